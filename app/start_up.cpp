@@ -200,7 +200,6 @@ std::string JoinedWithCommas(const std::vector<std::string>& parts) {
     return joined;
 }
 
-
 int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
@@ -246,12 +245,14 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
                 WriteDebugLog("[Close] the row thumbnail files were not all written");
             const std::string took = std::to_string(MillisecondsSince(start)) + " ms";
             if (unsaved.empty()) WriteDebugLog("[Close] profile and session saved in " + took);
-            else WriteDebugLog("[Close] could not save " + JoinedWithCommas(unsaved) + " (" + took + ")");
+            else
+                WriteDebugLog("[Close] could not save " + JoinedWithCommas(unsaved) + " (" + took + ")");
             break;
         }
         case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
         case CloseStep::ReviewFolder:
-            if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+            if (RunningLoop())
+                PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
             break;
         case CloseStep::AutomationServer:
             // An open file dialog is ended with the player, never waited for.
@@ -259,7 +260,8 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
             TimedCloseStep("[IPC] server stopped in ", [&] {
                 if (RunningLoop()) RunningLoop()->cache_commands.Stop();
                 if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
-                else if (services.ipc != nullptr) services.ipc->Stop();
+                else if (services.ipc != nullptr)
+                    services.ipc->Stop();
             });
             break;
         case CloseStep::Services:

@@ -58,8 +58,8 @@ struct IpcServer::Client {
     IpcIntake intake{kIntakeBytes};  // bytes after the last newline (server thread only)
     std::size_t scanned = 0;         // of them, searched for a newline (server thread only)
     bool skippingLongLine = false;   // server thread only
-    IpcLineScreen screen;           // server thread only
-    std::atomic<bool> gone{false};  // left; its socket is closed, its lines may still wait
+    IpcLineScreen screen;            // server thread only
+    std::atomic<bool> gone{false};   // left; its socket is closed, its lines may still wait
     // Server thread only: when it came, when it was last heard, how many
     // lines it completed and since when its unfinished line has waited.
     std::chrono::steady_clock::time_point connectedAt{};
@@ -198,7 +198,8 @@ int IpcServer::CloseOverdueClients(Clock::time_point now) {
             if (client->linesHeard == 0) {
                 const Clock::time_point due = client->connectedAt + limits_.first_line;
                 if (now >= due) overdue.emplace_back(client->number, "it sent no command in time");
-                else next = std::min(next, due);
+                else
+                    next = std::min(next, due);
                 // A newcomer waiting in the backlog may take its seat from then on.
                 const Clock::time_point yields = client->connectedAt + limits_.silent_gives_way;
                 if (now < yields) next = std::min(next, yields);
@@ -206,7 +207,8 @@ int IpcServer::CloseOverdueClients(Clock::time_point now) {
             if (client->partialSince != Clock::time_point{}) {
                 const Clock::time_point due = client->partialSince + limits_.half_sent_line;
                 if (now >= due) overdue.emplace_back(client->number, "it left a line half-sent");
-                else next = std::min(next, due);
+                else
+                    next = std::min(next, due);
             }
         }
     }
@@ -257,8 +259,8 @@ void IpcServer::BreakStall() {
         for (const auto& client : clients_) {
             if (MayBeServed(*client)) return;  // the main loop takes its lines and frees room
             if (client->gone.load()) continue;
-            waitingForRoom = waitingForRoom ||
-                             (client->lineBytes < kIpcQueuedBytesPerClient && !MayReadFrom(*client, reserved));
+            waitingForRoom =
+                waitingForRoom || (client->lineBytes < kIpcQueuedBytesPerClient && !MayReadFrom(*client, reserved));
             if (!largest || client->heldBytes > largest->heldBytes) largest = client;
         }
         if (!waitingForRoom || !largest) return;
@@ -287,8 +289,8 @@ void IpcServer::AcceptWaitingClient() {
     {
         std::lock_guard clients(clientsMutex_);
         std::lock_guard queue(queueMutex_);
-        const auto connected = std::count_if(clients_.begin(), clients_.end(),
-                                             [](const auto& client) { return !client->gone.load(); });
+        const auto connected =
+            std::count_if(clients_.begin(), clients_.end(), [](const auto& client) { return !client->gone.load(); });
         if (static_cast<std::size_t>(connected) >= kIpcMaxConnections) quietest = QuietestClientLocked(Clock::now());
     }
     if (quietest) CloseQuietClient(quietest->number, "every seat was taken and it was done for now");
@@ -324,12 +326,13 @@ bool IpcServer::ReadFromClient(Client& client) {
     const std::size_t nul = std::string_view(space, count).find('\0');
     client.intake.Commit(nul == std::string_view::npos ? count : nul);
     const bool fine = TakeCompleteLines(client);
-    AddHeldBytes(client, static_cast<std::ptrdiff_t>(client.intake.HeldBytes()) -
-                             static_cast<std::ptrdiff_t>(heldBefore));
+    AddHeldBytes(client,
+                 static_cast<std::ptrdiff_t>(client.intake.HeldBytes()) - static_cast<std::ptrdiff_t>(heldBefore));
     // The unfinished line's clock starts with its first byte.
     const bool unfinished = client.intake.Size() > 0 || client.skippingLongLine;
     if (!unfinished) client.partialSince = {};
-    else if (client.partialSince == Clock::time_point{} || client.linesHeard != linesBefore) client.partialSince = now;
+    else if (client.partialSince == Clock::time_point{} || client.linesHeard != linesBefore)
+        client.partialSince = now;
     if (!fine) return false;  // DropClient frees its bytes
     if (nul != std::string_view::npos) {
         RefuseBadLineClient();
@@ -397,17 +400,18 @@ void IpcServer::RefuseWebClient(int verdict) {
     const uint64_t count = ++webRefusals_;
     if (!IsPowerOfTen(count)) return;
     const char* kind = verdict == IpcLineScreen::kRequestLine ? "an HTTP request line" : "an HTTP header line";
-    WriteDebugLog(std::string("[IPC] connection closed unanswered: ") + kind +
-                  " before any command (a web page, not an IPC client); refused connections so far: " +
-                  std::to_string(count));
+    WriteDebugLog(
+        std::string("[IPC] connection closed unanswered: ") + kind +
+        " before any command (a web page, not an IPC client); refused connections so far: " + std::to_string(count));
 }
 
 void IpcServer::RefuseBadLineClient() {
     const uint64_t count = ++badLineRefusals_;
     if (!IsPowerOfTen(count)) return;
-    WriteDebugLog("[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
-                  "refused connections so far: " +
-                  std::to_string(count));
+    WriteDebugLog(
+        "[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
+        "refused connections so far: " +
+        std::to_string(count));
 }
 
 void IpcServer::DropClient(uint64_t number) {
@@ -491,8 +495,8 @@ void IpcServer::KeepAnswerLocked(Client& client, std::string line, std::size_t s
         client.answers.clear();
         client.frontSent = 0;
         ShutdownSocket(client.socket);
-        WriteDebugLog("[IPC] connection " + std::to_string(client.number) +
-                      " read none of its last " + std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
+        WriteDebugLog("[IPC] connection " + std::to_string(client.number) + " read none of its last " +
+                      std::to_string(kIpcAnswerQueueLines) + " lines and was closed");
         return;
     }
     if (client.answers.empty()) client.frontSent = sent;

@@ -51,8 +51,7 @@ int64_t JsonIntOr(const json& request, std::string_view name) {
     if (value == nullptr) return -1;
     if (value->is_number_unsigned()) {
         const uint64_t number = value->get<uint64_t>();
-        return number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1
-                                                                                    : static_cast<int64_t>(number);
+        return number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(number);
     }
     return value->is_number_integer() ? value->get<int64_t>() : -1;
 }

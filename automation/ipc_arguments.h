@@ -47,7 +47,6 @@ inline constexpr std::size_t kTextArgLimitBytes = 255;
 // that order) or "<name> is not a string".
 TextArg ReadTextArg(const nlohmann::json& request, std::string_view name, std::string& text, std::string& error);
 
-
 // The "track" member: absent, 0, "A" or "a" give 0; 1, "B" or "b" give 1;
 // anything else -1 (the caller answers "unknown track (A or B)" or
 // "track must be \"A\" or \"B\"").

@@ -9,9 +9,7 @@
 
 namespace {
 
-char LowerAscii(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
+char LowerAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
 bool StartsWithAnyCase(std::string_view text, std::string_view lowerPrefix) {
     if (text.size() < lowerPrefix.size()) return false;
@@ -28,8 +26,8 @@ bool IsHeaderNameByte(char byte) {
 }
 
 bool StartsWithRequestMethod(std::string_view line) {
-    static constexpr std::array<std::string_view, 10> kMethods = {
-        "get ", "post ", "put ", "delete ", "patch ", "head ", "options ", "connect ", "trace ", "pri "};
+    static constexpr std::array<std::string_view, 10> kMethods = {"get ",  "post ",    "put ",     "delete ", "patch ",
+                                                                  "head ", "options ", "connect ", "trace ",  "pri "};
     for (std::string_view method : kMethods) {
         if (StartsWithAnyCase(line, method)) return true;
     }
@@ -52,8 +50,8 @@ bool IsHttpRequestLine(std::string_view line) {
 
 bool IsHttpHeaderLine(std::string_view line) {
     static constexpr std::array<std::string_view, 10> kNames = {
-        "host:",         "origin:",        "referer:",    "user-agent:", "content-type:",
-        "content-length:", "connection:", "cookie:",     "upgrade:",    "accept:"};
+        "host:",           "origin:",     "referer:", "user-agent:", "content-type:",
+        "content-length:", "connection:", "cookie:",  "upgrade:",    "accept:"};
     for (std::string_view name : kNames) {
         if (StartsWithAnyCase(line, name)) return true;
     }

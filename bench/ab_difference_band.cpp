@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_BandComparesAFramePair", "BM_BandComparesAChangedFramePair"}) {
         const double band = reporter.RateOf(name);
         if (band <= 0.0 || plain <= 0.0) continue;
-        std::printf("%s: %.0f frame pairs a second, %.2fx the plain loop over the same samples "
-                    "(goal: at least %.1fx) %s\n",
-                    name, band, band / plain, kBandGoal, band / plain >= kBandGoal ? "MET" : "NOT MET");
+        std::printf(
+            "%s: %.0f frame pairs a second, %.2fx the plain loop over the same samples "
+            "(goal: at least %.1fx) %s\n",
+            name, band, band / plain, kBandGoal, band / plain >= kBandGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;

@@ -40,13 +40,40 @@ bool MakeClip(std::string& error) {
     std::printf("Making a %d-second clip with AAC stereo sound at 48 kHz...\n", kSeconds);
     std::fflush(stdout);
     const std::string seconds = std::to_string(kSeconds);
-    const int rc = benchmedia::RunProgram(
-        {"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=320x180:r=24:d=" + seconds, "-f",
-         "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + seconds, "-f", "lavfi", "-i",
-         "anoisesrc=a=0.05:r=48000:d=" + seconds, "-filter_complex", "[1][2]amerge=inputs=2[a]", "-map", "0:v",
-         "-map", "[a]", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-b:a", "192k", "-f", "mov",
-         gClip + ".tmp"},
-        benchmedia::ErrorOutput::Show);
+    const int rc = benchmedia::RunProgram({"ffmpeg",
+                                           "-loglevel",
+                                           "error",
+                                           "-y",
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "color=c=gray:s=320x180:r=24:d=" + seconds,
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "sine=frequency=440:sample_rate=48000:duration=" + seconds,
+                                           "-f",
+                                           "lavfi",
+                                           "-i",
+                                           "anoisesrc=a=0.05:r=48000:d=" + seconds,
+                                           "-filter_complex",
+                                           "[1][2]amerge=inputs=2[a]",
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "[a]",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           "ultrafast",
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           "192k",
+                                           "-f",
+                                           "mov",
+                                           gClip + ".tmp"},
+                                          benchmedia::ErrorOutput::Show);
     if (rc != 0 || std::rename((gClip + ".tmp").c_str(), gClip.c_str()) != 0) {
         error = "ffmpeg could not make the clip";
         return false;

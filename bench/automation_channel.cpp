@@ -192,20 +192,39 @@ int main(int argc, char** argv) {
     gEchoClient.Connect(gEcho->Port(), std::chrono::seconds(5));
 
     using std::chrono::milliseconds;
-    benchmark::RegisterBenchmark(kPipelinedPlayer, [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); })
-        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kPipelinedPlayer,
+                                 [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); })
+        ->UseManualTime()
+        ->Iterations(8)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, kPipelinedEcho, gEchoClient); })
-        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); })
-        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kIdleEcho, [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); })
-        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); })
-        ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kNextEcho, [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
-        ->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(8)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kIdleEcho,
+                                 [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); })
+        ->UseManualTime()
+        ->Iterations(100)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kNextEcho,
+                                 [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
+        ->UseManualTime()
+        ->Iterations(100)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kBesideFloods, [port](benchmark::State& s) { BesideFloods(s, port); })
-        ->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(8)
+        ->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();
     benchmark::RunSpecifiedBenchmarks();

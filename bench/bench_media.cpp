@@ -123,8 +123,8 @@ bool MakeExrSequence(const std::string& target, const std::string& partial, std:
     const auto draw = Join(kFFmpeg, {"-f", "lavfi", "-i", kSource + ",format=rgba64le", "-frames:v",
                                      std::to_string(kExrFrames), "-start_number", "1", partial + "/src.%04d.tif"});
     const std::vector<std::string> convert = {
-        "oiiotool", "-q",  "--frames",      range, partial + "/src.%04d.tif", "-d", "half", "--compression",
-        "zip",      "--nosoftwareattrib", "-o",     partial + "/seq.%04d.exr"};
+        "oiiotool",      "-q",  "--frames",           range, partial + "/src.%04d.tif", "-d", "half",
+        "--compression", "zip", "--nosoftwareattrib", "-o",  partial + "/seq.%04d.exr"};
     if (!RunGenerator(draw, error) || !RunGenerator(convert, error)) return false;
     for (int32_t frame = 1; frame <= kExrFrames; ++frame) {
         char name[32];
@@ -239,7 +239,8 @@ int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& 
         ssize_t got = 0;
         while ((got = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
             if (got > 0) errorText.append(buffer, static_cast<size_t>(got));
-            else if (errno != EINTR) break;
+            else if (errno != EINTR)
+                break;
         }
     }
     close(pipeFds[0]);

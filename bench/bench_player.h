@@ -216,7 +216,6 @@ inline uint16_t FreePort() {
     return port;
 }
 
-
 // SIGTERM, and SIGKILL when the player is still closing after 20 s, so a hung close cannot hang the bench.
 inline void StopPlayer() {
     if (gPlayer <= 0) return;

@@ -28,7 +28,8 @@ public:
             if (counter == run.counters.end()) continue;
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration) single_[name] = counter->second.value;
-            else if (run.aggregate_name == "median") median_[name] = counter->second.value;
+            else if (run.aggregate_name == "median")
+                median_[name] = counter->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

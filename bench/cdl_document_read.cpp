@@ -39,8 +39,9 @@ std::string Triple(int i, int k) {
 // under the reader's 4 MiB limit.
 std::string MakeCollection() {
     const std::size_t per_correction = (kCdlFileLimitBytes - 4096) / kCdlMaxCorrections;
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<ColorCorrectionCollection xmlns=\"urn:ASC:CDL:v1.01\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ColorCorrectionCollection xmlns=\"urn:ASC:CDL:v1.01\">\n";
     for (int i = 0; i < static_cast<int>(kCdlMaxCorrections); ++i) {
         std::string one = "  <ColorCorrection id=\"sh" + std::to_string(i) + "\">\n";
         one += "    <SOPNode>\n      <Slope>" + Triple(i, 0) + "</Slope>\n      <Offset>" + Triple(i, 1) +
@@ -124,10 +125,11 @@ int main(int argc, char** argv) {
     const double ours = rates.RateOf(kOurs), xmllint = rates.RateOf(kXmllint);
     if (ours > 0.0 && xmllint > 0.0) {
         const double factor = xmllint / ours;  // our time over xmllint's
-        std::printf("\nCollection of %.2f MiB, %zu corrections: ours takes %.2f x xmllint's time (goal <= %.0f: %s); "
-                    "load %s\n",
-                    static_cast<double>(gDocument.size()) / kMiB, kCdlMaxCorrections, factor, kGoalFactor,
-                    factor <= kGoalFactor ? "met" : "NOT MET", benchmedia::LoadAverages().c_str());
+        std::printf(
+            "\nCollection of %.2f MiB, %zu corrections: ours takes %.2f x xmllint's time (goal <= %.0f: %s); "
+            "load %s\n",
+            static_cast<double>(gDocument.size()) / kMiB, kCdlMaxCorrections, factor, kGoalFactor,
+            factor <= kGoalFactor ? "met" : "NOT MET", benchmedia::LoadAverages().c_str());
     }
     benchmark::Shutdown();
     return 0;

@@ -52,8 +52,8 @@ bool MakePictures(const fs::path& folder) {
     fs::create_directories(folder);
     for (int k = 0; k < kMessages / kPictureEvery; ++k) {
         const std::string path = (folder / ("still_" + std::to_string(k) + ".png")).string();
-        if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "testsrc=s=320x180:d=1", "-frames:v", "1", path}) != 0)
+        if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x180:d=1",
+                                    "-frames:v", "1", path}) != 0)
             return false;
     }
     return true;
@@ -80,8 +80,8 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90", "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", clip},
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
                                benchmedia::ErrorOutput::Show) != 0 ||
         !MakePictures(home / ".config" / "DovraneReview" / "chat_media")) {
         std::fprintf(stderr, "ffmpeg could not make the clip or the pictures.\n");
@@ -115,9 +115,11 @@ int main() {
         return 1;
     }
     const double a = Median(open), b = Median(closed);
-    std::printf("interface frame, chat open on %d messages (%d pictures): %.3f ms\n", kMessages, kMessages / kPictureEvery, a);
+    std::printf("interface frame, chat open on %d messages (%d pictures): %.3f ms\n", kMessages,
+                kMessages / kPictureEvery, a);
     std::printf("interface frame, chat closed:                              %.3f ms\n", b);
-    if (b > 0.0) std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
+    if (b > 0.0)
+        std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
     fs::remove_all(home);
     return 0;
 }

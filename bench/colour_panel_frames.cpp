@@ -97,7 +97,8 @@ int main() {
     const double a = Median(open), b = Median(closed);
     std::printf("interface frame, Color & Image tab and Curves open (4K float): %.3f ms\n", a);
     std::printf("interface frame, both closed:                                   %.3f ms\n", b);
-    if (b > 0.0) std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
+    if (b > 0.0)
+        std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
     fs::remove_all(home);
     return 0;
 }

@@ -42,7 +42,8 @@ uint64_t gGeneration = 0;
 
 bool MakeCards(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-csheet-u" + std::to_string(::geteuid());
+    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-csheet-u" +
+              std::to_string(::geteuid());
     const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
     if (!check.usable) {
         error = check.problem;
@@ -78,7 +79,8 @@ struct CardTier {
 CardTier TierOfCard() {
     const float fit = ProxyScaleForFit(1920, 1080, 384, 216);
     CardTier tier;
-    tier.scale = ContactSheetCellTier(1920, 1080, fit, 1.0f, ContactSheetPictureBudget(uint64_t{4} << 30), kSyncedCards);
+    tier.scale =
+        ContactSheetCellTier(1920, 1080, fit, 1.0f, ContactSheetPictureBudget(uint64_t{4} << 30), kSyncedCards);
     tier.width = ContactSheetTierSide(1920, tier.scale);
     tier.height = ContactSheetTierSide(1080, tier.scale);
     return tier;
@@ -156,7 +158,9 @@ void Ffmpeg(benchmark::State& state) {
     const int32_t workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
     const std::string command = "xargs -P " + std::to_string(workers) +
                                 " -I{} ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i {} -frames:v 1 "
-                                "-vf scale=" + std::to_string(tier.width) + ":" + std::to_string(tier.height) + " -f null - < '" + list + "'";
+                                "-vf scale=" +
+                                std::to_string(tier.width) + ":" + std::to_string(tier.height) + " -f null - < '" +
+                                list + "'";
     int64_t pictures = 0;
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {

@@ -45,8 +45,8 @@ bool WritePicture(const std::string& path) {
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
             for (uint32_t c = 0; c < 4; ++c) {
-                const float value = c == 3 ? 1.0f
-                                           : 0.18f * (1.0f + static_cast<float>((x * (c + 1) + y * 3) % 257) / 128.0f);
+                const float value =
+                    c == 3 ? 1.0f : 0.18f * (1.0f + static_cast<float>((x * (c + 1) + y * 3) % 257) / 128.0f);
                 const uint16_t h = kvor::kvorFloatToHalf(value);
                 std::memcpy(&halves[((std::size_t{y} * kWidth + x) * 4 + c) * 2], &h, 2);
             }
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const char* temporary = std::getenv("TMPDIR");
-    std::string folder = std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
-                         "/dovrane-bench-twin-XXXXXX";
+    std::string folder =
+        std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") + "/dovrane-bench-twin-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
         std::fprintf(stderr, "could not make a folder for the picture\n");
         return 1;

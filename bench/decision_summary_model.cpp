@@ -32,13 +32,15 @@ void FillPlaylist() {
 void BM_KeptModel(benchmark::State& state) {
     FillPlaylist();
     for (auto _ : state) benchmark::DoNotOptimize(&DecisionSummaryBarModel(true, 1.0f));
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Recount(benchmark::State& state) {
     FillPlaylist();
     for (auto _ : state) benchmark::DoNotOptimize(CountDecisions(Playlist()));
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_KeptModel)->MinTime(1.0)->Unit(benchmark::kNanosecond);
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
     const double kept = reporter.RateOf("BM_KeptModel"), recount = reporter.RateOf("BM_Recount");
     if (kept > 0.0 && recount > 0.0) {
         const double ratio = kept / recount;
-        std::printf("\nDecision bar model, 1,000 unchanged rows: %.1fx cheaper than a recount (goal: at least %.0fx) %s\n",
-                    ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
+        std::printf(
+            "\nDecision bar model, 1,000 unchanged rows: %.1fx cheaper than a recount (goal: at least %.0fx) %s\n",
+            ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;

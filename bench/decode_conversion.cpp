@@ -45,7 +45,8 @@ Clip gClips[] = {
 
 std::string FileNameOf(const Clip& clip) {
     std::string name = std::string(clip.title) + ".mov";
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || c == ','; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || c == ','; }, '_');
     return name.substr(0, name.size() - 4) + ".mov";
 }
 
@@ -83,9 +84,9 @@ double OursRate(const Clip& clip, int32_t cpus) {
 
 // Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark"); 0 on failure.
 double FfmpegRate(const Clip& clip, int32_t cpus) {
-    const std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "info",
-                                                "-benchmark", "-threads", std::to_string(cpus), "-i", clip.path,
-                                                "-f", "null", "-"};
+    const std::vector<std::string> arguments = {
+        "ffmpeg",   "-hide_banner",       "-nostdin", "-nostats", "-loglevel", "info", "-benchmark",
+        "-threads", std::to_string(cpus), "-i",       clip.path,  "-f",        "null", "-"};
     std::string errors;
     if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return 0.0;
     const double seconds = benchmedia::FFmpegRealSeconds(errors);
@@ -111,10 +112,11 @@ void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vec
         if (ffmpeg[i] > 0.0) ratios.push_back(ours[i] / ffmpeg[i]);
     }
     const Figures o = FiguresOf(ours), f = FiguresOf(ffmpeg), r = FiguresOf(ratios);
-    std::printf("  %-20s ours %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  ratio %.3f (%.3f-%.3f) "
-                "goal >= %.2f: %s\n",
-                clip.title, o.median, o.low, o.high, f.median, f.low, f.high, r.median, r.low, r.high, kGoal,
-                r.median >= kGoal ? "met" : "NOT MET");
+    std::printf(
+        "  %-20s ours %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  ratio %.3f (%.3f-%.3f) "
+        "goal >= %.2f: %s\n",
+        clip.title, o.median, o.low, o.high, f.median, f.low, f.high, r.median, r.low, r.high, kGoal,
+        r.median >= kGoal ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -135,9 +137,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string before = benchmedia::LoadAverages();
-    std::printf("Decode to packed RGB against ffmpeg -threads %d -f null (its own clock), %d usable CPUs, "
-                "conversion on %d threads, %d rounds in turn\n",
-                cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
+    std::printf(
+        "Decode to packed RGB against ffmpeg -threads %d -f null (its own clock), %d usable CPUs, "
+        "conversion on %d threads, %d rounds in turn\n",
+        cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
     for (const Clip& clip : gClips) {
         std::vector<double> ours, ffmpeg;
         for (int round = 0; round < kRounds; ++round) {

@@ -44,12 +44,14 @@ void BM_PhraseThroughService(benchmark::State& state) {
         DictationThread::ServiceConfig config;
         config.loader = [](const std::atomic<bool>& cancel) {
             DictationThread::LoadedEngine loaded;
-            loaded.engine = DictationRuntime::CreatePocketsphinxEngine(kSpeechLanguageModelSource, loaded.error, cancel);
+            loaded.engine =
+                DictationRuntime::CreatePocketsphinxEngine(kSpeechLanguageModelSource, loaded.error, cancel);
             return loaded;
         };
         config.vad = DictationRuntime::WebrtcVadCalls();
         auto service = DictationThread::StartDictationService(std::move(config));
-        while (service->GetState() == DictationThread::kServiceLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (service->GetState() == DictationThread::kServiceLoading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         DictationThread::AudioChunk chunk;
         chunk.source = 1;
         chunk.flush = true;
@@ -91,11 +93,14 @@ void BM_ModelDownload(benchmark::State& state) {
     const std::string folder = (mirror.dir.Path() / "models").string();
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
-        const ModelDownload::ModelPlan plan{&model, ModelFileUrl(model.repository, model.revision, model.file_name, mirror.mirror->Base()), folder + "/en-us.lm.bin"};
+        const ModelDownload::ModelPlan plan{
+            &model, ModelFileUrl(model.repository, model.revision, model.file_name, mirror.mirror->Base()),
+            folder + "/en-us.lm.bin"};
         const std::atomic<bool> cancel{false};
         const auto result = ModelDownload::RunModelDownload(
             plan,
-            [](const std::string& url, uint64_t offset, const UpdateInstall::RangeSink& sink, const std::atomic<bool>& stop) {
+            [](const std::string& url, uint64_t offset, const UpdateInstall::RangeSink& sink,
+               const std::atomic<bool>& stop) {
                 return ModelDownload::ModelRangeGet(url, offset, sink, "DovraneReview/bench", stop);
             },
             cancel, [](uint64_t) {}, 100);
@@ -109,8 +114,8 @@ void BM_CurlDownload(benchmark::State& state) {
     Mirror& mirror = TheMirror();
     const std::string out = (mirror.dir.Path() / "curl.bin").string();
     for (auto _ : state)
-        testsupport::RunProgram({"curl", "-sf", "--cacert", mirror.mirror->CaFile(), "-o", out,
-                                 mirror.mirror->Base() + "/x/en-us.lm.bin"});
+        testsupport::RunProgram(
+            {"curl", "-sf", "--cacert", mirror.mirror->CaFile(), "-o", out, mirror.mirror->Base() + "/x/en-us.lm.bin"});
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSpeechLanguageModelSize));
 }
 BENCHMARK(BM_CurlDownload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

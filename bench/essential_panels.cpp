@@ -63,7 +63,8 @@ void RunShots(benchmark::State& state, int count) {
     const ImVec2 size(256.0f, 680.0f);
     for (int i = 0; i < 3; ++i) Frame(draw, size);
     for (auto _ : state) Frame(draw, size);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void RunMetadata(benchmark::State& state, int count) {
@@ -76,7 +77,8 @@ void RunMetadata(benchmark::State& state, int count) {
     const ImVec2 size(320.0f, 420.0f);
     for (int i = 0; i < 3; ++i) Frame(draw, size);
     for (auto _ : state) Frame(draw, size);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ShotsTen(benchmark::State& state) { RunShots(state, 10); }

@@ -25,7 +25,7 @@ constexpr const char* kFpsCounter = "fps";
 benchmedia::GeneratedMedia gMedia;
 
 struct Target {
-    const char* key;        // measure names and output files
+    const char* key;  // measure names and output files
     const char* title;
     int32_t format;
     int32_t codec;
@@ -39,13 +39,21 @@ struct Target {
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
-        {"prores_hq_mov", "ProRes 422 HQ in MOV", kExportMov, kCodecProresHq, ".mov",
+        {"prores_hq_mov",
+         "ProRes 422 HQ in MOV",
+         kExportMov,
+         kCodecProresHq,
+         ".mov",
          {"-c:v", "prores_ks", "-profile:v", "hq", "-vendor", "apl0", "-pix_fmt", "yuv422p10le", "-g", "1",
           "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv"},
          0.8},
-        {"h264_mp4", "H.264 in MP4", kExportMp4, kCodecH264, ".mp4",
-         {"-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p", "-g", "12", "-color_primaries", "bt709",
-          "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv"},
+        {"h264_mp4",
+         "H.264 in MP4",
+         kExportMp4,
+         kCodecH264,
+         ".mp4",
+         {"-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p", "-g", "12", "-color_primaries", "bt709", "-color_trc",
+          "bt709", "-colorspace", "bt709", "-color_range", "tv"},
          0.7},
     };
     return targets;
@@ -81,8 +89,8 @@ void ExportWithPlayer(benchmark::State& state, const Target& target) {
 }
 
 void ExportWithFFmpeg(benchmark::State& state, const Target& target) {
-    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                          "-i", gMedia.h264Clip, "-an"};
+    std::vector<std::string> arguments = {"ffmpeg", "-hide_banner", "-nostdin",      "-loglevel", "error",
+                                          "-y",     "-i",           gMedia.h264Clip, "-an"};
     arguments.insert(arguments.end(), target.ffmpegVideo.begin(), target.ffmpegVideo.end());
     arguments.push_back(OutputOf(target, "ffmpeg"));
     int64_t frames = 0;
@@ -107,7 +115,8 @@ void RegisterMeasures() {
             benchmark::RegisterBenchmark(MeasureName(target, side).c_str(),
                                          [&target, ours](benchmark::State& state) {
                                              if (ours) ExportWithPlayer(state, target);
-                                             else ExportWithFFmpeg(state, target);
+                                             else
+                                                 ExportWithFFmpeg(state, target);
                                          })
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond)

@@ -53,8 +53,7 @@ void WarmTree() {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(gFolder) / "source")) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
-        while (file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        }
+        while (file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {}
     }
 }
 

@@ -100,7 +100,8 @@ bool PlayOnce(const fs::path& home, const std::string& clip, bool stream, Run& r
     // Only the player's test build streams outside a session; the run without
     // the stream measures that same program.
     if (stream) setenv("DOVRANE_TEST_REMOTE_GUEST_STREAM", "1", 1);
-    else unsetenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
+    else
+        unsetenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
     const fs::path program = benchplayer::PlayerProgram({}).parent_path() / "DovraneReviewWithTestHooks";
     const uint16_t port = benchplayer::FreePort();
     benchplayer::LineClient player;

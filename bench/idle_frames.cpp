@@ -154,7 +154,9 @@ int main() {
     // The clip plays as it opens: paused on a frame, then the player left
     // alone until it stops drawing of its own accord.
     const bool shown = WaitUntil(
-        [] { return gClient.Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0; },
+        [] {
+            return gClient.Ask({{"cmd", "status"}}).value("/playback/currentFrame"_json_pointer, 0) > 0;
+        },
         std::chrono::seconds(60));
     gClient.Ask({{"cmd", "pause"}});
     const bool settled = WaitUntil(Settled, std::chrono::seconds(90));
@@ -180,7 +182,8 @@ int main() {
     const Counts answers_end = FrameCounts();
 
     std::printf("load averages before: %s, after: %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());
-    const std::string idle_name = "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
+    const std::string idle_name =
+        "paused, idle " + std::to_string(idle_seconds) + " s, " + std::to_string(rows) + " rows";
     Report(idle_name.c_str(), idle, idle_start, idle_end);
     std::printf(
         "%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n", "",

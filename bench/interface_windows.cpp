@@ -50,7 +50,8 @@ void RunFrames(benchmark::State& state, const std::function<void()>& windows) {
     HeadlessInterface ui;
     for (int i = 0; i < 5; ++i) ui.Frame(windows);  // layouts settle over the first frames
     for (auto _ : state) ui.Frame(windows);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void PreferencesFrames(benchmark::State& state, bool open_window) {
@@ -93,7 +94,8 @@ void PrintRatio(const benchmedia::RateCollector& rates, const char* measure, con
     }
     // Frame time ratio: the reference's rate over ours.
     const double ratio = base / ours;
-    std::printf("%-40s %8.3f ms a frame, %-30s %8.3f ms: %.2fx", measure, 1000.0 / ours, reference, 1000.0 / base, ratio);
+    std::printf("%-40s %8.3f ms a frame, %-30s %8.3f ms: %.2fx", measure, 1000.0 / ours, reference, 1000.0 / base,
+                ratio);
     if (goal > 0.0) std::printf(" (goal at most %.1fx: %s)", goal, ratio <= goal ? "met" : "NOT met");
     std::printf("\n");
 }

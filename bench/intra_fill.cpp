@@ -46,9 +46,11 @@ bool MakeClip(std::string& error) {
     gClip = gFolder + "/grain_720p.mov";
     if (std::filesystem::exists(gClip)) return true;
     benchmedia::PrintProgressLine("Making a 720p Motion JPEG clip of " + std::to_string(kFrames) + " frames...");
-    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1280x720:r=24,noise=alls=12:allf=t' "
-                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -f mov '" + gClip +
-                                ".tmp' && mv '" + gClip + ".tmp' '" + gClip + "'";
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1280x720:r=24,noise=alls=12:allf=t' "
+        "-frames:v " +
+        std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -f mov '" + gClip + ".tmp' && mv '" + gClip + ".tmp' '" + gClip +
+        "'";
     if (std::system(command.c_str()) != 0) {
         error = "ffmpeg could not make the clip";
         return false;
@@ -89,9 +91,10 @@ void Ours(benchmark::State& state) {
 }
 
 void Ffmpeg(benchmark::State& state) {
-    const std::string command = "ffmpeg -hide_banner -nostdin -loglevel error -threads " +
-                                std::to_string(IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()))) +
-                                " -i '" + gClip + "' -f null - ";
+    const std::string command =
+        "ffmpeg -hide_banner -nostdin -loglevel error -threads " +
+        std::to_string(IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()))) + " -i '" +
+        gClip + "' -f null - ";
     int64_t frames = 0;
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
@@ -125,7 +128,8 @@ int main(int argc, char** argv) {
         std::printf("  ref %-50s %7.1f frames/s  ratio %.3f (goal >= 0.80: %s)\n",
                     ("ffmpeg -threads " + std::to_string(workers) + " -i clip -f null -").c_str(), reference,
                     ours / reference, ours / reference >= 0.8 ? "met" : "NOT MET");
-    for (int round = 1; round <= gRound; ++round) std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
+    for (int round = 1; round <= gRound; ++round)
+        std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
     benchmark::Shutdown();
     return 0;
 }

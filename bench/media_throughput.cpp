@@ -279,9 +279,16 @@ double OiiotoolTotalSeconds(const std::string& output) {
 // type (--native skips its cache and any conversion to float), nothing
 // written; its own seconds, negative on failure.
 double OiiotoolReadSeconds(size_t first, size_t last, int32_t threads) {
-    const std::vector<std::string> arguments = {
-        "oiiotool", "-q", "--runstats", "--threads", std::to_string(threads), "--native", "--frames",
-        std::to_string(first) + "-" + std::to_string(last), "-i:now=1", gMedia.exrPattern};
+    const std::vector<std::string> arguments = {"oiiotool",
+                                                "-q",
+                                                "--runstats",
+                                                "--threads",
+                                                std::to_string(threads),
+                                                "--native",
+                                                "--frames",
+                                                std::to_string(first) + "-" + std::to_string(last),
+                                                "-i:now=1",
+                                                gMedia.exrPattern};
     std::string output;
     if (benchmedia::RunProgramCapturing(arguments, output, true) != 0) return -1.0;
     return OiiotoolTotalSeconds(output);
@@ -359,7 +366,8 @@ enum class Clock { Wall, Reported };
 void Register(const char* name, Clock clock, void (*measure)(benchmark::State&)) {
     benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, measure);
     if (clock == Clock::Wall) registered->UseRealTime();
-    else registered->UseManualTime();
+    else
+        registered->UseManualTime();
     registered->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }
 

@@ -88,7 +88,8 @@ void BM_CopyBesideSavedPlaylist(benchmark::State& state) {
         fs::remove_all(set.root / "day");
         fs::create_directories(set.root / "day");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(CopyNoteImagesBeside(set.store, set.pictures, (set.root / "day" / "review.qjl").string()));
+        benchmark::DoNotOptimize(
+            CopyNoteImagesBeside(set.store, set.pictures, (set.root / "day" / "review.qjl").string()));
     }
 }
 BENCHMARK(BM_CopyBesideSavedPlaylist)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -112,14 +113,17 @@ BENCHMARK(BM_CpReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 const fs::path& BigPng() {
     static const fs::path path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        const fs::path folder = fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-png-u" + std::to_string(getuid()));
+        const fs::path folder =
+            fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-png-u" + std::to_string(getuid()));
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
         const fs::path made = folder / "big.png";
         if (!fs::exists(made)) {
-            const std::string command = "oiiotool --pattern fill:topleft=0,0,0:topright=1,0,0:bottomleft=0,0,1:bottomright=1,1,1 "
-                                        "8192x8192 3 --pattern checker:width=4:height=4:color1=0,0,0:color2=0.05,0.05,0.05 "
-                                        "8192x8192 3 --add -d uint8 -o '" + made.string() + "'";
+            const std::string command =
+                "oiiotool --pattern fill:topleft=0,0,0:topright=1,0,0:bottomleft=0,0,1:bottomright=1,1,1 "
+                "8192x8192 3 --pattern checker:width=4:height=4:color1=0,0,0:color2=0.05,0.05,0.05 "
+                "8192x8192 3 --add -d uint8 -o '" +
+                made.string() + "'";
             if (std::system(command.c_str()) != 0) std::abort();
         }
         return made;
@@ -152,8 +156,10 @@ void BM_OiiotoolResizeReference(benchmark::State& state) {
     const std::string small = (folder / "small.png").string();
     SecondsOf("oiiotool --create 1x1 3 -d uint8 -o '" + small + "'");
     for (auto _ : state) {
-        const double whole = SecondsOf("oiiotool '" + BigPng().string() + "' --resize 320x320 -o '" + (folder / "t.png").string() + "'");
-        const double start_up = SecondsOf("oiiotool '" + small + "' --resize 1x1 -o '" + (folder / "t1.png").string() + "'");
+        const double whole =
+            SecondsOf("oiiotool '" + BigPng().string() + "' --resize 320x320 -o '" + (folder / "t.png").string() + "'");
+        const double start_up =
+            SecondsOf("oiiotool '" + small + "' --resize 1x1 -o '" + (folder / "t1.png").string() + "'");
         state.SetIterationTime(std::max(whole - start_up, 1e-6));
     }
 }

@@ -51,7 +51,8 @@ public:
         for (int window = 0; window <= copies; ++window) {
             ImGui::SetNextWindowPos(ImVec2(20.0f + 440.0f * static_cast<float>(window), 20.0f));
             ImGui::SetNextWindowSize(ImVec2(420.0f, 1000.0f));
-            const std::string name = window == 0 ? "Media & Session" : "Media & Session (Copy " + std::to_string(window) + ")";
+            const std::string name =
+                window == 0 ? "Media & Session" : "Media & Session (Copy " + std::to_string(window) + ")";
             if (ImGui::Begin(name.c_str())) DrawMediaSessionContent(context_player_, hooks_);
             ImGui::End();
         }
@@ -74,7 +75,8 @@ void RunFrames(benchmark::State& state, int copies) {
     PanelFrames& frames = Frames();
     for (int i = 0; i < 3; ++i) frames.Frame(copies);  // the windows settle their sizes
     for (auto _ : state) frames.Frame(copies);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_MediaPanelAlone(benchmark::State& state) { RunFrames(state, 0); }
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
     const double copies = reporter.RateOf("BM_MediaPanelWithTwoCopies");
     if (alone > 0.0 && copies > 0.0) {
         const double ratio = alone / copies;
-        std::printf("\nPanel copies: a frame with two copies takes %.2fx the panel alone (goal: within %.1fx) %s\n", ratio,
-                    kGoal, ratio <= kGoal ? "MET" : "NOT MET");
+        std::printf("\nPanel copies: a frame with two copies takes %.2fx the panel alone (goal: within %.1fx) %s\n",
+                    ratio, kGoal, ratio <= kGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;

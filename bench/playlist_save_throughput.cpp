@@ -74,7 +74,8 @@ void Ours(benchmark::State& state) {
     }
     running.store(false);
     watcher.join();
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters[kRateCounter] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Python(benchmark::State& state) {
@@ -88,7 +89,8 @@ void Python(benchmark::State& state) {
         }
         state.SetIterationTime(std::strtod(output.c_str(), nullptr));
     }
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters[kRateCounter] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 bool MakeFolder() {
@@ -112,10 +114,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&rates);
     const double ours = rates.RateOf(kOurs), python = rates.RateOf(kPython);
     if (ours > 0.0 && python > 0.0)
-        std::printf("\nSaving %d rows: ours / json.dump = %.3f (goal >= 0.5: %s); longest wait on the rows' lock "
-                    "%.1f ms (goal <= 50: %s); load %s\n",
-                    kRows, ours / python, ours >= 0.5 * python ? "met" : "NOT MET", gLongestWaitMs.load(),
-                    gLongestWaitMs.load() <= 50.0 ? "met" : "NOT MET", benchmedia::LoadAverages().c_str());
+        std::printf(
+            "\nSaving %d rows: ours / json.dump = %.3f (goal >= 0.5: %s); longest wait on the rows' lock "
+            "%.1f ms (goal <= 50: %s); load %s\n",
+            kRows, ours / python, ours >= 0.5 * python ? "met" : "NOT MET", gLongestWaitMs.load(),
+            gLongestWaitMs.load() <= 50.0 ? "met" : "NOT MET", benchmedia::LoadAverages().c_str());
     benchmark::Shutdown();
     return 0;
 }

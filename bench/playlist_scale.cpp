@@ -100,7 +100,6 @@ private:
     LineClient client_;
 };
 
-
 // The panels a reviewer works with open, and drawings on the frame: the
 // Inspector (its key, pressed until "status" says it is shown) and three pen
 // strokes drawn with the script's pointer, a frame between its moves.
@@ -126,7 +125,9 @@ bool OpenPanelsAndDraw(Player& player) {
            !status.value("/annotations/a/strokes"_json_pointer, json::array()).empty();
 }
 
-json UiTimes(Player& player) { return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object()); }
+json UiTimes(Player& player) {
+    return player.Ask({{"cmd", "status"}}).value("redraw", json::object()).value("ui_ms", json::object());
+}
 
 struct Frames {
     std::vector<double> turn;  // the main loop's whole turn of each frame
@@ -148,7 +149,8 @@ Frames FramesOver(Player& player, Clock::duration span, double& seconds) {
     const json after = UiTimes(player);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     Frames frames;
-    frames.turn = LastOf(after, "turn_recent", after.value("turn_count", uint64_t{0}) - before.value("turn_count", uint64_t{0}));
+    frames.turn =
+        LastOf(after, "turn_recent", after.value("turn_count", uint64_t{0}) - before.value("turn_count", uint64_t{0}));
     frames.ui = LastOf(after, "recent", after.value("count", uint64_t{0}) - before.value("count", uint64_t{0}));
     return frames;
 }
@@ -198,7 +200,8 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
 
     std::vector<double> saves;
     for (int i = 0; i < kSaves; ++i) {
-        const json save = {{"cmd", "save-playlist"}, {"path", (home / ("saved" + std::to_string(i) + ".qjl")).string()}};
+        const json save = {{"cmd", "save-playlist"},
+                           {"path", (home / ("saved" + std::to_string(i) + ".qjl")).string()}};
         saves.push_back(player.AnswerSeconds(save.dump()) * 1e3);
     }
     f.save_ms = Quantile(saves, 0.5);
@@ -258,8 +261,8 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/dovrane-bench-scale-clip-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path clip = fs::path(pattern) / "clip.mp4";
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=2", "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", clip.string()},
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=2",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
                                benchmedia::ErrorOutput::Show) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
         return 1;
@@ -270,7 +273,8 @@ int main(int argc, char** argv) {
         SizeFigures f;
         if (!MeasureSize(clip, rows, f)) std::fprintf(stderr, "%d rows: no first picture within 120 s.\n", rows);
         sizes.push_back(f);
-        std::printf("%d rows measured (%d paused frames, %d playing frames)\n", rows, f.paused_frames, f.playing_frames);
+        std::printf("%d rows measured (%d paused frames, %d playing frames)\n", rows, f.paused_frames,
+                    f.playing_frames);
         std::fflush(stdout);
     }
     PrintTable(sizes);

@@ -49,8 +49,8 @@ Figures Measure(pid_t pid) {
     figures.threads = StatusFigure(pid, "Threads");
     figures.resident_kb = StatusFigure(pid, "VmRSS");
     std::error_code ignored;
-    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored); it != fs::directory_iterator();
-         it.increment(ignored))
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored);
+         it != fs::directory_iterator(); it.increment(ignored))
         ++figures.descriptors;
     return figures;
 }
@@ -58,17 +58,16 @@ Figures Measure(pid_t pid) {
 bool MakeMedia(const fs::path& folder, std::vector<std::string>& rows) {
     const std::string source = "testsrc2=size=640x360:rate=24:duration=4";
     const fs::path movie = folder / "movie.mp4", sequence = folder / "seq.1001.png", still = folder / "still.png";
-    if (!fs::exists(movie) &&
-        benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", "libx264", "-pix_fmt",
-                                "yuv420p", movie.string()}) != 0)
+    if (!fs::exists(movie) && benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source,
+                                                      "-c:v", "libx264", "-pix_fmt", "yuv420p", movie.string()}) != 0)
         return false;
     if (!fs::exists(sequence) &&
         benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "24",
                                 "-start_number", "1001", (folder / "seq.%04d.png").string()}) != 0)
         return false;
-    if (!fs::exists(still) && benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                                      "color=c=0x804020:size=640x360", "-frames:v", "1",
-                                                      still.string()}) != 0)
+    if (!fs::exists(still) &&
+        benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x804020:size=640x360",
+                                "-frames:v", "1", still.string()}) != 0)
         return false;
     rows = {movie.string(), sequence.string(), still.string()};
     return true;
@@ -102,12 +101,12 @@ Accounts ReadAccounts(benchplayer::LineClient& player) {
 }
 
 void PrintFigures(int minute, int rounds, const Figures& f, const Accounts& a) {
-    std::printf("minute %3d  rounds %5d  threads %4lld  resident %8lld kB  descriptors %4lld  |  cache %5lld MB  "
-                "pool %4lld MB  thumbnails %4lld MB  other %5lld MB\n",
-                minute, rounds, static_cast<long long>(f.threads), static_cast<long long>(f.resident_kb),
-                static_cast<long long>(f.descriptors), static_cast<long long>(a.cache_mb),
-                static_cast<long long>(a.pool_mb), static_cast<long long>(a.thumbnails_mb),
-                static_cast<long long>(a.other_mb));
+    std::printf(
+        "minute %3d  rounds %5d  threads %4lld  resident %8lld kB  descriptors %4lld  |  cache %5lld MB  "
+        "pool %4lld MB  thumbnails %4lld MB  other %5lld MB\n",
+        minute, rounds, static_cast<long long>(f.threads), static_cast<long long>(f.resident_kb),
+        static_cast<long long>(f.descriptors), static_cast<long long>(a.cache_mb), static_cast<long long>(a.pool_mb),
+        static_cast<long long>(a.thumbnails_mb), static_cast<long long>(a.other_mb));
     std::fflush(stdout);
 }
 
@@ -157,12 +156,12 @@ int main(int argc, char** argv) {
                    std::max(highest.descriptors, last.descriptors)};
         PrintFigures(minute, rounds, last, ReadAccounts(player));
     }
-    std::printf("growth after minute 1: threads %+lld (highest %lld), resident %+lld kB (highest %lld kB), "
-                "descriptors %+lld (highest %lld)\n",
-                static_cast<long long>(last.threads - first.threads), static_cast<long long>(highest.threads),
-                static_cast<long long>(last.resident_kb - first.resident_kb),
-                static_cast<long long>(highest.resident_kb), static_cast<long long>(last.descriptors - first.descriptors),
-                static_cast<long long>(highest.descriptors));
+    std::printf(
+        "growth after minute 1: threads %+lld (highest %lld), resident %+lld kB (highest %lld kB), "
+        "descriptors %+lld (highest %lld)\n",
+        static_cast<long long>(last.threads - first.threads), static_cast<long long>(highest.threads),
+        static_cast<long long>(last.resident_kb - first.resident_kb), static_cast<long long>(highest.resident_kb),
+        static_cast<long long>(last.descriptors - first.descriptors), static_cast<long long>(highest.descriptors));
     player.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     return 0;

@@ -74,16 +74,18 @@ private:
 
 pid_t StartPlayer(const fs::path& home, const std::string& clip, uint16_t port) {
     const char* chosen = std::getenv("DOVRANE_BENCH_PLAYER");
-    const fs::path program = chosen != nullptr && *chosen != '\0'
-                                 ? fs::path(chosen)
-                                 : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
+    const fs::path program =
+        chosen != nullptr && *chosen != '\0'
+            ? fs::path(chosen)
+            : fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview";
     const pid_t child = fork();
     if (child != 0) return child;
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("APPDATA", (home / "profile").c_str(), 1);
     const std::string log = (home / "player.log").string();
-    if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr) _exit(127);
+    if (std::freopen(log.c_str(), "w", stdout) == nullptr || std::freopen(log.c_str(), "a", stderr) == nullptr)
+        _exit(127);
     const std::string port_text = std::to_string(port);
     execl(program.c_str(), program.c_str(), clip.c_str(), "--ipc-port", port_text.c_str(), nullptr);
     _exit(127);
@@ -151,8 +153,8 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90", "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", clip},
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
                                benchmedia::ErrorOutput::Show) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
         return 1;
@@ -176,7 +178,8 @@ int main() {
     player.Ask({{"cmd", "quit"}});
     waitpid(player_pid, nullptr, 0);
     if (!opened) {
-        std::fprintf(stderr, "The Preferences window did not open on Cache & Performance; see %s/player.log.\n", home.c_str());
+        std::fprintf(stderr, "The Preferences window did not open on Cache & Performance; see %s/player.log.\n",
+                     home.c_str());
         return 1;
     }
     const double a = Median(open), b = Median(closed);

@@ -30,7 +30,6 @@
 
 namespace {
 
-
 constexpr int32_t kFrames = 1000;
 constexpr int32_t kRows = 1000;
 constexpr int32_t kTicks = kFrames * 5;
@@ -166,8 +165,8 @@ void Run(benchmark::State& bench, bool playing, int64_t frame_bytes) {
     bench.counters["asked_per_tick"] = Counter(static_cast<double>(scene.asks.asked), Counter::kAvgIterations);
     bench.counters["decoded_per_tick"] = Counter(static_cast<double>(scene.decoded), Counter::kAvgIterations);
     bench.counters["worst_ms"] = worst * 1e3;
-    bench.counters["cache_full"] = static_cast<double>(scene.cache.UsedBytes()) /
-                                   static_cast<double>(scene.cache.EffectiveLimit());
+    bench.counters["cache_full"] =
+        static_cast<double>(scene.cache.UsedBytes()) / static_cast<double>(scene.cache.EffectiveLimit());
 }
 
 class TimeCollector : public benchmark::ConsoleReporter {
@@ -205,12 +204,14 @@ int main(int argc, char** argv) {
         ->UseManualTime();
     TimeCollector times(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&times);
-    std::printf("\nPreload scheduler tick, 1,000-frame A/B sequences, 3 layers, %d rows; decodes a tick: %d of 1080p, "
-                "%d of proxies\n",
-                kRows, DecodesPerTick(kFullFrameBytes), DecodesPerTick(kProxyFrameBytes));
+    std::printf(
+        "\nPreload scheduler tick, 1,000-frame A/B sequences, 3 layers, %d rows; decodes a tick: %d of 1080p, "
+        "%d of proxies\n",
+        kRows, DecodesPerTick(kFullFrameBytes), DecodesPerTick(kProxyFrameBytes));
     for (const char* name : {kTick, kPausedTick, kPausedProxyTick}) {
         const double ms = times.Milliseconds(name);
-        std::printf("  %-28s %.4f ms a tick (goal < 0.2 ms: %s)\n", name, ms, ms >= 0.0 && ms < 0.2 ? "met" : "NOT MET");
+        std::printf("  %-28s %.4f ms a tick (goal < 0.2 ms: %s)\n", name, ms,
+                    ms >= 0.0 && ms < 0.2 ? "met" : "NOT MET");
     }
     std::printf("  load averages: %s\n", benchmedia::LoadAverages().c_str());
     benchmark::Shutdown();

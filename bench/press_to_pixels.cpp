@@ -49,13 +49,14 @@ struct ScreenArea {
 
 // A checksum of what the X server shows in `region`.
 uint64_t ScreenHash(Display* display, const ScreenArea& region) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), region.x, region.y,
-                              static_cast<unsigned>(region.width), static_cast<unsigned>(region.height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), region.x, region.y, static_cast<unsigned>(region.width),
+                  static_cast<unsigned>(region.height), AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
     uint64_t hash = 1469598103934665603ull;
     const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
-    for (std::size_t i = 0; i < bytes; ++i) hash = (hash ^ static_cast<unsigned char>(image->data[i])) * 1099511628211ull;
+    for (std::size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ static_cast<unsigned char>(image->data[i])) * 1099511628211ull;
     XDestroyImage(image);
     return hash;
 }
@@ -176,8 +177,9 @@ int main() {
     bool placed = true;
     for (int round = 0; round < kRounds && placed; ++round) {
         Xdotool({"mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY)});
-        menu.push_back(PressToPixels(client, display, {kHelpMenuX - 20, kMenuY + 10, 260, 240},
-                                     [] { Xdotool({"mousedown", "1"}); }));
+        menu.push_back(PressToPixels(client, display, {kHelpMenuX - 20, kMenuY + 10, 260, 240}, [] {
+            Xdotool({"mousedown", "1"});
+        }));
         // A hand's quick pace to the item: let go as soon as the menu shows,
         // on the item a moment later, the click a moment after that.
         Xdotool({"mouseup", "1"});

@@ -53,11 +53,11 @@ bool Make(Media& media, std::string& error) {
     media.movie = media.folder + "/grain_1080p.mp4";
     media.frame = media.folder + "/grain_1080p.exr";
     if (!fs::exists(media.movie) &&
-        benchmedia::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                "testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t", "-frames:v",
-                                std::to_string(kMovieFrames), "-c:v", "libx264", "-preset", "veryfast", "-g", "24",
-                                "-pix_fmt", "yuv420p", media.movie},
-                               benchmedia::ErrorOutput::Show) != 0) {
+        benchmedia::RunProgram(
+            {"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             "testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t", "-frames:v", std::to_string(kMovieFrames), "-c:v",
+             "libx264", "-preset", "veryfast", "-g", "24", "-pix_fmt", "yuv420p", media.movie},
+            benchmedia::ErrorOutput::Show) != 0) {
         error = "ffmpeg could not make the movie";
         return false;
     }
@@ -182,9 +182,10 @@ int main() {
     std::printf("  row thumbnail worker: %d cards in %.2f s (%.1f cards/s)\n", cards, ours, cards / ours);
     if (cards < kRows) std::printf("  NOT MET: only %d of %d cards came\n", cards, kRows);
     if (reference > 0.0)
-        std::printf("  serial ffmpeg/oiiotool, own clocks, %d runs scaled to 1,000: %.2f s  ratio ours/ref %.3f "
-                    "(goal <= 1.0: %s)\n",
-                    runs, reference, ours / reference, cards == kRows && ours <= reference ? "met" : "NOT MET");
+        std::printf(
+            "  serial ffmpeg/oiiotool, own clocks, %d runs scaled to 1,000: %.2f s  ratio ours/ref %.3f "
+            "(goal <= 1.0: %s)\n",
+            runs, reference, ours / reference, cards == kRows && ours <= reference ? "met" : "NOT MET");
     else
         std::printf("  the reference tools failed\n");
     std::printf("  load averages before %s, after %s\n", load_before.c_str(), benchmedia::LoadAverages().c_str());

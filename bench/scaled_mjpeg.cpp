@@ -31,7 +31,9 @@ struct Clip {
 Clip gClips[] = {{"yuvj444p", "the JPEG path's scaled decode", {}},
                  {"yuvj422p", "the general decoder: full decode, then scaled", {}}};
 
-std::string MeasureName(const Clip& clip, const char* side) { return std::string("mjpeg_half_") + side + "_" + clip.chroma; }
+std::string MeasureName(const Clip& clip, const char* side) {
+    return std::string("mjpeg_half_") + side + "_" + clip.chroma;
+}
 
 bool MakeClip(Clip& clip, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
@@ -51,9 +53,11 @@ bool MakeClip(Clip& clip, std::string& error) {
                                   std::to_string(kFrames) + " frames...");
     // A test pattern with a little moving grain: flat pictures compress far
     // better than footage and would flatter every decoder.
-    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t' "
-                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt " + clip.chroma +
-                                " -f mov '" + clip.path + ".tmp' && mv '" + clip.path + ".tmp' '" + clip.path + "'";
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t' "
+        "-frames:v " +
+        std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt " + clip.chroma + " -f mov '" + clip.path +
+        ".tmp' && mv '" + clip.path + ".tmp' '" + clip.path + "'";
     if (std::system(command.c_str()) != 0) {
         error = "ffmpeg could not make the Motion JPEG clip";
         return false;
@@ -127,13 +131,18 @@ int main(int argc, char** argv) {
         // One decoding thread on every side: the comparison is of the decoding itself.
         const Clip* c = &clip;
         benchmark::RegisterBenchmark(MeasureName(clip, "ours").c_str(), [c](benchmark::State& s) { Ours(s, *c); })
-            ->UseRealTime()->MinTime(3.0);
-        benchmark::RegisterBenchmark(MeasureName(clip, "ffmpeg_lowres").c_str(), [c](benchmark::State& s) {
-            Ffmpeg(s, "-threads 1 -lowres 1 -i '" + c->path + "'");
-        })->UseRealTime()->MinTime(3.0);
-        benchmark::RegisterBenchmark(MeasureName(clip, "ffmpeg_full_then_scale").c_str(), [c](benchmark::State& s) {
-            Ffmpeg(s, "-threads 1 -i '" + c->path + "' -vf scale=960:540 -pix_fmt rgb24");
-        })->UseRealTime()->MinTime(3.0);
+            ->UseRealTime()
+            ->MinTime(3.0);
+        benchmark::RegisterBenchmark(
+            MeasureName(clip, "ffmpeg_lowres").c_str(),
+            [c](benchmark::State& s) { Ffmpeg(s, "-threads 1 -lowres 1 -i '" + c->path + "'"); })
+            ->UseRealTime()
+            ->MinTime(3.0);
+        benchmark::RegisterBenchmark(
+            MeasureName(clip, "ffmpeg_full_then_scale").c_str(),
+            [c](benchmark::State& s) { Ffmpeg(s, "-threads 1 -i '" + c->path + "' -vf scale=960:540 -pix_fmt rgb24"); })
+            ->UseRealTime()
+            ->MinTime(3.0);
     }
     benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kFpsCounter);
     benchmark::RunSpecifiedBenchmarks(&rates);

@@ -77,7 +77,8 @@ void MeasureScopes(benchmark::State& state) {
         ScopesEngine::Compute(image, params, results);
         benchmark::DoNotOptimize(results.samples);
     }
-    state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pictures_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void MeasureLumaHistogram(benchmark::State& state) {
@@ -91,7 +92,8 @@ void MeasureLumaHistogram(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bins.data());
     }
-    state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pictures_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void MeasureFrameStats(benchmark::State& state) {
@@ -100,7 +102,8 @@ void MeasureFrameStats(benchmark::State& state) {
         const FrameCheckStats stats = ComputeFrameCheckStats(frame);
         benchmark::DoNotOptimize(stats.max_luma);
     }
-    state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pictures_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void MeasurePlainSamples(benchmark::State& state) {
@@ -120,7 +123,8 @@ void MeasurePlainSamples(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pictures_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void PrintRatio(const benchmedia::RateCollector& rates, const char* title, const char* ours, const char* plain,

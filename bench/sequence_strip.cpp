@@ -99,10 +99,10 @@ double OursSeconds(const std::string& first, int32_t& pictures) {
 // oiiotool's own figures, summed when it prints one per frame; -1 when none came.
 double OiiotoolSeconds(const std::string& folder) {
     std::string text;
-    if (benchmedia::RunProgramCapturing({"oiiotool", "--runstats", "--frames", "1-" + std::to_string(kFiles),
-                                         folder + "/seq/shot.#.exr", "--resize", "160x90", "-o",
-                                         folder + "/out/thumb.#.png"},
-                                        text, true) != 0)
+    if (benchmedia::RunProgramCapturing(
+            {"oiiotool", "--runstats", "--frames", "1-" + std::to_string(kFiles), folder + "/seq/shot.#.exr",
+             "--resize", "160x90", "-o", folder + "/out/thumb.#.png"},
+            text, true) != 0)
         return -1.0;
     // Past a minute oiiotool writes the time as "2m 45.72s" (and hours as "1h ").
     const std::regex total("Total time: *(?:([0-9]+)h *)?(?:([0-9]+)m *)?([0-9.]+)s");

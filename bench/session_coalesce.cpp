@@ -21,8 +21,13 @@ std::string LargeDrawingText(int k) {
     for (int p = 0; points.dump().size() < 200 * 1024; p += 64) {
         for (int q = 0; q < 64; ++q) points.push_back(0.001 * (p + q));
     }
-    return json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"track_idx", 0},
-                {"frame", k % 25}, {"is_final", k % 5 == 4}, {"strokes", json::array({{{"points", points}}})}}
+    return json{{"type", "annotation_sync"},
+                {"sender_id", "pilot"},
+                {"playlist_idx", 0},
+                {"track_idx", 0},
+                {"frame", k % 25},
+                {"is_final", k % 5 == 4},
+                {"strokes", json::array({{{"points", points}}})}}
         .dump();
 }
 

@@ -27,8 +27,8 @@ Participant SeatOf(const std::string& id, bool driver) {
 }
 
 json PresenceText(const std::string& id, bool hand) {
-    return {{"type", "presence"}, {"sender_id", id}, {"name", "Seat " + id}, {"initials", "S"}, {"email", ""},
-            {"color_r", 0.2}, {"color_g", 0.4}, {"color_b", 0.6}, {"color_a", 1.0}, {"is_driver", false},
+    return {{"type", "presence"},  {"sender_id", id},   {"name", "Seat " + id}, {"initials", "S"}, {"email", ""},
+            {"color_r", 0.2},      {"color_g", 0.4},    {"color_b", 0.6},       {"color_a", 1.0},  {"is_driver", false},
             {"hand_raised", hand}, {"is_muted", false}, {"is_synced", true}};
 }
 
@@ -41,15 +41,25 @@ std::vector<std::string> MixedTexts() {
         json message;
         switch (k % 8) {
             case 0: message = PresenceText(seat, k % 3 == 0); break;
-            case 1: message = {{"type", "transport"}, {"sender_id", "pilot"}, {"is_playing", true},
-                               {"is_playing_reverse", false}, {"speed", 1.0}, {"frame", k % 200}}; break;
+            case 1:
+                message = {{"type", "transport"},         {"sender_id", "pilot"}, {"is_playing", true},
+                           {"is_playing_reverse", false}, {"speed", 1.0},         {"frame", k % 200}};
+                break;
             case 2: message = {{"type", "seek"}, {"sender_id", "pilot"}, {"frame", k % 200}}; break;
-            case 3: message = {{"type", "laser_pointer"}, {"sender_id", seat}, {"x", 0.5}, {"y", 0.5},
-                               {"is_active", true}, {"size", 8.0}}; break;
-            case 4: message = {{"type", "hand_request"}, {"sender_id", "pilot"}, {"action", "lower_hand"},
-                               {"target_id", seat}}; break;
-            case 5: message = {{"type", "chat_message"}, {"sender_id", seat}, {"sender_name", "Seat"},
-                               {"text", "shot " + std::to_string(k)}}; break;
+            case 3:
+                message = {{"type", "laser_pointer"}, {"sender_id", seat}, {"x", 0.5}, {"y", 0.5},
+                           {"is_active", true},       {"size", 8.0}};
+                break;
+            case 4:
+                message = {
+                    {"type", "hand_request"}, {"sender_id", "pilot"}, {"action", "lower_hand"}, {"target_id", seat}};
+                break;
+            case 5:
+                message = {{"type", "chat_message"},
+                           {"sender_id", seat},
+                           {"sender_name", "Seat"},
+                           {"text", "shot " + std::to_string(k)}};
+                break;
             case 6: message = {{"type", "review_note"}, {"sender_id", seat}, {"text", "too dark"}}; break;
             default: message = {{"type", "distrib_state"}, {"sender_id", seat}, {"have", json::array()}}; break;
         }

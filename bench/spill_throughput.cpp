@@ -91,9 +91,12 @@ void MeasureSpillWrite(benchmark::State& state) {
 }
 
 void MeasureDdWrite(benchmark::State& state) {
-    const std::vector<std::string> arguments = {"dd", "if=/dev/zero", "of=" + gPlainFile,
+    const std::vector<std::string> arguments = {"dd",
+                                                "if=/dev/zero",
+                                                "of=" + gPlainFile,
                                                 "bs=" + std::to_string(kFrameBytes),
-                                                "count=" + std::to_string(kFrames), "status=none"};
+                                                "count=" + std::to_string(kFrames),
+                                                "status=none"};
     for (auto _ : state) RunDd(state, arguments);
     ReportBytes(state);
 }
@@ -121,7 +124,8 @@ void MeasureDdRead(benchmark::State& state) {
     ReportBytes(state);
 }
 
-void PrintComparison(const benchmedia::RateCollector& rates, const char* title, const char* ours, const char* reference) {
+void PrintComparison(const benchmedia::RateCollector& rates, const char* title, const char* ours,
+                     const char* reference) {
     const double ours_rate = rates.RateOf(ours);
     const double reference_rate = rates.RateOf(reference);
     if (ours_rate <= 0.0 && reference_rate <= 0.0) return;
@@ -133,9 +137,10 @@ void PrintComparison(const benchmedia::RateCollector& rates, const char* title, 
     std::printf("\n");
 }
 
-void PrintSummary(const benchmedia::RateCollector& rates, const std::string& load_before, const std::string& load_after) {
-    std::printf("\nSpill files against dd, %d frames of %dx%d RGBA 8-bit (%.1f MB) in %s\n", kFrames, kWidth,
-                kHeight, kTotalBytes / 1e6, gFolder.c_str());
+void PrintSummary(const benchmedia::RateCollector& rates, const std::string& load_before,
+                  const std::string& load_after) {
+    std::printf("\nSpill files against dd, %d frames of %dx%d RGBA 8-bit (%.1f MB) in %s\n", kFrames, kWidth, kHeight,
+                kTotalBytes / 1e6, gFolder.c_str());
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", load_before.c_str(), load_after.c_str());
     std::printf("No fsync on either side; reads come from the page cache when the bytes are still there.\n\n");
     PrintComparison(rates, "write", kSpillWrite, kDdWrite);
@@ -182,17 +187,26 @@ int main(int argc, char** argv) {
     }
     MakeFrames();
     SpillAll();  // the read measures find every frame on disk
-    const std::vector<std::string> prepare = {"dd", "if=/dev/zero", "of=" + gPlainFile,
+    const std::vector<std::string> prepare = {"dd",
+                                              "if=/dev/zero",
+                                              "of=" + gPlainFile,
                                               "bs=" + std::to_string(kFrameBytes),
-                                              "count=" + std::to_string(kFrames), "status=none"};
+                                              "count=" + std::to_string(kFrames),
+                                              "status=none"};
     if (benchmedia::RunProgram(prepare, benchmedia::ErrorOutput::Show) != 0) {
         std::fprintf(stderr, "dd could not write %s.\n", gPlainFile.c_str());
         return 1;
     }
 
-    benchmark::RegisterBenchmark(kSpillWrite, MeasureSpillWrite)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSpillWrite, MeasureSpillWrite)
+        ->UseRealTime()
+        ->MinTime(2.0)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kDdWrite, MeasureDdWrite)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kSpillRead, MeasureSpillRead)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kSpillRead, MeasureSpillRead)
+        ->UseRealTime()
+        ->MinTime(2.0)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kDdRead, MeasureDdRead)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
     const std::string load_before = benchmedia::LoadAverages();

@@ -73,11 +73,11 @@ using benchstats::Median;
 
 // A two-second 1080p H.264 clip with one key frame and a magenta block over its middle ninth.
 bool MakeClip(const fs::path& clip) {
-    return benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                   "testsrc2=size=1920x1080:rate=24:duration=2", "-vf",
-                                   "drawbox=x=iw/3:y=ih/3:w=iw/3:h=ih/3:color=0xFF00FF:t=fill", "-c:v", "libx264",
-                                   "-preset", "veryfast", "-g", "250", "-pix_fmt", "yuv420p", clip.string()},
-                                  benchmedia::ErrorOutput::Show) == 0;
+    return benchmedia::RunProgram(
+               {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=24:duration=2", "-vf",
+                "drawbox=x=iw/3:y=ih/3:w=iw/3:h=ih/3:color=0xFF00FF:t=fill", "-c:v", "libx264", "-preset", "veryfast",
+                "-g", "250", "-pix_fmt", "yuv420p", clip.string()},
+               benchmedia::ErrorOutput::Show) == 0;
 }
 
 bool Magenta(unsigned long pixel, const XImage& image) {
@@ -226,7 +226,7 @@ bool StatusShowsPicture(benchplayer::LineClient& client) {
 }
 
 PlayerRun StartToFirstPicture(Display* display, const fs::path& home, const fs::path& clip, const fs::path& build,
-                               Opening opening) {
+                              Opening opening) {
     PlayerRun run;
     PrepareHistory(home, opening);
     AwaitScreenClear(display);
@@ -264,8 +264,8 @@ struct RowFigures {
     }
     void Report(const std::string& name, double ffplay, double ffmpeg, bool goal) const {
         const double screen = Median(screen_ms), ratio = Ratio(screen, ffplay);
-        std::printf("%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status); against ffplay %.2fx", name.c_str(),
-                    screen_ms.size(), screen, Median(status_ms), ratio);
+        std::printf("%s: median of %zu warm runs %.0f ms on screen (%.0f ms by status); against ffplay %.2fx",
+                    name.c_str(), screen_ms.size(), screen, Median(status_ms), ratio);
         if (goal) std::printf(" (goal <= %.1fx): %s", kGoalRatio, Met(ratio));
         std::printf("; against ffmpeg decoding the first frame %.2fx; image library loaded in %d of %d runs\n",
                     Ratio(screen, ffmpeg), image_library_runs, kRuns);

@@ -57,7 +57,8 @@ void Measure(benchmark::State& state, const char* name, const std::string& reque
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::string first, line;
         const auto start = Clock::now();
-        if (!gClient.Send("{\"cmd\":\"pause\"}\n" + request) || !gClient.NextAnswer(first)) state.SkipWithError("no answer");
+        if (!gClient.Send("{\"cmd\":\"pause\"}\n" + request) || !gClient.NextAnswer(first))
+            state.SkipWithError("no answer");
         const auto paused = Clock::now();
         if (!gClient.NextAnswer(line)) state.SkipWithError("no answer");
         const auto end = Clock::now();
@@ -109,8 +110,8 @@ void PrintLine(const char* ours, double goal) {
 // 1,000 rows, each a hard link of one short clip, in a playlist file.
 bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) {
     const fs::path clip = home / "clip.mp4";
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4", "-c:v",
-                                "libx264", "-pix_fmt", "yuv420p", clip.string()},
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
                                benchmedia::ErrorOutput::Show) != 0)
         return false;
     std::vector<std::string> paths;
@@ -144,8 +145,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     gClient.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
-    const bool loaded = WaitUntil([] { return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows; },
-                                  std::chrono::seconds(120));
+    const bool loaded = WaitUntil(
+        [] {
+            return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows;
+        },
+        std::chrono::seconds(120));
     gClient.Ask({{"cmd", "playlist-play"}, {"index", 0}});
     gClient.Ask({{"cmd", "play"}});
     // Half the clip's frames cached, then the player rests.
@@ -161,12 +165,16 @@ int main(int argc, char** argv) {
     const bool probed = WaitUntil(
         [] {
             const json items = gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array());
-            return std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+            return std::all_of(items.begin(), items.end(),
+                               [](const json& row) { return row.value("duration", 0) > 0; });
         },
         std::chrono::seconds(300));
-    const bool settled = probed && WaitUntil([] {
-        return gClient.Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
-    }, std::chrono::seconds(60));
+    const bool settled =
+        probed && WaitUntil(
+                      [] {
+                          return gClient.Ask({{"cmd", "status"}}).value("/redraw/fps"_json_pointer, 99) <= 1;
+                      },
+                      std::chrono::seconds(60));
     if (!settled) std::fprintf(stderr, "The player kept drawing; the times include its frames.\n");
     if (!loaded || !cached) {
         std::fprintf(stderr, "The rows did not load or no frames were cached; see %s/player.log.\n", home.c_str());
@@ -175,12 +183,18 @@ int main(int argc, char** argv) {
     }
 
     benchmark::RegisterBenchmark(kStatus, [](benchmark::State& s) { Measure(s, kStatus, "{\"cmd\":\"status\"}\n"); })
-        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kRamInfo, [](benchmark::State& s) {
-        Measure(s, kRamInfo, "{\"cmd\":\"ram-info\",\"frames\":true}\n");
-    })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        kRamInfo, [](benchmark::State& s) { Measure(s, kRamInfo, "{\"cmd\":\"ram-info\",\"frames\":true}\n"); })
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kPause, [](benchmark::State& s) { Measure(s, kPause, "{\"cmd\":\"pause\"}\n"); })
-        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kStatusAlone,
                                  [](benchmark::State& s) { MeasureAlone(s, kStatusAlone, "{\"cmd\":\"status\"}\n"); })
         ->UseManualTime()

@@ -64,7 +64,8 @@ void BM_RegradeKeptThumbnails(benchmark::State& state) {
         int back = 0;
         while (back + static_cast<int>(worker.Dropped() - dropped_before) < kThumbnails) {
             if (worker.TakeResult()) ++back;
-            else std::this_thread::yield();
+            else
+                std::this_thread::yield();
         }
         if (back < kThumbnails) {
             state.SkipWithError("the grade declined some thumbnails");

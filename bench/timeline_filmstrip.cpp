@@ -36,7 +36,8 @@ public:
         call_.visible_right = 1800.0f;
         hooks_.pixel_aspect = [](float, float) { return 1.0f; };
         hooks_.push = [](TimelineThumbnailRequest&&) {};
-        for (int32_t frame = 0; frame < kFrames; frame += 10) made_.textures[frame] = 100u + static_cast<uint32_t>(frame);
+        for (int32_t frame = 0; frame < kFrames; frame += 10)
+            made_.textures[frame] = 100u + static_cast<uint32_t>(frame);
         sparse_.textures[500] = 7;
     }
 

@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
     const double bar = reporter.RateOf("BM_CacheBarOf100000Frames");
     if (steady > 0.0 && again > 0.0) {
         const double ms = 1000.0 / steady;
-        std::printf("\nBoth one-hour audio rows: %.3f ms a frame, %.3fx the cost of laying them out again "
-                    "(goal: within %.1f ms) %s\n",
-                    ms, again / steady, kRowsGoalMs, ms <= kRowsGoalMs ? "MET" : "NOT MET");
+        std::printf(
+            "\nBoth one-hour audio rows: %.3f ms a frame, %.3fx the cost of laying them out again "
+            "(goal: within %.1f ms) %s\n",
+            ms, again / steady, kRowsGoalMs, ms <= kRowsGoalMs ? "MET" : "NOT MET");
     }
     if (bar > 0.0) {
         const double ms = 1000.0 / bar;

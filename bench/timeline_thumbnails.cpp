@@ -24,9 +24,8 @@ const benchmedia::GeneratedMedia* Media() {
     static benchmedia::GeneratedMedia media;
     static bool ready = [] {
         std::string error;
-        const bool ok = benchmedia::PrepareMedia(media, error, [](const std::string& line) {
-            std::fprintf(stderr, "%s\n", line.c_str());
-        });
+        const bool ok = benchmedia::PrepareMedia(
+            media, error, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         if (!ok) std::fprintf(stderr, "no media: %s\n", error.c_str());
         return ok;
     }();

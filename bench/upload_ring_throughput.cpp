@@ -55,7 +55,8 @@ void BM_PerFrameTexImage(benchmark::State& state) {
     GLuint texture = Texture();
     int i = 0;
     for (auto _ : state) {
-        Gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, frames[i++ & 1].data());
+        Gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                          frames[i++ & 1].data());
         glFinish();
     }
     Gl().glDeleteTextures(1, &texture);

@@ -79,21 +79,29 @@ void InterfaceFrame(bool overlays) {
         const float size = ImGui::GetFontSize() * 0.75f;
         const auto width = [&](const char* text) { return font->CalcTextSizeA(size, 1e9f, 0.0f, text).x; };
         // Info line with its decode text, lowered past two overlays.
-        const char* info = "1920\xC3\x97" "1080 (proxy 1/2 \xC2\xB7 original 3840\xC3\x97" "2160) [A Locked: 10, B Locked: 12]";
+        const char* info =
+            "1920\xC3\x97"
+            "1080 (proxy 1/2 \xC2\xB7 original 3840\xC3\x97"
+            "2160) [A Locked: 10, B Locked: 12]";
         const char* decode = "Decoding is too slow: some frames are skipped.";
-        InfoLinePlacement line = PlaceInfoLine({p0.x, p1.x, p0.y, 0.0f, kWidth, 0.0f}, size, width(info), width(decode));
-        LowerInfoLine(line, InfoLineLift({line.x0, line.y0, line.x1, line.y1}, {{3000, 0, 3840, 40}, {0, 0, 400, 30}}, 4));
+        InfoLinePlacement line =
+            PlaceInfoLine({p0.x, p1.x, p0.y, 0.0f, kWidth, 0.0f}, size, width(info), width(decode));
+        LowerInfoLine(line,
+                      InfoLineLift({line.x0, line.y0, line.x1, line.y1}, {{3000, 0, 3840, 40}, {0, 0, 400, 30}}, 4));
         DrawTextEllipsized(list, font, size, ImVec2(line.info.x, line.info.y), 0xFFFFFFFFu, info, line.info.right);
-        DrawTextEllipsized(list, font, size, ImVec2(line.decode.x, line.decode.y), 0xFF00A0FFu, decode, line.decode.right);
+        DrawTextEllipsized(list, font, size, ImVec2(line.decode.x, line.decode.y), 0xFF00A0FFu, decode,
+                           line.decode.right);
         // Info bar: two rows of three texts at the picture's foot.
-        const char* texts[6] = {"shot_010_comp_v003.mov", "SH010", "00:00:12:04", "Jo Reviewer", "2026-12-20", "1920x1080"};
+        const char* texts[6] = {
+            "shot_010_comp_v003.mov", "SH010", "00:00:12:04", "Jo Reviewer", "2026-12-20", "1920x1080"};
         float top = p1.y - 2.0f * (size + 6.0f) - 12.0f;
         for (int row = 0; row < 2; ++row) {
             const float widths[3] = {width(texts[row * 3]), width(texts[row * 3 + 1]), width(texts[row * 3 + 2])};
             const InfoBarRowPlace place = PlaceInfoBarRow(widths, 6.0f, {p0.x, p1.x}, {0.0f, kWidth});
             list->AddRectFilled(ImVec2(place.left, top), ImVec2(place.right, top + size + 6.0f), 0xA0000000u, 4.0f);
             list->AddText(font, size, ImVec2(place.left + 6.0f, top), 0xFFFFFFFFu, texts[row * 3]);
-            list->AddText(font, size, ImVec2((place.left + place.right - widths[1]) * 0.5f, top), 0xFFFFFFFFu, texts[row * 3 + 1]);
+            list->AddText(font, size, ImVec2((place.left + place.right - widths[1]) * 0.5f, top), 0xFFFFFFFFu,
+                          texts[row * 3 + 1]);
             list->AddText(font, size, ImVec2(place.right - 6.0f - widths[2], top), 0xFFFFFFFFu, texts[row * 3 + 2]);
             top += size + 6.0f;
         }
@@ -150,7 +158,8 @@ int LateFrames(bool info_bar) {
                                benchmedia::ErrorOutput::Show) != 0)
         return -1;
     fs::create_directories(home / ".config" / "DovraneReview");
-    std::ofstream(home / ".config" / "DovraneReview" / "session_config.json") << (info_bar ? R"({"info_bar_enabled": true})" : R"({"info_bar_enabled": false})");
+    std::ofstream(home / ".config" / "DovraneReview" / "session_config.json")
+        << (info_bar ? R"({"info_bar_enabled": true})" : R"({"info_bar_enabled": false})");
     benchplayer::LineClient client;
     const uint16_t port = benchplayer::FreePort();
     int late = -1;
@@ -191,9 +200,10 @@ int main(int argc, char** argv) {
     const double alone = reporter.RateOf("BM_PictureAlone"), all = reporter.RateOf("BM_EveryOverlayOn");
     if (alone > 0.0 && all > 0.0) {
         const double ratio = alone / all;  // rates: the overlaid frame takes `ratio` times as long
-        std::printf("\n3840 x 2160 interface frame with every overlay on: %.2fx the picture alone (goal: at most "
-                    "%.1fx) %s\n",
-                    ratio, kFrameGoal, ratio <= kFrameGoal ? "MET" : "NOT MET");
+        std::printf(
+            "\n3840 x 2160 interface frame with every overlay on: %.2fx the picture alone (goal: at most "
+            "%.1fx) %s\n",
+            ratio, kFrameGoal, ratio <= kFrameGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     if (std::getenv("DISPLAY") == nullptr) {
@@ -202,7 +212,10 @@ int main(int argc, char** argv) {
     }
     const int plain = LateFrames(false), late = LateFrames(true);
     if (late < 0 || plain < 0) std::printf("The player could not be driven for the playback measure.\n");
-    else std::printf("1080p24 ProRes for 10 s: %d late frames with the info bar on, %d with it off (goal: 0 with "
-                     "it on) %s\n", late, plain, late == 0 ? "MET" : "NOT MET");
+    else
+        std::printf(
+            "1080p24 ProRes for 10 s: %d late frames with the info bar on, %d with it off (goal: 0 with "
+            "it on) %s\n",
+            late, plain, late == 0 ? "MET" : "NOT MET");
     return 0;
 }

@@ -47,7 +47,8 @@ void BM_CachedLayout(benchmark::State& state) {
     const WatermarkTileRequest request = StillPicture();
     for (auto _ : state) benchmark::DoNotOptimize(PassOver(cache.Layout(kMark, kFontSize, request, MeasureMark)));
     state.counters["tiles"] = static_cast<double>(cache.Layout(kMark, kFontSize, request, MeasureMark).tiles.size());
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     ImGui::EndFrame();
 }
 
@@ -59,7 +60,8 @@ void BM_MeasureAndLayOut(benchmark::State& state) {
         const std::pair<float, float> size = MeasureMark();
         benchmark::DoNotOptimize(PassOver(LayOutWatermarkTiles(request, size.first, size.second)));
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     ImGui::EndFrame();
 }
 
@@ -74,9 +76,10 @@ int main(int argc, char** argv) {
     const double cached = reporter.RateOf("BM_CachedLayout"), naive = reporter.RateOf("BM_MeasureAndLayOut");
     if (cached > 0.0 && naive > 0.0) {
         const double ratio = cached / naive;  // rates: the reference frame takes `ratio` times as long
-        std::printf("\nTiled watermark, still 3840 x 2160 frame: the cached frame costs 1/%.1f of the reference "
-                    "(goal: at most 1/%.0f) %s\n",
-                    ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
+        std::printf(
+            "\nTiled watermark, still 3840 x 2160 frame: the cached frame costs 1/%.1f of the reference "
+            "(goal: at most 1/%.0f) %s\n",
+            ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;

@@ -43,8 +43,9 @@ std::string Triple(int i, int k) {
 // A decision list of one correction after another until 4 MiB; each is about
 // 330 bytes of 8 elements, so the element count stays under the reader's bound.
 std::string MakeDocument() {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<ColorDecisionList xmlns=\"urn:ASC:CDL:v1.01\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ColorDecisionList xmlns=\"urn:ASC:CDL:v1.01\">\n";
     for (int i = 0; text.size() < kDocumentBytes; ++i) {
         text += "  <ColorCorrection id=\"shot_" + std::to_string(i) + "\">\n";
         if (i % 16 == 0) {

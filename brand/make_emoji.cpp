@@ -38,18 +38,21 @@ std::vector<Layer> With(std::vector<Layer> base, const std::vector<Layer>& more)
 }
 
 Layer Eyes() {
-    return {[](float x, float y) { return Disc(x, y, 0.36f, 0.40f, 0.055f) || Disc(x, y, 0.64f, 0.40f, 0.055f); }, kInk};
+    return {[](float x, float y) { return Disc(x, y, 0.36f, 0.40f, 0.055f) || Disc(x, y, 0.64f, 0.40f, 0.055f); },
+            kInk};
 }
 
 std::vector<Layer> Smile() {
-    return With(Face(), {Eyes(), {[](float x, float y) { return y > 0.55f && Ring(x, y, 0.5f, 0.48f, 0.22f, 0.035f); }, kInk}});
+    return With(Face(),
+                {Eyes(), {[](float x, float y) { return y > 0.55f && Ring(x, y, 0.5f, 0.48f, 0.22f, 0.035f); }, kInk}});
 }
 
 std::vector<Layer> Laugh() {
     return With(Face(), {{[](float x, float y) { return Ring(x, y, 0.36f, 0.42f, 0.06f, 0.025f) && y < 0.42f; }, kInk},
                          {[](float x, float y) { return Ring(x, y, 0.64f, 0.42f, 0.06f, 0.025f) && y < 0.42f; }, kInk},
                          {[](float x, float y) { return y >= 0.55f && Disc(x, y, 0.5f, 0.55f, 0.24f); }, kMouth},
-                         {[](float x, float y) { return y >= 0.55f && y <= 0.62f && Disc(x, y, 0.5f, 0.55f, 0.22f); }, kWhite}});
+                         {[](float x, float y) { return y >= 0.55f && y <= 0.62f && Disc(x, y, 0.5f, 0.55f, 0.22f); },
+                          kWhite}});
 }
 
 // A round badge with a white arrow pointing up (like) or down (dislike).
@@ -58,7 +61,8 @@ std::vector<Layer> Arrow(bool up, Colour badge) {
     return {{[](float x, float y) { return Disc(x, y, 0.5f, 0.5f, 0.46f); }, badge},
             {[flip](float x, float y) {
                  const float v = flip(y);
-                 return Triangle(x, v, 0.5f, 0.18f, 0.24f, 0.50f, 0.76f, 0.50f) || Box(x, v, 0.41f, 0.48f, 0.59f, 0.80f);
+                 return Triangle(x, v, 0.5f, 0.18f, 0.24f, 0.50f, 0.76f, 0.50f) ||
+                        Box(x, v, 0.41f, 0.48f, 0.59f, 0.80f);
              },
              kWhite}};
 }
@@ -74,7 +78,8 @@ std::vector<Layer> Heart() {
 
 // A flame: a disc at the bottom drawn up into a point, a smaller yellow one inside.
 bool Flame(float x, float y, float cx, float bottom, float r, float top) {
-    return Disc(x, y, cx, bottom - r, r) || Triangle(x, y, cx, top, cx - r * 0.95f, bottom - r * 1.2f, cx + r * 0.95f, bottom - r * 1.2f);
+    return Disc(x, y, cx, bottom - r, r) ||
+           Triangle(x, y, cx, top, cx - r * 0.95f, bottom - r * 1.2f, cx + r * 0.95f, bottom - r * 1.2f);
 }
 
 std::vector<Layer> Fire() {
@@ -93,7 +98,8 @@ std::vector<Layer> Clap() {
             {[palm](float x, float y) { return palm(x, y, 0.41f, 0.35f) && !palm(x, y, 0.60f, -0.35f); }, kYellow},
             {[palm](float x, float y) { return palm(x, y, 0.59f, -0.35f) && x > 0.52f; }, kYellow},
             {[](float x, float y) {
-                 return Box(x, y, 0.47f, 0.02f, 0.53f, 0.14f) || Triangle(x, y, 0.16f, 0.10f, 0.22f, 0.08f, 0.30f, 0.22f) ||
+                 return Box(x, y, 0.47f, 0.02f, 0.53f, 0.14f) ||
+                        Triangle(x, y, 0.16f, 0.10f, 0.22f, 0.08f, 0.30f, 0.22f) ||
                         Triangle(x, y, 0.84f, 0.10f, 0.78f, 0.08f, 0.70f, 0.22f);
              },
              kOrange}};
@@ -101,13 +107,20 @@ std::vector<Layer> Clap() {
 
 // A light bulb: its glass, its screw base and a filament.
 std::vector<Layer> Idea() {
-    return {{[](float x, float y) { return Disc(x, y, 0.5f, 0.40f, 0.32f) || Triangle(x, y, 0.26f, 0.55f, 0.74f, 0.55f, 0.5f, 0.80f); },
+    return {{[](float x, float y) {
+                 return Disc(x, y, 0.5f, 0.40f, 0.32f) || Triangle(x, y, 0.26f, 0.55f, 0.74f, 0.55f, 0.5f, 0.80f);
+             },
              kOutline},
-            {[](float x, float y) { return Disc(x, y, 0.5f, 0.40f, 0.28f) || Triangle(x, y, 0.30f, 0.54f, 0.70f, 0.54f, 0.5f, 0.76f); },
+            {[](float x, float y) {
+                 return Disc(x, y, 0.5f, 0.40f, 0.28f) || Triangle(x, y, 0.30f, 0.54f, 0.70f, 0.54f, 0.5f, 0.76f);
+             },
              kYellow},
             {[](float x, float y) { return Ring(x, y, 0.5f, 0.44f, 0.10f, 0.02f) && y > 0.40f; }, kOrange},
             {[](float x, float y) { return Box(x, y, 0.36f, 0.70f, 0.64f, 0.92f); }, kGrey},
-            {[](float x, float y) { return Box(x, y, 0.36f, 0.77f, 0.64f, 0.79f) || Box(x, y, 0.36f, 0.84f, 0.64f, 0.86f); }, kInk}};
+            {[](float x, float y) {
+                 return Box(x, y, 0.36f, 0.77f, 0.64f, 0.79f) || Box(x, y, 0.36f, 0.84f, 0.64f, 0.86f);
+             },
+             kInk}};
 }
 
 }  // namespace
@@ -117,9 +130,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_emoji FOLDER\n");
         return 2;
     }
-    const std::vector<std::pair<const char*, std::vector<Layer>>> pictures{
-        {"smile", Smile()},          {"laugh", Laugh()}, {"like", Arrow(true, kGreen)}, {"dislike", Arrow(false, kRed)},
-        {"heart", Heart()},          {"fire", Fire()},   {"clap", Clap()},              {"idea", Idea()}};
+    const std::vector<std::pair<const char*, std::vector<Layer>>> pictures{{"smile", Smile()},
+                                                                           {"laugh", Laugh()},
+                                                                           {"like", Arrow(true, kGreen)},
+                                                                           {"dislike", Arrow(false, kRed)},
+                                                                           {"heart", Heart()},
+                                                                           {"fire", Fire()},
+                                                                           {"clap", Clap()},
+                                                                           {"idea", Idea()}};
     for (const auto& [name, layers] : pictures) {
         const std::string path = std::string(argv[1]) + "/emoji_" + name + ".png";
         const std::vector<uint8_t> rgba = shapes::Paint(layers, kSide, kSamples);

@@ -18,7 +18,9 @@ struct Layer {
     Colour colour;
 };
 
-inline bool Disc(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
+inline bool Disc(float x, float y, float cx, float cy, float r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
 
 inline bool Ring(float x, float y, float cx, float cy, float r, float half_width) {
     return std::fabs(std::hypot(x - cx, y - cy) - r) <= half_width;
@@ -30,7 +32,9 @@ inline bool Box(float x, float y, float left, float top, float right, float bott
 
 // Inside the triangle (a, b, c), whichever way round it is given.
 inline bool Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
-    const auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    const auto side = [&](float px, float py, float qx, float qy) {
+        return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
     const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
     return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
 }

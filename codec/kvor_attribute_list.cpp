@@ -14,14 +14,16 @@ constexpr uint32_t kEntryBytes = 16;
 // Bytes of the value of a type kept in the values area (text excepted); 0 when unknown.
 uint32_t fixedValueBytes(uint16_t type) {
     switch (type) {
-    case 2: case 4: case 6: return 8;
-    case 7: return 12;
-    case 8: return 16;
-    case 9: return 64;
-    case 10: return 24;
-    case 11: return 20;
-    case 12: return 108;
-    default: return 0;
+        case 2:
+        case 4:
+        case 6: return 8;
+        case 7: return 12;
+        case 8: return 16;
+        case 9: return 64;
+        case 10: return 24;
+        case 11: return 20;
+        case 12: return 108;
+        default: return 0;
     }
 }
 

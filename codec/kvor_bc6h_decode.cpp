@@ -74,8 +74,7 @@ void decodeBC6HBlock(const KvorBC6HBlock& block, uint16_t* pixels, uint16_t chan
             const bool anchor = p == AnchorOf(mode, static_cast<int>(shape), region);
             const int32_t index = static_cast<int32_t>(reader.Get(anchor ? indexBits - 1 : indexBits));
             for (int c = 0; c < 3; ++c) {
-                const int32_t value =
-                    Interpolate(endpoints[region][0][c], endpoints[region][1][c], weights[index]);
+                const int32_t value = Interpolate(endpoints[region][0][c], endpoints[region][1][c], weights[index]);
                 colours[p][c] = static_cast<uint16_t>(FinishUnquantize(value));
             }
         }

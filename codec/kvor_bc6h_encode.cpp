@@ -303,7 +303,8 @@ void AssignIndices(const Tile& tile, int mode, int shape, Endpoints& e, int* ind
         regionErrors[r] = RegionErrorQuantized(tile, mode, regions[r], e[r][0], e[r][1], indices);
         if (indices[AnchorOf(mode, shape, r)] & top) {
             std::swap(e[r][0], e[r][1]);
-            for (int i = 0; i < regions[r].count; ++i) indices[regions[r].pixels[i]] = last - indices[regions[r].pixels[i]];
+            for (int i = 0; i < regions[r].count; ++i)
+                indices[regions[r].pixels[i]] = last - indices[regions[r].pixels[i]];
         }
     }
 }
@@ -424,7 +425,8 @@ void Refine(const Tile& tile, int mode, int shape, const Endpoints& rough, Searc
 
 void ConditionTile(const uint16_t* pixels, uint16_t channels, uint64_t rowStride, Tile& tile) {
     for (int p = 0; p < 16; ++p) {
-        const uint16_t* in = pixels + static_cast<uint64_t>(p >> 2) * rowStride + static_cast<uint64_t>(p & 3) * channels;
+        const uint16_t* in =
+            pixels + static_cast<uint64_t>(p >> 2) * rowStride + static_cast<uint64_t>(p & 3) * channels;
         for (int c = 0; c < 3; ++c) {
             float value = kvorHalfToFloat(in[c]);
             if (std::isnan(value) || value <= 0.0f) value = 0.0f;
@@ -464,8 +466,8 @@ void EncodeTile(const Tile& tile, KvorBC6HBlock& block) {
 }
 
 // A tile reaching past the image edge, its coordinates clamped into the image.
-void StageEdgeTile(const uint16_t* pixels, uint32_t width, uint32_t height, uint16_t channels, uint32_t x0,
-                   uint32_t y0, uint16_t* staged) {
+void StageEdgeTile(const uint16_t* pixels, uint32_t width, uint32_t height, uint16_t channels, uint32_t x0, uint32_t y0,
+                   uint16_t* staged) {
     for (uint32_t y = 0; y < 4; ++y) {
         const uint32_t sy = std::min(y0 + y, height - 1);
         for (uint32_t x = 0; x < 4; ++x) {

@@ -25,43 +25,93 @@ struct Mode {
     uint8_t valueBits;  // 2 or 5
     uint8_t regions;
     bool transformed;
-    uint8_t precision;  // width of endpoint A0
-    uint8_t widths[3];  // width of B0, A1, B1 per channel
-    const char* layout; // the header fields after the mode bits, lowest bit first
+    uint8_t precision;   // width of endpoint A0
+    uint8_t widths[3];   // width of B0, A1, B1 per channel
+    const char* layout;  // the header fields after the mode bits, lowest bit first
 };
 
 // Field names: r/g/b, then w (A0), x (B0), y (A1), z (B1); d is the shape.
 // "rw[9:0]" lists bits 0 to 9 in rising block order; "rw[10:15]" lists bit 15
 // first, as the format lays out the top bits of the wide one-region modes.
 inline constexpr Mode kModes[14] = {
-    {0x00, 2, 2, true, 10, {5, 5, 5},
+    {0x00,
+     2,
+     2,
+     true,
+     10,
+     {5, 5, 5},
      "gy[4] by[4] bz[4] rw[9:0] gw[9:0] bw[9:0] rx[4:0] gz[4] gy[3:0] gx[4:0] bz[0] gz[3:0] bx[4:0] bz[1] by[3:0] "
      "ry[4:0] bz[2] rz[4:0] bz[3] d[4:0]"},
-    {0x01, 2, 2, true, 7, {6, 6, 6},
+    {0x01,
+     2,
+     2,
+     true,
+     7,
+     {6, 6, 6},
      "gy[5] gz[4] gz[5] rw[6:0] bz[0] bz[1] by[4] gw[6:0] by[5] bz[2] gy[4] bw[6:0] bz[3] bz[5] bz[4] rx[5:0] "
      "gy[3:0] gx[5:0] gz[3:0] bx[5:0] by[3:0] ry[5:0] rz[5:0] d[4:0]"},
-    {0x02, 5, 2, true, 11, {5, 4, 4},
+    {0x02,
+     5,
+     2,
+     true,
+     11,
+     {5, 4, 4},
      "rw[9:0] gw[9:0] bw[9:0] rx[4:0] rw[10] gy[3:0] gx[3:0] gw[10] bz[0] gz[3:0] bx[3:0] bw[10] bz[1] by[3:0] "
      "ry[4:0] bz[2] rz[4:0] bz[3] d[4:0]"},
-    {0x06, 5, 2, true, 11, {4, 5, 4},
+    {0x06,
+     5,
+     2,
+     true,
+     11,
+     {4, 5, 4},
      "rw[9:0] gw[9:0] bw[9:0] rx[3:0] rw[10] gz[4] gy[3:0] gx[4:0] gw[10] gz[3:0] bx[3:0] bw[10] bz[1] by[3:0] "
      "ry[3:0] bz[0] bz[2] rz[3:0] gy[4] bz[3] d[4:0]"},
-    {0x0A, 5, 2, true, 11, {4, 4, 5},
+    {0x0A,
+     5,
+     2,
+     true,
+     11,
+     {4, 4, 5},
      "rw[9:0] gw[9:0] bw[9:0] rx[3:0] rw[10] by[4] gy[3:0] gx[3:0] gw[10] bz[0] gz[3:0] bx[4:0] bw[10] by[3:0] "
      "ry[3:0] bz[1] bz[2] rz[3:0] bz[4] bz[3] d[4:0]"},
-    {0x0E, 5, 2, true, 9, {5, 5, 5},
+    {0x0E,
+     5,
+     2,
+     true,
+     9,
+     {5, 5, 5},
      "rw[8:0] by[4] gw[8:0] gy[4] bw[8:0] bz[4] rx[4:0] gz[4] gy[3:0] gx[4:0] bz[0] gz[3:0] bx[4:0] bz[1] by[3:0] "
      "ry[4:0] bz[2] rz[4:0] bz[3] d[4:0]"},
-    {0x12, 5, 2, true, 8, {6, 5, 5},
+    {0x12,
+     5,
+     2,
+     true,
+     8,
+     {6, 5, 5},
      "rw[7:0] gz[4] by[4] gw[7:0] bz[2] gy[4] bw[7:0] bz[3] bz[4] rx[5:0] gy[3:0] gx[4:0] bz[0] gz[3:0] bx[4:0] "
      "bz[1] by[3:0] ry[5:0] rz[5:0] d[4:0]"},
-    {0x16, 5, 2, true, 8, {5, 6, 5},
+    {0x16,
+     5,
+     2,
+     true,
+     8,
+     {5, 6, 5},
      "rw[7:0] bz[0] by[4] gw[7:0] gy[5] gy[4] bw[7:0] gz[5] bz[4] rx[4:0] gz[4] gy[3:0] gx[5:0] gz[3:0] bx[4:0] "
      "bz[1] by[3:0] ry[4:0] bz[2] rz[4:0] bz[3] d[4:0]"},
-    {0x1A, 5, 2, true, 8, {5, 5, 6},
+    {0x1A,
+     5,
+     2,
+     true,
+     8,
+     {5, 5, 6},
      "rw[7:0] bz[1] by[4] gw[7:0] by[5] gy[4] bw[7:0] bz[5] bz[4] rx[4:0] gz[4] gy[3:0] gx[4:0] bz[0] gz[3:0] "
      "bx[5:0] by[3:0] ry[4:0] bz[2] rz[4:0] bz[3] d[4:0]"},
-    {0x1E, 5, 2, false, 6, {6, 6, 6},
+    {0x1E,
+     5,
+     2,
+     false,
+     6,
+     {6, 6, 6},
      "rw[5:0] gz[4] bz[0] bz[1] by[4] gw[5:0] gy[5] by[5] bz[2] gy[4] bw[5:0] gz[5] bz[3] bz[5] bz[4] rx[5:0] "
      "gy[3:0] gx[5:0] gz[3:0] bx[5:0] by[3:0] ry[5:0] rz[5:0] d[4:0]"},
     {0x03, 5, 1, false, 10, {10, 10, 10}, "rw[9:0] gw[9:0] bw[9:0] rx[9:0] gx[9:0] bx[9:0]"},
@@ -79,7 +129,7 @@ inline constexpr uint16_t kShapes[32] = {
 
 // Region 1's anchor pixel per shape (region 0's is pixel 0).
 inline constexpr uint8_t kAnchors[32] = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
-                                  15, 2,  8,  2,  2,  8,  8,  15, 2,  8,  2,  2,  8,  8,  2,  2};
+                                         15, 2,  8,  2,  2,  8,  8,  15, 2,  8,  2,  2,  8,  8,  2,  2};
 
 inline constexpr int32_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
 inline constexpr int32_t kWeights4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};

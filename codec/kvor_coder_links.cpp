@@ -8,34 +8,34 @@
 namespace kvor {
 
 KvorResult encodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
-                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height,
-                                 uint8_t quality, int zstdLevel, float knee) {
+                                 uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
+                                 int zstdLevel, float knee) {
     int result = static_cast<int>(KvorResult::CompressFailed);
     switch (static_cast<KvorCoder>(coder)) {
-    case KvorCoder::Wavelet: {
-        KvorWaveletSettings settings;
-        settings.quality = quality;
-        settings.levels = 2;
-        settings.ycocg = channels > 2 ? 1 : 0;
-        settings.zstdLevel = zstdLevel;
-        settings.knee = knee;
-        result = encodeWaveletChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings);
-        break;
-    }
-    case KvorCoder::Htj2k: {
-        KvorHtj2kSettings settings;
-        settings.quality = quality;
-        settings.knee = knee;
-        settings.levels = 5;
-        settings.ycocg = channels > 2 ? 1 : 0;
-        result = encodeHtj2kChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings,
-                                  nullptr);
-        break;
-    }
-    case KvorCoder::Bc6h:
-        result = encodeBC6HChunk(tile.data(), tile.size(), payload, width, height, channels);
-        break;
-    default: break;
+        case KvorCoder::Wavelet: {
+            KvorWaveletSettings settings;
+            settings.quality = quality;
+            settings.levels = 2;
+            settings.ycocg = channels > 2 ? 1 : 0;
+            settings.zstdLevel = zstdLevel;
+            settings.knee = knee;
+            result = encodeWaveletChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings);
+            break;
+        }
+        case KvorCoder::Htj2k: {
+            KvorHtj2kSettings settings;
+            settings.quality = quality;
+            settings.knee = knee;
+            settings.levels = 5;
+            settings.ycocg = channels > 2 ? 1 : 0;
+            result = encodeHtj2kChunk(tile.data(), tile.size(), payload, width, height, channels, dataType, settings,
+                                      nullptr);
+            break;
+        }
+        case KvorCoder::Bc6h:
+            result = encodeBC6HChunk(tile.data(), tile.size(), payload, width, height, channels);
+            break;
+        default: break;
     }
     return static_cast<KvorResult>(result);
 }
@@ -45,18 +45,18 @@ KvorResult decodeWithLinkedCoder(uint8_t coder, std::span<const uint8_t> payload
                                  const uint8_t* reference) {
     int result = static_cast<int>(KvorResult::DecompressFailed);
     switch (static_cast<KvorCoder>(coder)) {
-    case KvorCoder::Wavelet:
-        result = decodeWaveletChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels,
-                                    dataType);
-        break;
-    case KvorCoder::Htj2k:
-        result = decodeHtj2kChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels,
-                                  dataType, mip, reference);
-        break;
-    case KvorCoder::Bc6h:
-        result = decodeBC6HChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels);
-        break;
-    default: break;
+        case KvorCoder::Wavelet:
+            result = decodeWaveletChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height,
+                                        channels, dataType);
+            break;
+        case KvorCoder::Htj2k:
+            result = decodeHtj2kChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels,
+                                      dataType, mip, reference);
+            break;
+        case KvorCoder::Bc6h:
+            result = decodeBC6HChunk(payload.data(), payload.size(), tile.data(), tile.size(), width, height, channels);
+            break;
+        default: break;
     }
     return static_cast<KvorResult>(result);
 }

@@ -39,9 +39,12 @@ struct KvbxChunkFlags {
 // Bytes of one sample of a data type; 0 for a type the format does not know.
 constexpr uint32_t bytesPerSample(uint16_t dataType) {
     switch (dataType) {
-    case 1: case 4: return 2;
-    case 2: case 3: case 5: return 4;
-    default: return 0;
+        case 1:
+        case 4: return 2;
+        case 2:
+        case 3:
+        case 5: return 4;
+        default: return 0;
     }
 }
 

@@ -18,17 +18,15 @@ constexpr float kMinimumKnee = 0.002f;
 
 KvorProfile ProfileOf(::KvorCoder coder) {
     switch (coder) {
-    case ::KvorCoder::Htj2k: return KvorProfile::Htj2k;
-    case ::KvorCoder::Lossless: return KvorProfile::PerLayer;
-    case ::KvorCoder::Raw: return KvorProfile::Raw;
-    case ::KvorCoder::Wavelet: break;
+        case ::KvorCoder::Htj2k: return KvorProfile::Htj2k;
+        case ::KvorCoder::Lossless: return KvorProfile::PerLayer;
+        case ::KvorCoder::Raw: return KvorProfile::Raw;
+        case ::KvorCoder::Wavelet: break;
     }
     return KvorProfile::Wavelet;
 }
 
-bool SurvivesHalf(float value) {
-    return !std::isnan(value) && kvorHalfToFloat(kvorFloatToHalf(value)) == value;
-}
+bool SurvivesHalf(float value) { return !std::isnan(value) && kvorHalfToFloat(kvorFloatToHalf(value)) == value; }
 
 struct PixelFindings {
     bool alpha = false;
@@ -59,7 +57,8 @@ std::vector<uint8_t> PackSamples(const float* rgba, size_t pixels, uint16_t chan
             const float value = FiniteOrZero(rgba[p * 4 + c]);
             uint8_t* at = &out[(p * channels + c) * sampleBytes];
             if (dataType == 1) storeLe(at, kvorFloatToHalf(value));
-            else storeFloatLe(at, value);
+            else
+                storeFloatLe(at, value);
         }
     return out;
 }
@@ -109,8 +108,8 @@ bool KvorFrameWriter::Begin(int32_t frameWidth, int32_t frameHeight, const KvorW
 }
 
 void KvorFrameWriter::SetKnee(const KvorLayerImage& image) {
-    const float sigma = settings.noise_floor < 0.0f ? EstimateNoiseSigma(image.pixels, width, height)
-                                                     : settings.noise_floor;
+    const float sigma =
+        settings.noise_floor < 0.0f ? EstimateNoiseSigma(image.pixels, width, height) : settings.noise_floor;
     const float knee = std::clamp(sigma > 0.0f ? 42.0f * sigma : kMinimumKnee, kMinimumKnee, 0.5f);
     writer->knee = knee;
     KvorAttributes& attributes = writer->attributes;
@@ -131,8 +130,8 @@ void KvorFrameWriter::PredictFromReference(uint32_t index, const std::string& na
         return;
     const auto found = reference->layers.find(name);
     const size_t bytes = size_t(width) * height * channels * bytesPerSample(dataType);
-    if (found == reference->layers.end() || found->second.channels != channels ||
-        found->second.dataType != dataType || found->second.samples.size() != bytes)
+    if (found == reference->layers.end() || found->second.channels != channels || found->second.dataType != dataType ||
+        found->second.samples.size() != bytes)
         return;
     KvorTemporalRef ref;
     ref.width = static_cast<uint32_t>(width);
@@ -182,8 +181,7 @@ bool KvorFrameWriter::AddLayer(const KvorLayerImage& image, std::string& error) 
     if (!dataPass) PredictFromReference(index, name, channels, dataType);
     if (profile == KvorProfile::Htj2k && !dataPass) writtenLayers.push_back({dataType, channels, name, index});
     if (settings.bc6h_companion && !dataPass && !companionWritten) {
-        const uint32_t companion =
-            writer->addLayer(name + ".bc6h", 3, 1, 0, static_cast<uint8_t>(KvorCoder::Bc6h));
+        const uint32_t companion = writer->addLayer(name + ".bc6h", 3, 1, 0, static_cast<uint8_t>(KvorCoder::Bc6h));
         if (writer->setLayerPixels(companion, CompanionSamples(image.pixels, pixels)) != KvorResult::Ok) {
             error = "BC6H companion: size mismatch";
             return false;
@@ -249,7 +247,8 @@ float EstimateNoiseSigma(const float* rgba, int32_t width, int32_t height) {
 bool IsDataPass(std::string_view name) {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* part : {"depth", "position", "normal", "motion", "velocity", "crypto", "mask", "matte", "coverage"})
+    for (const char* part :
+         {"depth", "position", "normal", "motion", "velocity", "crypto", "mask", "matte", "coverage"})
         if (lower.find(part) != std::string::npos) return true;
     for (const char* word : {"z", "id", "uv", "vector", "sample"})
         if (ContainsWord(lower, word)) return true;

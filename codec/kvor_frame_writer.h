@@ -19,7 +19,7 @@
 namespace kvor {
 
 struct KvorLayerImage {
-    std::string name;           // empty: the main picture
+    std::string name;               // empty: the main picture
     const float* pixels = nullptr;  // RGBA floats, rows top to bottom
     int32_t width = 0;
     int32_t height = 0;
@@ -42,7 +42,6 @@ struct KvorExportReference {
     bool hasCamera = false;
     int32_t groupPosition = 0;
 };
-
 
 class KvorFrameWriter {
 public:

@@ -51,8 +51,8 @@ uint8_t TileChunks(const KvorReader& reader, const KvbxLayerRecord& layer, uint3
 
 // Reads every cell's payload into the byte section in file order; the cells'
 // places in the section go to `positions`.
-bool ReadPayloads(const std::string& path, const std::vector<const KvbxChunkEntry*>& cells,
-                  std::vector<uint8_t>& bytes, std::vector<uint64_t>& positions) {
+bool ReadPayloads(const std::string& path, const std::vector<const KvbxChunkEntry*>& cells, std::vector<uint8_t>& bytes,
+                  std::vector<uint64_t>& positions) {
     std::vector<size_t> order(cells.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
@@ -127,9 +127,9 @@ uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const 
     for (uint32_t i = 0; i < cells.size(); ++i) {
         Htj2kTileParams params;
         const uint32_t first = static_cast<uint32_t>(made.jobs.size());
-        const uint8_t code = ParseHtj2kTileJobs(made.bytes.data() + positions[i], cells[i]->payloadSize, tile, tile,
-                                                layer.channels, static_cast<uint32_t>(positions[i]), 0, made.jobs,
-                                                params);
+        const uint8_t code =
+            ParseHtj2kTileJobs(made.bytes.data() + positions[i], cells[i]->payloadSize, tile, tile, layer.channels,
+                               static_cast<uint32_t>(positions[i]), 0, made.jobs, params);
         if (code != 0) {
             if (detail != nullptr) *detail = code;
             return 7;

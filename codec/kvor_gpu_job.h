@@ -20,8 +20,8 @@ struct KvorGpuJobRecord {
     uint32_t length = 0;       // 0: every coefficient stays 0
     uint32_t size = 0;         // width in the low 16 bits, height in the high 16 bits
     uint32_t tile = 0;
-    uint32_t out_offset = 0;   // first coefficient, plane, row and column folded in
-    uint32_t out_stride = 0;   // coefficients between two rows (the tile side)
+    uint32_t out_offset = 0;  // first coefficient, plane, row and column folded in
+    uint32_t out_stride = 0;  // coefficients between two rows (the tile side)
     uint32_t missing_msbs = 0;
     uint32_t kmax = 0;
 };
@@ -73,9 +73,9 @@ struct KvbxGpuJob {
 // included twice, 6 odd sizes or too many zero bit-planes, 7 truncated or
 // inconsistent data. `payloadPosition` is the payload's place in the byte
 // section; the jobs' `tile` is left 0.
-uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH,
-                           uint32_t channels, uint32_t payloadPosition, uint32_t xOffset,
-                           std::vector<KvorGpuJobRecord>& jobs, Htj2kTileParams& params);
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH, uint32_t channels,
+                           uint32_t payloadPosition, uint32_t xOffset, std::vector<KvorGpuJobRecord>& jobs,
+                           Htj2kTileParams& params);
 
 // The luma and chroma-scale tables a tile's reconstruction reads.
 KvorGpuLut BuildKvorGpuLut(const Htj2kTileParams& params);

@@ -210,8 +210,8 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
     if (settings.fade_hi > settings.fade_lo && settings.fade_lo >= 0.0f && std::isfinite(settings.fade_hi)) {
         constexpr float kCodesPerDeviation = 6.095238f;
         lowCode = static_cast<uint8_t>(std::lround(std::min(127.0f, settings.fade_lo * kCodesPerDeviation)));
-        highCode = static_cast<uint8_t>(
-            std::lround(std::min(255.0f, std::max(1.0f, settings.fade_hi * kCodesPerDeviation))));
+        highCode =
+            static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(1.0f, settings.fade_hi * kCodesPerDeviation))));
     }
     const KvorToneCurve curve = kvor::BuildToneCurve(knee, lowCode, highCode);
 
@@ -266,7 +266,8 @@ int encodeHtj2kChunk(const uint8_t* input, std::size_t inputSize, std::vector<ui
     kvor::kvorStore<float>(header + 14, knee);
     kvor::kvorStore<float>(header + 18, baseStep);
     kvor::kvorStore<uint32_t>(header + 22, static_cast<uint32_t>(codestream.size()));
-    header[26] = static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fadeOn ? curve.lowCode << 1 : 0));
+    header[26] =
+        static_cast<uint8_t>((settings.reference != nullptr ? 1 : 0) | (curve.fadeOn ? curve.lowCode << 1 : 0));
     header[27] = curve.fadeOn ? curve.highCode : 0;
     for (int m = 0; m < 7; ++m) kvor::kvorStore<uint32_t>(header + 28 + 4 * m, counts[m]);
     output.insert(output.end(), codestream.begin(), codestream.end());
@@ -375,7 +376,8 @@ int decodeHtj2kChunk(const uint8_t* payload, std::size_t payloadSize, uint8_t* o
     const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     if (sampleBytes == 0) return KvorCode(KvorResult::InvalidArgument);
     const PayloadHeader header = ReadPayloadHeader(payload);
-    if (std::memcmp(payload, kMagic, 4) != 0 || !HeaderFits(header, payloadSize, width, height, channels, sampleType, mip)) {
+    if (std::memcmp(payload, kMagic, 4) != 0 ||
+        !HeaderFits(header, payloadSize, width, height, channels, sampleType, mip)) {
         return KvorCode(KvorResult::DecompressFailed);
     }
     const uint32_t outWidth = std::max(1u, width >> mip), outHeight = std::max(1u, height >> mip);

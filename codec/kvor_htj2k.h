@@ -17,7 +17,7 @@ struct KvorHtj2kSettings {
 };
 
 struct KvorHtj2kStats {
-    int32_t payloadBytes[7] = {};          // header included, for mip 0 to 6
+    int32_t payloadBytes[7] = {};  // header included, for mip 0 to 6
     uint8_t residualAllZero = 0;
     std::vector<uint8_t>* reconstruction = nullptr;  // where the decoder's picture goes
 };

@@ -183,8 +183,8 @@ void ReconstructFromPlanes(const int32_t* planes, const Htj2kPlaneShape& shape, 
             float* out = run + k * channels;
             if (transform) {
                 const int32_t qy = planes[p];
-                const float y = qy == -32768 ? ToneInverse(curve, static_cast<float>(qy) * step[0])
-                                             : LumaFromTable(*table, qy);
+                const float y =
+                    qy == -32768 ? ToneInverse(curve, static_cast<float>(qy) * step[0]) : LumaFromTable(*table, qy);
                 const float s = LocalScale(curve, y);
                 const float co = static_cast<float>(planes[pixels + p]) * step[1] * s;
                 const float cg = static_cast<float>(planes[2 * pixels + p]) * step[2] * s;

@@ -91,7 +91,7 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
 struct Segment {
     uint32_t length = 0;
     int32_t zeroPlanes = 0;
-    uint32_t band = 0;  // index among the packet's bands
+    uint32_t band = 0;     // index among the packet's bands
     int32_t x = 0, y = 0;  // the code-block in its band
 };
 
@@ -216,13 +216,13 @@ bool ReadHtj2kCodingStyle(const uint8_t* codestream, uint64_t length, Htj2kLayou
                 layout.eph = (style & 0x04u) != 0;
                 break;
             }
-            default:
-                return false;  // component overrides, progression changes, packed headers, ...
+            default: return false;  // component overrides, progression changes, packed headers, ...
         }
         position += 2 + segment;
     }
-    return sawSize && sawCod && quantisation != nullptr && QuantisationFits(quantisation, quantisationLength, layout.levels) &&
-           position + 2 <= length && codestream[position] == 0xFF && codestream[position + 1] == 0x90;
+    return sawSize && sawCod && quantisation != nullptr &&
+           QuantisationFits(quantisation, quantisationLength, layout.levels) && position + 2 <= length &&
+           codestream[position] == 0xFF && codestream[position + 1] == 0x90;
 }
 
 std::vector<uint64_t> Htj2kTilePartOffsets(const uint8_t* codestream, uint64_t length) {
@@ -264,7 +264,8 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
             if (!ReadPacketHeader(reader, bands[c][r], segments)) return false;
             position = reader.position + (reader.previousWasFF ? 1u : 0u);
             if (layout.eph) {
-                if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92) return false;
+                if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92)
+                    return false;
                 position += 2;
             }
             for (const Segment& s : segments) {
@@ -368,9 +369,9 @@ KvorGpuJobRecord JobOf(const SubBand& band, uint32_t column, uint32_t row, uint3
 
 }  // namespace
 
-uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH,
-                           uint32_t channels, uint32_t payloadPosition, uint32_t xOffset,
-                           std::vector<KvorGpuJobRecord>& jobs, Htj2kTileParams& params) {
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH, uint32_t channels,
+                           uint32_t payloadPosition, uint32_t xOffset, std::vector<KvorGpuJobRecord>& jobs,
+                           Htj2kTileParams& params) {
     if (payload == nullptr || size < 120) return 1;
     if (!ReadTileParams(payload, tileW, tileH, channels, params)) return 2;
     const uint64_t length = PayloadWord(payload + 22);
@@ -425,7 +426,8 @@ uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW
                 if (position > end || s.length > end - position) return 7;
                 SubBand& band = subBands[c][r][s.band];
                 const uint32_t across = (band.side + kBlockSide - 1) / kBlockSide;
-                KvorGpuJobRecord job = JobOf(band, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), c, tileW, xOffset);
+                KvorGpuJobRecord job =
+                    JobOf(band, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), c, tileW, xOffset);
                 if ((job.size & 0xFFFF) % 2 != 0 || (job.size >> 16) % 2 != 0) return 6;
                 const size_t block = static_cast<size_t>(s.y) * across + static_cast<size_t>(s.x);
                 if (band.included[block]) return 5;

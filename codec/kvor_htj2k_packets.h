@@ -14,7 +14,7 @@ namespace kvor {
 struct Htj2kLayout {
     uint32_t width = 0, height = 0;
     uint16_t channels = 0;
-    uint32_t levels = 0;       // decompositions
+    uint32_t levels = 0;  // decompositions
     bool sop = false, eph = false;
     uint32_t resolutionsNeeded = 0;  // packets of resolutions 0 to this - 1 must all be present
 };

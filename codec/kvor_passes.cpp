@@ -110,8 +110,8 @@ bool CameraFromMetadata(const std::map<std::string, std::string>& metadata, Kvor
         camera.focalLength = focal[0];
         found = true;
     }
-    const std::vector<float> aperture = NumbersOf(
-        metadata, {"aperture", "cameraAperture", "camera.aperture", "horizontalAperture", "filmBackWidth"});
+    const std::vector<float> aperture =
+        NumbersOf(metadata, {"aperture", "cameraAperture", "camera.aperture", "horizontalAperture", "filmBackWidth"});
     if (!aperture.empty() && aperture[0] > 0) {
         camera.horizontalAperture = aperture[0];
         camera.verticalAperture = aperture.size() > 1 ? aperture[1] : 0.0f;
@@ -127,7 +127,8 @@ bool CameraFromMetadata(const std::map<std::string, std::string>& metadata, Kvor
         camera.verticalOffset = offset[1];
     }
     const std::vector<float> fStop = NumbersOf(metadata, {"FNumber", "fnumber", "camera.fstop", "aperture.fstop"});
-    if (!fStop.empty() && fStop[0] > 0) camera.fStop = fStop.size() > 1 && fStop[1] > 0 ? fStop[0] / fStop[1] : fStop[0];
+    if (!fStop.empty() && fStop[0] > 0)
+        camera.fStop = fStop.size() > 1 && fStop[1] > 0 ? fStop[0] / fStop[1] : fStop[0];
     const std::vector<float> focus = NumbersOf(metadata, {"focus_distance", "focusDistance", "camera.focusDistance"});
     if (!focus.empty()) camera.focusDistance = focus[0];
     const std::vector<float> nearClip = NumbersOf(metadata, {"cameraNear", "clipNear", "camera.near", "near"});

@@ -122,9 +122,7 @@ void Pool::workerLoop() {
             queue_.pop_front();
         }
         task();
-        {
-            std::lock_guard<std::mutex> lock(doneMutex_);
-        }
+        { std::lock_guard<std::mutex> lock(doneMutex_); }
         doneSignal_.notify_all();
     }
 }

@@ -57,5 +57,4 @@ private:
 // Does nothing for count 0; otherwise the pool's parallelFor without the worker number.
 void kvorParallelFor(std::size_t count, const std::function<void(std::size_t index)>& function);
 
-
 }  // namespace kvor

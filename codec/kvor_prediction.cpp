@@ -68,7 +68,8 @@ void reprojectRow(const KvorTemporalRef& ref, uint32_t a, uint8_t* out, uint8_t*
             if (!std::isfinite(value)) value = 0.0f;
             uint8_t* at = out + ((size_t{a} * W + i) * ref.channels + c) * n;
             if (ref.dataType == 1) storeLe(at, kvorFloatToHalf(value));
-            else storeFloatLe(at, value);
+            else
+                storeFloatLe(at, value);
         }
         if (mask != nullptr) mask[size_t{a} * W + i] = 1;
     }
@@ -96,7 +97,8 @@ KvorTemporalMode kvorPredictFrame(const KvorTemporalRef& ref, std::vector<uint8_
     out.assign(bytes, 0);
     if (mask != nullptr) mask->assign(pixels, 0);
     uint8_t* maskBytes = mask != nullptr ? mask->data() : nullptr;
-    kvorParallelFor(ref.height, [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), maskBytes); });
+    kvorParallelFor(ref.height,
+                    [&](size_t row) { reprojectRow(ref, static_cast<uint32_t>(row), out.data(), maskBytes); });
     return KvorTemporalMode::Reprojection;
 }
 

@@ -42,8 +42,8 @@ uint64_t tileKey(uint32_t layerIndex, uint32_t mip, uint32_t tileX, uint32_t til
 
 bool sameChunk(const KvbxChunkEntry& a, const KvbxChunkEntry& b) {
     return a.payloadOffset == b.payloadOffset && a.payloadSize == b.payloadSize && a.coder == b.coder &&
-           a.flags == b.flags && a.reducedReadWord == b.reducedReadWord && a.tileX == b.tileX &&
-           a.tileY == b.tileY && a.tileByteSize == b.tileByteSize;
+           a.flags == b.flags && a.reducedReadWord == b.reducedReadWord && a.tileX == b.tileX && a.tileY == b.tileY &&
+           a.tileByteSize == b.tileByteSize;
 }
 
 double millisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -106,13 +106,12 @@ bool KvorReader::readAt(uint64_t offset, uint8_t* destination, uint64_t length) 
 KvorResult KvorReader::checkHeader() const {
     const KvbxHeader& h = header;
     const bool sidesOk = h.width >= 1 && h.width <= kMaxSide && h.height >= 1 && h.height <= kMaxSide;
-    const bool tileOk = isPowerOfTwo(h.tileWidth) && h.tileWidth >= kMinTile && h.tileWidth <= kMaxTile &&
-                        h.tileWidth == h.tileHeight;
+    const bool tileOk =
+        isPowerOfTwo(h.tileWidth) && h.tileWidth >= kMinTile && h.tileWidth <= kMaxTile && h.tileWidth == h.tileHeight;
     const bool countsOk = h.layerCount >= 1 && h.layerCount <= kMaxLayers && h.mipCount >= 1 &&
                           h.mipCount <= kMaxMips && h.chunkCount != 0 && h.chunkCount <= fileSize_ / kChunkEntrySize;
-    const bool tablesOk =
-        insideFile(h.layerTableOffset, uint64_t{kLayerRecordSize} * h.layerCount, fileSize_) &&
-        insideFile(h.chunkIndexOffset, uint64_t{kChunkEntrySize} * h.chunkCount, fileSize_);
+    const bool tablesOk = insideFile(h.layerTableOffset, uint64_t{kLayerRecordSize} * h.layerCount, fileSize_) &&
+                          insideFile(h.chunkIndexOffset, uint64_t{kChunkEntrySize} * h.chunkCount, fileSize_);
     const bool cameraOk = (h.flags & kFlagCamera) == 0 || insideFile(h.cameraOffset, kCameraBlockSize, fileSize_);
     const bool attributesOk = (h.flags & kFlagAttributes) == 0 || h.attributeSize == 0 ||
                               insideFile(h.attributeOffset, h.attributeSize, fileSize_);
@@ -150,7 +149,8 @@ KvorResult KvorReader::readTables() {
             entry.tileY >= tilesAlong(levelSide(header.height, entry.mip), tile))
             return KvorResult::CorruptHeader;
         if (!insideFile(entry.payloadOffset, entry.payloadSize, fileSize_)) return KvorResult::CorruptHeader;
-        if (uint64_t{entry.tileByteSize} != uint64_t{tile} * tile * layer.pixelBytes()) return KvorResult::CorruptHeader;
+        if (uint64_t{entry.tileByteSize} != uint64_t{tile} * tile * layer.pixelBytes())
+            return KvorResult::CorruptHeader;
         const bool predictionOnly = (entry.flags & KvbxChunkFlags::PredictionOnly) != 0;
         if (entry.payloadSize == 0 && !predictionOnly) return KvorResult::CorruptHeader;
         if (entry.flagged() && (entry.coder != static_cast<uint8_t>(KvorCoder::Htj2k) || entry.mip != 0))
@@ -183,8 +183,8 @@ void KvorReader::buildContentIds() {
                 const KvbxChunkEntry& e = chunks[c];
                 hash = fnv1aMix64(hash, e.payloadOffset);
                 hash = fnv1aMix64(hash, (uint64_t{e.payloadSize} << 32) | e.tileByteSize);
-                hash = fnv1aMix64(hash, (uint64_t{e.coder} << 56) | (uint64_t{e.flags} << 48) |
-                                            (uint64_t{e.tileX} << 16) | e.tileY);
+                hash = fnv1aMix64(
+                    hash, (uint64_t{e.coder} << 56) | (uint64_t{e.flags} << 48) | (uint64_t{e.tileX} << 16) | e.tileY);
                 hash = fnv1aMix64(hash, e.reducedReadWord);
             }
             std::vector<uint32_t>& candidates = earlierByHash[hash];
@@ -306,9 +306,9 @@ KvorResult KvorReader::readAovWithReference(uint32_t aovId, uint32_t mip, std::s
                        linear, reference);
 }
 
-KvorResult KvorReader::readPredictedLevel(const KvbxLayerRecord& layer, uint32_t aovId, uint32_t mip,
-                                          uint32_t levels, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
-                                          bool whole, std::span<uint8_t> out, const KvorTemporalRef* reference) {
+KvorResult KvorReader::readPredictedLevel(const KvbxLayerRecord& layer, uint32_t aovId, uint32_t mip, uint32_t levels,
+                                          uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool whole,
+                                          std::span<uint8_t> out, const KvorTemporalRef* reference) {
     if (mip >= header.mipCount) return KvorResult::InvalidArgument;
     std::vector<uint8_t> image(layerByteSizeFull(layer));
     if (const KvorResult result = readAovWithReference(aovId, 0, image, true, reference); result != KvorResult::Ok)
@@ -325,15 +325,16 @@ KvorResult KvorReader::readPredictedLevel(const KvbxLayerRecord& layer, uint32_t
     if (out.size() < uint64_t{w} * h * pixelBytes) return KvorResult::BufferTooSmall;
     if (uint64_t{x} + w > width || uint64_t{y} + h > height) return KvorResult::InvalidArgument;
     for (uint32_t row = 0; row < h; ++row)
-        std::memcpy(out.data() + size_t{row} * w * pixelBytes, image.data() + ((size_t{y} + row) * width + x) * pixelBytes,
-                    size_t{w} * pixelBytes);
+        std::memcpy(out.data() + size_t{row} * w * pixelBytes,
+                    image.data() + ((size_t{y} + row) * width + x) * pixelBytes, size_t{w} * pixelBytes);
     return KvorResult::Ok;
 }
 
 KvorResult KvorReader::readAovRect(uint32_t aovId, uint32_t mip, uint32_t skip, uint32_t x, uint32_t y, uint32_t w,
                                    uint32_t h, bool whole, std::span<uint8_t> out, bool linear,
                                    const KvorTemporalRef* reference) {
-    if (const auto type = attributes.getString("temporal.type"); type && *type == "P" &&
+    if (const auto type = attributes.getString("temporal.type");
+        type && *type == "P" &&
         std::none_of(chunks.begin(), chunks.end(), [](const KvbxChunkEntry& e) { return e.flagged(); }))
         return KvorResult::PredictedFrame;
     if (!linear && !whole) return KvorResult::InvalidArgument;
@@ -365,7 +366,8 @@ KvorResult KvorReader::readAovRect(uint32_t aovId, uint32_t mip, uint32_t skip, 
             return KvorResult::InvalidArgument;
 
         std::vector<uint8_t> prediction;
-        const bool flagged = std::any_of(list->begin(), list->end(), [this](uint32_t c) { return chunks[c].flagged(); });
+        const bool flagged =
+            std::any_of(list->begin(), list->end(), [this](uint32_t c) { return chunks[c].flagged(); });
         if (flagged) {
             if (reference == nullptr || reference->pixels == nullptr) return KvorResult::PredictedFrame;
             const uint32_t W = levelSide(header.width, levels);
@@ -407,7 +409,8 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
 
     // Read sizes: whole payloads, or the prefix of each codestream that the
     // dropped resolution levels need.
-    const bool prefixes = skip != 0 && partialReads && chunks[list.front()].coder == static_cast<uint8_t>(KvorCoder::Htj2k);
+    const bool prefixes =
+        skip != 0 && partialReads && chunks[list.front()].coder == static_cast<uint8_t>(KvorCoder::Htj2k);
     std::vector<uint64_t> readSizes(list.size());
     uint64_t total = 0;
     uint64_t toRead = 0;
@@ -417,7 +420,8 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
         const KvbxChunkEntry& entry = chunks[list[i]];
         readSizes[i] = entry.payloadSize;
         if (prefixes) {
-            const uint64_t prefix = htj2kBytesForMip(entry.reducedReadWord, std::min<uint32_t>(skip, 2), entry.payloadSize);
+            const uint64_t prefix =
+                htj2kBytesForMip(entry.reducedReadWord, std::min<uint32_t>(skip, 2), entry.payloadSize);
             if (prefix != 0 && prefix < entry.payloadSize) readSizes[i] = prefix;
         }
         total += entry.payloadSize;
@@ -508,8 +512,9 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
         const uint64_t bottom = std::min<uint64_t>({uint64_t{entry.tileY} * Ts + Ts, H, uint64_t{y} + h});
         if (left >= right || top >= bottom) return;
         for (uint64_t row = top; row < bottom; ++row) {
-            const uint8_t* from = rowMajor.data() + ((row - uint64_t{entry.tileY} * Ts) * Ts +
-                                                     (left - uint64_t{entry.tileX} * Ts)) * pixelBytes;
+            const uint8_t* from =
+                rowMajor.data() +
+                ((row - uint64_t{entry.tileY} * Ts) * Ts + (left - uint64_t{entry.tileX} * Ts)) * pixelBytes;
             uint8_t* to = out.data() + ((row - y) * w + (left - x)) * pixelBytes;
             std::memcpy(to, from, (right - left) * pixelBytes);
         }
@@ -517,10 +522,10 @@ KvorResult KvorReader::decodeChunks(const KvbxLayerRecord& layer, uint32_t level
     });
     if (traceWanted()) {
         const auto decoded = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "[kvor] mip %u (skip %u): %zu chunks, %.2f MB read of %.2f, read %.1f ms, decode %.1f ms\n",
-                     level, skip, list.size(), static_cast<double>(buffer.size()) / 1e6,
-                     static_cast<double>(total) / 1e6, millisecondsBetween(started, read),
-                     millisecondsBetween(read, decoded));
+        std::fprintf(stderr,
+                     "[kvor] mip %u (skip %u): %zu chunks, %.2f MB read of %.2f, read %.1f ms, decode %.1f ms\n", level,
+                     skip, list.size(), static_cast<double>(buffer.size()) / 1e6, static_cast<double>(total) / 1e6,
+                     millisecondsBetween(started, read), millisecondsBetween(read, decoded));
     }
     return static_cast<KvorResult>(firstError.load());
 }
@@ -543,8 +548,8 @@ KvorResult KvorReader::readAovReduced(uint32_t aovId, uint32_t reduction, std::s
             return result;
         uint32_t width = header.width;
         uint32_t height = header.height;
-        image = halveImageTimes(std::move(image), width, height, layer->dataType, layer->channels, layer->kind,
-                                reduction);
+        image =
+            halveImageTimes(std::move(image), width, height, layer->dataType, layer->channels, layer->kind, reduction);
         if (image.size() != need) return KvorResult::CorruptHeader;
         std::memcpy(out.data(), image.data(), need);
         return KvorResult::Ok;
@@ -583,7 +588,8 @@ KvorResult KvorReader::readBc6hData(uint32_t aovId, uint32_t mip, std::span<uint
     const uint64_t blocksPerRow = T / 4;
     for (const uint32_t c : list) {
         const KvbxChunkEntry& entry = chunks[c];
-        if (entry.coder != static_cast<uint8_t>(KvorCoder::Bc6h) || entry.payloadSize < blocksPerRow * blocksPerRow * 16)
+        if (entry.coder != static_cast<uint8_t>(KvorCoder::Bc6h) ||
+            entry.payloadSize < blocksPerRow * blocksPerRow * 16)
             return KvorResult::CorruptHeader;
         const uint8_t* payload = buffer.data() + (entry.payloadOffset - first);
         for (uint64_t i = 0; i < blocksPerRow; ++i) {

@@ -60,9 +60,8 @@ private:
     void buildContentIds();
     bool readAt(uint64_t offset, uint8_t* destination, uint64_t length) const;
     const std::vector<uint32_t>& chunkList(uint32_t layerIndex, uint32_t mip) const;
-    KvorResult readAovRect(uint32_t aovId, uint32_t mip, uint32_t skip, uint32_t x, uint32_t y, uint32_t w,
-                           uint32_t h, bool whole, std::span<uint8_t> out, bool linear,
-                           const KvorTemporalRef* reference);
+    KvorResult readAovRect(uint32_t aovId, uint32_t mip, uint32_t skip, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                           bool whole, std::span<uint8_t> out, bool linear, const KvorTemporalRef* reference);
     KvorResult decodeChunks(const KvbxLayerRecord& layer, uint32_t level, uint32_t skip,
                             const std::vector<uint32_t>& list, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                             std::span<uint8_t> out, bool linear, const std::vector<uint8_t>& prediction);

@@ -83,7 +83,8 @@ KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& vali
         camera.verticalOffset = (*offset)[1];
     }
     if (const auto fStop = attributes.getNumber("cam.fnumber")) camera.fStop = static_cast<float>(*fStop);
-    if (const auto focus = attributes.getNumber("cam.focus_distance")) camera.focusDistance = static_cast<float>(*focus);
+    if (const auto focus = attributes.getNumber("cam.focus_distance"))
+        camera.focusDistance = static_cast<float>(*focus);
     if (const auto clip = attributes.getVec2("cam.near_far")) {
         camera.nearClip = (*clip)[0];
         camera.farClip = (*clip)[1];
@@ -103,8 +104,8 @@ std::vector<float> ReadDepthPass(KvorReader& reader) {
         if (reader.readAov(layer.id, 0, samples) != KvorResult::Ok) return {};
         std::vector<float> plane(samples.size() / layer.sampleBytes());
         for (size_t i = 0; i < plane.size(); ++i)
-            plane[i] = layer.dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(&samples[i * 2]))
-                                           : loadFloatLe(&samples[i * 4]);
+            plane[i] =
+                layer.dataType == 1 ? kvorHalfToFloat(loadLe<uint16_t>(&samples[i * 2])) : loadFloatLe(&samples[i * 4]);
         return plane;
     }
     return {};

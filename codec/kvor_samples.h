@@ -12,9 +12,7 @@
 namespace kvor {
 
 // 2 for half (1), 4 for float (2), 0 for any other sample type.
-inline std::size_t kvorBytesPerSample(uint16_t sampleType) {
-    return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u;
-}
+inline std::size_t kvorBytesPerSample(uint16_t sampleType) { return sampleType == 1 ? 2u : sampleType == 2 ? 4u : 0u; }
 
 template <typename T>
 T kvorLoad(const uint8_t* at) {

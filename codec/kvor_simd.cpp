@@ -41,7 +41,7 @@ namespace {
 
 #ifdef KVOR_X86
 __attribute__((target("avx,f16c"))) std::size_t ConvertRunsOf8(const float* floats, uint16_t* halves,
-                                                                std::size_t count) {
+                                                               std::size_t count) {
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256 values = _mm256_loadu_ps(floats + i);

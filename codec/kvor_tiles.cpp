@@ -171,69 +171,65 @@ void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destinat
     moveBytePlanes(source, destination, elementSize, false);
 }
 
-KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
-                         uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
-                         int zstdLevel, float knee) {
+KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
+                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstdLevel,
+                         float knee) {
     payload.clear();
     if (tile.empty()) return KvorResult::Ok;
     const uint32_t n = bytesPerSample(dataType);
     switch (static_cast<KvorCoder>(coder)) {
-    case KvorCoder::Raw:
-        payload.assign(tile.begin(), tile.end());
-        return KvorResult::Ok;
-    case KvorCoder::ZstdShuffle: {
-        std::vector<uint8_t> shuffled(tile.size());
-        shuffleBytes(tile, shuffled, n == 0 ? 4 : n);
-        return zstdCompress(shuffled, payload, zstdLevel);
-    }
-    case KvorCoder::LosslessPlanar:
-        return compressPlanar(tile, payload, dataType, channels, zstdLevel);
-    case KvorCoder::Wavelet:
-        squareSides(tile.size(), dataType, channels, width, height);
-        return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
-                                     knee);
-    case KvorCoder::Htj2k:
-    case KvorCoder::Bc6h:
-        if (width == 0 || height == 0) return KvorResult::InvalidArgument;
-        if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-        return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
-                                     knee);
+        case KvorCoder::Raw: payload.assign(tile.begin(), tile.end()); return KvorResult::Ok;
+        case KvorCoder::ZstdShuffle: {
+            std::vector<uint8_t> shuffled(tile.size());
+            shuffleBytes(tile, shuffled, n == 0 ? 4 : n);
+            return zstdCompress(shuffled, payload, zstdLevel);
+        }
+        case KvorCoder::LosslessPlanar: return compressPlanar(tile, payload, dataType, channels, zstdLevel);
+        case KvorCoder::Wavelet:
+            squareSides(tile.size(), dataType, channels, width, height);
+            return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+                                         knee);
+        case KvorCoder::Htj2k:
+        case KvorCoder::Bc6h:
+            if (width == 0 || height == 0) return KvorResult::InvalidArgument;
+            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
+            return encodeWithLinkedCoder(coder, tile, payload, dataType, channels, width, height, quality, zstdLevel,
+                                         knee);
     }
     return KvorResult::CompressFailed;
 }
 
-KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
-                           uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height) {
+KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+                           uint16_t channels, uint32_t width, uint32_t height) {
     if (payload.empty()) return tile.empty() ? KvorResult::Ok : KvorResult::DecompressFailed;
     const uint32_t n = bytesPerSample(dataType);
     switch (static_cast<KvorCoder>(coder)) {
-    case KvorCoder::Raw:
-        if (payload.size() != tile.size()) return KvorResult::DecompressFailed;
-        std::memcpy(tile.data(), payload.data(), tile.size());
-        return KvorResult::Ok;
-    case KvorCoder::ZstdShuffle: {
-        std::vector<uint8_t> shuffled;
-        if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
-            return result;
-        unshuffleBytes(shuffled, tile, n == 0 ? 4 : n);
-        return KvorResult::Ok;
-    }
-    case KvorCoder::LosslessPlanar:
-        return decompressPlanar(payload, tile, dataType, channels);
-    case KvorCoder::Wavelet:
-        squareSides(tile.size(), dataType, channels, width, height);
-        return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
-    case KvorCoder::Htj2k:
-    case KvorCoder::Bc6h:
-        if (width == 0 || height == 0) return KvorResult::InvalidArgument;
-        if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
-        return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+        case KvorCoder::Raw:
+            if (payload.size() != tile.size()) return KvorResult::DecompressFailed;
+            std::memcpy(tile.data(), payload.data(), tile.size());
+            return KvorResult::Ok;
+        case KvorCoder::ZstdShuffle: {
+            std::vector<uint8_t> shuffled;
+            if (const KvorResult result = zstdDecompress(payload, shuffled, tile.size()); result != KvorResult::Ok)
+                return result;
+            unshuffleBytes(shuffled, tile, n == 0 ? 4 : n);
+            return KvorResult::Ok;
+        }
+        case KvorCoder::LosslessPlanar: return decompressPlanar(payload, tile, dataType, channels);
+        case KvorCoder::Wavelet:
+            squareSides(tile.size(), dataType, channels, width, height);
+            return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
+        case KvorCoder::Htj2k:
+        case KvorCoder::Bc6h:
+            if (width == 0 || height == 0) return KvorResult::InvalidArgument;
+            if (coder == static_cast<uint8_t>(KvorCoder::Bc6h) && dataType != 1) return KvorResult::InvalidArgument;
+            return decodeWithLinkedCoder(coder, payload, tile, dataType, channels, width, height);
     }
     return KvorResult::DecompressFailed;
 }
 
-void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0,
-                 uint32_t y0, uint32_t tile, std::vector<uint8_t>& out) {
+void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0, uint32_t y0,
+                 uint32_t tile, std::vector<uint8_t>& out) {
     out.assign(size_t{tile} * tile * pixelBytes, 0);
     if (x0 >= width || y0 >= height) return;
     const uint32_t visibleWidth = std::min(tile, width - x0);
@@ -278,15 +274,16 @@ std::vector<uint8_t> halveImage(std::span<const uint8_t> image, uint32_t width, 
                 const float sum = sample(x1, y0) + sample(x0, y0) + sample(x0, y1) + sample(x1, y1);
                 const float average = sum * 0.25f;
                 if (dataType == 1) storeLe(target + c * n, kvorFloatToHalf(average));
-                else storeFloatLe(target + c * n, average);
+                else
+                    storeFloatLe(target + c * n, average);
             }
         }
     });
     return out;
 }
 
-std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height,
-                                     uint16_t dataType, uint16_t channels, int16_t kind, uint32_t times) {
+std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t dataType,
+                                     uint16_t channels, int16_t kind, uint32_t times) {
     for (uint32_t i = 0; i < times; ++i) {
         image = halveImage(image, width, height, dataType, channels, kind);
         width = std::max<uint32_t>(width >> 1, 1);

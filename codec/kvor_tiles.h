@@ -28,19 +28,19 @@ void kvorMortonUnswizzle(const uint8_t* source, uint8_t* destination, uint32_t w
 void shuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize);
 void unshuffleBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t elementSize);
 
-KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload,
-                         uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height, uint8_t quality,
-                         int zstdLevel, float knee);
+KvorResult compressChunk(uint8_t coder, std::span<const uint8_t> tile, std::vector<uint8_t>& payload, uint16_t dataType,
+                         uint16_t channels, uint32_t width, uint32_t height, uint8_t quality, int zstdLevel,
+                         float knee);
 
 // Decodes into `tile`, whose size is exactly the chunk's tile byte size.
-KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile,
-                           uint16_t dataType, uint16_t channels, uint32_t width, uint32_t height);
+KvorResult decompressChunk(uint8_t coder, std::span<const uint8_t> payload, std::span<uint8_t> tile, uint16_t dataType,
+                           uint16_t channels, uint32_t width, uint32_t height);
 
 // Copies the visible part of the tile at (x0, y0) out of a width x height
 // image into a tile x tile buffer and fills the rest by repeating the last
 // real column and row.
-void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0,
-                 uint32_t y0, uint32_t tile, std::vector<uint8_t>& out);
+void extractTile(const uint8_t* image, uint32_t width, uint32_t height, uint32_t pixelBytes, uint32_t x0, uint32_t y0,
+                 uint32_t tile, std::vector<uint8_t>& out);
 
 // The next mip level: 2x2 averages of half and float samples, point samples
 // of identifiers, masks (kinds 3 and 6) and integer types.
@@ -54,7 +54,7 @@ inline void storeFirstError(std::atomic<int32_t>& firstError, KvorResult result)
 }
 
 // halveImage `times` times; width and height become the last level's.
-std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height,
-                                     uint16_t dataType, uint16_t channels, int16_t kind, uint32_t times);
+std::vector<uint8_t> halveImageTimes(std::vector<uint8_t> image, uint32_t& width, uint32_t& height, uint16_t dataType,
+                                     uint16_t channels, int16_t kind, uint32_t times);
 
 }  // namespace kvor

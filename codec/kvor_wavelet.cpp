@@ -125,10 +125,10 @@ __attribute__((target("avx"))) void InverseLineAvx(const float* line, std::size_
 // Inverse of 8 adjacent columns of the region, rows as vectors; lines holds
 // 2 x height x 8 floats.
 __attribute__((target("avx"))) void InverseColumns8Avx(float* plane, std::size_t stride, std::size_t height,
-                                                      float* lines) {
+                                                       float* lines) {
     const std::size_t n = height / 2;
-    float* s = lines;           // n rows of 8
-    float* d = lines + n * 8;   // n rows of 8
+    float* s = lines;          // n rows of 8
+    float* d = lines + n * 8;  // n rows of 8
     for (std::size_t r = 0; r < height; ++r) {
         _mm256_storeu_ps(lines + r * 8, _mm256_loadu_ps(plane + r * stride));
     }
@@ -280,9 +280,8 @@ int encodeWaveletChunk(const uint8_t* input, std::size_t inputSize, std::vector<
     const std::size_t sampleBytes = kvor::kvorBytesPerSample(sampleType);
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     if (width < 2 || height < 2 || width > 65535 || height > 65535 || channels < 1 || channels > 4 ||
-        sampleBytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 ||
-        width % (1u << levels) != 0 || height % (1u << levels) != 0 || input == nullptr ||
-        inputSize < sampleBytes * channels * pixels) {
+        sampleBytes == 0 || (width >> levels) == 0 || (height >> levels) == 0 || width % (1u << levels) != 0 ||
+        height % (1u << levels) != 0 || input == nullptr || inputSize < sampleBytes * channels * pixels) {
         return KvorCode(KvorResult::InvalidArgument);
     }
     const uint8_t quality = ClampQuality(settings.quality);

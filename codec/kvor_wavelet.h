@@ -8,11 +8,11 @@
 #include <vector>
 
 struct KvorWaveletSettings {
-    uint8_t quality = 92;    // 1 to 100 (0 counts as 1)
-    uint8_t levels = 2;      // 1 to 5 (0 counts as 1)
-    uint8_t ycocg = 0;       // the colour transform, with 3 or 4 channels only
-    int32_t zstdLevel = 3;   // clamped to 1..19
-    float knee = 0.002f;     // outside (1e-6, 1) counts as 0.002
+    uint8_t quality = 92;   // 1 to 100 (0 counts as 1)
+    uint8_t levels = 2;     // 1 to 5 (0 counts as 1)
+    uint8_t ycocg = 0;      // the colour transform, with 3 or 4 channels only
+    int32_t zstdLevel = 3;  // clamped to 1..19
+    float knee = 0.002f;    // outside (1e-6, 1) counts as 0.002
 };
 
 // 0 with the zstd frame in output; -10 bad arguments (output untouched); -7 zstd failed.

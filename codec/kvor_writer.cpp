@@ -132,8 +132,10 @@ uint32_t KvorWriter::addLayer(std::string_view name, uint16_t channels, uint16_t
     layer.record.dataType = dataType;
     layer.record.kind = kind;
     if (coder != 0) layer.record.requestedCoder = coder;
-    else if (kind == 3 || dataType == 3) layer.record.requestedCoder = 1;
-    else if (dataType == 1 || dataType == 2) layer.record.requestedCoder = 2;
+    else if (kind == 3 || dataType == 3)
+        layer.record.requestedCoder = 1;
+    else if (dataType == 1 || dataType == 2)
+        layer.record.requestedCoder = 2;
     layer.coderExplicit = coder != 0;
     layers.push_back(std::move(layer));
     return static_cast<uint32_t>(layers.size() - 1);
@@ -150,8 +152,8 @@ KvorResult KvorWriter::setLayerPixels(uint32_t index, const std::vector<uint8_t>
 KvorResult KvorWriter::setTemporalReference(uint32_t index, const KvorTemporalRef& reference, KvorTemporalMode* mode) {
     if (index >= layers.size()) return KvorResult::AovNotFound;
     Layer& layer = layers[index];
-    if (profile != static_cast<uint8_t>(KvorProfile::Htj2k) || reference.width != width ||
-        reference.height != height || reference.channels != layer.record.channels)
+    if (profile != static_cast<uint8_t>(KvorProfile::Htj2k) || reference.width != width || reference.height != height ||
+        reference.channels != layer.record.channels)
         return KvorResult::InvalidArgument;
     if (reference.dataType != layer.record.dataType || reference.pixels == nullptr ||
         (reference.dataType != 1 && reference.dataType != 2))
@@ -174,19 +176,19 @@ uint8_t KvorWriter::effectiveCoder(const Layer& layer) const {
     const KvbxLayerRecord& record = layer.record;
     const uint8_t requested = static_cast<uint8_t>(record.requestedCoder);
     switch (static_cast<KvorProfile>(profile)) {
-    case KvorProfile::Raw: return 0;
-    default: break;
+        case KvorProfile::Raw: return 0;
+        default: break;
     }
     if (layer.coderExplicit) return requested;
     const uint8_t fallback = record.dataType == 3 ? 1 : 2;
     switch (static_cast<KvorProfile>(profile)) {
-    case KvorProfile::Lossless: return requested != 0 ? requested : fallback;
-    case KvorProfile::Wavelet:
-    case KvorProfile::Htj2k:
-        if ((record.dataType == 1 || record.dataType == 2) && record.kind != 3 && record.kind != 6)
-            return profile == static_cast<uint8_t>(KvorProfile::Wavelet) ? 3 : 4;
-        return fallback;
-    default: return requested;
+        case KvorProfile::Lossless: return requested != 0 ? requested : fallback;
+        case KvorProfile::Wavelet:
+        case KvorProfile::Htj2k:
+            if ((record.dataType == 1 || record.dataType == 2) && record.kind != 3 && record.kind != 6)
+                return profile == static_cast<uint8_t>(KvorProfile::Wavelet) ? 3 : 4;
+            return fallback;
+        default: return requested;
     }
 }
 
@@ -214,7 +216,8 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
     for (const Layer& layer : layers) {
         const uint32_t levels = effectiveCoder(layer) == 4 ? 1 : mipCount;
         for (uint32_t m = 0; m < levels; ++m)
-            chunkCount += uint64_t{tilesAlong(levelSide(width, m), tileSize)} * tilesAlong(levelSide(height, m), tileSize);
+            chunkCount +=
+                uint64_t{tilesAlong(levelSide(width, m), tileSize)} * tilesAlong(levelSide(height, m), tileSize);
     }
     if (chunkCount > UINT32_MAX) return KvorResult::InvalidArgument;
 
@@ -265,7 +268,8 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
         const KvbxLayerRecord& record = layer.record;
         const uint32_t tileBytes = uint32_t{tileSize} * tileSize * record.pixelBytes();
         layer.reconstruction.clear();
-        const bool predicted = coder == 4 && !layer.prediction.empty() && layer.prediction.size() == layer.pixels.size();
+        const bool predicted =
+            coder == 4 && !layer.prediction.empty() && layer.prediction.size() == layer.pixels.size();
         if (coder == 4) layer.reconstruction.assign(layer.pixels.size(), 0);
         std::vector<uint8_t> level = layer.pixels;
         uint32_t levelWidth = width;
@@ -311,9 +315,8 @@ KvorResult KvorWriter::writeToFile(const std::string& path) {
                     hash = fnv1aMix64(hash, word);
                 hash = fnv1aBytes64(hash, chunk.payload.data(), chunk.payload.size());
                 std::vector<size_t>& sameHash = storedByHash[hash];
-                const auto shared = std::find_if(sameHash.begin(), sameHash.end(), [&](size_t s) {
-                    return *stored[s].bytes == chunk.payload;
-                });
+                const auto shared = std::find_if(sameHash.begin(), sameHash.end(),
+                                                 [&](size_t s) { return *stored[s].bytes == chunk.payload; });
                 if (shared != sameHash.end()) {
                     entry.payloadOffset = stored[*shared].offset;
                     ++sharedChunks;

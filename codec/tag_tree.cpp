@@ -62,4 +62,3 @@ bool TagTree::Decode(PacketBitReader& reader, int32_t x, int32_t y, int32_t thre
     }
     return nodes_[NodeIndex(0, x, y)].value < threshold;
 }
-

@@ -68,13 +68,9 @@ const std::map<std::string, std::string, std::less<>>& FoldedAliases() {
     return aliases;
 }
 
-bool IsAsciiLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool IsAllDigits(std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-}
+bool IsAllDigits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
 
 int32_t IndexOfLabel(const std::vector<std::string>& list, std::string_view label) {
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -15,7 +15,7 @@ struct ClipColourFacts {
     std::string kept_name;  // a chosen, read or session name; empty for none
     int32_t kept_for = -1;  // the built-in input space it was kept with
     bool hand_set = false;
-    int32_t builtin = -1;   // the clip's built-in input space
+    int32_t builtin = -1;  // the clip's built-in input space
     std::string path;
     // Where the kept name came from; None reads as chosen or file by `hand_set`.
     InputSpaceSource kept_source = InputSpaceSource::None;

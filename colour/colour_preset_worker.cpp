@@ -34,7 +34,8 @@ PresetWork ImportPresetsWork(const std::string& folder, std::vector<ColorPreset>
         for (const ColorPreset& preset : NameImportedPresets(ReadColorPresetsFolder(folder), incoming)) {
             std::string failure;
             if (SaveColorPresetFile(folder, preset, failure)) ++saved;
-            else error = failure;
+            else
+                error = failure;
         }
         return FolderAsRead(folder, saved > 0,
                             saved > 0 ? "Presets imported: " + std::to_string(saved) : "No preset imported: " + error);
@@ -46,7 +47,8 @@ PresetWork ExportPresetsWork(const std::string& path, std::vector<ColorPreset> p
         PresetWorkDone done;
         std::string error;
         done.ok = WriteJsonFileAtomically(path, WriteColorPresetBundle(presets), error);
-        done.message = done.ok ? "Presets exported: " + std::to_string(presets.size()) : "Presets not exported: " + error;
+        done.message =
+            done.ok ? "Presets exported: " + std::to_string(presets.size()) : "Presets not exported: " + error;
         return done;
     };
 }

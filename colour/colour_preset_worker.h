@@ -34,7 +34,8 @@ PresetWork ExportPresetsWork(const std::string& path, std::vector<ColorPreset> p
 class ColorPresetWorker {
 public:
     // `wake` runs on the worker after each job.
-    explicit ColorPresetWorker(std::function<void()> wake = nullptr) : worker_({.thread_name = "qj-presets", .wake = std::move(wake)}) {}
+    explicit ColorPresetWorker(std::function<void()> wake = nullptr)
+        : worker_({.thread_name = "qj-presets", .wake = std::move(wake)}) {}
     // Waits for the job that runs, however long it takes.
     ~ColorPresetWorker() = default;
     ColorPresetWorker(const ColorPresetWorker&) = delete;

@@ -12,8 +12,8 @@
 #include "model/grading_params.h"
 
 struct ColorPreset {
-    std::string name;      // always cleaned
-    GradingParams grade;   // a look: mask and both spaces stay neutral
+    std::string name;     // always cleaned
+    GradingParams grade;  // a look: mask and both spaces stay neutral
 };
 
 // Control bytes out, spaces trimmed, at most 80 bytes cut on a character.

@@ -78,7 +78,8 @@ struct CubeReading {
         float rgb[3];
         if (!ReadTriple(line, 0, rgb)) return true;  // not three numbers: the table will come out short
         for (float v : rgb) {
-            if (!std::isfinite(v)) return Fail("line " + std::to_string(line_number) + " holds a number that is not finite");
+            if (!std::isfinite(v))
+                return Fail("line " + std::to_string(line_number) + " holds a number that is not finite");
         }
         if (static_cast<int64_t>(lut.values.size()) >= expected_values) {
             return Fail("it has more data lines than LUT_3D_SIZE " + std::to_string(lut.size) + " asks for");
@@ -139,8 +140,8 @@ namespace {
 // The entry at (r, g, b), red running fastest as in the file.
 const float* CubeEntry(const CubeLut& lut, int32_t r, int32_t g, int32_t b) {
     const std::size_t n = static_cast<std::size_t>(lut.size);
-    return lut.values.data() + ((static_cast<std::size_t>(b) * n + static_cast<std::size_t>(g)) * n +
-                                static_cast<std::size_t>(r)) * 3;
+    return lut.values.data() +
+           ((static_cast<std::size_t>(b) * n + static_cast<std::size_t>(g)) * n + static_cast<std::size_t>(r)) * 3;
 }
 
 std::array<float, 3> SampleCube(const CubeLut& lut, const float* rgb) {

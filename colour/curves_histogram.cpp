@@ -64,7 +64,8 @@ bool BuildCurvesHistogram(const uint8_t* pixels, size_t bytes, int32_t width, in
             for (size_t c = 0; c < 3; ++c) {
                 const float v = AcesCctOf(graded[c]);
                 if (!(v >= 0.0f && v < 1.0f)) continue;
-                const size_t bin = std::min(static_cast<size_t>(static_cast<float>(bins) * v), static_cast<size_t>(bins - 1));
+                const size_t bin =
+                    std::min(static_cast<size_t>(static_cast<float>(bins) * v), static_cast<size_t>(bins - 1));
                 ++out.counts[0][bin];
                 ++out.counts[c + 1][bin];
             }

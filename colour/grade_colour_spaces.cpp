@@ -23,9 +23,7 @@ float ClampedPow(float v, float p) { return std::pow(std::clamp(v, 0.0f, 1.0f), 
 
 float Rec2020Encode(float v) { return v < 0.0181f ? 4.5f * v : 1.099f * ClampedPow(v, 0.45f) - 0.099f; }
 
-float AcesFilm(float x) {
-    return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-}
+float AcesFilm(float x) { return std::clamp(x * (2.51f * x + 0.03f) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); }
 
 float Luma(const GradeRgb& v) {
     return gc::kLumaWeights[0] * v[0] + gc::kLumaWeights[1] * v[1] + gc::kLumaWeights[2] * v[2];
@@ -69,8 +67,8 @@ std::string GlslMatrix(std::string_view name, const GradeMatrix& m) {
 
 template <size_t N>
 std::string GlslFloatArray(std::string_view name, const std::array<float, N>& values) {
-    std::string out = "        const float " + std::string(name) + "[" + std::to_string(N) + "] = float[" +
-                      std::to_string(N) + "](";
+    std::string out =
+        "        const float " + std::string(name) + "[" + std::to_string(N) + "] = float[" + std::to_string(N) + "](";
     for (size_t i = 0; i < N; ++i) out += (i == 0 ? "" : ", ") + GlslFloat(values[i]);
     return out + ");\n";
 }
@@ -133,8 +131,10 @@ GradeRgb ToLinearAcescgCpu(const GradeRgb& rgb, int32_t input_space) {
 GradeRgb FromLinearAcescgCpu(const GradeRgb& rgb, int32_t display_space) {
     switch (display_space) {
         case 1: return EachChannel(MultiplyRows(gc::kAp1ToSrgb, rgb), SrgbEncode);
-        case 2: return EachChannel(MultiplyRows(gc::kAp1ToSrgb, rgb), [](float v) { return ClampedPow(v, 1.0f / 2.4f); });
-        case 3: return EachChannel(MultiplyRows(gc::kAp1ToDciP3, rgb), [](float v) { return ClampedPow(v, 1.0f / 2.6f); });
+        case 2:
+            return EachChannel(MultiplyRows(gc::kAp1ToSrgb, rgb), [](float v) { return ClampedPow(v, 1.0f / 2.4f); });
+        case 3:
+            return EachChannel(MultiplyRows(gc::kAp1ToDciP3, rgb), [](float v) { return ClampedPow(v, 1.0f / 2.6f); });
         case 4: return EachChannel(MultiplyRows(gc::kAp1ToRec2020, rgb), Rec2020Encode);
         case 5: return EachChannel(MultiplyRows(gc::kAp1ToDciP3, rgb), SrgbEncode);
         case 6: return EachChannel(MultiplyRows(gc::kAp1ToSrgb, rgb), AcesFilm);
@@ -148,8 +148,8 @@ GradeRgb rgb2hsv(const GradeRgb& c) {
     const std::array<float, 4> p = g_over_b ? std::array<float, 4>{c[1], c[2], 0.0f, -1.0f / 3.0f}
                                             : std::array<float, 4>{c[2], c[1], -1.0f, 2.0f / 3.0f};
     const bool r_over_p = c[0] >= p[0];
-    const std::array<float, 4> q = r_over_p ? std::array<float, 4>{c[0], p[1], p[2], p[0]}
-                                            : std::array<float, 4>{p[0], p[1], p[3], c[0]};
+    const std::array<float, 4> q =
+        r_over_p ? std::array<float, 4>{c[0], p[1], p[2], p[0]} : std::array<float, 4>{p[0], p[1], p[3], c[0]};
     const float d = q[0] - std::min(q[3], q[1]);
     constexpr float e = 1.0e-10f;
     return {std::fabs(q[2] + (q[3] - q[1]) / (6.0f * d + e)), d / (q[0] + e), q[0]};

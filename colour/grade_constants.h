@@ -14,12 +14,11 @@ using GradeMatrix = std::array<float, 9>;
 // dim ones: they come back below zero and the pixel takes another colour.
 constexpr GradeMatrix InverseGradeMatrix(const GradeMatrix& m) {
     const auto at = [&m](int row, int column) { return static_cast<double>(m[static_cast<size_t>(row * 3 + column)]); };
-    const double cofactors[9] = {
-        at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1), at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2),
-        at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1), at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2),
-        at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0), at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2),
-        at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0), at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1),
-        at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0)};
+    const double cofactors[9] = {at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1), at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2),
+                                 at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1), at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2),
+                                 at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0), at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2),
+                                 at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0), at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1),
+                                 at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0)};
     const double determinant = at(0, 0) * cofactors[0] + at(0, 1) * cofactors[3] + at(0, 2) * cofactors[6];
     GradeMatrix inverse{};
     for (size_t i = 0; i < 9; ++i) inverse[i] = static_cast<float>(cofactors[i] / determinant);
@@ -30,15 +29,14 @@ namespace grade_constants {
 
 inline constexpr GradeMatrix kSrgbToAp1{0.613097f, 0.339523f, 0.047379f, 0.070193f, 0.916353f,
                                         0.013454f, 0.020615f, 0.109592f, 0.869792f};
-inline constexpr GradeMatrix kAp0ToAp1{1.451439f, -0.236510f, -0.214928f, -0.076553f, 1.176229f,
-                                       -0.099676f, 0.008316f, -0.006032f, 0.997715f};
+inline constexpr GradeMatrix kAp0ToAp1{1.451439f,  -0.236510f, -0.214928f, -0.076553f, 1.176229f,
+                                       -0.099676f, 0.008316f,  -0.006032f, 0.997715f};
 inline constexpr GradeMatrix kAdobeRgbToAp1{0.857328274255f, 0.093258322368f, 0.049413403377f,
                                             0.098155795005f, 0.887814308652f, 0.014029896343f,
                                             0.028827932722f, 0.064017169979f, 0.907154897299f};
-inline constexpr GradeMatrix kProPhotoToAp1{0.702206f, 0.297793f, 0.0f, 0.014565f, 0.985434f,
-                                            0.0f,      0.0f,      0.0f, 1.0f};
-inline constexpr GradeMatrix kAwg3ToAp0{0.680205505103f, 0.236136601606f, 0.083657893291f,
-                                        0.085415129562f, 1.017471074045f, -0.102886203607f,
+inline constexpr GradeMatrix kProPhotoToAp1{0.702206f, 0.297793f, 0.0f, 0.014565f, 0.985434f, 0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr GradeMatrix kAwg3ToAp0{0.680205505103f, 0.236136601606f,  0.083657893291f,
+                                        0.085415129562f, 1.017471074045f,  -0.102886203607f,
                                         0.002057009909f, -0.062563452118f, 1.060506442209f};
 inline constexpr GradeMatrix kAwg4ToAp0{0.750957362824734f,  0.144422786709757f,  0.104619850465509f,
                                         0.000821837079380f,  1.007397584885003f,  -0.008219421964384f,

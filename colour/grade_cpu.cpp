@@ -129,7 +129,8 @@ GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, 
         for (float& x : c) x = luma + (x - luma) * saturation;
     }
     for (float& x : c) {
-        const float linear = x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
+        const float linear =
+            x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
         x = CdlChannelBack(x, linear);  // the viewer's shader does the same
     }
     return c;
@@ -172,13 +173,15 @@ GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& g, i
         const float inverse_gamma = 1.0f / StageGamma(g.gamma);
         for (float& c : v) c = SignedPow(c, inverse_gamma);
     }
-    if (cdl != nullptr && last >= kLastGradeStage) v = fast_cdl ? ApplyCdlInAcesCctFast(v, *cdl) : ApplyCdlInAcesCct(v, *cdl);
+    if (cdl != nullptr && last >= kLastGradeStage)
+        v = fast_cdl ? ApplyCdlInAcesCctFast(v, *cdl) : ApplyCdlInAcesCct(v, *cdl);
     if (StageRuns(g, 9, first, last)) v = FromLinearAcescgCpu(v, g.display_space);
     return v;
 }
 
 GradeRgb ApplyCdlInAcesCct(const GradeRgb& rgb, const CdlValues& cdl) {
-    return CdlWith(rgb, cdl, false, [](float x) { return std::log2(x); }, [](float y) { return std::exp2(y); });
+    return CdlWith(
+        rgb, cdl, false, [](float x) { return std::log2(x); }, [](float y) { return std::exp2(y); });
 }
 
 GradeRgb ApplyCdlInAcesCctFast(const GradeRgb& rgb, const CdlValues& cdl) {
@@ -192,7 +195,8 @@ std::array<float, 4> ApplyChannelView(const std::array<float, 4>& rgba, int chan
         case 3: return {rgba[2], rgba[2], rgba[2], 1.0f};
         case 4: return {rgba[3], rgba[3], rgba[3], 1.0f};
         case 5: {
-            const float l = gc::kLumaWeights[0] * rgba[0] + gc::kLumaWeights[1] * rgba[1] + gc::kLumaWeights[2] * rgba[2];
+            const float l =
+                gc::kLumaWeights[0] * rgba[0] + gc::kLumaWeights[1] * rgba[1] + gc::kLumaWeights[2] * rgba[2];
             return {l, l, l, 1.0f};
         }
         default: return {rgba[0], rgba[1], rgba[2], 1.0f};

@@ -18,10 +18,9 @@ inline constexpr int kLastGradeStage = 9;
 // A value with a NaN or an infinity becomes black before any stage, as in the
 // viewer. `curves`, when given, must be built from this grade's curves;
 // otherwise the calling thread's cached table is used.
-GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& grade,
-                                  int first_stage = kFirstGradeStage, int last_stage = kLastGradeStage,
-                                  const CurveLut* curves = nullptr, const CdlValues* cdl = nullptr,
-                                  bool fast_cdl = false);
+GradeRgb ApplyColorGradingToPixel(const GradeRgb& rgb, const GradingParams& grade, int first_stage = kFirstGradeStage,
+                                  int last_stage = kLastGradeStage, const CurveLut* curves = nullptr,
+                                  const CdlValues* cdl = nullptr, bool fast_cdl = false);
 
 // The ASC CDL between ACEScct's encode and decode, nothing clamped.
 GradeRgb ApplyCdlInAcesCct(const GradeRgb& rgb, const CdlValues& cdl);

@@ -44,7 +44,8 @@ int AddCurvePointAt(GradeCurve& curve, float x, float y) {
     const float before = curve.points[static_cast<size_t>(at - 1)].x;
     const float after = curve.points[static_cast<size_t>(at)].x;
     if (x - before < kCurvePointGap || after - x < kCurvePointGap) return -1;
-    for (int i = curve.count; i > at; --i) curve.points[static_cast<size_t>(i)] = curve.points[static_cast<size_t>(i - 1)];
+    for (int i = curve.count; i > at; --i)
+        curve.points[static_cast<size_t>(i)] = curve.points[static_cast<size_t>(i - 1)];
     curve.points[static_cast<size_t>(at)] = {x, std::clamp(y, 0.0f, 1.0f)};
     ++curve.count;
     return at;

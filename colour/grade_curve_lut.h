@@ -19,14 +19,14 @@ struct CurveSpline {
 // The four curves of one grade sampled into a table of residuals.
 struct CurveLut {
     // Until BuildCurveLut fills it the record holds no table (N and W 0).
-    int size = 0;        // N: entries over the curve's 0..1 (2..8192 once built)
-    int width = 0;       // W: entries in all, N + ceil((N - 1) / 2)
-    float top = 1.0f;    // ACEScct coordinate of the last entry, (W - 1) / (N - 1)
-    std::vector<float> table;  // W entries of (R, G, B, 0): curve output minus input
+    int size = 0;                                       // N: entries over the curve's 0..1 (2..8192 once built)
+    int width = 0;                                      // W: entries in all, N + ceil((N - 1) / 2)
+    float top = 1.0f;                                   // ACEScct coordinate of the last entry, (W - 1) / (N - 1)
+    std::vector<float> table;                           // W entries of (R, G, B, 0): curve output minus input
     std::array<float, 3> low_slope{1.0f, 1.0f, 1.0f};   // used below ACEScct 0
     std::array<float, 3> high_slope{1.0f, 1.0f, 1.0f};  // used above `top`
-    int channel_mask = 0;  // bit 0 red, 1 green, 2 blue: channels the curves change
-    bool identity = true;  // all four curves are identity curves; the table is zeros
+    int channel_mask = 0;                               // bit 0 red, 1 green, 2 blue: channels the curves change
+    bool identity = true;                               // all four curves are identity curves; the table is zeros
 
     // The linear value x of a channel (0 R, 1 G, 2 B) after the curves: encoded
     // to ACEScct, moved by the table (straight with the end slopes outside it)

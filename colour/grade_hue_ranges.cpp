@@ -12,9 +12,9 @@ namespace gc = grade_constants;
 namespace {
 
 constexpr std::array<const char*, HueRanges::kRangeCount> kRangeNames{"reds",  "yellows", "greens",
-                                                                       "cyans", "blues",   "magentas"};
+                                                                      "cyans", "blues",   "magentas"};
 constexpr std::array<const char*, HueRanges::kRangeCount> kRangeLabels{"Reds",  "Yellows", "Greens",
-                                                                        "Cyans", "Blues",   "Magentas"};
+                                                                       "Cyans", "Blues",   "Magentas"};
 
 constexpr float kInvSqrt6 = 0.408248290463863f;
 constexpr float kInvSqrt2 = 0.707106781186548f;
@@ -51,8 +51,8 @@ GradeRgb ApplyRanges(const GradeRgb& c0, const HueRanges& p) {
     const float x = h < gc::kHueRangeCentres[0] ? h + 360.0f : h;
     const int k = SectorOf(x);
     const int k1 = k == HueRanges::kRangeCount - 1 ? 0 : k + 1;
-    const float t = std::min(1.0f, (x - gc::kHueRangeCentres[static_cast<size_t>(k)]) *
-                                       gc::kHueRangeSpanInverse[static_cast<size_t>(k)]);
+    const float t = std::min(
+        1.0f, (x - gc::kHueRangeCentres[static_cast<size_t>(k)]) * gc::kHueRangeSpanInverse[static_cast<size_t>(k)]);
     const float s = t * t * (3.0f - 2.0f * t);
     const float w0 = 1.0f - s;
     const HueRange& rk = p.ranges[static_cast<size_t>(k)];

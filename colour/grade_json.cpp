@@ -16,7 +16,7 @@ constexpr float kInnerPointGap = 0.01f;
 constexpr std::size_t kMostCurvePairs = 64;
 constexpr std::array<const char*, 4> kCurveKeys = {"curve_master", "curve_r", "curve_g", "curve_b"};
 constexpr std::array<const char*, HueRanges::kRangeCount> kHueRangeNames = {"reds",  "yellows", "greens",
-                                                                         "cyans", "blues",   "magentas"};
+                                                                            "cyans", "blues",   "magentas"};
 constexpr std::array<std::pair<const char*, HueRangeProperty>, 3> kRangeProperties = {
     {{"hue", HueRangeProperty::kHue},
      {"saturation", HueRangeProperty::kSaturation},
@@ -54,9 +54,7 @@ std::vector<CurvePoint> FinitePointsClamped(std::vector<CurvePoint> points) {
 
 // A JSON number as a curve coordinate. Clamped while still a double: a value
 // beyond float range would otherwise turn infinite and be dropped, not clamped.
-float CurveCoordinate(const json& number) {
-    return static_cast<float>(std::clamp(number.get<double>(), 0.0, 1.0));
-}
+float CurveCoordinate(const json& number) { return static_cast<float>(std::clamp(number.get<double>(), 0.0, 1.0)); }
 
 // Reads a whole decimal number; false when anything is left over.
 bool ParseWholeFloat(std::string_view text, float& out) {
@@ -100,8 +98,9 @@ json StagesOffToJson(int32_t stages_off) {
 
 int32_t StagesOffFromJson(const json& value) {
     if (value.is_number_integer()) {
-        const int64_t number = value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>() & kGradeStageMask)
-                                                          : value.get<int64_t>();
+        const int64_t number = value.is_number_unsigned()
+                                   ? static_cast<int64_t>(value.get<uint64_t>() & kGradeStageMask)
+                                   : value.get<int64_t>();
         return number > 0 ? static_cast<int32_t>(number & kGradeStageMask) : 0;
     }
     if (!value.is_array()) return 0;
@@ -134,7 +133,8 @@ bool CurveFromPoints(std::vector<CurvePoint> points, GradeCurve& curve) {
     if (points.size() < 2 || points.front().x != 0.0f || points.back().x != 1.0f) return false;
     std::vector<CurvePoint> kept{points.front()};
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-        if (points[i].x >= kept.back().x + kInnerPointGap && points[i].x <= 1.0f - kInnerPointGap) kept.push_back(points[i]);
+        if (points[i].x >= kept.back().x + kInnerPointGap && points[i].x <= 1.0f - kInnerPointGap)
+            kept.push_back(points[i]);
     }
     kept.push_back(points.back());
     if (kept.size() > static_cast<std::size_t>(GradeCurve::kMaxPoints)) return false;
@@ -178,7 +178,8 @@ void CurvesToJson(json& object, const GradeCurves& curves, std::string_view suff
     for (int channel = 0; channel < GradeCurves::kCurveCount; ++channel) {
         const std::string key = kCurveKeys[channel] + std::string(suffix);
         if (IsStoredIdentityCurve(curves.channels[channel])) object.erase(key);
-        else object[key] = CurveToJson(curves.channels[channel]);
+        else
+            object[key] = CurveToJson(curves.channels[channel]);
     }
 }
 
@@ -202,8 +203,12 @@ float ClampHueRangeValue(HueRangeProperty property, float value) {
     float clamped = 0.0f;
     switch (property) {
         case HueRangeProperty::kHue: clamped = std::isfinite(value) ? std::clamp(value, -180.0f, 180.0f) : 0.0f; break;
-        case HueRangeProperty::kSaturation: clamped = std::isfinite(value) ? std::clamp(value, 0.0f, 2.0f) : 1.0f; break;
-        case HueRangeProperty::kLightness: clamped = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f; break;
+        case HueRangeProperty::kSaturation:
+            clamped = std::isfinite(value) ? std::clamp(value, 0.0f, 2.0f) : 1.0f;
+            break;
+        case HueRangeProperty::kLightness:
+            clamped = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+            break;
     }
     return clamped == 0.0f ? 0.0f : clamped;  // no negative zero
 }
@@ -211,7 +216,8 @@ float ClampHueRangeValue(HueRangeProperty property, float value) {
 void WriteHueRangeKey(json& object, const std::string& key, HueRangeProperty property, float value) {
     if (!object.is_object()) object = json::object();
     if (value != NeutralOf(property)) object[key] = value;  // a NaN is written too
-    else object.erase(key);
+    else
+        object.erase(key);
 }
 
 void ReadHueRangeKey(const json& object, const std::string& key, HueRangeProperty property, float& value) {
@@ -233,7 +239,8 @@ void WriteHueRangesJson(json& object, const HueRanges& ranges, std::string_view 
 void ReadHueRangesJson(const json& object, HueRanges& ranges, std::string_view suffix) {
     for (int r = 0; r < HueRanges::kRangeCount; ++r) {
         for (const auto& [name, property] : kRangeProperties)
-            ReadHueRangeKey(object, RangeKey(kHueRangeNames[r], name, suffix), property, RangeField(ranges.ranges[r], property));
+            ReadHueRangeKey(object, RangeKey(kHueRangeNames[r], name, suffix), property,
+                            RangeField(ranges.ranges[r], property));
     }
     ReadHueRangeKey(object, "lightness" + std::string(suffix), HueRangeProperty::kLightness, ranges.lightness);
 }
@@ -266,13 +273,20 @@ void SetHueRangeValueByKey(HueRanges& ranges, std::string_view key, float value,
 }
 
 json GradeToJson(const GradingParams& g, bool look_form) {
-    json out = {{"exposure", g.exposure},         {"gamma", g.gamma},
-                {"rgb", {g.rgb[0], g.rgb[1], g.rgb[2]}}, {"brightness", g.brightness},
-                {"contrast", g.contrast},         {"in_black", g.in_black},
-                {"in_white", g.in_white},         {"in_gamma", g.in_gamma},
-                {"out_black", g.out_black},       {"out_white", g.out_white},
-                {"hue", g.hue},                   {"saturation", g.saturation},
-                {"white_balance_temp", g.white_balance_temp}, {"white_balance_tint", g.white_balance_tint},
+    json out = {{"exposure", g.exposure},
+                {"gamma", g.gamma},
+                {"rgb", {g.rgb[0], g.rgb[1], g.rgb[2]}},
+                {"brightness", g.brightness},
+                {"contrast", g.contrast},
+                {"in_black", g.in_black},
+                {"in_white", g.in_white},
+                {"in_gamma", g.in_gamma},
+                {"out_black", g.out_black},
+                {"out_white", g.out_white},
+                {"hue", g.hue},
+                {"saturation", g.saturation},
+                {"white_balance_temp", g.white_balance_temp},
+                {"white_balance_tint", g.white_balance_tint},
                 {"offset", {g.offset[0], g.offset[1], g.offset[2]}}};
     if (g.stages_off & kGradeStageMask) out["stages_off"] = StagesOffToJson(g.stages_off);
     CurvesToJson(out, g.curves, "");

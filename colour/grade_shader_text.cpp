@@ -46,15 +46,14 @@ std::string ShaderWithHueRanges(std::string_view shader) {
 }
 
 std::string ToLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper) {
-    const std::string body = ocio_function.empty() ? std::string("ToLinearACEScg(c, s)")
-                                                   : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
+    const std::string body =
+        ocio_function.empty() ? std::string("ToLinearACEScg(c, s)") : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
     return "        vec3 " + std::string(wrapper) + "(vec3 c, int s) { return " + body + "; }\n";
 }
 
 std::string FromLinearAcescgGlsl(std::string_view ocio_function, std::string_view wrapper,
                                  std::string_view display_uniform) {
-    const std::string body = ocio_function.empty()
-                                 ? "FromLinearACEScg(c, " + std::string(display_uniform) + ")"
-                                 : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
+    const std::string body = ocio_function.empty() ? "FromLinearACEScg(c, " + std::string(display_uniform) + ")"
+                                                   : std::string(ocio_function) + "(vec4(c, 1.0)).rgb";
     return "        vec3 " + std::string(wrapper) + "(vec3 c) { return " + body + "; }\n";
 }

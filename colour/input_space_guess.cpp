@@ -105,6 +105,5 @@ int32_t InitialInputSpaceFor(const ClipMetadata& metadata, const std::string& pa
     const int32_t guessed = InputSpaceFromMetadata(metadata);
     if (guessed != kNoInputSpaceGuess) return guessed;
     const LivePreferences& preferences = Preferences();
-    return PickByLinearExtension(path, preferences.default_space_scene_linear,
-                                 preferences.default_space_display);
+    return PickByLinearExtension(path, preferences.default_space_scene_linear, preferences.default_space_display);
 }

@@ -10,8 +10,8 @@ namespace {
 const struct {
     const char* name;
     int32_t index;
-} kShortNames[] = {{"Linear", 0},   {"ACEScg", 0},   {"sRGB", 1},  {"ACES2065-1", 2}, {"AP0", 2},  {"AdobeRGB", 3},
-                   {"ProPhoto", 4}, {"Rec709", 5},   {"LinearsRGB", 5}, {"LogC3", 6},   {"LogC4", 7}};
+} kShortNames[] = {{"Linear", 0},   {"ACEScg", 0}, {"sRGB", 1},       {"ACES2065-1", 2}, {"AP0", 2},  {"AdobeRGB", 3},
+                   {"ProPhoto", 4}, {"Rec709", 5}, {"LinearsRGB", 5}, {"LogC3", 6},      {"LogC4", 7}};
 
 ColorSpaceValue Refused(std::string error) { return {0, -1, std::move(error)}; }
 
@@ -40,7 +40,8 @@ void FillResolvedInputSpace(const OcioConfigListing& listing, int32_t asked_buil
 
 std::string InputSpaceNoteText(const InputSpaceStatus& status, int32_t builtin_index) {
     std::string note;
-    if (!status.unknown_name.empty()) note = "\"" + FirstLineClipped(status.unknown_name) + "\" is not in this OCIO config";
+    if (!status.unknown_name.empty())
+        note = "\"" + FirstLineClipped(status.unknown_name) + "\" is not in this OCIO config";
     if (!status.name.empty() && !status.shown) {
         const std::vector<std::string>& labels = BuiltinInputSpaceNames();
         const bool known = builtin_index >= 0 && static_cast<std::size_t>(builtin_index) < labels.size();

@@ -128,7 +128,8 @@ int ApplyOcioConfigResult(OcioConfigState& state, const OcioConfigLoadResult& re
 
 std::string OcioConfigResultText(const OcioConfigState& state, int outcome) {
     if (outcome == 1)
-        return "OCIO config loaded: " + OcioConfigLabel(state.loaded_choice) + ", " + OcioConfigCountsText(state.listing);
+        return "OCIO config loaded: " + OcioConfigLabel(state.loaded_choice) + ", " +
+               OcioConfigCountsText(state.listing);
     if (outcome != 2) return {};
     return "OCIO config not loaded: " + OcioConfigLabel(state.failed_choice) + ": " + state.error + " -- " +
            (state.loaded ? "still using " + OcioConfigLabel(state.loaded_choice) : std::string("built-in colors"));

@@ -22,9 +22,9 @@ struct OcioConfigState {
     bool loaded = false;
     OcioConfigChoice loaded_choice;
     OcioConfigListing listing;
-    std::string error;               // why the newest failed load failed
+    std::string error;  // why the newest failed load failed
     OcioConfigChoice failed_choice;
-    uint64_t generation = 0;         // every colour cache is keyed on it
+    uint64_t generation = 0;  // every colour cache is keyed on it
     OcioHandlePtr handle;
     uint64_t startup_request_id = 0;
 };

@@ -146,7 +146,8 @@ void CheckAndList(OCIO::ConstConfigRcPtr config, std::string_view& stage, OcioCo
         return;
     }
     result.ok = true;
-    result.handle = std::make_shared<const OcioConfigLogic::OcioConfigHandle>(OcioConfigLogic::OcioConfigHandle{config});
+    result.handle =
+        std::make_shared<const OcioConfigLogic::OcioConfigHandle>(OcioConfigLogic::OcioConfigHandle{config});
 }
 
 }  // namespace
@@ -158,7 +159,8 @@ void RouteOcioLogOnce() {
         OCIO::SetLoggingFunction([](const char* message) {
             const std::string text = Text(message);
             if (ocio_log_sink != nullptr) ocio_log_sink->push_back(text);
-            else std::fputs(text.c_str(), stderr);
+            else
+                std::fputs(text.c_str(), stderr);
         });
     });
 }

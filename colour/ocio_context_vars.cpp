@@ -53,8 +53,10 @@ OcioContextVars MakeOcioContextVars(const std::string& shot_name, const std::str
     if (context.is_object()) {
         for (const auto& [key, value] : context.items()) {
             if (!IsVariableName(key)) Report(error, "a context variable's name is not a name");
-            else if (!value.is_string()) Report(error, "context variable " + key + " is not a string");
-            else AddOcioContextVariable(key, value.get<std::string>(), true, error, vars);
+            else if (!value.is_string())
+                Report(error, "context variable " + key + " is not a string");
+            else
+                AddOcioContextVariable(key, value.get<std::string>(), true, error, vars);
         }
     } else if (!context.is_null()) {
         Report(error, "ocio_context is not an object");

@@ -100,7 +100,8 @@ TrackProcessors MakeTrackProcessors(const OCIO::Config& config, const OcioViewSp
     // in place of the viewer's built-in conversion too.
     if (ViewShowsData(config, spec))
         processors.input = config.getProcessor(context, OCIO::GroupTransform::Create(), OCIO::TRANSFORM_DIR_FORWARD);
-    else if (!input.space.empty()) processors.input = MakeInputProcessor(config, context, spec, input);
+    else if (!input.space.empty())
+        processors.input = MakeInputProcessor(config, context, spec, input);
     processors.output = MakeOutputProcessor(config, context, spec);
     return processors;
 }
@@ -212,10 +213,9 @@ std::string CacheIdOf(const OCIO::ConstProcessorRcPtr& processor) {
 bool BuildTrack(const OCIO::Config& config, const OcioViewSpec& spec, const OcioTrackInput& input, bool track_b,
                 OcioViewState& state, ColorTwinPtr& twin) {
     const TrackProcessors processors = MakeTrackProcessors(config, spec, input);
-    if (processors.input &&
-        !ReadOcioShaderDesc(processors.input, track_b ? "OcioStageInB" : "OcioStageInA",
-                            track_b ? "ocio_inb_" : "ocio_ina_", state.stages[track_b ? kOcioInB : kOcioInA],
-                            state.luts, state.error))
+    if (processors.input && !ReadOcioShaderDesc(processors.input, track_b ? "OcioStageInB" : "OcioStageInA",
+                                                track_b ? "ocio_inb_" : "ocio_ina_",
+                                                state.stages[track_b ? kOcioInB : kOcioInA], state.luts, state.error))
         return false;
     if (!ReadOcioShaderDesc(processors.output, track_b ? "OcioStageOutB" : "OcioStageOutA",
                             track_b ? "ocio_outb_" : "ocio_outa_", state.stages[track_b ? kOcioOutB : kOcioOutA],
@@ -234,7 +234,9 @@ std::string OcioViewSpec::Key() const {
     for (const std::string& part : {std::to_string(config_generation), display, view, look, cube_path, a.space})
         key += part + kUnitSeparator;
     key += ContextVarsKey(a.vars);
-    if (b_compared) key += std::string(1, kUnitSeparator) + "B" + kUnitSeparator + b.space + kUnitSeparator + ContextVarsKey(b.vars);
+    if (b_compared)
+        key +=
+            std::string(1, kUnitSeparator) + "B" + kUnitSeparator + b.space + kUnitSeparator + ContextVarsKey(b.vars);
     return key;
 }
 
@@ -243,7 +245,8 @@ std::string CheckOcioDisplayRequest(const OcioHandlePtr& handle, const OcioViewS
     if (spec.join_space.empty()) return "the OCIO config has no ACEScg nor ACES2065-1 space to join the grade to";
     if (spec.display.empty() || spec.view.empty()) return "the OCIO config has no display and view";
     if (spec.cube_path.find_first_of("$%") != std::string::npos)
-        return "the .cube's path has a '$' or a '%', which OCIO reads as a variable: rename its folder or file to use it";
+        return "the .cube's path has a '$' or a '%', which OCIO reads as a variable: rename its folder or file to use "
+               "it";
     return {};
 }
 

@@ -10,9 +10,7 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool OpensPath(char before) {
-    return std::string_view(" \t'\"([<=,;").find(before) != std::string_view::npos;
-}
+bool OpensPath(char before) { return std::string_view(" \t'\"([<=,;").find(before) != std::string_view::npos; }
 
 bool EndsPath(char c) { return std::string_view("'\"()[]<>,;\r\n").find(c) != std::string_view::npos; }
 

@@ -13,9 +13,10 @@ ResolvedPilotSpace ResolvePilotInputSpace(const std::string& name, int32_t built
     return {{listing.colour_spaces[static_cast<std::size_t>(index)], builtin, InputSpaceSource::Session}, ""};
 }
 
-PilotOcioApplied ApplyPilotOcioState(PilotOcioKeep& keep, const PilotOcioState& state, const OcioConfigListing* listing) {
+PilotOcioApplied ApplyPilotOcioState(PilotOcioKeep& keep, const PilotOcioState& state,
+                                     const OcioConfigListing* listing) {
     PilotOcioApplied applied;
-    const int32_t match = state.config_id.empty()                                  ? kPilotBuiltin
+    const int32_t match = state.config_id.empty()                                      ? kPilotBuiltin
                           : listing != nullptr && listing->cache_id == state.config_id ? kPilotSameConfig
                                                                                        : kPilotOtherConfig;
     if (!keep.view_received || keep.view_match != match || !(keep.view == state.view)) {
@@ -27,9 +28,11 @@ PilotOcioApplied ApplyPilotOcioState(PilotOcioKeep& keep, const PilotOcioState& 
     if (match != keep.match) {
         keep.match = match;
         if (match == kPilotOtherConfig)
-            applied.log_lines.push_back("[OCIO] the session's pilot uses another OCIO config: its color space names are not taken here");
+            applied.log_lines.push_back(
+                "[OCIO] the session's pilot uses another OCIO config: its color space names are not taken here");
         if (match == kPilotSameConfig)
-            applied.log_lines.push_back("[OCIO] the session's pilot uses this OCIO config: its color space names are taken");
+            applied.log_lines.push_back(
+                "[OCIO] the session's pilot uses this OCIO config: its color space names are taken");
     }
     if (match != kPilotSameConfig) {
         keep.choice_a = keep.choice_b = {};

@@ -51,4 +51,5 @@ struct PilotOcioApplied {
 };
 
 // Applies a received pilot state; `listing` is the configuration in use here, or null.
-PilotOcioApplied ApplyPilotOcioState(PilotOcioKeep& keep, const PilotOcioState& state, const OcioConfigListing* listing);
+PilotOcioApplied ApplyPilotOcioState(PilotOcioKeep& keep, const PilotOcioState& state,
+                                     const OcioConfigListing* listing);

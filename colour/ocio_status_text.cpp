@@ -7,7 +7,8 @@
 std::string OcioConfigStatusText(const OcioConfigState& state) {
     if (state.pending_request_id != 0) return "OCIO: loading " + OcioConfigLabel(state.pending) + "...";
     if (state.loaded) {
-        std::string text = "OCIO: " + OcioConfigLabel(state.loaded_choice) + " (" + OcioConfigCountsText(state.listing) + ")";
+        std::string text =
+            "OCIO: " + OcioConfigLabel(state.loaded_choice) + " (" + OcioConfigCountsText(state.listing) + ")";
         if (!state.error.empty()) text += " -- " + OcioConfigLabel(state.failed_choice) + " not loaded";
         return text;
     }
@@ -26,7 +27,8 @@ std::string OcioConfigSystemInfo(const OcioConfigState& state) {
         text += ": " + OcioConfigCountsText(state.listing);
     }
     if (state.pending_request_id != 0) text += "; loading " + OcioConfigLabel(state.pending);
-    else if (!state.error.empty()) text += "; " + OcioConfigLabel(state.failed_choice) + " not loaded: " + state.error;
+    else if (!state.error.empty())
+        text += "; " + OcioConfigLabel(state.failed_choice) + " not loaded: " + state.error;
     return text;
 }
 

@@ -60,14 +60,16 @@ ColorTwinPtr ThumbnailOcioProcessor(const ClipColourFacts& clip, const OcioConte
     // Built outside the lock: two threads may build the same twin, the later store wins.
     std::string error;
     ColorTwinPtr twin = MakeOcioTwinForInput(base->handle, base->view, input, error);
-    if (!twin) WriteVerboseLog("[OCIO] no CPU twin for " + (input.space.empty() ? std::string("the built-in input") : input.space) + ": " + error);
+    if (!twin)
+        WriteVerboseLog("[OCIO] no CPU twin for " +
+                        (input.space.empty() ? std::string("the built-in input") : input.space) + ": " + error);
     std::lock_guard<std::mutex> lock(store.mutex);
     if (store.base == base && store.cache.size() < kMostCachedTwins) store.cache[key] = twin;
     return twin;
 }
 
 ColorTwinPtr RowOcioTwin(const PlaylistItem& row) {
-    return ThumbnailOcioProcessor({row.input_space_name, row.input_space_name_for, row.color_space_user_set,
-                                   row.grading.input_space, row.path},
-                                  OcioContextVarsOfItem(row, nullptr));
+    return ThumbnailOcioProcessor(
+        {row.input_space_name, row.input_space_name_for, row.color_space_user_set, row.grading.input_space, row.path},
+        OcioContextVarsOfItem(row, nullptr));
 }

@@ -89,7 +89,8 @@ OcioViewBuilder::OcioViewBuilder(Build build, std::function<void()> wake, std::c
 void OcioViewBuilder::Queue(const OcioHandlePtr& handle, const OcioViewSpec& spec, bool front) {
     std::lock_guard<std::mutex> lock(slot_->mutex);
     if (front) slot_->queue.emplace_front(handle, spec);
-    else slot_->queue.emplace_back(handle, spec);
+    else
+        slot_->queue.emplace_back(handle, spec);
     if (slot_->worker_running || StartWorker(slot_)) return;
     // Without a worker the request is answered at once, so nothing waits forever.
     slot_->queue.clear();
@@ -132,7 +133,7 @@ std::optional<std::chrono::steady_clock::time_point> OcioViewBuilder::CheckStuck
 }
 
 OcioViewBuilder& TheOcioViewBuilder() {
-    static OcioViewBuilder builder(BuildOcioDisplayStages, [] { RequestMainLoopWake(WakeReason::Other); },
-                                   std::chrono::seconds(10));
+    static OcioViewBuilder builder(
+        BuildOcioDisplayStages, [] { RequestMainLoopWake(WakeReason::Other); }, std::chrono::seconds(10));
     return builder;
 }

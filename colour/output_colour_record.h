@@ -14,11 +14,11 @@ struct OutputColourSettings {
     bool display_referred = false;
     int32_t builtin_output_index = -1;  // into BuiltinInputSpaceNames
     std::string ocio_colour_space;
-    int32_t display_index = -1;         // into DisplaySpaceNames
-    bool use_display_names = false;     // the OCIO display and view below name the output
+    int32_t display_index = -1;      // into DisplaySpaceNames
+    bool use_display_names = false;  // the OCIO display and view below name the output
     std::string display;
     std::string view;
-    std::string display_colour_space;   // the colour space the display's view ends in
+    std::string display_colour_space;  // the colour space the display's view ends in
     std::string config_label;
 
     bool operator==(const OutputColourSettings&) const = default;

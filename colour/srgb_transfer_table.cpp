@@ -10,7 +10,9 @@ constexpr int kSteps = 4096;
 using TransferTable = std::array<float, kSteps + 2>;  // one spare node so the last step reads two
 
 double ExactDecode(double v) { return v < 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double ExactEncode(double v) { return v < 0.0031308 ? 12.92 * v : 1.055 * std::pow(std::min(v, 1.0), 1.0 / 2.4) - 0.055; }
+double ExactEncode(double v) {
+    return v < 0.0031308 ? 12.92 * v : 1.055 * std::pow(std::min(v, 1.0), 1.0 / 2.4) - 0.055;
+}
 
 template <typename Curve>
 TransferTable TableOf(Curve curve) {

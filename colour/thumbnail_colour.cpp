@@ -73,8 +73,10 @@ void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& 
     SanitizePixels(rgba, count);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
-        else if (byte_curves) EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearForBytes(c, grade.input_space); });
-        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
+        else if (byte_curves)
+            EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearForBytes(c, grade.input_space); });
+        else
+            EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
     }
     EachPixel(rgba, count, [&](const GradeRgb& c) {
         const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
@@ -85,8 +87,10 @@ void GradePixelsAsViewer(float* rgba, std::size_t count, const ThumbnailColour& 
         if (colour.twin) {
             colour.twin->ApplyOutput(rgba, count);
         } else {
-            if (byte_curves) EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearForBytes(c, grade.display_space); });
-            else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
+            if (byte_curves)
+                EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearForBytes(c, grade.display_space); });
+            else
+                EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
             if (colour.view_lut) ApplyCubeLut(*colour.view_lut, rgba, count);
         }
     }
@@ -105,7 +109,8 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     std::vector<uint8_t> bytes(pixels.size());
     for (std::size_t i = 0; i < count; ++i) {
         const float alpha = rgba[i * 4 + 3];
-        std::array<float, 4> shown = ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
+        std::array<float, 4> shown =
+            ApplyChannelView({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], alpha}, grade.mask);
         if (!colour.flatten_alpha) shown[3] = alpha;
         for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = UnitFloatToByte(shown[c]);
     }

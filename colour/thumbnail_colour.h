@@ -35,7 +35,7 @@ struct ThumbnailColour {
     // The viewer's .cube LUT after the built-in display conversion; a twin's
     // output stage holds the LUT of its view already, so with a twin it is unused.
     std::shared_ptr<const CubeLut> view_lut;
-    bool fast_cdl = false;  // the table-based CDL, close enough for a small picture
+    bool fast_cdl = false;      // the table-based CDL, close enough for a small picture
     bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
 };
 

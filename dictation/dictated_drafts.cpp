@@ -138,8 +138,8 @@ std::string DraftList::Add(int32_t media_frame, int32_t shown_frame, int64_t sta
     if (draft.text.empty() || media_frame < 0 || shown_frame < 0 || start_unix_ms < 0) return "";
     if (engine.size() > 64 || std::any_of(engine.begin(), engine.end(), [](char c) { return c < 32 || c > 126; }))
         return "";
-    const auto proposed = std::count_if(drafts.begin(), drafts.end(),
-                                        [](const DictatedDraft& d) { return d.state == kDraftProposed; });
+    const auto proposed =
+        std::count_if(drafts.begin(), drafts.end(), [](const DictatedDraft& d) { return d.state == kDraftProposed; });
     if (static_cast<size_t>(proposed) >= kDraftsPerShot) return "";
     draft.id = MakeDraftId(*this, start_unix_ms);
     const bool letters = language.size() >= 2 && language.size() <= 8 &&
@@ -287,8 +287,7 @@ bool ShownFrameAt(int64_t steady_ns, ShownFrame& out) {
     size_t low = 0, high = history.count;  // the last entry at or before the time lies in [low, high)
     while (high - low > 1) {
         const size_t middle = (low + high) / 2;
-        if (entry(middle).time <= steady_ns)
-            low = middle;
+        if (entry(middle).time <= steady_ns) low = middle;
         else
             high = middle;
     }

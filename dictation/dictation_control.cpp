@@ -120,8 +120,8 @@ std::string RunDraftRequest(const json& draft, const DictationCommandHooks& hook
         return draft.contains(key) && draft[key].is_string() ? draft[key].get<std::string>() : std::string();
     };
     const std::string action = text_of("action");
-    const int32_t kind = action == "validate" ? kActionValidate
-                         : action == "edit"   ? kActionEdit
+    const int32_t kind = action == "validate"  ? kActionValidate
+                         : action == "edit"    ? kActionEdit
                          : action == "discard" ? kActionDiscard
                                                : -1;
     if (kind < 0) return "\"draft\".\"action\" is one of validate, edit, discard";
@@ -244,7 +244,8 @@ std::string StartDictationMic() {
         [service, source](const float* samples, uint64_t frames) {
             DictationThread::AudioChunk chunk;
             chunk.source = source;
-            chunk.first_sample_ns = DictationThread::SteadyNowNs() - static_cast<int64_t>(frames) * DictationThread::kNsPerSample;
+            chunk.first_sample_ns =
+                DictationThread::SteadyNowNs() - static_cast<int64_t>(frames) * DictationThread::kNsPerSample;
             chunk.samples.assign(samples, samples + frames);
             service->PushAudio(std::move(chunk));
         },
@@ -273,22 +274,23 @@ void QueueDictationAction(DictationAction action) { Runtime().actions.push_back(
 
 std::string RunDictationAction(const DictationAction& action) {
     switch (action.kind) {
-    case kActionDictate:
-        if (DictationMicOpen()) {
-            StopDictationMic();
+        case kActionDictate:
+            if (DictationMicOpen()) {
+                StopDictationMic();
+                return "";
+            }
+            return StartDictationMic();
+        case kActionDownload: return StartDictationModelFetch();
+        case kActionDeletePartial:
+            if (ModelDownload::TheModelFetcher().Snapshot().state == 1) return "a download is under way";
+            for (const MissingModel& record : MissingSpeechModels()) unlink(PartPathOf(record.path).c_str());
             return "";
-        }
-        return StartDictationMic();
-    case kActionDownload: return StartDictationModelFetch();
-    case kActionDeletePartial:
-        if (ModelDownload::TheModelFetcher().Snapshot().state == 1) return "a download is under way";
-        for (const MissingModel& record : MissingSpeechModels()) unlink(PartPathOf(record.path).c_str());
-        return "";
-    case kActionCancelDownload: ModelDownload::TheModelFetcher().Cancel(); return "";
-    case kActionValidate: return ValidateDraft(action.shot, action.draft_id, action.text_seen);
-    case kActionEdit: return EditOrDiscardDraft(false, action.shot, action.draft_id, action.text_seen, action.new_text);
-    case kActionDiscard: return EditOrDiscardDraft(true, action.shot, action.draft_id, action.text_seen, "");
-    default: return "";
+        case kActionCancelDownload: ModelDownload::TheModelFetcher().Cancel(); return "";
+        case kActionValidate: return ValidateDraft(action.shot, action.draft_id, action.text_seen);
+        case kActionEdit:
+            return EditOrDiscardDraft(false, action.shot, action.draft_id, action.text_seen, action.new_text);
+        case kActionDiscard: return EditOrDiscardDraft(true, action.shot, action.draft_id, action.text_seen, "");
+        default: return "";
     }
 }
 
@@ -353,7 +355,8 @@ json DictationErrorReply(const std::string& name, const std::string& reason) {
 json DictationStatusJson(bool enabled) {
     const auto service = Runtime().service;
     const EngineStatusRecord engine = ReadEngineStatus();
-    const DictationThread::ServiceCounters counters = service ? service->Counters() : DictationThread::ServiceCounters{};
+    const DictationThread::ServiceCounters counters =
+        service ? service->Counters() : DictationThread::ServiceCounters{};
     json drafts = json::array();
     for (const auto& [shot, list] : DraftsByShot())
         for (const DictatedDraft& draft : list.drafts) drafts.push_back(DraftJson(shot, draft));
@@ -445,7 +448,7 @@ bool ShutDownDictation(int32_t deadline_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool threads_ended = DictationThread::DictationThreadCount().load() == 0;
     if (!fetch_ended || !threads_ended)
-        WriteDebugLog(std::string("[Dictation] a dictation thread did not end within ") +
-                      std::to_string(deadline_ms) + " ms: the program ends without waiting for it");
+        WriteDebugLog(std::string("[Dictation] a dictation thread did not end within ") + std::to_string(deadline_ms) +
+                      " ms: the program ends without waiting for it");
     return fetch_ended && threads_ended;
 }

@@ -31,10 +31,10 @@ int64_t SteadyNowNs() {
 
 const char* ServiceStateName(int state) {
     switch (state) {
-    case kServiceLoading: return "loading";
-    case kServiceReady: return "ready";
-    case kServiceFailed: return "failed";
-    default: return "stopped";
+        case kServiceLoading: return "loading";
+        case kServiceReady: return "ready";
+        case kServiceFailed: return "failed";
+        default: return "stopped";
     }
 }
 
@@ -254,8 +254,7 @@ void Service::TranscribeLoop(Engine& engine) {
                 counters_.last_transcribe_ms = ms;
                 if (!transcript.ok) ++counters_.failed;
             }
-            if (!transcript.ok)
-                Log("[Dictation] a transcription failed: " + transcript.error);
+            if (!transcript.ok) Log("[Dictation] a transcription failed: " + transcript.error);
             else if (!transcript.text.empty())
                 JoinShotReferences({job->start, job->end, transcript.text, transcript.language}, pending, batch);
         } else if (pending && pending->end_ns + kReferenceJoinWindowNs < latest) {

@@ -139,9 +139,12 @@ void QueueClicks(const StripClicks& clicks, const std::string& shot) {
     if (clicks.download) QueueDictationAction({kActionDownload, "", "", "", ""});
     if (clicks.delete_partial) QueueDictationAction({kActionDeletePartial, "", "", "", ""});
     if (clicks.cancel) QueueDictationAction({kActionCancelDownload, "", "", "", ""});
-    if (!clicks.validate_id.empty()) QueueDictationAction({kActionValidate, shot, clicks.validate_id, clicks.validate_text, ""});
-    if (!clicks.discard_id.empty()) QueueDictationAction({kActionDiscard, shot, clicks.discard_id, clicks.discard_text, ""});
-    if (!clicks.save_id.empty()) QueueDictationAction({kActionEdit, shot, clicks.save_id, clicks.save_old, clicks.save_new});
+    if (!clicks.validate_id.empty())
+        QueueDictationAction({kActionValidate, shot, clicks.validate_id, clicks.validate_text, ""});
+    if (!clicks.discard_id.empty())
+        QueueDictationAction({kActionDiscard, shot, clicks.discard_id, clicks.discard_text, ""});
+    if (!clicks.save_id.empty())
+        QueueDictationAction({kActionEdit, shot, clicks.save_id, clicks.save_old, clicks.save_new});
 }
 
 }  // namespace
@@ -164,13 +167,15 @@ DictationStripView BuildDictationStripView(const DictationStripState& state, siz
     if (state.enabled && state.active) {
         if (state.downloading) {
             view.block = StripBlock::Progress;
-            view.fraction = state.total == 0 ? 0.0f : static_cast<float>(static_cast<double>(state.received) / state.total);
+            view.fraction =
+                state.total == 0 ? 0.0f : static_cast<float>(static_cast<double>(state.received) / state.total);
             view.progress_text = "Downloading the speech models: " + FormatMegabytesOf(state.received, state.total);
         } else if (!state.prompt.empty()) {
             view.block = StripBlock::Prompt;
             view.prompt = state.prompt;
             if (state.partial_bytes > 0) {
-                view.prompt += " " + FormatMegabytes(state.partial_bytes) + " arrived before: the download resumes there.";
+                view.prompt +=
+                    " " + FormatMegabytes(state.partial_bytes) + " arrived before: the download resumes there.";
                 view.partial_exists = true;
             }
             view.status = state.download_message;

@@ -11,7 +11,7 @@
 
 struct DictationStripState {
     bool enabled = false;
-    bool active = false;  // the row is the one on screen
+    bool active = false;       // the row is the one on screen
     std::string engine_state;  // "loading", "ready", "failed", "stopped" or "off"
     std::string engine_message;
     bool listening = false;

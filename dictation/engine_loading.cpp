@@ -71,7 +71,8 @@ EnginePlan ChooseEnginePlan(const std::vector<GpuDevice>& devices, unsigned proc
     plan.threads = processors >= 1 && processors <= 3 ? static_cast<int>(processors) : 4;
     for (size_t i = 0; i < devices.size(); ++i) {
         const GpuDevice& device = devices[i];
-        if (device.integrated || IsSoftwareRenderer(device.description) || device.total_memory < 2147483648ull) continue;
+        if (device.integrated || IsSoftwareRenderer(device.description) || device.total_memory < 2147483648ull)
+            continue;
         plan.model_kind = 0;
         plan.cpu = false;
         plan.device_index = static_cast<int>(i);
@@ -144,17 +145,18 @@ std::string ResolveSpeechModel(const SpeechModel& model, const std::string& fold
         error = "Dictation needs its speech models: download them (the notes panel asks).";
         return "";
     }
-    if (path.empty())
-        error = "Dictated notes have no folder for their speech models on this computer.";
+    if (path.empty()) error = "Dictated notes have no folder for their speech models on this computer.";
     else if (check.status == kModelBadMirror)
-        error = "The studio mirror of the speech models is not an http(s)://host[:port] address: nothing is downloaded.";
+        error =
+            "The studio mirror of the speech models is not an http(s)://host[:port] address: nothing is downloaded.";
     else if (check.status == kModelNoAddress)
         error = "The speech model " + model.name + " has no fixed revision: it is not downloaded.";
     else if (check.damaged)
         error = "The speech model " + model.name + " in " + folder +
                 " is not the expected file (its size or its SHA-256 differ).";
     else
-        error = "The speech model " + model.name + " (" + FormatMegabytes(model.size) + ") is not in " + folder + " yet.";
+        error =
+            "The speech model " + model.name + " (" + FormatMegabytes(model.size) + ") is not in " + folder + " yet.";
     return "";
 }
 

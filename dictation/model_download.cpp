@@ -137,11 +137,11 @@ std::string FreeSpaceRefusal(const std::string& folder, uint64_t still_needed) {
 
 const char* ModelFetchStateWord(int32_t state) {
     switch (state) {
-    case 1: return "running";
-    case 2: return "done";
-    case 3: return "failed";
-    case 4: return "cancelled";
-    default: return "idle";
+        case 1: return "running";
+        case 2: return "done";
+        case 3: return "failed";
+        case 4: return "cancelled";
+        default: return "idle";
     }
 }
 
@@ -153,7 +153,8 @@ std::string PrepareModelFolder(const std::string& folder) {
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
         return "the models' folder is not a folder of this user";
-    if ((info.st_mode & 0077) != 0 && chmod(folder.c_str(), 0700) != 0) return "the models' folder cannot be kept private";
+    if ((info.st_mode & 0077) != 0 && chmod(folder.c_str(), 0700) != 0)
+        return "the models' folder cannot be kept private";
     return "";
 }
 
@@ -414,23 +415,27 @@ ModelResult RunModelDownload(const ModelPlan& plan, const RangeGet& get, const s
 std::string ModelResultText(const SpeechModel* model, int32_t code, const std::string& detail) {
     const std::string start = "The speech model " + (model ? model->name : std::string());
     switch (code) {
-    case kDownloaded: return start + " is downloaded and checked.";
-    case kDigestRefused:
-        return start + " was refused: the file received is not the expected one (its SHA-256 differs). It was deleted; "
-                       "nothing was kept.";
-    case kOverflow:
-        return start + " was refused: the server sent more bytes than the model has. It was deleted; nothing was kept.";
-    case kTransportFailed:
-        return start + " could not be downloaded" + (detail.empty() ? "." : " (" + detail + ").") +
-               " What arrived is kept: the next try resumes it.";
-    case kStatusRefused:
-        return start + " could not be downloaded: the server answered " + (detail.empty() ? "an error" : detail) + ".";
-    case kRedirectRefused:
-        return start + " was not downloaded: the server sent it elsewhere, to an address that is refused.";
-    case kLocalFailure:
-        return start + " could not be written in the models' folder" + (detail.empty() ? "." : " (" + detail + ").");
-    case kCancelled: return start + "'s download was stopped. What arrived is kept: the next try resumes it.";
-    default: return start + ".";
+        case kDownloaded: return start + " is downloaded and checked.";
+        case kDigestRefused:
+            return start +
+                   " was refused: the file received is not the expected one (its SHA-256 differs). It was deleted; "
+                   "nothing was kept.";
+        case kOverflow:
+            return start +
+                   " was refused: the server sent more bytes than the model has. It was deleted; nothing was kept.";
+        case kTransportFailed:
+            return start + " could not be downloaded" + (detail.empty() ? "." : " (" + detail + ").") +
+                   " What arrived is kept: the next try resumes it.";
+        case kStatusRefused:
+            return start + " could not be downloaded: the server answered " + (detail.empty() ? "an error" : detail) +
+                   ".";
+        case kRedirectRefused:
+            return start + " was not downloaded: the server sent it elsewhere, to an address that is refused.";
+        case kLocalFailure:
+            return start + " could not be written in the models' folder" +
+                   (detail.empty() ? "." : " (" + detail + ").");
+        case kCancelled: return start + "'s download was stopped. What arrived is kept: the next try resumes it.";
+        default: return start + ".";
     }
 }
 
@@ -445,59 +450,61 @@ bool ModelFetcher::Start(std::vector<ModelPlan> plans, RangeGet get, std::functi
         shared->snapshot.generation = ++generation_;
         current_ = shared;
     }
-    StartOwnedThread("qj-dictate-fetch", [shared, plans = std::move(plans), get = std::move(get), on_start = std::move(on_start),
-                 on_change = std::move(on_change), retry_pause_ms] {
-        if (on_start) on_start();
-        const auto changed = [&] {
-            if (on_change) on_change();
-        };
-        uint64_t before = 0;
-        bool all = true;
-        for (const ModelPlan& plan : plans) {
-            {
-                std::lock_guard lock(shared->mutex);
-                shared->snapshot.current = plan.model ? plan.model->name : "";
-            }
-            changed();
-            const ModelResult result = RunModelDownload(
-                plan, get, shared->cancel,
-                [&](uint64_t bytes) {
-                    {
-                        std::lock_guard lock(shared->mutex);
-                        shared->snapshot.received = before + bytes;
-                    }
-                    changed();
-                },
-                retry_pause_ms);
-            {
-                std::lock_guard lock(shared->mutex);
-                shared->snapshot.requests += result.requests;
-                shared->snapshot.restarts += result.restarts;
-                shared->snapshot.resumed_from += result.resumed_from;
-            }
-            changed();
-            if (result.code != kDownloaded) {
-                {
-                    std::lock_guard lock(shared->mutex);
-                    shared->snapshot.state = result.code == kCancelled ? 4 : 3;
-                    shared->snapshot.message = plan.model ? ModelResultText(plan.model, result.code, result.detail) : "";
-                    shared->snapshot.current.clear();
-                }
-                all = false;
-                break;
-            }
-            before += plan.model ? plan.model->size : 0;
-        }
-        if (all) {
-            std::lock_guard lock(shared->mutex);
-            shared->snapshot.state = 2;
-            shared->snapshot.received = before;
-            shared->snapshot.current.clear();
-            shared->snapshot.message = "The speech models are downloaded and checked.";
-        }
-        shared->finished.store(true);
-        changed();
-    });
+    StartOwnedThread("qj-dictate-fetch",
+                     [shared, plans = std::move(plans), get = std::move(get), on_start = std::move(on_start),
+                      on_change = std::move(on_change), retry_pause_ms] {
+                         if (on_start) on_start();
+                         const auto changed = [&] {
+                             if (on_change) on_change();
+                         };
+                         uint64_t before = 0;
+                         bool all = true;
+                         for (const ModelPlan& plan : plans) {
+                             {
+                                 std::lock_guard lock(shared->mutex);
+                                 shared->snapshot.current = plan.model ? plan.model->name : "";
+                             }
+                             changed();
+                             const ModelResult result = RunModelDownload(
+                                 plan, get, shared->cancel,
+                                 [&](uint64_t bytes) {
+                                     {
+                                         std::lock_guard lock(shared->mutex);
+                                         shared->snapshot.received = before + bytes;
+                                     }
+                                     changed();
+                                 },
+                                 retry_pause_ms);
+                             {
+                                 std::lock_guard lock(shared->mutex);
+                                 shared->snapshot.requests += result.requests;
+                                 shared->snapshot.restarts += result.restarts;
+                                 shared->snapshot.resumed_from += result.resumed_from;
+                             }
+                             changed();
+                             if (result.code != kDownloaded) {
+                                 {
+                                     std::lock_guard lock(shared->mutex);
+                                     shared->snapshot.state = result.code == kCancelled ? 4 : 3;
+                                     shared->snapshot.message =
+                                         plan.model ? ModelResultText(plan.model, result.code, result.detail) : "";
+                                     shared->snapshot.current.clear();
+                                 }
+                                 all = false;
+                                 break;
+                             }
+                             before += plan.model ? plan.model->size : 0;
+                         }
+                         if (all) {
+                             std::lock_guard lock(shared->mutex);
+                             shared->snapshot.state = 2;
+                             shared->snapshot.received = before;
+                             shared->snapshot.current.clear();
+                             shared->snapshot.message = "The speech models are downloaded and checked.";
+                         }
+                         shared->finished.store(true);
+                         changed();
+                     });
     return true;
 }
 
@@ -545,7 +552,8 @@ std::string StartDictationModelFetch() {
     const std::vector<MissingModel> missing = MissingSpeechModels();
     if (missing.empty()) return "no speech model is missing";
     std::vector<ModelDownload::ModelPlan> plans;
-    for (const MissingModel& record : missing) plans.push_back({&FindSpeechModel(record.kind), record.url, record.path});
+    for (const MissingModel& record : missing)
+        plans.push_back({&FindSpeechModel(record.kind), record.url, record.path});
     const std::string user_agent = std::string("DovraneReview/") + kBuildVersion;
     const size_t count = plans.size();
     const bool started = ModelDownload::TheModelFetcher().Start(

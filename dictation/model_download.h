@@ -66,9 +66,8 @@ struct FetchSnapshot {
 };
 const char* ModelFetchStateWord(int32_t state);
 
-using RangeGet = std::function<UpdateInstall::RangeResult(const std::string& url, uint64_t offset,
-                                                          const UpdateInstall::RangeSink& sink,
-                                                          const std::atomic<bool>& cancel)>;
+using RangeGet = std::function<UpdateInstall::RangeResult(
+    const std::string& url, uint64_t offset, const UpdateInstall::RangeSink& sink, const std::atomic<bool>& cancel)>;
 
 class ModelFetcher {
 public:

@@ -28,7 +28,8 @@ std::unique_ptr<StreamVad> OpenStreamVad(const DictationThread::VadCalls& calls,
     }
     void* context = calls.open(model_path.c_str());
     if (context == nullptr) {
-        error = "the voice-activity detector cannot be opened" + (model_path.empty() ? std::string() : ": " + model_path);
+        error =
+            "the voice-activity detector cannot be opened" + (model_path.empty() ? std::string() : ": " + model_path);
         return nullptr;
     }
     auto vad = std::make_unique<StreamVad>(calls, context);

@@ -17,18 +17,94 @@ bool StartsWithFolded(std::string_view text, size_t at, std::string_view word) {
     return true;
 }
 
-constexpr std::array<std::string_view, 10> kKeywords{"plan", "plano", "toma", "einstellung", "shot",
-                                                     "image", "imagen", "fotograma", "bild", "frame"};
-constexpr std::array<std::string_view, 87> kNumberWords{
-    "dix-sept", "dix-huit", "dix-neuf", "quatorze", "quatre", "quinze", "treize", "douze", "seize", "trois",
-    "vingt", "z\xc3\xa9ro", "deux", "cinq", "sept", "huit", "neuf", "onze", "une", "six", "dix", "un",
-    "seventeen", "thirteen", "fourteen", "eighteen", "nineteen", "fifteen", "sixteen", "eleven", "twelve",
-    "twenty", "three", "seven", "eight", "zero", "four", "five", "nine", "one", "two", "ten",
-    "diecis\xc3\xa9is", "diecisiete", "diecinueve", "dieciocho", "catorce", "cuatro", "quince", "veinte", "cinco",
-    "siete", "nueve", "trece", "cero", "tres", "seis", "ocho", "diez", "once", "doce", "uno", "una", "dos",
-    "siebzehn", "achtzehn", "neunzehn", "dreizehn", "vierzehn", "f\xc3\xbcnfzehn", "sechzehn", "zwanzig",
-    "f\xc3\xbcnf", "sieben", "sechs", "zw\xc3\xb6lf", "eins", "zwei", "drei", "vier", "acht", "neun", "zehn",
-    "null", "elf", "ein"};
+constexpr std::array<std::string_view, 10> kKeywords{"plan",  "plano",  "toma",      "einstellung", "shot",
+                                                     "image", "imagen", "fotograma", "bild",        "frame"};
+constexpr std::array<std::string_view, 87> kNumberWords{"dix-sept",
+                                                        "dix-huit",
+                                                        "dix-neuf",
+                                                        "quatorze",
+                                                        "quatre",
+                                                        "quinze",
+                                                        "treize",
+                                                        "douze",
+                                                        "seize",
+                                                        "trois",
+                                                        "vingt",
+                                                        "z\xc3\xa9ro",
+                                                        "deux",
+                                                        "cinq",
+                                                        "sept",
+                                                        "huit",
+                                                        "neuf",
+                                                        "onze",
+                                                        "une",
+                                                        "six",
+                                                        "dix",
+                                                        "un",
+                                                        "seventeen",
+                                                        "thirteen",
+                                                        "fourteen",
+                                                        "eighteen",
+                                                        "nineteen",
+                                                        "fifteen",
+                                                        "sixteen",
+                                                        "eleven",
+                                                        "twelve",
+                                                        "twenty",
+                                                        "three",
+                                                        "seven",
+                                                        "eight",
+                                                        "zero",
+                                                        "four",
+                                                        "five",
+                                                        "nine",
+                                                        "one",
+                                                        "two",
+                                                        "ten",
+                                                        "diecis\xc3\xa9is",
+                                                        "diecisiete",
+                                                        "diecinueve",
+                                                        "dieciocho",
+                                                        "catorce",
+                                                        "cuatro",
+                                                        "quince",
+                                                        "veinte",
+                                                        "cinco",
+                                                        "siete",
+                                                        "nueve",
+                                                        "trece",
+                                                        "cero",
+                                                        "tres",
+                                                        "seis",
+                                                        "ocho",
+                                                        "diez",
+                                                        "once",
+                                                        "doce",
+                                                        "uno",
+                                                        "una",
+                                                        "dos",
+                                                        "siebzehn",
+                                                        "achtzehn",
+                                                        "neunzehn",
+                                                        "dreizehn",
+                                                        "vierzehn",
+                                                        "f\xc3\xbcnfzehn",
+                                                        "sechzehn",
+                                                        "zwanzig",
+                                                        "f\xc3\xbcnf",
+                                                        "sieben",
+                                                        "sechs",
+                                                        "zw\xc3\xb6lf",
+                                                        "eins",
+                                                        "zwei",
+                                                        "drei",
+                                                        "vier",
+                                                        "acht",
+                                                        "neun",
+                                                        "zehn",
+                                                        "null",
+                                                        "elf",
+                                                        "ein"};
 
 bool EndsWord(std::string_view text, size_t at) {
     return at == text.size() || IsSpace(text[at]) || IsSeparator(text[at]);
@@ -43,7 +119,8 @@ bool ReadNumber(std::string_view text, size_t& at) {
         at += run;
         if (run <= 3) {
             while (at + 4 <= text.size() && (text[at] == ',' || text[at] == '.') && IsDigit(text[at + 1]) &&
-                   IsDigit(text[at + 2]) && IsDigit(text[at + 3]) && (at + 4 == text.size() || !IsDigit(text[at + 4]))) {
+                   IsDigit(text[at + 2]) && IsDigit(text[at + 3]) &&
+                   (at + 4 == text.size() || !IsDigit(text[at + 4]))) {
                 at += 4;
                 digits += 3;
             }
@@ -125,8 +202,7 @@ void JoinShotReferences(Phrase phrase, std::optional<Phrase>& pending, std::vect
         if (gap >= 0 && gap <= kReferenceJoinWindowNs) {
             Phrase joined = MergePhrases(*pending, phrase);
             pending.reset();
-            if (IsOnlyShotReference(joined.text))
-                pending = std::move(joined);
+            if (IsOnlyShotReference(joined.text)) pending = std::move(joined);
             else
                 batch.push_back(std::move(joined));
             return;
@@ -134,8 +210,7 @@ void JoinShotReferences(Phrase phrase, std::optional<Phrase>& pending, std::vect
         batch.push_back(std::move(*pending));
         pending.reset();
     }
-    if (phrase.end_ns - phrase.start_ns <= 2000000000 && IsOnlyShotReference(phrase.text))
-        pending = std::move(phrase);
+    if (phrase.end_ns - phrase.start_ns <= 2000000000 && IsOnlyShotReference(phrase.text)) pending = std::move(phrase);
     else
         batch.push_back(std::move(phrase));
 }

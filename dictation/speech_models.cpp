@@ -87,7 +87,8 @@ SpeechModelFileCheck CheckSpeechModelFile(const SpeechModel& model, const std::s
         check.status = kModelBadMirror;
         return check;
     }
-    check.url = ModelFileUrl(model.repository, model.revision, model.file_name, base.empty() ? kDefaultModelBase : base);
+    check.url =
+        ModelFileUrl(model.repository, model.revision, model.file_name, base.empty() ? kDefaultModelBase : base);
     check.status = check.url.empty() ? kModelNoAddress : check.damaged ? kModelDamaged : kModelMissing;
     return check;
 }
@@ -110,9 +111,7 @@ std::string ModelFolderFor(const char* xdg_data_home, const char* home) {
     return "";
 }
 
-std::string DictationModelFolder() {
-    return ModelFolderFor(std::getenv("XDG_DATA_HOME"), UserHomeFolder({}).c_str());
-}
+std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), UserHomeFolder({}).c_str()); }
 
 std::string FormatMegabytes(uint64_t bytes) {
     uint64_t tenths = (bytes + 50000) / 100000;

@@ -94,8 +94,7 @@ std::unique_ptr<DictationThread::Engine> CreatePocketsphinxEngine(const std::str
     if (cancel.load()) return nullptr;
     InstallEngineLogHook();
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kSpeechAcousticModelDir, "-lm",
-                                   language_model_path.c_str(), "-dict", kSpeechDictionaryPath,
-                                   nullptr);
+                                   language_model_path.c_str(), "-dict", kSpeechDictionaryPath, nullptr);
     ps_decoder_t* decoder = config ? ps_init(config) : nullptr;
     if (decoder == nullptr) {
         if (config) cmd_ln_free_r(config);

@@ -146,8 +146,7 @@ std::string ReadInjectFile(const std::string& path, std::vector<uint8_t>& bytes)
     struct stat info {};
     struct statfs filesystem {};
     std::string error;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        error = "the .wav is not a regular file";
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) error = "the .wav is not a regular file";
     else if (fstatfs(fd, &filesystem) != 0 || IsRemoteFilesystem(static_cast<long>(filesystem.f_type)))
         error = "\"wav\" must be a file on this computer: a network path is refused";
     else if (static_cast<uint64_t>(info.st_size) > kWavSizeLimit)

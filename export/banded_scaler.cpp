@@ -21,9 +21,7 @@ namespace {
 constexpr int kPieceMargin = 16;
 constexpr int kPieceStep = 16;
 
-bool IsPacked(const AVFrame* frame) {
-    return av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame->format)) == 1;
-}
+bool IsPacked(const AVFrame* frame) { return av_pix_fmt_count_planes(static_cast<AVPixelFormat>(frame->format)) == 1; }
 
 }  // namespace
 
@@ -67,8 +65,7 @@ bool BandedScaler::MakeRowBands(const ContextMaker& maker, int height, int in_fo
     return true;
 }
 
-bool BandedScaler::Make(const ContextMaker& maker, int in_height, int out_height, int out_format,
-                        bool packed_source) {
+bool BandedScaler::Make(const ContextMaker& maker, int in_height, int out_height, int out_format, bool packed_source) {
     Clear();
     if (in_height < 1 || out_height < 1) return false;
     std::unique_ptr<SwsContext, ContextFreer> first(maker(in_height, out_height));
@@ -112,8 +109,7 @@ bool BandedScaler::Make(const ContextMaker& maker, int in_height, int out_height
     return true;
 }
 
-bool BandedScaler::ConvertPiece(std::size_t band, int first, int count, const AVFrame* source,
-                                AVFrame* destination) {
+bool BandedScaler::ConvertPiece(std::size_t band, int first, int count, const AVFrame* source, AVFrame* destination) {
     if (band >= pieces_.size() || band >= piece_frames_.size()) return false;
     const Piece& piece = pieces_[band];
     AVFrame* converted = piece_frames_[band].get();
@@ -135,8 +131,7 @@ bool BandedScaler::ConvertPiece(std::size_t band, int first, int count, const AV
     return true;
 }
 
-bool BandedScaler::ConvertRows(std::size_t band, int first, int count, const AVFrame* source,
-                               AVFrame* destination) {
+bool BandedScaler::ConvertRows(std::size_t band, int first, int count, const AVFrame* source, AVFrame* destination) {
     if (band >= contexts_.size()) return false;
     const uint8_t* in[4] = {};
     uint8_t* out[4] = {};
@@ -147,8 +142,7 @@ bool BandedScaler::ConvertRows(std::size_t band, int first, int count, const AVF
     return sws_scale(contexts_[band].get(), in, source->linesize, 0, count, out, destination->linesize) == count;
 }
 
-bool BandedScaler::ConvertSlice(std::size_t band, int first, int count, const AVFrame* source,
-                                AVFrame* destination) {
+bool BandedScaler::ConvertSlice(std::size_t band, int first, int count, const AVFrame* source, AVFrame* destination) {
     if (band >= contexts_.size()) return false;
     SwsContext* context = contexts_[band].get();
     if (sws_frame_start(context, destination, source) < 0) return false;
@@ -190,11 +184,10 @@ bool BandedScaler::ConvertBand(std::size_t band, std::size_t first, std::size_t 
 bool BandedScaler::Convert(const AVFrame* source, AVFrame* destination) {
     if (!Begin(source, destination)) return false;
     std::atomic<bool> ok{true};
-    RunExportRowBands(
-        static_cast<std::size_t>(out_height_), band_rows_,
-        [&](std::size_t band, std::size_t first, std::size_t count) {
-            if (!ConvertBand(band, first, count, source, destination)) ok = false;
-        });
+    RunExportRowBands(static_cast<std::size_t>(out_height_), band_rows_,
+                      [&](std::size_t band, std::size_t first, std::size_t count) {
+                          if (!ConvertBand(band, first, count, source, destination)) ok = false;
+                      });
     return ok.load();
 }
 
@@ -225,16 +218,12 @@ bool WrapPlanes(AVFrame* frame, uint8_t* const data[4], const int line_sizes[4],
 
 int PictureMatrixOf(const AVFrame* frame) {
     switch (frame->colorspace) {
-        case AVCOL_SPC_BT709:
-            return SWS_CS_ITU709;
+        case AVCOL_SPC_BT709: return SWS_CS_ITU709;
         case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL:
-            return SWS_CS_BT2020;
+        case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
         case AVCOL_SPC_BT470BG:
-        case AVCOL_SPC_SMPTE170M:
-            return SWS_CS_ITU601;
-        default:
-            return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+        case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+        default: return frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     }
 }
 

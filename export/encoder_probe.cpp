@@ -92,4 +92,3 @@ std::optional<std::vector<std::string>> ProbedEncoders(int32_t codec) {
     if (codec == kCodecH265) return state.hevc;
     return std::vector<std::string>{};
 }
-

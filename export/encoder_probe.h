@@ -13,4 +13,3 @@ void StartEncoderProbe();
 // The encoders of the codec that opened, in the order exports try them;
 // nothing while the probe runs (or before it starts).
 std::optional<std::vector<std::string>> ProbedEncoders(int32_t codec);
-

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kExrCompressions = {"none", "rle",   "zip", "zips", "piz",
+constexpr std::array<std::string_view, 10> kExrCompressions = {"none",  "rle", "zip",  "zips", "piz",
                                                                "pxr24", "b44", "b44a", "dwaa", "dwab"};
 constexpr std::array<std::string_view, 4> kKvbxCompressions = {"htj2k", "wavelet", "lossless", "raw"};
 constexpr std::array<std::string_view, 5> kTiffCompressions = {"none", "lzw", "zip", "deflate", "packbits"};
@@ -39,8 +39,9 @@ void CheckChroma(const ExportJob& job, std::vector<std::string>& problems) {
     if (IsMovieExportFormat(job.format)) {
         const std::string profile = DefaultChroma(job.codec, job.format);
         if (SingleChromaCodec(job.codec) && chroma != profile) {
-            problems.push_back("codec " + ExportCodecKey(job.codec) + " is " + ColonChroma(profile) + " by profile: pick " +
-                               (chroma == "444" ? "prores_4444 or dnxhr_444" : "a 422 profile") + " or drop chroma");
+            problems.push_back("codec " + ExportCodecKey(job.codec) + " is " + ColonChroma(profile) +
+                               " by profile: pick " + (chroma == "444" ? "prores_4444 or dnxhr_444" : "a 422 profile") +
+                               " or drop chroma");
         }
         return;
     }
@@ -86,7 +87,8 @@ void CheckStill(const ExportJob& job, std::vector<std::string>& problems) {
     const std::string compression = ToLowerAscii(job.compression);
     switch (job.format) {
         case kExportExr:
-            if (depth != 0 && depth != 16 && depth != 32) problems.push_back("EXR bit depth is 16 (half) or 32 (float)");
+            if (depth != 0 && depth != 16 && depth != 32)
+                problems.push_back("EXR bit depth is 16 (half) or 32 (float)");
             break;
         case kExportDpx:
             if (depth != 0 && depth != 10 && depth != 12 && depth != 16)
@@ -100,11 +102,8 @@ void CheckStill(const ExportJob& job, std::vector<std::string>& problems) {
         case kExportPng:
             if (depth != 0 && depth != 8) problems.push_back("JPG and PNG are 8-bit");
             break;
-        case kExportKvbx:
-            CheckKvbx(job, problems);
-            break;
-        default:
-            break;
+        case kExportKvbx: CheckKvbx(job, problems); break;
+        default: break;
     }
     if (job.format == kExportJpg && (job.quality < 1 || job.quality > 100)) problems.push_back("jpg quality is 1..100");
     if (compression.empty()) return;
@@ -186,7 +185,8 @@ std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict) {
     CheckChroma(job, problems);
     if (job.burn_in && !std::isfinite(job.burn_in_spec.scale)) problems.push_back("burn-in scale must be a number");
     CheckWatermark(job, strict, problems);
-    if (strict && job.output.find("<recipient>") != std::string::npos && SanitizeFileName(job.identity.recipient).empty())
+    if (strict && job.output.find("<recipient>") != std::string::npos &&
+        SanitizeFileName(job.identity.recipient).empty())
         problems.push_back("the file name uses <recipient>: say who receives the export");
     if (IsMovieExportFormat(job.format)) {
         CheckMovie(job, problems);

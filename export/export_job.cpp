@@ -69,29 +69,51 @@ std::string ExportAudioKey(int32_t audio) {
 
 bool ParseFormatName(const std::string& text, int32_t& value) {
     return LookUpName(text,
-                      {{"exr", 0}, {"dpx", 1}, {"tif", 2}, {"tiff", 2}, {"jpg", 3}, {"jpeg", 3}, {"png", 4},
-                       {"kvbx", 5}, {"kvor", 5}, {"mov", 6}, {"mp4", 7}},
+                      {{"exr", 0},
+                       {"dpx", 1},
+                       {"tif", 2},
+                       {"tiff", 2},
+                       {"jpg", 3},
+                       {"jpeg", 3},
+                       {"png", 4},
+                       {"kvbx", 5},
+                       {"kvor", 5},
+                       {"mov", 6},
+                       {"mp4", 7}},
                       value);
 }
 
 bool ParseCodecName(const std::string& text, int32_t& value) {
     return LookUpName(text,
-                      {{"prores_proxy", 0}, {"prores_lt", 1}, {"prores_422", 2}, {"prores", 3}, {"prores_hq", 3},
-                       {"prores_4444", 4}, {"dnxhr_lb", 5}, {"dnxhr_sq", 6}, {"dnxhr", 7}, {"dnxhr_hq", 7},
-                       {"dnxhr_hqx", 8}, {"dnxhr_444", 9}, {"h264", 10}, {"h.264", 10}, {"h265", 11},
-                       {"h.265", 11}, {"hevc", 11}, {"mjpeg", 12}},
+                      {{"prores_proxy", 0},
+                       {"prores_lt", 1},
+                       {"prores_422", 2},
+                       {"prores", 3},
+                       {"prores_hq", 3},
+                       {"prores_4444", 4},
+                       {"dnxhr_lb", 5},
+                       {"dnxhr_sq", 6},
+                       {"dnxhr", 7},
+                       {"dnxhr_hq", 7},
+                       {"dnxhr_hqx", 8},
+                       {"dnxhr_444", 9},
+                       {"h264", 10},
+                       {"h.264", 10},
+                       {"h265", 11},
+                       {"h.265", 11},
+                       {"hevc", 11},
+                       {"mjpeg", 12}},
                       value);
 }
 
 bool ParseColorModeName(const std::string& text, int32_t& value) {
-    return LookUpName(text,
-                      {{"source", 0}, {"none", 0}, {"viewer", 1}, {"live", 1}, {"clip", 2}, {"saved", 2},
-                       {"custom", 3}, {"cc", 3}},
-                      value);
+    return LookUpName(
+        text,
+        {{"source", 0}, {"none", 0}, {"viewer", 1}, {"live", 1}, {"clip", 2}, {"saved", 2}, {"custom", 3}, {"cc", 3}},
+        value);
 }
 
 bool ParseAudioName(const std::string& text, int32_t& value) {
-    return LookUpName(text,
-                      {{"none", 0}, {"mute", 0}, {"off", 0}, {"pcm", 1}, {"pcm24", 1}, {"pcm_s24le", 1}, {"aac", 2}},
-                      value);
+    return LookUpName(
+        text, {{"none", 0}, {"mute", 0}, {"off", 0}, {"pcm", 1}, {"pcm24", 1}, {"pcm_s24le", 1}, {"aac", 2}}, value);
 }

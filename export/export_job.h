@@ -105,8 +105,8 @@ struct ExportJob {
     int32_t resize_h = 0;
     int32_t color = kColorSource;
     GradingParams cc{};
-    bool cdl_on = false;  // runtime only
-    CdlValues cdl{};      // runtime only
+    bool cdl_on = false;           // runtime only
+    CdlValues cdl{};               // runtime only
     ExportViewerLook viewer_look;  // runtime only: the view in force, for the viewer's colours
     std::string input_space;
     std::string display_space;
@@ -133,7 +133,7 @@ struct ExportJob {
     int32_t format = kExportExr;
     std::string output;
     int32_t start_number = 1001;
-    bool start_number_auto = true;  // runtime only
+    bool start_number_auto = true;    // runtime only
     bool frame_offset_given = false;  // runtime only
     int32_t padding = 4;
     std::string compression;
@@ -145,10 +145,10 @@ struct ExportJob {
     int32_t audio = kAudioPcm;
     double fps = 0.0;
     std::string preset;
-    std::string flash_exporter_path;   // runtime only: the "ruffle_exporter_path" setting
-    std::string program_folder;        // runtime only
-    BurnInValues burn_in_values{};     // runtime only
-    ExportIdentity identity{};         // runtime only
+    std::string flash_exporter_path;  // runtime only: the "ruffle_exporter_path" setting
+    std::string program_folder;       // runtime only
+    BurnInValues burn_in_values{};    // runtime only
+    ExportIdentity identity{};        // runtime only
 
     // When the extension of `output`'s last component names a format, takes
     // it and answers true; otherwise leaves `format` alone.

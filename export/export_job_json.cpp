@@ -19,12 +19,12 @@ struct FloatKey {
 };
 
 constexpr FloatKey kGradeFloats[] = {
-    {"exposure", &GradingParams::exposure},   {"gamma", &GradingParams::gamma},
-    {"contrast", &GradingParams::contrast},   {"brightness", &GradingParams::brightness},
-    {"saturation", &GradingParams::saturation}, {"hue", &GradingParams::hue},
-    {"in_black", &GradingParams::in_black},   {"in_white", &GradingParams::in_white},
-    {"in_gamma", &GradingParams::in_gamma},   {"out_black", &GradingParams::out_black},
-    {"out_white", &GradingParams::out_white}, {"temp", &GradingParams::white_balance_temp},
+    {"exposure", &GradingParams::exposure},      {"gamma", &GradingParams::gamma},
+    {"contrast", &GradingParams::contrast},      {"brightness", &GradingParams::brightness},
+    {"saturation", &GradingParams::saturation},  {"hue", &GradingParams::hue},
+    {"in_black", &GradingParams::in_black},      {"in_white", &GradingParams::in_white},
+    {"in_gamma", &GradingParams::in_gamma},      {"out_black", &GradingParams::out_black},
+    {"out_white", &GradingParams::out_white},    {"temp", &GradingParams::white_balance_temp},
     {"tint", &GradingParams::white_balance_tint}};
 
 // A grade number: a finite number or a boolean.
@@ -45,7 +45,8 @@ bool ReadGradeNumber(const json& value, const std::string& key, double& number, 
     return true;
 }
 
-void ReadGradeFloat3(const json& object, const char* key, std::array<float, 3>& values, std::vector<std::string>& errors) {
+void ReadGradeFloat3(const json& object, const char* key, std::array<float, 3>& values,
+                     std::vector<std::string>& errors) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_array() || found->size() != 3) return;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -165,7 +166,9 @@ void ReadKvbxKeys(const json& object, ExportJob& job, std::vector<std::string>& 
             ReadNumber(object, "noise_floor", job.noise_floor);
         } else if (found->is_string()) {
             const std::string text = found->get<std::string>();
-            job.noise_floor = text == "auto" ? -1.0f : text == "off" ? 0.0f : static_cast<float>(std::atof(text.c_str()));
+            job.noise_floor = text == "auto"  ? -1.0f
+                              : text == "off" ? 0.0f
+                                              : static_cast<float>(std::atof(text.c_str()));
         } else {
             errors.push_back("noise_floor: a number (linear sigma), 0 for off, or \"auto\"");
         }
@@ -195,14 +198,16 @@ void JobGradeFromJson(const json& object, GradingParams& grade, std::vector<std:
         const auto found = object.find(key);
         double number = 0;
         if (found != object.end() && ReadGradeNumber(*found, key, number, errors))
-            (std::string_view(key) == "input_space" ? grade.input_space : grade.display_space) = static_cast<int32_t>(number);
+            (std::string_view(key) == "input_space" ? grade.input_space : grade.display_space) =
+                static_cast<int32_t>(number);
     }
 }
 
 json JobGradeToJson(const GradingParams& grade) {
     json object = json::object();
     for (const FloatKey& entry : kGradeFloats) object[entry.key] = static_cast<double>(grade.*entry.field);
-    object["rgb"] = {static_cast<double>(grade.rgb[0]), static_cast<double>(grade.rgb[1]), static_cast<double>(grade.rgb[2])};
+    object["rgb"] = {static_cast<double>(grade.rgb[0]), static_cast<double>(grade.rgb[1]),
+                     static_cast<double>(grade.rgb[2])};
     object["offset"] = {static_cast<double>(grade.offset[0]), static_cast<double>(grade.offset[1]),
                         static_cast<double>(grade.offset[2])};
     object["input_space"] = grade.input_space;

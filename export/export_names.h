@@ -34,6 +34,7 @@ inline constexpr BuiltInExportPresetName kBuiltInExportPresets[] = {
      R"({"format":"mov","codec":"dnxhr_444","color":"viewer","audio":"pcm"})"},
     {"dailies_dnxhr_sq", "Dailies \u00b7 DNxHR SQ",
      R"({"format":"mov","codec":"dnxhr_sq","color":"viewer","audio":"pcm","burn_in":true})"},
-    {"client_h264", "Client \u00b7 H.264", R"({"format":"mp4","codec":"h264","crf":18,"color":"viewer","audio":"aac"})"},
+    {"client_h264", "Client \u00b7 H.264",
+     R"({"format":"mp4","codec":"h264","crf":18,"color":"viewer","audio":"aac"})"},
     {"client_h265", "Client \u00b7 HEVC", R"({"format":"mp4","codec":"h265","crf":22,"color":"viewer","audio":"aac"})"},
 };

@@ -43,7 +43,8 @@ void LoadPresetFile(const std::filesystem::path& file, std::vector<ExportPreset>
     const std::string file_name = file.filename().string();
     const std::string name = file.stem().string();
     if (!IsUsablePresetName(name)) {
-        WriteDebugLog("[Export] preset " + file_name + " ignored: a preset name has no '/', '\\', '..' or control characters");
+        WriteDebugLog("[Export] preset " + file_name +
+                      " ignored: a preset name has no '/', '\\', '..' or control characters");
         return;
     }
     std::ifstream stream(file, std::ios::binary);
@@ -105,7 +106,8 @@ std::vector<ExportPreset> BuiltInExportPresets() {
     for (const BuiltInExportPresetName& built_in : kBuiltInExportPresets) {
         ExportPreset preset{std::string(built_in.id), ExportJob{}};
         std::vector<std::string> ignored;
-        ExportJobFromJson(nlohmann::json::parse(built_in.settings.begin(), built_in.settings.end()), preset.job, ignored);
+        ExportJobFromJson(nlohmann::json::parse(built_in.settings.begin(), built_in.settings.end()), preset.job,
+                          ignored);
         preset.job.preset = built_in.id;
         presets.push_back(std::move(preset));
     }
@@ -175,22 +177,18 @@ std::string ExportJobSummary(const ExportJob& job) {
         case kExportExr:
             return "EXR" + sep + (job.bit_depth == 32 ? "float" : "half") + sep +
                    Upper(compression.empty() ? "zip" : compression);
-        case kExportDpx:
-            return "DPX" + sep + std::to_string(job.bit_depth ? job.bit_depth : 10) + "-bit";
+        case kExportDpx: return "DPX" + sep + std::to_string(job.bit_depth ? job.bit_depth : 10) + "-bit";
         case kExportTiff:
             return "TIFF" + sep + std::to_string(job.bit_depth ? job.bit_depth : 16) + "-bit" + sep +
                    Upper(compression.empty() ? "zip" : compression);
-        case kExportJpg:
-            return "JPEG" + sep + "q" + std::to_string(job.quality);
-        case kExportPng:
-            return "PNG" + sep + "8-bit";
+        case kExportJpg: return "JPEG" + sep + "q" + std::to_string(job.quality);
+        case kExportPng: return "PNG" + sep + "8-bit";
         case kExportKvbx: {
             const std::string profile = compression.empty() ? "wavelet" : compression;
             if (profile == "htj2k") return "KVBX" + sep + "HTJ2K q" + std::to_string(job.quality);
             if (profile == "wavelet") return "KVBX" + sep + "wavelet q" + std::to_string(job.quality);
             return "KVBX" + sep + profile;
         }
-        default:
-            return Upper(ExportFormatKey(job.format));
+        default: return Upper(ExportFormatKey(job.format));
     }
 }

@@ -59,7 +59,6 @@ RunState& Runs() {
     return state;
 }
 
-
 // The export thread runs below normal priority so playback keeps its pace.
 void LowerThisThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5); }
 
@@ -88,7 +87,8 @@ ExportResult CombineBatch(const std::vector<ExportJob>& jobs, const ExportBatchR
         }
     }
     if (batch.jobs_done < static_cast<int32_t>(jobs.size()) && outcome.error.empty())
-        outcome.error = "stopped after " + std::to_string(batch.jobs_done) + " of " + std::to_string(jobs.size()) + " clips";
+        outcome.error =
+            "stopped after " + std::to_string(batch.jobs_done) + " of " + std::to_string(jobs.size()) + " clips";
     return outcome;
 }
 
@@ -439,11 +439,11 @@ std::string OutputFolderOf(const std::string& path, const std::function<bool(con
 
 std::string ExportQueueHeader(const std::vector<ExportTask>& tasks) {
     const auto count = [&tasks](int32_t state) {
-        return std::count_if(tasks.begin(), tasks.end(), [state](const ExportTask& task) { return task.state == state; });
+        return std::count_if(tasks.begin(), tasks.end(),
+                             [state](const ExportTask& task) { return task.state == state; });
     };
     std::vector<std::pair<int32_t, const char*>> parts;
-    if (count(kTaskRunning) > 0)
-        parts = {{kTaskRunning, " running"}, {kTaskQueued, " queued"}};
+    if (count(kTaskRunning) > 0) parts = {{kTaskRunning, " running"}, {kTaskQueued, " queued"}};
     else if (count(kTaskQueued) > 0)
         parts = {{kTaskQueued, " queued"}};
     else

@@ -15,7 +15,13 @@
 
 struct ExportProgress;
 
-enum ExportTaskState : int32_t { kTaskQueued = 0, kTaskRunning = 1, kTaskDone = 2, kTaskFailed = 3, kTaskCancelled = 4 };
+enum ExportTaskState : int32_t {
+    kTaskQueued = 0,
+    kTaskRunning = 1,
+    kTaskDone = 2,
+    kTaskFailed = 3,
+    kTaskCancelled = 4
+};
 
 struct ExportTask {
     int32_t id = 0;
@@ -49,9 +55,9 @@ void AppendExportTasks(const std::vector<ExportJob>& jobs, const std::vector<std
 void ClearFinishedExportTasks();
 // Per-task actions of the Exports window; each acts only on a task still in
 // the state it expects (a copy drawn a frame ago may be stale).
-void RemoveQueuedExportTask(int32_t id);     // a queued task leaves the queue
-void CancelRunningExportTask(int32_t id);    // the running task is asked to stop
-void RetryExportTask(int32_t id);            // a failed or cancelled task is queued again at the end
+void RemoveQueuedExportTask(int32_t id);   // a queued task leaves the queue
+void CancelRunningExportTask(int32_t id);  // the running task is asked to stop
+void RetryExportTask(int32_t id);          // a failed or cancelled task is queued again at the end
 // A done task's folder in the file manager: its folder, or the folder that
 // held it once the folder itself is gone; nothing for another state.
 void ShowExportTaskInFolder(int32_t id);

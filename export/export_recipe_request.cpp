@@ -46,9 +46,9 @@ bool ReadClips(const json& request, RecipeRunRequest& run, std::string& error) {
     const auto clips = request.find("clips");
     if (clips == request.end()) return true;
     const bool listed = clips->is_array() && std::all_of(clips->begin(), clips->end(), [](const json& index) {
-        return (index.is_number_integer() || index.is_number_unsigned()) && index.get<int64_t>() >= 0 &&
-               index.get<int64_t>() <= INT32_MAX;
-    });
+                            return (index.is_number_integer() || index.is_number_unsigned()) &&
+                                   index.get<int64_t>() >= 0 && index.get<int64_t>() <= INT32_MAX;
+                        });
     if (!listed) {
         error = "clips: an array of playlist indices (0-based)";
         return false;

@@ -23,7 +23,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<const char*, 10> kExcludedKeys = {"source", "sources", "in",    "out", "output",
+constexpr std::array<const char*, 10> kExcludedKeys = {"source", "sources",   "in",    "out", "output",
                                                        "preset", "watermark", "color", "cc",  "input_space"};
 
 bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
@@ -38,7 +38,8 @@ bool ResolveRecipePreset(const std::string& name, const std::vector<ExportPreset
     return name.empty() || FindExportPreset(name, presets, job);
 }
 
-void ReadRecipeWatermark(const json& value, ExportWatermark& mark, const std::string& prefix, std::vector<std::string>& errors) {
+void ReadRecipeWatermark(const json& value, ExportWatermark& mark, const std::string& prefix,
+                         std::vector<std::string>& errors) {
     if (value.is_boolean()) {
         mark.enabled = value.get<bool>();
         return;
@@ -231,7 +232,9 @@ std::string UniqueRecipeName(const std::string& wanted, const std::vector<std::s
     return wanted;
 }
 
-std::vector<RecipeFile> LoadExportRecipes() { return LoadExportRecipesFrom(ExportRecipesFolder(), LoadUserExportPresets()); }
+std::vector<RecipeFile> LoadExportRecipes() {
+    return LoadExportRecipesFrom(ExportRecipesFolder(), LoadUserExportPresets());
+}
 
 std::vector<RecipeFile> LoadExportRecipesFrom(const std::string& folder, const std::vector<ExportPreset>& presets) {
     std::vector<RecipeFile> recipes;
@@ -248,7 +251,8 @@ std::vector<RecipeFile> LoadExportRecipesFrom(const std::string& folder, const s
             const json value = json::parse(stream, nullptr, true, false);
             std::vector<std::string> errors;
             if (!ReadExportRecipe(value, file.recipe, errors, presets)) {
-                WriteDebugLog("[Export] recipe " + file_name + " ignored: " + (errors.empty() ? "unreadable" : errors.front()));
+                WriteDebugLog("[Export] recipe " + file_name +
+                              " ignored: " + (errors.empty() ? "unreadable" : errors.front()));
                 continue;
             }
         } catch (const json::exception& failure) {
@@ -311,7 +315,8 @@ bool RecipeNeedsRecipient(const ExportRecipe& recipe) {
 
 std::string CheckRecipeOutputs(const ExportRecipe& recipe, int32_t clip_count, bool recipient_given) {
     if (recipe.outputs.empty()) return "Add an output: each one is a file per clip.";
-    if (clip_count <= 0) return recipe.source == kRecipeSourceClip ? "No clip on screen." : "Tick a clip of the playlist.";
+    if (clip_count <= 0)
+        return recipe.source == kRecipeSourceClip ? "No clip on screen." : "Tick a clip of the playlist.";
     for (const RecipeOutput& output : recipe.outputs) {
         if (const std::string problem = CheckRecipeOutput(output); !problem.empty())
             return RecipeOutputTitle(output) + ": " + problem;
@@ -354,8 +359,8 @@ ExportJob RecipeOutputJob(const ExportRecipe& recipe, int32_t output_index, cons
 std::vector<ExportJob> ExpandRecipeJobs(const ExportRecipe& recipe, const std::vector<std::string>& sources,
                                         const ExportIdentity& identity) {
     std::vector<ExportJob> jobs;
-    for (const auto& [source, output] : RecipeSourceOutputPairs(static_cast<int32_t>(sources.size()),
-                                                                static_cast<int32_t>(recipe.outputs.size()))) {
+    for (const auto& [source, output] :
+         RecipeSourceOutputPairs(static_cast<int32_t>(sources.size()), static_cast<int32_t>(recipe.outputs.size()))) {
         ExportJob job = RecipeOutputJob(recipe, output, identity);
         job.source = sources[static_cast<std::size_t>(source)];
         jobs.push_back(std::move(job));

@@ -277,12 +277,11 @@ private:
         if (samples == nullptr) {
             interleaved_.resize(count);
             const auto rows = static_cast<std::size_t>(height);
-            RunExportRowBands(
-                rows, ExportRowsPerBand(rows, 1),
-                [&](std::size_t, std::size_t first, std::size_t rows_in_band) {
-                    InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + rows_in_band),
-                                       interleaved_.data());
-                });
+            RunExportRowBands(rows, ExportRowsPerBand(rows, 1),
+                              [&](std::size_t, std::size_t first, std::size_t rows_in_band) {
+                                  InterleaveGbraRows(planes, static_cast<int32_t>(first),
+                                                     static_cast<int32_t>(first + rows_in_band), interleaved_.data());
+                              });
             samples = interleaved_.data();
         }
         frame_.width = width;
@@ -361,8 +360,8 @@ private:
     // The sound up to the end of the frames written so far.
     bool HandAudioOver(std::size_t frames_written, std::string& error) {
         if (audio_.empty()) return true;
-        const auto target = static_cast<std::size_t>(
-            std::min<double>(2.0 * std::llround(frames_written / fps_ * kAudioRate), static_cast<double>(audio_.size())));
+        const auto target = static_cast<std::size_t>(std::min<double>(
+            2.0 * std::llround(frames_written / fps_ * kAudioRate), static_cast<double>(audio_.size())));
         if (target <= handed_) return true;
         if (!movie_->WriteAudio(audio_.data() + handed_, static_cast<int64_t>((target - handed_) / 2), error))
             return false;
@@ -502,8 +501,9 @@ std::string FindExportOutputClash(const std::vector<ExportJob>& jobs) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         for (std::size_t j = i + 1; j < paths.size(); ++j) {
             if (paths[i] == paths[j])
-                return ExportFileName(jobs[i].source) + " and " + ExportFileName(jobs[j].source) + " would both write " +
-                       ExportFirstOutputPath(jobs[i]) + ": give each clip its own output (<clip> in the name)";
+                return ExportFileName(jobs[i].source) + " and " + ExportFileName(jobs[j].source) +
+                       " would both write " + ExportFirstOutputPath(jobs[i]) +
+                       ": give each clip its own output (<clip> in the name)";
         }
     }
     return {};

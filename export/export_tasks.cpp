@@ -15,7 +15,8 @@ std::string ShotName(const PlaylistItem& row) {
 
 // The job of one clip: its source from the row (or the clip on screen),
 // completed and checked.
-bool CompleteJob(ExportJob& job, const PlaylistManager* playlist, int32_t row, int32_t current_row, std::string& error) {
+bool CompleteJob(ExportJob& job, const PlaylistManager* playlist, int32_t row, int32_t current_row,
+                 std::string& error) {
     const uint64_t rows = playlist ? playlist->size() : 0;
     std::string shot;
     if (row >= 0) {
@@ -50,8 +51,8 @@ bool QueueRecipeRun(const ExportRecipe& recipe, const std::vector<int32_t>& rows
     const uint64_t row_count = playlist ? playlist->size() : 0;
     std::vector<int32_t> kept;
     for (int32_t row : rows) {
-        const bool here = row < 0 || static_cast<uint64_t>(row) >= row_count ||
-                          !playlist->PathAt(static_cast<uint64_t>(row)).empty();
+        const bool here =
+            row < 0 || static_cast<uint64_t>(row) >= row_count || !playlist->PathAt(static_cast<uint64_t>(row)).empty();
         if (here) kept.push_back(row);
     }
     BurnInValues stamp;

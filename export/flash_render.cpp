@@ -69,7 +69,6 @@ bool DigitsOnly(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-
 // Removes what is inside the folder (links are removed, never followed).
 void EmptyFolder(const std::string& folder) {
     std::error_code code;
@@ -127,8 +126,9 @@ bool WriteRenderRecord(const std::string& folder, const nlohmann::json& record) 
 }
 
 std::string MissingExporterText() {
-    return std::string("no Flash renderer: this SWF is vector animation, which FFmpeg cannot draw. Install Ruffle's "
-                       "exporter (") +
+    return std::string(
+               "no Flash renderer: this SWF is vector animation, which FFmpeg cannot draw. Install Ruffle's "
+               "exporter (") +
            kExporterSite +
            ", the `exporter` binary) and set its path in Preferences > General > Flash (SWF), or put it in "
            "tools/ruffle next to the player, or on the PATH.";
@@ -385,7 +385,8 @@ SwfRenderResult RenderSwfToFrames(const SwfRenderRequest& request) {
         for (const std::string& argument : arguments) line += " " + argument;
         request.log(line);
     }
-    const std::string timeout = "the Flash renderer did not finish in " + std::to_string(request.deadlineMs / 1000) + " s";
+    const std::string timeout =
+        "the Flash renderer did not finish in " + std::to_string(request.deadlineMs / 1000) + " s";
     ExporterRun run = RunExporter(arguments, request.deadlineMs);
     if (run.timedOut) {
         EmptyFolder(folder);

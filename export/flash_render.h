@@ -61,7 +61,7 @@ bool FindCachedSwfRender(const std::string& swf, const std::string& cache_root, 
 bool IsSwfRenderCached(const std::string& swf, const std::string& cache_root);
 
 inline constexpr int64_t kFlashRenderDeadlineMs = 600000;
-inline constexpr uint64_t kFlashCacheCapBytes = 8ull << 30;        // all renders together
+inline constexpr uint64_t kFlashCacheCapBytes = 8ull << 30;         // all renders together
 inline constexpr uint64_t kFlashRenderFreeSpaceBytes = 1ull << 30;  // left free before a render
 
 struct SwfRenderRequest {

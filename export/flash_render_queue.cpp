@@ -13,9 +13,8 @@ FlashRenderQueue::FlashRenderQueue(Render render, Notice notice, std::string cac
     : render_(std::move(render)),
       notice_(std::move(notice)),
       cacheRoot_(std::move(cacheRoot)),
-      workers_({.thread_name = "qj-swf",
-                .workers = static_cast<size_t>(workers < 1 ? 1 : workers),
-                .numbered = false}) {}
+      workers_(
+          {.thread_name = "qj-swf", .workers = static_cast<size_t>(workers < 1 ? 1 : workers), .numbered = false}) {}
 
 // The workers' destructor drops the renders still waiting and waits for the
 // running ones, which cannot be cut short.
@@ -54,7 +53,8 @@ std::vector<FinishedSwfRender> FlashRenderQueue::TakeFinished() {
 void FlashRenderQueue::RenderOne(const FinishedSwfRender& job) {
     const std::string name = std::filesystem::path(job.path).filename().string();
     const SwfHeaderInfo header = ReadSwfHeader(job.path);
-    const std::string folder = SwfCacheFolder(cacheRoot_, std::filesystem::absolute(job.path).lexically_normal().string());
+    const std::string folder =
+        SwfCacheFolder(cacheRoot_, std::filesystem::absolute(job.path).lexically_normal().string());
     std::atomic<bool> done{false};
     std::mutex sleepMutex;
     std::condition_variable sleepWake;

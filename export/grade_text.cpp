@@ -23,17 +23,23 @@ float* PlainField(GradingParams& grade, const std::string& key) {
         const char* key;
         float GradingParams::*field;
     };
-    static const Entry kFields[] = {
-        {"exposure", &GradingParams::exposure},     {"exp", &GradingParams::exposure},
-        {"gamma", &GradingParams::gamma},           {"contrast", &GradingParams::contrast},
-        {"brightness", &GradingParams::brightness}, {"saturation", &GradingParams::saturation},
-        {"sat", &GradingParams::saturation},        {"hue", &GradingParams::hue},
-        {"in_black", &GradingParams::in_black},     {"in_white", &GradingParams::in_white},
-        {"in_gamma", &GradingParams::in_gamma},     {"out_black", &GradingParams::out_black},
-        {"out_white", &GradingParams::out_white},   {"temp", &GradingParams::white_balance_temp},
-        {"white_balance_temp", &GradingParams::white_balance_temp},
-        {"tint", &GradingParams::white_balance_tint},
-        {"white_balance_tint", &GradingParams::white_balance_tint}};
+    static const Entry kFields[] = {{"exposure", &GradingParams::exposure},
+                                    {"exp", &GradingParams::exposure},
+                                    {"gamma", &GradingParams::gamma},
+                                    {"contrast", &GradingParams::contrast},
+                                    {"brightness", &GradingParams::brightness},
+                                    {"saturation", &GradingParams::saturation},
+                                    {"sat", &GradingParams::saturation},
+                                    {"hue", &GradingParams::hue},
+                                    {"in_black", &GradingParams::in_black},
+                                    {"in_white", &GradingParams::in_white},
+                                    {"in_gamma", &GradingParams::in_gamma},
+                                    {"out_black", &GradingParams::out_black},
+                                    {"out_white", &GradingParams::out_white},
+                                    {"temp", &GradingParams::white_balance_temp},
+                                    {"white_balance_temp", &GradingParams::white_balance_temp},
+                                    {"tint", &GradingParams::white_balance_tint},
+                                    {"white_balance_tint", &GradingParams::white_balance_tint}};
     for (const Entry& entry : kFields) {
         if (key == entry.key) return &(grade.*entry.field);
     }

@@ -14,4 +14,3 @@ std::vector<std::string> ParseGradeText(const std::string& text, GradingParams& 
 
 // "exposure+curves", "levels|gamma", a number, "none" or nothing.
 bool ParseStagesOff(const std::string& value, int32_t& mask);
-

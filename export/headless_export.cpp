@@ -71,7 +71,8 @@ private:
 
     void Named(bool (*parse)(const std::string&, int32_t&), int32_t& target, const char* what) {
         std::string value;
-        if (Take(value) && !parse(value, target)) errors_.push_back(std::string("unknown ") + what + " '" + value + "'");
+        if (Take(value) && !parse(value, target))
+            errors_.push_back(std::string("unknown ") + what + " '" + value + "'");
     }
 
     // A number is the whole value: "12abc" is refused, where the C library
@@ -132,7 +133,8 @@ private:
     void Grade() {
         std::string value;
         if (!Take(value)) return;
-        for (const std::string& item : ParseGradeText(value, job_.cc)) errors_.push_back("cc: unknown key '" + item + "'");
+        for (const std::string& item : ParseGradeText(value, job_.cc))
+            errors_.push_back("cc: unknown key '" + item + "'");
         if (job_.color == kColorSource) job_.color = kColorCustom;
     }
 
@@ -223,7 +225,8 @@ private:
             if (Take(value)) {
                 const auto position = WatermarkPositionFromName(value);
                 if (position) mark.position = *position;
-                else errors_.push_back("unknown watermark position '" + value + "'");
+                else
+                    errors_.push_back("unknown watermark position '" + value + "'");
                 mark.enabled = true;
             }
         } else if (a == "--watermark-opacity") {
@@ -402,7 +405,8 @@ void WalkRecipeArguments(const std::vector<std::string>& arguments, RecipeArgume
         if (a == "--source") target = &clip;
         if (target == nullptr) {
             if (StartsWithDashes(a)) {
-                errors.push_back("a recipe run takes --recipe, --source, --recipient, --studio and --session, not " + a);
+                errors.push_back("a recipe run takes --recipe, --source, --recipient, --studio and --session, not " +
+                                 a);
             } else {
                 walked.clips.push_back(a);
             }
@@ -443,8 +447,8 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
     if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient, kCommandLineRefused);
     if (walked.clips.empty()) errors.push_back("a recipe names no clip: give them with --source");
     if (errors.empty()) {
-        const std::string problem = CheckRecipeOutputs(recipe, static_cast<int32_t>(walked.clips.size()),
-                                                       !walked.identity.recipient.empty());
+        const std::string problem =
+            CheckRecipeOutputs(recipe, static_cast<int32_t>(walked.clips.size()), !walked.identity.recipient.empty());
         if (!problem.empty()) errors.push_back(problem);
     }
     if (!errors.empty()) return RefuseRecipe(errors, walked.identity.recipient, kJobRefused);
@@ -468,9 +472,10 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty())
         return RefuseRecipe({clash}, walked.identity.recipient, kJobRefused);
 
-    std::printf("export: recipe %s: %s\n", recipe.name.c_str(),
-                RecipeCountSummary(static_cast<int32_t>(walked.clips.size()), static_cast<int32_t>(recipe.outputs.size()))
-                    .c_str());
+    std::printf(
+        "export: recipe %s: %s\n", recipe.name.c_str(),
+        RecipeCountSummary(static_cast<int32_t>(walked.clips.size()), static_cast<int32_t>(recipe.outputs.size()))
+            .c_str());
     bool ok = true;
     double seconds = 0.0;
     json entries = json::array();
@@ -527,7 +532,8 @@ std::vector<std::string> ParseBurnInSpecText(const std::string& text, BurnInSpec
         } else if (key == "scale") {
             const auto scale = ReadWholeDecimal(value);
             if (scale) spec.scale = std::clamp(static_cast<float>(*scale), 0.25f, 4.0f);
-            else unknown.push_back(item);
+            else
+                unknown.push_back(item);
         } else if (key == "background" || key == "bg") {
             spec.background = !(value == "0" || value == "false" || value == "off" || value == "no");
         } else {
@@ -592,7 +598,8 @@ int RunHeadlessExport(int argc, char** argv) {
 
 int RunHeadlessExport(const std::vector<std::string>& all) {
     const std::vector<std::string> arguments(all.empty() ? all.begin() : all.begin() + 1, all.end());
-    if (std::find(arguments.begin(), arguments.end(), "--recipe") != arguments.end()) return RunHeadlessRecipe(arguments);
+    if (std::find(arguments.begin(), arguments.end(), "--recipe") != arguments.end())
+        return RunHeadlessRecipe(arguments);
     ExportJob job;
     std::vector<std::string> errors;
     const std::vector<ExportPreset> presets = LoadUserExportPresets();

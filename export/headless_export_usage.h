@@ -27,9 +27,11 @@ inline std::vector<CommandLineOption> HeadlessExportOptions() {
         {"--export", "[JOB.json]", "Export without a window; a job file's keys are read first, then the options."},
         {"--preset", "NAME",
          "Start from a preset: a built-in id or the name the Export window shows, in any letter case, or one of "
-         "your own presets. The built-in ones: " + ExportPresetList() + "."},
-        {"--source", "CLIP", "The clip to export; repeated, each is exported on its own (then the output name needs "
-                             "<clip>). A plain argument is a source too."},
+         "your own presets. The built-in ones: " +
+             ExportPresetList() + "."},
+        {"--source", "CLIP",
+         "The clip to export; repeated, each is exported on its own (then the output name needs "
+         "<clip>). A plain argument is a source too."},
         {"--output", "OUT", "The file or sequence pattern written (also -o)."},
         {"--format", "FORMAT", "exr, dpx, tiff, jpg, png, kvbx, mov or mp4; else taken from the output's extension."},
         {"--codec", "CODEC", "The movie codec: " + ExportCodecList() + "."},
@@ -55,7 +57,8 @@ inline std::vector<CommandLineOption> HeadlessExportOptions() {
         {"--padding", "N", "The digits of a sequence's numbers."},
         {"--temporal-gop", "N", "The group of pictures of a KVBX sequence."},
         {"--bc6h", "", "KVBX frames carry BC6H textures too."},
-        {"--burn-in", "[SPEC]", "Burn in the clip's texts; SPEC places them, as \"tl={clip} {version};br={timecode}\"."},
+        {"--burn-in", "[SPEC]",
+         "Burn in the clip's texts; SPEC places them, as \"tl={clip} {version};br={timecode}\"."},
         {"--no-burn-in", "", "No burn-in, even when the preset has one."},
         {"--frame-offset", "N", "Added to the frame numbers burnt in."},
         {"--annotations", "", "Draw the clip's drawings into the pictures (--no-annotations: not)."},

@@ -10,7 +10,12 @@
 
 struct ExportJob;
 
-enum KvorCoderChoice : int32_t { kKvorCoderWavelet = 0, kKvorCoderHtj2k = 1, kKvorCoderLossless = 2, kKvorCoderRaw = 3 };
+enum KvorCoderChoice : int32_t {
+    kKvorCoderWavelet = 0,
+    kKvorCoderHtj2k = 1,
+    kKvorCoderLossless = 2,
+    kKvorCoderRaw = 3
+};
 
 // The profile text ignoring case: "htj2k", "lossless" or "raw"; anything
 // else, the empty text included, is the wavelet coder.

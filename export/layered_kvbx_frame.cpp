@@ -71,8 +71,7 @@ bool AddOtherLayers(const ExportSourceReader& reader, int32_t source_frame, kvor
         if (static_cast<int32_t>(i) != reader.layer_index) others.push_back(static_cast<int32_t>(i));
     }
     const std::size_t batch = std::max<std::size_t>(
-        1, std::min({others.size(), static_cast<std::size_t>(UsableHardwareThreads()),
-                     kMostLayersAtOnce}));
+        1, std::min({others.size(), static_cast<std::size_t>(UsableHardwareThreads()), kMostLayersAtOnce}));
     for (std::size_t start = 0; start < others.size(); start += batch) {
         std::vector<LayerSlot> slots(std::min(batch, others.size() - start));
         for (std::size_t k = 0; k < slots.size(); ++k) slots[k].layer = others[start + k];
@@ -105,9 +104,8 @@ bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& r
     if (!writer.Begin(frame.width, frame.height, settings, error)) return false;
     writer.SetFrameMetadata(reader.picture_metadata, frame_number, frame_rate, source_frame);
     const bool grouped = job.temporal_gop >= 2;
-    const bool predicted = grouped && ReferenceUsable(state.reference) &&
-                           state.group_position + 1 < job.temporal_gop && state.reference.width == frame.width &&
-                           state.reference.height == frame.height;
+    const bool predicted = grouped && ReferenceUsable(state.reference) && state.group_position + 1 < job.temporal_gop &&
+                           state.reference.width == frame.width && state.reference.height == frame.height;
     if (grouped) GiveDepthGuide(frame, reader, source_frame, writer);
     if (predicted) writer.reference = &state.reference;
     if (!writer.AddLayer({MainLayerName(job, reader), frame.pixels.data(), frame.width, frame.height}, error))

@@ -247,10 +247,10 @@ struct MovieWriter::State {
         this->full_range = full_range != 0;
         const auto make_any = [matrix_id, full_range](int in_width, int in_height, int in_format, int out_width,
                                                       int out_height, int out_format) {
-            SwsContext* context = sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(in_format), out_width,
-                                                 out_height, static_cast<AVPixelFormat>(out_format),
-                                                 SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
-                                                 nullptr, nullptr);
+            SwsContext* context =
+                sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(in_format), out_width, out_height,
+                               static_cast<AVPixelFormat>(out_format),
+                               SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
             if (context == nullptr) return context;
             const int* matrix = sws_getCoefficients(matrix_id);
             sws_setColorspaceDetails(context, matrix, 1, matrix, full_range, 0, 1 << 16, 1 << 16);
@@ -262,7 +262,8 @@ struct MovieWriter::State {
         };
         samples_frame = av_frame_alloc();
         if (!planar_route.Make(make_any, settings.width, settings.height, opened.pixel_format) &&
-            (samples_frame == nullptr || !scaler.Make(make, settings.height, settings.height, opened.pixel_format, true))) {
+            (samples_frame == nullptr ||
+             !scaler.Make(make, settings.height, settings.height, opened.pixel_format, true))) {
             error = "cannot set up the pixel conversion";
             return false;
         }
@@ -422,12 +423,9 @@ bool MovieWriter::WriteVideoPlanes(const GbraPlanes& planes, std::string& error)
         return s.ConvertAndSend([&s, &planes](AVFrame* frame) { return s.planar_route.Convert(planes, frame); }, error);
     // Formats the route does not serve take the interleaved samples.
     const auto rows = static_cast<std::size_t>(s.height);
-    RunExportRowBands(
-        rows, ExportRowsPerBand(rows, 1),
-        [&](std::size_t, std::size_t first, std::size_t count) {
-            InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + count),
-                               s.staging.data());
-        });
+    RunExportRowBands(rows, ExportRowsPerBand(rows, 1), [&](std::size_t, std::size_t first, std::size_t count) {
+        InterleaveGbraRows(planes, static_cast<int32_t>(first), static_cast<int32_t>(first + count), s.staging.data());
+    });
     return WriteVideoSamples(s.staging.data(), s.width, s.height, error);
 }
 

@@ -51,7 +51,8 @@ std::string ClipNameForOutput(const std::string& source) {
     if (dot != std::string::npos && dot != 0) stem.resize(dot);
     std::size_t digits_start = stem.size();
     while (digits_start > 0 && IsDigit(stem[digits_start - 1])) --digits_start;
-    if (digits_start < stem.size() && digits_start > 0 && (stem[digits_start - 1] == '.' || stem[digits_start - 1] == '_'))
+    if (digits_start < stem.size() && digits_start > 0 &&
+        (stem[digits_start - 1] == '.' || stem[digits_start - 1] == '_'))
         stem.resize(digits_start - 1);
     return stem.empty() ? "frame" : stem;
 }
@@ -73,7 +74,8 @@ bool HasFramePlaceholder(const std::string& pattern) {
 }
 
 std::string ExpandOutputNamePattern(const std::string& pattern, const std::string& clip, const std::string& version) {
-    return ReplaceEvery(ReplaceEvery(pattern, "<clip>", NeutralisedInsert(clip)), "<version>", NeutralisedInsert(version));
+    return ReplaceEvery(ReplaceEvery(pattern, "<clip>", NeutralisedInsert(clip)), "<version>",
+                        NeutralisedInsert(version));
 }
 
 std::string ReplaceRecipientToken(const std::string& pattern, const std::string& recipient) {

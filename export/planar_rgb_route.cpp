@@ -22,7 +22,8 @@ struct PlaneRows {
 
 PlaneRows RowsOf(AVFrame* frame, int y) {
     const auto row = [frame, y](int plane) {
-        return reinterpret_cast<uint16_t*>(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]);
+        return reinterpret_cast<uint16_t*>(frame->data[plane] +
+                                           static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]);
     };
     return {row(0), row(1), row(2)};
 }
@@ -193,8 +194,7 @@ void PlanarRgbRoute::SplitPlaneRows(const GbraPlanes& planes, int first, int cou
     }
 }
 
-bool PlanarRgbRoute::ConvertRowBand(const RowSplitter& split, std::size_t band, std::size_t first,
-                                    std::size_t count) {
+bool PlanarRgbRoute::ConvertRowBand(const RowSplitter& split, std::size_t band, std::size_t first, std::size_t count) {
     split(static_cast<int>(first), static_cast<int>(count));
     if (!halved_) return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get());
     return luma_.ConvertBand(band, first, count, planar_.get(), luma_view_.get()) &&
@@ -222,15 +222,13 @@ bool PlanarRgbRoute::ConvertSplitting(const RowSplitter& split, AVFrame* destina
     } else if (!PointAt(destination)) {
         return false;
     }
-    if (!luma_.Begin(planar_.get(), luma_view_.get()) ||
-        (halved_ && !chroma_.Begin(pairs_.get(), chroma_view_.get())))
+    if (!luma_.Begin(planar_.get(), luma_view_.get()) || (halved_ && !chroma_.Begin(pairs_.get(), chroma_view_.get())))
         return false;
     std::atomic<bool> ok{true};
-    RunExportRowBands(
-        static_cast<std::size_t>(height_), luma_.BandRows(),
-        [&](std::size_t band, std::size_t first, std::size_t count) {
-            if (!ConvertRowBand(split, band, first, count)) ok = false;
-        });
+    RunExportRowBands(static_cast<std::size_t>(height_), luma_.BandRows(),
+                      [&](std::size_t band, std::size_t first, std::size_t count) {
+                          if (!ConvertRowBand(split, band, first, count)) ok = false;
+                      });
     // Halved chroma rows take their filter from the neighbouring bands' rows too.
     return ok.load() && (!halved_rows_ || chroma_.Convert(pairs_.get(), chroma_view_.get()));
 }

@@ -112,8 +112,8 @@ void UploadMadeProxy(const TranscodeRequest& request, const ProxyResult& result)
     WriteDebugLog("[TranscodeWorker] Proxy written by " + result.encoder + ", starting R2 upload...");
     if (!UploadsProxies()) return;
     const ProxyUpload upload = UploadProxy(result.proxy_path, request.session_id);
-    const bool filed = Playlist().SetRowProxyUpload(static_cast<uint64_t>(std::max(request.row, 0)), request.input,
-                                                    upload.address);
+    const bool filed =
+        Playlist().SetRowProxyUpload(static_cast<uint64_t>(std::max(request.row, 0)), request.input, upload.address);
     std::lock_guard lock(Queue().mutex);
     if (!upload.address.empty()) ++Queue().counts.uploaded;
     if (!filed) Queue().counts.last_error = "the row of " + request.input + " is gone";

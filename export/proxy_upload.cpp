@@ -52,8 +52,8 @@ std::string ProxyUploadAddress(const std::string& output) {
     const size_t marker = output.find(kMarker);
     if (output.size() < 16 || marker == std::string::npos) return {};
     std::string address = output.substr(marker + std::char_traits<char>::length(kMarker));
-    while (!address.empty() && (address.back() == '\r' || address.back() == '\n' || address.back() == ' ' ||
-                                address.back() == '\t'))
+    while (!address.empty() &&
+           (address.back() == '\r' || address.back() == '\n' || address.back() == ' ' || address.back() == '\t'))
         address.pop_back();
     return address;
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 struct ProxyUpload {
-    bool ran = false;      // the script was found and started
-    std::string output;    // what it printed
-    std::string address;   // empty when it printed none
+    bool ran = false;     // the script was found and started
+    std::string output;   // what it printed
+    std::string address;  // empty when it printed none
 };
 
 // Runs the script on `proxy_path` for `session_id` and logs what it printed,

@@ -52,7 +52,8 @@ void UnitFloatsToSamples(const float* in, uint16_t* out, std::size_t count) {
         const FloatLanes nearest_even = (scaled + shift) - shift;
         // A tie went down to an even integer where lround goes up: a lane of
         // the comparison is -1 when true.
-        const IntLanes rounded = __builtin_convertvector(nearest_even, IntLanes) - ((nearest_even - scaled) == half_below);
+        const IntLanes rounded =
+            __builtin_convertvector(nearest_even, IntLanes) - ((nearest_even - scaled) == half_below);
         const ShortLanes samples = __builtin_convertvector(rounded, ShortLanes);
         std::memcpy(out + i, &samples, sizeof samples);
     }

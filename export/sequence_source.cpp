@@ -102,8 +102,10 @@ bool ReadPictureLayer(const std::string& path, const PictureLayer& layer, Export
     for (std::size_t p = 0; p < static_cast<std::size_t>(spec.width) * spec.height; ++p) {
         for (int c = 0; c < 4; ++c) {
             const int32_t channel = index[static_cast<std::size_t>(c)];
-            if (channel >= 0 && channel < spec.nchannels) frame.pixels[p * 4 + c] = pixels[p * spec.nchannels + channel];
-            else if (c < 3) frame.pixels[p * 4 + c] = 0.0f;
+            if (channel >= 0 && channel < spec.nchannels)
+                frame.pixels[p * 4 + c] = pixels[p * spec.nchannels + channel];
+            else if (c < 3)
+                frame.pixels[p * 4 + c] = 0.0f;
         }
     }
     return true;
@@ -156,9 +158,11 @@ public:
     }
 
     bool DecodeLayer(int32_t index, int32_t layer, ExportFrame& frame) const override {
-        if (index < 0 || index >= frame_count || layer < 0 || layer >= static_cast<int32_t>(layers_.size())) return false;
+        if (index < 0 || index >= frame_count || layer < 0 || layer >= static_cast<int32_t>(layers_.size()))
+            return false;
         if (!present_[static_cast<std::size_t>(index)]) return MissingFrame(frame);
-        return ReadPictureLayer(files[static_cast<std::size_t>(index)], layers_[static_cast<std::size_t>(layer)], frame) &&
+        return ReadPictureLayer(files[static_cast<std::size_t>(index)], layers_[static_cast<std::size_t>(layer)],
+                                frame) &&
                ResizeExportFrame(frame, width, height);
     }
 

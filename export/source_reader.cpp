@@ -132,9 +132,7 @@ public:
         return true;
     }
 
-    const AVFrame* DecodeFramePicture(int32_t index) override {
-        return DecodeUpTo(index) ? frame_.get() : nullptr;
-    }
+    const AVFrame* DecodeFramePicture(int32_t index) override { return DecodeUpTo(index) ? frame_.get() : nullptr; }
 
     bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) override;
 
@@ -250,15 +248,21 @@ private:
     };
 
     BandedScaler* ScalerFor(const AVFrame* source, int out_width, int out_height) {
-        const ScalerKey key{source->width,           source->height,     source->format,
-                            out_width,               out_height,         PictureMatrixOf(source),
-                            PictureIsFullRange(source), HoldsBytes(source), IsYuv(source)};
+        const ScalerKey key{source->width,
+                            source->height,
+                            source->format,
+                            out_width,
+                            out_height,
+                            PictureMatrixOf(source),
+                            PictureIsFullRange(source),
+                            HoldsBytes(source),
+                            IsYuv(source)};
         if (scaler_.Ready() && key == scaler_key_) return &scaler_;
         const auto make = [&key](int in_height, int scaled_height) {
-            SwsContext* context = sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format),
-                                                 key.out_width, scaled_height, static_cast<AVPixelFormat>(key.OutFormat()),
-                                                 SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
-                                                 nullptr, nullptr);
+            SwsContext* context =
+                sws_getContext(key.width, in_height, static_cast<AVPixelFormat>(key.format), key.out_width,
+                               scaled_height, static_cast<AVPixelFormat>(key.OutFormat()),
+                               SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
             if (context == nullptr) return context;
             const int* coefficients = sws_getCoefficients(key.colour_space);
             sws_setColorspaceDetails(context, coefficients, key.full_range ? 1 : 0, coefficients, 1, 0, 1 << 16,
@@ -313,15 +317,15 @@ private:
         if (!scaler.Begin(source, planes)) return false;
         // Each band interleaves the rows it has just converted, while they are in its cache.
         std::atomic<bool> ok{true};
-        RunExportRowBands(
-            static_cast<std::size_t>(height), scaler.BandRows(),
-            [&](std::size_t band, std::size_t first, std::size_t count) {
-                if (!scaler.ConvertBand(band, first, count, source, planes)) {
-                    ok = false;
-                    return;
-                }
-                InterleaveGbraRows(view, static_cast<int32_t>(first), static_cast<int32_t>(first + count), rgba_.data());
-            });
+        RunExportRowBands(static_cast<std::size_t>(height), scaler.BandRows(),
+                          [&](std::size_t band, std::size_t first, std::size_t count) {
+                              if (!scaler.ConvertBand(band, first, count, source, planes)) {
+                                  ok = false;
+                                  return;
+                              }
+                              InterleaveGbraRows(view, static_cast<int32_t>(first), static_cast<int32_t>(first + count),
+                                                 rgba_.data());
+                          });
         return ok.load();
     }
 
@@ -346,17 +350,17 @@ private:
             !scaler->Begin(source, converted_.get()))
             return false;
         std::atomic<bool> ok{true};
-        RunExportRowBands(
-            static_cast<std::size_t>(out_height), scaler->BandRows(),
-            [&](std::size_t band, std::size_t first, std::size_t rows) {
-                if (!scaler->ConvertBand(band, first, rows, source, converted_.get())) {
-                    ok = false;
-                    return;
-                }
-                const std::size_t from = first * static_cast<std::size_t>(out_width) * 4;
-                const std::size_t end = (first + rows) * static_cast<std::size_t>(out_width) * 4;
-                for (std::size_t i = from; i < end; ++i) rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
-            });
+        RunExportRowBands(static_cast<std::size_t>(out_height), scaler->BandRows(),
+                          [&](std::size_t band, std::size_t first, std::size_t rows) {
+                              if (!scaler->ConvertBand(band, first, rows, source, converted_.get())) {
+                                  ok = false;
+                                  return;
+                              }
+                              const std::size_t from = first * static_cast<std::size_t>(out_width) * 4;
+                              const std::size_t end = (first + rows) * static_cast<std::size_t>(out_width) * 4;
+                              for (std::size_t i = from; i < end; ++i)
+                                  rgba_[i] = static_cast<uint16_t>(bytes_[i] * 257u);
+                          });
         return ok.load();
     }
 
@@ -428,9 +432,10 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
     AVChannelLayout stereo;
     av_channel_layout_default(&stereo, 2);
     AVChannelLayout input_layout = decoder->ch_layout;
-    if (input_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input_layout, input_layout.nb_channels);
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kSourceAudioRate, &input_layout, decoder->sample_fmt,
-                            decoder->sample_rate, 0, nullptr) < 0 ||
+    if (input_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input_layout, input_layout.nb_channels);
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, kSourceAudioRate, &input_layout,
+                            decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0 ||
         swr_init(resampler) < 0) {
         swr_free(&resampler);
         return false;
@@ -440,7 +445,8 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
         const int64_t target = static_cast<int64_t>((first_second - 0.5) * AV_TIME_BASE);
         av_seek_frame(format.get(), -1, target, AVSEEK_FLAG_BACKWARD);
     }
-    RangeCollector collector(std::llround(first_second * kSourceAudioRate), std::llround(seconds * kSourceAudioRate), samples);
+    RangeCollector collector(std::llround(first_second * kSourceAudioRate), std::llround(seconds * kSourceAudioRate),
+                             samples);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     bool ok = packet != nullptr && frame != nullptr;
@@ -449,8 +455,9 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
         const int received = avcodec_receive_frame(decoder.get(), frame);
         if (received >= 0) {
             const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
-            const double start = pts * av_q2d(stream->time_base) -
-                                 (stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0.0);
+            const double start =
+                pts * av_q2d(stream->time_base) -
+                (stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0.0);
             ok = collector.Add(resampler, frame, start);
             continue;
         }

@@ -47,9 +47,7 @@ public:
     virtual bool DecodeLayer(int32_t index, int32_t layer, ExportFrame& frame) const { return false; }
     // Interleaved stereo floats at 48000 Hz from `first_second` for `seconds`;
     // false when the sound cannot be decoded.
-    virtual bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) {
-        return false;
-    }
+    virtual bool ExtractAudio(double first_second, double seconds, std::vector<float>& samples) { return false; }
 
     int32_t width = 0;
     int32_t height = 0;

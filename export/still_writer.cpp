@@ -31,32 +31,24 @@ bool LayoutFor(const ExportJob& job, ImageWriteSpec& spec, const ExportFrame& fr
     const std::string compression = ToLowerAscii(job.compression);
     StillLayout layout;
     switch (job.format) {
-        case kExportExr:
-            layout.type = job.bit_depth == 32 ? SampleKind::Float : SampleKind::Half;
-            break;
-        case kExportDpx:
-            layout = {3, SampleKind::UInt16};
-            break;
+        case kExportExr: layout.type = job.bit_depth == 32 ? SampleKind::Float : SampleKind::Half; break;
+        case kExportDpx: layout = {3, SampleKind::UInt16}; break;
         case kExportTiff:
             layout.type = job.bit_depth == 8    ? SampleKind::UInt8
                           : job.bit_depth == 32 ? SampleKind::Float
                                                 : SampleKind::UInt16;
             break;
-        case kExportJpg:
-            layout = {3, SampleKind::UInt8};
-            break;
-        case kExportPng:
-            layout.type = SampleKind::UInt8;
-            break;
-        default:
-            return false;
+        case kExportJpg: layout = {3, SampleKind::UInt8}; break;
+        case kExportPng: layout.type = SampleKind::UInt8; break;
+        default: return false;
     }
     spec = ImageWriteSpec{frame.width, frame.height, layout.channels, layout.type, {}};
     if (job.format == kExportExr || job.format == kExportTiff)
         spec.attributes.push_back(TextAttribute("compression", compression.empty() ? "zip" : compression));
     if (job.format == kExportDpx)
-        spec.attributes.push_back(
-            NumberAttribute("oiio:BitsPerSample", job.bit_depth == 12 ? 12 : job.bit_depth == 16 ? 16 : 10));
+        spec.attributes.push_back(NumberAttribute("oiio:BitsPerSample", job.bit_depth == 12   ? 12
+                                                                        : job.bit_depth == 16 ? 16
+                                                                                              : 10));
     if (job.format == kExportJpg) {
         spec.attributes.push_back(NumberAttribute("CompressionQuality", std::clamp(job.quality, 1, 100)));
         spec.attributes.push_back(TextAttribute("jpeg:subsampling", JpegSubsampling(job.chroma)));

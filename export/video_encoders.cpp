@@ -29,17 +29,14 @@ const char* ProfileOption(int32_t codec) {
 AVPixelFormat FixedPixelFormat(int32_t codec, const std::string& chroma) {
     switch (codec) {
         case kCodecProres4444:
-        case kCodecDnxhr444:
-            return AV_PIX_FMT_YUV444P10LE;
+        case kCodecDnxhr444: return AV_PIX_FMT_YUV444P10LE;
         case kCodecDnxhrLb:
         case kCodecDnxhrSq:
-        case kCodecDnxhrHq:
-            return AV_PIX_FMT_YUV422P;
+        case kCodecDnxhrHq: return AV_PIX_FMT_YUV422P;
         case kCodecMjpeg:
             if (chroma == "444") return AV_PIX_FMT_YUVJ444P;
             return chroma == "420" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUVJ422P;
-        default:
-            return AV_PIX_FMT_YUV422P10LE;
+        default: return AV_PIX_FMT_YUV422P10LE;
     }
 }
 
@@ -65,7 +62,7 @@ using OptionList = std::vector<std::pair<std::string, std::string>>;
 
 OptionList EncoderOptionCandidates(const std::string& name) {
     if (!EndsWithSuffix(name, "_nvenc")) return {};
-    return {{"preset", "p7"},        {"tune", "hq"},          {"spatial-aq", "1"},  {"temporal-aq", "1"},
+    return {{"preset", "p7"},       {"tune", "hq"},           {"spatial-aq", "1"},     {"temporal-aq", "1"},
             {"rc-lookahead", "32"}, {"multipass", "fullres"}, {"b_ref_mode", "middle"}};
 }
 
@@ -145,7 +142,8 @@ struct Attempt {
             last_error = AVERROR(ENOMEM);
             return false;
         }
-        for (std::size_t index : selection) SetPrivate(context, candidates[index].first, candidates[index].second, accepted);
+        for (std::size_t index : selection)
+            SetPrivate(context, candidates[index].first, candidates[index].second, accepted);
         const int opened = avcodec_open2(context, encoder, nullptr);
         if (opened < 0) {
             last_error = opened;
@@ -258,7 +256,8 @@ std::string DefaultChroma(int32_t codec, int32_t format) {
     return format == kExportJpg ? "444" : "";
 }
 
-std::string EncoderAvailabilityMessage(int32_t codec, const std::string& chroma, const std::vector<std::string>& tried) {
+std::string EncoderAvailabilityMessage(int32_t codec, const std::string& chroma,
+                                       const std::vector<std::string>& tried) {
     if (!IsH264OrHevc(codec)) return "No " + ExportCodecKey(codec) + " encoder in this FFmpeg build";
     const std::string name = codec == kCodecH265 ? "HEVC (H.265)" : "H.264";
     const bool other_chroma = !chroma.empty() && chroma != "420";

@@ -31,8 +31,8 @@ struct ExitStatus {
 };
 
 struct CommandLineHelp {
-    std::string program;   // "DovraneReview"
-    std::string summary;   // one line: what the program is
+    std::string program;                // "DovraneReview"
+    std::string summary;                // one line: what the program is
     std::vector<std::string> synopsis;  // the forms of a call, after the program name
     std::string description;            // a paragraph; may be empty
     std::vector<CommandLineOption> options;

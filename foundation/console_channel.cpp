@@ -30,4 +30,3 @@ bool IpcConsoleChannel::TakeReply(std::string& reply) {
     replies_.pop_front();
     return true;
 }
-

@@ -41,31 +41,149 @@ constexpr std::array<ConfirmationEntry, 10> kAskFirst = {{
 }};
 
 constexpr std::array<std::string_view, 143> kCommandNames = {
-    "ab-flip", "build-matrix", "cache-clip-frames", "cache-info", "cache-purge", "chat-log",
-    "chat-send", "clear-in-out", "clear-track-b", "close-window", "color-panel", "contact-sheet",
-    "cycle-b", "debug-mouse", "dictation", "dictation-inject", "distrib-confirm", "distrib-open",
-    "distrib-send", "distrib-status", "drop", "dump-thumbnails", "earlier-notes", "edit", "export",
-    "export-cancel", "export-notes", "export-notes-file", "export-presets", "export-recipe",
-    "export-status", "fit", "flip", "full-quality", "get-guides", "get-matrix", "laser",
-    "laser-status", "layer-info", "load", "load-playlist", "media-ready", "new-window", "note-attach",
-    "note-detach", "online-review", "open", "pan", "pause", "pin-track-b", "play", "play-version",
-    "playlist-add", "playlist-clear", "playlist-move", "playlist-play", "playlist-remove",
-    "precache-playlist", "quit", "ram-fit-apply", "ram-info", "reset-layout", "reverse-play",
-    "save-playlist", "scopes", "screenshot", "seek", "send-log", "session-create", "session-join",
-    "session-leave", "session-pass-baton", "session-set-sync", "session-status", "set-ab-label-mode",
-    "set-ab-mode", "set-ab-view", "set-align-start-frames", "set-b-version-preload", "set-cdl",
-    "set-channel", "set-colorspace", "set-curve", "set-exposure", "set-fps", "set-fullscreen",
-    "set-gamma", "set-gpu-decode", "set-gpu-prores", "set-gpu-video-decode", "set-gpu-yuv",
-    "set-guides", "set-hardware-decode", "set-hue-range", "set-in", "set-in-out-lock", "set-layer",
-    "set-metadata-track", "set-mute", "set-ocio-view", "set-offset", "set-out",
-    "set-playlist-playback", "set-presentation", "set-proxy", "set-ram-limit-gb",
-    "set-review-context", "set-slow-decode-tier", "set-stage", "set-start", "set-theme", "set-tool",
-    "set-track-b", "set-ui-level", "set-ui-scale", "set-volume", "set-vram-ring-limit-gb",
-    "set-white-balance", "set-window-size", "set-wipe", "status", "step-frame", "steps", "steps-of",
-    "stream-enable", "stream-status", "system-info", "toggle-ab", "toggle-loop", "toggle-mute",
-    "tracker-cancel", "tracker-connect", "tracker-disconnect", "tracker-download-media",
-    "tracker-load-playlist", "tracker-playlists", "tracker-projects", "tracker-publish",
-    "tracker-sites", "view", "voice-test", "windows", "zoom",
+    "ab-flip",
+    "build-matrix",
+    "cache-clip-frames",
+    "cache-info",
+    "cache-purge",
+    "chat-log",
+    "chat-send",
+    "clear-in-out",
+    "clear-track-b",
+    "close-window",
+    "color-panel",
+    "contact-sheet",
+    "cycle-b",
+    "debug-mouse",
+    "dictation",
+    "dictation-inject",
+    "distrib-confirm",
+    "distrib-open",
+    "distrib-send",
+    "distrib-status",
+    "drop",
+    "dump-thumbnails",
+    "earlier-notes",
+    "edit",
+    "export",
+    "export-cancel",
+    "export-notes",
+    "export-notes-file",
+    "export-presets",
+    "export-recipe",
+    "export-status",
+    "fit",
+    "flip",
+    "full-quality",
+    "get-guides",
+    "get-matrix",
+    "laser",
+    "laser-status",
+    "layer-info",
+    "load",
+    "load-playlist",
+    "media-ready",
+    "new-window",
+    "note-attach",
+    "note-detach",
+    "online-review",
+    "open",
+    "pan",
+    "pause",
+    "pin-track-b",
+    "play",
+    "play-version",
+    "playlist-add",
+    "playlist-clear",
+    "playlist-move",
+    "playlist-play",
+    "playlist-remove",
+    "precache-playlist",
+    "quit",
+    "ram-fit-apply",
+    "ram-info",
+    "reset-layout",
+    "reverse-play",
+    "save-playlist",
+    "scopes",
+    "screenshot",
+    "seek",
+    "send-log",
+    "session-create",
+    "session-join",
+    "session-leave",
+    "session-pass-baton",
+    "session-set-sync",
+    "session-status",
+    "set-ab-label-mode",
+    "set-ab-mode",
+    "set-ab-view",
+    "set-align-start-frames",
+    "set-b-version-preload",
+    "set-cdl",
+    "set-channel",
+    "set-colorspace",
+    "set-curve",
+    "set-exposure",
+    "set-fps",
+    "set-fullscreen",
+    "set-gamma",
+    "set-gpu-decode",
+    "set-gpu-prores",
+    "set-gpu-video-decode",
+    "set-gpu-yuv",
+    "set-guides",
+    "set-hardware-decode",
+    "set-hue-range",
+    "set-in",
+    "set-in-out-lock",
+    "set-layer",
+    "set-metadata-track",
+    "set-mute",
+    "set-ocio-view",
+    "set-offset",
+    "set-out",
+    "set-playlist-playback",
+    "set-presentation",
+    "set-proxy",
+    "set-ram-limit-gb",
+    "set-review-context",
+    "set-slow-decode-tier",
+    "set-stage",
+    "set-start",
+    "set-theme",
+    "set-tool",
+    "set-track-b",
+    "set-ui-level",
+    "set-ui-scale",
+    "set-volume",
+    "set-vram-ring-limit-gb",
+    "set-white-balance",
+    "set-window-size",
+    "set-wipe",
+    "status",
+    "step-frame",
+    "steps",
+    "steps-of",
+    "stream-enable",
+    "stream-status",
+    "system-info",
+    "toggle-ab",
+    "toggle-loop",
+    "toggle-mute",
+    "tracker-cancel",
+    "tracker-connect",
+    "tracker-disconnect",
+    "tracker-download-media",
+    "tracker-load-playlist",
+    "tracker-playlists",
+    "tracker-projects",
+    "tracker-publish",
+    "tracker-sites",
+    "view",
+    "voice-test",
+    "windows",
+    "zoom",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -73,14 +191,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsCommandWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
 bool IsCommandWord(std::string_view word) {
-    return !word.empty() && word.size() <= kMaxCommandWordBytes && std::all_of(word.begin(), word.end(), IsCommandWordByte);
+    return !word.empty() && word.size() <= kMaxCommandWordBytes &&
+           std::all_of(word.begin(), word.end(), IsCommandWordByte);
 }
 
 // Written compactly; the reader refuses ill-formed UTF-8, but a reply built
 // elsewhere might hold some, and writing must never throw.
-std::string WriteJson(const json& value, int indent) {
-    return JsonText(value, indent);
-}
+std::string WriteJson(const json& value, int indent) { return JsonText(value, indent); }
 
 // Finds where a strict read fails when the failure is not a syntax error
 // (a number too large for a double): the reader then reports no byte.
@@ -159,7 +276,8 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
         parsed.skip_confirmation = true;
         text = TrimConsoleText(std::string_view(text).substr(1));
         if (text.empty()) {
-            return RefuseCommandLine(error, "\"!\" alone sends nothing: !<command> sends the command without asking first");
+            return RefuseCommandLine(error,
+                                     "\"!\" alone sends nothing: !<command> sends the command without asking first");
         }
     }
 
@@ -175,8 +293,9 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
         const std::size_t word_end = std::min(text.find_first_of(" \t{"), text.size());
         const std::string_view word = std::string_view(text).substr(0, word_end);
         if (!IsCommandWord(word)) {
-            return RefuseCommandLine(error, "not a command name: \"" + TruncateUtf8(word, kMaxCommandWordBytes) +
-                                     "\" (a command is lower-case letters, digits and \"-\"; Tab lists them)");
+            return RefuseCommandLine(error,
+                                     "not a command name: \"" + TruncateUtf8(word, kMaxCommandWordBytes) +
+                                         "\" (a command is lower-case letters, digits and \"-\"; Tab lists them)");
         }
         const std::string arguments = TrimConsoleText(std::string_view(text).substr(word_end));
         request = json::object();
@@ -229,14 +348,12 @@ ConsoleInputResult ProcessConsoleInput(ConsoleConfirmation& confirmation, std::s
     ParsedConsoleCommand parsed;
     std::string error;
     switch (ParseConsoleCommand(line, parsed, error)) {
-        case ConsoleParseOutcome::Empty:
-            return result;
+        case ConsoleParseOutcome::Empty: return result;
         case ConsoleParseOutcome::Refused:
             result.kind = ConsoleInputKind::Problem;
             result.message = std::move(error);
             return result;
-        case ConsoleParseOutcome::Request:
-            break;
+        case ConsoleParseOutcome::Request: break;
     }
     const std::string_view what = ConfirmationWhat(parsed.cmd);
     if (!what.empty() && !parsed.skip_confirmation) {
@@ -374,15 +491,13 @@ ConsoleCompletion CompleteConsoleCommand(std::string_view line, const std::vecto
 
 std::string CompletionMessage(const ConsoleCompletion& completion, std::string_view line) {
     switch (completion.kind) {
-        case ConsoleCompletionKind::NoMatch:
-            return "no command starts with \"" + TrimConsoleText(line) + "\"";
+        case ConsoleCompletionKind::NoMatch: return "no command starts with \"" + TrimConsoleText(line) + "\"";
         case ConsoleCompletionKind::Several: {
             std::string message = std::to_string(completion.candidates.size()) + " commands:";
             for (const std::string& name : completion.candidates) message += " " + name;
             return message;
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -397,14 +512,9 @@ void PostConsoleInputResult(ConsoleView& view, const ConsoleHooks& hooks, const 
             }
             return;
         case ConsoleInputKind::AskFirst:
-        case ConsoleInputKind::NotSent:
-            view.AddLinesNow(ConsoleLevel::Notice, result.message);
-            return;
-        case ConsoleInputKind::Problem:
-            view.AddLinesNow(ConsoleLevel::InputWarning, result.message);
-            return;
-        case ConsoleInputKind::Nothing:
-            return;
+        case ConsoleInputKind::NotSent: view.AddLinesNow(ConsoleLevel::Notice, result.message); return;
+        case ConsoleInputKind::Problem: view.AddLinesNow(ConsoleLevel::InputWarning, result.message); return;
+        case ConsoleInputKind::Nothing: return;
     }
 }
 
@@ -442,12 +552,13 @@ void ShowDispatcherReply(ConsoleView& view, std::string_view reply) {
     for (;;) {
         const std::size_t end = text.find('\n', start);
         if (shown == kMaxReplyLines) {
-            const std::size_t rest = 1 + static_cast<std::size_t>(
-                                             std::count(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\n'));
+            const std::size_t rest = 1 + static_cast<std::size_t>(std::count(
+                                             text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\n'));
             view.AddLine(level, "... " + std::to_string(rest) + " more lines of this reply not shown", time);
             return;
         }
-        view.AddLine(level, std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start),
+        view.AddLine(level,
+                     std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start),
                      time);
         ++shown;
         if (end == std::string::npos) return;
@@ -497,8 +608,8 @@ ConsoleFieldKeyOutcome BrowseNewer(ConsoleHistory& history) {
 ConsoleFieldKeyOutcome Complete(std::string_view field_text, const std::vector<std::string>& names, ConsoleView& view) {
     ConsoleFieldKeyOutcome outcome;
     const ConsoleCompletion completion = CompleteConsoleCommand(field_text, names);
-    const bool offers_text = completion.kind == ConsoleCompletionKind::Unique ||
-                             completion.kind == ConsoleCompletionKind::Several;
+    const bool offers_text =
+        completion.kind == ConsoleCompletionKind::Unique || completion.kind == ConsoleCompletionKind::Several;
     if (offers_text && completion.replacement != field_text) outcome.new_text = FieldText(completion.replacement);
     const std::string message = CompletionMessage(completion, field_text);
     if (!message.empty()) {

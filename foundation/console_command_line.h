@@ -33,15 +33,14 @@ enum class ConsoleParseOutcome : uint8_t {
 };
 
 struct ParsedConsoleCommand {
-    std::string cmd;               // the command name
-    std::string request;           // compact JSON object with a "cmd" member
+    std::string cmd;                 // the command name
+    std::string request;             // compact JSON object with a "cmd" member
     bool skip_confirmation = false;  // the line began with "!"
 };
 
 // Reads one typed line. The outputs are emptied first; on Refused only the
 // error text is meaningful.
-ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleCommand& parsed,
-                                        std::string& error);
+ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleCommand& parsed, std::string& error);
 
 // ---- Confirmation and the result of one line -----------------------------------
 
@@ -182,6 +181,5 @@ struct ConsoleFieldKeyOutcome {
 
 // The command field's Up, Down and Tab: history browsing and completion. The
 // field's callback applies the outcome (caret at the end of the new text).
-ConsoleFieldKeyOutcome ApplyConsoleFieldKey(ConsoleFieldKey key, std::string_view field_text,
-                                            ConsoleHistory& history, const std::vector<std::string>& names,
-                                            ConsoleView& view);
+ConsoleFieldKeyOutcome ApplyConsoleFieldKey(ConsoleFieldKey key, std::string_view field_text, ConsoleHistory& history,
+                                            const std::vector<std::string>& names, ConsoleView& view);

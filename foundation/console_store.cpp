@@ -12,15 +12,15 @@ namespace {
 constexpr size_t kMaxLineBytes = 2048;
 
 constexpr std::array<std::string_view, 5> kNegations = {"no", "0", "zero", "without", "never"};
-constexpr std::array<std::string_view, 12> kErrorWords = {
-    "error", "errors", "fail", "failed", "fails", "failure",
-    "fatal", "exception", "crash", "crashed", "corrupt", "corrupted"};
+constexpr std::array<std::string_view, 12> kErrorWords = {"error", "errors",  "fail",    "failed",
+                                                          "fails", "failure", "fatal",   "exception",
+                                                          "crash", "crashed", "corrupt", "corrupted"};
 constexpr std::array<std::string_view, 17> kWarningWords = {
-    "warning", "warn", "refused", "rejected", "cannot", "unable", "unavailable", "timeout", "missing",
-    "skipped", "skipping", "fallback", "dropped", "aborted", "denied", "invalid", "unsupported"};
+    "warning", "warn",     "refused",  "rejected", "cannot",  "unable", "unavailable", "timeout",    "missing",
+    "skipped", "skipping", "fallback", "dropped",  "aborted", "denied", "invalid",     "unsupported"};
 // Two-word warnings: "can't", "could not", "timed out", "not found".
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarningPairs = {{
-    {"can", "t"}, {"could", "not"}, {"timed", "out"}, {"not", "found"}}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarningPairs = {
+    {{"can", "t"}, {"could", "not"}, {"timed", "out"}, {"not", "found"}}};
 
 template <size_t N>
 bool IsOneOf(const std::array<std::string_view, N>& words, std::string_view word) {

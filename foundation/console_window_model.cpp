@@ -13,7 +13,7 @@ using nlohmann::json;
 namespace {
 
 constexpr std::array<std::string_view, kConsoleGroupCount> kGroupNames = {"Errors", "Warnings", "Info", "Debug",
-                                                                           "Commands"};
+                                                                          "Commands"};
 constexpr std::size_t kCommandsGroup = 4;
 
 bool IsSelected(const ConsoleWindowState& state, uint64_t id) {
@@ -153,16 +153,46 @@ ConsoleRowLook ComputeRowLook(const ConsoleLine& line, const ConsoleLine* previo
     look.level_tag = std::string(ConsoleLevelName(line.level));
     look.no_tag = look.level_tag.empty();
     switch (line.level) {
-        case ConsoleLevel::Error: look.tag_colour = kRed; look.text_colour = kText; break;
-        case ConsoleLevel::Warning: look.tag_colour = kOrange; look.text_colour = kText; break;
-        case ConsoleLevel::Info: look.tag_colour = kAccent; look.text_colour = kText; break;
-        case ConsoleLevel::Debug: look.tag_colour = kDimText; look.text_colour = kDimText; break;
-        case ConsoleLevel::Command: look.tag_colour = kGreen; look.text_colour = kText; break;
-        case ConsoleLevel::Reply: look.tag_colour = kSecondaryText; look.text_colour = kSecondaryText; break;
-        case ConsoleLevel::ReplyError: look.tag_colour = kRed; look.text_colour = kText; break;
-        case ConsoleLevel::Notice: look.tag_colour = kSecondaryText; look.text_colour = kSecondaryText; break;
-        case ConsoleLevel::InputWarning: look.tag_colour = kOrange; look.text_colour = kText; break;
-        default: look.tag_colour = kSecondaryText; look.text_colour = kText; break;
+        case ConsoleLevel::Error:
+            look.tag_colour = kRed;
+            look.text_colour = kText;
+            break;
+        case ConsoleLevel::Warning:
+            look.tag_colour = kOrange;
+            look.text_colour = kText;
+            break;
+        case ConsoleLevel::Info:
+            look.tag_colour = kAccent;
+            look.text_colour = kText;
+            break;
+        case ConsoleLevel::Debug:
+            look.tag_colour = kDimText;
+            look.text_colour = kDimText;
+            break;
+        case ConsoleLevel::Command:
+            look.tag_colour = kGreen;
+            look.text_colour = kText;
+            break;
+        case ConsoleLevel::Reply:
+            look.tag_colour = kSecondaryText;
+            look.text_colour = kSecondaryText;
+            break;
+        case ConsoleLevel::ReplyError:
+            look.tag_colour = kRed;
+            look.text_colour = kText;
+            break;
+        case ConsoleLevel::Notice:
+            look.tag_colour = kSecondaryText;
+            look.text_colour = kSecondaryText;
+            break;
+        case ConsoleLevel::InputWarning:
+            look.tag_colour = kOrange;
+            look.text_colour = kText;
+            break;
+        default:
+            look.tag_colour = kSecondaryText;
+            look.text_colour = kText;
+            break;
     }
     const bool repeats_time = look.no_tag && previous_shown != nullptr && previous_shown->time == line.time;
     if (!repeats_time) look.time_text = line.time;
@@ -177,8 +207,8 @@ float ScaledPixels(float x, float ui_scale) {
 }
 
 float LevelPillWidth(float label_width, float count_width, float ui_scale) {
-    return std::round(ScaledPixels(8, ui_scale) + ScaledPixels(8, ui_scale) + ScaledPixels(5, ui_scale) +
-                      label_width + count_width);
+    return std::round(ScaledPixels(8, ui_scale) + ScaledPixels(8, ui_scale) + ScaledPixels(5, ui_scale) + label_width +
+                      count_width);
 }
 
 std::string FollowLabel(uint64_t new_lines) { return "Follow (" + std::to_string(new_lines) + " new)"; }
@@ -214,8 +244,8 @@ ConsoleBodyModel BuildConsoleBodyModel(const ConsoleView& view, ConsoleWindowSta
     return model;
 }
 
-void UpdateConsoleFollowing(const ConsoleView& view, const std::vector<std::size_t>& rows,
-                            ConsoleWindowState& state, const ConsoleScrollFacts& scroll) {
+void UpdateConsoleFollowing(const ConsoleView& view, const std::vector<std::size_t>& rows, ConsoleWindowState& state,
+                            const ConsoleScrollFacts& scroll) {
     uint64_t arrived = 0;
     const auto& lines = view.Lines();
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {

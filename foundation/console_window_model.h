@@ -41,10 +41,10 @@ using ConsoleGroupCounts = std::array<uint64_t, kConsoleGroupCount>;
 // One window's per-group counts, kept up to date with the view incrementally.
 struct ConsoleLevelIndex {
     std::deque<std::pair<uint64_t, ConsoleLevel>> entries;  // (line id, level), oldest first
-    ConsoleGroupCounts counts{};  // entries whose id is at least the cleared mark
-    uint64_t last_synced = 1;     // the view's next id at the last sync
+    ConsoleGroupCounts counts{};                            // entries whose id is at least the cleared mark
+    uint64_t last_synced = 1;                               // the view's next id at the last sync
     uint64_t cleared_mark = 0;
-    uint64_t changes = 0;         // entries removed or appended by ConsoleView::Sync, for change detection
+    uint64_t changes = 0;  // entries removed or appended by ConsoleView::Sync, for change detection
 };
 
 // ---- One window's state ----------------------------------------------------------
@@ -64,9 +64,9 @@ inline constexpr std::size_t kConsoleFilterBytes = 256;
 struct ConsoleWindowState {
     std::array<bool, kConsoleGroupCount> show{true, true, true, true, true};
     std::string filter;
-    std::string filter_buffer;  // the filter field's edit text (kConsoleFilterBytes buffer)
-    bool follows = true;        // the list is kept scrolled to its newest line
-    uint64_t new_lines = 0;     // lines that arrived while not following
+    std::string filter_buffer;      // the filter field's edit text (kConsoleFilterBytes buffer)
+    bool follows = true;            // the list is kept scrolled to its newest line
+    uint64_t new_lines = 0;         // lines that arrived while not following
     uint64_t selection_anchor = 0;  // line ids; 0 means none
     uint64_t selection_first = 0;
     uint64_t selection_last = 0;
@@ -74,7 +74,7 @@ struct ConsoleWindowState {
     uint64_t last_seen = 0;     // the newest line id at the last draw
     std::string input;          // the command line's edit text (kConsoleInputBytes buffer)
     ConsoleConfirmation confirmation;
-    bool focus_input = true;    // give the keyboard to the command line at the next draw
+    bool focus_input = true;  // give the keyboard to the command line at the next draw
     bool scroll_to_newest = false;
     bool close_requested = false;
     std::size_t shown_count = 0;
@@ -153,7 +153,8 @@ std::string ConfirmationQuestion(std::string_view cmd);
 std::string_view ConsoleInputHint(bool skinned);
 
 inline constexpr std::string_view kConsoleCopyTooltip = "The lines selected (click, Shift+Click), or every line shown";
-inline constexpr std::string_view kConsoleClearTooltip = "Hides the lines shown in this window; the log file keeps them";
+inline constexpr std::string_view kConsoleClearTooltip =
+    "Hides the lines shown in this window; the log file keeps them";
 
 // ---- One frame of a window ----------------------------------------------------------
 
@@ -166,12 +167,12 @@ struct ConsoleBodyModel {
     std::vector<std::size_t> rows;  // positions in view.Lines(), oldest first
     uint64_t selection_first = 0;   // rows with ids in [first, last] are highlighted; 0 none
     uint64_t selection_last = 0;
-    bool keep_at_end = true;        // scroll the list to its end after the rows
-    bool follows = true;            // false: offer the Follow button or badge
+    bool keep_at_end = true;  // scroll the list to its end after the rows
+    bool follows = true;      // false: offer the Follow button or badge
     uint64_t new_lines = 0;
     bool confirmation_pending = false;
     std::string confirmation_cmd;
-    bool focus_input = false;       // give the keyboard to the command line
+    bool focus_input = false;  // give the keyboard to the command line
 };
 
 // Syncs the window's counts with the view and collects what it shows.
@@ -200,13 +201,13 @@ struct ConsoleBodyOutput {
     bool filter_edited = false;                            // `filter_buffer` changed
     bool copy_clicked = false;
     bool clear_clicked = false;
-    bool follow_clicked = false;  // the Follow button or badge
+    bool follow_clicked = false;                           // the Follow button or badge
     std::optional<std::pair<uint64_t, bool>> row_clicked;  // (line id, Shift held)
     ConsoleScrollFacts scroll;
-    std::optional<ConsoleModifiers> c_key_in_list;       // C pressed (not repeated) while the list had focus
-    std::optional<bool> confirmation_answer;             // Send (true) or Cancel (false)
-    bool input_entered = false;                          // Enter ended an edit of `input`
-    std::optional<ConsoleModifiers> toggle_key_in_field; // the toggle binding's key pressed while typing
+    std::optional<ConsoleModifiers> c_key_in_list;        // C pressed (not repeated) while the list had focus
+    std::optional<bool> confirmation_answer;              // Send (true) or Cancel (false)
+    bool input_entered = false;                           // Enter ended an edit of `input`
+    std::optional<ConsoleModifiers> toggle_key_in_field;  // the toggle binding's key pressed while typing
     std::array<ConsoleRect, kConsoleGroupCount> pill_rects{};
     ConsoleRect filter_rect;
 };
@@ -219,8 +220,8 @@ void ApplyConsoleBodyOutput(ConsoleView& view, ConsoleHistory& history, ConsoleW
 // The following rule after the rows are drawn: the window follows when asked
 // to, when the list cannot scroll, or when it sits within half a row of its
 // end; otherwise it counts the lines that arrived. Also moves last_seen.
-void UpdateConsoleFollowing(const ConsoleView& view, const std::vector<std::size_t>& rows,
-                            ConsoleWindowState& state, const ConsoleScrollFacts& scroll);
+void UpdateConsoleFollowing(const ConsoleView& view, const std::vector<std::size_t>& rows, ConsoleWindowState& state,
+                            const ConsoleScrollFacts& scroll);
 
 // Ctrl+C without Shift and Alt copies.
 bool IsConsoleCopyKeys(const ConsoleModifiers& held);
@@ -250,8 +251,8 @@ void ToggleConsoleWindow(ConsoleVisibility& visibility, InterfaceLevelRecord& le
 
 // Whether the "Console" window is drawn this frame. In presentation mode only
 // a console dragged out onto its own system window stays.
-bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, const InterfaceLevelRecord& level, bool presentation_mode,
-                             bool console_on_own_viewport);
+bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, const InterfaceLevelRecord& level,
+                             bool presentation_mode, bool console_on_own_viewport);
 
 // Takes the focus request: true when the window should take the focus (not
 // while a modal popup is open); the "Console" command line gets the keyboard.

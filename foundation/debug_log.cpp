@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr uintmax_t kSizeBound = 8388608;         // 8 MiB
-constexpr uint64_t kSizeCheckStride = 262144;     // 256 KiB
-constexpr int64_t kFlushIntervalNs = 250000000;   // 250 ms
+constexpr uintmax_t kSizeBound = 8388608;        // 8 MiB
+constexpr uint64_t kSizeCheckStride = 262144;    // 256 KiB
+constexpr int64_t kFlushIntervalNs = 250000000;  // 250 ms
 
 // Process-wide and never destroyed, so that threads still logging while the
 // process exits find it intact; FlushDebugLog (also run at exit) gets the tail to disk.
@@ -47,8 +47,8 @@ thread_local bool t_verbose_mark = false;
 std::atomic<int> g_verbose_override{-1};
 
 int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool IsLargerThanBound(const std::string& path) {
@@ -163,7 +163,8 @@ bool RotateDebugLog(std::ofstream& stream, const std::string& path) {
     std::filesystem::rename(path, path + ".1", code);
     stream.open(path, std::ios::app);
     if (stream.is_open()) stream.clear();
-    else stream.setstate(std::ios::failbit);
+    else
+        stream.setstate(std::ios::failbit);
     return !code;
 }
 

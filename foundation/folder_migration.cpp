@@ -157,7 +157,6 @@ FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, cons
     return report;
 }
 
-FolderMigrationReport MigrateCompressionCacheFolder(const std::string& legacy_root,
-                                                    const std::string& current_root) {
+FolderMigrationReport MigrateCompressionCacheFolder(const std::string& legacy_root, const std::string& current_root) {
     return MigrateLegacyProfileFolder(legacy_root, current_root, CompressionCacheMigrationPlan());
 }

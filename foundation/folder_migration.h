@@ -24,11 +24,11 @@ struct FolderMigrationPlan {
 
 // Values of FolderMigrationReport::state.
 enum FolderMigrationState : int32_t {
-    kMigrationNothingToDo = 0,    // no old folder, and the new one is absent or empty
-    kMigrationNewFolderInUse = 1, // no old folder, the new one holds something
-    kMigrationBothInUse = 2,      // both exist: nothing copied
+    kMigrationNothingToDo = 0,     // no old folder, and the new one is absent or empty
+    kMigrationNewFolderInUse = 1,  // no old folder, the new one holds something
+    kMigrationBothInUse = 2,       // both exist: nothing copied
     kMigrationCopied = 3,
-    kMigrationFailed = 4,         // failed or refused: nothing changed
+    kMigrationFailed = 4,  // failed or refused: nothing changed
 };
 
 struct FolderMigrationReport {
@@ -58,5 +58,4 @@ FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, cons
 // Migrates the compression cache from its legacy root to its current root with
 // the compression-cache plan. The roots belong to the compression cache, which
 // supplies them.
-FolderMigrationReport MigrateCompressionCacheFolder(const std::string& legacy_root,
-                                                    const std::string& current_root);
+FolderMigrationReport MigrateCompressionCacheFolder(const std::string& legacy_root, const std::string& current_root);

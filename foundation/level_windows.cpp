@@ -10,7 +10,7 @@ bool InRange(int32_t index) { return index >= 0 && index < kLevelWindowCount; }
 
 const char* LevelWindowKey(int32_t index) {
     static constexpr const char* kKeys[kLevelWindowCount] = {"review-session", "contact-sheet", "console",
-                                                              "session-review", "chat"};
+                                                             "session-review", "chat"};
     return InRange(index) ? kKeys[index] : "";
 }
 

@@ -16,8 +16,8 @@ enum LevelWindowIndex : int32_t {
 };
 
 struct InterfaceLevelRecord {
-    int32_t level = 1;                                // 0 essential, 1 complete
-    std::array<bool, kLevelWindowCount> allowed{};   // opened at the Essential level
+    int32_t level = 1;                              // 0 essential, 1 complete
+    std::array<bool, kLevelWindowCount> allowed{};  // opened at the Essential level
 };
 
 // The snapshot keys of the governed windows, by index.

@@ -35,8 +35,7 @@ void RequestMainLoopWake(int reason) {
 void RequestMainLoopWakeBits(uint32_t bit) {
     if (bit == 0) return;
     uint32_t before = g_wake_word.load(std::memory_order_relaxed);
-    while (!g_wake_word.compare_exchange_weak(before, before | bit, std::memory_order_acq_rel)) {
-    }
+    while (!g_wake_word.compare_exchange_weak(before, before | bit, std::memory_order_acq_rel)) {}
     if ((before | bit) != before) {
         // Taking the lock orders the notice after a sleeper's check of the word.
         std::lock_guard<std::mutex> lock(g_sleep_mutex);
@@ -59,7 +58,7 @@ void SleepUnlessWoken(double seconds, uint32_t bits) {
 uint32_t PeekMainLoopWakeWord() { return g_wake_word.load(std::memory_order_acquire); }
 
 const char* WakeReasonName(int reason) {
-    static constexpr const char* kNames[] = {"none",  "ipc",   "session", "decode",    "thumbnail", "cache",
+    static constexpr const char* kNames[] = {"none",  "ipc",   "session",  "decode",    "thumbnail", "cache",
                                              "other", "input", "playback", "scheduled", "safety"};
     if (reason < 0 || reason >= static_cast<int>(std::size(kNames))) return "?";
     return kNames[reason];

@@ -11,9 +11,7 @@ bool IsPathSeparator(char c) { return c == '/' || c == ':' || c == '\\'; }
 bool IsVariableSign(char c) { return c == '$' || c == '%'; }
 bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-std::string LongerThanText(std::size_t longest) {
-    return "is longer than " + std::to_string(longest) + " bytes";
-}
+std::string LongerThanText(std::size_t longest) { return "is longer than " + std::to_string(longest) + " bytes"; }
 
 // The first problem byte of a path part, or an empty text.
 std::string PathPartByteProblem(std::string_view text) {
@@ -41,8 +39,8 @@ std::size_t CharacterBoundaryAtOrBefore(std::string_view text, std::size_t limit
 // Characters a shown name may not hold: invisible or reordering marks let a
 // name pass for another one.
 bool IsHiddenOrMisleadingCharacter(char16_t c) {
-    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0xFFFD || c == 0x200E ||
-           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0xFFFD || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -58,7 +56,9 @@ std::string CheckNameText(std::string_view text) {
 
 bool IsValidNameText(std::string_view text) { return CheckNameText(text).empty(); }
 
-std::string ValidNameOrEmpty(std::string_view name) { return IsValidNameText(name) ? std::string(name) : std::string(); }
+std::string ValidNameOrEmpty(std::string_view name) {
+    return IsValidNameText(name) ? std::string(name) : std::string();
+}
 
 bool IsValidUtf8(std::string_view text) {
     // The mending reader replaces exactly the ill-formed parts, and its

@@ -44,7 +44,9 @@ OwnedThreadsAtExit g_owned_threads_at_exit;
 
 WorkerPool& PoolOf(OwnedRegistry& registry, const std::string& name, std::size_t at_once) {
     std::unique_ptr<WorkerPool>& pool = registry.pools[name];
-    if (!pool) pool = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = name, .workers = at_once, .numbered = false});
+    if (!pool)
+        pool = std::make_unique<WorkerPool>(
+            WorkerPool::Options{.thread_name = name, .workers = at_once, .numbered = false});
     return *pool;
 }
 
@@ -86,7 +88,8 @@ int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) {
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (auto& [name, pool] : pools) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pool->WaitIdle(std::max(left, std::chrono::milliseconds(0)));
     }
     int32_t let_go = 0;

@@ -96,8 +96,7 @@ void ParallelPool::Run(uint64_t count, const std::function<void(uint64_t)>& body
 ParallelPool::Loop* ParallelPool::LoopToJoin() {
     if (busy_ >= busy_limit_) return nullptr;
     for (Loop* loop : loops_) {
-        if (loop->HasIndicesLeft() && loop->workers < std::min<uint64_t>(kMaxParallelWorkers, loop->count))
-            return loop;
+        if (loop->HasIndicesLeft() && loop->workers < std::min<uint64_t>(kMaxParallelWorkers, loop->count)) return loop;
     }
     return nullptr;
 }

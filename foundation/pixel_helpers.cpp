@@ -18,12 +18,9 @@ T LoadComponent(const unsigned char* base, std::size_t element) {
 
 float ComponentAsFloat(const unsigned char* base, std::size_t element, std::uint32_t glType) {
     switch (glType) {
-        case kGlHalfFloat:
-            return HalfToFloat(LoadComponent<std::uint16_t>(base, element));
-        case kGlFloat:
-            return LoadComponent<float>(base, element);
-        default:
-            return static_cast<float>(base[element]) / 255.0f;
+        case kGlHalfFloat: return HalfToFloat(LoadComponent<std::uint16_t>(base, element));
+        case kGlFloat: return LoadComponent<float>(base, element);
+        default: return static_cast<float>(base[element]) / 255.0f;
     }
 }
 

@@ -23,17 +23,25 @@ bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == ':' || c ==
 
 bool IsValueTerminator(char c) {
     switch (c) {
-        case '\t': case '\n': case '\r': case ' ': case '"': case '&': case '\'':
-        case ')': case ',': case ';': case '<': case '>': case ']': case '}':
-            return true;
-        default:
-            return false;
+        case '\t':
+        case '\n':
+        case '\r':
+        case ' ':
+        case '"':
+        case '&':
+        case '\'':
+        case ')':
+        case ',':
+        case ';':
+        case '<':
+        case '>':
+        case ']':
+        case '}': return true;
+        default: return false;
     }
 }
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // End of a JWT-like token starting at pos, or pos when there is none.
 std::size_t JwtEndAt(std::string_view text, std::size_t pos) {
@@ -113,8 +121,7 @@ std::size_t UnquotedValueEnd(std::string_view text, std::size_t begin) {
 }
 
 // Writes the values after a key ending at pos and returns where reading goes on.
-std::size_t RedactValuesAfterKey(std::string_view text, std::string_view lowered, std::size_t pos,
-                                 std::string& out) {
+std::size_t RedactValuesAfterKey(std::string_view text, std::string_view lowered, std::size_t pos, std::string& out) {
     for (int values = 0; values < kMaxValuesPerKey; ++values) {
         const std::size_t j = SkipSeparators(text, pos);
         if (j == pos || j == text.size()) {
@@ -147,20 +154,33 @@ std::size_t RedactValuesAfterKey(std::string_view text, std::string_view lowered
 
 bool IsPathStopByte(char c) {
     switch (c) {
-        case '"': case '\'': case '(': case ')': case '<': case '>': case '|':
-        case ';': case ',': case '\r': case '\n': case '\t':
-            return true;
-        default:
-            return false;
+        case '"':
+        case '\'':
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '|':
+        case ';':
+        case ',':
+        case '\r':
+        case '\n':
+        case '\t': return true;
+        default: return false;
     }
 }
 
 bool MayPrecedePath(char c) {
     switch (c) {
-        case '(': case '"': case '\'': case '=': case ',': case ';': case '[': case '<':
-            return true;
-        default:
-            return IsWhiteSpace(c);
+        case '(':
+        case '"':
+        case '\'':
+        case '=':
+        case ',':
+        case ';':
+        case '[':
+        case '<': return true;
+        default: return IsWhiteSpace(c);
     }
 }
 

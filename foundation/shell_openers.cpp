@@ -27,9 +27,7 @@ std::string FolderToOpen(const std::string& path) {
 }
 
 // The system's error number of a failed start, as the failure lines show it.
-std::string FailureDetail(const DesktopLaunch& launch) {
-    return "(" + std::to_string(launch.error_number) + ")";
-}
+std::string FailureDetail(const DesktopLaunch& launch) { return "(" + std::to_string(launch.error_number) + ")"; }
 
 // A failure the user asked for: a line of the log for whoever reads it later,
 // and a notice now, since nothing else on screen would show it.

@@ -9,7 +9,6 @@ bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 char LowerAscii(char c) { return IsAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
-
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 template <typename Predicate>
@@ -20,7 +19,6 @@ std::string_view TrimBy(std::string_view text, Predicate is_trimmed) {
 }
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
 
 void AppendUtf16(std::u16string& out, char32_t code_point) {
     if (code_point < 0x10000) {
@@ -127,9 +125,7 @@ std::string ToUpperAscii(std::string text) {
     return text;
 }
 
-std::string TrimLower(std::string_view text) {
-    return LowercaseAscii(std::string(TrimBy(text, IsSpaceOrTab)));
-}
+std::string TrimLower(std::string_view text) { return LowercaseAscii(std::string(TrimBy(text, IsSpaceOrTab))); }
 
 std::string TrimSpaces(std::string_view text) { return std::string(TrimBy(text, IsCSpace)); }
 
@@ -224,7 +220,8 @@ std::string EscapeIllFormedPath(std::string_view path) {
     ForEachUtf8Step(path, [&](const Utf8Step& step, std::string_view read) {
         // "%" itself is escaped too, so the escaped form reads back unambiguously.
         if (step.valid && read != "%") out.append(read);
-        else for (char c : read) escape(c);
+        else
+            for (char c : read) escape(c);
     });
     return out;
 }
@@ -257,7 +254,8 @@ std::string SanitizeUtf8(std::string_view bytes) {
     out.reserve(bytes.size());
     ForEachUtf8Step(bytes, [&out](const Utf8Step& step, std::string_view read) {
         if (step.valid) out.append(read);
-        else AppendUtf8(out, kReplacementCharacter);
+        else
+            AppendUtf8(out, kReplacementCharacter);
     });
     return out;
 }
@@ -265,9 +263,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
 std::u16string Utf8ToWide(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    ForEachUtf8Step(text, [&out](const Utf8Step& step, std::string_view) {
-        AppendUtf16(out, step.code_point);
-    });
+    ForEachUtf8Step(text, [&out](const Utf8Step& step, std::string_view) { AppendUtf16(out, step.code_point); });
     return out;
 }
 
@@ -288,8 +284,10 @@ Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
     if (at >= text.size()) return {};
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {lead, 1, true};
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0) return {0xFFFD, 1, false};
     char32_t value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
     for (std::size_t k = 1; k < length; ++k) {
@@ -307,7 +305,11 @@ std::u32string DecodeUtf8CodePoints(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         if (length == 1) {
             points.push_back(lead);
             ++i;

@@ -14,9 +14,9 @@ using ToastColour = std::array<float, 4>;
 
 // One notice.
 struct ToastEntry {
-    std::string text;      // UTF-8
-    double shown_at = 0;   // when it was raised, in seconds of ToastClockSeconds()
-    float duration = 4.0f; // seconds it stays
+    std::string text;       // UTF-8
+    double shown_at = 0;    // when it was raised, in seconds of ToastClockSeconds()
+    float duration = 4.0f;  // seconds it stays
     ToastColour colour{};
 };
 

@@ -26,10 +26,14 @@ bool IsKeptInPercentEncoding(char c) {
         return true;
     }
     switch (c) {
-        case '-': case '.': case '/': case ':': case '@': case '_': case '~':
-            return true;
-        default:
-            return false;
+        case '-':
+        case '.':
+        case '/':
+        case ':':
+        case '@':
+        case '_':
+        case '~': return true;
+        default: return false;
     }
 }
 
@@ -163,7 +167,6 @@ bool FormDecode(std::string_view text, std::string& out) {
     return true;
 }
 
-
 bool IsSecureUrl(bool this_player_hosts, std::string_view url) {
     if (this_player_hosts || url.size() <= 2) return false;
     const std::size_t marker = url.find("://");
@@ -200,7 +203,8 @@ std::string PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
             out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
@@ -239,7 +243,8 @@ std::vector<std::string> SplitRecipientList(std::string_view text) {
     };
     for (const char c : text) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == ';') take();
-        else piece += c;
+        else
+            piece += c;
     }
     take();
     return entries;
@@ -261,7 +266,8 @@ bool IsMirrorHost(std::string_view host) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = host.find('.', start);
-        const std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view label =
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (label.empty() || label.front() == '-' || label.back() == '-') return false;
         if (dot == std::string_view::npos) return true;
         start = dot + 1;

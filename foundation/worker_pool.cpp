@@ -46,8 +46,8 @@ struct WorkerPool::State {
     mutable std::condition_variable changed;  // a job was queued or ended, or the pool stops
     std::deque<PoolEntry> queue;
     std::map<std::string, std::shared_ptr<std::atomic<bool>>> running;  // key -> its stop request
-    std::list<WorkerPoolThread> threads;  // a list: each worker keeps its entry's address
-    size_t alive = 0;               // threads not yet ended
+    std::list<WorkerPoolThread> threads;                                // a list: each worker keeps its entry's address
+    size_t alive = 0;                                                   // threads not yet ended
     size_t started = 0;
     uint64_t unkeyed = 0;  // the jobs without a key get one of their own
     bool stopping = false;

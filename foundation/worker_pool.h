@@ -40,7 +40,7 @@ public:
         // the one name for all (a kind of job rather than a pool's members).
         bool numbered = true;
         Idle idle = Idle::kWorkersEnd;
-        ThreadStarter starter = nullptr;        // unset: named threads of `thread_name`
+        ThreadStarter starter = nullptr;       // unset: named threads of `thread_name`
         std::function<void()> wake = nullptr;  // runs on the worker after each job, once counted as ended
     };
 

@@ -138,8 +138,8 @@ bool XmlReader::ReadAttribute(XmlElement& element, const std::string& raw) {
         return RecordXmlError("the attribute " + shown + " is given twice");
     }
     if (element.attributes.size() >= kXmlMaxAttributes) {
-        return RecordXmlError("more than " + std::to_string(kXmlMaxAttributes) + " attributes on <" + XmlNameForMessage(raw) +
-                    ">");
+        return RecordXmlError("more than " + std::to_string(kXmlMaxAttributes) + " attributes on <" +
+                              XmlNameForMessage(raw) + ">");
     }
     element.attributes.emplace_back(std::move(local), std::move(value));
     return true;
@@ -154,7 +154,8 @@ bool XmlReader::ReadContent(XmlElement& element, const std::string& raw, std::in
             return ReadClosingTag(element, raw, buffer);
         } else if (rest.starts_with("<!--")) {
             const std::size_t close = rest.find("-->", 4);
-            ok = close != std::string_view::npos ? (AdvanceXmlPosition(close + 3), true) : RecordXmlError("a comment is not closed");
+            ok = close != std::string_view::npos ? (AdvanceXmlPosition(close + 3), true)
+                                                 : RecordXmlError("a comment is not closed");
         } else if (rest.starts_with("<![CDATA[")) {
             const std::size_t close = rest.find("]]>", 9);
             if (close != std::string_view::npos) {

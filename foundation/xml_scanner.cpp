@@ -24,7 +24,6 @@ int DigitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-
 bool IsForbiddenReference(std::uint32_t cp) { return cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF); }
 
 // Decodes the reference named "#..." (at least two bytes) and appends it.

@@ -34,9 +34,9 @@ namespace {
 
 const std::set<std::string_view> kLeftOut = {
     // files read or written at a path the request names, or loads started
-    "open", "load", "load-playlist", "playlist-add", "drop", "play-version", "save-playlist", "export",
-    "export-recipe", "export-notes", "export-notes-file", "screenshot", "dump-thumbnails", "note-attach",
-    "build-matrix", "set-proxy", "precache-playlist", "cache-clip-frames", "set-track-b", "pin-track-b",
+    "open", "load", "load-playlist", "playlist-add", "drop", "play-version", "save-playlist", "export", "export-recipe",
+    "export-notes", "export-notes-file", "screenshot", "dump-thumbnails", "note-attach", "build-matrix", "set-proxy",
+    "precache-playlist", "cache-clip-frames", "set-track-b", "pin-track-b",
     // the network and other programs
     "send-log", "session-create", "session-join", "session-leave", "session-pass-baton", "session-set-sync",
     "online-review", "stream-enable", "tracker-connect", "tracker-sites", "tracker-projects", "tracker-playlists",

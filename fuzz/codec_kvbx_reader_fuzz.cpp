@@ -1,8 +1,7 @@
 // libFuzzer target for our own picture format's reader opening a file: the
-// input goes into one in-memory file, then the header, layer table, chunk index, camera and attribute blocks, then every
-// layer read at every level, whole, as tiles, as a reduced proxy and as a
-// region. Nothing may crash, read or write out of bounds, hang or allocate
-// more than the picture's own size asks.
+// input goes into one in-memory file, then the header, layer table, chunk index, camera and attribute blocks, then
+// every layer read at every level, whole, as tiles, as a reduced proxy and as a region. Nothing may crash, read or
+// write out of bounds, hang or allocate more than the picture's own size asks.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t width = (header.width * scale + 7) / 8;
         const int32_t height = (header.height * scale + 7) / 8;
         std::vector<uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
-        decoder.DecodeInto(packet.data(), packet.size(), header.width, header.height, scale, width, height,
-                           rows.data(), rows.size());
+        decoder.DecodeInto(packet.data(), packet.size(), header.width, header.height, scale, width, height, rows.data(),
+                           rows.size());
     }
     return 0;
 }

@@ -19,9 +19,8 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const nlohmann::json value =
-        nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size, nullptr,
-                              false);
+    const nlohmann::json value = nlohmann::json::parse(reinterpret_cast<const char*>(data),
+                                                       reinterpret_cast<const char*>(data) + size, nullptr, false);
     if (value.is_discarded()) return 0;
     std::string error;
     const OcioConfigChoice config = OcioConfigChoiceFromJson(value, error);

@@ -53,9 +53,7 @@ bool WriteInput(const std::string& path, const uint8_t* data, size_t size) {
     return written == size;
 }
 
-void RunParallel(uint64_t count, const std::function<void(uint64_t)>& body) {
-    RunParallelFor(count, body);
-}
+void RunParallel(uint64_t count, const std::function<void(uint64_t)>& body) { RunParallelFor(count, body); }
 
 }  // namespace
 

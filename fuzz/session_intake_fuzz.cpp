@@ -29,8 +29,7 @@ void Read(const Reader& reader) {
     // The intake catches a standard exception for the whole message.
     try {
         reader();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void ReadProposals(const nlohmann::json& message) {
@@ -46,7 +45,8 @@ void ReadProposals(const nlohmann::json& message) {
     Check(seq >= 0 && seq <= (int64_t{1} << 53) - 1);
     PaintRefusal refusal;
     Read([&] {
-        if (ReadPaintRefusalMessage(message, refusal, error)) MakePaintRefusalMessage("fuzz", "local", 0.0, refusal.target_id, refusal.seqs, refusal.reason);
+        if (ReadPaintRefusalMessage(message, refusal, error))
+            MakePaintRefusalMessage("fuzz", "local", 0.0, refusal.target_id, refusal.seqs, refusal.reason);
     });
     PaintDecision decision;
     Read([&] { ReadPaintDecisionMessage(message, decision, error); });
@@ -57,16 +57,16 @@ void ReadViewport(const nlohmann::json& message) {
         const PilotView view = ReadViewStateMessage(message);
         Check(std::isfinite(view.view.zoom) && view.view.zoom >= 0.01f && view.view.zoom <= 100.0f);
         // What was read goes out again when this seat drives next.
-        WriteViewStateMessage(view, "fuzz", "local", 0.0).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        WriteViewStateMessage(view, "fuzz", "local", 0.0)
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const nlohmann::json message =
-        nlohmann::json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size, nullptr,
-                              false);
+    const nlohmann::json message = nlohmann::json::parse(reinterpret_cast<const char*>(data),
+                                                         reinterpret_cast<const char*>(data) + size, nullptr, false);
     if (message.is_discarded()) return 0;
     ReadProposals(message);
     ReadViewport(message);

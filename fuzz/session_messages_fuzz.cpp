@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto read = [](const auto& reader) {
         try {
             reader();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     read([&] { ReadTransportMessage(message); });
     read([&] { ReadSeekMessage(message); });

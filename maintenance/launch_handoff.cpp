@@ -134,8 +134,8 @@ InstanceNameSuffix ReadInstanceNameSuffix(const char* value) {
     const std::string text = value;
     if (text.empty() || text.size() > 32) return suffix;
     for (char c : text) {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                             c == '-';
+        const bool allowed =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!allowed) return suffix;
     }
     suffix.valid = true;
@@ -175,7 +175,8 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
 
     const InstanceNameSuffix suffix = ReadInstanceNameSuffix(std::getenv("QJ_INSTANCE_NAME_SUFFIX"));
     if (suffix.given && !suffix.valid)
-        WriteDebugLog("[Instance] QJ_INSTANCE_NAME_SUFFIX refused (1 to 32 of A-Z a-z 0-9 _ -): this player runs alone");
+        WriteDebugLog(
+            "[Instance] QJ_INSTANCE_NAME_SUFFIX refused (1 to 32 of A-Z a-z 0-9 _ -): this player runs alone");
     if (!TakesPartInHandOff(request, suffix)) return false;
 
     std::string error;
@@ -224,7 +225,6 @@ bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
                   "): this one starts alone");
     return false;
 }
-
 
 bool TakeHandedOverBatch(std::vector<std::string>& batch) { return State().server.TakeReceived(batch); }
 

@@ -45,7 +45,6 @@ std::vector<std::string> UniqueAbsoluteLaunchPaths(const std::vector<std::string
 // alone.
 bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request);
 
-
 // The oldest batch another launch handed over; false when none waits. A batch
 // of one link is a link to open; any other is a list of paths.
 bool TakeHandedOverBatch(std::vector<std::string>& batch);

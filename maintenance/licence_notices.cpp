@@ -25,7 +25,8 @@ std::filesystem::path FindMainFile(const std::filesystem::path& start, const Reg
     if (IsRegular(beside)) return beside;
     const std::filesystem::path folder = start.has_filename() ? start : start.parent_path();
     if (folder.has_parent_path()) {
-        const std::filesystem::path installed = folder.parent_path() / "share" / "dovrane-review" / "licenses" / kNoticesMainFile;
+        const std::filesystem::path installed =
+            folder.parent_path() / "share" / "dovrane-review" / "licenses" / kNoticesMainFile;
         if (IsRegular(installed)) return installed;
     }
     std::filesystem::path walk = folder;
@@ -76,11 +77,13 @@ bool IsRegularFile(const std::string& path) {
 
 std::vector<FolderEntry> ListFolderEntries(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    struct stat self {}, parent {};
+    struct stat self {
+    }, parent{};
     if (::lstat(folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return entries;
     // A mount point sits on another device than its parent, or is the root.
     const std::string up = folder + "/..";
-    if (::stat(up.c_str(), &parent) != 0 || parent.st_dev != self.st_dev || parent.st_ino == self.st_ino) return entries;
+    if (::stat(up.c_str(), &parent) != 0 || parent.st_dev != self.st_dev || parent.st_ino == self.st_ino)
+        return entries;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return entries;
     while (entries.size() < kMostNoticeFiles) {
@@ -89,7 +92,8 @@ std::vector<FolderEntry> ListFolderEntries(const std::string& folder) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat info {};
-        const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        const bool regular =
+            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
         entries.push_back({name, regular, (std::filesystem::path(folder) / name).string()});
     }
     ::closedir(dir);
@@ -172,7 +176,8 @@ std::string ReadableNoticeText(const std::string& markdown) {
         if (!quoted) {
             const size_t hashes = line.find_first_not_of('#');
             if (hashes > 0 && hashes != std::string::npos && line[hashes] == ' ') line = line.substr(hashes + 1);
-            else if (line.rfind("- ", 0) == 0) line = "\xE2\x80\xA2 " + line.substr(2);
+            else if (line.rfind("- ", 0) == 0)
+                line = "\xE2\x80\xA2 " + line.substr(2);
         }
         out += line + "\n";
     }

@@ -11,8 +11,8 @@ inline constexpr const char* kNoticesMainFile = "THIRD_PARTY_LICENSES.md";
 inline constexpr uint64_t kNoticeReadLimit = 2097152;
 
 struct NoticesLookup {
-    std::string folder;               // empty when nothing was found
-    std::vector<std::string> files;   // sorted by NoticeFilesOrder
+    std::string folder;              // empty when nothing was found
+    std::vector<std::string> files;  // sorted by NoticeFilesOrder
 };
 
 // Not empty, no leading ".", no "..", no control byte, "/", ":", "\" or DEL.
@@ -43,7 +43,14 @@ using FolderLister = std::function<std::vector<FolderEntry>(const std::string& f
 NoticesLookup FindThirdPartyNotices(const std::string& program_folder, const RegularFileTest& is_regular,
                                     const FolderLister& list);
 
-enum NoticeState : int32_t { kNoticeNone = 0, kNoticeShown, kNoticeTooLarge, kNoticeBinary, kNoticeUnreadable, kNoticeRefused };
+enum NoticeState : int32_t {
+    kNoticeNone = 0,
+    kNoticeShown,
+    kNoticeTooLarge,
+    kNoticeBinary,
+    kNoticeUnreadable,
+    kNoticeRefused
+};
 
 struct NoticeFileResult {
     int32_t state = kNoticeNone;

@@ -32,8 +32,8 @@ void FindInNotices(NoticesFind& find, const std::string& text, const std::string
         return;
     }
     const int64_t k = static_cast<int64_t>(text.size() - query.size() + 1);
-    int64_t start = find.match >= 0 ? (backward ? find.match : find.match + 1)
-                                    : (backward ? static_cast<int64_t>(text.size()) : 0);
+    int64_t start =
+        find.match >= 0 ? (backward ? find.match : find.match + 1) : (backward ? static_cast<int64_t>(text.size()) : 0);
     start = std::min(start, k);
     for (int64_t i = 0; i < k; ++i) {
         const int64_t at = backward ? (k - i - 1 + start) % k : (start + i) % k;

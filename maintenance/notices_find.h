@@ -7,11 +7,11 @@
 #include <string>
 
 struct NoticesFind {
-    int64_t match = -1;       // byte position of the current match; -1 none
-    bool not_found = false;   // the last search found nothing
-    bool found = false;       // the last search moved the match
+    int64_t match = -1;           // byte position of the current match; -1 none
+    bool not_found = false;       // the last search found nothing
+    bool found = false;           // the last search moved the match
     bool select_request = false;  // the text box is to select the match
-    std::string counted;      // the query the count was made for
+    std::string counted;          // the query the count was made for
     size_t count = 0;
 };
 

@@ -134,7 +134,8 @@ bool FitLogReportBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_b
         if (!IsLogKind(upload.file.kind)) fixed_files += upload.current_size;
     }
     const uint64_t parts = uploads.size() + (note_bytes > 0 ? 1 : 0);
-    if (parts * kSendLogPartOverhead + kSendLogRequestOverhead + total + metadata_bytes + note_bytes <= kSendLogBudgetBytes)
+    if (parts * kSendLogPartOverhead + kSendLogRequestOverhead + total + metadata_bytes + note_bytes <=
+        kSendLogBudgetBytes)
         return true;
     const uint64_t fixed = parts * kSendLogPartOverhead + fixed_files + metadata_bytes + note_bytes;
     if (fixed + kSendLogLogRoom > kSendLogBudgetBytes) return false;
@@ -172,7 +173,7 @@ uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads) {
 }
 
 std::vector<HttpFormPart> BuildLogReportParts(const LogReportInfo& metadata, const std::vector<SendLogUpload>& uploads,
-                                            const std::string& note) {
+                                              const std::string& note) {
     std::vector<HttpFormPart> parts{{"meta", "", "application/json", BuildLogReportMeta(metadata)}};
     for (const SendLogUpload& upload : uploads) {
         if (upload.file.kind == "log1" && upload.bytes_to_send == 0 && upload.current_size > 0) continue;

@@ -75,7 +75,7 @@ uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads);
 // "meta", then each file read in order, then the note cut to its first 4000
 // characters when any is left.
 std::vector<HttpFormPart> BuildLogReportParts(const LogReportInfo& metadata, const std::vector<SendLogUpload>& uploads,
-                                            const std::string& note);
+                                              const std::string& note);
 
 // The longest prefix of `text` with at most `count` characters (counted by UTF-8 lead bytes).
 std::string Utf8Prefix(std::string_view text, std::size_t count);

@@ -26,7 +26,8 @@ std::string HeaderNamed(const HttpHeaders& headers, const std::string& name) {
         if (key.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same =
+                std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return value;
     }
     return {};
@@ -64,7 +65,7 @@ void RunJobCallbackUnlessCancelled(SendLogSender::Shared& shared, const std::fun
 }  // namespace
 
 std::string SendLogStateWord(int32_t state) {
-    static const char* const kWords[] = {"idle",         "sending",  "sent",         "too_large", "rate_limited",
+    static const char* const kWords[] = {"idle",         "sending",      "sent",    "too_large",    "rate_limited",
                                          "storage_full", "unauthorized", "refused", "server_error", "offline"};
     return state >= 0 && state <= 9 ? kWords[state] : "idle";
 }
@@ -167,8 +168,8 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
 std::string SendLogResultLine(const LogUploadResult& result, SendLogReason reason) {
     std::string line = std::string("[SendLog] ") + (reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                        std::to_string(result.files) + " file(s), " + FormatByteSize(result.bytes) + ", " +
-                       std::to_string(result.attempts) + " request(s): " +
-                       SendLogStateWord(static_cast<int32_t>(result.state));
+                       std::to_string(result.attempts) +
+                       " request(s): " + SendLogStateWord(static_cast<int32_t>(result.state));
     if (result.http_status != 0) line += " (HTTP " + std::to_string(result.http_status) + ")";
     if (!result.error.empty()) line += " " + result.error;
     if (result.retry_after >= 0) line += ", retry after " + std::to_string(result.retry_after) + " s";
@@ -177,8 +178,8 @@ std::string SendLogResultLine(const LogUploadResult& result, SendLogReason reaso
     return line;
 }
 
-bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
-                          std::function<void()> on_start, std::function<void()> on_done) {
+bool SendLogSender::Start(const LogReport& request, TransportMaker factory, std::function<void()> on_start,
+                          std::function<void()> on_done) {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->last.state == SendLogState::Sending || shared_->stopping) return false;
@@ -218,7 +219,8 @@ void SendLogSender::StopWithin(int32_t timeout_ms) {
     bool done = false;
     {
         std::unique_lock lock(shared_->mutex);
-        done = shared_->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return shared_->done; });
+        done =
+            shared_->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return shared_->done; });
     }
     if (done) {
         thread_.join();
@@ -268,25 +270,29 @@ std::string SendLogMessage(const LogUploadResult& r) {
         case SendLogState::Idle: return {};
         case SendLogState::Sending: return "Sending...";
         case SendLogState::Sent: {
-            std::string text = r.report_id.empty() ? "Sent. Thank you."
-                                                   : "Sent. Your report ID is " + r.report_id + ": give it to the Dovrane team.";
+            std::string text = r.report_id.empty()
+                                   ? "Sent. Thank you."
+                                   : "Sent. Your report ID is " + r.report_id + ": give it to the Dovrane team.";
             if (r.omitted != 0)
-                text += " The oldest log lines (" + FormatByteSize(r.omitted) + ") were left out: 20 MB at most in all.";
+                text +=
+                    " The oldest log lines (" + FormatByteSize(r.omitted) + ") were left out: 20 MB at most in all.";
             return text;
         }
         case SendLogState::TooLarge:
             if (r.http_status == 413)
-                return "The server refused the files: they are larger than 20 MB in all. Open the log folder to send them "
+                return "The server refused the files: they are larger than 20 MB in all. Open the log folder to send "
+                       "them "
                        "another way.";
-            return "Nothing was sent: the crash report and the note alone are larger than 20 MB (" + FormatByteSize(r.bytes) +
-                   " in all). Open the log folder to send them another way.";
+            return "Nothing was sent: the crash report and the note alone are larger than 20 MB (" +
+                   FormatByteSize(r.bytes) + " in all). Open the log folder to send them another way.";
         case SendLogState::RateLimited:
             return "Too many reports were sent lately. Try again " + RetryDelayWords(r.retry_after) + ".";
         case SendLogState::StorageFull:
             return "The Dovrane team's server cannot take reports right now (its storage is full). " + folder_hint;
         case SendLogState::Unauthorized: return "The server refused the report (not authorized). " + folder_hint;
         case SendLogState::Refused:
-            return "The server refused the report (" + (r.error.empty() ? "HTTP " + std::to_string(r.http_status) : r.error) +
+            return "The server refused the report (" +
+                   (r.error.empty() ? "HTTP " + std::to_string(r.http_status) : r.error) +
                    "). Open the log folder to send the files another way.";
         case SendLogState::ServerError:
             return "The Dovrane team's server answered with an error (HTTP " + std::to_string(r.http_status) + "). " +

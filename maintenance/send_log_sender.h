@@ -14,8 +14,16 @@
 #include "maintenance/send_log_report.h"
 
 enum class SendLogState : int32_t {
-    Idle = 0, Sending = 1, Sent = 2, TooLarge = 3, RateLimited = 4, StorageFull = 5, Unauthorized = 6, Refused = 7,
-    ServerError = 8, Offline = 9,
+    Idle = 0,
+    Sending = 1,
+    Sent = 2,
+    TooLarge = 3,
+    RateLimited = 4,
+    StorageFull = 5,
+    Unauthorized = 6,
+    Refused = 7,
+    ServerError = 8,
+    Offline = 9,
 };
 std::string SendLogStateWord(int32_t state);
 

@@ -19,9 +19,7 @@ constexpr char kTooLongAnswer[] = "{\"ok\":false,\"error\":\"message too long\"}
 
 // Compact, sorted keys (nlohmann keeps objects ordered), invalid UTF-8
 // replaced by U+FFFD rather than throwing.
-std::string JsonLine(const json& value) {
-    return JsonText(value) + "\n";
-}
+std::string JsonLine(const json& value) { return JsonText(value) + "\n"; }
 
 Verdict Refusal(std::string error) {
     Verdict verdict;
@@ -32,8 +30,7 @@ Verdict Refusal(std::string error) {
 bool IsUsableEntry(const json& entry) {
     if (!entry.is_string()) return false;
     const std::string& text = entry.get_ref<const std::string&>();
-    return !text.empty() && text.size() <= kMaxPathBytes && text.find('\0') == std::string::npos &&
-           text.front() == '/';
+    return !text.empty() && text.size() <= kMaxPathBytes && text.find('\0') == std::string::npos && text.front() == '/';
 }
 
 Verdict HandleOpenFiles(const json& request, const std::function<bool(const std::string&)>& path_check) {
@@ -250,7 +247,8 @@ bool Server::Start(Config config) {
     const bool started = impl_->listener.Start(
         impl_->config.place, impl_->config.timeout,
         [impl = impl_.get()](const ChannelConnection& connection) { impl->Serve(connection); }, error);
-    if (!started) impl_->Log("the channel could not be created (" + error + "): files opened elsewhere start their own player");
+    if (!started)
+        impl_->Log("the channel could not be created (" + error + "): files opened elsewhere start their own player");
     return started;
 }
 

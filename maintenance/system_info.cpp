@@ -34,7 +34,8 @@ std::string ReplaceWord(const std::string& text, const std::string& word) {
         bool match = fits && (p == 0 || !IsWordByte(text[p - 1])) &&
                      (p + word.size() == text.size() || !IsWordByte(text[p + word.size()]));
         for (std::size_t i = 0; match && i < word.size(); ++i)
-            match = std::tolower(static_cast<unsigned char>(text[p + i])) == std::tolower(static_cast<unsigned char>(word[i]));
+            match = std::tolower(static_cast<unsigned char>(text[p + i])) ==
+                    std::tolower(static_cast<unsigned char>(word[i]));
         if (match) {
             out += "<redacted>";
             p += word.size();
@@ -70,7 +71,8 @@ std::string MaskIpv4Addresses(const std::string& text) {
                 ++q;
             }
         }
-        ok = ok && groups == 4 && (q == text.size() || (text[q] != '.' && !std::isdigit(static_cast<unsigned char>(text[q]))));
+        ok = ok && groups == 4 &&
+             (q == text.size() || (text[q] != '.' && !std::isdigit(static_cast<unsigned char>(text[q]))));
         if (ok) {
             out += "<ip>";
             p = q;
@@ -163,7 +165,8 @@ std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info) {
     // four-part ones ("2.4.7.1") would read as an address to the redaction.
     const auto library = [](const std::string& text) { return OrUnknown(SanitizeUtf8(text)); };
     char ram[32] = "unknown";
-    if (info.ram_bytes != 0) std::snprintf(ram, sizeof(ram), "%.1f GB", static_cast<double>(info.ram_bytes) / 1073741824.0);
+    if (info.ram_bytes != 0)
+        std::snprintf(ram, sizeof(ram), "%.1f GB", static_cast<double>(info.ram_bytes) / 1073741824.0);
     return {
         {"commit", "Commit", r(CommitText(info.commit, info.tree_modified))},
         {"build_date", "Build date", r(info.build_date)},
@@ -219,10 +222,11 @@ std::string ValueOf(const std::vector<SystemInfoLine>& lines, const char* key) {
 
 std::vector<std::string> AboutColourLines(const AboutInfo& info, const AboutColourState& colour) {
     const std::vector<SystemInfoLine> lines = SystemInfoLines(info);
-    return {"OCIO: " + ValueOf(lines, "ocio") + ", config: " + ValueOf(lines, "ocio_config"),
-            "Track A: input " + OrUnknown(colour.input_space_name) + ", display " + OrUnknown(colour.display_space_name),
-            std::string("Display Transform (View LUT): ") + (colour.view_lut_on ? "on" : "off") +
-                (colour.lut_loaded ? "" : ", no LUT loaded")};
+    return {
+        "OCIO: " + ValueOf(lines, "ocio") + ", config: " + ValueOf(lines, "ocio_config"),
+        "Track A: input " + OrUnknown(colour.input_space_name) + ", display " + OrUnknown(colour.display_space_name),
+        std::string("Display Transform (View LUT): ") + (colour.view_lut_on ? "on" : "off") +
+            (colour.lut_loaded ? "" : ", no LUT loaded")};
 }
 
 std::vector<std::string> LibrarySummaryLines(const AboutInfo& info) {
@@ -256,7 +260,9 @@ void CollectMachineFacts(AboutInfo& info) {
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && page > 0) info.ram_bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
     info.redact_words.push_back(OsUserName());
-    if (const char* home = std::getenv("HOME")) info.redact_words.push_back(std::filesystem::path(home).filename().string());
+    if (const char* home = std::getenv("HOME"))
+        info.redact_words.push_back(std::filesystem::path(home).filename().string());
     std::string profile, error;
-    if (FindProfileFolder(profile, error)) info.redact_words.push_back(std::filesystem::path(profile).filename().string());
+    if (FindProfileFolder(profile, error))
+        info.redact_words.push_back(std::filesystem::path(profile).filename().string());
 }

@@ -65,7 +65,8 @@ void Report(const DownloadHooks& hooks, const DownloadOutcome& outcome) {
 bool FetchInto(const std::string& url, const std::string& part, const std::atomic<bool>& cancel,
                const DownloadHooks& hooks, DownloadOutcome& outcome) {
     struct stat info {};
-    const uint64_t have = ::lstat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    const uint64_t have =
+        ::lstat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         outcome.error = "the download file cannot be written (" + std::string(std::strerror(errno)) + ")";
@@ -83,29 +84,32 @@ bool FetchInto(const std::string& url, const std::string& part, const std::atomi
         head_status = status;
         return !(have > 0 && status == 200);
     };
-    const HttpResponse response = Get(url, headers, [&](const char* data, std::size_t size) {
-        if (cancel) return false;
-        if (!MayRun(hooks)) {
-            outcome.paused = true;
-            return false;
-        }
-        if (outcome.total > 0 && outcome.received + size > outcome.total) {
-            too_many = true;
-            return false;
-        }
-        if (!started) {
-            started = true;
-            ::lseek(fd, 0, SEEK_END);
-        }
-        failed = failed || ::write(fd, data, size) != static_cast<ssize_t>(size);
-        if (failed) return false;
-        outcome.received += size;
-        if (const int32_t percent = DownloadPercent(outcome.received, outcome.total); percent != reported) {
-            reported = percent;
-            Report(hooks, outcome);
-        }
-        return true;
-    }, whole_again);
+    const HttpResponse response = Get(
+        url, headers,
+        [&](const char* data, std::size_t size) {
+            if (cancel) return false;
+            if (!MayRun(hooks)) {
+                outcome.paused = true;
+                return false;
+            }
+            if (outcome.total > 0 && outcome.received + size > outcome.total) {
+                too_many = true;
+                return false;
+            }
+            if (!started) {
+                started = true;
+                ::lseek(fd, 0, SEEK_END);
+            }
+            failed = failed || ::write(fd, data, size) != static_cast<ssize_t>(size);
+            if (failed) return false;
+            outcome.received += size;
+            if (const int32_t percent = DownloadPercent(outcome.received, outcome.total); percent != reported) {
+                reported = percent;
+                Report(hooks, outcome);
+            }
+            return true;
+        },
+        whole_again);
     ::fsync(fd);
     ::close(fd);
     if (too_many) {
@@ -145,7 +149,8 @@ void WaitWhilePaused(const std::atomic<bool>& cancel, const DownloadHooks& hooks
     Report(hooks, outcome);
     while (!cancel && !MayRun(hooks)) {
         if (hooks.wait) hooks.wait();
-        else std::this_thread::sleep_for(std::chrono::milliseconds(std::max(hooks.pause_poll_ms, 1)));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(hooks.pause_poll_ms, 1)));
     }
     outcome.paused = false;
     Report(hooks, outcome);
@@ -186,7 +191,6 @@ bool WaiterCopyIsOurs(const std::string& copy, const std::string& source) {
     return !copy_digest.empty() && copy_digest == digest(source, source_bytes) && copy_bytes == source_bytes;
 }
 
-
 // ---- Process-wide state ----------------------------------------------------
 
 struct UpdateState {
@@ -211,8 +215,9 @@ UpdateState& UpdateStateSlot() {
 
 std::string OwnWaiter() { return ExecutableFolder() + "/" + kWaiterProgramName; }
 
-bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheck::CheckSnapshot& check, const std::string& folder,
-                     const UpdateHandOffPlan& plan, bool review_unsaved, std::size_t pending_count) {
+bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheck::CheckSnapshot& check,
+                     const std::string& folder, const UpdateHandOffPlan& plan, bool review_unsaved,
+                     std::size_t pending_count) {
     WaiterOptions options;
     options.wait_pid = static_cast<uint32_t>(::getpid());
     options.installer = download.archive_path;
@@ -246,7 +251,8 @@ void TakeRestoreMarker(const std::string& folder) {
     const std::string path = folder + "/" + kRestoreMarkerFile;
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return;
-    const RestoreMarker marker = S_ISREG(info.st_mode) ? ParseRestoreMarker(ReadSmallFile(path, 8192)) : RestoreMarker{};
+    const RestoreMarker marker =
+        S_ISREG(info.st_mode) ? ParseRestoreMarker(ReadSmallFile(path, 8192)) : RestoreMarker{};
     AfterUpdateRestoreState& after = AfterUpdateRestore();
     after.restore = marker.restore;
     after.review_unsaved = marker.review_unsaved;
@@ -470,8 +476,10 @@ bool StartUpdateDownload() {
             UpdateStateSlot().wake_cv.wait_for(lock, std::chrono::seconds(60), [] { return UpdateStateSlot().wake; });
             UpdateStateSlot().wake = false;
         };
-        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), UpdateStateSlot().cancel, hooks);
-        WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version + " is downloaded and verified: it is installed when the player closes"
+        const DownloadOutcome outcome =
+            DownloadUpdate(check.manifest, folder, OwnWaiter(), UpdateStateSlot().cancel, hooks);
+        WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version +
+                                          " is downloaded and verified: it is installed when the player closes"
                                     : "[Update] the download failed: " + outcome.error);
         FlushDebugLog();
         {
@@ -500,7 +508,8 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
             !MatchesManifest(download.archive_path, check.manifest)) {
             WriteDebugLog("[Update] the update is not installed: its files changed after the download");
         } else {
-            started = StartWaiterCopy(download, check, folder, plan, one_click.review_unsaved_at_request, pending_files.size());
+            started = StartWaiterCopy(download, check, folder, plan, one_click.review_unsaved_at_request,
+                                      pending_files.size());
         }
     } else {
         WriteDebugLog("[Update] the waiter did not start: the installer is not ready");

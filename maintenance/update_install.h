@@ -34,7 +34,7 @@ struct CheckSnapshot {
     std::string error;
     ReleaseNotesText notes;
     // Fixed at launch, before the check starts.
-    std::string policy = "on";  // why the check runs or not: "on", "off_user", "off_env", ...
+    std::string policy = "on";   // why the check runs or not: "on", "off_user", "off_env", ...
     bool test_manifest = false;  // a manifest served from this machine, checked with the test key
     // Whether such a manifest lets injected clicks start a download or an
     // install; nothing turns it on yet, so scripts never install by themselves.
@@ -49,7 +49,7 @@ std::string UpdateManifestUrl();
 // key; a test's own key, `TestHooks::update_key_file`, only for a manifest
 // served from this machine) before reading anything in it.
 UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
-                                   const std::string& platform_key);
+                                          const std::string& platform_key);
 
 // The found version's release notes, from the manifest's own server only;
 // unavailable when they cannot be had (never a failure of the check).
@@ -90,12 +90,12 @@ struct DownloadOutcome {
     std::string error;
     bool reused = false;
     int32_t requests = 0;
-    bool paused = false;     // waiting for the player to be free (the download runs on)
-    uint64_t received = 0;   // bytes held so far
-    uint64_t total = 0;      // the announced size
+    bool paused = false;    // waiting for the player to be free (the download runs on)
+    uint64_t received = 0;  // bytes held so far
+    uint64_t total = 0;     // the announced size
     DownloadVerdict verdict = DownloadVerdict::None;
-    int32_t restarts = 0;    // a resumed request answered with the whole file
-    int32_t pauses = 0;      // transfers stopped midway because the player became busy
+    int32_t restarts = 0;  // a resumed request answered with the whole file
+    int32_t pauses = 0;    // transfers stopped midway because the player became busy
 };
 
 // What the download asks of its owner. An empty `may_run` counts as true;

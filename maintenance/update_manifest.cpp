@@ -114,11 +114,11 @@ bool IsPublicVersionText(const std::string& text) {
 
 bool IsSignedBy(const std::string& body, const std::string& signature, const std::string& public_key_pem) {
     if (signature.size() != 64) return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new_mem_buf(public_key_pem.data(), static_cast<int>(public_key_pem.size())),
-                                                BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> pem(
+        BIO_new_mem_buf(public_key_pem.data(), static_cast<int>(public_key_pem.size())), BIO_free);
     if (!pem) return false;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr),
-                                                           EVP_PKEY_free);
+                                                            EVP_PKEY_free);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     return context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
@@ -170,8 +170,10 @@ std::size_t WellFormedLength(std::string_view text, std::size_t at, std::size_t&
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
     good = 1;
     if (length == 0) return 0;
     for (std::size_t i = 1; i < length; ++i) {
@@ -196,8 +198,10 @@ std::string SanitizeDisplayText(std::string_view text) {
             else if (c == '\r') {
                 out += '\n';
                 if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            } else if (c == '\n' || (c >= 0x20 && c <= 0x7E)) out += static_cast<char>(c);
-            else out += kReplacement;
+            } else if (c == '\n' || (c >= 0x20 && c <= 0x7E))
+                out += static_cast<char>(c);
+            else
+                out += kReplacement;
             ++i;
             continue;
         }

@@ -85,7 +85,7 @@ bool UpdateTestManifest() {
 }
 
 UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
-                                   const std::string& platform_key) {
+                                          const std::string& platform_key) {
     UpdateCheck::CheckSnapshot snapshot;
     snapshot.state = UpdateCheckState::Failed;
     snapshot.manifest_url = manifest_url;
@@ -144,13 +144,16 @@ OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const
     const ManifestInfo& m = check.manifest;
     const std::string parent = fs::path(program_folder).parent_path().string();
     if (check.state != UpdateCheckState::Available) decision.reason = "no update is available";
-    else if (!IsAllowedDownloadUrl(m.url)) decision.reason = "the manifest names no https address for the update";
+    else if (!IsAllowedDownloadUrl(m.url))
+        decision.reason = "the manifest names no https address for the update";
     else if (!IsSha256Hex(m.sha256) || m.size < 1 || m.size > kMaxUpdateBytes)
         decision.reason = "the manifest gives no usable size and SHA-256";
-    else if (!primary_player) decision.reason = "another player of this user runs";
+    else if (!primary_player)
+        decision.reason = "another player of this user runs";
     else if (!FolderIsTheUsers(program_folder) || !FolderIsTheUsers(parent))
-        decision.reason = "the program folder is not this user's to replace (a system-wide install): "
-                          "download the update from the web site";
+        decision.reason =
+            "the program folder is not this user's to replace (a system-wide install): "
+            "download the update from the web site";
     else if (::access((program_folder + "/" + kWaiterProgramName).c_str(), X_OK) != 0)
         decision.reason = "the update waiter is missing from the program folder";
     decision.offered = decision.reason.empty();

@@ -76,8 +76,8 @@ UpdateNotice UpdateNoticeContent(bool offered, int32_t phase, int32_t percent, c
 bool WriteRestoreMarker(const std::string& updates_folder, bool review_unsaved, const std::string& playlist_path) {
     // Written as a whole or not at all: a close killed half-way must not
     // leave a marker that reopens the wrong thing.
-    return ReplaceFileDurably(updates_folder + "/" + kRestoreMarkerFile, RestoreMarkerText(review_unsaved, playlist_path),
-                              FileAccess::OwnerOnly)
+    return ReplaceFileDurably(updates_folder + "/" + kRestoreMarkerFile,
+                              RestoreMarkerText(review_unsaved, playlist_path), FileAccess::OwnerOnly)
         .Succeeded();
 }
 

@@ -48,7 +48,15 @@ struct OneClickState {
 OneClickState& OneClick();
 
 enum class OneClickPhase : int32_t {
-    Offer = 0, Downloading = 1, Paused = 2, Ready = 3, Failed = 4, Closing = 5, Waiting = 6, Countdown = 7, Deferred = 8,
+    Offer = 0,
+    Downloading = 1,
+    Paused = 2,
+    Ready = 3,
+    Failed = 4,
+    Closing = 5,
+    Waiting = 6,
+    Countdown = 7,
+    Deferred = 8,
 };
 // The phase's word as scripts read it ("offer" ... "deferred"); an unknown value reads "offer".
 const char* OneClickPhaseName(OneClickPhase phase);

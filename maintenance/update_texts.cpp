@@ -23,8 +23,10 @@ std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const
     if (!policy.empty() && policy != "on") return "[Update] no check: " + policy;
     const std::string head = "[Update] " + check.manifest_url + ": ";
     switch (check.state) {
-        case UpdateCheckState::UpToDate: return head + check.latest + ", this build " + running_version + " is up to date";
-        case UpdateCheckState::Available: return head + check.latest + " is available (this build " + running_version + ")";
+        case UpdateCheckState::UpToDate:
+            return head + check.latest + ", this build " + running_version + " is up to date";
+        case UpdateCheckState::Available:
+            return head + check.latest + " is available (this build " + running_version + ")";
         case UpdateCheckState::Failed: return head + "no answer used (" + check.error + ")";
         default: return head + UpdateCheck::StateName(check.state);
     }

@@ -31,9 +31,12 @@ const char* AbViewName(int32_t view) {
 bool ParseAbView(std::string_view word, int32_t& view) {
     const std::string lower = ToLowerAscii(word);
     if (lower == "a") view = 0;
-    else if (lower == "b") view = 2;
-    else if (lower == "wipe") view = 1;
-    else return false;
+    else if (lower == "b")
+        view = 2;
+    else if (lower == "wipe")
+        view = 1;
+    else
+        return false;
     return true;
 }
 

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool SameNumber(double a, double b) {
-    return !std::isnan(a) && !std::isnan(b) && a == b;
-}
+bool SameNumber(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
 
 bool SameTriple(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     for (size_t i = 0; i < a.size(); ++i) {
@@ -18,6 +16,6 @@ bool SameTriple(const std::array<double, 3>& a, const std::array<double, 3>& b) 
 }  // namespace
 
 bool CdlValues::operator==(const CdlValues& other) const {
-    return SameTriple(slope, other.slope) && SameTriple(offset, other.offset) &&
-           SameTriple(power, other.power) && SameNumber(saturation, other.saturation);
+    return SameTriple(slope, other.slope) && SameTriple(offset, other.offset) && SameTriple(power, other.power) &&
+           SameNumber(saturation, other.saturation);
 }

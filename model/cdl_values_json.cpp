@@ -16,8 +16,7 @@ nlohmann::json TripleToJson(const std::array<double, 3>& triple) {
 }
 
 // Reads `key` as a list of exactly three numbers when present.
-bool ReadTriple(const nlohmann::json& object, const char* key, std::array<double, 3>& out,
-                std::string& error) {
+bool ReadTriple(const nlohmann::json& object, const char* key, std::array<double, 3>& out, std::string& error) {
     const auto found = object.find(key);
     if (found == object.end()) return true;
     const nlohmann::json& value = *found;
@@ -37,9 +36,7 @@ std::string FormatNumber(double value) {
     return text;
 }
 
-bool Within(double value, double low, double high) {
-    return std::isfinite(value) && value >= low && value <= high;
-}
+bool Within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 std::string RangeError(const std::string& what, double value, const std::string& allowed) {
     return "the " + what + " " + FormatNumber(value) + " is not " + allowed;
@@ -49,8 +46,7 @@ std::string RangeError(const std::string& what, double value, const std::string&
 // then saturation; empty when all are accepted.
 std::string CheckRanges(const CdlValues& values) {
     const std::string between_zero = "between 0 and " + FormatNumber(kLimit);
-    const std::string between_signed =
-        "between -" + FormatNumber(kLimit) + " and " + FormatNumber(kLimit);
+    const std::string between_signed = "between -" + FormatNumber(kLimit) + " and " + FormatNumber(kLimit);
     const std::string above_zero = "above 0 and at most " + FormatNumber(kLimit);
     for (size_t i = 0; i < 3; ++i) {
         const std::string colour = kColourWords[i];
@@ -85,8 +81,7 @@ std::string CdlValuesFromJson(const nlohmann::json& object, CdlValues& values) {
     if (!object.is_object()) return "the CDL is not a JSON object with slope, offset, power and saturation";
     CdlValues read;
     std::string error;
-    if (!ReadTriple(object, "slope", read.slope, error) ||
-        !ReadTriple(object, "offset", read.offset, error) ||
+    if (!ReadTriple(object, "slope", read.slope, error) || !ReadTriple(object, "offset", read.offset, error) ||
         !ReadTriple(object, "power", read.power, error)) {
         return error;
     }

@@ -29,8 +29,8 @@ uint64_t StrokePrint(uint64_t hash, const Stroke& stroke) {
         hash = Combine(hash, Rounded32(static_cast<double>(point.x) * 100000.0));
         hash = Combine(hash, Rounded32(static_cast<double>(point.y) * 100000.0));
     }
-    for (const float look : {stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3], stroke.size,
-                             stroke.feather})
+    for (const float look :
+         {stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3], stroke.size, stroke.feather})
         hash = Combine(hash, Rounded32(look * 1000.0f));
     hash = Combine(hash, stroke.track);
     return FingerprintFeedText(hash, stroke.text);
@@ -63,8 +63,8 @@ uint64_t FrameDrawingsFingerprint(std::string_view key, const FrameDrawingsMap& 
     for (const int32_t frame : DrawnFrameNumbers(drawings)) {
         hash = FingerprintFeed32(hash, static_cast<uint32_t>(frame));
         for (const Stroke& stroke : drawings.at(frame).strokes) {
-            for (const float value : {stroke.size, stroke.feather, stroke.color[0], stroke.color[1], stroke.color[2],
-                                      stroke.color[3]})
+            for (const float value :
+                 {stroke.size, stroke.feather, stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]})
                 hash = FingerprintFeed32(hash, FloatBits(value));
             for (const int32_t value : {stroke.type, stroke.shape_type, stroke.track})
                 hash = FingerprintFeed32(hash, static_cast<uint32_t>(value));

@@ -55,15 +55,15 @@ struct FrameData {
     int32_t height = 0;
     int32_t gl_type = kGlUnsignedByte;
     uint32_t kind = kFrameKindCpuPixels;
-    float scale = 1.0f;         // proxy scale it was decoded at
-    PixelBuffer pixels;         // GPU kinds start with a 64-byte header
+    float scale = 1.0f;  // proxy scale it was decoded at
+    PixelBuffer pixels;  // GPU kinds start with a 64-byte header
     int64_t byte_size = 0;
-    bool filled = false;        // set by every producer when it attaches `pixels`
-    bool on_request = false;    // decoded for a request or read back from the disk cache
-    bool request_flag = false;  // copied from the decode request
-    bool has_alpha = true;      // four channels rather than three
-    bool from_video = false;    // a movie frame (set by the film threads and the fills)
-    bool spill_allowed = false; // a movie frame may go to the disk cache only with this set
+    bool filled = false;         // set by every producer when it attaches `pixels`
+    bool on_request = false;     // decoded for a request or read back from the disk cache
+    bool request_flag = false;   // copied from the decode request
+    bool has_alpha = true;       // four channels rather than three
+    bool from_video = false;     // a movie frame (set by the film threads and the fills)
+    bool spill_allowed = false;  // a movie frame may go to the disk cache only with this set
     float decode_ms = 0.0f;
     std::shared_ptr<void> decoder_context;  // keeps the producing decode context alive
     uint64_t source_signature = 0;          // hash of the source file's size and time

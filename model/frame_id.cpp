@@ -36,6 +36,5 @@ FrameID::FrameID(std::string media_path, int32_t frame_number, int32_t layer_ind
 
 uint64_t HashFrameID(const FrameID& id) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(id.path.data());
-    return Fnv1a(bytes, id.path.size()) ^ (Fnv1aOfInt32(id.frame) << 1) ^
-           (Fnv1aOfInt32(id.layer) << 2);
+    return Fnv1a(bytes, id.path.size()) ^ (Fnv1aOfInt32(id.frame) << 1) ^ (Fnv1aOfInt32(id.layer) << 2);
 }

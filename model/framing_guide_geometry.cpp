@@ -67,7 +67,8 @@ FramingGuideGeometry ComputeFramingGuides(const FramingGuides& guides, const Gui
 
 nlohmann::json FramingGuideRectsJson(const FramingGuideGeometry& geometry) {
     nlohmann::json bands = nlohmann::json::array();
-    for (int32_t i = 0; i < geometry.band_count; ++i) bands.push_back(RectJsonObject(geometry.bands[static_cast<std::size_t>(i)]));
+    for (int32_t i = 0; i < geometry.band_count; ++i)
+        bands.push_back(RectJsonObject(geometry.bands[static_cast<std::size_t>(i)]));
     nlohmann::json rects = {{"band_alpha", geometry.band_alpha},
                             {"bands", bands},
                             {"frame", RectJsonObject(geometry.frame)},

@@ -15,8 +15,10 @@ constexpr uint32_t kMaskBits = 0x7u;
 constexpr uint32_t kSafeAreasBit = 1u << 3;
 constexpr uint32_t kCentreCrossBit = 1u << 4;
 constexpr int32_t kMostOpacity = 100;
-constexpr std::array<std::string_view, kLastFramingMask + 1> kMaskNames = {"none", "1.85", "2.39", "16:9", "4:3", "1:1"};
-constexpr std::array<std::string_view, 7> kGuideKeys = {"cmd", "id", "off", "mask", "safe_areas", "center_cross", "opacity"};
+constexpr std::array<std::string_view, kLastFramingMask + 1> kMaskNames = {"none", "1.85", "2.39",
+                                                                           "16:9", "4:3",  "1:1"};
+constexpr std::array<std::string_view, 7> kGuideKeys = {"cmd",        "id",           "off",    "mask",
+                                                        "safe_areas", "center_cross", "opacity"};
 
 bool ReadGuideBool(const json& value, const char* key, bool& field, std::string& error) {
     auto it = value.find(key);

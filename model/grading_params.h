@@ -61,8 +61,8 @@ inline constexpr int32_t kGradeStageMask = (1 << kGradeStageCount) - 1;
 
 // The names under which a set of stages is written, by bit.
 inline constexpr std::array<std::string_view, kGradeStageCount> kGradeStageNames = {
-    "input_space", "white_balance", "rgb_gain", "exposure", "levels",
-    "brightness_contrast", "hue_saturation", "curves", "gamma", "display_lut",
+    "input_space",         "white_balance",  "rgb_gain", "exposure", "levels",
+    "brightness_contrast", "hue_saturation", "curves",   "gamma",    "display_lut",
 };
 
 struct GradingParams {
@@ -99,5 +99,4 @@ struct GradingParams {
     bool operator==(const GradingParams&) const = default;
 };
 
-static_assert(std::is_trivially_copyable_v<GradingParams>,
-              "a grade is copied and stored as one block");
+static_assert(std::is_trivially_copyable_v<GradingParams>, "a grade is copied and stored as one block");

@@ -34,8 +34,7 @@ void LogMissingHookOnce(std::atomic<bool>& logged, const char* what) {
                   "hooks at start-up.");
 }
 
-void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row,
-                       const ItemStateJsonHooks& hooks) {
+void WriteViewSettings(nlohmann::json& entry, const PlaylistItem& row, const ItemStateJsonHooks& hooks) {
     entry["par_idx"] = row.par_idx;
     entry["custom_par"] = row.custom_par;
     entry["zoom"] = row.zoom;

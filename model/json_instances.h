@@ -22,12 +22,12 @@ using StreamInput = nlohmann::detail::input_stream_adapter;
 
 // The lexer and parser of one input kind, with the two ways parse() builds a
 // value (with and without a callback), declared (EXTERN = extern) or defined.
-#define DOVRANE_JSON_PARSER_INSTANCES(EXTERN, Input)                                                        \
-    EXTERN template class nlohmann::detail::lexer<nlohmann::json, Input>;                                   \
-    EXTERN template class nlohmann::detail::parser<nlohmann::json, Input>;                                  \
-    EXTERN template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal(               \
-        nlohmann::detail::json_sax_dom_parser<nlohmann::json>*);                                            \
-    EXTERN template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal(               \
+#define DOVRANE_JSON_PARSER_INSTANCES(EXTERN, Input)                                          \
+    EXTERN template class nlohmann::detail::lexer<nlohmann::json, Input>;                     \
+    EXTERN template class nlohmann::detail::parser<nlohmann::json, Input>;                    \
+    EXTERN template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
+        nlohmann::detail::json_sax_dom_parser<nlohmann::json>*);                              \
+    EXTERN template bool nlohmann::detail::parser<nlohmann::json, Input>::sax_parse_internal( \
         nlohmann::detail::json_sax_dom_callback_parser<nlohmann::json>*);
 
 DOVRANE_JSON_PARSER_INSTANCES(extern, json_instances::StringInput)

@@ -12,18 +12,10 @@ struct ProfileName {
 };
 
 constexpr ProfileName kProfileNames[] = {
-    {"htj2k", KvorCoder::Htj2k},
-    {"jph", KvorCoder::Htj2k},
-    {"ht", KvorCoder::Htj2k},
-    {"wavelet", KvorCoder::Wavelet},
-    {"ultra", KvorCoder::Wavelet},
-    {"visual", KvorCoder::Wavelet},
-    {"", KvorCoder::Wavelet},
-    {"lossless", KvorCoder::Lossless},
-    {"archive", KvorCoder::Lossless},
-    {"raw", KvorCoder::Raw},
-    {"playback", KvorCoder::Raw},
-    {"none", KvorCoder::Raw},
+    {"htj2k", KvorCoder::Htj2k},     {"jph", KvorCoder::Htj2k},         {"ht", KvorCoder::Htj2k},
+    {"wavelet", KvorCoder::Wavelet}, {"ultra", KvorCoder::Wavelet},     {"visual", KvorCoder::Wavelet},
+    {"", KvorCoder::Wavelet},        {"lossless", KvorCoder::Lossless}, {"archive", KvorCoder::Lossless},
+    {"raw", KvorCoder::Raw},         {"playback", KvorCoder::Raw},      {"none", KvorCoder::Raw},
 };
 
 constexpr std::int32_t kMinCoarsestSide = 64;
@@ -35,9 +27,7 @@ constexpr std::int32_t kSmallestBlock = 16;
 // loop short and the shift defined.
 constexpr std::int32_t kMaxUsefulLevels = 31;
 
-std::int32_t SmallerSide(std::int32_t width, std::int32_t height) {
-    return std::min(width, height);
-}
+std::int32_t SmallerSide(std::int32_t width, std::int32_t height) { return std::min(width, height); }
 
 }  // namespace
 
@@ -53,9 +43,7 @@ bool SelectKvorCoder(std::string_view profile, KvorCoder& coder, std::string& er
     return false;
 }
 
-std::int32_t ClampKvorQuality(std::int32_t quality) {
-    return std::clamp<std::int32_t>(quality, 1, 100);
-}
+std::int32_t ClampKvorQuality(std::int32_t quality) { return std::clamp<std::int32_t>(quality, 1, 100); }
 
 std::int32_t ComputeKvorLevelCount(std::int32_t wanted_levels, std::int32_t width, std::int32_t height) {
     const std::int32_t side = SmallerSide(width, height);
@@ -78,8 +66,8 @@ std::int32_t ComputeKvorBlockSize(std::int32_t wanted_block_size, KvorCoder code
     return static_cast<std::int32_t>(block);
 }
 
-bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::int32_t height,
-                    KvorCodingPlan& plan, std::string& error) {
+bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::int32_t height, KvorCodingPlan& plan,
+                    std::string& error) {
     if (width < 1 || height < 1) {
         error = "empty frame";
         return false;

@@ -8,10 +8,10 @@
 #include "model/kvor_write_settings.h"
 
 enum class KvorCoder {
-    Htj2k,     // high-throughput JPEG 2000
+    Htj2k,  // high-throughput JPEG 2000
     Wavelet,
     Lossless,
-    Raw,       // uncompressed
+    Raw,  // uncompressed
 };
 
 struct KvorCodingPlan {
@@ -41,5 +41,5 @@ std::int32_t ComputeKvorBlockSize(std::int32_t wanted_block_size, KvorCoder code
 
 // Everything above for one frame. Refuses a frame without pixels ("empty
 // frame") and an unknown profile.
-bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::int32_t height,
-                    KvorCodingPlan& plan, std::string& error);
+bool PlanKvorCoding(const KvorWriteSettings& settings, std::int32_t width, std::int32_t height, KvorCodingPlan& plan,
+                    std::string& error);

@@ -8,10 +8,7 @@
 struct KvorFrameInfo {
     bool present = false;  // camera facts were found in the source
     std::array<float, 16> world_to_camera = {
-        1.0f, 0.0f, 0.0f, 0.0f,
-        0.0f, 1.0f, 0.0f, 0.0f,
-        0.0f, 0.0f, 1.0f, 0.0f,
-        0.0f, 0.0f, 0.0f, 1.0f,
+        1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
     };  // row after row
     float focal = 0.0f;
     std::array<float, 2> aperture = {0.0f, 0.0f};  // horizontal, vertical

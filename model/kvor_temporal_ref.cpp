@@ -10,8 +10,7 @@ KvorTemporalRef::KvorTemporalRef(KvorTemporalRef&& other) noexcept
       values(std::exchange(other.values, {})),
       frame_info(other.frame_info),  // NOLINT(performance-move-constructor-init): copied, as said
       has_frame_info(other.has_frame_info),
-      gop_index(other.gop_index) {
-}
+      gop_index(other.gop_index) {}
 
 KvorTemporalRef& KvorTemporalRef::operator=(KvorTemporalRef&& other) noexcept {
     if (this == &other) {

@@ -5,9 +5,7 @@ namespace {
 constexpr std::string_view kRelayIdPrefix = "att-";
 constexpr size_t kRelayIdDigits = 32;
 
-bool IsLowerHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
+bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@ struct NoteAttachment {
     std::string name;          // shown to people
     std::string content_type;  // media type, e.g. "image/png"
     int64_t bytes = 0;
-    int32_t width = 0;         // 0 for a file that is not a picture
+    int32_t width = 0;  // 0 for a file that is not a picture
     int32_t height = 0;
     // A guest note's picture that came through the relay: the relay's id of it
     // (see IsRelayAttachmentId); empty otherwise. Never written to files.

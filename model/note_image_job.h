@@ -9,20 +9,20 @@
 
 // What a `NoteImageJob` asks the worker to do.
 enum NoteImageJobKind : int32_t {
-    kNoteJobAttachFile = 0,      // attach the file whose path is `source`
-    kNoteJobStoreBytes = 1,      // store the picture bytes in `source` as `file_name`
-    kNoteJobEncodePixels = 2,    // encode the raw pixels in `source` as PNG, then store
-    kNoteJobThumbnail = 3,       // thumbnail of `attachment`, longer side at most 320
-    kNoteJobFullPicture = 4,     // `attachment`'s picture at up to 4096 on its longer side
-    kNoteJobRunTask = 5,         // run `done` on the worker
-    kNoteJobRunTaskAlt = 7,      // the same work as 5, under its own kind
+    kNoteJobAttachFile = 0,    // attach the file whose path is `source`
+    kNoteJobStoreBytes = 1,    // store the picture bytes in `source` as `file_name`
+    kNoteJobEncodePixels = 2,  // encode the raw pixels in `source` as PNG, then store
+    kNoteJobThumbnail = 3,     // thumbnail of `attachment`, longer side at most 320
+    kNoteJobFullPicture = 4,   // `attachment`'s picture at up to 4096 on its longer side
+    kNoteJobRunTask = 5,       // run `done` on the worker
+    kNoteJobRunTaskAlt = 7,    // the same work as 5, under its own kind
 };
 
 struct NoteImageJob {
     int32_t kind = kNoteJobThumbnail;
-    int32_t index = -1;     // attachment or row concerned, -1 for none
-    std::string tag;        // copied into the result so the caller knows what it answers
-    std::string source;     // a path, or the bytes or pixels of a picture
+    int32_t index = -1;  // attachment or row concerned, -1 for none
+    std::string tag;     // copied into the result so the caller knows what it answers
+    std::string source;  // a path, or the bytes or pixels of a picture
     std::string file_name;
     NoteAttachment attachment;
     std::function<void()> done;
@@ -67,9 +67,9 @@ struct NoteImageJobResult {
     int32_t index = -1;                // copied from the job
     std::string tag;                   // copied from the job
     NoteImageUpload upload;
-    NoteAttachment attachment;         // the job's attachment
-    bool found = false;                // the attachment's file exists
-    std::vector<uint8_t> pixels;       // decoded RGBA
+    NoteAttachment attachment;    // the job's attachment
+    bool found = false;           // the attachment's file exists
+    std::vector<uint8_t> pixels;  // decoded RGBA
     int32_t width = 0;
     int32_t height = 0;
     std::string message;
@@ -86,7 +86,7 @@ struct NoteImagePreview {
     uint32_t texture = 0;  // OpenGL texture of the picture, 0 for none
     int32_t width = 0;
     int32_t height = 0;
-    int32_t index = -1;    // which attachment of the row
+    int32_t index = -1;  // which attachment of the row
 
     bool operator==(const NoteImagePreview&) const = default;
 };

@@ -23,8 +23,11 @@ struct PictureType {
     std::string_view mime;
     std::string_view extension;
 };
-constexpr PictureType kPictureTypes[] = {{"image/png", ".png"},  {"image/jpeg", ".jpg"}, {"image/webp", ".webp"},
-                                         {"image/x-exr", ".exr"}, {"image/tiff", ".tif"}};
+constexpr PictureType kPictureTypes[] = {{"image/png", ".png"},
+                                         {"image/jpeg", ".jpg"},
+                                         {"image/webp", ".webp"},
+                                         {"image/x-exr", ".exr"},
+                                         {"image/tiff", ".tif"}};
 
 const PictureType* PictureTypeOf(std::string_view mime) {
     for (const PictureType& type : kPictureTypes)
@@ -39,8 +42,9 @@ int64_t IntegerWithin(const nlohmann::json& object, const char* key, int64_t lo,
     if (it == object.end() || !it->is_number_integer()) return fallback;
     if (it->is_number_unsigned()) {
         const uint64_t value = it->get<uint64_t>();
-        return hi >= 0 && value <= static_cast<uint64_t>(hi) && static_cast<int64_t>(value) >= lo ? static_cast<int64_t>(value)
-                                                                                                   : fallback;
+        return hi >= 0 && value <= static_cast<uint64_t>(hi) && static_cast<int64_t>(value) >= lo
+                   ? static_cast<int64_t>(value)
+                   : fallback;
     }
     const int64_t value = it->get<int64_t>();
     return value >= lo && value <= hi ? value : fallback;

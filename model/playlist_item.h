@@ -37,9 +37,9 @@ enum ProxyTier : int32_t {
 
 struct PlaylistItem {
     std::string path;
-    std::string source_swf;  // the .swf a rendered Flash row came from
-    int32_t in_frame = -1;   // -1: the clip's first frame
-    int32_t out_frame = -1;  // -1: the clip's last frame
+    std::string source_swf;         // the .swf a rendered Flash row came from
+    int32_t in_frame = -1;          // -1: the clip's first frame
+    int32_t out_frame = -1;         // -1: the clip's last frame
     std::string frame_number_text;  // zero-padded number text of an image sequence's first frame
     int32_t start_frame = -1;       // renumbers the clip; -1: from the file name or the preference
     std::string notes;              // the committed note text
@@ -47,12 +47,12 @@ struct PlaylistItem {
     // 16383 bytes. `notes` stays the truth for a note that does not fit (see
     // PlaylistItemNoteText).
     std::array<char, kNoteEditBufferSize> note_edit_buffer{};
-    int32_t note_in = -1;   // passage the note is about; -1: none
+    int32_t note_in = -1;  // passage the note is about; -1: none
     int32_t note_out = -1;
     bool is_video = false;
     bool single_frame = false;
     int32_t status = kStatusPending;
-    std::string decided_by_id;    // session participant who set the status
+    std::string decided_by_id;  // session participant who set the status
     std::string decided_by_name;
     double decided_at = 0.0;      // ms since 1970-01-01 UTC
     int32_t decided_status = -1;  // the status the stamp describes; -1: no stamp
@@ -60,13 +60,13 @@ struct PlaylistItem {
     WriteCountedList<NoteAttachment> attachments;
     std::string display_name;
     std::string version_label;
-    int32_t duration = 0;         // frames; 0 while unknown
-    uint32_t thumb_texture = 0;   // OpenGL texture; never deleted by the record
+    int32_t duration = 0;             // frames; 0 while unknown
+    uint32_t thumb_texture = 0;       // OpenGL texture; never deleted by the record
     std::vector<float> thumb_pixels;  // RGBA floats, row by row
     int32_t thumb_width = 0;
     int32_t thumb_height = 0;
-    std::unordered_map<int32_t, FrameAnnotations> annotations;  // by frame
-    std::map<int32_t, FrameValueMap> timeline_textures;         // by layer, then frame
+    std::unordered_map<int32_t, FrameAnnotations> annotations;                   // by frame
+    std::map<int32_t, FrameValueMap> timeline_textures;                          // by layer, then frame
     std::map<int32_t, std::map<int32_t, std::vector<float>>> kept_thumb_pixels;  // layer, frame
     std::map<int32_t, std::map<int32_t, std::pair<int32_t, int32_t>>> kept_thumb_sizes;
     int64_t kept_thumb_bytes = 0;  // 4 bytes per value of kept_thumb_pixels
@@ -76,9 +76,9 @@ struct PlaylistItem {
     bool color_space_user_set = false;
     bool input_space_resolved = false;
     GradingParams grading;
-    std::string input_space_name;      // chosen OpenColorIO input space
-    int32_t input_space_name_for = -1; // grading.input_space the name belongs to
-    uint8_t input_space_name_flag = 0; // where the choice came from; 0 counts as 1
+    std::string input_space_name;       // chosen OpenColorIO input space
+    int32_t input_space_name_for = -1;  // grading.input_space the name belongs to
+    uint8_t input_space_name_flag = 0;  // where the choice came from; 0 counts as 1
     ShotCdl cdl;
     int32_t par_idx = 0;
     float custom_par = 1.0f;
@@ -97,7 +97,7 @@ struct PlaylistItem {
     std::string upload_url;  // pre-signed address, valid when upload_ready
     TrackingMetadata x_tracking;
     int64_t tracker_media_id = -1;  // the tracker's id of the row's media; -1 for none
-    int64_t preview_size = -1;  // bytes of the tracker preview; -1: unknown
+    int64_t preview_size = -1;      // bytes of the tracker preview; -1: unknown
     // Members of the row's object in a playlist document that this version
     // does not read; written back unchanged so a newer player's data survives.
     JsonValue document_unknown_keys;

@@ -9,9 +9,7 @@ constexpr size_t kMaxNoteBytes = kNoteEditBufferSize - 1;
 // A UTF-8 character is at most 4 bytes, so at most 3 continuation bytes need skipping.
 constexpr size_t kMaxContinuationBytes = 3;
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // What the buffer shows of `notes` after a fill: the boundary cut, read up to a zero.
 std::string_view FilledView(std::string_view notes) {
@@ -26,8 +24,7 @@ size_t Utf8PrefixLength(std::string_view text, size_t max_bytes) {
     size_t cut = max_bytes;
     // Step back over the continuation bytes of a character that does not fit;
     // ill-formed runs of continuation bytes are cut anywhere past three.
-    for (size_t steps = 0; cut > 0 && steps < kMaxContinuationBytes && IsContinuationByte(text[cut]);
-         ++steps) {
+    for (size_t steps = 0; cut > 0 && steps < kMaxContinuationBytes && IsContinuationByte(text[cut]); ++steps) {
         --cut;
     }
     return IsContinuationByte(text[cut]) ? max_bytes : cut;

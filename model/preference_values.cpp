@@ -18,8 +18,7 @@ int32_t DictationLanguagePosition(int32_t language) {
 }
 
 int32_t DictationLanguageAtPosition(int32_t position) {
-    return position >= 0 && position < int32_t(kDictationMenuLanguages.size()) ? kDictationMenuLanguages[position]
-                                                                                : 0;
+    return position >= 0 && position < int32_t(kDictationMenuLanguages.size()) ? kDictationMenuLanguages[position] : 0;
 }
 
 const PreferenceValues& FirstStartPreferenceValues() { return FirstStart(); }

@@ -35,8 +35,8 @@ struct PreferenceValues : PlainPreferences {
     bool auto_detect_sequence = true;
     int32_t still_seconds = 0;
     float dpi_scale = 1.0f;
-    int32_t theme_pos = 0;         // position among the offered themes (`appearance`)
-    bool essential_level = false;  // the interface level is "essential" (`ui_level`)
+    int32_t theme_pos = 0;                      // position among the offered themes (`appearance`)
+    bool essential_level = false;               // the interface level is "essential" (`ui_level`)
     std::array<std::string, 6> info_bar_texts;  // slot templates, top left .. bottom right
     float info_bar_scale = 1.0f;
     bool info_bar_background = true;

@@ -15,7 +15,7 @@ struct ShotCdl {
     bool present = false;  // the row has a CDL; when false the rest is ignored
     bool on = true;        // applied; a present CDL can be switched off without removing it
     CdlValues values;
-    std::string id;        // the correction's id (file or automation)
+    std::string id;  // the correction's id (file or automation)
     // The file name it came from (at most 255 bytes, cut between characters),
     // "pipeline" for automation's values, or the session pilot's CDL name.
     std::string source;

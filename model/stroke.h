@@ -24,7 +24,7 @@ enum StrokeKind : int32_t { kStrokeBrush = 0, kStrokeText = 1, kStrokeArrow = 2,
 struct Stroke {
     std::vector<StrokePoint> points;
     std::array<float, 4> color{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA, alpha carries the opacity
-    float size = 5.0f;     // plate units: the picture's larger side measures 800
+    float size = 5.0f;                                   // plate units: the picture's larger side measures 800
     float feather = 0.0f;
     int32_t type = kStrokeBrush;
     int32_t shape_type = 0;  // 0 rectangle, 1 circle
@@ -32,12 +32,12 @@ struct Stroke {
     int32_t font_idx = 1;
     bool is_bold = false;
     bool is_italic = false;
-    int32_t alignment = 0;   // 0 left, 1 centred, 2 right, 3 justified
-    int32_t track = 0;       // 0 drawn on track A, 1 on track B
-    std::string version;     // name of the clip shown on that track when drawn
+    int32_t alignment = 0;  // 0 left, 1 centred, 2 right, 3 justified
+    int32_t track = 0;      // 0 drawn on track A, 1 on track B
+    std::string version;    // name of the clip shown on that track when drawn
     AuthorStamp author;
-    int32_t hold = 1;        // frames on which it stays shown, its own included
-    bool proposed = false;   // a guest's drawing waiting for the host's decision
+    int32_t hold = 1;       // frames on which it stays shown, its own included
+    bool proposed = false;  // a guest's drawing waiting for the host's decision
 };
 
 // A stroke with no points in the default look: brush, size 5, no feather, font 1.

@@ -40,11 +40,13 @@ std::string NumericProblem(const json& value) {
         if (!points->is_array()) return "\"points\" is not an array";
         if (points->size() > kMostStrokePoints) return "it has more than 20000 points";
         for (const json& point : *points) {
-            if (!point.is_object() || !point.contains("x") || !point.contains("y")) return "a point lacks \"x\" or \"y\"";
+            if (!point.is_object() || !point.contains("x") || !point.contains("y"))
+                return "a point lacks \"x\" or \"y\"";
             if (JsonFieldNumberOutOfRange(point, "x", -kFarthestPoint, kFarthestPoint) ||
                 JsonFieldNumberOutOfRange(point, "y", -kFarthestPoint, kFarthestPoint))
                 return "a point lies outside -16..16 or is not a finite number";
-            if (JsonFieldNumberOutOfRange(point, "w", -kWidestPressure, kWidestPressure)) return "a pressure is not finite";
+            if (JsonFieldNumberOutOfRange(point, "w", -kWidestPressure, kWidestPressure))
+                return "a pressure is not finite";
         }
     }
     if (auto color = value.find("color"); color != value.end()) {

@@ -50,8 +50,7 @@ StrokePoint ReadPoint(const json& value) {
     ReadMemberOr(value, "x", point.x);
     ReadMemberOr(value, "y", point.y);
     auto w = value.find("w");
-    if (w != value.end() && w->is_number())
-        point.pressure = NormalizePressure(std::clamp(w->get<float>(), 0.0f, 2.0f));
+    if (w != value.end() && w->is_number()) point.pressure = NormalizePressure(std::clamp(w->get<float>(), 0.0f, 2.0f));
     return point;
 }
 
@@ -76,8 +75,9 @@ AuthorStamp ReadAuthor(const json& stroke) {
 int32_t ReadHold(const json& stroke) {
     auto it = stroke.find("hold");
     if (it == stroke.end() || !it->is_number_integer()) return 1;
-    const int64_t hold = it->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), kLongestHold + 1))
-                                                  : it->get<int64_t>();
+    const int64_t hold = it->is_number_unsigned()
+                             ? static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), kLongestHold + 1))
+                             : it->get<int64_t>();
     return hold >= 2 && hold <= kLongestHold ? static_cast<int32_t>(hold) : 1;
 }
 

@@ -10,9 +10,7 @@ std::optional<size_t> TrackBThumbnailEntry(int32_t row) {
     return static_cast<size_t>(-(int64_t{row} + 1));
 }
 
-bool SameThumbnailPath(std::string_view a, std::string_view b) {
-    return NormalizePathKey(a) == NormalizePathKey(b);
-}
+bool SameThumbnailPath(std::string_view a, std::string_view b) { return NormalizePathKey(a) == NormalizePathKey(b); }
 
 namespace {
 
@@ -34,11 +32,9 @@ KeptPixelsVerdict JudgeKeptPixels(size_t float_count, int32_t width, int32_t hei
     return KeptPixelsVerdict::kKeep;
 }
 
-std::string KeptPixelsRefusalLine(std::string_view place, size_t float_count, int32_t width,
-                                  int32_t height) {
-    return "[Thumbs] kept pixels refused (" + std::string(place) + ": " +
-           std::to_string(float_count) + " floats for " + std::to_string(width) + "x" +
-           std::to_string(height) + ")";
+std::string KeptPixelsRefusalLine(std::string_view place, size_t float_count, int32_t width, int32_t height) {
+    return "[Thumbs] kept pixels refused (" + std::string(place) + ": " + std::to_string(float_count) + " floats for " +
+           std::to_string(width) + "x" + std::to_string(height) + ")";
 }
 
 void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t width, int32_t height) {
@@ -48,25 +44,21 @@ void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t wi
     if (!logged.exchange(true)) WriteDebugLog(KeptPixelsRefusalLine(place, float_count, width, height));
 }
 
-bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width,
-                      int32_t height) {
+bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width, int32_t height) {
     const KeptPixelsVerdict verdict = JudgeKeptPixels(pixels.size(), width, height);
     if (verdict == KeptPixelsVerdict::kWrongLength) LogKeptPixelsRefused(place, pixels.size(), width, height);
     return verdict == KeptPixelsVerdict::kKeep;
 }
 
-CardResultUse DecideCardResultUse(const ThumbnailResult& result, size_t track_b_entries,
-                                  const std::string* row_path) {
+CardResultUse DecideCardResultUse(const ThumbnailResult& result, size_t track_b_entries, const std::string* row_path) {
     if (const auto entry = TrackBThumbnailEntry(result.row)) {
         return *entry < track_b_entries ? CardResultUse::kTrackBEntry : CardResultUse::kDrop;
     }
     if (row_path == nullptr) return CardResultUse::kDrop;
-    return SameThumbnailPath(result.path, *row_path) ? CardResultUse::kUpload
-                                                     : CardResultUse::kRequestAgain;
+    return SameThumbnailPath(result.path, *row_path) ? CardResultUse::kUpload : CardResultUse::kRequestAgain;
 }
 
-RegradeResultUse DecideRegradeResultUse(const ThumbnailRegradeResult& result,
-                                        const ThumbnailGenerations& generations,
+RegradeResultUse DecideRegradeResultUse(const ThumbnailRegradeResult& result, const ThumbnailGenerations& generations,
                                         const RegradeRowFacts* row) {
     if (!generations.IsCurrent(result.target, result.generation) || result.texture == 0) {
         return RegradeResultUse::kDrop;
@@ -76,11 +68,9 @@ RegradeResultUse DecideRegradeResultUse(const ThumbnailRegradeResult& result,
         return RegradeResultUse::kDrop;
     }
     if (result.key_second < 0) {
-        return row->card_texture == result.texture ? RegradeResultUse::kUploadRowCard
-                                                   : RegradeResultUse::kDrop;
+        return row->card_texture == result.texture ? RegradeResultUse::kUploadRowCard : RegradeResultUse::kDrop;
     }
-    return row->timeline_texture == result.texture ? RegradeResultUse::kUploadRowTimeline
-                                                   : RegradeResultUse::kDrop;
+    return row->timeline_texture == result.texture ? RegradeResultUse::kUploadRowTimeline : RegradeResultUse::kDrop;
 }
 
 bool ShouldGradeJob(const ThumbnailRegradeJob& job, const ThumbnailGenerations& generations) {

@@ -35,8 +35,7 @@ KeptPixelsVerdict JudgeKeptPixels(size_t float_count, int32_t width, int32_t hei
 // Whether kept pixels may be used; a wrong length is refused and the first
 // refusal of the run is logged under "[Thumbs]" with `place` ("card" or
 // "re-grade"), the count of floats and the size.
-bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width,
-                      int32_t height);
+bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width, int32_t height);
 
 // Counts one kept picture refused for its size and logs the first refusal
 // of the run under "[Thumbs]".
@@ -47,21 +46,19 @@ void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t wi
 uint64_t RawSizeRefusals();
 
 // The log line of a refusal.
-std::string KeptPixelsRefusalLine(std::string_view place, size_t float_count, int32_t width,
-                                  int32_t height);
+std::string KeptPixelsRefusalLine(std::string_view place, size_t float_count, int32_t width, int32_t height);
 
 // What the main loop does with a row-card result.
 enum class CardResultUse {
-    kDrop,             // the row or track-B entry no longer exists
-    kTrackBEntry,      // goes to the track-B entry TrackBThumbnailEntry(result.row)
-    kUpload,           // the row still shows that clip: upload the picture
-    kRequestAgain,     // the row now holds another clip: ask for its card again
+    kDrop,          // the row or track-B entry no longer exists
+    kTrackBEntry,   // goes to the track-B entry TrackBThumbnailEntry(result.row)
+    kUpload,        // the row still shows that clip: upload the picture
+    kRequestAgain,  // the row now holds another clip: ask for its card again
 };
 
 // `row_path` is the media path of the result's row, or null when no such row
 // exists; `track_b_entries` is the length of the track-B thumbnail list.
-CardResultUse DecideCardResultUse(const ThumbnailResult& result, size_t track_b_entries,
-                                  const std::string* row_path);
+CardResultUse DecideCardResultUse(const ThumbnailResult& result, size_t track_b_entries, const std::string* row_path);
 
 // The row a re-grade result names, as the main loop finds it.
 struct RegradeRowFacts {
@@ -78,8 +75,7 @@ enum class RegradeResultUse {
 };
 
 // `row` is null when the result's row no longer exists.
-RegradeResultUse DecideRegradeResultUse(const ThumbnailRegradeResult& result,
-                                        const ThumbnailGenerations& generations,
+RegradeResultUse DecideRegradeResultUse(const ThumbnailRegradeResult& result, const ThumbnailGenerations& generations,
                                         const RegradeRowFacts* row);
 
 // The re-grade worker grades a job only while its generation is current and

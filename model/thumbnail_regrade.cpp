@@ -2,9 +2,7 @@
 
 namespace {
 
-bool IsKnownTarget(int32_t target) {
-    return target >= kRegradeCurrentRow && target <= kRegradeAllCards;
-}
+bool IsKnownTarget(int32_t target) { return target >= kRegradeCurrentRow && target <= kRegradeAllCards; }
 
 }  // namespace
 

@@ -20,12 +20,12 @@ struct ThumbnailRegradeJob {
     std::vector<float> kept_pixels;  // the ungraded picture, RGBA float
     int32_t kept_width = 0;
     int32_t kept_height = 0;
-    PlaylistItem item;               // snapshot of the row whose grade is applied
-    uint32_t texture = 0;            // the OpenGL texture that shows the thumbnail now
-    uint64_t generation = 0;         // the target's counter when the job was made
+    PlaylistItem item;        // snapshot of the row whose grade is applied
+    uint32_t texture = 0;     // the OpenGL texture that shows the thumbnail now
+    uint64_t generation = 0;  // the target's counter when the job was made
     int32_t row_index = -1;
-    std::string path;                // the row's media path
-    int32_t key_first = -1;          // timeline thumbnail keys; both -1 for a row card
+    std::string path;        // the row's media path
+    int32_t key_first = -1;  // timeline thumbnail keys; both -1 for a row card
     int32_t key_second = -1;
     int32_t target = kRegradeCurrentRow;
 };
@@ -34,7 +34,7 @@ struct ThumbnailRegradeResult {
     std::vector<uint8_t> pixels;  // the re-graded thumbnail, RGBA8
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t texture = 0;         // copied from the job, as are the members below
+    uint32_t texture = 0;  // copied from the job, as are the members below
     uint64_t generation = 0;
     int32_t row_index = -1;
     std::string path;

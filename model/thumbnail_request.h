@@ -14,8 +14,8 @@ struct ThumbnailRequest {
 };
 
 struct ThumbnailResult {
-    std::string path;                // copied from the request
-    int32_t row = 0;                 // copied from the request
+    std::string path;  // copied from the request
+    int32_t row = 0;   // copied from the request
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;     // the graded thumbnail, RGBA8, rows top to bottom

@@ -11,8 +11,7 @@ std::string FrameChecksumText(uint64_t value) {
     return text;
 }
 
-SheetPicture LayOutThumbnailSheet(const std::vector<SheetPicture>& pictures, int32_t cell_width,
-                                  int32_t cell_height) {
+SheetPicture LayOutThumbnailSheet(const std::vector<SheetPicture>& pictures, int32_t cell_width, int32_t cell_height) {
     SheetPicture sheet;
     const auto n = static_cast<int32_t>(pictures.size());
     if (n == 0 || cell_width <= 0 || cell_height <= 0) return sheet;

@@ -21,5 +21,4 @@ struct SheetPicture {
 // i / columns, its top-left corner on the cell's, cut to the cell. Pictures
 // left empty keep their cell transparent. Nothing for no pictures or cells
 // without area.
-SheetPicture LayOutThumbnailSheet(const std::vector<SheetPicture>& pictures, int32_t cell_width,
-                                  int32_t cell_height);
+SheetPicture LayOutThumbnailSheet(const std::vector<SheetPicture>& pictures, int32_t cell_width, int32_t cell_height);

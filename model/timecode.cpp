@@ -8,7 +8,7 @@ namespace {
 uint64_t NominalRate(double fps) {
     if (!std::isfinite(fps) || fps <= 0.0) return 24;
     const double rounded = std::round(fps);
-    if (rounded < 1.0) return 24;  // a rate below half a frame a second is no rate
+    if (rounded < 1.0) return 24;       // a rate below half a frame a second is no rate
     if (rounded > 1000.0) return 1000;  // no real rate is higher
     return static_cast<uint64_t>(rounded);
 }
@@ -45,10 +45,8 @@ std::string FormatTimecode(int64_t frame, double fps, bool drop_frame) {
     char text[64];
     // SMPTE marks a drop-frame timecode with ";" before the frames.
     std::snprintf(text, sizeof text, dropping ? "%s%02llu:%02llu:%02llu;%02llu" : "%s%02llu:%02llu:%02llu:%02llu",
-                  negative ? "-" : "",
-                  static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60),
-                  static_cast<unsigned long long>(seconds % 60),
+                  negative ? "-" : "", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60),
                   static_cast<unsigned long long>(count % rate));
     return text;
 }

@@ -17,8 +17,7 @@ nlohmann::json RectToJson(const ItemRect& rect) {
     return nlohmann::json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
 }
 
-nlohmann::json MenuEntryJson(const PlaylistRowMenu& menu, const ItemRect& entry,
-                             int64_t interface_frame) {
+nlohmann::json MenuEntryJson(const PlaylistRowMenu& menu, const ItemRect& entry, int64_t interface_frame) {
     if (!menu.drawn_frame || interface_frame - *menu.drawn_frame > kMenuRectFrames) return nullptr;
     return RectToJson(entry);
 }
@@ -28,16 +27,18 @@ nlohmann::json CacheJson(const TrackBFromPlaylistSources& sources, const RamCach
     const std::string& clip = movie ? sources.movie_path : sources.sequence_key;
     const int32_t layer = movie ? 0 : sources.picture_layer;
     if (clip.empty()) {
-        return {{"key", nullptr}, {"shared_from", nullptr}, {"frames", 0},
-                {"own_frames", 0}, {"shared_frames", 0}, {"own_bytes", 0}};
+        return {{"key", nullptr},  {"shared_from", nullptr}, {"frames", 0},
+                {"own_frames", 0}, {"shared_frames", 0},     {"own_bytes", 0}};
     }
     const std::string key = FrameID(clip).path;
     const std::optional<std::string> alias = cache.AliasTarget(key);
     const auto frames = static_cast<int64_t>(cache.CachedFrameList(key, layer).size());
     const int64_t shared = cache.SharedFrameCount(key, layer);
     const uint64_t bytes = cache.BytesOfClip(key);
-    nlohmann::json object{{"key", SanitizeUtf8(key)}, {"frames", frames},
-                          {"own_frames", frames - shared}, {"shared_frames", shared},
+    nlohmann::json object{{"key", SanitizeUtf8(key)},
+                          {"frames", frames},
+                          {"own_frames", frames - shared},
+                          {"shared_frames", shared},
                           {"own_bytes", bytes}};
     object["shared_from"] = alias ? nlohmann::json(SanitizeUtf8(*alias)) : nlohmann::json(nullptr);
     return object;
@@ -59,8 +60,7 @@ int32_t DraggedPlaylistRow(const InterfaceDragPayload& payload) {
     return row;
 }
 
-nlohmann::json TrackBFromPlaylistJson(const TrackBFromPlaylistSources& sources,
-                                      const RamCacheQueries& cache) {
+nlohmann::json TrackBFromPlaylistJson(const TrackBFromPlaylistSources& sources, const RamCacheQueries& cache) {
     const int64_t now = sources.interface_frame;
     const auto& hovered = sources.drop_targets.row_hover_frame;
     const ItemRect& row_rect = sources.drop_targets.track_b_row;
@@ -91,7 +91,6 @@ nlohmann::json CompareSelectionJson(const CompareSelectionSources& sources) {
         {"keys_step_selection", keys_step},
         {"last", SanitizeUtf8(sources.state.last)},
     };
-    object["menu_entry"] = MenuEntryJson(sources.row_menu, sources.row_menu.compare_selection,
-                                         sources.interface_frame);
+    object["menu_entry"] = MenuEntryJson(sources.row_menu, sources.row_menu.compare_selection, sources.interface_frame);
     return object;
 }

@@ -34,7 +34,6 @@ struct CompareSelectionSources {
     int64_t interface_frame = 0;
 };
 
-nlohmann::json TrackBFromPlaylistJson(const TrackBFromPlaylistSources& sources,
-                                      const RamCacheQueries& cache);
+nlohmann::json TrackBFromPlaylistJson(const TrackBFromPlaylistSources& sources, const RamCacheQueries& cache);
 
 nlohmann::json CompareSelectionJson(const CompareSelectionSources& sources);

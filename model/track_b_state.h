@@ -21,14 +21,14 @@ struct TrackBState {
     // B's movie path when B holds a movie, else the first frame of B's image
     // sequence; empty when B holds nothing.
     std::string path;
-    bool is_video = false;      // B holds a movie and its path is not empty
-    bool ab_mode = false;       // compare is on
-    int32_t edit_target = 0;    // 1 when the grading controls edit track B alone, else 0
+    bool is_video = false;    // B holds a movie and its path is not empty
+    bool ab_mode = false;     // compare is on
+    int32_t edit_target = 0;  // 1 when the grading controls edit track B alone, else 0
     float wipe_position = 0.5f;
-    float wipe_angle = 0.0f;    // degrees
-    GradingParams grade;        // track B's grade
-    int32_t view = 1;           // 0 A alone, 1 wipe, 2 B alone
-    bool pinned = false;        // B stays when A moves to another row (only with a path)
+    float wipe_angle = 0.0f;  // degrees
+    GradingParams grade;      // track B's grade
+    int32_t view = 1;         // 0 A alone, 1 wipe, 2 B alone
+    bool pinned = false;      // B stays when A moves to another row (only with a path)
 
     // {"path", "is_video", "ab_mode", "edit_target", "wipe": {"position",
     // "angle"}, "view": "a" | "b" | "wipe", "pinned", "grade"}. The path is made

@@ -15,9 +15,9 @@ using nlohmann::json;
 namespace {
 
 constexpr std::array<std::string_view, 15> kKnownKeys = {
-    "shot_id", "shot_name",    "version_id", "shotgrid_version_id", "ftrack_id",
-    "artist",  "task",         "tracker_kind", "tracker_site",      "task_id",
-    "playlist_id", "media_ref", "published",  "studio_status",      "studio_status_of"};
+    "shot_id",     "shot_name", "version_id",   "shotgrid_version_id", "ftrack_id",
+    "artist",      "task",      "tracker_kind", "tracker_site",        "task_id",
+    "playlist_id", "media_ref", "published",    "studio_status",       "studio_status_of"};
 
 bool IsKnownKey(const std::string& key) {
     return std::find(kKnownKeys.begin(), kKnownKeys.end(), key) != kKnownKeys.end();
@@ -147,7 +147,8 @@ std::string TrackingJsonLimitError(const json& value) {
     }
     const std::size_t bytes = JsonText(value).size();
     if (bytes > kTrackingJsonLargestBytes) {
-        return "x_tracking is " + std::to_string(bytes) + " bytes, more than " + std::to_string(kTrackingJsonLargestBytes);
+        return "x_tracking is " + std::to_string(bytes) + " bytes, more than " +
+               std::to_string(kTrackingJsonLargestBytes);
     }
     return {};
 }

@@ -13,8 +13,8 @@ namespace {
 // Grades are compared as raw bytes, which is sound only while GradingParams
 // holds nothing but 4-byte scalars without padding: 23 values, four curves of a
 // count and 16 points, six hue ranges of three values and one lightness.
-constexpr size_t kGradeScalarCount = 23 + GradeCurves::kCurveCount * (1 + 2 * GradeCurve::kMaxPoints) +
-                                     HueRanges::kRangeCount * 3 + 1;
+constexpr size_t kGradeScalarCount =
+    23 + GradeCurves::kCurveCount * (1 + 2 * GradeCurve::kMaxPoints) + HueRanges::kRangeCount * 3 + 1;
 static_assert(std::is_trivially_copyable_v<GradingParams>);
 static_assert(sizeof(GradingParams) == kGradeScalarCount * 4,
               "GradingParams gained padding or members: review the byte comparison of grades");
@@ -23,32 +23,25 @@ static_assert(sizeof(GradingParams) == kGradeScalarCount * 4,
 template <typename State>
 auto TrackFields(State& s, ViewportTrack track) {
     const bool a = track == kViewportTrackA;
-    return std::tie(a ? s.exposure_a : s.exposure_b, a ? s.gamma_a : s.gamma_b,
-                    a ? s.contrast_a : s.contrast_b, a ? s.saturation_a : s.saturation_b,
-                    a ? s.hue_a : s.hue_b, a ? s.input_space_a : s.input_space_b,
-                    a ? s.display_space_a : s.display_space_b, a ? s.rgb_r_a : s.rgb_r_b,
-                    a ? s.rgb_g_a : s.rgb_g_b, a ? s.rgb_b_a : s.rgb_b_b,
-                    a ? s.brightness_a : s.brightness_b, a ? s.in_black_a : s.in_black_b,
-                    a ? s.in_white_a : s.in_white_b, a ? s.in_gamma_a : s.in_gamma_b,
-                    a ? s.out_black_a : s.out_black_b, a ? s.out_white_a : s.out_white_b,
-                    a ? s.mask_a : s.mask_b, a ? s.white_balance_temp_a : s.white_balance_temp_b,
-                    a ? s.white_balance_tint_a : s.white_balance_tint_b,
-                    a ? s.offset_a : s.offset_b, a ? s.stages_off_a : s.stages_off_b,
-                    a ? s.curves_a : s.curves_b, a ? s.hue_ranges_a : s.hue_ranges_b);
+    return std::tie(
+        a ? s.exposure_a : s.exposure_b, a ? s.gamma_a : s.gamma_b, a ? s.contrast_a : s.contrast_b,
+        a ? s.saturation_a : s.saturation_b, a ? s.hue_a : s.hue_b, a ? s.input_space_a : s.input_space_b,
+        a ? s.display_space_a : s.display_space_b, a ? s.rgb_r_a : s.rgb_r_b, a ? s.rgb_g_a : s.rgb_g_b,
+        a ? s.rgb_b_a : s.rgb_b_b, a ? s.brightness_a : s.brightness_b, a ? s.in_black_a : s.in_black_b,
+        a ? s.in_white_a : s.in_white_b, a ? s.in_gamma_a : s.in_gamma_b, a ? s.out_black_a : s.out_black_b,
+        a ? s.out_white_a : s.out_white_b, a ? s.mask_a : s.mask_b, a ? s.white_balance_temp_a : s.white_balance_temp_b,
+        a ? s.white_balance_tint_a : s.white_balance_tint_b, a ? s.offset_a : s.offset_b,
+        a ? s.stages_off_a : s.stages_off_b, a ? s.curves_a : s.curves_b, a ? s.hue_ranges_a : s.hue_ranges_b);
 }
 
 template <typename Grade>
 auto GradeFields(Grade& g) {
-    return std::tie(g.exposure, g.gamma, g.contrast, g.saturation, g.hue, g.input_space,
-                    g.display_space, g.rgb[0], g.rgb[1], g.rgb[2], g.brightness, g.in_black,
-                    g.in_white, g.in_gamma, g.out_black, g.out_white, g.mask,
-                    g.white_balance_temp, g.white_balance_tint, g.offset, g.stages_off, g.curves,
-                    g.ranges);
+    return std::tie(g.exposure, g.gamma, g.contrast, g.saturation, g.hue, g.input_space, g.display_space, g.rgb[0],
+                    g.rgb[1], g.rgb[2], g.brightness, g.in_black, g.in_white, g.in_gamma, g.out_black, g.out_white,
+                    g.mask, g.white_balance_temp, g.white_balance_tint, g.offset, g.stages_off, g.curves, g.ranges);
 }
 
-bool FloatsDiffer(float a, float b) {
-    return !(a == b) || std::isnan(a) || std::isnan(b);
-}
+bool FloatsDiffer(float a, float b) { return !(a == b) || std::isnan(a) || std::isnan(b); }
 
 bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlValues& b) {
     if (present_a != present_b) return true;
@@ -103,8 +96,8 @@ bool ViewportStatesDiffer(const ViewportState& s, const ViewportState& o) {
     if (s.fit_mode != o.fit_mode || s.flip_h != o.flip_h || s.flip_v != o.flip_v || s.ab_mode != o.ab_mode) {
         return true;
     }
-    if (FloatsDiffer(s.ab_swipe, o.ab_swipe) || FloatsDiffer(s.ab_angle, o.ab_angle) ||
-        s.ab_view != o.ab_view || s.edit_target != o.edit_target) {
+    if (FloatsDiffer(s.ab_swipe, o.ab_swipe) || FloatsDiffer(s.ab_angle, o.ab_angle) || s.ab_view != o.ab_view ||
+        s.edit_target != o.edit_target) {
         return true;
     }
     if (GradesDiffer(s, o)) return true;

@@ -92,9 +92,12 @@ const char* LegibilityWord(int32_t legibility) {
 bool ParseLegibilityWord(std::string_view word, int32_t& legibility) {
     const std::string lower = ToLowerAscii(word);
     if (lower == "off") legibility = kLegibilityOff;
-    else if (lower == "outline") legibility = kLegibilityOutline;
-    else if (lower == "shadow") legibility = kLegibilityShadow;
-    else return false;
+    else if (lower == "outline")
+        legibility = kLegibilityOutline;
+    else if (lower == "shadow")
+        legibility = kLegibilityShadow;
+    else
+        return false;
     return true;
 }
 

@@ -24,9 +24,7 @@ std::string ShotName(const WatermarkTokens& t) {
     return rule ? rule(t.shot_source) : t.shot_source;
 }
 
-std::string FrameText(const WatermarkTokens& t) {
-    return t.has_frame ? std::to_string(t.frame) : std::string();
-}
+std::string FrameText(const WatermarkTokens& t) { return t.has_frame ? std::to_string(t.frame) : std::string(); }
 
 std::string TimecodeText(const WatermarkTokens& t) {
     if (!t.has_frame) return {};
@@ -53,8 +51,8 @@ constexpr std::array<TokenEntry, 13> kTokens = {{
 
 const TokenEntry* FindToken(std::string_view lowered_name, int32_t context) {
     for (const TokenEntry& entry : kTokens) {
-        const bool allowed = (context == kWatermarkViewer && entry.viewer) ||
-                             (context == kWatermarkExport && entry.exported);
+        const bool allowed =
+            (context == kWatermarkViewer && entry.viewer) || (context == kWatermarkExport && entry.exported);
         if (allowed && entry.name == lowered_name) return &entry;
     }
     return nullptr;
@@ -70,8 +68,7 @@ std::vector<std::string> WatermarkTokenNamesFor(int32_t uses) {
     return names;
 }
 
-std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
-                                int32_t context) {
+std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens, int32_t context) {
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
@@ -119,6 +116,4 @@ std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient&
     return ExpandWatermarkText(text, tokens, kWatermarkExport);
 }
 
-void SetWatermarkShotNameRule(ShotNameRule rule) {
-    g_shot_name_rule.store(rule, std::memory_order_release);
-}
+void SetWatermarkShotNameRule(ShotNameRule rule) { g_shot_name_rule.store(rule, std::memory_order_release); }

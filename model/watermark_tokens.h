@@ -26,7 +26,7 @@ struct WatermarkTokens {
     std::string session;
     std::string recipient;
     std::string studio;
-    bool has_frame = false;   // {frame} and {timecode} are known
+    bool has_frame = false;  // {frame} and {timecode} are known
     int32_t frame = 0;
     double fps = 24.0;        // rate for {timecode}
     std::string timecode;     // a ready timecode that {timecode} uses when not empty
@@ -52,8 +52,7 @@ struct WatermarkRecipient {
 // its value; unknown names, names of the other context and unmatched braces
 // stay as written. The result is always well-formed UTF-8, since names and
 // clips come from outside.
-std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens,
-                                int32_t context);
+std::string ExpandWatermarkText(std::string_view text, const WatermarkTokens& tokens, int32_t context);
 
 // The token names whose uses share a bit with `uses` (1 on screen, 2
 // export), in table order.

@@ -32,7 +32,14 @@ const SecretSchema* Schema() {
                                         {{"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -84,7 +91,8 @@ bool SessionBusNamed() {
     if (address != nullptr && *address != '\0') return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat facts {};
-    return runtime != nullptr && ::stat((std::string(runtime) + "/bus").c_str(), &facts) == 0 && S_ISSOCK(facts.st_mode);
+    return runtime != nullptr && ::stat((std::string(runtime) + "/bus").c_str(), &facts) == 0 &&
+           S_ISSOCK(facts.st_mode);
 }
 
 // Every keyring entry of the target and user, whichever tool made it.
@@ -166,7 +174,7 @@ bool WritePlainCredentialFile(const std::string& path, const nlohmann::json& ent
     const FileReplaceResult written = ReplaceFileDurably(path, JsonText(value, 2) + "\n", FileAccess::OwnerOnly);
     if (written.Succeeded()) return true;
     message = written.failure == FileReplaceFailure::ReplaceTarget ? "the plain credential file cannot be replaced"
-                                                            : "the plain credential file cannot be written";
+                                                                   : "the plain credential file cannot be written";
     return false;
 }
 
@@ -234,9 +242,9 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
         const AnswerDeadline deadline(answer_limit_);
         GError* error = nullptr;
         const std::string label = target + " (" + user + ")";
-        const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                                                       deadline.Cancellable(), &error, "target", target.c_str(), "user",
-                                                       user.c_str(), nullptr);
+        const bool stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                                       secret.c_str(), deadline.Cancellable(), &error, "target",
+                                                       target.c_str(), "user", user.c_str(), nullptr);
         if (stored && !deadline.Passed()) return true;
         message = TakeError(error, deadline);
         return false;
@@ -319,7 +327,8 @@ bool CredentialStore::ErasePlainCredential(const std::string& target, const std:
     bool found = false;
     for (const auto& entry : file->value("entries", nlohmann::json::array())) {
         if (SameEntry(entry, target, user)) found = true;
-        else entries.push_back(entry);
+        else
+            entries.push_back(entry);
     }
     return !found || WritePlainCredentialFile(file_path_, entries, message);
 }
@@ -340,8 +349,7 @@ std::string TrackerSecretTarget(const std::string& site_key) {
 
 std::string TrackerSecretEnvName(const std::string& site_id) {
     std::string name = "DOVRANE_TRACKER_";
-    for (const unsigned char c : site_id)
-        name += c < 128 && std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
+    for (const unsigned char c : site_id) name += c < 128 && std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
     return name + "_SECRET";
 }
 

@@ -77,7 +77,8 @@ PublicKey RsaKeyOf(const json& jwk) {
         OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, bn_n.get()) != 1 ||
         OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, bn_e.get()) != 1)
         return none;
-    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(build.get()), OSSL_PARAM_free);
+    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(build.get()),
+                                                                   OSSL_PARAM_free);
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
         EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr), EVP_PKEY_CTX_free);
     EVP_PKEY* key = nullptr;
@@ -212,13 +213,21 @@ struct Span {
 bool In(char32_t c, const Span& span) { return c >= span.first && c <= span.last; }
 
 char32_t UpperOf(char32_t c) {
-    static constexpr std::array<Span, 11> kOddToEven{{{0x0100, 0x012F}, {0x0132, 0x0137}, {0x014A, 0x0177},
-                                                      {0x01DE, 0x01EF}, {0x01F8, 0x021F}, {0x0222, 0x0233},
-                                                      {0x0460, 0x0481}, {0x048A, 0x04BF}, {0x04D0, 0x052F},
-                                                      {0x1E00, 0x1E95}, {0x1EA0, 0x1EFF}}};
-    static constexpr std::array<Span, 4> kEvenToOdd{{{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
-    static constexpr std::array<Span, 5> kLessTwenty{{{U'a', U'z'}, {0x03B1, 0x03C1}, {0x03C3, 0x03CB},
-                                                      {0x0430, 0x044F}, {0xFF41, 0xFF5A}}};
+    static constexpr std::array<Span, 11> kOddToEven{{{0x0100, 0x012F},
+                                                      {0x0132, 0x0137},
+                                                      {0x014A, 0x0177},
+                                                      {0x01DE, 0x01EF},
+                                                      {0x01F8, 0x021F},
+                                                      {0x0222, 0x0233},
+                                                      {0x0460, 0x0481},
+                                                      {0x048A, 0x04BF},
+                                                      {0x04D0, 0x052F},
+                                                      {0x1E00, 0x1E95},
+                                                      {0x1EA0, 0x1EFF}}};
+    static constexpr std::array<Span, 4> kEvenToOdd{
+        {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
+    static constexpr std::array<Span, 5> kLessTwenty{
+        {{U'a', U'z'}, {0x03B1, 0x03C1}, {0x03C3, 0x03CB}, {0x0430, 0x044F}, {0xFF41, 0xFF5A}}};
     for (const Span& span : kLessTwenty)
         if (In(c, span)) return c - 0x20;
     if (In(c, {0x00E0, 0x00FE}) && c != 0x00F7) return c - 0x20;
@@ -260,15 +269,15 @@ std::string EnterpriseIssuerProblem(std::string_view issuer) {
 
 EnterpriseSignInResult SignInWithPassword(const EnterpriseServer& server, const std::string& user_name,
                                           const std::string& password) {
-    ep::WipedText tail{"grant_type=password&" + ep::FormField("username", user_name) + "&" + ep::FormField("password", password) +
-                   "&scope=openid%20email%20profile"};
+    ep::WipedText tail{"grant_type=password&" + ep::FormField("username", user_name) + "&" +
+                       ep::FormField("password", password) + "&scope=openid%20email%20profile"};
     return ep::PostTokenRequest(server, tail.text, false);
 }
 
 EnterpriseSignInResult FinishWithSecondFactor(const EnterpriseServer& server, const std::string& mfa_token,
                                               const std::string& code) {
-    ep::WipedText tail{ep::FormField("grant_type", ep::kSecondFactorGrant) + "&" + ep::FormField("mfa_token", mfa_token) + "&" +
-                   ep::FormField("otp", code)};
+    ep::WipedText tail{ep::FormField("grant_type", ep::kSecondFactorGrant) + "&" +
+                       ep::FormField("mfa_token", mfa_token) + "&" + ep::FormField("otp", code)};
     return ep::PostTokenRequest(server, tail.text, true);
 }
 
@@ -279,8 +288,8 @@ std::string CheckIdToken(const std::string& id_token, const json& jwks, const st
     if (second == std::string::npos || id_token.find('.', second + 1) != std::string::npos)
         return "the token is not a signed JWT";
     const json header = json::parse(ep::Base64UrlDecode(std::string_view(id_token).substr(0, first)), nullptr, false);
-    const json claims =
-        json::parse(ep::Base64UrlDecode(std::string_view(id_token).substr(first + 1, second - first - 1)), nullptr, false);
+    const json claims = json::parse(
+        ep::Base64UrlDecode(std::string_view(id_token).substr(first + 1, second - first - 1)), nullptr, false);
     if (!header.is_object() || !claims.is_object()) return "the token is not a signed JWT";
     // The algorithm is ours to choose, never the token's: "none" or an HMAC
     // keyed with the public key would otherwise pass.

@@ -22,7 +22,7 @@ struct ProxyAddress {
     bool ok = false;
     std::string host;
     int32_t port = 0;
-    std::string user;      // the proxy's Basic credentials, when the address carries them
+    std::string user;  // the proxy's Basic credentials, when the address carries them
     std::string password;
 };
 

@@ -75,7 +75,8 @@ std::string ErrorKindOf(httplib::Error error, bool through_proxy, double seconds
 
 std::string ErrorMessageOf(httplib::Error error, long verify_result) {
     if (error == httplib::Error::SSLServerVerification)
-        return std::string("the site's certificate was not trusted (") + X509_verify_cert_error_string(verify_result) + ")";
+        return std::string("the site's certificate was not trusted (") + X509_verify_cert_error_string(verify_result) +
+               ")";
     if (error == httplib::Error::Canceled) return "the request was stopped";
     return httplib::to_string(error);
 }
@@ -87,10 +88,11 @@ std::string ErrorMessageOf(httplib::Error error, long verify_result) {
 // socket only after a first stop.
 class RequestWatch {
 public:
-    RequestWatch(httplib::Client& client, std::chrono::steady_clock::time_point deadline, std::function<bool()> cancelled,
-                 const std::atomic<bool>& aborted)
-        : client_(client), deadline_(deadline), cancelled_(std::move(cancelled)), aborted_(aborted),
-          thread_([this] { Run(); }) {}
+    RequestWatch(httplib::Client& client, std::chrono::steady_clock::time_point deadline,
+                 std::function<bool()> cancelled, const std::atomic<bool>& aborted)
+        : client_(client), deadline_(deadline), cancelled_(std::move(cancelled)), aborted_(aborted), thread_([this] {
+              Run();
+          }) {}
     ~RequestWatch() {
         {
             std::lock_guard lock(mutex_);
@@ -157,10 +159,12 @@ public:
 
     std::string Refusal() {
         if (!Connect()) return "the proxy " + proxy_.host + ":" + std::to_string(proxy_.port) + " cannot be reached";
-        const std::string authority = (site_.host.find(':') != std::string::npos ? "[" + site_.host + "]" : site_.host) + ":" +
-                                      std::to_string(site_.port);
+        const std::string authority =
+            (site_.host.find(':') != std::string::npos ? "[" + site_.host + "]" : site_.host) + ":" +
+            std::to_string(site_.port);
         std::string ask = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
-        if (!proxy_.user.empty()) ask += "Proxy-Authorization: Basic " + Base64Encode(proxy_.user + ":" + proxy_.password) + "\r\n";
+        if (!proxy_.user.empty())
+            ask += "Proxy-Authorization: Basic " + Base64Encode(proxy_.user + ":" + proxy_.password) + "\r\n";
         ask += "\r\n";
         if (!Write(ask)) return "the proxy closed the connection";
         std::string head;
@@ -172,8 +176,9 @@ public:
         if (status != 200) return "the proxy refused the tunnel to the site (" + line + ")";
         std::string lowered = head;
         for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool closes = lowered.find("\r\nconnection: close") != std::string::npos ||
-                            (line.rfind("HTTP/1.0", 0) == 0 && line.find(" Connection established") == std::string::npos);
+        const bool closes =
+            lowered.find("\r\nconnection: close") != std::string::npos ||
+            (line.rfind("HTTP/1.0", 0) == 0 && line.find(" Connection established") == std::string::npos);
         return closes ? "the proxy's tunnel answer closes the connection (" + line + ")" : std::string();
     }
 
@@ -196,7 +201,8 @@ private:
         addrinfo* found = nullptr;
         if (::getaddrinfo(proxy_.host.c_str(), std::to_string(proxy_.port).c_str(), &hints, &found) != 0) return false;
         socket_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        const bool started = socket_ >= 0 && (::connect(socket_, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS);
+        const bool started =
+            socket_ >= 0 && (::connect(socket_, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS);
         ::freeaddrinfo(found);
         if (!started || !Await(POLLOUT)) return false;
         int failure = 0;
@@ -236,8 +242,14 @@ private:
 class HttplibTransport final : public ITransport {
 public:
     HttplibTransport(const HttpTransportConfig& config, const HttpUrl& url, const ProxyAddress& proxy)
-        : client_(url.Origin()), site_(url), proxy_(proxy), base_path_(url.path), read_timeout_(config.read_timeout_s),
-          connect_timeout_(config.connect_timeout_s), total_timeout_(config.total_timeout_s), proxied_(proxy.ok) {
+        : client_(url.Origin()),
+          site_(url),
+          proxy_(proxy),
+          base_path_(url.path),
+          read_timeout_(config.read_timeout_s),
+          connect_timeout_(config.connect_timeout_s),
+          total_timeout_(config.total_timeout_s),
+          proxied_(proxy.ok) {
         while (!base_path_.empty() && base_path_.back() == '/') base_path_.pop_back();
         client_.set_connection_timeout(config.connect_timeout_s);
         client_.set_read_timeout(config.read_timeout_s);
@@ -309,18 +321,23 @@ public:
         std::string stopped;
         // Every time: a kept connection found dead is opened again inside the library.
         if (proxied_ && site_.scheme == "https") {
-            const std::function<bool()> stop = [&] { return aborted_.load() || (request.cancelled && request.cancelled()); };
+            const std::function<bool()> stop = [&] {
+                return aborted_.load() || (request.cancelled && request.cancelled());
+            };
             const auto connect_by = std::min(start + std::chrono::seconds(allowed > 0 ? allowed : 3600),
                                              start + std::chrono::seconds(connect_timeout_ + read_timeout_));
             if (const std::string refusal = TunnelCheck(proxy_, site_, connect_by, stop).Refusal(); !refusal.empty()) {
-                answer.error_kind = aborted_.load() ? "network" : request.cancelled && request.cancelled() ? "cancelled" : "proxy";
+                answer.error_kind = aborted_.load()                            ? "network"
+                                    : request.cancelled && request.cancelled() ? "cancelled"
+                                                                               : "proxy";
                 answer.error_message = refusal;
                 return answer;
             }
         }
         {
-            const RequestWatch watch(client_, allowed > 0 ? start + std::chrono::seconds(allowed) : start + std::chrono::hours(24 * 365),
-                                     request.cancelled, aborted_);
+            const RequestWatch watch(
+                client_, allowed > 0 ? start + std::chrono::seconds(allowed) : start + std::chrono::hours(24 * 365),
+                request.cancelled, aborted_);
             sent = client_.send(out, in, error);
             stopped = watch.Reason();
         }
@@ -405,8 +422,8 @@ std::unique_ptr<ITransport> MakeHttplibTransport(const HttpTransportConfig& conf
     ProxyAddress proxy;
     // A loopback site is this machine: a proxy could only leak its requests.
     const std::string proxy_text = IsLoopbackHost(url.host) || config.proxy == "direct" ? std::string()
-                                   : !config.proxy.empty()                             ? config.proxy
-                                                                                       : EnvironmentProxyFor(url.scheme, url.host);
+                                   : !config.proxy.empty()                              ? config.proxy
+                                                           : EnvironmentProxyFor(url.scheme, url.host);
     if (!proxy_text.empty()) {
         proxy = ParseProxyAddress(proxy_text);
         if (!proxy.ok) {

@@ -27,7 +27,8 @@ HttpHeaders HeaderLines(const std::string& text, std::string& content_type) {
         std::string value = line.substr(colon + 1);
         while (!value.empty() && value.front() == ' ') value.erase(0, 1);
         if (ToLowerAscii(name) == "content-type") content_type = value;
-        else headers.emplace_back(std::move(name), std::move(value));
+        else
+            headers.emplace_back(std::move(name), std::move(value));
     }
     return headers;
 }

@@ -99,7 +99,8 @@ std::string SsoSuccessPage() {
            "Review.</p><p>You can now close this tab and return to the application.</p></body></html>";
 }
 std::string SsoCancelPage() {
-    return PageHead() + "<h2>Sign-in canceled</h2><p>You can close this tab and return to Dovrane Review.</p></body></html>";
+    return PageHead() +
+           "<h2>Sign-in canceled</h2><p>You can close this tab and return to Dovrane Review.</p></body></html>";
 }
 std::string SsoRefusalPage() {
     return PageHead() +
@@ -144,15 +145,21 @@ OAuthRedirectResult ParseOAuthRedirectRequest(const std::string& head, const std
             !FormDecode(equals == std::string::npos ? std::string() : piece.substr(equals + 1), value))
             return result;
         if (key == "state") ++states, state = value;
-        else if (key == "code") ++codes, code = value;
-        else if (key == "error") ++errors, error = value;
+        else if (key == "code")
+            ++codes, code = value;
+        else if (key == "error")
+            ++errors, error = value;
     }
     if (states > 1 || codes > 1 || errors > 1) return result;
     if (state.empty()) result.kind = OAuthRedirectKind::NoState;
-    else if (expected_state.empty() || !ConstantTimeEquals(state, expected_state)) result.kind = OAuthRedirectKind::WrongState;
-    else if (errors == 1) result.kind = OAuthRedirectKind::Denied, result.error_word = ErrorWordOf(error);
-    else if (ValidCode(code)) result.kind = OAuthRedirectKind::Accepted, result.code = code;
-    else result.kind = OAuthRedirectKind::NoCode;
+    else if (expected_state.empty() || !ConstantTimeEquals(state, expected_state))
+        result.kind = OAuthRedirectKind::WrongState;
+    else if (errors == 1)
+        result.kind = OAuthRedirectKind::Denied, result.error_word = ErrorWordOf(error);
+    else if (ValidCode(code))
+        result.kind = OAuthRedirectKind::Accepted, result.code = code;
+    else
+        result.kind = OAuthRedirectKind::NoCode;
     return result;
 }
 
@@ -274,8 +281,10 @@ void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
         const std::string head = ReadHttpRequestHead(listener, connection);
         OAuthRedirectResult verdict;
         if (listener.answered_) verdict.kind = OAuthRedirectKind::AlreadyAnswered;
-        else if (listener.WindowPassed()) verdict.kind = OAuthRedirectKind::Expired;
-        else verdict = ParseOAuthRedirectRequest(head, listener.expected_state_);
+        else if (listener.WindowPassed())
+            verdict.kind = OAuthRedirectKind::Expired;
+        else
+            verdict = ParseOAuthRedirectRequest(head, listener.expected_state_);
         if (verdict.kind == OAuthRedirectKind::Accepted) {
             listener.answered_ = true;
             Answer(connection, "200 OK", SsoSuccessPage());

@@ -18,7 +18,14 @@ inline constexpr double kSsoListenerWindowSeconds = 300.0;
 enum class SsoListenerStatus : int32_t { Idle, Listening, CodeReceived, Denied, ClosedWithoutAnswer, NotStarted };
 
 enum class OAuthRedirectKind : int32_t {
-    Accepted, Denied, NotTheRedirect, NoState, WrongState, NoCode, AlreadyAnswered, Expired
+    Accepted,
+    Denied,
+    NotTheRedirect,
+    NoState,
+    WrongState,
+    NoCode,
+    AlreadyAnswered,
+    Expired
 };
 
 struct OAuthRedirectResult {

@@ -59,8 +59,8 @@ std::string ProtectSsoData(const std::string& key, const std::string& text) {
         EVP_EncryptInit_ex(context.get(), nullptr, nullptr, Bytes(key), Bytes(nonce)) != 1 ||
         EVP_EncryptUpdate(context.get(), out, &written, Bytes(text), static_cast<int>(text.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), out + written, &last) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes),
-                            out + written + last) != 1)
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes), out + written + last) !=
+            1)
         return {};
     return kPrefix + Base64Encode(sealed);
 }

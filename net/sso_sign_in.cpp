@@ -48,7 +48,9 @@ std::string SettingOr(const char* name, const char* fallback) {
     return value;
 }
 
-std::string FormField(const std::string& name, const std::string& value) { return name + "=" + PercentEncodeUnreserved(value); }
+std::string FormField(const std::string& name, const std::string& value) {
+    return name + "=" + PercentEncodeUnreserved(value);
+}
 
 std::string BearerHeader(const std::string& token) { return "Authorization: Bearer " + token + "\r\n"; }
 
@@ -196,8 +198,8 @@ std::string GoogleAuthorizationUrl(const GoogleEndpoints& endpoints, const std::
                                    const std::string& redirect_uri, const std::string& state,
                                    const std::string& code_challenge, const std::string& login_hint) {
     std::string url = endpoints.authorization + (endpoints.authorization.find('?') == std::string::npos ? "?" : "&");
-    url += FormField("client_id", client_id) + "&" + FormField("redirect_uri", redirect_uri) +
-           "&response_type=code&" + FormField("scope", kScopes) + "&" + FormField("state", state) + "&" +
+    url += FormField("client_id", client_id) + "&" + FormField("redirect_uri", redirect_uri) + "&response_type=code&" +
+           FormField("scope", kScopes) + "&" + FormField("state", state) + "&" +
            FormField("code_challenge", code_challenge) + "&code_challenge_method=S256";
     if (!login_hint.empty()) url += "&" + FormField("login_hint", login_hint);
     return url;
@@ -221,18 +223,25 @@ GoogleSignInResult ExchangeGoogleCode(const GoogleEndpoints& endpoints, const st
                                        : "Google refused the sign-in (" + SafeProviderWord(error) + "). Sign in again.";
         return result;
     }
-    const json profile = json::parse(WinHttpRequest("GET", endpoints.userinfo, BearerHeader(access_token), ""),
-                                     nullptr, false);
+    const json profile =
+        json::parse(WinHttpRequest("GET", endpoints.userinfo, BearerHeader(access_token), ""), nullptr, false);
     const std::string email = TrimIdentityField(TextOf(profile, "email"));
     if (email.empty()) {
         const std::string error = ProviderError(profile);
-        result.message = error.empty() ? "Google did not give the account's e-mail address. Sign in again."
-                                       : "Google refused the account's profile (" + SafeProviderWord(error) + "). Sign in again.";
+        result.message = error.empty()
+                             ? "Google did not give the account's e-mail address. Sign in again."
+                             : "Google refused the account's profile (" + SafeProviderWord(error) + "). Sign in again.";
         return result;
     }
     result.ok = true;
-    result.sign_in = {true, email, SanitizeUtf8(TextOf(profile, "name")), kGoogleProvider, kGoogleIdentityLabel,
-                      access_token, client_id, client_secret};
+    result.sign_in = {true,
+                      email,
+                      SanitizeUtf8(TextOf(profile, "name")),
+                      kGoogleProvider,
+                      kGoogleIdentityLabel,
+                      access_token,
+                      client_id,
+                      client_secret};
     result.contacts = FetchSsoContacts(endpoints, access_token).value_or(std::vector<SsoContact>{});
     return result;
 }
@@ -242,7 +251,7 @@ std::optional<std::vector<SsoContact>> FetchSsoContacts(const GoogleEndpoints& e
     if (access_token.empty()) return std::nullopt;
     std::string origin = endpoints.people;
     while (!origin.empty() && origin.back() == '/') origin.pop_back();
-    return ParseSsoContacts(WinHttpRequest(
-        "GET", origin + "/v1/people/me/connections?personFields=names,emailAddresses&pageSize=100",
-        BearerHeader(access_token), ""));
+    return ParseSsoContacts(
+        WinHttpRequest("GET", origin + "/v1/people/me/connections?personFields=names,emailAddresses&pageSize=100",
+                       BearerHeader(access_token), ""));
 }

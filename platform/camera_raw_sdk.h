@@ -60,8 +60,8 @@ public:
     // Bytes a GPU decompression of `frame` needs; 0 when the mode cannot be.
     virtual std::size_t GpuBufferSize(R3dSdkClip& clip, uint64_t frame, uint32_t mode) = 0;
     // Submits the decompression into `out`; 0 when submitted. `done` runs once.
-    virtual int SubmitGpuDecompress(R3dSdkClip& clip, uint64_t frame, uint32_t mode, uint8_t* out,
-                                    std::size_t bytes, R3dCompletion done) = 0;
+    virtual int SubmitGpuDecompress(R3dSdkClip& clip, uint64_t frame, uint32_t mode, uint8_t* out, std::size_t bytes,
+                                    R3dCompletion done) = 0;
     // Debayers decompressed data on the accepted device into 16-bit RGB
     // samples. False names the failed step and its code.
     virtual bool DebayerOnGpu(R3dSdkClip& clip, uint32_t mode, const uint8_t* data, std::size_t bytes,

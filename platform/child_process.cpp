@@ -77,8 +77,7 @@ ChildRunWithDeadline RunChildWithDeadline(const std::vector<std::string>& argume
         if (std::chrono::steady_clock::now() >= deadline) {
             result.timed_out = true;
             kill(-pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -14,8 +14,10 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kBmpFileHeader = 14;
 
-bool ReadTarget(const std::string& xclip, const std::string& target, std::size_t max_bytes, std::string& out, bool& cut) {
-    return RunProgramForOutput(xclip, {"xclip", "-selection", "clipboard", "-t", target, "-o"}, 10s, max_bytes, out, &cut);
+bool ReadTarget(const std::string& xclip, const std::string& target, std::size_t max_bytes, std::string& out,
+                bool& cut) {
+    return RunProgramForOutput(xclip, {"xclip", "-selection", "clipboard", "-t", target, "-o"}, 10s, max_bytes, out,
+                               &cut);
 }
 
 // "file:///a%20b.png" lines to local paths; other schemes are left out.
@@ -80,6 +82,7 @@ ClipboardPicture ReadClipboardPicture(std::size_t max_bytes) {
         picture.bytes.erase(0, kBmpFileHeader);
     }
     picture.too_large = cut;
-    if (picture.kind == ClipboardPicture::None && picture.problem.empty()) picture.problem = "the clipboard holds no picture";
+    if (picture.kind == ClipboardPicture::None && picture.problem.empty())
+        picture.problem = "the clipboard holds no picture";
     return picture;
 }

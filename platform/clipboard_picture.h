@@ -8,11 +8,11 @@
 
 struct ClipboardPicture {
     enum Kind { None, Png, Bitmap, Files } kind = None;
-    std::string bytes;                // Png: the file; Bitmap: the bitmap after its file header
-    std::vector<std::string> files;   // Files: local paths
-    bool too_large = false;           // more than `max_bytes` were offered
-    bool picture_offered = false;     // PNG or BMP data was offered, whether or not it could be read
-    std::string problem;              // why nothing could be read ("xclip is not installed")
+    std::string bytes;               // Png: the file; Bitmap: the bitmap after its file header
+    std::vector<std::string> files;  // Files: local paths
+    bool too_large = false;          // more than `max_bytes` were offered
+    bool picture_offered = false;    // PNG or BMP data was offered, whether or not it could be read
+    std::string problem;             // why nothing could be read ("xclip is not installed")
 };
 
 ClipboardPicture ReadClipboardPicture(std::size_t max_bytes);

@@ -150,12 +150,12 @@ bool ChildExited(Child& child, int& exit_code) {
     siginfo_t info{};
     // Looked at without reaping, so that the group still has its id while
     // whatever the child left running in it is killed.
-    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != child.pid)
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != child.pid)
         return false;
     kill(-child.pid, SIGKILL);
     int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
     Forget(child.pid);
     for (int* fd : {&child.stdin_fd, &child.stdout_fd, &child.stderr_fd})
         if (*fd >= 0) close(*fd), *fd = -1;
@@ -218,7 +218,8 @@ CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vect
     std::string* sinks[2] = {&run.out, &run.err};
     int open_count = 2;
     while (open_count > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timed_out = true;
             break;

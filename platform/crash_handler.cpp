@@ -157,9 +157,9 @@ void WriteRegisters(int fd, const CrashRequest& request) {
     static const struct {
         const char* name;
         int index;
-    } kNamed[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX}, {"rbx", REG_RBX},
-                  {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"r8", REG_R8},
-                  {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13},
+    } kNamed[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP},   {"rax", REG_RAX}, {"rbx", REG_RBX},
+                  {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI},   {"rdi", REG_RDI}, {"r8", REG_R8},
+                  {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11},   {"r12", REG_R12}, {"r13", REG_R13},
                   {"r14", REG_R14}, {"r15", REG_R15}, {"eflags", REG_EFL}};
     char buffer[1024];
     FixedText text{buffer, sizeof(buffer)};
@@ -322,8 +322,7 @@ void* ReportThreadMain(void*) {
     ::pthread_setname_np(::pthread_self(), "qj-crash-report");
     g_report_thread_id = CurrentThreadId();
     uint64_t value = 0;
-    while (::read(g_request_fd, &value, sizeof(value)) < 0 && errno == EINTR) {
-    }
+    while (::read(g_request_fd, &value, sizeof(value)) < 0 && errno == EINTR) {}
     WriteCrashReportFile(g_request, nullptr);
     SignalEvent(g_done_fd);
     return nullptr;

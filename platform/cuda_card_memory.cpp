@@ -58,7 +58,8 @@ void* PrimaryContext(const CudaDriver& driver, int32_t ordinal) {
     std::lock_guard lock(mutex);
     void*& kept = contexts[ordinal];
     int device = 0;
-    if (kept == nullptr && driver.device_get(&device, ordinal) == 0 && driver.retain(&kept, device) != 0) kept = nullptr;
+    if (kept == nullptr && driver.device_get(&device, ordinal) == 0 && driver.retain(&kept, device) != 0)
+        kept = nullptr;
     return kept;
 }
 

@@ -25,8 +25,8 @@ namespace {
 // Terminals tried after x-terminal-emulator (the Debian alternative), in order.
 // Each opens a shell in its own working folder when started without arguments.
 constexpr const char* kTerminalPrograms[] = {
-    "x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "mate-terminal", "lxterminal",
-    "qterminal",           "kitty",          "alacritty", "foot",         "xterm",
+    "x-terminal-emulator", "gnome-terminal", "konsole",   "xfce4-terminal", "mate-terminal", "lxterminal",
+    "qterminal",           "kitty",          "alacritty", "foot",           "xterm",
 };
 
 // Where in the new process a start failed; sent back through the report pipe.
@@ -36,7 +36,6 @@ struct ChildFailure {
     int stage = 0;
     int error_number = 0;
 };
-
 
 // Between fork and exec only async-signal-safe calls are allowed: the other
 // threads of the player may hold locks (of malloc among them) that no one
@@ -117,8 +116,7 @@ ChildFailure StartDetached(const std::string& program, const std::vector<std::st
 
     close(report[1]);
     int status = 0;
-    while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {}
 
     ChildFailure failure;
     ssize_t got = 0;
@@ -195,7 +193,8 @@ DesktopLaunch OpenWithDesktop(const std::string& path) {
 DesktopLaunch OpenAddressWithDesktop(const std::string& address) {
     if (address.empty() || address.front() == '-') {
         // The address is left out of the message: it may carry a secret.
-        return Refused("xdg-open", EINVAL, "Refused an address that is empty or begins with \"-\": give a full address.");
+        return Refused("xdg-open", EINVAL,
+                       "Refused an address that is empty or begins with \"-\": give a full address.");
     }
     return RunXdgOpen(address);
 }
@@ -218,5 +217,6 @@ DesktopLaunch StartTerminalIn(const std::string& folder) {
         if (!looked_for.empty()) looked_for += ", ";
         looked_for += name;
     }
-    return Refused("", ENOENT, "No terminal program was found on PATH (looked for " + looked_for + "); install one of them.");
+    return Refused("", ENOENT,
+                   "No terminal program was found on PATH (looked for " + looked_for + "); install one of them.");
 }

@@ -11,9 +11,9 @@
 // What became of one start.
 struct DesktopLaunch {
     bool started = false;
-    std::string program;    // the program started or tried last; empty when none was found
-    int error_number = 0;   // the system's error number of the failure, 0 when started
-    std::string error;      // a sentence saying what failed, empty when started
+    std::string program;   // the program started or tried last; empty when none was found
+    int error_number = 0;  // the system's error number of the failure, 0 when started
+    std::string error;     // a sentence saying what failed, empty when started
 };
 
 // Hands a file or a folder to xdg-open. A relative path is made absolute

@@ -29,8 +29,8 @@ std::string_view TrimAnswer(std::string_view text) {
     return text;
 }
 
-bool RunForAnswer(const std::string& program, std::vector<std::string> arguments,
-                  std::chrono::milliseconds time_limit, std::string& output) {
+bool RunForAnswer(const std::string& program, std::vector<std::string> arguments, std::chrono::milliseconds time_limit,
+                  std::string& output) {
     return RunProgramForOutput(program, std::move(arguments), time_limit, kMaxThemeAnswerBytes, output);
 }
 

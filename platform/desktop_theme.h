@@ -16,5 +16,4 @@ DesktopColourScheme ParseGsettingsColourScheme(std::string_view output);
 // answer. Unknown when gsettings is not installed, fails, answers something
 // else or takes longer than `time_limit` (it is then killed). Blocks the
 // caller for at most about `time_limit`.
-DesktopColourScheme ReadDesktopColourScheme(
-    std::chrono::milliseconds time_limit = std::chrono::milliseconds(1000));
+DesktopColourScheme ReadDesktopColourScheme(std::chrono::milliseconds time_limit = std::chrono::milliseconds(1000));

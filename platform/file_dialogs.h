@@ -16,9 +16,9 @@ struct FileDialogFilter {
 
 // What became of one dialog.
 struct FileDialogResult {
-    bool ok = false;   // the dialog ran; false: `error` says why it could not
-    std::string path;  // the chosen file or folder; empty when the user cancelled
-    std::string error; // a sentence saying what failed; empty when ok
+    bool ok = false;    // the dialog ran; false: `error` says why it could not
+    std::string path;   // the chosen file or folder; empty when the user cancelled
+    std::string error;  // a sentence saying what failed; empty when ok
 };
 
 // Asks for one existing file, offering the filters in their order (the first

@@ -6,8 +6,7 @@ FileIdentity ReadFileIdentity(const std::string& path) {
     FileIdentity identity;
     struct stat status {};
     if (path.empty() || ::stat(path.c_str(), &status) != 0) return identity;
-    if (S_ISREG(status.st_mode))
-        identity.type = FileEntryType::RegularFile;
+    if (S_ISREG(status.st_mode)) identity.type = FileEntryType::RegularFile;
     else if (S_ISDIR(status.st_mode))
         identity.type = FileEntryType::Folder;
     else

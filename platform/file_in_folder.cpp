@@ -30,8 +30,8 @@ FileInFolderRead ReadFileInFolder(const std::string& folder, const std::string& 
     const Descriptor file(::openat(dir.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) {
         struct stat entry {};
-        const bool is_link = errno == ELOOP ||
-                             (::fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode));
+        const bool is_link = errno == ELOOP || (::fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                                S_ISLNK(entry.st_mode));
         result.state = is_link ? FileInFolderState::kLink : FileInFolderState::kUnreadable;
         return result;
     }

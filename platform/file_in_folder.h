@@ -12,8 +12,8 @@ enum class FileInFolderState { kRead, kNoFolder, kNotRegular, kLink, kTooLarge, 
 
 struct FileInFolderRead {
     FileInFolderState state = FileInFolderState::kUnreadable;
-    std::string bytes;   // kRead: the whole file
-    uint64_t size = 0;   // the file's size once known
+    std::string bytes;  // kRead: the whole file
+    uint64_t size = 0;  // the file's size once known
 };
 
 // `name` must be a single path component (the caller checks it).

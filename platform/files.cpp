@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string FileErrorMessage(int error_number) {
-    return std::system_category().message(error_number);
-}
+std::string FileErrorMessage(int error_number) { return std::system_category().message(error_number); }
 
 std::string FolderOfPath(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -49,8 +47,6 @@ FileReplaceResult Fail(FileReplaceResult result, FileReplaceFailure failure, int
     return result;
 }
 
-
-
 // Writes the temporary file, then puts it in place: renamed over the target,
 // or, when `replace` is off, linked under its name (which fails when a file
 // is already there) and the temporary name removed.
@@ -88,8 +84,8 @@ FileReplaceResult WriteThenPlace(const std::string& path, std::string_view conte
 
 }  // namespace
 
-FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents,
-                                     FileAccess access, std::string_view temporary_suffix) {
+FileReplaceResult ReplaceFileDurably(const std::string& path, std::string_view contents, FileAccess access,
+                                     std::string_view temporary_suffix) {
     return WriteThenPlace(path, contents, access, temporary_suffix, true);
 }
 

@@ -33,7 +33,9 @@ struct MappedBlockAllocator {
     T* allocate(std::size_t count) { return static_cast<T*>(AllocateMappedBlock(count * sizeof(T))); }
     void deallocate(T* memory, std::size_t count) { ReleaseMappedBlock(memory, count * sizeof(T)); }
     template <typename U>
-    bool operator==(const MappedBlockAllocator<U>&) const { return true; }
+    bool operator==(const MappedBlockAllocator<U>&) const {
+        return true;
+    }
 };
 
 using MappedText = std::basic_string<char, std::char_traits<char>, MappedBlockAllocator<char>>;

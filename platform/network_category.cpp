@@ -2,6 +2,4 @@
 
 #include "platform/test_hooks.h"
 
-int NetworkCategoryNow() {
-    return ActiveTestHooks().network_profile;
-}
+int NetworkCategoryNow() { return ActiveTestHooks().network_profile; }

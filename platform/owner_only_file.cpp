@@ -31,8 +31,7 @@ bool WriteBoth(int fd, std::string_view head, std::string_view body, int& error_
 
 }  // namespace
 
-bool WriteNewOwnerOnlyFile(const std::string& path, std::string_view head, std::string_view body,
-                           std::string& error) {
+bool WriteNewOwnerOnlyFile(const std::string& path, std::string_view head, std::string_view body, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = std::system_category().message(errno);
@@ -74,7 +73,8 @@ bool ReadOwnerOnlyFile(const std::string& path, size_t max_bytes, std::string& c
     }
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 && content.size() <= max_bytes) content.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && content.size() <= max_bytes)
+        content.append(buffer, static_cast<size_t>(n));
     if (n < 0) error = path + ": " + std::strerror(errno);
     close(fd);
     return n >= 0;

@@ -10,8 +10,7 @@
 // cache makes it (right for caches that can be rebuilt). False with the
 // system's message in `error` when the path already exists, the creation, a
 // write or the close fails; a file this call created is removed then.
-bool WriteNewOwnerOnlyFile(const std::string& path, std::string_view head, std::string_view body,
-                           std::string& error);
+bool WriteNewOwnerOnlyFile(const std::string& path, std::string_view head, std::string_view body, std::string& error);
 
 // Reads a secret file whole (at most `max_bytes`): opened without following a
 // link, and refused unless it is a regular file of the effective user that

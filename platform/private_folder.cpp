@@ -17,8 +17,7 @@ bool MakeMissingFolders(const std::string& path, std::string& problem) {
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string part = end == std::string::npos ? path : path.substr(0, end);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            problem = "The folder " + part + " could not be created (" +
-                      std::system_category().message(errno) + ").";
+            problem = "The folder " + part + " could not be created (" + std::system_category().message(errno) + ").";
             return false;
         }
         if (end == std::string::npos) return true;
@@ -28,7 +27,8 @@ bool MakeMissingFolders(const std::string& path, std::string& problem) {
 }  // namespace
 
 PrivateFolderCheck EnsurePrivateFolder(const std::string& path) {
-    if (path.empty() || path.front() != '/') return Refuse("The private folder \"" + path + "\" is not an absolute path.");
+    if (path.empty() || path.front() != '/')
+        return Refuse("The private folder \"" + path + "\" is not an absolute path.");
     std::string problem;
     if (!MakeMissingFolders(path, problem)) return Refuse(problem);
 

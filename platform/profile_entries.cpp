@@ -6,8 +6,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSettingsFolders{"layouts", "export_presets", "export_recipes"};
 constexpr std::array<std::string_view, 6> kSettingsFiles{
-    "session_config.json", "imgui.ini", "keymap.json",
-    "naming_rules.json", "color_presets.json", "default_layout.txt"};
+    "session_config.json", "imgui.ini", "keymap.json", "naming_rules.json", "color_presets.json", "default_layout.txt"};
 constexpr std::string_view kMigratedLayoutPrefix = "layout_migrated_";
 
 template <std::size_t N>

@@ -15,8 +15,7 @@ extern char** environ;
 namespace {
 
 void WaitForChild(pid_t child, int& status) {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
 // Collects the child's standard output until it closes it or the time is up.
@@ -25,8 +24,8 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std
                      bool& cut) {
     char buffer[512];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd wanted{fd, POLLIN, 0};
         const int ready = poll(&wanted, 1, static_cast<int>(left.count()));
@@ -45,8 +44,7 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std
 }  // namespace
 
 bool RunProgramForOutput(const std::string& program, std::vector<std::string> arguments,
-                         std::chrono::milliseconds time_limit, std::size_t max_bytes, std::string& output,
-                         bool* cut) {
+                         std::chrono::milliseconds time_limit, std::size_t max_bytes, std::string& output, bool* cut) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
 
@@ -94,4 +92,3 @@ bool RunProgramForOutput(const std::string& program, std::vector<std::string> ar
     WaitForChild(child, status);
     return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-

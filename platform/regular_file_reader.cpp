@@ -45,6 +45,4 @@ bool RegularFileReader::ReadExactAt(uint64_t offset, void* buffer, std::size_t c
     return true;
 }
 
-bool RegularFileReader::TouchModifiedTime() const {
-    return fd_ >= 0 && ::futimens(fd_, nullptr) == 0;
-}
+bool RegularFileReader::TouchModifiedTime() const { return fd_ >= 0 && ::futimens(fd_, nullptr) == 0; }

@@ -21,7 +21,9 @@ struct SecretAllocator {
     T* allocate(std::size_t count) { return static_cast<T*>(AllocateSecretMemory(count * sizeof(T))); }
     void deallocate(T* memory, std::size_t count) { ReleaseSecretMemory(memory, count * sizeof(T)); }
     template <typename U>
-    bool operator==(const SecretAllocator<U>&) const { return true; }
+    bool operator==(const SecretAllocator<U>&) const {
+        return true;
+    }
 };
 
 using SecretString = std::basic_string<char, std::char_traits<char>, SecretAllocator<char>>;

@@ -47,8 +47,7 @@ std::optional<std::string> TurnShaderDiskCacheOff() {
         "[GPU] the driver's shader disk cache is off for this run: it writes through a memory mapping that a "
         "cache disk filling at any time would turn into a crash";
     const std::string folder = ShaderDiskCacheFolder();
-    const std::optional<DiskSpace> space =
-        folder.empty() ? std::nullopt : ReadDiskSpace(NearestExistingFolder(folder));
+    const std::optional<DiskSpace> space = folder.empty() ? std::nullopt : ReadDiskSpace(NearestExistingFolder(folder));
     if (space) line += " (" + Megabytes(space->available_bytes) + " free on the disk of " + folder + ")";
     return line;
 }

@@ -32,8 +32,7 @@ SigpipeGuard::~SigpipeGuard() {
     if (!was_pending_ && PipeSignalPending()) {
         const sigset_t pipe = PipeSignalOnly();
         const timespec now{0, 0};
-        while (sigtimedwait(&pipe, nullptr, &now) == -1 && errno == EINTR) {
-        }
+        while (sigtimedwait(&pipe, nullptr, &now) == -1 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
 }

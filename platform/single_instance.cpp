@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::size_t kReadPiece = 4096;
 
-
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -171,9 +170,9 @@ bool InstanceLock::TryAcquire(const SingleInstancePlace& place, std::string& err
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? "another player holds the place"
-                                     : "The single-instance lock " + place.lock_path + " cannot be taken (" +
-                                           ErrnoMessage(errno) + ").";
+        error = errno == EWOULDBLOCK
+                    ? "another player holds the place"
+                    : "The single-instance lock " + place.lock_path + " cannot be taken (" + ErrnoMessage(errno) + ").";
         CloseFd(fd);
         return false;
     }
@@ -286,6 +285,7 @@ ChannelExchange ExchangeChannelLine(const SingleInstancePlace& place, const std:
     const bool answered = ReadChannelLine(fd, kChannelAnswerMaxBytes, deadline, -1, result.answer) == ChannelRead::Line;
     CloseFd(fd);
     if (answered) result.outcome = ChannelExchange::Outcome::Answered;
-    else result.outcome = written ? ChannelExchange::Outcome::NoAnswer : ChannelExchange::Outcome::NotSent;
+    else
+        result.outcome = written ? ChannelExchange::Outcome::NoAnswer : ChannelExchange::Outcome::NotSent;
     return result;
 }

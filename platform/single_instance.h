@@ -109,12 +109,12 @@ private:
 // The sending end's outcome of one exchange.
 struct ChannelExchange {
     enum class Outcome {
-        Answered,        // an answer line arrived
-        NoChannel,       // nothing listened before the time-out
-        UserRefused,     // the socket cannot be opened by this user
-        OtherUser,       // the listening process runs as another user
-        NotSent,         // connected, but the line did not go out in time
-        NoAnswer,        // sent, but no complete answer line in time
+        Answered,     // an answer line arrived
+        NoChannel,    // nothing listened before the time-out
+        UserRefused,  // the socket cannot be opened by this user
+        OtherUser,    // the listening process runs as another user
+        NotSent,      // connected, but the line did not go out in time
+        NoAnswer,     // sent, but no complete answer line in time
     };
     Outcome outcome = Outcome::NoChannel;
     std::string answer;

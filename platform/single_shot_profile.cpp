@@ -88,7 +88,8 @@ std::vector<std::string> NamesIn(const std::string& folder) {
         return names;
     }
     while (const dirent* entry = ::readdir(listing)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
     }
     ::closedir(listing);
     return names;
@@ -182,8 +183,7 @@ void SingleShotLock::Release() {
     lock_path_.clear();
 }
 
-bool PrepareSingleShotProfile(const std::string& root, const std::string& instance_id,
-                              const std::string& user_profile,
+bool PrepareSingleShotProfile(const std::string& root, const std::string& instance_id, const std::string& user_profile,
                               const std::function<std::string(const std::string& config_folder)>& child_profile,
                               SingleShotLock& lock, std::string& reason) {
     lock.Release();
@@ -256,7 +256,8 @@ bool StartChildProcess(const std::vector<std::string>& arguments, int inherit_fd
         const int keep_low = std::min(inherit_fd < 0 ? report[1] : inherit_fd, report[1]);
         const int keep_high = std::max(inherit_fd, report[1]);
         ::close_range(3, static_cast<unsigned>(keep_low) - 1, 0);
-        if (keep_high > keep_low) ::close_range(static_cast<unsigned>(keep_low) + 1, static_cast<unsigned>(keep_high) - 1, 0);
+        if (keep_high > keep_low)
+            ::close_range(static_cast<unsigned>(keep_low) + 1, static_cast<unsigned>(keep_high) - 1, 0);
         ::close_range(static_cast<unsigned>(keep_high) + 1, ~0U, 0);
         if (inherit_fd >= 0) ::fcntl(inherit_fd, F_SETFD, 0);
         ::execve(argv[0], argv.data(), environ);

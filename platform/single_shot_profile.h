@@ -54,8 +54,7 @@ private:
 // a review carries over from `user_profile`. False with `reason` when the root
 // is not usable ("not a folder of its own: " + root) or the lock cannot be
 // taken ("cannot take the lock " + lock file).
-bool PrepareSingleShotProfile(const std::string& root, const std::string& instance_id,
-                              const std::string& user_profile,
+bool PrepareSingleShotProfile(const std::string& root, const std::string& instance_id, const std::string& user_profile,
                               const std::function<std::string(const std::string& config_folder)>& child_profile,
                               SingleShotLock& lock, std::string& reason);
 

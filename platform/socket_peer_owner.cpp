@@ -76,12 +76,10 @@ DiagAnswer AskSocketDiagnostics(const TcpEnd& local, const TcpEnd& remote, uint3
         const ssize_t length = ::recv(fd, buffer, sizeof buffer, 0);
         const auto* reply = reinterpret_cast<const nlmsghdr*>(buffer);
         if (length > 0 && NLMSG_OK(reply, static_cast<uint32_t>(length))) {
-            if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
-                reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            if (reply->nlmsg_type == SOCK_DIAG_BY_FAMILY && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
                 owner = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid;
                 answer = DiagAnswer::Owner;
-            } else if (reply->nlmsg_type == NLMSG_ERROR &&
-                       reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
+            } else if (reply->nlmsg_type == NLMSG_ERROR && reply->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) &&
                        static_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == -ENOENT) {
                 answer = DiagAnswer::NoSuchSocket;
             }
@@ -107,7 +105,8 @@ std::optional<uint32_t> SocketOwnerInTable(std::string_view table, const TcpEnd&
         if (!row_local || !row_remote || !(*row_local == local) || !(*row_remote == remote)) continue;
         uint32_t owner = 0;
         const std::string& uid = words[7];
-        if (std::from_chars(uid.data(), uid.data() + uid.size(), owner).ptr != uid.data() + uid.size()) return std::nullopt;
+        if (std::from_chars(uid.data(), uid.data() + uid.size(), owner).ptr != uid.data() + uid.size())
+            return std::nullopt;
         return owner;
     }
     return std::nullopt;

@@ -67,10 +67,14 @@ MemInfo ParseMemInfo(std::string_view text) {
         const std::optional<uint64_t> value = ParseKibValue(value_text);
         if (!value) return;
         if (key == "MemTotal") info.total_bytes = *value;
-        else if (key == "MemAvailable") available = *value;
-        else if (key == "MemFree") free_bytes = *value;
-        else if (key == "CommitLimit") info.commit_limit_bytes = *value;
-        else if (key == "Committed_AS") info.committed_bytes = *value;
+        else if (key == "MemAvailable")
+            available = *value;
+        else if (key == "MemFree")
+            free_bytes = *value;
+        else if (key == "CommitLimit")
+            info.commit_limit_bytes = *value;
+        else if (key == "Committed_AS")
+            info.committed_bytes = *value;
     });
     info.available_bytes = available.value_or(free_bytes);
     return info;

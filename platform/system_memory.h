@@ -27,9 +27,9 @@ struct MemInfo {
 
 // The process's own memory from /proc/self/status, in bytes.
 struct ProcessMemory {
-    bool valid = false;            // the file was read and gave VmRSS
-    uint64_t resident_bytes = 0;   // VmRSS
-    uint64_t virtual_bytes = 0;    // VmSize (reservations included: not a measure of use)
+    bool valid = false;           // the file was read and gave VmRSS
+    uint64_t resident_bytes = 0;  // VmRSS
+    uint64_t virtual_bytes = 0;   // VmSize (reservations included: not a measure of use)
     // Anonymous memory the process holds in RAM or swap (RssAnon + VmSwap):
     // what the process has really taken for itself, the Linux counterpart of
     // private bytes. VmRSS when the kernel gives no RssAnon.

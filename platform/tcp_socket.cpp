@@ -98,8 +98,7 @@ void ShutdownSocket(const TcpSocket& socket) {
     if (socket.IsOpen()) ::shutdown(socket.Descriptor(), SHUT_RDWR);
 }
 
-SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity,
-                                    std::size_t& count) {
+SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity, std::size_t& count) {
     for (;;) {
         ssize_t got = ::recv(socket.Descriptor(), buffer, capacity, 0);
         if (got < 0 && errno == EINTR) continue;
@@ -150,8 +149,7 @@ void SocketWakePipe::Signal() {
 
 void SocketWakePipe::Drain() {
     char bytes[64];
-    while (readEnd_ >= 0 && ::read(readEnd_, bytes, sizeof bytes) > 0) {
-    }
+    while (readEnd_ >= 0 && ::read(readEnd_, bytes, sizeof bytes) > 0) {}
 }
 
 bool SendWithoutWaiting(const TcpSocket& socket, std::string_view data, std::size_t& sent) {

@@ -45,8 +45,7 @@ enum class SocketReadStatus { Data, Closed, Failed };
 // Reads what is available, at most `capacity` bytes, into `buffer`; a read
 // the system interrupted is retried. `count` holds the bytes read on Data (0
 // when a non-blocking socket had nothing after all).
-SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity,
-                                    std::size_t& count);
+SocketReadStatus ReadSomeFromSocket(const TcpSocket& socket, char* buffer, std::size_t capacity, std::size_t& count);
 
 // Writes all of `data`, waiting at most `timeoutMs` in all for the peer to
 // take it. Never raises SIGPIPE. False when the peer is gone or too slow (part
@@ -83,8 +82,8 @@ bool SendLineWithoutWaiting(const TcpSocket& socket, std::string_view text, std:
 // One socket of a wait that can watch writing too.
 struct SocketWatch {
     const TcpSocket* socket = nullptr;
-    bool read = true;    // wait for data (a hang-up or error is always reported as readable)
-    bool write = false;  // wait for room to send
+    bool read = true;       // wait for data (a hang-up or error is always reported as readable)
+    bool write = false;     // wait for room to send
     bool readable = false;  // filled by the wait
     bool writable = false;
 };

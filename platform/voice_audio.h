@@ -28,8 +28,7 @@ public:
 std::unique_ptr<VoiceAudioDevice> OpenVoiceOutputDevice(VoiceBytesCallback fill, std::string& error);
 std::unique_ptr<VoiceAudioDevice> OpenVoiceMicrophone(VoiceBytesCallback take, std::string& error);
 // The default microphone in `format` (its `capture` is taken as true).
-std::unique_ptr<VoiceAudioDevice> OpenAudioCapture(SdlDeviceFormat format, VoiceBytesCallback take,
-                                                   std::string& error);
+std::unique_ptr<VoiceAudioDevice> OpenAudioCapture(SdlDeviceFormat format, VoiceBytesCallback take, std::string& error);
 // The audio library's driver in use ("pulseaudio", "dummy", …); "none"
 // before any device was opened.
 std::string VoiceAudioBackendName();

@@ -30,8 +30,8 @@ Reading ReadAnnouncement(Display* display, Window window, Atom check, Window& na
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                          &after, &data);
+    const int status =
+        XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     XSync(display, False);
     const bool found = status == Success && g_request_error == Success && type == XA_WINDOW && format == 32 &&
                        count == 1 && data != nullptr;

@@ -10,10 +10,10 @@
 #include <memory>
 
 enum class AnnouncementFound {
-    kNoDisplay,   // no X display could be opened: GLFW says so itself
-    kNone,        // the root names no window
-    kComplete,    // the named window carries the property (a running manager)
-    kIncomplete,  // the named window still lacked it when the wait ran out
+    kNoDisplay,     // no X display could be opened: GLFW says so itself
+    kNone,          // the root names no window
+    kComplete,      // the named window carries the property (a running manager)
+    kIncomplete,    // the named window still lacked it when the wait ran out
     kStaleRemoved,  // the named window no longer exists: the root's property was removed
 };
 

@@ -31,7 +31,9 @@ void AbViewStateJson(const AbCompareState& state, const std::optional<AbDifferen
     const AbDifferenceBandSummary summary = band.value_or(AbDifferenceBandSummary{});
     nlohmann::json runs = nlohmann::json::array();
     for (const auto& run : summary.runs) runs.push_back({run[0], run[1]});
-    playback["ab_difference_band"] = {{"compared", summary.compared}, {"frames", summary.frames},
-                                      {"differ", summary.differ},     {"idle", summary.idle},
+    playback["ab_difference_band"] = {{"compared", summary.compared},
+                                      {"frames", summary.frames},
+                                      {"differ", summary.differ},
+                                      {"idle", summary.idle},
                                       {"runs", std::move(runs)}};
 }

@@ -18,8 +18,8 @@
 // What track B holds, read by the caller under track B's lock.
 struct TrackBSourceFacts {
     bool holds_movie = false;
-    std::string movie_path;           // when it holds a movie
-    std::string first_sequence_frame; // the first frame of its image sequence; empty for none
+    std::string movie_path;            // when it holds a movie
+    std::string first_sequence_frame;  // the first frame of its image sequence; empty for none
     GradingParams grade;
 };
 

@@ -23,19 +23,11 @@ bool ApplyAbViewCommand(AbCompareState& state, AbViewCommand command) {
     state.true_difference = false;
     state.difference = command == AbViewCommand::Difference;
     switch (command) {
-        case AbViewCommand::AAlone:
-            state.view = AbView::AAlone;
-            break;
-        case AbViewCommand::BAlone:
-            state.view = AbView::BAlone;
-            break;
-        case AbViewCommand::Flip:
-            state.view = FlipAbView(state.view);
-            break;
+        case AbViewCommand::AAlone: state.view = AbView::AAlone; break;
+        case AbViewCommand::BAlone: state.view = AbView::BAlone; break;
+        case AbViewCommand::Flip: state.view = FlipAbView(state.view); break;
         case AbViewCommand::Wipe:
-        case AbViewCommand::Difference:
-            state.view = AbView::Wipe;
-            break;
+        case AbViewCommand::Difference: state.view = AbView::Wipe; break;
     }
     return true;
 }

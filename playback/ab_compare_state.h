@@ -13,18 +13,18 @@ inline constexpr int32_t kAbDifferenceGainMin = 1;
 inline constexpr int32_t kAbDifferenceGainMax = 16;
 
 struct AbCompareState {
-    bool ab_mode = false;                // compare is on
-    AbView view = AbView::Wipe;          // kept at the wipe while compare is off
-    bool difference = false;             // the wipe view shows A in gray, changes in colour
-    bool true_difference = false;        // with `difference`: |A - B| per channel times the gain
-    int32_t difference_gain = 1;         // 1 to 16
-    float wipe_position = 0.5f;          // along the wipe axis, 0 to 1
-    float wipe_angle = 0.0f;             // degrees in [0, 360): 0 A left, 90 A top
-    int32_t edit_target = 0;             // the grading controls edit 0 A, 1 B
-    bool pinned = false;                 // B stays when A moves to another row
+    bool ab_mode = false;                        // compare is on
+    AbView view = AbView::Wipe;                  // kept at the wipe while compare is off
+    bool difference = false;                     // the wipe view shows A in gray, changes in colour
+    bool true_difference = false;                // with `difference`: |A - B| per channel times the gain
+    int32_t difference_gain = 1;                 // 1 to 16
+    float wipe_position = 0.5f;                  // along the wipe axis, 0 to 1
+    float wipe_angle = 0.0f;                     // degrees in [0, 360): 0 A left, 90 A top
+    int32_t edit_target = 0;                     // the grading controls edit 0 A, 1 B
+    bool pinned = false;                         // B stays when A moves to another row
     int32_t label_mode = kAbLabelOnInteraction;  // 0 "always", 1 "interaction", 2 "never"
-    double label_interaction_time = 0.0; // window-clock seconds of the last label interaction
-    bool label_show_clip_name = false;   // the clip's name follows the letter in the labels
+    double label_interaction_time = 0.0;         // window-clock seconds of the last label interaction
+    bool label_show_clip_name = false;           // the clip's name follows the letter in the labels
 };
 
 // The word of the whole state: "true_difference" or "difference" while those

@@ -31,9 +31,7 @@ AbDifferenceRuns DifferRuns(const std::vector<uint8_t>& states) {
     return runs;
 }
 
-bool AbDifferenceRequest::Complete() const {
-    return !key_a.empty() && !key_b.empty() && frames_a > 0 && frames_b > 0;
-}
+bool AbDifferenceRequest::Complete() const { return !key_a.empty() && !key_b.empty() && frames_a > 0 && frames_b > 0; }
 
 AbDifferenceBand::AbDifferenceBand(Callbacks callbacks, std::chrono::milliseconds walk_pause)
     : callbacks_(std::move(callbacks)), walk_pause_(walk_pause) {}
@@ -165,8 +163,7 @@ void AbDifferenceBand::WorkerLoop() {
         }
         // Frames still missing may reach the RAM cache meanwhile.
         idle_ = true;
-        wake_.wait_for(lock, walk_pause_,
-                       [this, seen_wakes] { return stop_ || wake_count_ != seen_wakes; });
+        wake_.wait_for(lock, walk_pause_, [this, seen_wakes] { return stop_ || wake_count_ != seen_wakes; });
     }
     idle_ = true;
 }
@@ -261,6 +258,4 @@ AbDifferenceBand& AbDifferenceBandInstance() {
     return band;
 }
 
-bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceRequest& config) {
-    return band.Submit(config);
-}
+bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceRequest& config) { return band.Submit(config); }

@@ -57,8 +57,8 @@ class AbDifferenceBand {
 public:
     // Reads a frame of a clip key from the RAM cache the band knows (null
     // before one was handed to it); an empty frame when it is not there.
-    using FrameReader = std::function<TcFrameRead(const RAMCache* cache, const std::string& key, int32_t frame,
-                                                  int32_t layer)>;
+    using FrameReader =
+        std::function<TcFrameRead(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer)>;
 
     struct Callbacks {
         FrameReader read_frame;
@@ -129,7 +129,8 @@ private:
     // changed meanwhile (the result is dropped).
     int32_t ComputeBand(std::unique_lock<std::mutex>& lock, const AbDifferenceRequest& config, int32_t frame_a,
                         int32_t frame_b, int64_t generation, bool& differ);
-    static void StoreSamples(SampleCache& cache, const TcFrameRead& frame, int64_t config_generation, int32_t frame_number);
+    static void StoreSamples(SampleCache& cache, const TcFrameRead& frame, int64_t config_generation,
+                             int32_t frame_number);
     // True when the runs changed.
     bool RebuildRunsLocked();
 

@@ -19,8 +19,8 @@ struct TcFrameRead {
     PixelBuffer pixels;
     int32_t width = 0;
     int32_t height = 0;
-    int32_t channels = 0;             // 3 or 4
-    int32_t type = kAbSamples8Bit;    // AbSampleType
+    int32_t channels = 0;           // 3 or 4
+    int32_t type = kAbSamples8Bit;  // AbSampleType
 };
 
 // The luma samples of a frame, row by row: Rec. 709 luma of the pixel at each
@@ -32,9 +32,9 @@ bool SampleLumaGrid(const TcFrameRead& frame, std::vector<uint8_t>& samples);
 
 // How two sample sets differ, in blocks of 8 x 8 samples (a 32 x 32 grid).
 struct AbLumaComparison {
-    float mean = 0.0f;      // the blocks' mean of |sum of differences| / (64 x 255)
-    float largest = 0.0f;   // the greatest block score
-    bool cluster = false;   // a 2 x 2 square of samples changed by more than 25 levels
+    float mean = 0.0f;     // the blocks' mean of |sum of differences| / (64 x 255)
+    float largest = 0.0f;  // the greatest block score
+    bool cluster = false;  // a 2 x 2 square of samples changed by more than 25 levels
 
     bool operator==(const AbLumaComparison&) const = default;
 };

@@ -11,16 +11,11 @@ namespace {
 // The sample type of a CPU frame; -1 for one the band cannot read.
 int32_t SampleTypeOf(int32_t gl_type) {
     switch (gl_type) {
-        case kGlUnsignedByte:
-            return kAbSamples8Bit;
-        case kGlHalfFloat:
-            return kAbSamplesHalf;
-        case kGlFloat:
-            return kAbSamplesFloat;
-        case kGlUnsignedShort:
-            return kAbSamples16Bit;
-        default:
-            return -1;
+        case kGlUnsignedByte: return kAbSamples8Bit;
+        case kGlHalfFloat: return kAbSamplesHalf;
+        case kGlFloat: return kAbSamplesFloat;
+        case kGlUnsignedShort: return kAbSamples16Bit;
+        default: return -1;
     }
 }
 

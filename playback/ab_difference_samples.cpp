@@ -25,15 +25,11 @@ constexpr float kLargestLimit = 0.02f;
 
 size_t BytesPerValue(int32_t type) {
     switch (type) {
-        case kAbSamples8Bit:
-            return 1;
+        case kAbSamples8Bit: return 1;
         case kAbSamplesHalf:
-        case kAbSamples16Bit:
-            return 2;
-        case kAbSamplesFloat:
-            return 4;
-        default:
-            return 0;
+        case kAbSamples16Bit: return 2;
+        case kAbSamplesFloat: return 4;
+        default: return 0;
     }
 }
 
@@ -57,8 +53,7 @@ float ValueAt(const uint8_t* data, size_t index, int32_t type) {
             std::memcpy(&value, data + index * 2, sizeof(value));
             return static_cast<float>(value) / 65535.0f;
         }
-        default:
-            return static_cast<float>(data[index]) / 255.0f;
+        default: return static_cast<float>(data[index]) / 255.0f;
     }
 }
 
@@ -167,8 +162,10 @@ AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>
             for (int32_t chunk = 0; chunk < kChunks; ++chunk) {
                 const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_a) + chunk);
                 const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_b) + chunk);
-                total_a[static_cast<size_t>(chunk)] = _mm_add_epi64(total_a[static_cast<size_t>(chunk)], _mm_sad_epu8(va, zero));
-                total_b[static_cast<size_t>(chunk)] = _mm_add_epi64(total_b[static_cast<size_t>(chunk)], _mm_sad_epu8(vb, zero));
+                total_a[static_cast<size_t>(chunk)] =
+                    _mm_add_epi64(total_a[static_cast<size_t>(chunk)], _mm_sad_epu8(va, zero));
+                total_b[static_cast<size_t>(chunk)] =
+                    _mm_add_epi64(total_b[static_cast<size_t>(chunk)], _mm_sad_epu8(vb, zero));
             }
             // Once a square is found the changed samples are not needed any more.
             if (result.cluster) continue;
@@ -244,7 +241,6 @@ AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>
     ScoreBlocks(sums, result);
     return result;
 }
-
 
 #endif
 

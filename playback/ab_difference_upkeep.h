@@ -14,7 +14,7 @@ class RAMCache;
 
 struct AbDifferenceUpkeepInput {
     const RAMCache* ram_cache = nullptr;
-    AbDifferenceRequest config;      // from the two tracks
+    AbDifferenceRequest config;  // from the two tracks
     int64_t interface_frame = 0;
     int64_t band_drawn_frame = -1;  // the interface frame in which the timeline last drew the band
     bool busy = false;              // playback, a row change or the opening of a track's clip is under way
@@ -23,10 +23,10 @@ struct AbDifferenceUpkeepInput {
 
 struct AbDifferenceUpkeepKept {
     AbDifferenceBand* band = nullptr;  // made on first use in the difference view
-    AbDifferenceRequest config;         // the last configuration handed over
+    AbDifferenceRequest config;        // the last configuration handed over
     int64_t seen_generation = -1;
-    int64_t playhead = -1;             // the frame on screen when the band last looked
-    AbDifferenceRuns runs;             // what the timeline draws
+    int64_t playhead = -1;  // the frame on screen when the band last looked
+    AbDifferenceRuns runs;  // what the timeline draws
 };
 
 // True in the view the band belongs to.

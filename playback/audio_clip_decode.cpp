@@ -32,8 +32,7 @@ bool GrowWholeTrack(std::vector<float>& whole, int64_t end_frame) {
         whole.resize(end, 0.0f);
         return true;
     } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    } catch (const std::length_error&) {}
     std::vector<float>().swap(whole);
     return false;
 }
@@ -48,7 +47,8 @@ void PlaceSound(ClipAudioOutput& output, const float* samples, int32_t count, in
         if (output.samples_refused) *output.samples_refused = true;
     }
     if (output.samples) {
-        std::memcpy(output.samples->data() + position * 2, samples, static_cast<std::size_t>(count) * 2 * sizeof(float));
+        std::memcpy(output.samples->data() + position * 2, samples,
+                    static_cast<std::size_t>(count) * 2 * sizeof(float));
     }
     if (output.waveform) AddWaveformPeaks(*output.waveform, samples, count, position);
 }

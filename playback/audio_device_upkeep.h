@@ -19,10 +19,10 @@ inline constexpr double kAudioDeviceIdleSeconds = 3.0;
 inline constexpr double kAudioDeviceRetrySeconds = 1.0;
 
 struct AudioDeviceState {
-    bool running = false;      // started and not stopped since
-    double last_needed = 0.0;  // window-clock seconds of the last step that needed the device
-    bool start_failed = false;         // the last attempt to start failed
-    double last_attempt = -1.0e9;      // window-clock seconds of the last attempt
+    bool running = false;          // started and not stopped since
+    double last_needed = 0.0;      // window-clock seconds of the last step that needed the device
+    bool start_failed = false;     // the last attempt to start failed
+    double last_attempt = -1.0e9;  // window-clock seconds of the last attempt
 };
 
 // The state at start-up: running when the device opened and started, last
@@ -32,10 +32,10 @@ AudioDeviceState AudioDeviceStateAtStart(const AudioDevice* device, double now);
 
 // What the playback clock knows this step.
 struct AudioClockFacts {
-    double playback_fps = 0.0;       // the playback frame rate; unknown when not above 0
+    double playback_fps = 0.0;  // the playback frame rate; unknown when not above 0
     bool accumulator_known = false;
-    double accumulator = 0.0;        // seconds since the last whole frame
-    double media_fps = 0.0;          // the audio source's frame rate; the playback rate when not above 0
+    double accumulator = 0.0;  // seconds since the last whole frame
+    double media_fps = 0.0;    // the audio source's frame rate; the playback rate when not above 0
 };
 
 // Sets the read position from video frame `frame`: floor(48,000 / audio rate x f)
@@ -45,12 +45,12 @@ void SyncAudioToFrame(int64_t frame, bool exact, const AudioClockFacts& clock, s
 
 // One step's surroundings.
 struct AudioUpkeepContext {
-    AudioDevice* device = nullptr;                   // null: none opened at start-up, nothing is done
-    std::atomic<int64_t>* read_position = nullptr;   // the callback's read position
-    double now = 0.0;                                // window-clock seconds
-    bool laser_hum = false;                          // the pointer's hum option is on and the pointer shows
+    AudioDevice* device = nullptr;                  // null: none opened at start-up, nothing is done
+    std::atomic<int64_t>* read_position = nullptr;  // the callback's read position
+    double now = 0.0;                               // window-clock seconds
+    bool laser_hum = false;                         // the pointer's hum option is on and the pointer shows
     AudioClockFacts clock;
-    LogSink log;                                     // WriteDebugLog when empty
+    LogSink log;  // WriteDebugLog when empty
     // Tells the user that the device failed to start (the viewer's notice);
     // the notice sink of the media floor when empty.
     std::function<void(const std::string&)> notice;

@@ -47,8 +47,7 @@ bool ReserveWholeTrack(std::vector<float>& samples, std::size_t floats) {
         samples.reserve(floats);
         return true;
     } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    } catch (const std::length_error&) {}
     return false;
 }
 
@@ -90,18 +89,15 @@ bool KeepsWholeAudioTrack(double duration_seconds) {
 
 std::string WholeTrackNotKeptLine(double duration_seconds) {
     const auto seconds = std::isfinite(duration_seconds) ? static_cast<int64_t>(duration_seconds) : 0;
-    return "[Audio] whole track not kept (" + std::to_string(seconds) +
-           " s exceeds the budget); ring buffer serves it";
+    return "[Audio] whole track not kept (" + std::to_string(seconds) + " s exceeds the budget); ring buffer serves it";
 }
 
-std::string WholeTrackRefusedLine() {
-    return "[Audio] whole track not kept (memory refused); ring buffer serves it";
-}
+std::string WholeTrackRefusedLine() { return "[Audio] whole track not kept (memory refused); ring buffer serves it"; }
 
 std::size_t WholeTrackReserveFloats(int64_t audio_us, double duration_seconds) {
     if (audio_us <= 0 || audio_us >= kReserveLimitMicroseconds) return 0;
-    const auto declared = static_cast<int64_t>(static_cast<double>(audio_us) / 1e6 * kPlaybackAudioRate * 2) +
-                          kPlaybackAudioRate;
+    const auto declared =
+        static_cast<int64_t>(static_cast<double>(audio_us) / 1e6 * kPlaybackAudioRate * 2) + kPlaybackAudioRate;
     return static_cast<std::size_t>(std::min(declared, AudioExtractFrameLimit(duration_seconds, true) * 2));
 }
 
@@ -137,10 +133,12 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
     std::vector<float> waveform;
     bool refused = false;
     if (keep_whole) {
-        refused = !ReserveWholeTrack(*samples, WholeTrackReserveFloats(ClipAudioDurationMicroseconds(decoder), duration));
+        refused =
+            !ReserveWholeTrack(*samples, WholeTrackReserveFloats(ClipAudioDurationMicroseconds(decoder), duration));
         keep_whole = !refused;
     }
-    ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform, AudioExtractFrameLimit(duration, keep_whole)};
+    ClipAudioOutput output{keep_whole ? samples.get() : nullptr, &waveform,
+                           AudioExtractFrameLimit(duration, keep_whole)};
     output.stop = [&job, &hooks] { return ExtractionStopped(job, hooks); };
     output.samples_refused = &refused;
     const bool extracted = ExtractClipAudio(decoder, output) && !ExtractionStopped(job, hooks);

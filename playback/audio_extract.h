@@ -14,7 +14,7 @@
 
 struct AudioExtractJob {
     std::string path;
-    int32_t row = -1;            // the playlist row the clip belongs to
+    int32_t row = -1;  // the playlist row the clip belongs to
     bool waveform_wanted = false;
 };
 

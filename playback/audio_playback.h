@@ -14,8 +14,8 @@
 inline constexpr int32_t kPlaybackAudioRate = 48000;
 
 struct PlaybackAudio {
-    const AudioRing* ring_a = nullptr;                   // null or capacity 0: A has no sound
-    std::shared_ptr<const std::vector<float>> whole_a;   // A's whole track, interleaved; null when not kept whole
+    const AudioRing* ring_a = nullptr;                  // null or capacity 0: A has no sound
+    std::shared_ptr<const std::vector<float>> whole_a;  // A's whole track, interleaved; null when not kept whole
     const AudioRing* ring_b = nullptr;
     bool speaker_a = true;
     bool speaker_b = true;

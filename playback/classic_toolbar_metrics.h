@@ -15,7 +15,7 @@ struct ClassicToolbarMetrics {
     int32_t icon_count = 0;  // 9, and 4 more with the tools
     int32_t wide_count = 6;
     int32_t item_count = 0;
-    float ab_width = 0.0f;   // the A/B view segments; 0 without compare
+    float ab_width = 0.0f;  // the A/B view segments; 0 without compare
     float total_width = 0.0f;
     float left_margin = 0.0f;
     float unit_ratio = 1.0f;  // u / s

@@ -8,9 +8,11 @@ int32_t RedrawFramesForWakeReasons(int32_t reason_bits, bool playing) {
     for (int32_t reason = 1; reason <= 10; ++reason) {
         if ((reason_bits & (1 << reason)) == 0) continue;
         int32_t wanted = 0;
-        if (reason <= 2) wanted = 2;                    // automation line, session message
-        else if (reason <= 6) wanted = playing ? 0 : 1; // playback draws these anyway
-        else if (reason == 7) wanted = 1;               // timeline
+        if (reason <= 2) wanted = 2;  // automation line, session message
+        else if (reason <= 6)
+            wanted = playing ? 0 : 1;  // playback draws these anyway
+        else if (reason == 7)
+            wanted = 1;  // timeline
         frames = std::max(frames, wanted);
     }
     return frames;

@@ -56,8 +56,8 @@ std::string DigitTemplate(const std::string& text, int32_t min_digits) {
     return out;
 }
 
-CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure,
-                                bool left_align_first_number, int32_t min_digits) {
+CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure, bool left_align_first_number,
+                                int32_t min_digits) {
     CounterLayout layout;
     if (text.empty() || !measure) {
         return layout;

@@ -37,5 +37,5 @@ struct CounterLayout {
 // is right-aligned in its slot, except the first one when
 // `left_align_first_number` is set and the text has no '/', and the first one
 // after a '/'. Nothing without a measure.
-CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure,
-                                bool left_align_first_number, int32_t min_digits);
+CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth& measure, bool left_align_first_number,
+                                int32_t min_digits);

@@ -25,7 +25,6 @@ bool IsDropFrameRate(double fps);
 // media's flag when it says (1 or 0), else `fallback`.
 bool DropFrameChoice(double fps, int32_t media_flag, bool fallback);
 
-
 // Whether timecodes at `rate` are drop-frame for the clip on screen: its
 // flag when known, else `fallback`; false at a rate without a drop-frame form.
 bool UseDropFrameTimecode(double rate, bool fallback);

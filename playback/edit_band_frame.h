@@ -17,11 +17,11 @@
 struct EditBandContext {
     int32_t current_row = -1;
     int32_t current_frame = 0;
-    int64_t start_number = 0;      // the number shown for frame 0 of the row
-    std::string prefix;            // EditCounterPrefix of the current row
+    int64_t start_number = 0;  // the number shown for frame 0 of the row
+    std::string prefix;        // EditCounterPrefix of the current row
     int64_t cache_generation = 0;
-    double clip_fps = 24.0;        // the rate of the clip on screen
-    float scale = 1.0f;            // the interface scale
+    double clip_fps = 24.0;  // the rate of the clip on screen
+    float scale = 1.0f;      // the interface scale
     std::function<void(int32_t row)> load_row;
     std::function<void(int32_t frame)> set_current_frame;
 };
@@ -35,15 +35,15 @@ struct EditBandKeptState {
 
 // What the band reports after it was drawn.
 struct EditBandResult {
-    bool pressed = false;    // the band's button is held
-    bool released = false;   // it was let go in this frame
-    int64_t position = -1;   // the edit position under the mouse; -1 for none
-    EditBandRect rect;       // the band's rectangle
-    int32_t labels = 0;      // rate labels drawn
+    bool pressed = false;   // the band's button is held
+    bool released = false;  // it was let go in this frame
+    int64_t position = -1;  // the edit position under the mouse; -1 for none
+    EditBandRect rect;      // the band's rectangle
+    int32_t labels = 0;     // rate labels drawn
 };
 
-// Takes the kept segments for the model's build and the rectangle's width, and fills the band's input; the texts are composed
-// again only when one of their inputs changed.
+// Takes the kept segments for the model's build and the rectangle's width, and fills the band's input; the texts are
+// composed again only when one of their inputs changed.
 EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditTimeline& model,
                               const EditBandRect& rect, bool compact);
 

@@ -55,8 +55,8 @@ void LayOutSegments(const EditBandInput& input, float s, float font_size, const 
         const float gap = segment.last_clip == last_clip ? 0.0f : 1.0f;
         shape.x0 = Round(band.x0 + segment.left);
         shape.x1 = std::max(Round(band.x0 + segment.right) - gap, shape.x0 + 1.0f);
-        const bool single = segment.first_clip == segment.last_clip && segment.first_clip >= 0 &&
-                            segment.first_clip <= last_clip;
+        const bool single =
+            segment.first_clip == segment.last_clip && segment.first_clip >= 0 && segment.first_clip <= last_clip;
         if (single && rate_text && measure) {
             const double clip_rate = model.shots[static_cast<size_t>(segment.first_clip)].rate;
             if (EditRatesDiffer(model.edit_rate, clip_rate)) {
@@ -112,8 +112,8 @@ EditBandGeometry LayOutEditBand(const EditBandInput& input, float font_size, con
 int64_t EditPositionAtX(float mouse_x, float band_left, float band_width, int64_t total) {
     if (total <= 0 || !(band_width > 0.0f)) return -1;
     if (!std::isfinite(mouse_x)) mouse_x = band_left;
-    const double offset = std::clamp(static_cast<double>(mouse_x) - band_left, 0.0,
-                                     static_cast<double>(band_width) - kLastHalfPosition);
+    const double offset =
+        std::clamp(static_cast<double>(mouse_x) - band_left, 0.0, static_cast<double>(band_width) - kLastHalfPosition);
     const auto position = static_cast<int64_t>(std::floor(offset / band_width * static_cast<double>(total)));
     return std::clamp<int64_t>(position, 0, total - 1);
 }

@@ -21,8 +21,8 @@ struct EditBandInput {
     bool compact = false;
     const EditTimeline* model = nullptr;
     const std::vector<EditBandSegment>* segments = nullptr;
-    int64_t playhead = -1;       // the playhead's edit position; -1 when not in the edit
-    int32_t current_clip = -1;   // the current row's clip; -1 for none
+    int64_t playhead = -1;      // the playhead's edit position; -1 when not in the edit
+    int32_t current_clip = -1;  // the current row's clip; -1 for none
     std::string left_text;
     std::string right_text;
 };
@@ -43,7 +43,7 @@ struct EditBandSegmentShape {
     bool current = false;  // holds the current clip: accent colour
     bool dimmed = false;   // every other segment is lighter, so neighbours part
     bool labelled = false;
-    std::string label;     // the clip's rate, where it differs from the edit's
+    std::string label;  // the clip's rate, where it differs from the edit's
     float label_x = 0.0f;
     float label_y = 0.0f;
 };

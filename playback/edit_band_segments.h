@@ -10,7 +10,7 @@
 #include "playback/edit_model.h"
 
 struct EditBandSegment {
-    float left = 0.0f;   // offsets from the band's left edge
+    float left = 0.0f;  // offsets from the band's left edge
     float right = 0.0f;
     int32_t first_clip = 0;
     int32_t last_clip = 0;

@@ -6,7 +6,9 @@
 #include "model/timecode.h"
 
 std::string EditCounterPrefix(const std::string& label, const std::string& version, const std::string& file) {
-    const std::string detail = !version.empty() && !file.empty() ? version + " " + file : version.empty() ? file : version;
+    const std::string detail = !version.empty() && !file.empty() ? version + " " + file
+                               : version.empty()                 ? file
+                                                                 : version;
     std::string text = label;
     if (!detail.empty()) text += (label.empty() ? "" : " · ") + detail;
     if (!text.empty()) text += " · ";
@@ -28,8 +30,8 @@ EditBandTexts EditTimeline::CounterText(int32_t shown, int64_t edit_frame, const
 
 const EditBandTexts& EditCounterCache::Get(const EditTimeline& model, const EditCounterRow& row, int32_t shown,
                                            int64_t edit_frame) {
-    if (filled_ && model.revision == model_revision_ && model.total == model_total_ && row == row_ &&
-        shown == shown_ && edit_frame == edit_frame_)
+    if (filled_ && model.revision == model_revision_ && model.total == model_total_ && row == row_ && shown == shown_ &&
+        edit_frame == edit_frame_)
         return texts_;
     texts_ = model.CounterText(shown, edit_frame, row);
     filled_ = true;

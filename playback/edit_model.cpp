@@ -105,7 +105,8 @@ int64_t EditTimeline::EditFrameOf(int32_t row, int32_t frame) const {
     if (offset < 0 || offset >= shot.length) return -1;
     int64_t position = offset;
     if (EditRatesDiffer(edit_rate, shot.rate)) {
-        position = static_cast<int64_t>(std::ceil(static_cast<double>(offset) * edit_rate / shot.rate - kRoundingSlack));
+        position =
+            static_cast<int64_t>(std::ceil(static_cast<double>(offset) * edit_rate / shot.rate - kRoundingSlack));
         position = std::clamp<int64_t>(position, 0, shot.edit_length - 1);
     }
     return shot.start + position;

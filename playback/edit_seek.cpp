@@ -19,7 +19,8 @@ bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t
     if (clip.length <= 0) return false;
     int64_t offset = position - clip.start;
     if (EditRatesDiffer(model.edit_rate, clip.rate)) {
-        offset = static_cast<int64_t>(std::floor(static_cast<double>(offset) * clip.rate / model.edit_rate + kSeekRoundingSlack));
+        offset = static_cast<int64_t>(
+            std::floor(static_cast<double>(offset) * clip.rate / model.edit_rate + kSeekRoundingSlack));
     }
     offset = std::clamp<int64_t>(offset, 0, clip.length - 1);
     row = clip.row;
@@ -28,7 +29,7 @@ bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t
 }
 
 EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const TimelineModel& model,
-                                 int64_t position, bool final, double now) {
+                                  int64_t position, bool final, double now) {
     int32_t row = -1;
     int32_t frame = 0;
     if (!EditPositionToRowFrame(model, position, row, frame)) return EditSeekOutcome::Ignored;

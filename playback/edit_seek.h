@@ -13,7 +13,7 @@
 // The player's side of a seek.
 struct EditSeekTarget {
     int32_t current_row = -1;
-    std::function<void(int32_t row)> load_row;          // puts a playlist row on track A
+    std::function<void(int32_t row)> load_row;             // puts a playlist row on track A
     std::function<void(int32_t frame)> set_current_frame;  // the frame within the (new) current row
 };
 
@@ -39,4 +39,4 @@ bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t
 // Seeks and, unless ignored or dropped, wakes the main loop. `now` is the
 // time in seconds on a steady clock.
 EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const TimelineModel& model,
-                                 int64_t position, bool final, double now);
+                                  int64_t position, bool final, double now);

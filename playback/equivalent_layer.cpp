@@ -52,8 +52,7 @@ bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const Fr
     // Frames held as BC6H blocks are no picture to share; the preference alone, on a
     // card without BPTC, leaves every frame as pixels.
     const bool blocks_held = Preferences().kvbx_bc6h_vram.Load() && DecodeSettings().card_takes_bc6h.load();
-    if (cache == nullptr || blocks_held || !HasOwnPictureExtension(path) || key.layer < 0)
-        return false;
+    if (cache == nullptr || blocks_held || !HasOwnPictureExtension(path) || key.layer < 0) return false;
     const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     if (table.levels <= 0) return false;
     const int32_t representative = RepresentativeOf(table, EquivalentLayerMipLevel(scale, table.levels), key.layer);

@@ -25,8 +25,7 @@ bool IsFolderMediaName(const std::string& name, const std::function<bool(const s
 }  // namespace
 
 std::string FirstMediaFileInFolder(const std::string& folder,
-                                   const std::function<bool(const std::string& extension)>& is_movie,
-                                   bool allow_kvbx) {
+                                   const std::function<bool(const std::string& extension)>& is_movie, bool allow_kvbx) {
     // The listing order of a Linux folder means nothing, so the names are
     // sorted: the same folder always gives the same clip.
     std::vector<std::string> names;
@@ -43,6 +42,6 @@ std::string FirstMediaFileInFolder(const std::string& folder,
 }
 
 std::string FirstMediaFileInFolder(const std::string& folder) {
-    return FirstMediaFileInFolder(folder, [](const std::string& extension) { return IsMovieExtension(extension); },
-                                  true);
+    return FirstMediaFileInFolder(
+        folder, [](const std::string& extension) { return IsMovieExtension(extension); }, true);
 }

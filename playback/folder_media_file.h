@@ -11,8 +11,7 @@
 // program's own picture (kOwnPicture) when `allow_kvbx`; "" when there is none
 // or the folder cannot be read.
 std::string FirstMediaFileInFolder(const std::string& folder,
-                                   const std::function<bool(const std::string& extension)>& is_movie,
-                                   bool allow_kvbx);
+                                   const std::function<bool(const std::string& extension)>& is_movie, bool allow_kvbx);
 
 // The same with the movie extensions and `.kvbx` allowed.
 std::string FirstMediaFileInFolder(const std::string& folder);

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr const char* kCounterDot = " \xC2\xB7 ";  // " · "
-constexpr float kSilentGain = 1.0f / 4096.0f;            // 2^-12
+constexpr float kSilentGain = 1.0f / 4096.0f;      // 2^-12
 
 }  // namespace
 
@@ -25,9 +25,10 @@ FrameCounterTexts MakeFrameCounterTexts(int32_t start, int32_t index, int32_t co
 std::string DifferenceGainLabel(int32_t gain) { return "x" + std::to_string(std::clamp(gain, 1, 16)); }
 
 TimelineLegendTips TimelineLegendTexts(const std::string& in_text, const std::string& out_text,
-                                           const std::string& paint_shortcut) {
+                                       const std::string& paint_shortcut) {
     TimelineLegendTips tips;
-    tips.range_tip = "In " + in_text + kCounterDot + "Out " + out_text + kCounterDot + "right-click: set, type, reset, lock";
+    tips.range_tip =
+        "In " + in_text + kCounterDot + "Out " + out_text + kCounterDot + "right-click: set, type, reset, lock";
     tips.paint_tip = "paint-overs (" + paint_shortcut + ")";
     tips.cache_tip = "RAM cache";
     return tips;

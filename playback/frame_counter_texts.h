@@ -30,7 +30,7 @@ struct TimelineLegendTips {
     bool operator==(const TimelineLegendTips&) const = default;
 };
 TimelineLegendTips TimelineLegendTexts(const std::string& in_text, const std::string& out_text,
-                                           const std::string& paint_shortcut);
+                                       const std::string& paint_shortcut);
 
 // A linear gain in whole decibels: "0 dB", "+6 dB", "−6 dB" (minus sign
 // U+2212); "−∞ dB" for a gain at or below 2^-12.

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 std::string LengthNumber(int64_t frames, double fps, bool timecode, bool drop_frame) {
     return timecode ? ShortTimecode(frames, fps, drop_frame) : std::to_string(frames);
 }

@@ -31,8 +31,8 @@ FrameRulerLayout LayOutFrameRuler(const FrameRulerInput& input, const RulerLabel
     const int32_t last_frame = static_cast<int32_t>(
         std::min<int64_t>(static_cast<int64_t>(input.first_frame) + input.frame_count - 1, INT32_MAX));
     const float widest = measure(label_text(last_frame), layout.font_size).width;
-    const std::vector<RulerTick> ticks = FrameRulerTicks(input.first_frame, input.frame_count, input.strip_width,
-                                                    FrameRulerMinSpacing(widest, s));
+    const std::vector<RulerTick> ticks =
+        FrameRulerTicks(input.first_frame, input.frame_count, input.strip_width, FrameRulerMinSpacing(widest, s));
     const float tick_length = Scaled(5.0f, s);
     const float avoid_margin = Scaled(4.0f, s);
     const float end_margin = Scaled(8.0f, s);

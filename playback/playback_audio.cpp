@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 #include "media/decode/film_thread_shared.h"
 #include "platform/threads.h"
 #include "playback/audio_playback.h"
@@ -19,9 +18,9 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 struct ClockReading {
     bool known = false;
     double fps = 0.0;
-    double ratio = 1.0;         // playback rate / media rate: clip samples per output frame
-    int64_t video_sample = 0;   // the picture's place in clip samples
-    int64_t target = 0;         // where the sound heard now should be: the picture plus the device latency
+    double ratio = 1.0;        // playback rate / media rate: clip samples per output frame
+    int64_t video_sample = 0;  // the picture's place in clip samples
+    int64_t target = 0;        // where the sound heard now should be: the picture plus the device latency
 };
 
 ClockReading ReadClock(const PlaybackAudioState& state) {
@@ -172,8 +171,8 @@ void MixPlaybackAudioAt(PlaybackAudioState& state, float* out, int32_t frames,
     if (clock.ratio == 1.0) {
         n = MixOneToOne(audio, n, reverse, volume, out, frames);
     } else {
-        const double end = MixInterpolated(audio, static_cast<double>(n) + state.fraction, clock.ratio, reverse,
-                                           volume, out, frames);
+        const double end =
+            MixInterpolated(audio, static_cast<double>(n) + state.fraction, clock.ratio, reverse, volume, out, frames);
         n = static_cast<int64_t>(end);
         state.fraction = end - std::floor(end);
     }

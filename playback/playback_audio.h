@@ -51,7 +51,7 @@ struct PlaybackAudioState {
     // Raised while the picture waits for frames; lowered when it steps on.
     std::atomic<bool> stalled{false};
     std::atomic<bool> reverse{false};
-    std::atomic<int32_t> loop_mode{0};  // 0 off, 1 clip, 2 playlist, 3 ping-pong
+    std::atomic<int32_t> loop_mode{0};        // 0 off, 1 clip, 2 playlist, 3 ping-pong
     std::atomic<bool> master_sound_on{true};  // false: muted
     std::atomic<bool> track_a_audible{true};
     std::atomic<bool> track_b_audible{true};

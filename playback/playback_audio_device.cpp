@@ -7,8 +7,8 @@ std::unique_ptr<AudioDevice> OpenPlaybackAudioDevice(PlaybackAudioState& state, 
     const LogSink write = log ? log : DebugLogSink();
     std::string error;
     // The state outlives the device: both live until the process ends.
-    std::unique_ptr<AudioDevice> device = OpenSystemAudioDevice(
-        [&state](float* out, int32_t frames) { AudioDeviceCallback(state, out, frames); }, error);
+    std::unique_ptr<AudioDevice> device =
+        OpenSystemAudioDevice([&state](float* out, int32_t frames) { AudioDeviceCallback(state, out, frames); }, error);
     if (!device) {
         write(kAudioDeviceOpenFailedLine);
         if (!error.empty()) write("[Audio] " + error);

@@ -23,17 +23,17 @@ struct PlaybackTurn {
     bool shown_playing = false;  // the picture on screen is the playing clip's
     int32_t on_screen = -1;      // frame on screen; -1 for none
     bool on_screen_valid = false;
-    double clip_rate = 0.0;      // frames a second; unknown when not above 0
-    double refresh_rate = 0.0;   // the monitor's rate as read; unknown when 1 or less
-    int64_t skipped_total = 0;   // the skipped-frame tally with its pending skip
+    double clip_rate = 0.0;     // frames a second; unknown when not above 0
+    double refresh_rate = 0.0;  // the monitor's rate as read; unknown when 1 or less
+    int64_t skipped_total = 0;  // the skipped-frame tally with its pending skip
 };
 
 struct PlaybackHealth {
     int64_t frames_due = 0;
     int64_t frames_on_time = 0;
-    int64_t late_frames = 0;     // includes the frames the clock stepped over
-    int64_t frames_missed = 0;   // never on screen
-    int64_t lost_frames = 0;     // the skipped-frame tally
+    int64_t late_frames = 0;        // includes the frames the clock stepped over
+    int64_t frames_missed = 0;      // never on screen
+    int64_t lost_frames = 0;        // the skipped-frame tally
     int64_t iterations_missed = 0;  // playing turns without the due frame on screen
     int32_t due_frame = -1;
     bool settled = true;

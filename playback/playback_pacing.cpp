@@ -34,10 +34,10 @@ double PacePlaybackAccumulator(PacingState& state, bool restart, bool waiting, i
     if (!state.active || !(fps > 0.0)) return result;
 
     const int32_t reference = shown_frame >= 0 ? shown_frame : state.playhead_frame;
-    int32_t ahead = FramesAheadInRange(clip_frame_count, reference, playhead_frame, range.reverse,
-                                       range.in_point, range.out_point);
-    const int32_t back = FramesAheadInRange(clip_frame_count, playhead_frame, reference, range.reverse,
-                                            range.in_point, range.out_point);
+    int32_t ahead =
+        FramesAheadInRange(clip_frame_count, reference, playhead_frame, range.reverse, range.in_point, range.out_point);
+    const int32_t back =
+        FramesAheadInRange(clip_frame_count, playhead_frame, reference, range.reverse, range.in_point, range.out_point);
     const int64_t one_second = static_cast<int64_t>(std::min(std::ceil(fps), 1.0e9));
     // Further ahead than a second but closer going back: the playhead is in
     // fact behind the frame on screen (it wrapped the other way).

@@ -20,10 +20,10 @@ struct PlayerContext {
     int64_t frame_count = 0;           // of the clip on screen; never negative
     int32_t frame_count_a = 0;
     int32_t frame_count_b = 0;
-    int32_t layer_a = 0;               // 0 for a movie
-    FrameDataPtr frame_a;              // the pictures on screen, shared with the textures' source
+    int32_t layer_a = 0;   // 0 for a movie
+    FrameDataPtr frame_a;  // the pictures on screen, shared with the textures' source
     FrameDataPtr frame_b;
-    int32_t width = 0;                 // of A's picture on screen
+    int32_t width = 0;  // of A's picture on screen
     int32_t height = 0;
     int32_t* shown_frame_a = nullptr;  // the frames whose pictures are up on each track
     int32_t* shown_frame_b = nullptr;
@@ -41,9 +41,8 @@ struct PlayerContext {
     TimelineOneLineExtras* one_line_extras = nullptr;
 
     // The tick's frames and counts, as the panels read them this frame.
-    void SetFrames(int64_t total, int32_t count_a, int32_t count_b, std::string key_a, std::string key_b,
-                   int32_t layer, FrameDataPtr shown_a, FrameDataPtr shown_b, int32_t picture_width,
-                   int32_t picture_height) {
+    void SetFrames(int64_t total, int32_t count_a, int32_t count_b, std::string key_a, std::string key_b, int32_t layer,
+                   FrameDataPtr shown_a, FrameDataPtr shown_b, int32_t picture_width, int32_t picture_height) {
         frame_count = total < 0 ? 0 : total;
         frame_count_a = count_a;
         frame_count_b = count_b;

@@ -38,8 +38,8 @@ std::vector<RulerTick> FrameRulerTicks(int32_t first, int32_t count, float width
     const int64_t last = static_cast<int64_t>(first) + count - 1;
     for (int64_t frame = FirstMultipleAtOrAfter(first, step); frame <= last; frame += step) {
         const int64_t offset = frame - first;
-        ticks.push_back({static_cast<int32_t>(offset),
-                         static_cast<float>(static_cast<double>(offset) / intervals * width)});
+        ticks.push_back(
+            {static_cast<int32_t>(offset), static_cast<float>(static_cast<double>(offset) / intervals * width)});
     }
     return ticks;
 }

@@ -35,13 +35,9 @@ StatusIcon Cross() {
 
 StatusIcon StatusIconShape(int32_t decision) {
     switch (decision) {
-        case 0:
-            return Clock();
-        case 1:
-            return Check();
-        case 2:
-            return Cross();
-        default:
-            return StatusIcon{};
+        case 0: return Clock();
+        case 1: return Check();
+        case 2: return Cross();
+        default: return StatusIcon{};
     }
 }

@@ -16,11 +16,11 @@ StripMarkersLayout LayOutFrameMarkers(const std::vector<FrameMarker>* markers, c
     for (size_t i = 0; i < markers->size(); ++i) {
         const int64_t frame = (*markers)[i].frame;
         if (frame < first || frame >= end) continue;
-        const double x = std::round(static_cast<double>(frame - first) * input.strip_width / input.span +
-                                    input.strip_left);
+        const double x =
+            std::round(static_cast<double>(frame - first) * input.strip_width / input.span + input.strip_left);
         const float cx = static_cast<float>(x);
-        layout.placed.push_back({static_cast<int32_t>(i),
-                                 {cx - layout.half_width, input.top, cx + layout.half_width, input.bottom, true}});
+        layout.placed.push_back(
+            {static_cast<int32_t>(i), {cx - layout.half_width, input.top, cx + layout.half_width, input.bottom, true}});
     }
     return layout;
 }

@@ -70,7 +70,9 @@ struct GridTally {
 // column's offset and cell worked out once, not for each of 4,096 samples.
 template <int32_t kType>
 void TallyGrid(const TcFrameRead& frame, int32_t rows, int32_t columns, FrameCheckStats& stats, GridTally& tally) {
-    constexpr int32_t kBytes = kType == kAbSamplesHalf || kType == kAbSamples16Bit ? 2 : kType == kAbSamplesFloat ? 4 : 1;
+    constexpr int32_t kBytes = kType == kAbSamplesHalf || kType == kAbSamples16Bit ? 2
+                               : kType == kAbSamplesFloat                          ? 4
+                                                                                   : 1;
     const bool integer = frame.type == kAbSamples8Bit || frame.type == kAbSamples16Bit;
     const float black_threshold = integer ? 1.0f / 255.0f : 0.0f;
     int64_t offsets[64];
@@ -129,7 +131,9 @@ FrameCheckStats ComputeFrameCheckStats(const TcFrameRead& frame) {
 
 TechnicalChecker::TechnicalChecker(Reader reader, std::function<void()> notify, std::function<void()> thread_start,
                                    HeldFrames held)
-    : reader_(std::move(reader)), notify_(std::move(notify)), thread_start_(std::move(thread_start)),
+    : reader_(std::move(reader)),
+      notify_(std::move(notify)),
+      thread_start_(std::move(thread_start)),
       held_(std::move(held)) {}
 
 TechnicalChecker::~TechnicalChecker() { Stop(); }
@@ -235,8 +239,8 @@ void TechnicalChecker::WorkerLoop() {
             waiting_ = true;
             const uint64_t seen = generation_;
             wake_.wait(lock, [&] {
-                const bool blocked = paused_.load() || AllMeasured() || request_.path.empty() ||
-                                     idle_rounds_ >= kMaxIdleRounds;
+                const bool blocked =
+                    paused_.load() || AllMeasured() || request_.path.empty() || idle_rounds_ >= kMaxIdleRounds;
                 return quit_ || !((generation_ == seen || request_.path.empty()) && blocked);
             });
             waiting_ = false;
@@ -275,7 +279,8 @@ void TechnicalChecker::WorkerLoop() {
         if (!found && generation_ == round_generation) caught_up_ = true;
         if (found) {
             idle_rounds_ = 0;
-            TechnicalCheckLines lines = BuildTechnicalCheckLines(measured_, request_.frame_numbers, request_.first_number);
+            TechnicalCheckLines lines =
+                BuildTechnicalCheckLines(measured_, request_.frame_numbers, request_.first_number);
             if (!(lines == lines_)) {
                 lines_ = std::move(lines);
                 ++generation_;

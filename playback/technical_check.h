@@ -44,7 +44,12 @@ struct TechnicalCheckRequest {
 };
 
 enum TechnicalCheckKind : int32_t {
-    kCheckMissing = 0, kCheckBlack = 1, kCheckNonFinite = 2, kCheckUnlike = 3, kCheckClipped = 4, kCheckCrushed = 5
+    kCheckMissing = 0,
+    kCheckBlack = 1,
+    kCheckNonFinite = 2,
+    kCheckUnlike = 3,
+    kCheckClipped = 4,
+    kCheckCrushed = 5
 };
 
 struct TechnicalCheckLine {

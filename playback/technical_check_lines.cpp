@@ -18,7 +18,8 @@ int32_t NumberOf(int32_t index, const std::vector<int32_t>& numbers, int32_t fir
 
 void Append(TechnicalCheckLines& out, TechnicalCheckLine line) {
     if (out.lines.size() < kMaxCheckLines) out.lines.push_back(std::move(line));
-    else ++out.omitted;
+    else
+        ++out.omitted;
 }
 
 const char* FindingText(int32_t kind) {
@@ -52,7 +53,8 @@ void FlushCheckRun(OpenRun& run, int32_t last, const std::vector<int32_t>& numbe
 }
 
 // The finding of a measured frame, or -1.
-int32_t KindOf(const std::map<int32_t, FrameCheckStats>& measured, std::map<int32_t, FrameCheckStats>::const_iterator at) {
+int32_t KindOf(const std::map<int32_t, FrameCheckStats>& measured,
+               std::map<int32_t, FrameCheckStats>::const_iterator at) {
     const FrameCheckStats& s = at->second;
     if (s.max_luma <= 0.02f && s.non_finite == 0) return kCheckBlack;
     if (s.non_finite > 0) return kCheckNonFinite;

@@ -42,7 +42,5 @@ std::string ScaleFractionLabel(float scale) {
 
 std::function<std::string(int32_t)> MakeTimecodeLabeler(double fps) {
     const double rate = fps > 0.0 ? fps : 24.0;
-    return [rate](int32_t frame) {
-        return FormatTimecode(frame, rate, DropFrameForRate(rate));
-    };
+    return [rate](int32_t frame) { return FormatTimecode(frame, rate, DropFrameForRate(rate)); };
 }

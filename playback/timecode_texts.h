@@ -9,7 +9,6 @@
 // group: 00:01:23:12 gives "01:23", 01:02:03;04 gives "01:02:03".
 std::string ShortTimecodeText(int64_t frame, double fps, bool drop_frame);
 
-
 // "HH:MM:SS" of whole seconds; negative values give 00:00:00, values past
 // 100000 hours are held there. Hours do not wrap.
 std::string FormatHms(double seconds);

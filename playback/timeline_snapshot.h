@@ -34,10 +34,10 @@ struct TimelineInterfaceSnapshot {
     int64_t export_tab_frame = -1;
     TimelineRect version_board_tab;  // where scripts click to show the Version Board
     int64_t version_board_tab_frame = -1;
-    TimelineRect ruler_numbers;           // the themed ruler's row of frame numbers
+    TimelineRect ruler_numbers;  // the themed ruler's row of frame numbers
     int32_t ruler_first_frame = 0;
-    FrameRulerLayout ruler;               // its ticks and labels as drawn
-    TimelineRect essential_strip;         // the Essential transport's thumbnail strip
+    FrameRulerLayout ruler;        // its ticks and labels as drawn
+    TimelineRect essential_strip;  // the Essential transport's thumbnail strip
     int64_t essential_strip_frame = -1;
     bool operator==(const TimelineInterfaceSnapshot&) const = default;
 };

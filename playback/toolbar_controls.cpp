@@ -44,10 +44,10 @@ std::string ToolbarControlName(int32_t control) {
 
 std::string TlControlIconName(int32_t control) {
     static constexpr std::array<const char*, kTlControlCount> kIconNames = {
-        "fps",     "px",           "ab",        "draw",      "text",         "arrow",     "shape",
-        "skip_back", "step_back",  "play_reverse", "play",   "step_forward", "skip_forward", "loop",
-        "mute",    "laser",        "selection", "zoom",      "flip",         "reset_pan", "fullscreen",
-        "watermark", "ab_view",    "counter",   "paint_bar", "status"};
+        "fps",       "px",        "ab",           "draw",      "text",         "arrow",        "shape",
+        "skip_back", "step_back", "play_reverse", "play",      "step_forward", "skip_forward", "loop",
+        "mute",      "laser",     "selection",    "zoom",      "flip",         "reset_pan",    "fullscreen",
+        "watermark", "ab_view",   "counter",      "paint_bar", "status"};
     if (control < 0 || control >= kTlControlCount) return std::string();
     return kIconNames[static_cast<size_t>(control)];
 }

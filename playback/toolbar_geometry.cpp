@@ -17,10 +17,8 @@ bool HasSubmenu(int32_t control) {
         case kTlLaserPointer:
         case kTlZoomMode:
         case kTlFlipRotate:
-        case kTlWatermark:
-            return true;
-        default:
-            return false;
+        case kTlWatermark: return true;
+        default: return false;
     }
 }
 
@@ -72,7 +70,9 @@ float PlayButtonDiameter(bool one_line, float slot_width, float scale) {
     return diameter > 0.0f ? diameter : 34.0f * s;
 }
 
-float LoopToggleHeight(bool one_line, float scale) { return RoundToolbarPx(ToolbarScale(scale) * (one_line ? 26.0f : 32.0f)); }
+float LoopToggleHeight(bool one_line, float scale) {
+    return RoundToolbarPx(ToolbarScale(scale) * (one_line ? 26.0f : 32.0f));
+}
 
 bool LoopToggleOn(int32_t loop_mode) { return loop_mode >= 1 && loop_mode <= 3; }
 
@@ -84,7 +84,9 @@ float CounterFirstLineSize(float scale) { return RoundToolbarPx(26.0f * ToolbarS
 float CounterSecondLineSize(float scale) { return RoundToolbarPx(11.0f * ToolbarScale(scale)); }
 float CounterSingleLineSize(float scale) { return RoundToolbarPx(12.0f * ToolbarScale(scale)); }
 
-float CounterSecondLineOffset(float scale) { return CounterFirstLineSize(scale) + RoundToolbarPx(2.0f * ToolbarScale(scale)); }
+float CounterSecondLineOffset(float scale) {
+    return CounterFirstLineSize(scale) + RoundToolbarPx(2.0f * ToolbarScale(scale));
+}
 
 float CounterButtonHeight(bool two_line, float scale) {
     if (!two_line) return CounterSingleLineSize(scale);

@@ -95,4 +95,3 @@ struct MoreMenuEntry {
 };
 
 std::vector<MoreMenuEntry> MoreMenuEntries(const std::vector<int32_t>& folded, const TimelineToolbarModel& model);
-

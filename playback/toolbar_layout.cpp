@@ -57,49 +57,35 @@ std::vector<int32_t> OfferedControls(int32_t group, const ToolbarMeasures& measu
 float ControlWidth(int32_t control, int32_t level, bool one_line, const ToolbarMeasures& measures,
                    const ScaledMetrics& m) {
     switch (control) {
-        case kTlFps:
-            return measures.fps_width;
-        case kTlPixelAspect:
-            return measures.pixel_aspect_width;
-        case kTlLoopMode:
-            return measures.loop_width;
-        case kTlAbSegmented:
-            return measures.ab_segmented_width;
-        case kTlStatus:
-            return measures.decision_width;
-        case kTlPlayPause:
-            return m.play_width;
+        case kTlFps: return measures.fps_width;
+        case kTlPixelAspect: return measures.pixel_aspect_width;
+        case kTlLoopMode: return measures.loop_width;
+        case kTlAbSegmented: return measures.ab_segmented_width;
+        case kTlStatus: return measures.decision_width;
+        case kTlPlayPause: return m.play_width;
         case kTlCounter:
             return (level == kFirstLevel && !one_line) ? measures.counter_two_line_width
                                                        : measures.counter_single_line_width;
-        default:
-            return m.control_width;
+        default: return m.control_width;
     }
 }
 
 int32_t FoldLevelOf(int32_t control) {
     switch (control) {
         case kTlFps:
-        case kTlPixelAspect:
-            return 5;
+        case kTlPixelAspect: return 5;
         case kTlFullscreen:
         case kTlWatermark:
-        case kTlPaintBar:
-            return 6;
+        case kTlPaintBar: return 6;
         case kTlAbMode:
         case kTlAbSegmented:
-        case kTlStatus:
-            return 7;
-        default:
-            break;
+        case kTlStatus: return 7;
+        default: break;
     }
     switch (ToolbarGroupOf(control)) {
-        case kTlGroupView:
-            return 3;
-        case kTlGroupAnnotate:
-            return 4;
-        default:
-            return kNeverFolds;
+        case kTlGroupView: return 3;
+        case kTlGroupAnnotate: return 4;
+        default: return kNeverFolds;
     }
 }
 
@@ -129,7 +115,8 @@ GroupPlan PlanGroup(int32_t group, int32_t level, bool one_line, const ToolbarMe
     return plan;
 }
 
-TimelineToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures& measures, const ScaledMetrics& m) {
+TimelineToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures& measures,
+                                    const ScaledMetrics& m) {
     TimelineToolbarLayout layout;
     layout.fold_level = level;
     layout.one_line = one_line;
@@ -215,11 +202,11 @@ TimelineToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const Toolbar
 
 bool IsToolbarControlCollapsed(int32_t control, int32_t level) { return level >= FoldLevelOf(control); }
 
-
 TimelineToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, false);
 }
 
-TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
+TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures,
+                                                   const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, true);
 }

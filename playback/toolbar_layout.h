@@ -82,7 +82,8 @@ TimelineToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, con
 // the paint bar control leads COMPARE & DISPLAY when offered; with a decision
 // control the pixel-aspect control always folds and the decision control takes
 // its place; the counter is always one line.
-TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
+TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures,
+                                                   const ToolbarLayoutMetrics& metrics);
 
 // Whether a control is folded into the More menu at squeeze `level`: VIEW
 // from level 3, ANNOTATE from 4, FPS and pixel aspect from 5, full screen,

@@ -30,12 +30,13 @@ ToolbarMeasures TimelineToolbarMeasuresWith(const TimelineToolbarModel& model, f
         return TextWidth(measure, DigitTemplate(text, kCounterMinDigits), size);
     };
     m.counter_two_line_width = RoundMeasure(std::max(probe(model.counter_first_line, CounterFirstLineSize(s)),
-                                          probe(model.counter_second_line, CounterSecondLineSize(s))));
+                                                     probe(model.counter_second_line, CounterSecondLineSize(s))));
     m.counter_single_line_width = RoundMeasure(probe(model.counter_single_line, CounterSingleLineSize(s)));
     const float field_padding = 2.0f * RoundMeasure(8.0f * s);
     const float field_size = RoundMeasure(12.0f * s);
-    m.fps_width = model.fps_width_override > 0.0f ? model.fps_width_override
-                                                  : RoundMeasure(field_padding + TextWidth(measure, "240.00 fps", field_size));
+    m.fps_width = model.fps_width_override > 0.0f
+                      ? model.fps_width_override
+                      : RoundMeasure(field_padding + TextWidth(measure, "240.00 fps", field_size));
     m.pixel_aspect_width = model.pixel_aspect_width_override > 0.0f
                                ? model.pixel_aspect_width_override
                                : RoundMeasure(field_padding + TextWidth(measure, "px 10.00", field_size));
@@ -54,7 +55,8 @@ float LoopModeSelectorWidthWith(float scale, const CounterTextWidth& label_width
     float widest = 0.0f;
     for (const char* label : {"Off", "Shot", "Playlist"}) {
         const float text = label_width ? label_width(label) : 0.0f;
-        widest = std::max(widest, RoundMeasure(2.0f * RoundMeasure(10.0f * s) + RoundMeasure(6.0f * s) + RoundMeasure(14.0f * s) + text));
+        widest = std::max(widest, RoundMeasure(2.0f * RoundMeasure(10.0f * s) + RoundMeasure(6.0f * s) +
+                                               RoundMeasure(14.0f * s) + text));
     }
     return widest;
 }

@@ -14,8 +14,8 @@
 namespace {
 
 bool NamesClip(const PlaylistClipPath& row, const std::string& key) {
-    return !key.empty() && ((!row.key.empty() && row.key == key) ||
-                            (!row.first_frame_file.empty() && row.first_frame_file == key));
+    return !key.empty() &&
+           ((!row.key.empty() && row.key == key) || (!row.first_frame_file.empty() && row.first_frame_file == key));
 }
 
 }  // namespace

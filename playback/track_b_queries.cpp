@@ -21,8 +21,7 @@ RamFigure& LastRamFigure() {
 }  // namespace
 
 uint64_t TrackBRamBytes(const TrackBRamContext& context) {
-    if (!context.ab_on || context.cache == nullptr || context.key_b.empty() || context.key_b == context.key_a)
-        return 0;
+    if (!context.ab_on || context.cache == nullptr || context.key_b.empty() || context.key_b == context.key_a) return 0;
     RamFigure& figure = LastRamFigure();
     if (figure.measured_at < 0.0 || context.now_seconds - figure.measured_at > kRamRemeasureSeconds) {
         figure.bytes.store(context.cache->BytesOfClip(context.key_b));

@@ -16,18 +16,18 @@ namespace VersionBChooser {
 
 // Every member must be set: an empty one throws std::bad_function_call.
 struct TrackBRoutes {
-    std::function<bool(const std::string& path)> refuse;           // true ends the pick
-    std::function<std::string(const std::string& path)> prepare;   // the file to put on B; "" refuses it
-    std::function<bool(const std::string& extension)> isMovie;     // lower-case, without the dot
-    std::function<std::string()> currentSource;                    // the key of B's frames now
-    std::function<void()> endSelection;                            // a running Compare Selection ends
-    std::function<bool(const std::string& key)> stillUsed;         // A or a playlist row shows that clip
-    std::function<void(const std::string& key)> dropFrames;        // its frames leave the RAM cache
+    std::function<bool(const std::string& path)> refuse;          // true ends the pick
+    std::function<std::string(const std::string& path)> prepare;  // the file to put on B; "" refuses it
+    std::function<bool(const std::string& extension)> isMovie;    // lower-case, without the dot
+    std::function<std::string()> currentSource;                   // the key of B's frames now
+    std::function<void()> endSelection;                           // a running Compare Selection ends
+    std::function<bool(const std::string& key)> stillUsed;        // A or a playlist row shows that clip
+    std::function<void(const std::string& key)> dropFrames;       // its frames leave the RAM cache
     std::function<void(const std::string& path)> loadMovie;
     std::function<void(const std::string& path)> loadSequence;
-    std::function<void()> forgetReadyFrames;                       // B's frames are asked for again
+    std::function<void()> forgetReadyFrames;  // B's frames are asked for again
     std::function<void()> compareOff;
-    std::function<void()> noMediaFound;                            // the "No Media Found" notice opens
+    std::function<void()> noMediaFound;  // the "No Media Found" notice opens
 };
 
 }  // namespace VersionBChooser
@@ -39,8 +39,7 @@ struct TrackBRoutes {
 // RAMCache::EraseClip; the movie and sequence loads of LoadTrackBFromPath;
 // B's pending frame requests dropped; compare off; the notice flag raised
 // (TakeNoMediaFoundNotice).
-VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare,
-                                              std::string* refusal = nullptr);
+VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& compare, std::string* refusal = nullptr);
 
 // Puts the prepared `path` on B: the extension tells a movie; the Compare
 // Selection ends; B's old frames are dropped unless still used; the movie or
@@ -55,8 +54,7 @@ bool ApplyChosenFilesToTrackB(const std::vector<std::string>& files, const Versi
 // file (`.kvbx` too when `allow_kvbx`) goes on B; a folder without one, or
 // whose file `prepare` refuses, raises "No Media Found" and leaves B and
 // compare as they were. True when a file went on B.
-bool ApplyChosenFolderToTrackB(const std::string& folder, bool allow_kvbx,
-                               const VersionBChooser::TrackBRoutes& routes);
+bool ApplyChosenFolderToTrackB(const std::string& folder, bool allow_kvbx, const VersionBChooser::TrackBRoutes& routes);
 
 // The "No Media Found" flag of the player's routes: true once per raise.
 bool TakeNoMediaFoundNotice();

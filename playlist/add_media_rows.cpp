@@ -96,8 +96,7 @@ void ResolveSingleFrame(PlaylistItem& row) {
     std::size_t length = 0;
     const bool numbered = FindSequenceFrameDigits(name, pos, length);
     const bool context_decides = context.single_frame >= 0 && NormalizePathKey(context.path) == row.path;
-    const bool as_sequence =
-        context_decides ? context.single_frame == 0 : Preferences().auto_detect_sequence.Load();
+    const bool as_sequence = context_decides ? context.single_frame == 0 : Preferences().auto_detect_sequence.Load();
     row.single_frame = !as_sequence && !row.is_video && numbered;
     // A sequence is named for all its frames, not for the first one found;
     // a name the user or a tracker gave stays.

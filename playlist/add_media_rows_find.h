@@ -34,7 +34,6 @@ bool AddMediaProbedInBackground(const std::string& path);
 // unprobed and its path waits in the pending-probe map for RequestClipProbe.
 int32_t FindOrAddMediaRow(const std::string& path);
 
-
 // The completion of the media panel's "Open & Play" pick: the first path is
 // remembered as recent, found or added, loaded through `load_row` (when set)
 // and probed. Nothing for an empty list.

@@ -19,9 +19,7 @@ struct AutoSaveHooks {
     // The document root around the rows array: the current row index plus what
     // belongs to the playlist as a whole (kept notes, framing guides). Called
     // with RowMutex held.
-    std::function<nlohmann::json(const PlaylistManager& playlist, int32_t current_row,
-                                 nlohmann::json rows)>
-        write_root;
+    std::function<nlohmann::json(const PlaylistManager& playlist, int32_t current_row, nlohmann::json rows)> write_root;
     // Shows a sentence to the user (a viewer notice). Called from the
     // autosave thread; may be empty.
     std::function<void(const std::string& text)> notice;

@@ -57,9 +57,7 @@ std::string BuildText(PlaylistManager& playlist, bool give_up_on_structure_chang
 
 }  // namespace
 
-std::string BuildAutoSaveText(PlaylistManager& playlist, bool& gave_up) {
-    return BuildText(playlist, true, gave_up);
-}
+std::string BuildAutoSaveText(PlaylistManager& playlist, bool& gave_up) { return BuildText(playlist, true, gave_up); }
 
 std::string BuildWholeAutoSaveText(PlaylistManager& playlist) {
     std::lock_guard lock(playlist.RowMutex);

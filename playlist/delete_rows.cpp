@@ -207,8 +207,7 @@ void RemoveRowFollowingCurrent(PlaylistManager& playlist, int32_t row, const Del
 }
 
 void DeletePickedRows(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks) {
-    const std::vector<int32_t> rows =
-        ValidRowsDescending(picks.Picks(CopyRowPaths(playlist)).rows, RowCount(playlist));
+    const std::vector<int32_t> rows = ValidRowsDescending(picks.Picks(CopyRowPaths(playlist)).rows, RowCount(playlist));
     if (rows.empty()) return;
     int32_t current = CurrentRowIndex();
     const bool current_removed = std::find(rows.begin(), rows.end(), current) != rows.end();
@@ -221,8 +220,8 @@ void DeletePickedRows(PlaylistManager& playlist, RowPickState& picks, const Dele
         return;
     }
     if (current < 0) return;
-    const auto removed_below = static_cast<int32_t>(
-        std::count_if(rows.begin(), rows.end(), [current](int32_t row) { return row < current; }));
+    const auto removed_below =
+        static_cast<int32_t>(std::count_if(rows.begin(), rows.end(), [current](int32_t row) { return row < current; }));
     current = std::min(RowCount(playlist) - 1, current - removed_below);
     if (current_removed) {
         Load(hooks, current);

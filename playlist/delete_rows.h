@@ -22,8 +22,8 @@ struct RowUndoStep {
     bool notes_kept = false;
     int32_t row = -1;
     bool was_current = false;
-    PlaylistItem removed;            // thumbnail textures and per-frame thumbnails left empty
-    int32_t kept_notes_generation = 0;  // read right after the removal; a wholesale change moves it
+    PlaylistItem removed;                   // thumbnail textures and per-frame thumbnails left empty
+    int32_t kept_notes_generation = 0;      // read right after the removal; a wholesale change moves it
     std::optional<KeptNotes> earlier_kept;  // what the key held before this removal
 };
 

@@ -62,7 +62,7 @@ struct DocumentPathContext {
     std::string folder;           // FolderOfPath of the document, both separators
     std::vector<PathRule> rules;  // the manager's rules when the load began
     PlaylistManager* manager = nullptr;
-    bool media_missing = false;   // set when a path was not found
+    bool media_missing = false;  // set when a path was not found
 };
 
 // The media path to use for a path read from the document: made absolute

@@ -72,13 +72,10 @@ bool IsExistingFolder(const std::string& path) {
 
 }  // namespace
 
-bool IsPictureExtension(std::string_view extension) {
-    return ExtensionHasRole(extension, kDropStill);
-}
+bool IsPictureExtension(std::string_view extension) { return ExtensionHasRole(extension, kDropStill); }
 
 bool IsPlaylistFileExtension(std::string_view extension) {
-    return extension == "qjl" || extension == "json" || extension == "otio" || extension == "edl" ||
-           extension == "csv";
+    return extension == "qjl" || extension == "json" || extension == "otio" || extension == "edl" || extension == "csv";
 }
 
 bool IsColourConfigPath(std::string_view path) {

@@ -17,14 +17,13 @@
 namespace {
 
 int32_t CountFramesWithStrokes(const RowDrawings& drawings) {
-    return static_cast<int32_t>(std::count_if(drawings.begin(), drawings.end(), [](const auto& frame) {
-        return !frame.second.strokes.empty();
-    }));
+    return static_cast<int32_t>(std::count_if(drawings.begin(), drawings.end(),
+                                              [](const auto& frame) { return !frame.second.strokes.empty(); }));
 }
 
 void MergeStroke(std::vector<Stroke>& strokes, const Stroke& stroke) {
-    const auto same = std::find_if(strokes.begin(), strokes.end(),
-                                   [&](const Stroke& kept) { return StrokesMatch(kept, stroke); });
+    const auto same =
+        std::find_if(strokes.begin(), strokes.end(), [&](const Stroke& kept) { return StrokesMatch(kept, stroke); });
     if (same == strokes.end()) {
         strokes.push_back(stroke);
         return;
@@ -69,9 +68,7 @@ nlohmann::json KeptAnnotationsJson(const RowDrawings& drawings) {
 
 }  // namespace
 
-bool KeptNotesHaveNote(const KeptNotes& entry) {
-    return HasNonSpace(entry.text) || !entry.attachments.empty();
-}
+bool KeptNotesHaveNote(const KeptNotes& entry) { return HasNonSpace(entry.text) || !entry.attachments.empty(); }
 
 int32_t FramesWithDrawings(const RowDrawings& drawings) { return CountFramesWithStrokes(drawings); }
 
@@ -87,13 +84,11 @@ std::vector<int32_t> DrawnFrames(const RowDrawings& drawings) { return DrawnFram
 
 void MergeFrameDrawings(RowDrawings& target, const RowDrawings& source) { MergeDrawings(target, source); }
 
-int32_t MergeNoteAttachments(std::vector<NoteAttachment>& target,
-                             const std::vector<NoteAttachment>& source) {
+int32_t MergeNoteAttachments(std::vector<NoteAttachment>& target, const std::vector<NoteAttachment>& source) {
     int32_t appended = 0;
     for (const NoteAttachment& attachment : source) {
-        const bool known = std::any_of(target.begin(), target.end(), [&](const NoteAttachment& kept) {
-            return kept.sha256 == attachment.sha256;
-        });
+        const bool known = std::any_of(target.begin(), target.end(),
+                                       [&](const NoteAttachment& kept) { return kept.sha256 == attachment.sha256; });
         if (known || target.size() >= kMaxKeptAttachments) continue;
         target.push_back(attachment);
         ++appended;
@@ -107,8 +102,7 @@ nlohmann::json WriteKeptNotesEntryJson(const KeptNotes& entry) {
     if (annotations.empty() && !text_counts && entry.attachments.empty()) return nullptr;
 
     // Texts are made valid UTF-8 on the way out, so the document always serialises.
-    nlohmann::json object = {{"path", SanitizeUtf8(entry.path)},
-                             {"annotations", std::move(annotations)}};
+    nlohmann::json object = {{"path", SanitizeUtf8(entry.path)}, {"annotations", std::move(annotations)}};
     if (text_counts) {
         object["notes"] = SanitizeUtf8(entry.text);
         WriteNotePassage(object, entry.note_in, entry.note_out);
@@ -141,8 +135,7 @@ void MergeKeptNotesEntryJson(KeptNotes& entry, const nlohmann::json& element) {
     }
 
     const auto shot = element.find("shot");
-    if (shot != element.end() && shot->is_string() &&
-        shot->get_ref<const std::string&>().size() <= kMaxKeptShotBytes) {
+    if (shot != element.end() && shot->is_string() && shot->get_ref<const std::string&>().size() <= kMaxKeptShotBytes) {
         entry.shot = shot->get<std::string>();
     }
 

@@ -32,7 +32,7 @@ struct KeptNotes {
     int32_t note_in = -1;  // the note's passage; -1, -1 for none
     int32_t note_out = -1;
     std::vector<NoteAttachment> attachments;  // at most kMaxKeptAttachments, sha256 unique
-    std::string shot;  // at most kMaxKeptShotBytes
+    std::string shot;                         // at most kMaxKeptShotBytes
 };
 
 // The kept notes of a playlist by media key. std::string orders its keys byte
@@ -57,9 +57,9 @@ struct KeptNotesSummary {
     std::string key;
     std::string path;
     std::string shot;
-    int32_t row = -1;   // -1 when no row was involved
-    int32_t total = 0;  // notes + drawings
-    int32_t notes = 0;  // rows or entries that had a note
+    int32_t row = -1;      // -1 when no row was involved
+    int32_t total = 0;     // notes + drawings
+    int32_t notes = 0;     // rows or entries that had a note
     int32_t drawings = 0;  // frames with at least one stroke
 };
 
@@ -90,8 +90,7 @@ void MergeFrameDrawings(RowDrawings& target, const RowDrawings& source);
 
 // Appends the attachments of `source` whose sha256 `target` lacks, while
 // `target` holds fewer than kMaxKeptAttachments. Returns how many it appended.
-int32_t MergeNoteAttachments(std::vector<NoteAttachment>& target,
-                             const std::vector<NoteAttachment>& source);
+int32_t MergeNoteAttachments(std::vector<NoteAttachment>& target, const std::vector<NoteAttachment>& source);
 
 // ---- The "clip_annotations" JSON ---------------------------------------------------
 

@@ -18,15 +18,12 @@ bool SamePoints(const Stroke& a, const Stroke& b) {
 }
 
 bool SameLook(const Stroke& a, const Stroke& b) {
-    return a.color == b.color && a.size == b.size && a.feather == b.feather &&
-           a.type == b.type && a.shape_type == b.shape_type && a.text == b.text &&
-           a.font_idx == b.font_idx && a.is_bold == b.is_bold && a.is_italic == b.is_italic &&
-           a.alignment == b.alignment && a.track == b.track;
+    return a.color == b.color && a.size == b.size && a.feather == b.feather && a.type == b.type &&
+           a.shape_type == b.shape_type && a.text == b.text && a.font_idx == b.font_idx && a.is_bold == b.is_bold &&
+           a.is_italic == b.is_italic && a.alignment == b.alignment && a.track == b.track;
 }
 
-bool IsShotNameTrailer(char c) {
-    return c == '_' || c == '.' || c == '-' || c == ' ' || c == '\t';
-}
+bool IsShotNameTrailer(char c) { return c == '_' || c == '.' || c == '-' || c == ' ' || c == '\t'; }
 
 }  // namespace
 

@@ -48,8 +48,9 @@ std::vector<FileDialogFilter> MediaFileFilters() {
 }
 
 std::vector<FileDialogFilter> MainMenuMediaFileFilters() {
-    return {{"Media Files", "*.mp4 *.mov *.avi *.mkv *.webm *.mxf *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.jpg *.png "
-                            "*.jpeg *.tif *.tiff"},
+    return {{"Media Files",
+             "*.mp4 *.mov *.avi *.mkv *.webm *.mxf *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.jpg *.png "
+             "*.jpeg *.tif *.tiff"},
             {"All Files", "*"}};
 }
 
@@ -121,8 +122,9 @@ std::string RefusedChoiceNotice(const ChosenPaths& refused, const std::string& w
     std::string names;
     for (const std::string& path : refused)
         names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
-    return std::to_string(refused.size()) + " chosen item(s) not opened: they no longer exist, cannot be read, or are not " +
-           wanted_kinds + ": " + names;
+    return std::to_string(refused.size()) +
+           " chosen item(s) not opened: they no longer exist, cannot be read, or are not " + wanted_kinds + ": " +
+           names;
 }
 
 // ---- Completions ---------------------------------------------------------------
@@ -152,8 +154,7 @@ void OpenChosenMediaDone(const ChosenPaths& paths, OpenMediaQuestion& question, 
     ReportRefused(split.refused, "movies or pictures", hooks);
     // Clearing the playlist to open nothing would only lose it.
     if (split.accepted.empty()) return;
-    const bool work_at_risk =
-        !PlaylistIsEmpty(hooks) && hooks.rows_hold_review_work && hooks.rows_hold_review_work();
+    const bool work_at_risk = !PlaylistIsEmpty(hooks) && hooks.rows_hold_review_work && hooks.rows_hold_review_work();
     if (!work_at_risk) {
         ReplacePlaylistWithMedia(split.accepted, hooks);
         return;
@@ -242,13 +243,14 @@ void ExportWithImagesReport(const std::string& folder, int32_t missing, const Me
     if (missing <= 0) {
         hooks.post_notes_status("Playlist exported with its images to " + folder, 0);
     } else {
-        hooks.post_notes_status(
-            "Playlist exported; " + std::to_string(missing) + " note image(s) missing (not found)", 1);
+        hooks.post_notes_status("Playlist exported; " + std::to_string(missing) + " note image(s) missing (not found)",
+                                1);
     }
 }
 
 void ExportWithImagesDone(const ChosenPaths& paths, const MediaDialogHooks& hooks) {
     const std::string folder = FirstPath(paths);
     if (folder.empty() || !hooks.export_with_images) return;
-    hooks.export_with_images(folder, [folder, hooks](int32_t missing) { ExportWithImagesReport(folder, missing, hooks); });
+    hooks.export_with_images(folder,
+                             [folder, hooks](int32_t missing) { ExportWithImagesReport(folder, missing, hooks); });
 }

@@ -46,7 +46,7 @@ std::string WithPlaylistExtension(const std::string& path);
 // ---- Services the completions call --------------------------------------------
 
 struct MediaDialogHooks {
-    std::function<bool()> playlist_empty;         // PlaylistManager::empty
+    std::function<bool()> playlist_empty;  // PlaylistManager::empty
     // True when a row holds notes, drawings or a decision that clearing would lose.
     std::function<bool()> rows_hold_review_work;
     // The drop's own test of a media file (IsSupportedMediaFile); without it
@@ -61,7 +61,7 @@ struct MediaDialogHooks {
     // HandleWindowDrop with no window and the one folder: the Import Directory
     // list or "No Media Found".
     std::function<void(const std::string& folder)> drop_folder;
-    std::function<std::string()> current_playlist_file;        // CurrentPlaylistFile
+    std::function<std::string()> current_playlist_file;          // CurrentPlaylistFile
     std::function<bool(const std::string& path)> save_playlist;  // PlaylistManager::SaveToFile
     // ExportPlaylistWithImagesTo; it calls `report` with the number of note
     // images it could not find.

@@ -11,8 +11,7 @@ std::string MediaKeyOf(std::string_view path) {
     if (key.empty() || IsMovieExtension(LowerExtensionOf(key))) return key;
 
     const std::size_t name_start = key.rfind('/') + 1;  // 0 when there is no folder
-    const std::optional<FrameDigits> digits =
-        FrameDigitsOfName(std::string_view(key).substr(name_start));
+    const std::optional<FrameDigits> digits = FrameDigitsOfName(std::string_view(key).substr(name_start));
     if (!digits) return key;
 
     const std::size_t first_digit = name_start + digits->pos;

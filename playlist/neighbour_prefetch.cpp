@@ -25,9 +25,7 @@ int32_t StartLimit(int32_t frame_count, int32_t start_length) {
     return frame_count > 0 && frame_count <= start_length ? -1 : start_length;
 }
 
-int32_t FrameCountOf(const PrefetchInput& input, int32_t row) {
-    return input.frame_counts[static_cast<size_t>(row)];
-}
+int32_t FrameCountOf(const PrefetchInput& input, int32_t row) { return input.frame_counts[static_cast<size_t>(row)]; }
 
 void AddWholePlaylist(const PrefetchInput& input, int32_t count, PrefetchPlan& plan) {
     for (int32_t step = 1; step < count; ++step) {
@@ -113,7 +111,8 @@ void PublishPrefetchPlan(const PrefetchTickFacts& facts) {
             paths.push_back(NormalizePathKey(row.path));
         }
     } else {
-        ReadPrefetchPlan([&input](const PublishedPrefetchPlan& published) { input.frame_counts = published.frame_counts; });
+        ReadPrefetchPlan(
+            [&input](const PublishedPrefetchPlan& published) { input.frame_counts = published.frame_counts; });
     }
     input.current_row = facts.current_row;
     input.playlist_loop = facts.playlist_loop;

@@ -19,8 +19,8 @@ std::string WithSlashes(std::string text) {
 }
 
 bool IsLowerHexSha256(std::string_view text) {
-    return text.size() == 64 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // Applies `visit` to every attachments array of the document's rows and kept
@@ -89,8 +89,7 @@ void SetAttachmentListFiles(json& attachments, const std::string& images_folder)
         auto sha = attachment.find("sha256");
         auto type = attachment.find("content_type");
         if (sha == attachment.end() || type == attachment.end() || !sha->is_string() || !type->is_string()) continue;
-        attachment["file"] =
-            images_folder + "/" + NoteImageFileName(sha->get<std::string>(), type->get<std::string>());
+        attachment["file"] = images_folder + "/" + NoteImageFileName(sha->get<std::string>(), type->get<std::string>());
     }
 }
 
@@ -108,8 +107,9 @@ void CollectEntryNoteImages(const json& entry, const std::string& playlist_path,
 void CollectAttachmentListFiles(const json& attachments, const std::string& playlist_path,
                                 std::vector<NoteImageCandidates>& images) {
     for (const NoteAttachment& attachment : ReadNoteAttachments(attachments)) {
-        const bool known = std::any_of(images.begin(), images.end(),
-                                       [&](const NoteImageCandidates& image) { return image.sha256 == attachment.sha256; });
+        const bool known = std::any_of(images.begin(), images.end(), [&](const NoteImageCandidates& image) {
+            return image.sha256 == attachment.sha256;
+        });
         if (!known) images.push_back({attachment.sha256, NoteImageCandidatePaths(attachment, playlist_path)});
     }
 }
@@ -121,9 +121,9 @@ std::vector<std::string> NoteImageCandidatePaths(const NoteAttachment& attachmen
     // A "file" from the document is only a name inside the playlist's folder;
     // one that is absolute or climbs out with ".." is never used.
     if (IsSafeAttachmentFile(attachment.file)) paths.push_back(WithSlashes(JoinFolderPath(folder, attachment.file)));
-    const std::string beside = WithSlashes(JoinFolderPath(
-        JoinFolderPath(folder, AttachmentsFolderBeside(playlist_path)),
-        NoteImageFileName(attachment.sha256, attachment.content_type)));
+    const std::string beside =
+        WithSlashes(JoinFolderPath(JoinFolderPath(folder, AttachmentsFolderBeside(playlist_path)),
+                                   NoteImageFileName(attachment.sha256, attachment.content_type)));
     if (std::find(paths.begin(), paths.end(), beside) == paths.end()) paths.push_back(beside);
     return paths;
 }

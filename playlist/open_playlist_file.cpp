@@ -68,9 +68,9 @@ void KeepAutosaveBeforeImport(PlaylistManager& playlist) {
     const std::string kept =
         (std::filesystem::path(playlist.autosave_path).parent_path() / "autosave.before-import.qjl").string();
     const FileReplaceResult written = ReplaceFileDurably(kept, text);
-    WriteDebugLog(written.Succeeded() ? "[Playlist] the playlist before the import is kept in " + kept
-                                      : "[Playlist] could not keep the playlist before the import in " + kept + ": " +
-                                            written.error);
+    WriteDebugLog(written.Succeeded()
+                      ? "[Playlist] the playlist before the import is kept in " + kept
+                      : "[Playlist] could not keep the playlist before the import in " + kept + ": " + written.error);
 }
 
 // The whole file is read and its rows resolved before anything changes: a
@@ -91,7 +91,8 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Ki
     for (const std::string& entry : listed.paths) {
         const std::string resolved = ResolvedFrom(folder, entry);
         if (CanBeAListedRow(resolved)) media.push_back(resolved);
-        else result.refused.push_back(entry);
+        else
+            result.refused.push_back(entry);
     }
     for (const std::string& refused : result.refused)
         WriteDebugLog("[Playlist] shot list entry is not a file here, left out: " + refused);

@@ -15,9 +15,9 @@ struct PlaylistFormats {
 
 struct OtherPlaylistResult {
     bool ok = false;
-    std::string error;                  // why nothing was read, when not ok
-    std::vector<std::string> paths;     // media paths in document order
-    std::vector<std::string> refused;   // addresses left out, in document order
+    std::string error;                 // why nothing was read, when not ok
+    std::vector<std::string> paths;    // media paths in document order
+    std::vector<std::string> refused;  // addresses left out, in document order
 };
 
 // The lower-cased text after the last '.' of the path's file name; empty when

@@ -58,7 +58,8 @@ std::string OtioWordsAsMarkedStrings(std::string_view text) {
         if (in_string) {
             out += c;
             if (c == '\\' && i + 1 < text.size()) out += text[++i];
-            else if (c == '"') in_string = false;
+            else if (c == '"')
+                in_string = false;
             continue;
         }
         if (c == '"') in_string = true;

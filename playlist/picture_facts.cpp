@@ -14,7 +14,6 @@
 #include <string>
 #include <utility>
 
-
 #include "foundation/owned_threads.h"
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
@@ -112,8 +111,7 @@ bool Finished(const std::shared_future<ClipProbeFacts>& facts) {
 std::optional<MovieMeasureAhead> TakeMeasureAhead(const std::string& path, bool finished_only) {
     MeasureAheadSlot& slot = AheadSlot();
     std::lock_guard<std::mutex> lock(slot.mutex);
-    if (!slot.ahead || slot.ahead->path != path || (finished_only && !Finished(slot.ahead->facts)))
-        return std::nullopt;
+    if (!slot.ahead || slot.ahead->path != path || (finished_only && !Finished(slot.ahead->facts))) return std::nullopt;
     std::optional<MovieMeasureAhead> taken = std::move(slot.ahead);
     slot.ahead.reset();
     return taken;

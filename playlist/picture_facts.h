@@ -9,8 +9,8 @@
 
 // The facts a probe gives a new or relinked row.
 struct ClipProbeFacts {
-    bool is_video = false;      // played by the movie decoder
-    bool ok = false;            // the movie opened, or the picture was listed
+    bool is_video = false;  // played by the movie decoder
+    bool ok = false;        // the movie opened, or the picture was listed
     int32_t frame_count = 0;
     double frame_rate = 0.0;    // frames per second; 0 when unknown
     std::string first_file;     // the first frame file of a picture clip; empty for movies
@@ -38,7 +38,7 @@ std::optional<ClipProbeFacts> TakeMovieFactsMeasuredAhead(const std::string& pat
 
 // A picture as it is shown: turned orientations (5 to 8) swap width and height.
 struct PictureSize {
-    int32_t width = 0;        // 0 when the picture could not be read
+    int32_t width = 0;  // 0 when the picture could not be read
     int32_t height = 0;
     int32_t orientation = 1;  // 1 to 8 as in EXIF; 1 when unknown
 

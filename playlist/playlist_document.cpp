@@ -14,19 +14,42 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kTryBackup =
-    " Open a backup copy of the playlist, or the autosave, instead.";
+constexpr std::string_view kTryBackup = " Open a backup copy of the playlist, or the autosave, instead.";
 
-constexpr std::string_view kRootKeys[] = {"clip_annotations", "current_idx", "framing_guides",
-                                          "paths_relative", "playlist"};
+constexpr std::string_view kRootKeys[] = {"clip_annotations", "current_idx", "framing_guides", "paths_relative",
+                                          "playlist"};
 constexpr std::string_view kRowKeys[] = {
-    "annotations",   "attachments", "cdl",          "color_space_user_set", "custom_fps",
-    "custom_par",    "fit_mode",    "flip_h",       "flip_v",               "grading",
-    "guest_notes",   "has_saved_settings",          "in_frame",             "input_space_name",
-    "is_video",      "note_in",     "note_out",     "notes",                "out_frame",
-    "pan_x",         "pan_y",       "par_idx",      "path",                 "rotation",
-    "single_frame",  "source_swf",  "start_frame",  "status",               "target_fps_idx",
-    "x_tracking",    "zoom",
+    "annotations",
+    "attachments",
+    "cdl",
+    "color_space_user_set",
+    "custom_fps",
+    "custom_par",
+    "fit_mode",
+    "flip_h",
+    "flip_v",
+    "grading",
+    "guest_notes",
+    "has_saved_settings",
+    "in_frame",
+    "input_space_name",
+    "is_video",
+    "note_in",
+    "note_out",
+    "notes",
+    "out_frame",
+    "pan_x",
+    "pan_y",
+    "par_idx",
+    "path",
+    "rotation",
+    "single_frame",
+    "source_swf",
+    "start_frame",
+    "status",
+    "target_fps_idx",
+    "x_tracking",
+    "zoom",
 };
 constexpr std::string_view kKeptEntryKeys[] = {"annotations", "attachments", "note_in", "note_out",
                                                "notes",       "path",        "shot"};
@@ -51,8 +74,10 @@ std::size_t OffsetOfTooDeepNesting(std::string_view text, int limit) {
         const char c = text[at];
         if (in_string) {
             if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
@@ -68,9 +93,7 @@ std::size_t OffsetOfTooDeepNesting(std::string_view text, int limit) {
 // such a byte still parses: U+FDD0, a noncharacter no text of ours holds.
 constexpr std::string_view kIllFormedMark = "\xEF\xB7\x90";
 
-bool HoldsIllFormedMark(const json& value) {
-    return JsonText(value).find(kIllFormedMark) != std::string::npos;
-}
+bool HoldsIllFormedMark(const json& value) { return JsonText(value).find(kIllFormedMark) != std::string::npos; }
 
 // Takes out the elements of `array` that held a byte that is not UTF-8, with
 // one warning each: only they are refused, never the whole document.
@@ -113,9 +136,7 @@ PlaylistDocumentParse Failure(PlaylistDocumentProblem problem, std::string messa
 
 // A row that a load adds: one with media, or one without media that a tracker
 // item stands for.
-bool RowIsAdded(const PlaylistItem& row) {
-    return !row.path.empty() || !row.x_tracking.tracker_kind.empty();
-}
+bool RowIsAdded(const PlaylistItem& row) { return !row.path.empty() || !row.x_tracking.tracker_kind.empty(); }
 
 // Each row is read in its place: a row carries its note's edit buffer, which
 // a move copies whole, and a thousand rows read at every save's check.
@@ -129,8 +150,8 @@ void ReadRows(const json& rows, PlaylistDocument& document) {
         try {
             ReadPlaylistRowJson(element, row.item, document.warnings);
         } catch (const std::exception& error) {
-            throw std::runtime_error("row " + std::to_string(index + 1) +
-                                     " holds a value this player cannot read (" + error.what() + ")");
+            throw std::runtime_error("row " + std::to_string(index + 1) + " holds a value this player cannot read (" +
+                                     error.what() + ")");
         }
         if (!RowIsAdded(row.item)) {
             document.rows.pop_back();
@@ -147,7 +168,8 @@ void ReadCurrentIndex(const json& root, PlaylistDocument& document) {
     const int64_t last = static_cast<int64_t>(document.rows.size()) - 1;
     int64_t index = std::numeric_limits<int64_t>::max();
     if (!found->is_number_unsigned()) index = found->get<int64_t>();
-    else if (found->get<uint64_t>() < static_cast<uint64_t>(index)) index = found->get<int64_t>();
+    else if (found->get<uint64_t>() < static_cast<uint64_t>(index))
+        index = found->get<int64_t>();
     index = std::max<int64_t>(std::min(index, last), -1);
     document.current_idx = static_cast<int32_t>(index);
     document.has_current_idx = true;
@@ -169,8 +191,8 @@ void ReadKeptNotes(const json& value, PlaylistDocument& document) {
             MergeKeptNotesEntryJson(document.kept_notes[key], element);
         } catch (const std::exception& error) {
             document.warnings.push_back("clip_annotations entry " + std::to_string(index + 1) + " (" +
-                                        SanitizeUtf8(path->get_ref<const std::string&>()) +
-                                        "): " + error.what() + ", left out");
+                                        SanitizeUtf8(path->get_ref<const std::string&>()) + "): " + error.what() +
+                                        ", left out");
         }
         json unknown = UnknownMembers(element, kKeptEntryKeys);
         if (!unknown.empty()) document.kept_notes_unknown_keys[key].update(unknown);
@@ -199,7 +221,8 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
         if (text.substr(0, kByteOrderMark.size()) != kByteOrderMark) {
             return Failure(PlaylistDocumentProblem::kNotJson,
                            "The file is not a playlist document: it starts with a broken byte-order "
-                           "mark (the byte 0xEF without 0xBB 0xBF after it)." + std::string(kTryBackup));
+                           "mark (the byte 0xEF without 0xBB 0xBF after it)." +
+                               std::string(kTryBackup));
         }
         text.remove_prefix(kByteOrderMark.size());
     }
@@ -208,8 +231,7 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
         return Failure(PlaylistDocumentProblem::kNotJson,
                        "The playlist document nests lists and objects more than " +
                            std::to_string(kMaxPlaylistDocumentDepth) + " levels deep (at byte " +
-                           std::to_string(too_deep) + "); at most " +
-                           std::to_string(kMaxPlaylistDocumentDepth) +
+                           std::to_string(too_deep) + "); at most " + std::to_string(kMaxPlaylistDocumentDepth) +
                            " are allowed, so the file is refused." + std::string(kTryBackup));
     }
     const bool well_formed = IsWellFormedUtf8(text);
@@ -220,8 +242,8 @@ PlaylistDocumentParse ParsePlaylistDocument(std::string_view text) {
         root = json::parse(text.begin(), text.end());
     } catch (const json::exception& error) {
         return Failure(PlaylistDocumentProblem::kNotJson,
-                       "The file is not a playlist document: its text is not valid JSON (" +
-                           std::string(error.what()) + ")." + std::string(kTryBackup));
+                       "The file is not a playlist document: its text is not valid JSON (" + std::string(error.what()) +
+                           ")." + std::string(kTryBackup));
     }
     if (!root.is_object() || !root.contains("playlist")) {
         return Failure(PlaylistDocumentProblem::kNotAPlaylist,

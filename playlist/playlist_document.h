@@ -63,9 +63,9 @@ nlohmann::json UnknownKeptEntryMembers(const nlohmann::json& element);
 // Why a text is not taken as a playlist document.
 enum class PlaylistDocumentProblem {
     kNone = 0,
-    kNotJson,         // damaged: not JSON, bad UTF-8, a broken byte-order mark, too deep
-    kNotAPlaylist,    // JSON of another program: not an object, or no "playlist" key
-    kRefused,         // a playlist whose values fail the checks
+    kNotJson,       // damaged: not JSON, bad UTF-8, a broken byte-order mark, too deep
+    kNotAPlaylist,  // JSON of another program: not an object, or no "playlist" key
+    kRefused,       // a playlist whose values fail the checks
 };
 
 struct PlaylistDocumentParse {
@@ -92,8 +92,7 @@ std::string ValidatePlaylistJson(const nlohmann::json& document);
 // Fills `row` from a row object that passed ValidatePlaylistJson. Each single
 // value left out adds a sentence to `warnings`; an unreadable drawing frame is
 // dropped quietly.
-void ReadPlaylistRowJson(const nlohmann::json& element, PlaylistItem& row,
-                         std::vector<std::string>& warnings);
+void ReadPlaylistRowJson(const nlohmann::json& element, PlaylistItem& row, std::vector<std::string>& warnings);
 
 // Reads an "annotations" value (an object keyed by frame number, or an array
 // indexed by it) into the row's drawings, frame by frame; a frame whose key is

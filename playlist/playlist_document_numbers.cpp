@@ -18,9 +18,7 @@ std::optional<double> DoubleOfNumber(const nlohmann::json& value) {
 
 }  // namespace
 
-bool IsNumberOrBool(const nlohmann::json& value) {
-    return value.is_number() || value.is_boolean();
-}
+bool IsNumberOrBool(const nlohmann::json& value) { return value.is_number() || value.is_boolean(); }
 
 std::optional<int64_t> Int64OfNumber(const nlohmann::json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
@@ -38,8 +36,7 @@ std::optional<int64_t> Int64OfNumber(const nlohmann::json& value) {
 
 std::optional<int32_t> Int32OfNumber(const nlohmann::json& value) {
     const std::optional<int64_t> number = Int64OfNumber(value);
-    if (!number || *number < std::numeric_limits<int32_t>::min() ||
-        *number > std::numeric_limits<int32_t>::max()) {
+    if (!number || *number < std::numeric_limits<int32_t>::min() || *number > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*number);

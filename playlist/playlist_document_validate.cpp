@@ -23,9 +23,7 @@ constexpr NumberKey kViewNumberKeys[] = {{"par_idx", true}, {"custom_par", false
                                          {"pan_x", false},  {"pan_y", false},      {"rotation", true}};
 constexpr const char* kViewBoolKeys[] = {"fit_mode", "flip_h", "flip_v"};
 
-std::string RowPrefix(std::size_t index) {
-    return "row " + std::to_string(index + 1) + ": \"";
-}
+std::string RowPrefix(std::size_t index) { return "row " + std::to_string(index + 1) + ": \""; }
 
 bool HasKeyOfWrongType(const json& object, const char* key, bool (*test)(const json&)) {
     const auto found = object.find(key);
@@ -43,8 +41,7 @@ std::string CheckNumberKey(const json& row, std::size_t index, const char* key, 
         return RowPrefix(index) + key + "\" is not a number";
     }
     if (fits_int32 && HasKeyOfWrongType(row, key, FitsInt32)) {
-        return RowPrefix(index) + key +
-               "\" is out of range (allowed: whole numbers from -2147483648 to 2147483647)";
+        return RowPrefix(index) + key + "\" is out of range (allowed: whole numbers from -2147483648 to 2147483647)";
     }
     if (!fits_int32 && HasKeyOfWrongType(row, key, FitsFloat)) {
         return RowPrefix(index) + key + "\" is out of range (allowed: -3.4e38 to 3.4e38)";

@@ -75,9 +75,8 @@ bool PlaylistManager::IsColorSpaceUserSet(uint64_t index) const {
 bool PlaylistManager::ContainsMoviePath(const std::string& path) const {
     std::lock_guard lock(RowMutex);
     const std::string key = NormalizePathKey(path);
-    return std::any_of(rows_.begin(), rows_.end(), [&](const PlaylistItem& row) {
-        return row.is_video && NormalizePathKey(row.path) == key;
-    });
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [&](const PlaylistItem& row) { return row.is_video && NormalizePathKey(row.path) == key; });
 }
 
 void PlaylistManager::MarkColorSpaceUserSet(uint64_t index, bool clear) {

@@ -114,8 +114,7 @@ public:
     // files hold, copied, for WriteThumbnailCacheFiles to make and put on disk
     // without the lock. Rows stop being copied once their pictures' bytes pass
     // `byte_budget`; the answer's `more` then says rows were left for another take.
-    ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor,
-                                                  uint64_t byte_budget = UINT64_MAX) const;
+    ThumbnailCacheWrites TakeThumbnailCacheWrites(const std::string& anchor, uint64_t byte_budget = UINT64_MAX) const;
     void LoadThumbnailCache(const std::string& anchor);
     void ApplyThumbnailCacheRecords(const std::string& anchor,
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);
@@ -123,8 +122,7 @@ public:
     void AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail);
     // Stores a freshly uploaded timeline texture; false (nothing changed) when
     // the row is gone or now shows other media than `path`.
-    bool AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame,
-                              uint32_t texture);
+    bool AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame, uint32_t texture);
     // Gives `texture` back to the texture guard unless some row still shows it.
     void ReleaseTextureIfUnused(uint32_t texture, const std::string& label);
 
@@ -225,7 +223,7 @@ public:
     // One round of the autosave thread; `force` writes whatever is unwritten.
     void AutoSaveTick(bool force);
     AutoSaveHooks autosave_hooks = DefaultAutoSaveHooks();  // set before the thread starts
-    bool autosave_failure_reported = false;  // under autosave_write_mutex
+    bool autosave_failure_reported = false;                 // under autosave_write_mutex
 
     std::function<std::vector<PathRule>()> path_rules_provider;
     std::set<std::string> MissingMediaPaths;

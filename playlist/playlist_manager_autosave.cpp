@@ -23,8 +23,7 @@ int64_t MonotonicNanoseconds(const SteadyNow& now) {
 // Failures are logged and shown once per run of failures, not at every tick
 // (a build that keeps failing would otherwise log five lines a second); the
 // next success arms the report again. All under autosave_write_mutex.
-void ReportAutoSaveFailure(PlaylistManager& playlist, const std::string& log_line,
-                           const std::string& notice) {
+void ReportAutoSaveFailure(PlaylistManager& playlist, const std::string& log_line, const std::string& notice) {
     if (playlist.autosave_failure_reported) {
         WriteVerboseLog(log_line);
         return;
@@ -49,15 +48,13 @@ void ReportBuildFailure(PlaylistManager& playlist, const std::string& reason) {
 // Writes through a ".part" file, so the autosave is always a whole document.
 void WriteAutoSaveText(PlaylistManager& playlist, const std::string& text) {
     ApplyTestProbeDelay();
-    const FileReplaceResult result =
-        ReplaceFileDurably(playlist.autosave_path, text, FileAccess::Shared, ".part");
+    const FileReplaceResult result = ReplaceFileDurably(playlist.autosave_path, text, FileAccess::Shared, ".part");
     if (result.Succeeded()) {
         ReportAutoSaveSuccess(playlist);
         return;
     }
     ReportAutoSaveFailure(playlist, "[AutoSave] Could not write " + playlist.autosave_path,
-                          "The playlist could not be autosaved to " + playlist.autosave_path + " (" +
-                              result.error +
+                          "The playlist could not be autosaved to " + playlist.autosave_path + " (" + result.error +
                               "). Make that folder writable or free some disk space; the autosave "
                               "is tried again at the next change.");
 }

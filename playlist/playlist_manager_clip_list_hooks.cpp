@@ -66,7 +66,9 @@ void InstallPlaylistClipListHooks(PlaylistManager& playlist, PlaylistClipListSou
     hooks.current_row = [] { return CurrentRowIndex(); };
     hooks.first_frame_file = [](int track) { return TrackClipFiles(track).FirstPath(); };
     hooks.interface_frame = std::move(sources.interface_frame);
-    hooks.current_first_frame_number = [] { return RowFrameNumbering::FirstFrameNumber(CachedCurrentRowFrameNumbering()); };
+    hooks.current_first_frame_number = [] {
+        return RowFrameNumbering::FirstFrameNumber(CachedCurrentRowFrameNumbering());
+    };
     SetClipListHooks(std::move(hooks));
 }
 
@@ -78,7 +80,8 @@ RowFrameNumbering CurrentRowFrameNumbering() {
     // No row on screen: track A's clip, a movie or the first file of its sequence.
     numbering.start_frame = -1;
     numbering.single_picture = TrackMovies().movie_a.load();
-    numbering.first_number_text = numbering.single_picture ? std::string() : FrameNumberTextOfPath(TrackFirstFrameFile(0));
+    numbering.first_number_text =
+        numbering.single_picture ? std::string() : FrameNumberTextOfPath(TrackFirstFrameFile(0));
     return numbering;
 }
 

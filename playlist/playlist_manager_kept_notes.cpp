@@ -22,9 +22,7 @@ bool RowHasNote(const PlaylistItem& row, const std::string& note_text) {
     return HasNonSpace(note_text) || !row.attachments.empty();
 }
 
-std::string ShotOfRow(const PlaylistItem& row) {
-    return ShotNameOf(row.display_name, row.x_tracking.shot_name);
-}
+std::string ShotOfRow(const PlaylistItem& row) { return ShotNameOf(row.display_name, row.x_tracking.shot_name); }
 
 void ForgetRowNotes(PlaylistItem& row) {
     row.annotations.clear();
@@ -37,8 +35,7 @@ void ForgetRowNotes(PlaylistItem& row) {
 
 // Hands a kept entry to a row: drawings, then the note text with its passage,
 // then the attachments. Answers what the entry brought.
-KeptNotesSummary GiveEntryToRow(const std::string& key, const KeptNotes& entry, PlaylistItem& row,
-                                int32_t index) {
+KeptNotesSummary GiveEntryToRow(const std::string& key, const KeptNotes& entry, PlaylistItem& row, int32_t index) {
     KeptNotesSummary summary;
     summary.key = key;
     summary.path = row.path;
@@ -181,8 +178,7 @@ std::vector<KeptNotesSummary> PlaylistManager::RestoreKeptNotes() {
         if (row.path.empty()) continue;
         const auto found = kept_notes.find(MediaKeyOf(row.path));
         if (found == kept_notes.end()) continue;
-        KeptNotesSummary summary =
-            GiveEntryToRow(found->first, found->second, row, static_cast<int32_t>(i));
+        KeptNotesSummary summary = GiveEntryToRow(found->first, found->second, row, static_cast<int32_t>(i));
         HandUnknownMembersToRow(found->first, row);
         // Only the first row of the media gets the entry.
         kept_notes.erase(found);

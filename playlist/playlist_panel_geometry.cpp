@@ -19,8 +19,7 @@ PlaylistListHeightResult FitList(float available_height, float scale, float spac
     PlaylistListHeightResult result;
     result.footer_part = not_empty ? footer_part : 0.0f;
     result.banner_part = notice ? banner_part : 0.0f;
-    result.reserved_total =
-        (notice ? banner_part + spacing_y : 0.0f) + (not_empty ? footer_part + spacing_y : 0.0f);
+    result.reserved_total = (notice ? banner_part + spacing_y : 0.0f) + (not_empty ? footer_part + spacing_y : 0.0f);
     const float minimum = MinimumListHeight(scale);
     result.list_height = available_height - result.reserved_total;
     if (result.list_height < minimum) {
@@ -91,8 +90,7 @@ PlaylistListHeightResult ClassicPlaylistListHeight(float available_height, float
                                                    float spacing_y, float frame_padding_y, float window_padding_y,
                                                    bool not_empty, bool notice) {
     const float summary_part = std::max(42.0f, 42.0f * scale) + spacing_y + font_size;
-    const float banner_part =
-        2.0f * window_padding_y + font_size + spacing_y + 2.0f * frame_padding_y + font_size;
+    const float banner_part = 2.0f * window_padding_y + font_size + spacing_y + 2.0f * frame_padding_y + font_size;
     return FitList(available_height, scale, spacing_y, summary_part, banner_part, not_empty, notice);
 }
 

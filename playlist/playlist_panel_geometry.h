@@ -19,12 +19,12 @@ struct SearchRowPlace {
 };
 
 struct SearchRowLayoutResult {
-    bool chips_inline = false;   // the chips stand on the search field's line
+    bool chips_inline = false;  // the chips stand on the search field's line
     float search_width = 0.0f;
     std::vector<SearchRowPlace> chips;
-    SearchRowPlace count;        // meaningful when the count width is above 0
-    float trailing_x = 0.0f;     // where the next chip would start on one line
-    int32_t line_count = 0;      // lines under the field when wrapped; 0 inline
+    SearchRowPlace count;     // meaningful when the count width is above 0
+    float trailing_x = 0.0f;  // where the next chip would start on one line
+    int32_t line_count = 0;   // lines under the field when wrapped; 0 inline
 };
 
 // The chips go on the field's line when at least round(150 s) is left for
@@ -35,10 +35,10 @@ SearchRowLayoutResult SearchRowLayout(float available_width, float scale, const 
 
 struct PlaylistListHeightResult {
     float list_height = 0.0f;
-    float footer_part = 0.0f;     // the summary/footer room reserved (0 when empty)
-    float banner_part = 0.0f;     // the memory banner room reserved (0 without notice)
+    float footer_part = 0.0f;  // the summary/footer room reserved (0 when empty)
+    float banner_part = 0.0f;  // the memory banner room reserved (0 without notice)
     float reserved_total = 0.0f;
-    bool minimum_used = false;    // the list was held at its minimum height
+    bool minimum_used = false;  // the list was held at its minimum height
 };
 
 // Skinned layout: the list gets the available height less the footer part

@@ -35,8 +35,7 @@ std::vector<uint32_t> CollectRowTextures(const TimelineTextureTables& tables) {
     return {textures.begin(), textures.end()};
 }
 
-std::vector<uint32_t> TexturesHeldOnlyBy(const TimelineTextureTable& table,
-                                         const TimelineTextureTables& others) {
+std::vector<uint32_t> TexturesHeldOnlyBy(const TimelineTextureTable& table, const TimelineTextureTables& others) {
     std::vector<uint32_t> own = CollectRowTextures({std::cref(table)});
     std::erase_if(own, [&](uint32_t texture) { return AnyRowUsesTexture(others, texture); });
     return own;
@@ -49,8 +48,8 @@ int32_t CurrentRowAfterMove(int32_t current, uint64_t from, uint64_t to, uint64_
     const uint64_t position = std::min(to, row_count - 1);
     if (static_cast<uint64_t>(current) == from) return static_cast<int32_t>(position);
     uint64_t shown = static_cast<uint64_t>(current);
-    if (shown > from) --shown;            // the rows after `from` moved up
-    if (shown >= position) ++shown;       // and those from `position` on move down
+    if (shown > from) --shown;       // the rows after `from` moved up
+    if (shown >= position) ++shown;  // and those from `position` on move down
     return static_cast<int32_t>(shown);
 }
 

@@ -23,8 +23,7 @@ std::vector<uint32_t> CollectRowTextures(const TimelineTextureTables& tables);
 
 // The textures of `table` (as CollectRowTextures gives them) that none of
 // `others` holds. No lock.
-std::vector<uint32_t> TexturesHeldOnlyBy(const TimelineTextureTable& table,
-                                         const TimelineTextureTables& others);
+std::vector<uint32_t> TexturesHeldOnlyBy(const TimelineTextureTable& table, const TimelineTextureTables& others);
 
 // Where a row that stood at `current` stands after PlaylistManager::Move(from,
 // to) on `row_count` rows: the moved row goes where the move puts it, the rows

@@ -29,7 +29,8 @@ PlaylistRowLayout PlaylistRowLayoutFor(float list_width, float scale, float font
     layout.narrow = list_width < 260.0f * s;
     layout.text_width = std::max(list_width - 108.0f * s - layout.thumb_width, 0.0f);
     const float lines = static_cast<float>(layout.lines);
-    layout.row_height = std::max(lines * font_size + 16.0f * s, (lines - 2.0f) * font_size + 16.0f * s + layout.thumb_height);
+    layout.row_height =
+        std::max(lines * font_size + 16.0f * s, (lines - 2.0f) * font_size + 16.0f * s + layout.thumb_height);
     return layout;
 }
 
@@ -47,8 +48,9 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
     g.line_gap = RoundScaled(4.0f, s);
     g.ram_bar_height = std::max(RoundScaled(3.0f, s), 1.0f);
     g.row_gap = RoundScaled(2.0f, s);
-    const float k = input.full_thumb_width == 0.0f ? 1.0f
-                                                   : std::clamp(input.classic_thumb_width / input.full_thumb_width, 0.0f, 1.0f);
+    const float k = input.full_thumb_width == 0.0f
+                        ? 1.0f
+                        : std::clamp(input.classic_thumb_width / input.full_thumb_width, 0.0f, 1.0f);
     g.thumb_height = std::round(63.0f * s * k);
     g.thumb_width = std::round(g.thumb_height * 16.0f / 9.0f);
     g.text_x = g.number_width + g.pad + g.gap + g.thumb_width + g.gap;

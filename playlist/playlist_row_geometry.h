@@ -34,28 +34,28 @@ float ClassicRowPitch(const PlaylistRowLayout& layout, float item_spacing_y);
 // The skinned themes' row: number column, thumbnail, a three-line text block
 // and the decision pill, inline at the right or under the texts.
 struct SkinnedRowLayout {
-    float pad = 0.0f;            // round(8s) around the row's content
-    float number_width = 0.0f;   // round(22s)
-    float gap = 0.0f;            // round(12s) between columns
-    float line_gap = 0.0f;       // round(4s)
+    float pad = 0.0f;           // round(8s) around the row's content
+    float number_width = 0.0f;  // round(22s)
+    float gap = 0.0f;           // round(12s) between columns
+    float line_gap = 0.0f;      // round(4s)
     float ram_bar_height = 0.0f;
-    float row_gap = 0.0f;        // round(2s) between rows
+    float row_gap = 0.0f;  // round(2s) between rows
     float thumb_width = 0.0f;
     float thumb_height = 0.0f;
-    float text_x = 0.0f;         // from the row's left
+    float text_x = 0.0f;  // from the row's left
     float text_block_height = 0.0f;
-    float rest = 0.0f;           // what is left right of the texts when the pill is inline
+    float rest = 0.0f;  // what is left right of the texts when the pill is inline
     bool pill_inline = false;
-    bool full_pill = true;       // false: the compact caption badge
+    bool full_pill = true;  // false: the compact caption badge
     float pill_width = 0.0f;
     float pill_height = 0.0f;
     float text_width = 0.0f;
-    float facts_width = 0.0f;    // where the facts line is clipped: `rest` beside the pill, else the text width
+    float facts_width = 0.0f;  // where the facts line is clipped: `rest` beside the pill, else the text width
     float row_height = 0.0f;
-    float text_top = 0.0f;       // from the row's top
-    float pill_x = 0.0f;         // from the row's left
-    float pill_y = 0.0f;         // from the row's top
-    float pitch = 0.0f;          // row height + row gap
+    float text_top = 0.0f;  // from the row's top
+    float pill_x = 0.0f;    // from the row's left
+    float pill_y = 0.0f;    // from the row's top
+    float pitch = 0.0f;     // row height + row gap
 };
 
 // What the skinned geometry is measured from.
@@ -67,8 +67,8 @@ struct PlaylistRowGeometryInput {
     float line1_height = 0.0f;         // round(13s), round(12s), round(11s)
     float line2_height = 0.0f;
     float line3_height = 0.0f;
-    float pill_width = 0.0f;           // the full pill, as wide for every decision
-    float compact_width = 0.0f;        // the caption badge with its chevron room
+    float pill_width = 0.0f;     // the full pill, as wide for every decision
+    float compact_width = 0.0f;  // the caption badge with its chevron room
 };
 
 SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input);

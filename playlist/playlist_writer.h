@@ -30,8 +30,8 @@ nlohmann::json WriteAnnotationsJson(const RowDrawings& drawings);
 // when the kept-notes array is not empty, "framing_guides" when the guides
 // differ from the defaults (a playlist that never showed guides says nothing
 // of them).
-nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows,
-                                       const nlohmann::json& kept_notes, const FramingGuides& guides);
+nlohmann::json WritePlaylistHeaderJson(int32_t current_idx, nlohmann::json rows, const nlohmann::json& kept_notes,
+                                       const FramingGuides& guides);
 
 // The "clip_annotations" array: each entry that qualifies, in key order, its
 // path escaped where it is not UTF-8 and the members this version does not
@@ -42,8 +42,8 @@ nlohmann::json WriteKeptNotesArrayJson(const KeptNotesMap& kept, const std::map<
 void AddUnknownRootMembers(nlohmann::json& root, const nlohmann::json& unknown_keys);
 
 enum class PlaylistTextForm {
-    kKept,      // a file people keep: 4 blanks per level, one final line feed
-    kCompact,   // the autosave: one line, no blank outside strings, no line feed
+    kKept,     // a file people keep: 4 blanks per level, one final line feed
+    kCompact,  // the autosave: one line, no blank outside strings, no line feed
 };
 
 // The document's text. Keys come out in byte order; non-ASCII characters are
@@ -57,4 +57,3 @@ std::string PlaylistDocumentText(const nlohmann::json& document, PlaylistTextFor
 // Saving never fails on such a file name, and a load turns it back into the
 // same bytes (UnescapeIllFormedPath, foundation/text.h).
 std::string EscapeNonUtf8Path(std::string_view path);
-

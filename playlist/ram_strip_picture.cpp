@@ -81,8 +81,8 @@ RamThumbnailQuery RamThumbnailQueryFor(const std::string& file, bool alpha_may_m
     return query;
 }
 
-int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, RamThumbnailQuery& query,
-                              FloatThumbnail& out, float& scale) {
+int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, RamThumbnailQuery& query, FloatThumbnail& out,
+                              float& scale) {
     if (query.skip_ram) return kRamThumbnailSkipped;
     // The record is shared read-only: holding it keeps its pixels whatever the cache does meanwhile.
     const FrameDataPtr held = cache.Get(key);

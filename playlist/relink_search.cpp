@@ -55,7 +55,8 @@ std::vector<std::string> SplitPathComponents(std::string_view path, bool backsla
     size_t start = 0;
     while (true) {
         const size_t end = backslash_too ? path.find_first_of("/\\", start) : path.find('/', start);
-        const std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!part.empty() || parts.empty()) parts.emplace_back(part);
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -151,8 +152,8 @@ std::vector<RelinkFind> FindRelinksInFolder(const std::vector<MissingMediaEntry>
     return finds;
 }
 
-std::vector<RelinkFind> FindRelinksByPrefix(const std::vector<MissingMediaEntry>& missing,
-                                            const std::string& old_start, const std::string& new_start) {
+std::vector<RelinkFind> FindRelinksByPrefix(const std::vector<MissingMediaEntry>& missing, const std::string& old_start,
+                                            const std::string& new_start) {
     std::vector<RelinkFind> finds;
     if (old_start.empty() || new_start.empty()) return finds;
     for (const MissingMediaEntry& entry : missing) {

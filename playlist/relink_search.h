@@ -40,8 +40,8 @@ std::vector<RelinkFind> FindRelinksInFolder(const std::vector<MissingMediaEntry>
 
 // Replaces the start of each missing path (ReplacePathStart) and takes the
 // result when it names a regular file or a folder.
-std::vector<RelinkFind> FindRelinksByPrefix(const std::vector<MissingMediaEntry>& missing,
-                                            const std::string& old_start, const std::string& new_start);
+std::vector<RelinkFind> FindRelinksByPrefix(const std::vector<MissingMediaEntry>& missing, const std::string& old_start,
+                                            const std::string& new_start);
 
 // The candidate for `path`: a file of the same name beats another frame of
 // the same sequence (only when `movie` is false); among equals, more parent

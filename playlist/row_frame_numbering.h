@@ -6,10 +6,10 @@
 struct PlaylistItem;
 
 struct RowFrameNumbering {
-    int32_t start_frame = -1;        // set on the row; -1: none
+    int32_t start_frame = -1;  // set on the row; -1: none
     bool single_picture = false;
-    std::string first_number_text;   // the number in the first file's name ("1001"); may be empty
-    int32_t default_start = 1001;    // the preference for clips that carry none
+    std::string first_number_text;  // the number in the first file's name ("1001"); may be empty
+    int32_t default_start = 1001;   // the preference for clips that carry none
 
     RowFrameNumbering() = default;
     // The number text is read from the path's file name unless the row is a

@@ -4,9 +4,7 @@
 
 #include "foundation/fnv1a.h"
 
-std::size_t RawPathHash::operator()(const std::string& path) const {
-    return static_cast<std::size_t>(Fnv1a64(path));
-}
+std::size_t RawPathHash::operator()(const std::string& path) const { return static_cast<std::size_t>(Fnv1a64(path)); }
 
 void PendingProbeMap::Add(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -8,10 +8,10 @@
 // What the session client says at the moment of a switch.
 struct SessionSwitchFacts {
     bool has_client = false;
-    bool connected = false;        // the client's link reports itself connected
-    bool hosting = false;          // this player hosts the session
-    bool has_host_token = false;   // joined a relay session with a host token
-    bool local_seat_drives = true; // always true outside a session
+    bool connected = false;         // the client's link reports itself connected
+    bool hosting = false;           // this player hosts the session
+    bool has_host_token = false;    // joined a relay session with a host token
+    bool local_seat_drives = true;  // always true outside a session
 };
 
 // A switch goes ahead outside a connected session, when forced (the session
@@ -27,10 +27,10 @@ struct RememberedPosition {
 
 struct StartFrameInputs {
     bool force = false;
-    int32_t playhead = 0;          // the player's frame before the switch
+    int32_t playhead = 0;  // the player's frame before the switch
     int32_t row_frame_count = 0;
-    int32_t in_frame = -1;         // the row's in frame; -1 none
-    bool reverse = false;          // playing backwards
+    int32_t in_frame = -1;  // the row's in frame; -1 none
+    bool reverse = false;   // playing backwards
     bool resume_by_default = false;
     std::string path;
     RememberedPosition remembered;
@@ -41,4 +41,3 @@ struct StartFrameInputs {
 // remembered position when resuming is on and the position is not in the
 // clip's last five frames.
 int32_t ChooseStartFrame(const StartFrameInputs& inputs);
-

@@ -87,9 +87,7 @@ std::vector<std::string> FoldersOfPaths(const std::vector<std::string>& paths, b
     return folders;
 }
 
-std::string CompareSelectionCountText(int32_t rows) {
-    return std::to_string(rows) + (rows == 1 ? " shot" : " shots");
-}
+std::string CompareSelectionCountText(int32_t rows) { return std::to_string(rows) + (rows == 1 ? " shot" : " shots"); }
 
 std::string OpenFoldersQuestion(int32_t folders) {
     return "Open " + std::to_string(folders) + " folders? Each one opens its own window.";
@@ -126,7 +124,8 @@ PlaylistRowMenuPlan PlanPlaylistRowMenu(const PlaylistRowMenuInputs& inputs) {
 
     PlaylistRowMenuModel& model = plan.model;
     model.row = inputs.row;
-    model.row_has_media = IsIndexInRange(inputs.row, count) && !inputs.row_paths[static_cast<size_t>(inputs.row)].empty();
+    model.row_has_media =
+        IsIndexInRange(inputs.row, count) && !inputs.row_paths[static_cast<size_t>(inputs.row)].empty();
     model.compare_selection_possible = inputs.picked_rows.size() >= 2 && inputs.compare_selection_rows >= 1;
     if (model.compare_selection_possible) {
         model.compare_selection_count_text = CompareSelectionCountText(inputs.compare_selection_rows);
@@ -144,8 +143,7 @@ PlaylistRowMenuPlan PlanPlaylistRowMenu(const PlaylistRowMenuInputs& inputs) {
     return plan;
 }
 
-std::vector<int32_t> SetDecisionOfRows(PlaylistManager& playlist, const std::vector<int32_t>& rows,
-                                       int32_t decision) {
+std::vector<int32_t> SetDecisionOfRows(PlaylistManager& playlist, const std::vector<int32_t>& rows, int32_t decision) {
     std::vector<int32_t> changed;
     if (decision < 0 || decision > 2) return changed;
     std::lock_guard lock(playlist.RowMutex);

@@ -103,9 +103,9 @@ struct PlaylistRowMenuModel {
 // What the caller knows when the menu opens on `row`.
 struct PlaylistRowMenuInputs {
     int32_t row = -1;
-    std::vector<std::string> row_paths;    // every row's path, in row order
-    std::vector<int32_t> picked_rows;      // the picks as rows
-    int32_t compare_selection_rows = 0;    // rows Compare Selection would step through
+    std::vector<std::string> row_paths;  // every row's path, in row order
+    std::vector<int32_t> picked_rows;    // the picks as rows
+    int32_t compare_selection_rows = 0;  // rows Compare Selection would step through
     bool row_has_notes = false;
     std::string previous_version_on_b_label;  // shortcut texts of the two A/B commands
     std::string next_version_on_b_label;
@@ -125,8 +125,7 @@ PlaylistRowMenuPlan PlanPlaylistRowMenu(const PlaylistRowMenuInputs& inputs);
 // The decision items: for each target row inside the playlist, a decided-by
 // record is emptied and a different status is set, each marking the playlist
 // changed. Returns the rows whose status changed, for the caller to share.
-std::vector<int32_t> SetDecisionOfRows(PlaylistManager& playlist, const std::vector<int32_t>& rows,
-                                       int32_t decision);
+std::vector<int32_t> SetDecisionOfRows(PlaylistManager& playlist, const std::vector<int32_t>& rows, int32_t decision);
 
 // The decision of a decision action (11, 12, 13); -1 for any other.
 int32_t DecisionOfRowMenuAction(int32_t action);

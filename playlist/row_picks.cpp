@@ -124,10 +124,9 @@ PlaylistPicks ApplyRowClick(const PlaylistPicks& base, int32_t row, int32_t coun
     return result;
 }
 
-bool RowPassesFilters(std::string_view shot_name, std::string_view path, int32_t status,
-                      std::string_view filter_text, int32_t status_filter) {
-    const bool text_passes = filter_text.empty() ||
-                             ToLowerAscii(shot_name).find(filter_text) != std::string::npos ||
+bool RowPassesFilters(std::string_view shot_name, std::string_view path, int32_t status, std::string_view filter_text,
+                      int32_t status_filter) {
+    const bool text_passes = filter_text.empty() || ToLowerAscii(shot_name).find(filter_text) != std::string::npos ||
                              ToLowerAscii(path).find(filter_text) != std::string::npos;
     if (!text_passes) return false;
     switch (status_filter) {
@@ -300,9 +299,9 @@ void DecideRows(int32_t decision) {
         std::lock_guard lock(playlist.RowMutex);
         const auto count = static_cast<int32_t>(playlist.size());
         const int32_t current = CurrentRowIndex();
-        const std::vector<int32_t> targets =
-            PickedRowCount() >= 2 ? BulkTargetRows(SnapshotPlaylistPicks().rows, current, count)
-                                  : BulkTargetRows({}, current, count);
+        const std::vector<int32_t> targets = PickedRowCount() >= 2
+                                                 ? BulkTargetRows(SnapshotPlaylistPicks().rows, current, count)
+                                                 : BulkTargetRows({}, current, count);
         if (decision <= 2) {
             for (int32_t row : targets) {
                 PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));

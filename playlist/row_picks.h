@@ -65,8 +65,8 @@ PlaylistPicks ApplyRowClick(const PlaylistPicks& base, int32_t row, int32_t coun
 // passes when empty or found in the lower-cased shot name or path. Status
 // filter 1 keeps pending rows (status 0), 2 not approved (2), 3 approved (1);
 // any other value keeps every row.
-bool RowPassesFilters(std::string_view shot_name, std::string_view path, int32_t status,
-                      std::string_view filter_text, int32_t status_filter);
+bool RowPassesFilters(std::string_view shot_name, std::string_view path, int32_t status, std::string_view filter_text,
+                      int32_t status_filter);
 
 // The indexes of the non-empty texts, in order. When `position` is given it
 // receives the place of `index` among them, -1 when that text is empty or
@@ -76,7 +76,7 @@ std::vector<int64_t> IndicesOfNonEmpty(const std::vector<std::string>& texts, in
 
 // What the follow rule reads of the player at one run.
 struct PickFollowInputs {
-    bool following = false;     // in a session, a driver exists, this seat does not drive and is synced
+    bool following = false;  // in a session, a driver exists, this seat does not drive and is synced
     int32_t current_row = -1;
     uint64_t change_count = 0;  // moves on every change of the rows
 };
@@ -89,8 +89,8 @@ public:
 
     // A click on `row`: with Ctrl or Shift and nothing picked, the current row
     // (when shown) is the base, so the click extends from the row on screen.
-    void Click(const std::vector<std::string>& row_paths, int32_t current_row, int32_t row,
-               const VisibleRows& visible, bool ctrl, bool shift);
+    void Click(const std::vector<std::string>& row_paths, int32_t current_row, int32_t row, const VisibleRows& visible,
+               bool ctrl, bool shift);
     // A plain click on an existing row that is not picked; nothing otherwise.
     void PickIfUnpicked(const std::vector<std::string>& row_paths, int32_t current_row, int32_t row);
 
@@ -98,8 +98,7 @@ public:
     // Nothing runs while the inputs equal those of the last run. `current_path`
     // reads the current row's path, nullopt when no current row exists; it is
     // asked only when the rule runs.
-    void Follow(const PickFollowInputs& inputs,
-                const std::function<std::optional<std::string>()>& current_path);
+    void Follow(const PickFollowInputs& inputs, const std::function<std::optional<std::string>()>& current_path);
 
     // Empties the picks and the anchor (after the picked rows are deleted).
     void Clear();

@@ -50,8 +50,7 @@ public:
     bool U32(uint32_t& value) {
         unsigned char bytes[4];
         if (!Bytes(bytes, 4)) return false;
-        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                uint32_t(bytes[3]) << 24;
+        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
         return true;
     }
 
@@ -117,8 +116,9 @@ bool ReadLayer(BoundedReader& reader, RowThumbnailCacheLayer& layer) {
 
 }  // namespace
 
-const std::pair<int32_t, int32_t>* row_thumbnail_cache_detail::WrittenPictureSize(
-    const TimelinePictureSizes& sizes, int32_t layer, int32_t frame, const std::vector<float>& picture) {
+const std::pair<int32_t, int32_t>* row_thumbnail_cache_detail::WrittenPictureSize(const TimelinePictureSizes& sizes,
+                                                                                  int32_t layer, int32_t frame,
+                                                                                  const std::vector<float>& picture) {
     if (picture.empty()) return nullptr;
     const auto layer_sizes = sizes.find(layer);
     if (layer_sizes == sizes.end()) return nullptr;
@@ -138,8 +138,7 @@ std::string RowThumbnailCacheFileName(uint64_t row) { return "item_" + std::to_s
 int64_t IsRowThumbnailCacheFileName(std::string_view name) {
     constexpr std::string_view kPrefix = "item_";
     constexpr std::string_view kSuffix = ".bin";
-    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
-        !name.ends_with(kSuffix)) {
+    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
         return -1;
     }
     const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
@@ -152,9 +151,8 @@ int64_t IsRowThumbnailCacheFileName(std::string_view name) {
     return index;
 }
 
-void WriteRowThumbnailCacheFile(std::ostream& out, const std::string& media_path,
-                                const std::vector<float>& waveform, const TimelinePictures& pictures,
-                                const TimelinePictureSizes& sizes) {
+void WriteRowThumbnailCacheFile(std::ostream& out, const std::string& media_path, const std::vector<float>& waveform,
+                                const TimelinePictures& pictures, const TimelinePictureSizes& sizes) {
     out.write(kMagic, 4);
     PutU32(out, kRowThumbnailCacheVersion);
     PutU32(out, static_cast<uint32_t>(media_path.size()));

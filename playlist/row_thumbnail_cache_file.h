@@ -57,9 +57,8 @@ std::string RowThumbnailCacheFileName(uint64_t row);
 int64_t IsRowThumbnailCacheFileName(std::string_view name);
 
 // Writes one row's file; the caller checks the stream afterwards.
-void WriteRowThumbnailCacheFile(std::ostream& out, const std::string& media_path,
-                                const std::vector<float>& waveform, const TimelinePictures& pictures,
-                                const TimelinePictureSizes& sizes);
+void WriteRowThumbnailCacheFile(std::ostream& out, const std::string& media_path, const std::vector<float>& waveform,
+                                const TimelinePictures& pictures, const TimelinePictureSizes& sizes);
 
 // Reads a file of `size` bytes from the stream's position. Every count is
 // checked against the bytes left before anything is read or allocated, so a
@@ -83,6 +82,6 @@ void MixSampledValues(uint64_t& fingerprint, const std::vector<float>& values);
 namespace row_thumbnail_cache_detail {
 // The size a frame's picture is written with, or null when only the frame
 // number and three zeros go out (no size, a size not above 0 x 0, no values).
-const std::pair<int32_t, int32_t>* WrittenPictureSize(const TimelinePictureSizes& sizes, int32_t layer,
-                                                      int32_t frame, const std::vector<float>& picture);
+const std::pair<int32_t, int32_t>* WrittenPictureSize(const TimelinePictureSizes& sizes, int32_t layer, int32_t frame,
+                                                      const std::vector<float>& picture);
 }  // namespace row_thumbnail_cache_detail

@@ -11,8 +11,7 @@ constexpr uint64_t kFingerprintStart = 0x14650fb0739d0383ull;
 
 void MixU32(uint64_t& fingerprint, uint32_t value) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 24)};
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     fingerprint = Fnv1aAppend(fingerprint, bytes, 4);
 }
 

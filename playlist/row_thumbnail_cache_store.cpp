@@ -78,7 +78,8 @@ void PruneRowFilesFrom(const fs::path& folder, uint64_t row_count) {
 
 // Keeps the picture in the row unless the rows together would pass their
 // budget for kept pictures; replacing a kept picture counts only the difference.
-void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail) {
+void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer,
+                 const RowThumbnailCacheThumbnail& thumbnail) {
     std::vector<float>& kept = row.kept_thumb_pixels[layer][thumbnail.frame];
     const int64_t old_bytes = static_cast<int64_t>(kept.size() * sizeof(float));
     const int64_t new_bytes = static_cast<int64_t>(thumbnail.pixels.size() * sizeof(float));
@@ -149,8 +150,8 @@ int64_t WriteThumbnailCacheFiles(const ThumbnailCacheWrites& writes) {
         if (good) ++written;
     }
     if (written > 0) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         WriteDebugLog("[ThumbCache] " + std::to_string(written) + " row file(s) written, " +
                       std::to_string(writes.unchanged) + " unchanged, in " + std::to_string(elapsed.count()) + " ms");
     }
@@ -234,8 +235,7 @@ uint64_t PlaylistManager::SumRowHeldBytes() const {
     });
 }
 
-void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
-                                         const RowThumbnailCacheThumbnail& thumbnail) {
+void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail) {
     std::lock_guard lock(RowMutex);
     if (index >= rows_.size() || !thumbnail.whole_words ||
         JudgeKeptPixels(thumbnail.pixels.size(), thumbnail.width, thumbnail.height) != KeptPixelsVerdict::kKeep) {

@@ -117,8 +117,7 @@ bool IsMovieThumbnailPath(const std::string& path) {
     return IsMovieExtension(extension);
 }
 
-FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame,
-                                     int32_t channels) {
+FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame, int32_t channels) {
     if (frame < 0) return {};
     int32_t width = 0, height = 0, gl_type = 0;
     bool four_channel = false;

@@ -62,8 +62,7 @@ bool IsMovieThumbnailPath(const std::string& path);
 
 // Frame `frame`, layer 0, of the clip from the RAM cache, 160 wide; empty when
 // the cache has no usable CPU picture of it. `channels` 0 takes the frame's own.
-FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame,
-                                     int32_t channels);
+FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame, int32_t channels);
 // A CPU picture, 160 wide; empty for a frame without usable CPU pixels.
 // `channels` 0 takes the frame's own.
 FloatThumbnail ThumbnailFromFrame(const FrameData& frame, int32_t channels);

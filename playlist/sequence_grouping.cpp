@@ -49,8 +49,8 @@ std::vector<std::string> GroupFilesIntoSequences(const std::vector<std::string>&
     for (std::size_t c = 0; c < candidates.size(); ++c) members[group_of[c]].push_back(candidates[c]);
     std::unordered_map<int64_t, bool> merges;
     for (const auto& [group, list] : members)
-        merges[group] = list.size() < 2 ||
-                        (MembersCarryFrameDigits(list, split_backslashes) && (!acceptor || acceptor(list)));
+        merges[group] =
+            list.size() < 2 || (MembersCarryFrameDigits(list, split_backslashes) && (!acceptor || acceptor(list)));
 
     std::vector<std::string> result;
     std::unordered_map<int64_t, std::size_t> kept_at;

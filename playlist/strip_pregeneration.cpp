@@ -248,7 +248,8 @@ void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool mov
 
 void StripPreGenerator::MakeOneFrame(const Job& job) {
     if (!Pause() || !Wanted(job)) return;
-    FloatThumbnail picture = job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
+    FloatThumbnail picture =
+        job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
     {
         std::lock_guard lock(mutex_);
         if (picture.empty()) {
@@ -330,7 +331,8 @@ int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, Playli
             if (!job->key.empty()) ReleasePreGenerationKey(job->key);
         jobs_.erase(older, jobs_.end());
         if (!movie_path.empty())
-            jobs_.push_front({-1, movie_path, true, generation, -1, std::make_shared<const PlaylistItem>(std::move(item))});
+            jobs_.push_front(
+                {-1, movie_path, true, generation, -1, std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
     return generation;
@@ -380,7 +382,7 @@ bool StripPreGenerator::Pause() {
 bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail picture) {
     const bool track_b = job.track_b_generation > 0;
     // Track B has no row: its clip is graded with the row that stands for it.
-    const PlaylistItem item = !track_b ? playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row))
+    const PlaylistItem item = !track_b   ? playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row))
                               : job.item ? *job.item
                                          : PlaylistItemForPath(job.path);
     StripPicture out;
@@ -394,8 +396,7 @@ bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail
     out.kept_pixels = picture.rgba;
     out.kept_width = out.width = picture.width;
     out.kept_height = out.height = picture.height;
-    if (!hooks_.grade ||
-        !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
+    if (!hooks_.grade || !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
         return false;
     size_t count = 0;
     {
@@ -482,9 +483,8 @@ bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
         wake_.wait_for(lock, DecodeBusy() ? kDecodeBusyPause : kBetweenSequencePictures,
                        [this] { return stopping_.load(); });
     }
-    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" +
-                  std::to_string(reduced) + " at a reduced tier), " + std::to_string(from_disk) +
-                  " from disk: " + job.path);
+    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" + std::to_string(reduced) +
+                  " at a reduced tier), " + std::to_string(from_disk) + " from disk: " + job.path);
     return true;
 }
 
@@ -496,7 +496,8 @@ FloatThumbnail StripPreGenerator::SequencePicture(const Job& job, const std::str
         RamThumbnailQuery query = RamThumbnailQueryFor(file, alpha_may_matter, DecodeSettings().load_alpha.load());
         FloatThumbnail picture;
         float scale = 1.0f;
-        if (ThumbnailFromRamFrame(*cache_, FrameID(job.path, index, job.layer), query, picture, scale) == kRamThumbnailServed) {
+        if (ThumbnailFromRamFrame(*cache_, FrameID(job.path, index, job.layer), query, picture, scale) ==
+            kRamThumbnailServed) {
             from_ram = true;
             reduced = query.wants_float && scale < kFullScaleFloor;
             return picture;

@@ -128,8 +128,8 @@ private:
         int32_t row = -1;
         std::string path;
         bool movie = false;
-        int64_t track_b_generation = 0;  // above 0 for track B's strip
-        int32_t frame = -1;              // 0 or more: this picture alone
+        int64_t track_b_generation = 0;            // above 0 for track B's strip
+        int32_t frame = -1;                        // 0 or more: this picture alone
         std::shared_ptr<const PlaylistItem> item;  // track B's colours; null for a row
         int32_t layer = 0;
         std::string key;       // the started set's key; empty for track B's movie
@@ -163,9 +163,9 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Job> frame_asks_;
-    std::set<std::string> in_hand_;  // keys of rows queued or running
-    std::set<std::string> made_;     // keys of rows whose strip is complete or given up
-    PreGenerationSlots slots_;       // the pool's busy workers
+    std::set<std::string> in_hand_;                            // keys of rows queued or running
+    std::set<std::string> made_;                               // keys of rows whose strip is complete or given up
+    PreGenerationSlots slots_;                                 // the pool's busy workers
     std::set<std::pair<std::string, int32_t>> unmade_frames_;  // single frames that gave no picture
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;

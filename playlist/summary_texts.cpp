@@ -90,8 +90,7 @@ std::string PlaylistDurationText(int32_t clip_count, double seconds) {
     return text;
 }
 
-std::string JoinFactsLine(std::string_view first, std::string_view second, std::string_view third,
-                          bool has_third) {
+std::string JoinFactsLine(std::string_view first, std::string_view second, std::string_view third, bool has_third) {
     std::string line(first);
     line += kSummarySeparator;
     line += second;

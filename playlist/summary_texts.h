@@ -19,16 +19,16 @@ std::string PlaylistTitleFromPath(std::string_view path);
 
 // One row as the length line counts it.
 struct PlaylistLengthEntry {
-    int32_t frame_count = 0;   // 0 or less: the length is not known yet
-    double frame_rate = 0.0;   // not above 0: counted at 24
+    int32_t frame_count = 0;  // 0 or less: the length is not known yet
+    double frame_rate = 0.0;  // not above 0: counted at 24
 };
 
 struct PlaylistLengthSummaryResult {
-    std::string text;            // "3 shots · 00:00:04:00 · 1 unknown"
+    std::string text;  // "3 shots · 00:00:04:00 · 1 unknown"
     int64_t entry_count = 0;
-    int32_t unknown_count = 0;   // entries without a known frame count
-    int64_t total_frames = 0;    // the summed duration in frames of the base rate
-    double base_rate = 24.0;     // the first known entry's rate (24 when unusable)
+    int32_t unknown_count = 0;  // entries without a known frame count
+    int64_t total_frames = 0;   // the summed duration in frames of the base rate
+    double base_rate = 24.0;    // the first known entry's rate (24 when unusable)
 };
 
 // Sums the rows' durations and writes them as a time code at the rate of the
@@ -40,8 +40,7 @@ PlaylistLengthSummaryResult PlaylistLengthSummary(const std::vector<PlaylistLeng
 std::string PlaylistDurationText(int32_t clip_count, double seconds);
 
 // "a · b", then " · c" when `has_third` is set.
-std::string JoinFactsLine(std::string_view first, std::string_view second, std::string_view third,
-                          bool has_third);
+std::string JoinFactsLine(std::string_view first, std::string_view second, std::string_view third, bool has_third);
 
 // Measures a text's width in pixels (the interface passes its current font).
 using TextWidthMeasure = std::function<float(std::string_view text)>;

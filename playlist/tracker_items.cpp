@@ -59,7 +59,8 @@ bool MergeIntoRow(PlaylistManager& playlist, int32_t m, const PlaylistItem& item
     std::lock_guard lock(playlist.RowMutex);
     if (static_cast<uint64_t>(m) >= playlist.size()) return false;
     PlaylistItem& row = playlist.at(m);
-    if (!row.x_tracking.tracker_kind.empty() || FoldedPath(row.path, kFoldPathCase) != FoldedPath(item.path, kFoldPathCase))
+    if (!row.x_tracking.tracker_kind.empty() ||
+        FoldedPath(row.path, kFoldPathCase) != FoldedPath(item.path, kFoldPathCase))
         return false;
     row.x_tracking = MergeTrackingMetadata(row.x_tracking, item.x_tracking);
     row.tracker_media_id = item.tracker_media_id;
@@ -90,8 +91,8 @@ void SetTrackerItemsHooks(TrackerItemsHooks hooks) {
     HooksSlot() = std::make_shared<const TrackerItemsHooks>(std::move(hooks));
 }
 
-std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows, const std::vector<std::string>& item_paths,
-                                      bool fold_case) {
+std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows,
+                                      const std::vector<std::string>& item_paths, bool fold_case) {
     std::vector<int32_t> match(item_paths.size(), -1);
     std::vector<bool> taken(rows.size(), false);
     for (std::size_t item = 0; item < item_paths.size(); ++item) {
@@ -110,11 +111,16 @@ std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows, co
 
 TrackingMetadata MergeTrackingMetadata(const TrackingMetadata& row, const TrackingMetadata& item) {
     TrackingMetadata merged = row;
-    for (auto [field, value] : {std::pair{&merged.shot_id, &item.shot_id}, {&merged.shot_name, &item.shot_name},
-                                {&merged.version_id, &item.version_id}, {&merged.ftrack_id, &item.ftrack_id},
-                                {&merged.artist, &item.artist}, {&merged.task, &item.task},
-                                {&merged.tracker_kind, &item.tracker_kind}, {&merged.tracker_site, &item.tracker_site},
-                                {&merged.task_id, &item.task_id}, {&merged.playlist_id, &item.playlist_id},
+    for (auto [field, value] : {std::pair{&merged.shot_id, &item.shot_id},
+                                {&merged.shot_name, &item.shot_name},
+                                {&merged.version_id, &item.version_id},
+                                {&merged.ftrack_id, &item.ftrack_id},
+                                {&merged.artist, &item.artist},
+                                {&merged.task, &item.task},
+                                {&merged.tracker_kind, &item.tracker_kind},
+                                {&merged.tracker_site, &item.tracker_site},
+                                {&merged.task_id, &item.task_id},
+                                {&merged.playlist_id, &item.playlist_id},
                                 {&merged.media_ref, &item.media_ref}}) {
         TakeText(*field, *value);
     }
@@ -136,7 +142,8 @@ int32_t LoadTrackerItemsIntoPlaylist(PlaylistManager& playlist, const std::vecto
     const std::shared_ptr<const TrackerItemsHooks> hooks = CurrentHooks();
     if (!append) {
         if (hooks->clear_playlist_and_caches) hooks->clear_playlist_and_caches();
-        else playlist.clear();
+        else
+            playlist.clear();
     }
     std::vector<int32_t> match(items.size(), -1);
     if (append) {

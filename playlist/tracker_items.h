@@ -27,8 +27,8 @@ struct RowMatchFacts {
 // For each item path the index of a row with a path and no tracking data whose
 // path is the same (backslashes read as slashes; letters folded when
 // `fold_case`); each row serves one item at most; -1 for none or an empty path.
-std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows, const std::vector<std::string>& item_paths,
-                                      bool fold_case);
+std::vector<int32_t> MatchPathsToRows(const std::vector<RowMatchFacts>& rows,
+                                      const std::vector<std::string>& item_paths, bool fold_case);
 
 // The record a row takes from an item: each field the item sets replaces the
 // row's, the rest stay; unknown keys of both are kept, the item's winning.

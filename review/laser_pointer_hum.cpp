@@ -36,7 +36,8 @@ bool LaserPointerHum(LaserHumState& state, float* out, int32_t frames, int32_t c
         // Three partials; faster pointer movement lifts the pitch by up to a fifth.
         const double hz = kBaseHz * (1.0 + 0.5 * state.level);
         state.phase = std::fmod(state.phase + 2.0 * std::numbers::pi * hz / sample_rate, 2.0 * std::numbers::pi);
-        const double tone = std::sin(state.phase) + 0.5 * std::sin(2.0 * state.phase) + 0.25 * std::sin(3.0 * state.phase);
+        const double tone =
+            std::sin(state.phase) + 0.5 * std::sin(2.0 * state.phase) + 0.25 * std::sin(3.0 * state.phase);
         const double loud = kLoudness * (0.5 + 0.5 * state.level);
         const auto sample = static_cast<float>(std::tanh(tone * loud * 2.0) * 0.5) * state.envelope * volume;
         for (int32_t c = 0; c < channels; ++c) out[i * channels + c] += sample;

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct LaserHumState {
-    double phase = 0.0;      // radians of the base partial
-    float envelope = 0.0f;   // 0 silent .. 1 full
-    float level = 0.0f;      // the smoothed speed level
+    double phase = 0.0;     // radians of the base partial
+    float envelope = 0.0f;  // 0 silent .. 1 full
+    float level = 0.0f;     // the smoothed speed level
 };
 
 // Adds the hum to every channel of `frames` interleaved frames. `active`

@@ -169,7 +169,8 @@ NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const st
     if (bytes.empty()) return Refused(AttachmentRefusal::kEmpty);
     if (static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes) return Refused(AttachmentRefusal::kTooLarge);
     PictureProbe probe;
-    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return Refused(AttachmentRefusal::kUnsupportedType);
+    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe))
+        return Refused(AttachmentRefusal::kUnsupportedType);
     if (probe.width < 1 || probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide)
         return Refused(AttachmentRefusal::kBadDimensions);
     NoteImageUpload upload;

@@ -21,11 +21,11 @@
 
 struct NoteAttachmentStore {
     std::mutex mutex;
-    std::function<std::string()> folder_hook;                           // empty text: no folder
+    std::function<std::string()> folder_hook;  // empty text: no folder
     std::function<void(std::function<void()>)> background_runner_hook;
-    std::function<void(int32_t)> missing_images_hook;                   // takes a count of images
-    int32_t copy_delay_ms = 0;                                          // 0..5000
-    std::string folder;  // filled once from folder_hook
+    std::function<void(int32_t)> missing_images_hook;  // takes a count of images
+    int32_t copy_delay_ms = 0;                         // 0..5000
+    std::string folder;                                // filled once from folder_hook
     // Files beside loaded playlists that may hold an image the store lacks.
     KnownNoteImagePaths known_paths;
     // Moves whenever a file is written into the folder or paths become known.

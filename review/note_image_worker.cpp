@@ -53,7 +53,8 @@ void Enqueue(std::function<void()> task, bool ahead) {
     NoteImageWorker& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (ahead) state.jobs.push_front(std::move(task));
-    else state.jobs.push_back(std::move(task));
+    else
+        state.jobs.push_back(std::move(task));
     if (state.running) return;
     StartOwnedThread("qj-note-images", RunJobs);
     state.running = true;
@@ -64,7 +65,6 @@ void Enqueue(std::function<void()> task, bool ahead) {
 void RunNoteImageCopyJob(std::function<void()> task) { Enqueue(std::move(task), true); }
 
 void QueueOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task), false); }
-
 
 void PostNoteImageNotice(std::string text, int32_t level) {
     NoteImageWorker& state = State();
@@ -79,7 +79,6 @@ std::vector<NoteImageNotice> TakeNoteImageNotices() {
 }
 
 void ReportImagesNotWrittenBeside(int32_t count, const std::string& /*playlist_path*/) {
-    PostNoteImageNotice("Playlist saved; " + std::to_string(count) +
-                            " note image(s) not found, not written beside it",
+    PostNoteImageNotice("Playlist saved; " + std::to_string(count) + " note image(s) not found, not written beside it",
                         1);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kEngineTypes[] = {"distrib_hello", "distrib_state", "distrib_key",
+constexpr const char* kEngineTypes[] = {"distrib_hello", "distrib_state",  "distrib_key",
                                         "p2p_signal",    "distrib_revoke", "distrib_revocations"};
 
 // The member as a text; "" when absent. A member of another kind throws, which
@@ -38,8 +38,8 @@ void MakeRoom(DistribPeerTable& table, const DistribContext& context) {
     auto victim = table.peers.end();
     bool victim_absent = false;
     for (auto at = table.peers.begin(); at != table.peers.end(); ++at) {
-        const bool absent = std::find(context.present_ids.begin(), context.present_ids.end(), at->first) ==
-                            context.present_ids.end();
+        const bool absent =
+            std::find(context.present_ids.begin(), context.present_ids.end(), at->first) == context.present_ids.end();
         if (victim == table.peers.end() || (absent && !victim_absent) ||
             (absent == victim_absent && at->second.since < victim->second.since)) {
             victim = at;
@@ -76,9 +76,7 @@ void HearPresence(const nlohmann::json& message, DistribPeerTable& table, Distri
 
 }  // namespace
 
-void DistribEngine::OnRelayMessage(const nlohmann::json& message) {
-    ++received_[message.value("type", std::string())];
-}
+void DistribEngine::OnRelayMessage(const nlohmann::json& message) { ++received_[message.value("type", std::string())]; }
 
 void DistribEngine::OnRelayInfo(int64_t server_time_s, bool revocation_lists) {
     relay_time_s_ = server_time_s;
@@ -124,6 +122,7 @@ bool HandleDistribMessage(const nlohmann::json& message, DistribPeerTable& table
     }
     if (!context.secure_relay) return false;
     if (type == "relay_info") HearRelayInfo(message, engine);
-    else if (type == "presence") HearPresence(message, table, engine, context);
+    else if (type == "presence")
+        HearPresence(message, table, engine, context);
     return false;
 }

@@ -60,4 +60,3 @@ bool IsDistribMessageType(const std::string& type);
 // session); presences and "relay_info" reach the engine and are not taken.
 bool HandleDistribMessage(const nlohmann::json& message, DistribPeerTable& table, DistribEngine& engine,
                           const DistribContext& context);
-

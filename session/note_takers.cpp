@@ -147,8 +147,8 @@ std::string MakeReviewFinishMessage(const std::string& session_id, const std::st
 
 GuestNoteOutcome ApplyIncomingGuestNote(std::vector<GuestNote>& notes, const GuestNotes::Incoming& note,
                                         const std::string& author_name) {
-    const auto same = std::find_if(notes.begin(), notes.end(),
-                                   [&](const GuestNote& held) { return held.note_id == note.note_id; });
+    const auto same =
+        std::find_if(notes.begin(), notes.end(), [&](const GuestNote& held) { return held.note_id == note.note_id; });
     if (same != notes.end()) {
         if (same->author_id != note.sender_id) return GuestNoteOutcome::OtherAuthor;
         if (same->rev >= note.rev) return GuestNoteOutcome::Unchanged;
@@ -160,12 +160,13 @@ GuestNoteOutcome ApplyIncomingGuestNote(std::vector<GuestNote>& notes, const Gue
         same->text = note.text;
         same->attachments = std::move(merged);
         if (!author_name.empty()) same->author_name = author_name;
-        if (HasContent(*same)) return !had ? GuestNoteOutcome::Added : visible ? GuestNoteOutcome::Changed
-                                                                               : GuestNoteOutcome::Unchanged;
+        if (HasContent(*same))
+            return !had ? GuestNoteOutcome::Added : visible ? GuestNoteOutcome::Changed : GuestNoteOutcome::Unchanged;
         return had ? GuestNoteOutcome::Emptied : GuestNoteOutcome::Unchanged;
     }
     if (notes.size() >= kMostGuestNotesPerRow) {
-        const auto empty = std::find_if(notes.begin(), notes.end(), [](const GuestNote& held) { return !HasContent(held); });
+        const auto empty =
+            std::find_if(notes.begin(), notes.end(), [](const GuestNote& held) { return !HasContent(held); });
         if (empty == notes.end()) return GuestNoteOutcome::ShotFull;
         notes.erase(empty);
     }
@@ -208,7 +209,8 @@ bool MarkFinishRoundDone(FinishRound& round, const NoteTakerDone& done) {
 void RememberLastShot(NoteTakerBook& book, const std::string& sender_id, const std::string& item_id) {
     auto found = book.last_shot.find(sender_id);
     if (found != book.last_shot.end()) found->second = item_id;
-    else if (book.last_shot.size() < kMostNoteTakers) book.last_shot.emplace(sender_id, item_id);
+    else if (book.last_shot.size() < kMostNoteTakers)
+        book.last_shot.emplace(sender_id, item_id);
 }
 
 std::string NoteAuthorName(const std::string& seat_name, const std::string& author_name) {

@@ -75,7 +75,7 @@ struct NoteTakerBook {
     std::string session_id;
     std::vector<std::string> note_takers;
     std::deque<GuestNotes::Incoming> kept_aside;
-    int64_t kept_generation = -1;  // the playlist's generation when a note was last kept
+    int64_t kept_generation = -1;                  // the playlist's generation when a note was last kept
     std::map<std::string, std::string> last_shot;  // sender id -> file name of the shot
     int32_t log_lines_left = kNoteTakerLogLines;
     FinishRound finish;

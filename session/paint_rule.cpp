@@ -27,9 +27,12 @@ PaintRule& SessionPaintRule() {
 
 std::string MakePaintRuleMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
                                  bool driver_only) {
-    const json message = {{"type", "paint_rule"},       {"session_id", SanitizeUtf8(session_id)},
-                          {"sender_id", SanitizeUtf8(sender_id)}, {"timestamp", timestamp},
-                          {"is_host", true},            {"rule_version", 1},
+    const json message = {{"type", "paint_rule"},
+                          {"session_id", SanitizeUtf8(session_id)},
+                          {"sender_id", SanitizeUtf8(sender_id)},
+                          {"timestamp", timestamp},
+                          {"is_host", true},
+                          {"rule_version", 1},
                           {"driver_only", driver_only}};
     std::string text = JsonText(message);
     return text.size() < 512 ? text : std::string();

@@ -19,7 +19,8 @@ struct ThumbSize {
 
 ThumbSize FitThumb(int32_t width, int32_t height) {
     if (width <= kThumbSide && height <= kThumbSide) return {width, height};
-    if (width < height) return {std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * kThumbSide / height)), kThumbSide};
+    if (width < height)
+        return {std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * kThumbSide / height)), kThumbSide};
     return {kThumbSide, std::max<int32_t>(1, static_cast<int32_t>(int64_t{height} * kThumbSide / width))};
 }
 
@@ -56,9 +57,11 @@ std::vector<uint8_t> BoxFilterToRgb(const uint8_t* rgba, int32_t width, int32_t 
         }
         uint8_t* out = rgb.data() + static_cast<size_t>(y) * size.width * 3;
         for (int32_t x = 0; x < size.width; ++x) {
-            const auto columns = static_cast<uint32_t>(column_start[static_cast<size_t>(x) + 1] - column_start[static_cast<size_t>(x)]);
+            const auto columns =
+                static_cast<uint32_t>(column_start[static_cast<size_t>(x) + 1] - column_start[static_cast<size_t>(x)]);
             const uint32_t n = columns * static_cast<uint32_t>(y1 - y0);
-            for (int c = 0; c < 3; ++c) out[x * 3 + c] = static_cast<uint8_t>((sums[static_cast<size_t>(x) * 3 + c] + n / 2) / n);
+            for (int c = 0; c < 3; ++c)
+                out[x * 3 + c] = static_cast<uint8_t>((sums[static_cast<size_t>(x) * 3 + c] + n / 2) / n);
         }
     }
     return rgb;
@@ -73,8 +76,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 ThumbPicture EncodeThumbJpeg(const uint8_t* rgba, size_t byte_count, int32_t width, int32_t height,
                              size_t most_base64) {
-    if (width <= 0 || height <= 0 || rgba == nullptr || byte_count < static_cast<size_t>(width) * height * 4)
-        return {};
+    if (width <= 0 || height <= 0 || rgba == nullptr || byte_count < static_cast<size_t>(width) * height * 4) return {};
     const ThumbSize size = FitThumb(width, height);
     const std::vector<uint8_t> rgb = BoxFilterToRgb(rgba, width, height, size);
     for (const int quality : {70, 50, 35}) {
@@ -88,24 +90,16 @@ ThumbPicture EncodeThumbJpeg(const uint8_t* rgba, size_t byte_count, int32_t wid
     return {};
 }
 
-std::string FormatPlaylistThumbMessage(const std::string& session_id, const std::string& sender_id,
-                                       double timestamp, int32_t sync_index, const std::string& item_id,
-                                       int32_t count, const ThumbPicture& picture) {
+std::string FormatPlaylistThumbMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
+                                       int32_t sync_index, const std::string& item_id, int32_t count,
+                                       const ThumbPicture& picture) {
     if (picture.base64.empty() || picture.base64.size() > kMostThumbBase64) return {};
     if (picture.width < 1 || picture.width > kThumbSide || picture.height < 1 || picture.height > kThumbSide) return {};
     if (sync_index < 0 || sync_index >= kMostThumbRows || item_id.empty() || item_id.size() > 1024) return {};
-    nlohmann::json message = {{"type", "playlist_thumb"},
-                              {"session_id", session_id},
-                              {"sender_id", sender_id},
-                              {"timestamp", timestamp},
-                              {"is_host", true},
-                              {"thumb_version", 1},
-                              {"playlist_idx", sync_index},
-                              {"item_id", item_id},
-                              {"w", picture.width},
-                              {"h", picture.height},
-                              {"mime", "image/jpeg"},
-                              {"data", picture.base64}};
+    nlohmann::json message = {{"type", "playlist_thumb"},   {"session_id", session_id}, {"sender_id", sender_id},
+                              {"timestamp", timestamp},     {"is_host", true},          {"thumb_version", 1},
+                              {"playlist_idx", sync_index}, {"item_id", item_id},       {"w", picture.width},
+                              {"h", picture.height},        {"mime", "image/jpeg"},     {"data", picture.base64}};
     if (count >= 1 && count <= kMostThumbRows) message["count"] = count;
     return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -21,15 +21,14 @@ struct ThumbPicture {
 // JPEG at quality 70, 50 or 35: the first whose base64 text has at most
 // `most_base64` characters. Empty when the pixels are missing or short, or
 // no quality fits.
-ThumbPicture EncodeThumbJpeg(const uint8_t* rgba, size_t byte_count, int32_t width, int32_t height,
-                             size_t most_base64);
+ThumbPicture EncodeThumbJpeg(const uint8_t* rgba, size_t byte_count, int32_t width, int32_t height, size_t most_base64);
 
 // The "playlist_thumb" text; empty unless the picture, the sync index
 // (0..9999) and the file name (1..1024 bytes) are in range. `count` goes in
 // only when 1..10000. Ill-formed UTF-8 becomes U+FFFD.
-std::string FormatPlaylistThumbMessage(const std::string& session_id, const std::string& sender_id,
-                                       double timestamp, int32_t sync_index, const std::string& item_id,
-                                       int32_t count, const ThumbPicture& picture);
+std::string FormatPlaylistThumbMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
+                                       int32_t sync_index, const std::string& item_id, int32_t count,
+                                       const ThumbPicture& picture);
 
 // Drops the `consumed` entries from the front of `rows` once they are at least
 // 64 and half the list, so a long-lived queue neither grows nor shifts often.

@@ -12,8 +12,8 @@
 #include "foundation/text_then_numbers.h"
 
 struct SessionActivitySnapshot {
-    std::map<std::string, std::string> notes;            // by media key
-    std::map<TextAndNumber, int32_t> strokes;            // by media key and frame
+    std::map<std::string, std::string> notes;  // by media key
+    std::map<TextAndNumber, int32_t> strokes;  // by media key and frame
 };
 
 struct SessionActivityCounter {

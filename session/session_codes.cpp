@@ -23,9 +23,7 @@ SessionAddress Failed(SessionAddress address, std::string error) {
     return address;
 }
 
-bool IsAsciiAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -65,7 +63,8 @@ SessionAddress ParseSessionAddress(std::string_view text) {
         const std::string scheme = Lower(rest.substr(0, scheme_end));
         if (scheme == "wss") secure = true;
         else if (scheme != "ws")
-            return Failed(address, "Unsupported scheme \"" + scheme + "://\": a session address starts with ws:// or wss://");
+            return Failed(address,
+                          "Unsupported scheme \"" + scheme + "://\": a session address starts with ws:// or wss://");
         rest.remove_prefix(scheme_end + 3);
     }
     address.port = secure ? 443 : kSessionPort;
@@ -75,7 +74,8 @@ SessionAddress ParseSessionAddress(std::string_view text) {
     if (host_port.empty()) return Failed(address, "No host in the address");
     if (!path.empty()) {
         const std::string_view before_query = path.substr(0, path.find('?'));
-        address.session_id = std::string(before_query.rfind("/s/", 0) == 0 ? before_query.substr(3) : before_query.substr(1));
+        address.session_id =
+            std::string(before_query.rfind("/s/", 0) == 0 ? before_query.substr(3) : before_query.substr(1));
     }
     bool bracketed = false;
     std::string_view port_text;
@@ -108,13 +108,16 @@ SessionAddress ParseSessionAddress(std::string_view text) {
     for (char c : address.session_id)
         if (!IsAsciiAlnum(c) && c != '-' && c != '.' && c != '_')
             return Failed(address, "Invalid character in the session id");
-    if (address.session_id.find("..") != std::string::npos) return Failed(address, "Invalid character in the session id");
+    if (address.session_id.find("..") != std::string::npos)
+        return Failed(address, "Invalid character in the session id");
     const std::string host = bracketed ? "[" + address.host + "]" : address.host;
     if (secure) {
         address.fingerprint = SyncTls::LinkFingerprint(path);
-        const bool names_pin = path.find("?fp=") != std::string_view::npos || path.find("&fp=") != std::string_view::npos;
+        const bool names_pin =
+            path.find("?fp=") != std::string_view::npos || path.find("&fp=") != std::string_view::npos;
         if (names_pin && !IsCertificateFingerprint(address.fingerprint))
-            return Failed(address, "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
+            return Failed(address,
+                          "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
         address.url = "wss://" + host + (address.port == 443 ? "" : ":" + std::to_string(address.port)) +
                       (path.empty() ? std::string("/") : std::string(path));
     } else {
@@ -143,9 +146,7 @@ std::string OldInvitationRefusal(const SessionAddress& address) {
 }
 
 RandomBytesSource SecureRandomBytes() {
-    return [](unsigned char* buffer, std::size_t length) {
-        return RAND_bytes(buffer, static_cast<int>(length)) == 1;
-    };
+    return [](unsigned char* buffer, std::size_t length) { return RAND_bytes(buffer, static_cast<int>(length)) == 1; };
 }
 
 std::string RandomStringFromAlphabet(std::string_view alphabet, int length, const RandomBytesSource& source) {
@@ -189,7 +190,8 @@ std::string UrlHostName(std::string_view url) {
     const auto scheme_end = url.find("://");
     std::string_view rest = scheme_end == std::string_view::npos ? url : url.substr(scheme_end + 3);
     if (!rest.empty() && rest.front() == '[') {
-        if (const auto close = rest.find(']'); close != std::string_view::npos) return std::string(rest.substr(1, close - 1));
+        if (const auto close = rest.find(']'); close != std::string_view::npos)
+            return std::string(rest.substr(1, close - 1));
     }
     return std::string(rest.substr(0, rest.find_first_of(":/")));
 }
@@ -245,8 +247,7 @@ bool IsValidNoteId(std::string_view text) {
 
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address, bool is_host,
                                      std::string_view error) {
-    if (!joined)
-        return {{"cmd", "session-join"}, {"status", "error"}, {"message", RedactSecrets(error)}};
+    if (!joined) return {{"cmd", "session-join"}, {"status", "error"}, {"message", RedactSecrets(error)}};
     return {{"cmd", "session-join"},
             {"status", "ok"},
             {"session_id", session_id},

@@ -12,12 +12,12 @@
 
 struct SessionAddress {
     bool ok = false;
-    std::string host;        // an IPv6 host without its brackets
-    uint16_t port = 0;       // 9000 for ws, 443 for wss unless given
-    std::string session_id;  // from the path; may be empty
-    std::string url;         // what the client connects to
-    std::string fingerprint; // a hosted session's certificate pin ("fp="); empty for a relay
-    std::string error;       // empty on success
+    std::string host;         // an IPv6 host without its brackets
+    uint16_t port = 0;        // 9000 for ws, 443 for wss unless given
+    std::string session_id;   // from the path; may be empty
+    std::string url;          // what the client connects to
+    std::string fingerprint;  // a hosted session's certificate pin ("fp="); empty for a relay
+    std::string error;        // empty on success
 };
 
 // Parses "wss://host:9000/SESS-...?fp=<fingerprint>" (a hosted session),
@@ -47,10 +47,10 @@ RandomBytesSource SecureRandomBytes();
 // fails or the arguments make no sense.
 std::string RandomStringFromAlphabet(std::string_view alphabet, int length, const RandomBytesSource& source);
 
-std::string MakeSessionId(const RandomBytesSource& source);       // "SESS-" + 25 of A-Z0-9
-std::string MakeHostToken(const RandomBytesSource& source);       // 32 hexadecimal characters
+std::string MakeSessionId(const RandomBytesSource& source);                        // "SESS-" + 25 of A-Z0-9
+std::string MakeHostToken(const RandomBytesSource& source);                        // 32 hexadecimal characters
 std::string MakeSenderId(std::string_view name, const RandomBytesSource& source);  // name#24 hex
-std::string MakeSessionPassword(const RandomBytesSource& source); // xxxx-xxxx-xxxx
+std::string MakeSessionPassword(const RandomBytesSource& source);                  // xxxx-xxxx-xxxx
 
 // The host part of a url: an IPv6 literal without its brackets.
 std::string UrlHostName(std::string_view url);
@@ -71,8 +71,8 @@ std::string LinkTParamExact(std::string_view link);
 bool IsValidNoteId(std::string_view text);
 
 // The answer line of "session-join".
-nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address,
-                                     bool is_host, std::string_view error);
+nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address, bool is_host,
+                                     std::string_view error);
 
 inline constexpr uint16_t kSessionPort = 9000;
 

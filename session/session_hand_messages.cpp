@@ -22,8 +22,8 @@ std::string TextMember(const nlohmann::json& message, const char* key) {
 void NoteHand(const nlohmann::json& presence, RaisedHands& hands) {
     const std::string sender = TextMember(presence, "sender_id");
     if (sender.empty()) return;
-    const bool up = FlagSet(presence, "hand_raised") && !FlagSet(presence, "is_driver") &&
-                    !FlagSet(presence, "is_disconnecting");
+    const bool up =
+        FlagSet(presence, "hand_raised") && !FlagSet(presence, "is_driver") && !FlagSet(presence, "is_disconnecting");
     const auto listed = std::find(hands.ids.begin(), hands.ids.end(), sender);
     if (listed != hands.ids.end()) {
         if (!up) hands.ids.erase(listed);

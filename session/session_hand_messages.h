@@ -20,7 +20,7 @@ struct HandContext {
     std::string local_sender_id;
     bool local_hand_raised = false;
     bool local_hosts = false;
-    bool sender_drives = false;       // the request's sender is the session's driver
+    bool sender_drives = false;  // the request's sender is the session's driver
     bool target_is_participant = false;
 };
 

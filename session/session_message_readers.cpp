@@ -11,9 +11,9 @@
 namespace {
 
 constexpr std::array<std::string_view, 16> kTypeWords = {
-    "transport",      "seek",          "navigation",   "viewport",   "laser_pointer", "presence",        "chat_message",
-    "chat_reaction",  "chat_image_draw", "chat_audio", "playlist_sync", "annotation_sync", "paint_settings",
-    "paint_proposal", "paint_decision", "paint_refusal"};
+    "transport",      "seek",           "navigation",      "viewport",     "laser_pointer", "presence",
+    "chat_message",   "chat_reaction",  "chat_image_draw", "chat_audio",   "playlist_sync", "annotation_sync",
+    "paint_settings", "paint_proposal", "paint_decision",  "paint_refusal"};
 
 template <typename T>
 T ValueOr(const nlohmann::json& message, const char* key, T fallback) {
@@ -60,7 +60,8 @@ float FiniteFloatOr(const nlohmann::json& message, const char* key, float fallba
     const auto found = message.find(key);
     if (found == message.end() || found->is_null()) return fallback;
     const double value = found->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > 1.0e6) throw std::out_of_range(std::string(key) + " is out of range");
+    if (!std::isfinite(value) || std::fabs(value) > 1.0e6)
+        throw std::out_of_range(std::string(key) + " is out of range");
     return static_cast<float>(value);
 }
 

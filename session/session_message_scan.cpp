@@ -57,8 +57,8 @@ bool ScanLiteralBool(std::string_view text, size_t& position, bool& value) {
 }
 
 // Reads one member's value into the key; false when the scan must fail.
-bool ScanMemberValue(std::string_view text, size_t& position, const std::string& name, MessageKey& key,
-                     bool& malformed, int& integers_read) {
+bool ScanMemberValue(std::string_view text, size_t& position, const std::string& name, MessageKey& key, bool& malformed,
+                     int& integers_read) {
     if (name == "type" || name == "sender_id") {
         std::string value;
         size_t at = position;
@@ -71,9 +71,7 @@ bool ScanMemberValue(std::string_view text, size_t& position, const std::string&
         return SkipJsonValue(text, position);
     }
     if (name == "playlist_idx" || name == "track_idx" || name == "frame") {
-        int64_t* target = name == "playlist_idx" ? &key.playlist_index
-                          : name == "track_idx"  ? &key.track
-                                                 : &key.frame;
+        int64_t* target = name == "playlist_idx" ? &key.playlist_index : name == "track_idx" ? &key.track : &key.frame;
         size_t at = position;
         int64_t value = 0;
         if (ScanJsonInteger(text, at, value)) {

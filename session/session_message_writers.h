@@ -38,8 +38,9 @@ nlohmann::json WritePaintSettingsMessage(const SessionEnvelope& envelope, const 
 nlohmann::json WriteLaserPointerMessage(const SessionEnvelope& envelope, float x, float y, bool is_active, float size,
                                         uint32_t colour, int32_t plate_height);
 
-nlohmann::json WriteChatMessage(const SessionEnvelope& envelope, const std::string& sender_name, const std::string& text,
-                                bool is_host, const std::string& parent_sender_name, const std::string& parent_text);
+nlohmann::json WriteChatMessage(const SessionEnvelope& envelope, const std::string& sender_name,
+                                const std::string& text, bool is_host, const std::string& parent_sender_name,
+                                const std::string& parent_text);
 nlohmann::json WriteChatReactionMessage(const SessionEnvelope& envelope, int32_t message_idx,
                                         const std::string& emoji_name, bool is_add);
 // "chat_image_draw": a chat picture's name and its whole drawing list.
@@ -47,7 +48,8 @@ struct Stroke;
 nlohmann::json WriteChatImageDrawMessage(const SessionEnvelope& envelope, const std::string& image_name,
                                          const std::vector<Stroke>& strokes);
 // "action" is "lower_hand" or "give_control".
-nlohmann::json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action, const std::string& target_id);
+nlohmann::json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action,
+                                const std::string& target_id);
 
 // Compact text of a message; bytes of a string that are not UTF-8 become U+FFFD.
 std::string SessionMessageText(const nlohmann::json& message);

@@ -13,9 +13,7 @@ std::string Lowered(std::string text) {
     return text;
 }
 
-bool OnlyBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool OnlyBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 
@@ -126,7 +124,8 @@ const char* SessionBarButtonLabel(SessionBarButton button) {
 
 std::string SessionBarButtonTip(SessionBarButton button, bool muted, bool hand_raised, int unread) {
     switch (button) {
-        case SessionBarButton::Microphone: return muted ? "Microphone off: click to talk" : "Microphone on: click to mute";
+        case SessionBarButton::Microphone:
+            return muted ? "Microphone off: click to talk" : "Microphone on: click to mute";
         case SessionBarButton::Chat: return unread <= 0 ? "Chat" : "Chat, " + std::to_string(unread) + " unread";
         case SessionBarButton::Hand: return hand_raised ? "Lower your hand" : "Raise your hand";
         case SessionBarButton::Invite: return "Invite people to this session";

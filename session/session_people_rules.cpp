@@ -34,19 +34,24 @@ std::vector<PersonMenuItem> PersonMenuItems(bool hosting, bool is_pilot, bool is
                                             bool local_hand_raised, int decision_right) {
     std::vector<PersonMenuItem> items{{ParticipantChangeKind::GiveControl, hosting && !is_pilot}};
     if (is_local) {
-        items.push_back({local_hand_raised ? ParticipantChangeKind::LowerHand : ParticipantChangeKind::RaiseHand, true});
+        items.push_back(
+            {local_hand_raised ? ParticipantChangeKind::LowerHand : ParticipantChangeKind::RaiseHand, true});
         items.push_back({muted ? ParticipantChangeKind::Unmute : ParticipantChangeKind::Mute, true});
         return items;
     }
     if (hosting && (decision_right == 0 || decision_right == 1))
-        items.push_back({decision_right == 0 ? ParticipantChangeKind::AllowDecisions : ParticipantChangeKind::StopDecisions,
-                         true});
+        items.push_back(
+            {decision_right == 0 ? ParticipantChangeKind::AllowDecisions : ParticipantChangeKind::StopDecisions, true});
     return items;
 }
 
-const char* GiveControlRefusalTip(bool is_pilot) { return is_pilot ? "Already in control" : "Only the host gives control"; }
+const char* GiveControlRefusalTip(bool is_pilot) {
+    return is_pilot ? "Already in control" : "Only the host gives control";
+}
 
-std::string PeopleHeaderText(int count) { return std::string("In the room") + kDot + std::to_string(std::max(count, 0)); }
+std::string PeopleHeaderText(int count) {
+    return std::string("In the room") + kDot + std::to_string(std::max(count, 0));
+}
 
 std::string PeopleFooterHint(bool hosting, bool any_decider) {
     if (!hosting) return "Right-click yourself: raise your hand or mute your microphone.";
@@ -80,9 +85,7 @@ std::string PersonRoleText(bool is_pilot, bool is_local, bool hosting, bool is_d
     return is_decider ? "Decider" : "Guest";
 }
 
-std::string NameWithHandUp(const std::string& name, bool hand_up) {
-    return hand_up ? name + kDot + "Hand up" : name;
-}
+std::string NameWithHandUp(const std::string& name, bool hand_up) { return hand_up ? name + kDot + "Hand up" : name; }
 
 std::string RaisesAHandText(const std::string& name) { return name + " raises a hand"; }
 
@@ -132,15 +135,15 @@ void AppendTextSegment(std::vector<ChatTextSegment>& segments, const std::string
 }
 
 const std::vector<std::string>& ChatEmojiCodes() {
-    static const std::vector<std::string> codes{":smile:", ":laugh:", ":like:", ":dislike:",
-                                                ":heart:", ":fire:",  ":clap:", ":idea:"};
+    static const std::vector<std::string> codes{
+        ":smile:", ":laugh:", ":like:", ":dislike:", ":heart:", ":fire:", ":clap:", ":idea:"};
     return codes;
 }
 
 std::vector<ChatTextSegment> ChatTextSegments(const std::string& text, const std::vector<std::string>& usable) {
     static const std::vector<std::pair<std::string, std::string>> emoticons{
-        {":-)", ":smile:"}, {":)", ":smile:"},   {":-D", ":laugh:"},  {":D", ":laugh:"},   {";-)", ":smile:"},
-        {";)", ":smile:"},  {"<3", ":heart:"},   {"(Y)", ":like:"},   {"(y)", ":like:"},   {"+1", ":like:"},
+        {":-)", ":smile:"},   {":)", ":smile:"},    {":-D", ":laugh:"}, {":D", ":laugh:"}, {";-)", ":smile:"},
+        {";)", ":smile:"},    {"<3", ":heart:"},    {"(Y)", ":like:"},  {"(y)", ":like:"}, {"+1", ":like:"},
         {"(N)", ":dislike:"}, {"(n)", ":dislike:"}, {"-1", ":dislike:"}};
     std::string rest = text;
     for (const auto& [from, to] : emoticons) ReplaceEverywhere(rest, from, to);
@@ -153,7 +156,8 @@ std::vector<ChatTextSegment> ChatTextSegments(const std::string& text, const std
         AppendTextSegment(segments, rest.substr(at, open - at));
         const std::string token = rest.substr(open, close - open + 1);
         if (std::find(usable.begin(), usable.end(), token) != usable.end()) segments.push_back({true, token});
-        else AppendTextSegment(segments, token);
+        else
+            AppendTextSegment(segments, token);
         at = close + 1;
     }
     AppendTextSegment(segments, rest.substr(at));

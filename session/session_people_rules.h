@@ -52,12 +52,12 @@ std::vector<PersonMenuItem> PersonMenuItems(bool hosting, bool is_pilot, bool is
 // Why a greyed "Give Control" is greyed.
 const char* GiveControlRefusalTip(bool is_pilot);
 
-std::string PeopleHeaderText(int count);                 // "In the room · 3"
+std::string PeopleHeaderText(int count);  // "In the room · 3"
 std::string PeopleFooterHint(bool hosting, bool any_decider);
 std::string PersonRoleText(bool is_pilot, bool is_local, bool hosting, bool is_decider);
 std::string NameWithHandUp(const std::string& name, bool hand_up);
-std::string RaisesAHandText(const std::string& name);     // "Ann raises a hand"
-std::string GiveControlQuestion(const std::string& name); // "Give control to Ann?"
+std::string RaisesAHandText(const std::string& name);      // "Ann raises a hand"
+std::string GiveControlQuestion(const std::string& name);  // "Give control to Ann?"
 // A row's name in the session panel: "Guest" for no name, then " (you, host)"
 // for the host's own seat or " (you)" for another own seat.
 std::string PanelPersonLabel(const std::string& name, bool is_local, bool is_local_host);

@@ -138,12 +138,13 @@ std::string MakeSessionPolicyMessage(const std::string& session_id, const std::s
     json deciders = json::array(), emails = json::array();
     for (const std::string& id : policy.deciders) deciders.push_back(SanitizeUtf8(id));
     for (const std::string& email : policy.decider_emails) emails.push_back(SanitizeUtf8(email));
-    const json message = {{"type", "session_policy"},
-                          {"session_id", SanitizeUtf8(session_id)},
-                          {"sender_id", SanitizeUtf8(sender_id)},
-                          {"timestamp", timestamp},
-                          {"policy_version", 1},
-                          {"review", {{"decide_all", policy.decide_all}, {"deciders", deciders}, {"decider_emails", emails}}}};
+    const json message = {
+        {"type", "session_policy"},
+        {"session_id", SanitizeUtf8(session_id)},
+        {"sender_id", SanitizeUtf8(sender_id)},
+        {"timestamp", timestamp},
+        {"policy_version", 1},
+        {"review", {{"decide_all", policy.decide_all}, {"deciders", deciders}, {"decider_emails", emails}}}};
     return JsonText(message);
 }
 
@@ -163,7 +164,8 @@ std::string EmailFromTokenClaims(const std::string& token) {
     const std::size_t first = token.find('.');
     if (first == std::string::npos) return {};
     const std::size_t second = token.find('.', first + 1);
-    const std::string middle = token.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string middle =
+        token.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     if (middle.empty()) return {};
     std::string bytes;
     uint32_t buffer = 0;

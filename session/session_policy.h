@@ -17,8 +17,8 @@ enum class DeciderEmailResult : int { Added = 0, Listed = 1, Full = 2, Unusable 
 
 struct SessionPolicy {
     bool decide_all = false;
-    std::vector<std::string> deciders;        // sender ids, compared byte for byte
-    std::vector<std::string> decider_emails;  // lower case
+    std::vector<std::string> deciders;                             // sender ids, compared byte for byte
+    std::vector<std::string> decider_emails;                       // lower case
     std::vector<std::pair<std::string, std::string>> seat_emails;  // host only; never sent
 
     bool MayDecide(const std::string& sender_id, const std::string& email) const;

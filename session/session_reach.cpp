@@ -41,7 +41,8 @@ AddressKind AddressKindOf(std::string_view address) {
     if (n[0] == 127) return AddressKind::Loopback;
     if (n[0] == 169 && n[1] == 254) return AddressKind::LinkLocal;
     if (n[0] == 100 && n[1] >= 64 && n[1] <= 127) return AddressKind::Vpn;
-    if (n[0] == 10 || (n[0] == 172 && n[1] >= 16 && n[1] <= 31) || (n[0] == 192 && n[1] == 168)) return AddressKind::Lan;
+    if (n[0] == 10 || (n[0] == 172 && n[1] >= 16 && n[1] <= 31) || (n[0] == 192 && n[1] == 168))
+        return AddressKind::Lan;
     return AddressKind::Public;
 }
 
@@ -58,7 +59,9 @@ const char* AddressKindWord(AddressKind kind) {
 
 std::vector<ReachEntry> BuildReachList(const std::vector<std::string>& addresses, uint16_t port,
                                        std::string_view session_id, std::string_view fingerprint) {
-    const auto link = [&](const std::string& address) { return HostedSessionLink(address, port, session_id, fingerprint); };
+    const auto link = [&](const std::string& address) {
+        return HostedSessionLink(address, port, session_id, fingerprint);
+    };
     std::vector<ReachEntry> entries;
     for (AddressKind kind : {AddressKind::Lan, AddressKind::Vpn, AddressKind::Public})
         for (const std::string& address : addresses)
@@ -80,7 +83,8 @@ ListenPlan ChooseListenAddresses(SessionReach reach, const std::vector<std::stri
     if (reach == SessionReach::Network) {
         for (const std::string& address : local_addresses) {
             const AddressKind kind = AddressKindOf(address);
-            if (kind == AddressKind::Vpn || kind == AddressKind::Lan || kind == AddressKind::Public) plan.on_network = true;
+            if (kind == AddressKind::Vpn || kind == AddressKind::Lan || kind == AddressKind::Public)
+                plan.on_network = true;
         }
     }
     plan.addresses = plan.on_network ? std::vector<std::string>{"::"} : std::vector<std::string>{"127.0.0.1", "::1"};
@@ -97,7 +101,8 @@ std::string ListenScopeLogLine(const ListenPlan& plan, uint16_t port) {
 
 std::string RouteSummaryLabel(const std::vector<ReachEntry>& entries, uint16_t port) {
     auto holds = [&](AddressKind kind) {
-        return std::any_of(entries.begin(), entries.end(), [kind](const ReachEntry& entry) { return entry.kind == kind; });
+        return std::any_of(entries.begin(), entries.end(),
+                           [kind](const ReachEntry& entry) { return entry.kind == kind; });
     };
     std::string label;
     for (const auto& [kind, word] : {std::pair{AddressKind::Lan, "Studio network"}, std::pair{AddressKind::Vpn, "VPN"},

@@ -53,8 +53,13 @@ SessionSummary BuildSessionPanelModel(const SessionSummaryFacts& facts, std::siz
 
     const Participant* pilot = nullptr;  // the last seat that claims it
     for (const Participant& seat : participants) {
-        summary.rows.push_back({seat.initials, seat.name, seat.colour, seat.is_driver, seat.hand_raised,
-                                IsLocalSender(facts.local_sender_id, seat.sender_id), {}});
+        summary.rows.push_back({seat.initials,
+                                seat.name,
+                                seat.colour,
+                                seat.is_driver,
+                                seat.hand_raised,
+                                IsLocalSender(facts.local_sender_id, seat.sender_id),
+                                {}});
         if (seat.is_driver) pilot = &seat;
     }
     if (facts.hosts && !hands.empty())

@@ -39,8 +39,8 @@ struct SessionSummary {
 // The session as the summary reads it; the panels gather it each frame.
 struct SessionSummaryFacts {
     float scale = 1.0f;
-    bool hosts = false;          // this seat hosts the room
-    bool hosts_locally = false;  // and runs its server
+    bool hosts = false;            // this seat hosts the room
+    bool hosts_locally = false;    // and runs its server
     bool title_from_host = false;  // a guest's listed title is the name its host's presence gave
     bool synced = false;
     bool muted = false, hand_raised = false, chat_open = false;

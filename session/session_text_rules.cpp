@@ -38,7 +38,8 @@ HandRequestKind ReadHandRequest(const nlohmann::json& message, std::string* targ
     if (id.empty() || id.size() > 128) return HandRequestKind::None;
     HandRequestKind kind = HandRequestKind::None;
     if (*action == "give_control") kind = HandRequestKind::GiveControl;
-    else if (*action == "lower_hand") kind = HandRequestKind::LowerHand;
+    else if (*action == "lower_hand")
+        kind = HandRequestKind::LowerHand;
     if (kind != HandRequestKind::None && target_id != nullptr) *target_id = id;
     return kind;
 }

@@ -45,12 +45,13 @@ int CheckSessionPeerIdentity(int preverified, X509_STORE_CTX* store) {
 void RequireModernTls(asio::ssl::context& context) {
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
     context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                        asio::ssl::context::no_tlsv1_1 | asio::ssl::context::no_compression);
+                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                        asio::ssl::context::no_compression);
 }
 
 std::string LowerHex(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c; });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c; });
     return text;
 }
 
@@ -88,8 +89,8 @@ std::shared_ptr<asio::ssl::context> CreatePinnedClientContext(const std::string&
         if (X509_STORE_CTX_get_error_depth(store) > 0) return true;
         const std::string seen = CertificateFingerprint(X509_STORE_CTX_get_current_cert(store));
         if (!seen.empty() && seen == pin) return true;
-        WriteDebugLog("[TLS ERROR] the session host's certificate fingerprint " + seen +
-                      " is not the invitation's " + pin + "; connection refused");
+        WriteDebugLog("[TLS ERROR] the session host's certificate fingerprint " + seen + " is not the invitation's " +
+                      pin + "; connection refused");
         if (refused) refused(FingerprintMismatchText());
         return false;
     });

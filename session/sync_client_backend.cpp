@@ -30,8 +30,7 @@ const char* kUnpinnedHandshakeText =
     "the TLS handshake failed: the host's certificate could not be checked. A link to a player's session "
     "carries the invitation's certificate fingerprint (its \"fp=\" part): ask the host for a new invitation";
 
-const char* kBacklogText =
-    "the session sent more than this player could take in (64 MiB waiting): the link was closed";
+const char* kBacklogText = "the session sent more than this player could take in (64 MiB waiting): the link was closed";
 
 template <typename Config>
 class ClientBackend final : public SyncClientBackend {
@@ -198,13 +197,14 @@ bool ClientBackend<websocketpp::config::asio_tls_client>::PrepareTls(const std::
     error = SyncTls::CheckVerifiableHost(host);
     if (!error.empty()) return false;
     unpinned_tls_ = true;
-    endpoint_.set_tls_init_handler([host](websocketpp::connection_hdl) {
-        return SyncTls::CreateTlsClientContext(host, nullptr);
-    });
-    endpoint_.set_socket_init_handler([host](websocketpp::connection_hdl, asio::ssl::stream<asio::ip::tcp::socket>& stream) {
-        // An address literal is verified against the certificate's IP entries; no server name goes out.
-        if (!host.empty() && !SyncTls::IsIpLiteral(host)) SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
-    });
+    endpoint_.set_tls_init_handler(
+        [host](websocketpp::connection_hdl) { return SyncTls::CreateTlsClientContext(host, nullptr); });
+    endpoint_.set_socket_init_handler(
+        [host](websocketpp::connection_hdl, asio::ssl::stream<asio::ip::tcp::socket>& stream) {
+            // An address literal is verified against the certificate's IP entries; no server name goes out.
+            if (!host.empty() && !SyncTls::IsIpLiteral(host))
+                SSL_set_tlsext_host_name(stream.native_handle(), host.c_str());
+        });
     return true;
 }
 

@@ -62,7 +62,9 @@ std::string RelayTextWithoutSecrets(const json& message, const std::string& text
 }
 
 SessionRoom::SessionRoom(std::string password, std::string host_token, std::string session_id, RoomLimits limits)
-    : password_(std::move(password)), host_token_(std::move(host_token)), session_id_(std::move(session_id)),
+    : password_(std::move(password)),
+      host_token_(std::move(host_token)),
+      session_id_(std::move(session_id)),
       limits_(limits) {}
 
 std::string SessionRoom::AdmitConnection(int32_t id, double now, const std::string& address, int32_t* gives_way) {
@@ -126,12 +128,14 @@ int32_t SessionRoom::ConnectionOfSender(const std::string& sender_id) const {
 GateVerdict SessionRoom::Authenticate(int32_t id, RoomPeer& peer, const json& message, double now) {
     if (now - peer.connected_at > limits_.auth_timeout_s) return Refuse(GateAction::Close, "auth_timeout");
     if (!message.is_object() || StringOr(message, "type") != "presence") return Refuse(GateAction::Close, "auth");
-    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_)) return Refuse(GateAction::Close, "session");
+    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_))
+        return Refuse(GateAction::Close, "session");
     if (!password_.empty() && !ConstantTimeEquals(StringOr(message, "password"), password_))
         return Refuse(GateAction::Close, "auth");
     const std::string sender = StringOr(message, "sender_id");
     if (sender.empty()) return Refuse(GateAction::Close, "sender_id");
-    const auto authenticated = std::count_if(peers_.begin(), peers_.end(), [](const auto& p) { return p.second.authenticated; });
+    const auto authenticated =
+        std::count_if(peers_.begin(), peers_.end(), [](const auto& p) { return p.second.authenticated; });
     if (limits_.max_seats < authenticated + 1) return Refuse(GateAction::Close, "full");
     if (ConnectionOfSender(sender) != -1) return Refuse(GateAction::Close, "duplicate");
     peer.authenticated = true;
@@ -149,7 +153,8 @@ GateVerdict SessionRoom::CheckMessage(int32_t id, const std::string& text, doubl
     RoomPeer& peer = found->second;
     peer.spoke = true;
     if (text.size() > limits_.max_message_bytes) return Refuse(GateAction::Close, "oversize");
-    peer.tokens = std::min(limits_.token_burst, peer.tokens + std::max(0.0, now - peer.last_refill) * limits_.token_rate);
+    peer.tokens =
+        std::min(limits_.token_burst, peer.tokens + std::max(0.0, now - peer.last_refill) * limits_.token_rate);
     peer.last_refill = now;
     if (peer.tokens < 1.0) {
         if (++peer.rate_drops > kFloodDrops) return Refuse(GateAction::Close, "flood");
@@ -165,7 +170,8 @@ GateVerdict SessionRoom::CheckMessage(int32_t id, const std::string& text, doubl
     }
     if (!message.is_object() || !message.contains("type") || !message["type"].is_string())
         return Refuse(GateAction::Drop, "json");
-    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_)) return Refuse(GateAction::Drop, "session");
+    if (!session_id_.empty() && !MessageSessionIdMatches(message, session_id_))
+        return Refuse(GateAction::Drop, "session");
     const std::string type = message["type"].get<std::string>();
     const std::string sender = StringOr(message, "sender_id");
     if (type != "presence" && sender != peer.sender_id) return Refuse(GateAction::Drop, "spoof");
@@ -180,8 +186,8 @@ GateVerdict SessionRoom::CheckMessage(int32_t id, const std::string& text, doubl
     } else if (type == "hand_request") {
         const HandRequestKind kind = ReadHandRequest(message);
         if (kind == HandRequestKind::None) return Refuse(GateAction::Drop, "json");
-        const bool allowed = kind == HandRequestKind::LowerHand ? (IsHost(id) || IsDriver(id))
-                                                                : (IsDriver(id) && !IsHost(id));
+        const bool allowed =
+            kind == HandRequestKind::LowerHand ? (IsHost(id) || IsDriver(id)) : (IsDriver(id) && !IsHost(id));
         if (!allowed) return Refuse(GateAction::Drop, "not_driver");
         return AcceptForRelay(message, text, IsHost(id), std::nullopt);
     } else if (type == "presence") {
@@ -200,7 +206,8 @@ GateVerdict SessionRoom::CheckPresence(int32_t id, RoomPeer& peer, const json& m
     }
     json copy = message;
     const auto driver = peers_.find(driver_id_);
-    copy["is_driver"] = driver_id_ != -1 && driver != peers_.end() && driver->second.sender_id == sender && !sender.empty();
+    copy["is_driver"] =
+        driver_id_ != -1 && driver != peers_.end() && driver->second.sender_id == sender && !sender.empty();
     copy.erase("password");
     copy.erase("host_token");
     if (copy.contains("is_host")) {
@@ -223,7 +230,8 @@ GateVerdict SessionRoom::AcceptForRelay(const json& message, const std::string& 
     bool name_wrong = false;
     const auto name = message.find("sender_name");
     if (display_name && name != message.end() && name->is_string()) {
-        expected = !display_name->empty() ? *display_name : SanitiseDisplayText(name->get_ref<const std::string&>(), 64);
+        expected =
+            !display_name->empty() ? *display_name : SanitiseDisplayText(name->get_ref<const std::string&>(), 64);
         name_wrong = name->get_ref<const std::string&>() != expected;
     }
     if (!host_wrong && !name_wrong) return {GateAction::Relay, RelayTextWithoutSecrets(message, text), {}};

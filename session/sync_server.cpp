@@ -89,9 +89,8 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
         e.set_open_handler([this, &e](Handle h) { OnOpen(e, h); });
         e.set_close_handler([this](Handle h) { OnClose(h); });
         e.set_fail_handler([this](Handle h) { OnClose(h); });
-        e.set_message_handler([this, &e](Handle h, Endpoint::message_ptr message) {
-            OnMessage(e, h, message->get_payload());
-        });
+        e.set_message_handler(
+            [this, &e](Handle h, Endpoint::message_ptr message) { OnMessage(e, h, message->get_payload()); });
         endpoints.push_back(std::move(endpoint));
     }
     return *endpoints[index];
@@ -102,8 +101,8 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
 bool SyncServer::Impl::MakeSessionIdentity() {
     std::string error;
     SessionCertificate certificate = MakeSessionCertificate(&error);
-    if (certificate.Made()) tls = SyncTls::CreateSessionServerContext(certificate.certificate_pem,
-                                                                      certificate.private_key_pem, &error);
+    if (certificate.Made())
+        tls = SyncTls::CreateSessionServerContext(certificate.certificate_pem, certificate.private_key_pem, &error);
     certificate.ForgetPrivateKey();
     fingerprint = tls ? certificate.fingerprint : std::string();
     if (!tls) WriteDebugLog("[Session] not started: " + error);
@@ -114,13 +113,16 @@ bool SyncServer::Impl::ValidateHandshake(Endpoint& endpoint, Handle handle) {
     websocketpp::lib::error_code ec;
     auto connection = endpoint.get_con_from_hdl(handle, ec);
     if (ec) return false;
-    if (connection->get_request_header("Sec-WebSocket-Origin").empty() && connection->get_request_header("Origin").empty())
+    if (connection->get_request_header("Sec-WebSocket-Origin").empty() &&
+        connection->get_request_header("Origin").empty())
         return true;
     connection->set_status(websocketpp::http::status_code::forbidden);
     const int64_t n = ++refused_handshakes;
     if (IsPowerOfTen(n))
-        WriteDebugLog("[Session] WebSocket handshake refused: it carried an Origin (a web page, not a player); "
-                      "refused handshakes so far: " + std::to_string(n));
+        WriteDebugLog(
+            "[Session] WebSocket handshake refused: it carried an Origin (a web page, not a player); "
+            "refused handshakes so far: " +
+            std::to_string(n));
     return false;
 }
 
@@ -168,8 +170,10 @@ void SyncServer::Impl::OnOpen(Endpoint& endpoint, Handle handle) {
 void SyncServer::Impl::CloseSilentConnection(Endpoint& endpoint, Handle handle) {
     const int64_t n = ++silent_closed;
     if (IsPowerOfTen(n))
-        WriteDebugLog("[Session] a connection that sent nothing gave its seat to a newcomer; silent connections "
-                      "closed so far: " + std::to_string(n));
+        WriteDebugLog(
+            "[Session] a connection that sent nothing gave its seat to a newcomer; silent connections "
+            "closed so far: " +
+            std::to_string(n));
     websocketpp::lib::error_code ec;
     auto connection = endpoint.get_con_from_hdl(handle, ec);
     if (ec || !connection) return;
@@ -216,7 +220,8 @@ void SyncServer::Impl::OnMessage(Endpoint& endpoint, Handle handle, const std::s
         }
     }
     websocketpp::lib::error_code ignored;
-    if (verdict.action == GateAction::Close) endpoint.close(handle, close_status::policy_violation, verdict.reason, ignored);
+    if (verdict.action == GateAction::Close)
+        endpoint.close(handle, close_status::policy_violation, verdict.reason, ignored);
     if (verdict.action == GateAction::Relay) BroadcastToOtherConnections(endpoint, verdict.text, handle);
 }
 
@@ -307,7 +312,8 @@ void SyncServer::Impl::ShutdownOnServiceThread() {
         open = connections.size();
     }
     if (open == 0 || endpoints.empty()) return service->stop();
-    endpoints.front()->set_timer(500, [this](websocketpp::lib::error_code const&) { ForceCloseRemaining(*endpoints.front()); });
+    endpoints.front()->set_timer(
+        500, [this](websocketpp::lib::error_code const&) { ForceCloseRemaining(*endpoints.front()); });
 }
 
 SyncServer::SyncServer() : impl_(std::make_unique<Impl>()) {}
@@ -332,7 +338,8 @@ bool SyncServer::ListenLoop(uint16_t port) {
     }
     if (!s.MakeSessionIdentity()) return false;
     ++s.listen_generation;  // a shutdown still queued from the last session must not end this one
-    const std::vector<std::string> addresses = listen_addresses.empty() ? std::vector<std::string>{"::"} : listen_addresses;
+    const std::vector<std::string> addresses =
+        listen_addresses.empty() ? std::vector<std::string>{"::"} : listen_addresses;
     s.bound.clear();
     s.service->restart();
     for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -347,12 +354,13 @@ bool SyncServer::ListenLoop(uint16_t port) {
             s.bound.push_back(addresses[i]);
             continue;
         }
-        const bool absent = listen_error == std::errc::address_not_available ||
-                            listen_error == std::errc::address_family_not_supported;
+        const bool absent =
+            listen_error == std::errc::address_not_available || listen_error == std::errc::address_family_not_supported;
         if (i > 0 && absent) {
             websocketpp::lib::error_code ignored;
             if (endpoint.is_listening()) endpoint.stop_listening(ignored);
-            WriteDebugLog("[Session] " + addresses[i] + " is not an address of this computer: the session listens without it");
+            WriteDebugLog("[Session] " + addresses[i] +
+                          " is not an address of this computer: the session listens without it");
             continue;
         }
         std::printf("SyncServer listen/accept error on %s: %s\n", addresses[i].c_str(), listen_error.message().c_str());

@@ -138,7 +138,8 @@ std::vector<uint8_t> MakeTestTone(double seconds, double frequency, double rate)
     if (!(seconds > 0.0) || !(frequency > 0.0) || !(rate > 0.0)) return {};
     std::vector<uint8_t> tone(static_cast<std::size_t>(seconds * rate));
     for (std::size_t k = 0; k < tone.size(); ++k) {
-        const int swing = static_cast<int>(90.0 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(k) / rate));
+        const int swing =
+            static_cast<int>(90.0 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(k) / rate));
         tone[k] = static_cast<uint8_t>(std::clamp(128 + swing, 0, 255));
     }
     return tone;

@@ -14,7 +14,7 @@
 
 inline constexpr int32_t kVoiceRate = 8000;
 inline constexpr std::size_t kVoiceClipBytes = 800;
-inline constexpr std::size_t kVoiceQueueClips = 20;   // 2 s waiting to be sent
+inline constexpr std::size_t kVoiceQueueClips = 20;    // 2 s waiting to be sent
 inline constexpr std::size_t kVoiceRingBytes = 16000;  // 2 s waiting to be heard
 inline constexpr uint8_t kVoiceSilence = 128;
 

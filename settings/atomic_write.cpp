@@ -30,8 +30,7 @@ void LogFailure(const std::string& path, const FileReplaceResult& result) {
         case FileReplaceFailure::ReplaceTarget:
             WriteDebugLog("[Session] Could not replace " + path + ": " + result.error);
             break;
-        case FileReplaceFailure::None:
-            break;
+        case FileReplaceFailure::None: break;
     }
 }
 
@@ -45,8 +44,9 @@ std::string SerializeSettingsDocument(const nlohmann::json& document) {
     }
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true)) {
-        WriteDebugLog("[Session] Some names or texts are not valid UTF-8; they are saved with "
-                      "U+FFFD in place of the bytes that do not read.");
+        WriteDebugLog(
+            "[Session] Some names or texts are not valid UTF-8; they are saved with "
+            "U+FFFD in place of the bytes that do not read.");
     }
     return JsonText(document, kIndent);
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::array<const char*, kBurnInSlotCount> kSlotNames{
-    "top_left", "top_center", "top_right", "bottom_left", "bottom_center", "bottom_right"};
+constexpr std::array<const char*, kBurnInSlotCount> kSlotNames{"top_left",    "top_center",    "top_right",
+                                                               "bottom_left", "bottom_center", "bottom_right"};
 constexpr std::array<const char*, kBurnInSlotCount> kSlotShortNames{"tl", "tc", "tr", "bl", "bc", "br"};
 
 std::string WithoutUnderscore(std::string_view name) {
@@ -28,15 +28,13 @@ BurnInSpec BurnInSpec::Empty() {
 int BurnInSlotIndex(std::string_view name) {
     const std::string lower = ToLowerAscii(name);
     for (int slot = 0; slot < kBurnInSlotCount; ++slot) {
-        if (lower == kSlotNames[slot] || lower == kSlotShortNames[slot] ||
-            lower == WithoutUnderscore(kSlotNames[slot]))
+        if (lower == kSlotNames[slot] || lower == kSlotShortNames[slot] || lower == WithoutUnderscore(kSlotNames[slot]))
             return slot;
     }
     return -1;
 }
 
-void BurnInSpecFromJson(std::vector<std::string>& unknown_keys, const nlohmann::json& object,
-                        BurnInSpec& spec) {
+void BurnInSpecFromJson(std::vector<std::string>& unknown_keys, const nlohmann::json& object, BurnInSpec& spec) {
     if (!object.is_object()) return;
     for (const auto& [key, value] : object.items()) {
         const int slot = BurnInSlotIndex(key);

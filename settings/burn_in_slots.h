@@ -21,9 +21,9 @@ enum BurnInSlot : int {
 
 struct BurnInSpec {
     // Slot templates in BurnInSlot order; tokens are separated by two blanks.
-    std::array<std::string, kBurnInSlotCount> slots{
-        "{clip}  {version}", "", "{user}  {date}", "{frame}  {timecode}", "{status}",
-        "{resolution}  {fps} fps  {display_space}"};
+    std::array<std::string, kBurnInSlotCount> slots{"{clip}  {version}", "",
+                                                    "{user}  {date}",    "{frame}  {timecode}",
+                                                    "{status}",          "{resolution}  {fps} fps  {display_space}"};
     float scale = 1.0f;
     bool background = true;
 
@@ -41,7 +41,6 @@ int BurnInSlotIndex(std::string_view name);
 // "scale" is taken when a number and "background" when true or false,
 // "enabled" is accepted and ignored; the name of every other key is added to
 // `unknown_keys`. A value that is not an object leaves the slots as they were.
-void BurnInSpecFromJson(std::vector<std::string>& unknown_keys, const nlohmann::json& object,
-                        BurnInSpec& spec);
+void BurnInSpecFromJson(std::vector<std::string>& unknown_keys, const nlohmann::json& object, BurnInSpec& spec);
 // The six slots under their placement names, "scale" and "background".
 nlohmann::json BurnInSpecToJson(const BurnInSpec& spec);

@@ -39,8 +39,7 @@ float CoordinateOf(const std::string& name, const nlohmann::json& point, const c
 
 }  // namespace
 
-ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings,
-                                                  ContactSheetSettings current) {
+ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings, ContactSheetSettings current) {
     if (const nlohmann::json* width = Member(settings, "contact_sheet_card_w");
         width != nullptr && width->is_number() && std::isfinite(width->get<double>()))
         current.card_w = static_cast<float>(std::clamp(width->get<double>(), kNarrowestCard, kWidestCard));

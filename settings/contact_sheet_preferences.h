@@ -21,8 +21,7 @@ struct ContactSheetSettings {
 // `contact_sheet_card_w` (a number), `contact_sheet_labels`, `contact_sheet_badges`,
 // `contact_sheet_storyboard` (true or false) and `contact_sheet_storyboard_mode`
 // (an integer), each taken when it holds that kind; the others keep `current`.
-ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings,
-                                                  ContactSheetSettings current);
+ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings, ContactSheetSettings current);
 void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSettings& contact_sheet);
 
 struct ContactSheetPoint {

@@ -57,8 +57,7 @@ DictationSettings DictationSettingsFromJson(const nlohmann::json& settings) {
 }
 
 void DictationSettingsToJson(nlohmann::json& settings, const DictationSettings& dictation) {
-    nlohmann::json object = {{"enabled", dictation.enabled},
-                             {"language", DictationLanguageName(dictation.language)}};
+    nlohmann::json object = {{"enabled", dictation.enabled}, {"language", DictationLanguageName(dictation.language)}};
     if (!dictation.model_mirror.empty()) object["model_mirror"] = dictation.model_mirror;
     settings["dictated_notes"] = std::move(object);
 }

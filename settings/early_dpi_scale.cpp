@@ -29,8 +29,7 @@ float EarlyDpiScaleFromText(std::string_view text) {
 
     float value = 0.0f;
     const char* first = text.data() + at;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value,
-                                              std::chars_format::general);
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end == first) return 0.0f;
     if (!(value >= kMinScale && value <= kMaxScale)) return 0.0f;
     return value;

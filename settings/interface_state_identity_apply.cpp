@@ -44,7 +44,8 @@ void ApplyIdentityPreferences(const UserIdentity& typed) {
     if (hooks.broadcast_local_presence) hooks.broadcast_local_presence();
 
     // Never the name or the address themselves: the log is sent with bug reports.
-    WriteDebugLog(std::string("[UI] Preferences: identity ") + (TrimIdentityField(typed.name).empty() ? "default name" : "name given") + ", " +
+    WriteDebugLog(std::string("[UI] Preferences: identity ") +
+                  (TrimIdentityField(typed.name).empty() ? "default name" : "name given") + ", " +
                   (TrimIdentityField(typed.email).empty() ? "no e-mail" : "an e-mail given"));
 }
 

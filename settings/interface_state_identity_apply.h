@@ -23,8 +23,7 @@ struct IdentityHooks {
     std::function<void(const std::string& email)> set_local_email;
     // The session dialogs' name and e-mail fields that still hold the old
     // value take the new one (see ReplaceIfEqual).
-    std::function<void(const UserIdentity& old_identity, const UserIdentity& new_identity)>
-        replace_in_session_dialogs;
+    std::function<void(const UserIdentity& old_identity, const UserIdentity& new_identity)> replace_in_session_dialogs;
     // The session's participant entry of the local sender takes the new name and e-mail.
     std::function<void(const UserIdentity& new_identity)> update_local_participant;
     // Tells the session about the local participant.

@@ -60,7 +60,9 @@ void WriteColorPanelScopesKey(nlohmann::json& settings) { ColorPanelScopesToJson
 void ReadColorPanelKey(const nlohmann::json& settings) {
     InterfaceState().color_panel_folds = ColorPanelFoldsFromJson(settings);
 }
-void WriteColorPanelKey(nlohmann::json& settings) { ColorPanelFoldsToJson(settings, InterfaceState().color_panel_folds); }
+void WriteColorPanelKey(nlohmann::json& settings) {
+    ColorPanelFoldsToJson(settings, InterfaceState().color_panel_folds);
+}
 
 void ReadCacheInspectorKey(const nlohmann::json& settings) {
     InterfaceState().cache_inspector = CacheInspectorFoldsFromJson(settings);
@@ -79,7 +81,8 @@ void WriteEssentialToolbarKey(nlohmann::json& settings) {
 void ReadNotesOnlyAnnotatedKey(const nlohmann::json& settings) {
     const nlohmann::json* member = detail::MemberOf(settings, "notes_only_annotated");
     if (member == nullptr) InterfaceState().notes_only_annotated = false;
-    else if (member->is_boolean()) InterfaceState().notes_only_annotated = member->get<bool>();
+    else if (member->is_boolean())
+        InterfaceState().notes_only_annotated = member->get<bool>();
 }
 void NotesOnlyAnnotatedToJson(nlohmann::json& settings, bool only_annotated) {
     settings["notes_only_annotated"] = only_annotated;

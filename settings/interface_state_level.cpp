@@ -43,14 +43,14 @@ std::optional<nlohmann::json> ParseQuietly(const std::string& path) {
 
 bool ParseInterfaceLevelWord(std::string_view word, int32_t& level) {
     if (word == "essential") level = kInterfaceEssential;
-    else if (word == "complete") level = kInterfaceComplete;
-    else return false;
+    else if (word == "complete")
+        level = kInterfaceComplete;
+    else
+        return false;
     return true;
 }
 
-const char* InterfaceLevelName(int32_t level) {
-    return level == kInterfaceEssential ? "essential" : "complete";
-}
+const char* InterfaceLevelName(int32_t level) { return level == kInterfaceEssential ? "essential" : "complete"; }
 
 InterfaceLevelReading InterfaceLevelFromJson(bool file_exists, const nlohmann::json* settings) {
     InterfaceLevelReading reading;
@@ -60,13 +60,12 @@ InterfaceLevelReading InterfaceLevelFromJson(bool file_exists, const nlohmann::j
     }
     if (settings == nullptr) return reading;
     const nlohmann::json* member = detail::MemberOf(*settings, "ui_level");
-    if (member != nullptr && member->is_string()) ParseInterfaceLevelWord(member->get_ref<const std::string&>(), reading.level);
+    if (member != nullptr && member->is_string())
+        ParseInterfaceLevelWord(member->get_ref<const std::string&>(), reading.level);
     return reading;
 }
 
-void InterfaceLevelToJson(nlohmann::json& settings, int32_t level) {
-    settings["ui_level"] = InterfaceLevelName(level);
-}
+void InterfaceLevelToJson(nlohmann::json& settings, int32_t level) { settings["ui_level"] = InterfaceLevelName(level); }
 
 void ReadInterfaceLevelAtStart(const std::string& path) {
     InterfaceLevelReading reading;

@@ -87,9 +87,8 @@ EssentialToolbarState EssentialToolbarFromJson(const nlohmann::json& settings) {
     const nlohmann::json* offset = detail::MemberOf(*toolbar, "offset");
     double x = 0.0;
     double y = 0.0;
-    if (offset != nullptr && offset->is_array() && offset->size() == 2 &&
-        detail::ReadFiniteNumber((*offset)[0], x) && detail::ReadFiniteNumber((*offset)[1], y) &&
-        WithinToolbarExtent(x) && WithinToolbarExtent(y)) {
+    if (offset != nullptr && offset->is_array() && offset->size() == 2 && detail::ReadFiniteNumber((*offset)[0], x) &&
+        detail::ReadFiniteNumber((*offset)[1], y) && WithinToolbarExtent(x) && WithinToolbarExtent(y)) {
         state.offset_x = static_cast<float>(x);
         state.offset_y = static_cast<float>(y);
     }

@@ -15,11 +15,11 @@ struct InterfaceStateValues {
     ColorPanelFolds color_panel_folds = 0;
     EssentialToolbarState essential_toolbar;
     std::vector<std::string> metadata_pinned_keys;
-    bool notes_only_annotated = false;   // Review Notes shows "Only annotated shots"
-    UserIdentity typed_identity;         // `user_name`, `user_email`
+    bool notes_only_annotated = false;  // Review Notes shows "Only annotated shots"
+    UserIdentity typed_identity;        // `user_name`, `user_email`
     ScopesPanelState scopes;
     int32_t ab_label_mode = kAbLabelOnInteraction;
-    int32_t keymap_f13_f24_row = 0;      // auto
+    int32_t keymap_f13_f24_row = 0;  // auto
 };
 
 // Main thread only.

@@ -7,9 +7,12 @@
 bool ParseAbLabelMode(std::string_view word, int32_t& mode) {
     const std::string lowered = ToLowerAscii(word);
     if (lowered == "always") mode = kAbLabelAlways;
-    else if (lowered == "interaction") mode = kAbLabelOnInteraction;
-    else if (lowered == "never") mode = kAbLabelNever;
-    else return false;
+    else if (lowered == "interaction")
+        mode = kAbLabelOnInteraction;
+    else if (lowered == "never")
+        mode = kAbLabelNever;
+    else
+        return false;
     return true;
 }
 

@@ -83,8 +83,7 @@ LastSessionRestoreResult RestoreRows(const nlohmann::json& last_session, const L
 
     detail::MergeSavedNotes(last_session, hooks);
     for (const EntryRow& pair : pairs) {
-        const detail::AppliedRow row =
-            detail::RestoreRowState((*playlist)[pair.entry_index], pair.row_index, hooks);
+        const detail::AppliedRow row = detail::RestoreRowState((*playlist)[pair.entry_index], pair.row_index, hooks);
         if (HasProbeEntry(hooks, row.media_path)) {
             RestoredFrameRates()[row.media_path] = {row.target_fps_idx, row.custom_fps};
         }
@@ -110,21 +109,17 @@ LastSessionRestoreResult RestoreLastSession() {
     return RestoreLastSession(LastSessionObject(), CurrentLastSessionRestoreHooks());
 }
 
-LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session,
-                                            const LastSessionRestoreHooks& hooks) {
+LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks) {
     try {
         return RestoreRows(last_session, hooks);
     } catch (const std::exception& error) {
         // The restore runs from the start screen: a hook's failure must not end the program.
-        WriteDebugLog(std::string("[Session] the last session stops here, a value does not read: ") +
-                      error.what());
+        WriteDebugLog(std::string("[Session] the last session stops here, a value does not read: ") + error.what());
         return {};
     }
 }
 
-void ApplyLastSessionViewState() {
-    ApplyLastSessionViewState(LastSessionObject(), CurrentLastSessionRestoreHooks());
-}
+void ApplyLastSessionViewState() { ApplyLastSessionViewState(LastSessionObject(), CurrentLastSessionRestoreHooks()); }
 
 void ApplyLastSessionViewState(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks) {
     if (hooks.apply_pending_track_b) hooks.apply_pending_track_b(last_session);

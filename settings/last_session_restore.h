@@ -23,14 +23,12 @@ struct LastSessionRestoreResult {
 // playhead. An entry whose values do not read leaves its row at its defaults
 // (logged) and the restore goes on with the next one.
 LastSessionRestoreResult RestoreLastSession();
-LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session,
-                                            const LastSessionRestoreHooks& hooks);
+LastSessionRestoreResult RestoreLastSession(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks);
 
 // Hands the last session's track B to the pending track B state and sets the
 // playlist's framing guides from it.
 void ApplyLastSessionViewState();
 void ApplyLastSessionViewState(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks);
-
 
 // Rows whose clip probe waits until the first picture of the opened row is on
 // screen, front first. Main thread only; the main loop takes them one by one.

@@ -80,8 +80,7 @@ void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row, const ItemSta
     }
 }
 
-void ReadSavedViewSettings(const nlohmann::json& entry, PlaylistItem& row,
-                           const ItemStateReaders& readers) {
+void ReadSavedViewSettings(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
     row.par_idx = entry.value("par_idx", int32_t{0});
     row.custom_par = entry.value("custom_par", 1.0f);
     row.zoom = entry.value("zoom", 1.0f);
@@ -95,7 +94,8 @@ void ReadSavedViewSettings(const nlohmann::json& entry, PlaylistItem& row,
     const auto grade = entry.find("grading");
     if (grade != entry.end() && grade->is_object()) {
         if (readers.grade_from_json) row.grading = readers.grade_from_json(*grade);
-        else LogMissingReaderOnce(grade_logged, "grade");
+        else
+            LogMissingReaderOnce(grade_logged, "grade");
     }
     ReadInputSpaceName(entry, row.grading.input_space, row);
 }
@@ -129,8 +129,7 @@ void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row) {
     ReadItemStateJson(entry, row, CurrentLastSessionRestoreHooks().readers);
 }
 
-void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row,
-                       const ItemStateReaders& readers) {
+void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
     row.color_space_user_set = entry.value("color_space_user_set", false);
     row.in_frame = entry.value("in_frame", int32_t{-1});
     row.out_frame = entry.value("out_frame", int32_t{-1});
@@ -168,12 +167,10 @@ int32_t FrameNumberOfDrawingsKey(std::string_view key) {
     int32_t frame = 0;
     const auto [end, error] = std::from_chars(key.data() + at, key.data() + key.size(), frame);
     if (error == std::errc::result_out_of_range) {
-        throw std::out_of_range("the drawings key \"" + std::string(key) +
-                                "\" is a number too large for a frame");
+        throw std::out_of_range("the drawings key \"" + std::string(key) + "\" is a number too large for a frame");
     }
     if (error != std::errc()) {
-        throw std::invalid_argument("the drawings key \"" + std::string(key) +
-                                    "\" is not a frame number");
+        throw std::invalid_argument("the drawings key \"" + std::string(key) + "\" is not a frame number");
     }
     return frame;
 }

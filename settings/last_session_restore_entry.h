@@ -15,8 +15,7 @@
 // drawings key that is not a frame number pass to the caller; the row is then
 // left part-way, so callers apply the entry to a copy.
 void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row);
-void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row,
-                       const ItemStateReaders& readers);
+void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers);
 
 // The entry's "input_space_name" when it is a text of 1 to 255 bytes of valid
 // UTF-8 without control characters: the row takes it, remembers the grade's

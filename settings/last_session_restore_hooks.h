@@ -27,8 +27,7 @@ struct PlaylistItem;
 // model's too; the grade reader lives above the settings and must be set.
 struct ItemStateReaders {
     std::function<GradingParams(const nlohmann::json& grade)> grade_from_json;
-    std::function<std::vector<NoteAttachment>(const nlohmann::json& attachments)>
-        read_note_attachments;
+    std::function<std::vector<NoteAttachment>(const nlohmann::json& attachments)> read_note_attachments;
 };
 
 // The framing guides as their JSON reader gives them.

@@ -16,8 +16,7 @@ bool SameDay(const std::tm& a, const std::tm& b) { return a.tm_year == b.tm_year
 
 bool DayBefore(const std::tm& now, const std::tm& closed) {
     if (now.tm_year == closed.tm_year) return closed.tm_yday == now.tm_yday - 1;
-    return now.tm_yday == 0 && closed.tm_year == now.tm_year - 1 && closed.tm_mon == kDecember &&
-           closed.tm_mday == 31;
+    return now.tm_yday == 0 && closed.tm_year == now.tm_year - 1 && closed.tm_mon == kDecember && closed.tm_mday == 31;
 }
 
 std::string HourMinute(const std::tm& time) {
@@ -38,13 +37,13 @@ std::string ClosedAgoText(const std::tm& now, const std::tm& closed, int64_t sec
     if (SameDay(now, closed)) return "closed today at " + HourMinute(closed);
     if (DayBefore(now, closed)) return "closed yesterday at " + HourMinute(closed);
     char date[32];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", closed.tm_year + 1900, closed.tm_mon + 1,
-                  closed.tm_mday);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", closed.tm_year + 1900, closed.tm_mon + 1, closed.tm_mday);
     return std::string("closed on ") + date;
 }
 
 std::string LastSessionClosedLabel(const nlohmann::json& last_session) {
-    return LastSessionClosedLabelAt(last_session, std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    return LastSessionClosedLabelAt(last_session,
+                                    std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
 }
 
 std::string LastSessionClosedLabelAt(const nlohmann::json& last_session, std::time_t now) {

@@ -30,7 +30,7 @@ void LoadSessionLayersFromLastSession(SessionLayerMemory& memory, const nlohmann
 }
 
 void RestoreRowExtras(const nlohmann::json& last_session, const std::vector<EntryRow>& pairs,
-                        const LastSessionRestoreHooks& hooks) {
+                      const LastSessionRestoreHooks& hooks) {
     const std::size_t row_count = hooks.row_count ? hooks.row_count() : 0;
     std::vector<EntryRowPath> rows;
     rows.reserve(pairs.size());

@@ -36,4 +36,4 @@ void LoadSessionLayersFromLastSession(SessionLayerMemory& memory, const nlohmann
 // Turns each pair into its row's media path through the playlist hooks and
 // loads the process-wide layer memory from the last session.
 void RestoreRowExtras(const nlohmann::json& last_session, const std::vector<EntryRow>& pairs,
-                        const LastSessionRestoreHooks& hooks);
+                      const LastSessionRestoreHooks& hooks);

@@ -16,8 +16,7 @@ constexpr double kDotStepsPerSecond = 3.0;
 
 }  // namespace
 
-ProgressiveSessionRestore::ProgressiveSessionRestore(nlohmann::json last_session,
-                                                     LastSessionRestoreHooks hooks)
+ProgressiveSessionRestore::ProgressiveSessionRestore(nlohmann::json last_session, LastSessionRestoreHooks hooks)
     : last_session_(std::move(last_session)), hooks_(std::move(hooks)) {}
 
 void ProgressiveSessionRestore::Begin() {
@@ -45,8 +44,7 @@ bool ProgressiveSessionRestore::AddNext() {
         }
         if (hooks_.add_media) hooks_.add_media(next.path);
     } catch (const std::exception& error) {
-        WriteDebugLog("[Session] " + SanitizeUtf8(next.path) +
-                      " of the last session was not added: " + error.what());
+        WriteDebugLog("[Session] " + SanitizeUtf8(next.path) + " of the last session was not added: " + error.what());
     }
     const std::size_t rows_after = detail::RowCount(hooks_);
     // Only rows that an entry made receive its state: an entry whose media
@@ -79,8 +77,8 @@ LastSessionRestoreResult ProgressiveSessionRestore::Finish() {
     result.row = detail::RowOfCurrentEntry(last_session_, pairs_);
     RestoreRowExtras(last_session_, pairs_, hooks_);
     result.playhead = detail::SavedPlayhead(last_session_);
-    WriteDebugLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " +
-                  std::to_string(result.row) + " opened, row by row");
+    WriteDebugLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " + std::to_string(result.row) +
+                  " opened, row by row");
     return result;
 }
 

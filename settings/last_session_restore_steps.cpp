@@ -36,8 +36,7 @@ bool PlaylistJsonSingleFrame(const nlohmann::json& document, const std::string& 
     return false;
 }
 
-AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row,
-                           const LastSessionRestoreHooks& hooks) {
+AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row, const LastSessionRestoreHooks& hooks) {
     AppliedRow applied;
     if (!hooks.edit_row) return applied;
     std::string failure;
@@ -69,7 +68,8 @@ void MergeSavedNotes(const nlohmann::json& last_session, const LastSessionRestor
         hooks.merge_notes_json(*notes);
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("[Session] The notes of the last session were not merged, they do "
-                                  "not read: ") + error.what());
+                                  "not read: ") +
+                      error.what());
     }
 }
 
@@ -107,8 +107,7 @@ void ReloadThumbnailsOfSettings(const LastSessionRestoreHooks& hooks) {
     try {
         hooks.reload_thumb_cache(SessionConfigPath());
     } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] The thumbnails of the last session were not reloaded: ") +
-                      error.what());
+        WriteDebugLog(std::string("[Session] The thumbnails of the last session were not reloaded: ") + error.what());
     }
 }
 

@@ -26,8 +26,7 @@ struct AppliedRow {
 // Applies the entry to a copy of the row and puts the copy in place only when
 // every value read; otherwise the row keeps what it had and the failure is
 // logged with the row and the error's text.
-AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row,
-                           const LastSessionRestoreHooks& hooks);
+AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row, const LastSessionRestoreHooks& hooks);
 
 // Merges the last session's `clip_annotations` into the rows when present.
 void MergeSavedNotes(const nlohmann::json& last_session, const LastSessionRestoreHooks& hooks);

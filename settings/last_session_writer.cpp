@@ -42,8 +42,8 @@ nlohmann::json RowEntries(const NonEmptyRows& rows, int32_t current_index) {
         const bool is_current = current_index >= 0 && static_cast<std::size_t>(current_index) == index;
         hooks.read_row(index, [&](const PlaylistItem& row) {
             nlohmann::json entry = WriteItemStateJson(row);
-            const std::string layer = SessionLayers().LayerToSave(row.path, is_current, layers.names,
-                                                                  layers.chosen_index, row.is_video);
+            const std::string layer =
+                SessionLayers().LayerToSave(row.path, is_current, layers.names, layers.chosen_index, row.is_video);
             if (!layer.empty()) entry["layer"] = layer;
             entries.push_back(std::move(entry));
         });

@@ -21,8 +21,8 @@ bool HasShortFrameNumber(const std::string& path, bool windows_rules) {
 }  // namespace
 
 int32_t FindRowOfSameClip(const std::string& file_path, const std::vector<std::string>& row_paths,
-                          const SequencePictureTest& is_sequence_picture, bool windows_rules,
-                          bool sequence_detection, const SameClipTest& final_test) {
+                          const SequencePictureTest& is_sequence_picture, bool windows_rules, bool sequence_detection,
+                          const SameClipTest& final_test) {
     if (!sequence_detection || !is_sequence_picture || !is_sequence_picture(FileExtensionNoDot(file_path))) {
         return -1;
     }

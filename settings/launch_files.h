@@ -21,8 +21,8 @@ using SameClipTest = std::function<bool(const std::string& row_path, const std::
 // makes "\" a separator and ignores letter case; this system passes
 // kPathKeysFoldCase.
 int32_t FindRowOfSameClip(const std::string& file_path, const std::vector<std::string>& row_paths,
-                          const SequencePictureTest& is_sequence_picture, bool windows_rules,
-                          bool sequence_detection, const SameClipTest& final_test = {});
+                          const SequencePictureTest& is_sequence_picture, bool windows_rules, bool sequence_detection,
+                          const SameClipTest& final_test = {});
 
 // The position right after the current row; the end when no row is current
 // (or the index is outside); 0 for an empty playlist.

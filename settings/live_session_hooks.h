@@ -23,8 +23,8 @@ struct ClipLayerSnapshot {
 // The clip on screen as far as the remembered clip position needs it.
 struct ClipOnScreenFacts {
     bool is_movie = false;
-    int32_t movie_frame_count = 0;     // the movie's frame count
-    int32_t sequence_file_count = 0;   // files of the image sequence on screen
+    int32_t movie_frame_count = 0;    // the movie's frame count
+    int32_t sequence_file_count = 0;  // files of the image sequence on screen
 };
 
 struct LiveSessionHooks {
@@ -48,8 +48,7 @@ struct LiveSessionHooks {
     // Clip on screen and playback history.
     std::function<ClipLayerSnapshot()> clip_layers;
     std::function<ClipOnScreenFacts()> clip_on_screen;
-    std::function<void(const std::string& media_path, int32_t playhead, int32_t frame_count)>
-        remember_clip_position;
+    std::function<void(const std::string& media_path, int32_t playhead, int32_t frame_count)> remember_clip_position;
 
     // Start screen and session.
     std::function<bool()> resume_offer_present;

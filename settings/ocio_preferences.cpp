@@ -76,7 +76,8 @@ OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::stri
     if (value.is_null()) return {};
     if (!value.is_object()) return RefuseOcioConfigChoice(&error, "ocio_config is not an object");
     const auto source = value.find("source");
-    if (source == value.end() || !source->is_string()) return RefuseOcioConfigChoice(&error, "ocio_config has no source");
+    if (source == value.end() || !source->is_string())
+        return RefuseOcioConfigChoice(&error, "ocio_config has no source");
     OcioConfigChoice choice;
     choice.source = source->get<std::string>();
     const bool file = choice.source == "file";
@@ -94,7 +95,8 @@ nlohmann::json OcioConfigChoiceToJson(const OcioConfigChoice& choice) {
     if (choice.Empty()) return nullptr;
     nlohmann::json object = {{"source", choice.source}};
     if (choice.source == "file") object["path"] = choice.path;
-    else object["name"] = choice.name;
+    else
+        object["name"] = choice.name;
     return object;
 }
 

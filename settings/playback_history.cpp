@@ -45,9 +45,8 @@ void SetAside(const std::string& path, const std::string& reason) {
 nlohmann::json HistoryDocument(const PlaybackHistoryMap& history) {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [path, entry] : history) {
-        document[path] = {{"playhead", entry.playhead},
-                          {"total_frames", entry.total_frames},
-                          {"timestamp", entry.timestamp}};
+        document[path] = {
+            {"playhead", entry.playhead}, {"total_frames", entry.total_frames}, {"timestamp", entry.timestamp}};
     }
     return document;
 }
@@ -113,8 +112,7 @@ void SavePlaybackHistoryTo(const std::string& path, const PlaybackHistoryMap& hi
     try {
         PlaybackHistoryMap merged = LoadPlaybackHistoryFrom(path);
         for (const auto& [media_path, entry] : history) merged[media_path] = entry;
-        const FileReplaceResult result =
-            ReplaceFileDurably(path, SerializeSettingsDocument(HistoryDocument(merged)));
+        const FileReplaceResult result = ReplaceFileDurably(path, SerializeSettingsDocument(HistoryDocument(merged)));
         if (!result.Succeeded()) LogWriteFailureOnce(path, result.error);
     } catch (const std::exception& error) {
         LogWriteFailureOnce(path, error.what());

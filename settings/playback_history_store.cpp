@@ -9,8 +9,7 @@ void PlaybackHistory::Replace(PlaybackHistoryMap entries) {
     dirty_ = false;
 }
 
-void PlaybackHistory::Remember(const std::string& media_path, int32_t playhead, int32_t frame_count,
-                               int64_t now) {
+void PlaybackHistory::Remember(const std::string& media_path, int32_t playhead, int32_t frame_count, int64_t now) {
     if (media_path.empty() || frame_count <= 0) return;
     std::lock_guard lock(mutex_);
     PlaybackHistoryEntry& entry = entries_[media_path];

@@ -69,9 +69,7 @@ PlaybackHistoryWriter& ProcessWriter() {
 
 void LoadPlaybackHistoryAtStart() { SharedPlaybackHistory().Replace(LoadPlaybackHistory()); }
 
-void StartPlaybackHistory() {
-    ProcessWriter().Start();
-}
+void StartPlaybackHistory() { ProcessWriter().Start(); }
 
 void SavePlaybackHistoryAtClose() {
     ProcessWriter().Stop();

@@ -19,8 +19,7 @@ std::map<PreferenceGroup, GroupHandlers>& InstalledGroups() {
 
 }  // namespace
 
-void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader,
-                            PreferenceGroupWriter writer) {
+void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader, PreferenceGroupWriter writer) {
     InstalledGroups()[group] = GroupHandlers{std::move(reader), std::move(writer)};
 }
 

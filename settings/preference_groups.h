@@ -15,8 +15,7 @@ enum class PreferenceGroup {
 using PreferenceGroupReader = std::function<void(const nlohmann::json& settings)>;
 using PreferenceGroupWriter = std::function<void(nlohmann::json& settings)>;
 
-void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader,
-                            PreferenceGroupWriter writer);
+void InstallPreferenceGroup(PreferenceGroup group, PreferenceGroupReader reader, PreferenceGroupWriter writer);
 
 // Hands the whole settings object to the group's reader. A reader may throw;
 // the load then treats the file as unreadable.

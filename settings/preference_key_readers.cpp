@@ -62,7 +62,9 @@ void ReadOnionSkinKey(const nlohmann::json& settings) {
         Preferences().onion_skin = ReadOnionSkinSettings(*value, Preferences().onion_skin);
 }
 
-void WriteOnionSkinKey(nlohmann::json& settings) { settings["onion_skin"] = OnionSkinSettingsToJson(Preferences().onion_skin); }
+void WriteOnionSkinKey(nlohmann::json& settings) {
+    settings["onion_skin"] = OnionSkinSettingsToJson(Preferences().onion_skin);
+}
 
 void ReadPaintToolsKey(const nlohmann::json& settings) {
     const nlohmann::json* value = Member(settings, "paint_tools");
@@ -74,8 +76,8 @@ void ReadPaintToolsKey(const nlohmann::json& settings) {
 nlohmann::json DefaultPaintTools() {
     constexpr float kToolSize = 3.3333333f;
     const nlohmann::json tool = {{"size", kToolSize}, {"opacity", 1.0f}, {"softness", 0.0f}};
-    return {{"draw", tool}, {"text", tool}, {"arrow", tool}, {"shape", tool}, {"tool", "draw"},
-            {"shape_kind", "square"}};
+    return {{"draw", tool},  {"text", tool},   {"arrow", tool},
+            {"shape", tool}, {"tool", "draw"}, {"shape_kind", "square"}};
 }
 
 void WritePaintToolsKey(nlohmann::json& settings) {
@@ -142,7 +144,9 @@ void ReadDictatedNotesKey(const nlohmann::json& settings) {
     dictation.Apply();
 }
 
-void WriteDictatedNotesKey(nlohmann::json& settings) { DictationSettingsToJson(settings, Preferences().dictated_notes); }
+void WriteDictatedNotesKey(nlohmann::json& settings) {
+    DictationSettingsToJson(settings, Preferences().dictated_notes);
+}
 
 void ReadInfoBarKey(const nlohmann::json& settings) {
     const nlohmann::json* value = Member(settings, "info_bar");

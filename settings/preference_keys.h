@@ -61,14 +61,14 @@ enum class WriteRule : uint8_t {
 
 // Stretches of the load order that the catalogue reads and writes as one.
 enum class PreferenceRun : uint8_t {
-    StartAndPlayback,     // startup_behavior .. ab_label_show_clip_name
-    WatermarkAndDecoding, // preload_b_versions .. kvbx_bc6h_vram
-    ProresAndPanels,      // gpu_prores_decode, auto_hide_panels
-    DisplayAndCaches,     // vsync_enabled .. hardware_decode_enabled
-    NotesAndNotices,      // notes_export_dir .. enterprise_sso_client_id
-    Notifications,        // dismissed_notices .. timeline_pinned
-    PinnedPanels,         // left_panel_pinned, right_panel_pinned, top_bar_pinned
-    ContactSheet,         // contact_sheet_positions .. contact_sheet_storyboard_mode
+    StartAndPlayback,      // startup_behavior .. ab_label_show_clip_name
+    WatermarkAndDecoding,  // preload_b_versions .. kvbx_bc6h_vram
+    ProresAndPanels,       // gpu_prores_decode, auto_hide_panels
+    DisplayAndCaches,      // vsync_enabled .. hardware_decode_enabled
+    NotesAndNotices,       // notes_export_dir .. enterprise_sso_client_id
+    Notifications,         // dismissed_notices .. timeline_pinned
+    PinnedPanels,          // left_panel_pinned, right_panel_pinned, top_bar_pinned
+    ContactSheet,          // contact_sheet_positions .. contact_sheet_storyboard_mode
 };
 
 // Where a key's live value is kept; its type gives the key's JSON kind (bool:
@@ -76,9 +76,8 @@ enum class PreferenceRun : uint8_t {
 // reader of their own have none.
 using PreferenceField =
     std::variant<std::monostate, bool LivePreferences::*, AtomicPreference<bool> LivePreferences::*,
-                 int32_t LivePreferences::*, AtomicPreference<int32_t> LivePreferences::*,
-                 float LivePreferences::*, AtomicPreference<float> LivePreferences::*,
-                 std::string LivePreferences::*>;
+                 int32_t LivePreferences::*, AtomicPreference<int32_t> LivePreferences::*, float LivePreferences::*,
+                 AtomicPreference<float> LivePreferences::*, std::string LivePreferences::*>;
 
 using SettingsReader = void (*)(const nlohmann::json& settings);
 using SettingsWriter = void (*)(nlohmann::json& settings);

@@ -25,12 +25,8 @@ void WriteSavedByVersion(nlohmann::json& settings) { settings["saved_by_version"
 
 // ---- Decoding, caches and display -------------------------------------------------
 
-void ReadGpuDecode(const nlohmann::json& settings) {
-    ReadPreferenceGroup(PreferenceGroup::GpuDecode, settings);
-}
-void WriteGpuDecode(nlohmann::json& settings) {
-    WritePreferenceGroup(PreferenceGroup::GpuDecode, settings);
-}
+void ReadGpuDecode(const nlohmann::json& settings) { ReadPreferenceGroup(PreferenceGroup::GpuDecode, settings); }
+void WriteGpuDecode(nlohmann::json& settings) { WritePreferenceGroup(PreferenceGroup::GpuDecode, settings); }
 
 // ---- Interface, notifications and panels -----------------------------------------
 

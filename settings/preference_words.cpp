@@ -15,8 +15,10 @@ constexpr std::array<std::pair<int, const char*>, 3> kNoticeNames{
 bool ParseAutoOffMode(std::string_view text, int32_t& mode) {
     const std::string lower = ToLowerAscii(text);
     if (lower == "auto") mode = 0;
-    else if (lower == "off") mode = 1;
-    else return false;
+    else if (lower == "off")
+        mode = 1;
+    else
+        return false;
     return true;
 }
 

@@ -10,7 +10,7 @@ struct RestoreMarker {
     bool restore = false;         // restore the last session without asking
     bool review_unsaved = false;  // the restored review had unsaved changes
     std::string playlist_path;
-    bool pending = false;         // the update code's own flag while the restore runs
+    bool pending = false;  // the update code's own flag while the restore runs
 };
 
 std::string RestoreMarkerText(bool review_unsaved, const std::string& playlist_path);

@@ -56,8 +56,8 @@ bool SetAsideAndLog(const nlohmann::json& last_session, std::size_t launch_files
                       ": the launch files open over it");
         return false;
     }
-    WriteDebugLog("[Session] Previous session (" + LocalMinuteNow() + "), " +
-                  std::to_string(EntryCount(last_session)) + " clip(s), set aside in " + shown_path +
+    WriteDebugLog("[Session] Previous session (" + LocalMinuteNow() + "), " + std::to_string(EntryCount(last_session)) +
+                  " clip(s), set aside in " + shown_path +
                   " and listed first in the recent playlists, before opening " + std::to_string(launch_files) +
                   " launch file(s)");
     return true;
@@ -88,7 +88,8 @@ int32_t SetPreviousSessionAsideIfDue(const nlohmann::json& last_session, std::si
     const int32_t decision = TakePreviousSessionDue(flag.due, rows, current_playlist_path, flag.previous_path);
     if (decision == 1) SetAsideAndLog(last_session, flag.launch_files, flag.previous_path);
     if (decision == 2)
-        WriteDebugLog("[Session] the rows come from " + SanitizeUtf8(flag.previous_path) + " itself: it is left as it is");
+        WriteDebugLog("[Session] the rows come from " + SanitizeUtf8(flag.previous_path) +
+                      " itself: it is left as it is");
     return decision;
 }
 

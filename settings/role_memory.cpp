@@ -31,8 +31,10 @@ bool ReadPerson(const json& person, const std::vector<PersonRoles>& earlier, Per
     int32_t bits = 0;
     for (const json& role : person["roles"]) {
         if (role == "decider") bits |= kRoleDecider;
-        else if (role == "notes") bits |= kRoleNotes;
-        else return Fail(why, "a role");
+        else if (role == "notes")
+            bits |= kRoleNotes;
+        else
+            return Fail(why, "a role");
     }
     if (bits == 0) return Fail(why, "a person without a role");
     for (const PersonRoles& other : earlier)
@@ -237,5 +239,6 @@ void WriteRoleMemoryKey(json& settings) {
 void ReadUnpublishedReviewKey(const json& settings) { PendingUnpublishedReview() = ReadUnpublishedReviews(settings); }
 
 void WriteUnpublishedReviewKey(json& settings) {
-    if (PendingUnpublishedReview().count > 0) settings["unpublished_review"] = UnpublishedReviewToJson(PendingUnpublishedReview());
+    if (PendingUnpublishedReview().count > 0)
+        settings["unpublished_review"] = UnpublishedReviewToJson(PendingUnpublishedReview());
 }

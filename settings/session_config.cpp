@@ -34,15 +34,13 @@ nlohmann::json ParseSettingsFile(const std::string& path) {
     // Anything but an object would be overwritten by the next save and lost:
     // treat it as damaged so that it is kept aside.
     if (!settings.is_object()) {
-        throw std::runtime_error(std::string("its top level is ") + settings.type_name() +
-                                 ", not an object");
+        throw std::runtime_error(std::string("its top level is ") + settings.type_name() + ", not an object");
     }
     return settings;
 }
 
 void SetAsideUnreadableFile(const std::string& path, const std::string& reason) {
-    WriteDebugLog("[Session] session_config.json is unreadable (" + reason +
-                  ") -- starting with defaults.");
+    WriteDebugLog("[Session] session_config.json is unreadable (" + reason + ") -- starting with defaults.");
     const std::string corrupt_path = path + ".corrupt";
     std::error_code error;
     std::filesystem::rename(path, corrupt_path, error);
@@ -162,7 +160,8 @@ bool SaveSessionConfig(int32_t playhead) {
         keep_loaded_session = ResumeOfferStillStandsOverEmptyPlaylist();
         if (keep_loaded_session) {
             if (LastSessionObject().is_null()) settings.erase("last_session");
-            else settings["last_session"] = LastSessionObject();
+            else
+                settings["last_session"] = LastSessionObject();
         }
     } catch (const std::exception& error) {
         // Saves run from interface callbacks: a failure must never end the program.

@@ -12,8 +12,8 @@ std::string NonEmptyEntry(const std::map<std::string, std::string>& layers, cons
 }  // namespace
 
 std::string SessionLayerMemory::LayerToSave(const std::string& media_path, bool is_current_row,
-                                            const std::vector<std::string>& layer_names,
-                                            int chosen_index, bool is_video) const {
+                                            const std::vector<std::string>& layer_names, int chosen_index,
+                                            bool is_video) const {
     if (is_current_row) {
         if (media_path.empty() || is_video) return {};
         std::string restored = NonEmptyEntry(restored_layers, media_path);
@@ -41,7 +41,9 @@ void SessionLayerMemory::RememberOnSwitch(const std::string& old_path, bool old_
     chosen_layers.erase(chosen);
 }
 
-std::string SessionLayerMemory::RestoredFor(const std::string& path) const { return NonEmptyEntry(restored_layers, path); }
+std::string SessionLayerMemory::RestoredFor(const std::string& path) const {
+    return NonEmptyEntry(restored_layers, path);
+}
 
 int32_t IndexOfText(const std::vector<std::string>& list, const std::string& text) {
     for (size_t i = 0; i < list.size(); ++i)

@@ -19,8 +19,7 @@ public:
     // layer chosen on screen. For any other row: its restored layer, else the
     // one chosen for it this run.
     std::string LayerToSave(const std::string& media_path, bool is_current_row,
-                            const std::vector<std::string>& layer_names, int chosen_index,
-                            bool is_video) const;
+                            const std::vector<std::string>& layer_names, int chosen_index, bool is_video) const;
 
     // A switch from the row of `old_path` to that of `new_path` (empty when
     // there was no row on screen, or the new one is not a row): the old row

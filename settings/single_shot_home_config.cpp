@@ -33,9 +33,7 @@ std::filesystem::path SingleShotRealProfile(const EnvironmentReader& reader) {
     return std::filesystem::path(ResolveProfileRoots(home_only).current);
 }
 
-void SetSingleShotChildLaunch(bool is_single_shot_child) {
-    g_single_shot_child.store(is_single_shot_child);
-}
+void SetSingleShotChildLaunch(bool is_single_shot_child) { g_single_shot_child.store(is_single_shot_child); }
 
 std::string UserSessionConfigPathFor(bool is_single_shot_child, const EnvironmentReader& reader,
                                      const std::string& own_settings_path) {

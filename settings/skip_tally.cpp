@@ -78,8 +78,8 @@ void SkipTally::NotePicture(const SkipTick& tick) {
     pending_ = tick.on_screen;
     pending_playing_ = tick.playing;
     pending_ping_pong_ = tick.ping_pong;
-    const bool before_wrap = wraps_ > 0 && tick.target >= 0 &&
-                             (tick.reverse ? tick.on_screen < tick.target : tick.on_screen > tick.target);
+    const bool before_wrap =
+        wraps_ > 0 && tick.target >= 0 && (tick.reverse ? tick.on_screen < tick.target : tick.on_screen > tick.target);
     pending_wraps_ = before_wrap ? wraps_ - 1 : wraps_;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct SkipTick {
-    bool presented = false;       // a new picture reached the screen since the previous tick
+    bool presented = false;  // a new picture reached the screen since the previous tick
     bool playing = false;
     bool stopped_before = false;  // playback did not run in the previous tick
     int32_t steps = 0;            // frames the clock advanced in this tick

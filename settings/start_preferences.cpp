@@ -28,6 +28,5 @@ UpdatePreferences UpdatePreferencesFromJson(const nlohmann::json& settings) {
 
 void UpdatePreferencesToJson(nlohmann::json& settings, const UpdatePreferences& updates) {
     settings["check_for_updates"] = updates.check_for_updates;
-    if (!updates.update_ignored_version.empty())
-        settings["update_ignored_version"] = updates.update_ignored_version;
+    if (!updates.update_ignored_version.empty()) settings["update_ignored_version"] = updates.update_ignored_version;
 }

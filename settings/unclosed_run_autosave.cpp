@@ -20,8 +20,8 @@ using nlohmann::json;
 
 // What a reviewer wrote on a row; the view and colour settings follow the
 // rows and are not worth a second copy on their own.
-constexpr const char* kWorkKeys[] = {"path", "notes", "annotations", "in_frame", "out_frame", "status",
-                                     "attachments", "guest_notes"};
+constexpr const char* kWorkKeys[] = {"path",      "notes",  "annotations", "in_frame",
+                                     "out_frame", "status", "attachments", "guest_notes"};
 
 const json& AutosaveMember(const json& object, const char* key) {
     static const json none;
@@ -103,8 +103,10 @@ json LastSessionOfPlaylistDocument(const json& document, int64_t saved_at) {
     json last = {{"playlist", RowsWithPaths(document)}, {"playhead", 0}, {"playlist_path", ""}, {"saved_at", saved_at}};
     const json& current = AutosaveMember(document, "current_idx");
     last["current_index"] = current.is_number_integer() ? current : json(0);
-    if (const json& notes = AutosaveMember(document, "clip_annotations"); !notes.is_null()) last["clip_annotations"] = notes;
-    if (const json& guides = AutosaveMember(document, "framing_guides"); guides.is_object()) last["framing_guides"] = guides;
+    if (const json& notes = AutosaveMember(document, "clip_annotations"); !notes.is_null())
+        last["clip_annotations"] = notes;
+    if (const json& guides = AutosaveMember(document, "framing_guides"); guides.is_object())
+        last["framing_guides"] = guides;
     return last;
 }
 
@@ -126,8 +128,8 @@ bool KeepAutosaveOfUnclosedRun(const std::string& autosave_path, const std::stri
         return true;
     }
     AddRecentPlaylist(previous_session_path);
-    WriteDebugLog("[Session] the previous run ended without closing: its autosaved playlist (" +
-                  std::to_string(rows) + " clip(s)) is set aside in " + shown +
+    WriteDebugLog("[Session] the previous run ended without closing: its autosaved playlist (" + std::to_string(rows) +
+                  " clip(s)) is set aside in " + shown +
                   ", listed first in the recent playlists and taken as the last session");
     return true;
 }

@@ -22,17 +22,18 @@ struct CaseRange {
 // Ranges where a capital and its small letter sit side by side: the capital
 // is the even code point in the first list, the odd one in the second.
 constexpr std::array<CaseRange, 11> kEvenCapitalPairs{{{0x0100, 0x012F},
-                                                      {0x0132, 0x0137},
-                                                      {0x014A, 0x0177},
-                                                      {0x01DE, 0x01EF},
-                                                      {0x01F8, 0x021F},
-                                                      {0x0222, 0x0233},
-                                                      {0x0460, 0x0481},
-                                                      {0x048A, 0x04BF},
-                                                      {0x04D0, 0x052F},
-                                                      {0x1E00, 0x1E95},
-                                                      {0x1EA0, 0x1EFF}}};
-constexpr std::array<CaseRange, 4> kOddCapitalPairs{{{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
+                                                       {0x0132, 0x0137},
+                                                       {0x014A, 0x0177},
+                                                       {0x01DE, 0x01EF},
+                                                       {0x01F8, 0x021F},
+                                                       {0x0222, 0x0233},
+                                                       {0x0460, 0x0481},
+                                                       {0x048A, 0x04BF},
+                                                       {0x04D0, 0x052F},
+                                                       {0x1E00, 0x1E95},
+                                                       {0x1EA0, 0x1EFF}}};
+constexpr std::array<CaseRange, 4> kOddCapitalPairs{
+    {{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
 
 bool InCodeRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
 

@@ -48,7 +48,8 @@ void WatermarkLayoutFromJson(const nlohmann::json& settings, int32_t fixed_pos, 
         const double value = angle->get<double>();
         if (std::isfinite(value) && value >= -90.0 && value <= 90.0) layout.tile_angle = static_cast<float>(value);
     }
-    if (const nlohmann::json* spacing = LayoutMember(settings, "watermark_tile_spacing"); spacing && spacing->is_number()) {
+    if (const nlohmann::json* spacing = LayoutMember(settings, "watermark_tile_spacing");
+        spacing && spacing->is_number()) {
         const double value = spacing->get<double>();
         if (std::isfinite(value) && value >= 0.5 && value <= 8.0) layout.tile_spacing = static_cast<float>(value);
     }

@@ -52,8 +52,12 @@ WindowPlacement ReadWindowPlacement(const nlohmann::json& settings) {
 
 void WriteWindowPlacement(nlohmann::json& settings, const WindowPlacement& placement) {
     settings["window"] = {
-        {"x", placement.x},         {"y", placement.y},         {"w", placement.w},
-        {"h", placement.h},         {"max_x", placement.max_x}, {"max_y", placement.max_y},
+        {"x", placement.x},
+        {"y", placement.y},
+        {"w", placement.w},
+        {"h", placement.h},
+        {"max_x", placement.max_x},
+        {"max_y", placement.max_y},
         {"maximized", placement.maximized},
     };
 }

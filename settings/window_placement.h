@@ -13,10 +13,10 @@ struct WindowPlacement {
     bool valid = false;  // false until a placement was read or captured
     int32_t x = 0;       // top-left corner of the normal rectangle
     int32_t y = 0;
-    int32_t w = 0;       // size of the normal rectangle
+    int32_t w = 0;  // size of the normal rectangle
     int32_t h = 0;
     bool maximized = true;
-    int32_t max_x = 0;   // top-left corner of the window when last maximised
+    int32_t max_x = 0;  // top-left corner of the window when last maximised
     int32_t max_y = 0;
     bool operator==(const WindowPlacement&) const = default;
 };
@@ -26,12 +26,12 @@ struct WindowState {
     bool shown = false;        // the system gave a placement at all
     bool full_screen = false;  // the player's own full-screen mode was on
     bool minimized = false;
-    bool zoomed = false;       // maximised
-    int32_t x = 0;             // the normal rectangle
+    bool zoomed = false;  // maximised
+    int32_t x = 0;        // the normal rectangle
     int32_t y = 0;
     int32_t w = 0;
     int32_t h = 0;
-    int32_t max_x = 0;         // the window's top-left corner; only when zoomed, else 0
+    int32_t max_x = 0;  // the window's top-left corner; only when zoomed, else 0
     int32_t max_y = 0;
     bool operator==(const WindowState&) const = default;
 };

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int64_t kMaximizedProbe = 8;       // pixels right of and below the maximised corner
+constexpr int64_t kMaximizedProbe = 8;  // pixels right of and below the maximised corner
 constexpr int64_t kTitleStripHeight = 32;
 constexpr int64_t kMinGrabbableArea = 1536;  // square pixels of the title strip on one monitor
 

@@ -52,8 +52,7 @@ void InstallStopSignals() {
 void WatchStdinEof() {
     std::thread([] {
         char buffer[4096];
-        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-        }
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
         CompanionLog("standard input closed: stopping");
         g_stop = true;
     }).detach();
@@ -130,12 +129,10 @@ int RunCompanion(const std::vector<std::string>& args) {
     CompanionOptions options;
     std::string error;
     switch (ParseCompanionFlags(args, std::cout, options, error)) {
-    case ParseOutcome::help: return 0;
-    case ParseOutcome::version: std::cout << CompanionVersionText(); return 0;
-    case ParseOutcome::refused:
-        std::cerr << RefusalLine("dovrane-stream", error) << std::endl;
-        return 2;
-    case ParseOutcome::ok: break;
+        case ParseOutcome::help: return 0;
+        case ParseOutcome::version: std::cout << CompanionVersionText(); return 0;
+        case ParseOutcome::refused: std::cerr << RefusalLine("dovrane-stream", error) << std::endl; return 2;
+        case ParseOutcome::ok: break;
     }
     InstallStopSignals();
     if (options.transfer) {
@@ -218,11 +215,9 @@ int RunCompanion(const std::vector<std::string>& args) {
         if (!host_mic) CompanionLog("host voice not published: " + error);
         else
             mic_watch = std::thread([mic = host_mic.get()] {
-                while (!mic->WaitDone(std::chrono::seconds(1))) {
-                }
+                while (!mic->WaitDone(std::chrono::seconds(1))) {}
                 if (!mic->Err().empty()) CompanionLog(mic->Err());
-                CompanionLog("host microphone capture ended after " + std::to_string(mic->packets.load()) +
-                             " packets");
+                CompanionLog("host microphone capture ended after " + std::to_string(mic->packets.load()) + " packets");
             });
     }
     struct CloseMicOnReturn {

@@ -27,7 +27,8 @@ std::unique_ptr<Encoder> Encoder::Start(std::function<void(const EncodedAU&)> on
     }
     if (config.gop_s <= 0) config.gop_s = 2;
     std::string program, level;
-    if (!FindFfmpeg(config.ffmpeg_path, program, error) || !H264Level(config.width, config.height, config.fps, level, error))
+    if (!FindFfmpeg(config.ffmpeg_path, program, error) ||
+        !H264Level(config.width, config.height, config.fps, level, error))
         return nullptr;
     std::unique_ptr<Encoder> encoder(new Encoder());
     std::vector<std::string> argv = {program};
@@ -46,8 +47,8 @@ std::unique_ptr<Encoder> Encoder::Start(std::function<void(const EncodedAU&)> on
     char gop[32];
     std::snprintf(gop, sizeof gop, "%gs", config.gop_s);
     CompanionLog("ffmpeg started: pid " + std::to_string(encoder->child_.pid) + ", " + std::to_string(config.width) +
-                 "x" + std::to_string(config.height) + ", " + FfmpegEncoderName(config.encoder) +
-                 " baseline level " + level + ", key frame every " + gop);
+                 "x" + std::to_string(config.height) + ", " + FfmpegEncoderName(config.encoder) + " baseline level " +
+                 level + ", key frame every " + gop);
     return encoder;
 }
 

@@ -32,7 +32,9 @@ std::vector<std::string> ColourFilter(const std::string& format, const std::vect
     return args;
 }
 
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 const std::vector<std::string> kColourTags = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                               "-color_trc",  "bt709", "-color_range",     "tv"};
@@ -139,24 +141,29 @@ bool H264Level(int64_t width, int64_t height, double fps, std::string& level, st
 
 std::vector<std::string> EncodeArgs(const std::string& level, const EncoderConfig& config) {
     const int64_t area = config.width * config.height;
-    const int64_t kbps =
-        config.bitrate_kbps > 0 ? config.bitrate_kbps : area <= 921600 ? 4000 : area <= 2073600 ? 8000 : 16000;
+    const int64_t kbps = config.bitrate_kbps > 0 ? config.bitrate_kbps
+                         : area <= 921600        ? 4000
+                         : area <= 2073600       ? 8000
+                                                 : 16000;
     const std::string rate = std::to_string(kbps) + "k", buffer = std::to_string(kbps / 2) + "k";
     char keys[128];
     std::snprintf(keys, sizeof keys, "expr:if(isnan(prev_forced_t),eq(n,0),gte(t-prev_forced_t,%.3f))",
                   config.gop_s > 0 ? config.gop_s : 2.0);
-    const std::vector<std::string> tail = {"-bf",     "0",  "-g",       "600",  "-force_key_frames", keys,
-                                           "-b:v",    rate, "-maxrate", rate,   "-bufsize",          buffer};
+    const std::vector<std::string> tail = {"-bf",  "0",  "-g",       "600", "-force_key_frames", keys,
+                                           "-b:v", rate, "-maxrate", rate,  "-bufsize",          buffer};
     const std::vector<std::string> stream_tag = {
-        "-bsf:v", "h264_metadata=colour_primaries=1:transfer_characteristics=1:matrix_coefficients=1:video_full_range_flag=0"};
+        "-bsf:v",
+        "h264_metadata=colour_primaries=1:transfer_characteristics=1:matrix_coefficients=1:video_full_range_flag=0"};
     std::vector<std::string> args;
     const std::string& e = config.encoder;
     if (e == "nvenc" || e == "qsv" || e == "amf" || e == "mf" || e == "vaapi") {
-        Append(args, ColourFilter("nv12", e == "vaapi" ? std::vector<std::string>{"hwupload"} : std::vector<std::string>{}));
+        Append(args,
+               ColourFilter("nv12", e == "vaapi" ? std::vector<std::string>{"hwupload"} : std::vector<std::string>{}));
         if (e == "nvenc")
-            Append(args, {"-c:v", "h264_nvenc", "-preset", "p4", "-tune", "ull", "-rc", "cbr", "-zerolatency", "1",
-                          "-delay", "0", "-rc-lookahead", "0", "-no-scenecut", "1", "-forced-idr", "1", "-profile:v",
-                          "baseline", "-level", level});
+            Append(args, {"-c:v",          "h264_nvenc", "-preset",      "p4", "-tune",       "ull",
+                          "-rc",           "cbr",        "-zerolatency", "1",  "-delay",      "0",
+                          "-rc-lookahead", "0",          "-no-scenecut", "1",  "-forced-idr", "1",
+                          "-profile:v",    "baseline",   "-level",       level});
         if (e == "qsv") {
             std::string digits = level;
             digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
@@ -164,11 +171,15 @@ std::vector<std::string> EncodeArgs(const std::string& level, const EncoderConfi
                           "-low_delay_brc", "1", "-forced_idr", "1", "-profile:v", "baseline", "-level", digits});
         }
         if (e == "amf")
-            Append(args, {"-c:v", "h264_amf", "-usage", "ultralowlatency", "-quality", "speed", "-rc", "cbr",
-                          "-latency", "1", "-async_depth", "1", "-enforce_hrd", "1", "-filler_data", "0",
-                          "-forced_idr", "1", "-profile:v", "constrained_baseline", "-level", level});
+            Append(args, {"-c:v",         "h264_amf", "-usage",       "ultralowlatency",
+                          "-quality",     "speed",    "-rc",          "cbr",
+                          "-latency",     "1",        "-async_depth", "1",
+                          "-enforce_hrd", "1",        "-filler_data", "0",
+                          "-forced_idr",  "1",        "-profile:v",   "constrained_baseline",
+                          "-level",       level});
         if (e == "mf")
-            Append(args, {"-c:v", "h264_mf", "-hw_encoding", "1", "-scenario", "display_remoting", "-rate_control", "cbr"});
+            Append(args,
+                   {"-c:v", "h264_mf", "-hw_encoding", "1", "-scenario", "display_remoting", "-rate_control", "cbr"});
         if (e == "vaapi")
             Append(args, {"-c:v", "h264_vaapi", "-rc_mode", "CBR", "-async_depth", "1", "-profile:v",
                           "constrained_baseline", "-level", level});
@@ -178,9 +189,34 @@ std::vector<std::string> EncodeArgs(const std::string& level, const EncoderConfi
         return args;
     }
     Append(args, ColourFilter("yuv420p", {}));
-    Append(args, {"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-profile:v", "baseline",
-                  "-level", level, "-bf", "0", "-g", "600", "-keyint_min", "1", "-sc_threshold", "0", "-forced-idr",
-                  "1", "-force_key_frames", keys, "-b:v", rate, "-maxrate", rate, "-bufsize", buffer});
+    Append(args, {"-c:v",
+                  "libx264",
+                  "-preset",
+                  "ultrafast",
+                  "-tune",
+                  "zerolatency",
+                  "-profile:v",
+                  "baseline",
+                  "-level",
+                  level,
+                  "-bf",
+                  "0",
+                  "-g",
+                  "600",
+                  "-keyint_min",
+                  "1",
+                  "-sc_threshold",
+                  "0",
+                  "-forced-idr",
+                  "1",
+                  "-force_key_frames",
+                  keys,
+                  "-b:v",
+                  rate,
+                  "-maxrate",
+                  rate,
+                  "-bufsize",
+                  buffer});
     if (!config.x264_params.empty()) Append(args, {"-x264-params", config.x264_params});
     Append(args, kColourTags);
     return args;
@@ -224,8 +260,8 @@ EncoderSelection SelectEncoder(const std::string& ffmpeg_path, const std::string
     EncoderSelection selection;
     std::string program;
     if (!FindFfmpeg(ffmpeg_path, program, selection.error)) return selection;
-    const CollectedRun listing =
-        RunAndCollect({program, "-hide_banner", "-nostdin", "-encoders"}, ChildEnvironment(), "", std::chrono::seconds(30));
+    const CollectedRun listing = RunAndCollect({program, "-hide_banner", "-nostdin", "-encoders"}, ChildEnvironment(),
+                                               "", std::chrono::seconds(30));
     if (!listing.started || listing.exit_code != 0) {
         selection.error = program + " -encoders: " +
                           (listing.error.empty() ? "exit status " + std::to_string(listing.exit_code) : listing.error);

@@ -10,8 +10,8 @@ struct EncoderConfig {
     std::string ffmpeg_path;
     int64_t width = 0, height = 0;
     double fps = 30;
-    int64_t bitrate_kbps = 0;   // 0 or less: by picture area
-    double gop_s = 2;           // seconds between forced key frames
+    int64_t bitrate_kbps = 0;  // 0 or less: by picture area
+    double gop_s = 2;          // seconds between forced key frames
     std::string encoder = "x264";
     std::string x264_params;
 };
@@ -30,10 +30,10 @@ std::vector<std::string> ProbeArgs(const std::string& level, const EncoderConfig
 std::set<std::string> ParseEncoderListing(const std::string& listing);
 
 struct EncoderSelection {
-    std::string chosen;                 // short name
+    std::string chosen;  // short name
     std::vector<std::string> passed_over;
-    std::string error;                  // empty on success
-    bool no_usable = false;             // every candidate failed
+    std::string error;       // empty on success
+    bool no_usable = false;  // every candidate failed
 };
 
 // `system` is "windows", "linux" or another name (x264 alone).

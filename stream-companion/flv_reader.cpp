@@ -70,10 +70,10 @@ FlvStatus FlvReader::Next(AccessUnit& out, std::string& error) {
     for (;;) {
         unsigned char head[11];
         switch (ReadFully(source_, head, 11, error)) {
-        case ReadExact::ok: break;
-        case ReadExact::end_at_start: error.clear(); return FlvStatus::end;
-        case ReadExact::end_inside: error = "flv: truncated tag header"; return FlvStatus::error;
-        case ReadExact::failed: return FlvStatus::error;
+            case ReadExact::ok: break;
+            case ReadExact::end_at_start: error.clear(); return FlvStatus::end;
+            case ReadExact::end_inside: error = "flv: truncated tag header"; return FlvStatus::error;
+            case ReadExact::failed: return FlvStatus::error;
         }
         const uint32_t body_size = BigEndian(head + 1, 3);
         if (tag_.size() < body_size) tag_.resize(body_size);

@@ -34,9 +34,9 @@ std::unique_ptr<FrameLog> FrameLog::Open(const std::string& path, std::string& e
     std::unique_ptr<FrameLog> log(new FrameLog());
     log->fd_ = fd;
     log->t0_ = log->last_flush_ = std::chrono::steady_clock::now();
-    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     log->WriteLine(JsonText(nlohmann::json{{"ev", "open"}, {"wall_ms", wall}}));
     return log;
 }
@@ -55,8 +55,7 @@ void FrameLog::WriteLine(const std::string& line) {
     if (buffer_.size() < kBufferBytes && now - last_flush_ <= std::chrono::seconds(1)) return;
     last_flush_ = now;
     // A full disk loses lines, never the stream: errors are ignored.
-    if (fd_ >= 0 && write(fd_, buffer_.data(), buffer_.size()) < 0) {
-    }
+    if (fd_ >= 0 && write(fd_, buffer_.data(), buffer_.size()) < 0) {}
     buffer_.clear();
 }
 
@@ -68,8 +67,12 @@ void FrameLog::Submitted(Time stamp, Time read, bool repeat, const ShmFrameInfo&
 
 void FrameLog::Au(const AccessUnit& unit, Time capture, bool matched, Time out, Time sent) {
     std::lock_guard lock(mu_);
-    nlohmann::json line = {{"ev", "au"},          {"out", Ms(out)},        {"sent", Ms(sent)},
-                           {"stamp", Ms(capture)}, {"bytes", unit.data.size()}, {"key", unit.key_frame},
+    nlohmann::json line = {{"ev", "au"},
+                           {"out", Ms(out)},
+                           {"sent", Ms(sent)},
+                           {"stamp", Ms(capture)},
+                           {"bytes", unit.data.size()},
+                           {"key", unit.key_frame},
                            {"matched", matched}};
     for (size_t i = 0; i < inflight_.size(); ++i) {
         if (inflight_[i].stamp != capture) continue;
@@ -97,8 +100,7 @@ void FrameLog::Busy(Time start, Time end) {
 void FrameLog::Close() {
     std::lock_guard lock(mu_);
     if (fd_ < 0) return;
-    if (!buffer_.empty() && write(fd_, buffer_.data(), buffer_.size()) < 0) {
-    }
+    if (!buffer_.empty() && write(fd_, buffer_.data(), buffer_.size()) < 0) {}
     buffer_.clear();
     close(fd_);
     fd_ = -1;

@@ -282,13 +282,14 @@ std::string VoiceFileName(int number, const std::string& track) {
 }
 
 std::vector<std::string> WavRecorderArgs(const std::string& wav_path) {
-    return {"-hide_banner", "-loglevel", "error", "-f", "ogg", "-i", "pipe:0", "-ac", "1",
-            "-ar",          "48000",     "-c:a", "pcm_s16le", "-y", wav_path};
+    return {"-hide_banner", "-loglevel", "error", "-f",        "ogg", "-i",    "pipe:0", "-ac", "1",
+            "-ar",          "48000",     "-c:a",  "pcm_s16le", "-y",  wav_path};
 }
 
 std::vector<std::string> VoicePlayerArgs() {
-    return {"-hide_banner", "-loglevel", "error", "-nodisp", "-autoexit", "-fflags", "nobuffer", "-flags", "low_delay",
-            "-probesize",   "32",        "-analyzeduration", "0", "-f", "ogg", "-i", "pipe:0"};
+    return {"-hide_banner", "-loglevel", "error",      "-nodisp", "-autoexit",        "-fflags", "nobuffer",
+            "-flags",       "low_delay", "-probesize", "32",      "-analyzeduration", "0",       "-f",
+            "ogg",          "-i",        "pipe:0"};
 }
 
 bool MakeVoiceSinkFactory(const VoiceOut& out, const std::string& ffmpeg_path, const std::string& ffplay_path,
@@ -408,9 +409,10 @@ std::chrono::milliseconds MicPacketClock::Next(int64_t granule) {
 std::vector<std::string> HostMicArgs(const std::string& format, const std::string& input) {
     std::vector<std::string> args{"-hide_banner", "-nostdin", "-loglevel", "error"};
     if (format == "lavfi") args.push_back("-re");  // a synthetic source, read at its own pace
-    for (const char* arg : {"-f", format.c_str(), "-i", input.c_str(), "-vn", "-ac", "1", "-ar", "48000", "-c:a",
-                            "libopus", "-b:a", "32k", "-application", "voip", "-frame_duration", "20",
-                            "-page_duration", "20000", "-flush_packets", "1", "-f", "ogg", "pipe:1"})
+    for (const char* arg :
+         {"-f",    format.c_str(),   "-i",      input.c_str(),    "-vn", "-ac",          "1",    "-ar",
+          "48000", "-c:a",           "libopus", "-b:a",           "32k", "-application", "voip", "-frame_duration",
+          "20",    "-page_duration", "20000",   "-flush_packets", "1",   "-f",           "ogg",  "pipe:1"})
         args.emplace_back(arg);
     return args;
 }

@@ -44,7 +44,7 @@ bool ReadFile(const std::string& path, HostCredentials& out, std::string& error)
     auto text = [&](const char* key) {
         const auto found = object.find(key);
         return MakeSecretString(found != object.end() && found->is_string() ? found->get_ref<const std::string&>()
-                                                                          : std::string_view());
+                                                                            : std::string_view());
     };
     if (!object.is_object()) {
         error = "credentials file " + path + ": not JSON {\"host_jwt\", \"host_token\"}";

@@ -164,7 +164,8 @@ bool ParseInteger(const std::string& text, int64_t& value) {
 // Why `value` cannot follow the option `spec`; empty when it can.
 std::string ValueRefusal(const OptionSpec& spec, const std::string& value, int64_t& number) {
     const std::string flag = std::string("--") + spec.name;
-    if (spec.kind == Kind::integer && !ParseInteger(value, number)) return flag + " " + Quote(value) + ": not a whole number";
+    if (spec.kind == Kind::integer && !ParseInteger(value, number))
+        return flag + " " + Quote(value) + ": not a whole number";
     if (spec.kind == Kind::duration && !ParseDurationMs(value, number))
         return flag + " " + Quote(value) + ": not a duration such as 60s, 1m30s or 250ms";
     return "";

@@ -29,9 +29,9 @@ PaceTime MediaClock::Stamp(PaceTime now, bool repeat, const ShmFrameInfo& info, 
             ++resyncs;
             stamp = Guarded(now);
         } else {
-            const nanoseconds correction = std::clamp<nanoseconds>(
-                nanoseconds(static_cast<int64_t>(static_cast<double>(diff.count()) * 0.05)), -milliseconds(2),
-                milliseconds(2));
+            const nanoseconds correction =
+                std::clamp<nanoseconds>(nanoseconds(static_cast<int64_t>(static_cast<double>(diff.count()) * 0.05)),
+                                        -milliseconds(2), milliseconds(2));
             stamp = Guarded(expected + correction);
         }
         paced = true;

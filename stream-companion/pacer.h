@@ -39,7 +39,8 @@ private:
 class Pacer {
 public:
     using Send = std::function<void(const EncodedAU&, PaceTime out)>;
-    Pacer(Send send, std::function<PaceTime()> now = [] { return PaceClock::now(); });
+    Pacer(
+        Send send, std::function<PaceTime()> now = [] { return PaceClock::now(); });
     ~Pacer() { Close(); }
     void Mark(PaceTime stamp, bool paced);
     // Called for every access unit; blocks while 64 are queued.

@@ -56,12 +56,28 @@ bool ParseUrl(const std::string& url, ParsedUrl& out) {
 // The standard reason phrases of the statuses a relay may answer with.
 std::string ReasonPhrase(int status) {
     static const std::pair<int, const char*> kPhrases[] = {
-        {201, "Created"},       {204, "No Content"},          {301, "Moved Permanently"},  {302, "Found"},
-        {303, "See Other"},     {307, "Temporary Redirect"},  {308, "Permanent Redirect"}, {400, "Bad Request"},
-        {401, "Unauthorized"},  {402, "Payment Required"},    {403, "Forbidden"},          {404, "Not Found"},
-        {405, "Method Not Allowed"}, {409, "Conflict"},       {410, "Gone"},               {413, "Request Entity Too Large"},
-        {429, "Too Many Requests"}, {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"},
-        {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+        {201, "Created"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {413, "Request Entity Too Large"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
     };
     for (const auto& [code, phrase] : kPhrases)
         if (code == status) return phrase;
@@ -171,8 +187,13 @@ bool RelayClient::PublisherToken(StreamToken& token, RelayCallError& error) cons
     auto text = [&](const char* key) {
         return reply.contains(key) && reply[key].is_string() ? reply[key].get<std::string>() : std::string();
     };
-    token = StreamToken{text("status"), text("session_id"), text("room"), text("server_url"),
-                        text("livekit_token"), text("identity"), text("role"),
+    token = StreamToken{text("status"),
+                        text("session_id"),
+                        text("room"),
+                        text("server_url"),
+                        text("livekit_token"),
+                        text("identity"),
+                        text("role"),
                         reply.contains("expires_in") && reply["expires_in"].is_number_integer()
                             ? reply["expires_in"].get<int64_t>()
                             : 0};

@@ -16,7 +16,7 @@ struct StreamToken {
 
 struct RelayCallError {
     std::string text;
-    int status = 0;          // the HTTP status of a refusal; 0 for every other failure
+    int status = 0;  // the HTTP status of a refusal; 0 for every other failure
     bool Retryable() const { return status == 0 || status == 429 || status >= 500; }
 };
 

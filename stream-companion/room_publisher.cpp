@@ -232,7 +232,8 @@ void RoomPublisher::PeerStateFor(Connection& c, int state) {
     if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED) {
         // The track now reaches a receiver: it needs a picture it can start from.
         if (!c.bound) AskKeyframe(c.gen, "track bound");
-        else AskKeyframe(c.gen, "reconnected");
+        else
+            AskKeyframe(c.gen, "reconnected");
         c.bound = true;
     } else if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         PostDisconnected(c.gen);
@@ -271,12 +272,13 @@ bool PreferSendOnly(GstElement* webrtc, int index, const char* caps_text) {
 bool MakePipeline(Connection& c, bool host_mic, std::string& error) {
     GError* parse_error = nullptr;
     const std::string description =
-        std::string("webrtcbin name=wb bundle-policy=max-bundle "
-                    "appsrc name=src is-live=true format=time do-timestamp=false "
-                    "caps=video/x-h264,stream-format=byte-stream,alignment=au "
-                    "! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au "
-                    "! rtph264pay name=pay config-interval=-1 "
-                    "aggregate-mode=zero-latency ! ") +
+        std::string(
+            "webrtcbin name=wb bundle-policy=max-bundle "
+            "appsrc name=src is-live=true format=time do-timestamp=false "
+            "caps=video/x-h264,stream-format=byte-stream,alignment=au "
+            "! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au "
+            "! rtph264pay name=pay config-interval=-1 "
+            "aggregate-mode=zero-latency ! ") +
         kVideoCaps + " ! wb." +
         (host_mic ? std::string(" appsrc name=mic is-live=true format=time do-timestamp=true "
                                 "caps=audio/x-opus,channel-mapping-family=0,channels=1,rate=48000 "

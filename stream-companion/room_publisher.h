@@ -48,8 +48,7 @@ int64_t NextSampleStamp(std::optional<int64_t> last, int64_t capture);
 
 class RoomPublisher final : public StreamSink {
 public:
-    using TokenSource =
-        std::function<bool(const std::atomic<bool>& stop, StreamToken& token, std::string& error)>;
+    using TokenSource = std::function<bool(const std::atomic<bool>& stop, StreamToken& token, std::string& error)>;
     using KeyframeFn = std::function<void(const std::string& reason)>;
 
     RoomPublisher(TokenSource tokens, int64_t width, int64_t height, KeyframeFn on_keyframe);

@@ -17,19 +17,21 @@ namespace {
 
 const char* KindText(ShmErrorKind kind) {
     switch (kind) {
-    case ShmErrorKind::no_new_frame: return "no new frame";
-    case ShmErrorKind::geometry_changed: return "stream geometry changed";
-    case ShmErrorKind::stream_closed: return "stream closed by the player (magic 0)";
-    case ShmErrorKind::frame_overwritten: return "frame overwritten while it was read";
-    case ShmErrorKind::not_attached: return "shared memory not attached";
-    case ShmErrorKind::invalid_header: return "invalid shared memory header";
-    case ShmErrorKind::unsupported_pixel_format: return "unsupported pixel format";
-    default: return "";
+        case ShmErrorKind::no_new_frame: return "no new frame";
+        case ShmErrorKind::geometry_changed: return "stream geometry changed";
+        case ShmErrorKind::stream_closed: return "stream closed by the player (magic 0)";
+        case ShmErrorKind::frame_overwritten: return "frame overwritten while it was read";
+        case ShmErrorKind::not_attached: return "shared memory not attached";
+        case ShmErrorKind::invalid_header: return "invalid shared memory header";
+        case ShmErrorKind::unsupported_pixel_format: return "unsupported pixel format";
+        default: return "";
     }
 }
 
 ShmError Plain(ShmErrorKind kind) { return {kind, KindText(kind)}; }
-ShmError Detail(ShmErrorKind kind, const std::string& detail) { return {kind, std::string(KindText(kind)) + ": " + detail}; }
+ShmError Detail(ShmErrorKind kind, const std::string& detail) {
+    return {kind, std::string(KindText(kind)) + ": " + detail};
+}
 ShmError Invalid(const std::string& detail) { return Detail(ShmErrorKind::invalid_header, detail); }
 
 std::string Num(uint64_t v) { return std::to_string(v); }
@@ -86,7 +88,8 @@ ShmError ValidateShmHeader(uint64_t committed, uint32_t pid, const ShmRawHeader&
         return Invalid(std::string("magic ") + hex);
     }
     if (raw.version != vs::kVersion)
-        return Invalid("version " + Num(raw.version) + " (this companion reads version " + Num(vs::kVersion) + " only)");
+        return Invalid("version " + Num(raw.version) + " (this companion reads version " + Num(vs::kVersion) +
+                       " only)");
     if (raw.pixel_format != 0)
         return Detail(ShmErrorKind::unsupported_pixel_format, Num(raw.pixel_format) + " (only 0, RGBA8)");
     if (pid != 0 && raw.player_pid != pid)

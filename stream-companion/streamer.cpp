@@ -151,8 +151,8 @@ std::string Streamer::StartEncoderFor(const ShmGeometry& g) {
         ++stats_.restarts;
     }
     std::string error;
-    std::unique_ptr<Encoder> started =
-        start_encoder_(g.width, g.height, [this](const EncodedAU& au) { OnAu(au); }, error);
+    std::unique_ptr<Encoder> started = start_encoder_(
+        g.width, g.height, [this](const EncodedAU& au) { OnAu(au); }, error);
     if (!started) {
         return "encoder for " + std::to_string(g.width) + "x" + std::to_string(g.height) + ": " + error;
     }
@@ -379,10 +379,10 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
             if (flog_) flog_->Busy(busy_since, Clock::now());
             busy = false;
         }
-        const int wait_ms =
-            (idle_every >= 1ns && idle_every <= 50ms)
-                ? static_cast<int>(std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::milliseconds>(idle_every).count()))
-                : 50;
+        const int wait_ms = (idle_every >= 1ns && idle_every <= 50ms)
+                                ? static_cast<int>(std::max<int64_t>(
+                                      1, std::chrono::duration_cast<std::chrono::milliseconds>(idle_every).count()))
+                                : 50;
         ShmFrameInfo info;
         ShmError error = reader_.WaitForFrame(wait_ms, *buffer, info);
         bool repeat = false;
@@ -401,31 +401,31 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
         if (error) {
             enc->Release(std::move(buffer));
             switch (error.kind) {
-            case ShmErrorKind::no_new_frame: continue;
-            case ShmErrorKind::frame_overwritten: ++stats_.torn; continue;
-            case ShmErrorKind::invalid_header:
-                if (++invalid_headers > 50) {
-                    CompanionLog("shared memory keeps failing validation: " + error.text);
-                    return 1;
+                case ShmErrorKind::no_new_frame: continue;
+                case ShmErrorKind::frame_overwritten: ++stats_.torn; continue;
+                case ShmErrorKind::invalid_header:
+                    if (++invalid_headers > 50) {
+                        CompanionLog("shared memory keeps failing validation: " + error.text);
+                        return 1;
+                    }
+                    std::this_thread::sleep_for(20ms);
+                    continue;
+                case ShmErrorKind::geometry_changed: {
+                    AttachResult r = GeometryChanged(stop, g);
+                    if (ended(r)) return r.code;
+                    current_width_ = g.width;
+                    current_height_ = g.height;
+                    continue;
                 }
-                std::this_thread::sleep_for(20ms);
-                continue;
-            case ShmErrorKind::geometry_changed: {
-                AttachResult r = GeometryChanged(stop, g);
-                if (ended(r)) return r.code;
-                current_width_ = g.width;
-                current_height_ = g.height;
-                continue;
-            }
-            case ShmErrorKind::stream_closed: {
-                CompanionLog("player closed its shared memory: re-attaching");
-                AttachResult r = Reattach(stop, g);
-                if (ended(r)) return r.code;
-                current_width_ = g.width;
-                current_height_ = g.height;
-                continue;
-            }
-            default: CompanionLog("frame read: " + error.text); return 1;
+                case ShmErrorKind::stream_closed: {
+                    CompanionLog("player closed its shared memory: re-attaching");
+                    AttachResult r = Reattach(stop, g);
+                    if (ended(r)) return r.code;
+                    current_width_ = g.width;
+                    current_height_ = g.height;
+                    continue;
+                }
+                default: CompanionLog("frame read: " + error.text); return 1;
             }
         }
         invalid_headers = 0;
@@ -442,8 +442,8 @@ int Streamer::Loop(const std::atomic<bool>& stop, ShmGeometry g) {
         }
         last_frame = info.frame_index;
         if (!SameRect(info.picture_rect, logged_rect)) {
-            CompanionLog("picture_rect " + RectText(info.picture_rect) + " in " + std::to_string(current_width_) +
-                         "x" + std::to_string(current_height_) + " (frame " + std::to_string(info.frame_index) + ")");
+            CompanionLog("picture_rect " + RectText(info.picture_rect) + " in " + std::to_string(current_width_) + "x" +
+                         std::to_string(current_height_) + " (frame " + std::to_string(info.frame_index) + ")");
             std::copy(info.picture_rect, info.picture_rect + 4, logged_rect);
         }
         if (sink_) sink_->SetPictureRect(info.picture_rect, current_width_, current_height_);

@@ -51,9 +51,8 @@ struct StreamerStats {
 
 class Streamer {
 public:
-    using StartEncoderFn = std::function<std::unique_ptr<Encoder>(int64_t width, int64_t height,
-                                                                   std::function<void(const EncodedAU&)> on_au,
-                                                                   std::string& error)>;
+    using StartEncoderFn = std::function<std::unique_ptr<Encoder>(
+        int64_t width, int64_t height, std::function<void(const EncodedAU&)> on_au, std::string& error)>;
     Streamer(ShmReader& reader, const CompanionOptions& options);
     ~Streamer();
 

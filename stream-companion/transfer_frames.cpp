@@ -72,12 +72,12 @@ std::string Compact(const ordered_json& value) { return JsonText(value); }
 
 std::string FrameReadError(FrameRead outcome) {
     switch (outcome) {
-    case FrameRead::truncated: return "standard input ended inside a frame";
-    case FrameRead::zero_length: return "frame of length 0";
-    case FrameRead::too_long: return "frame longer than 131072 bytes";
-    case FrameRead::failed: return "cannot read standard input";
-    case FrameRead::frame:
-    case FrameRead::end: break;
+        case FrameRead::truncated: return "standard input ended inside a frame";
+        case FrameRead::zero_length: return "frame of length 0";
+        case FrameRead::too_long: return "frame longer than 131072 bytes";
+        case FrameRead::failed: return "cannot read standard input";
+        case FrameRead::frame:
+        case FrameRead::end: break;
     }
     return {};
 }
@@ -86,19 +86,19 @@ FrameRead TransferFrameReader::ReadFrame(TransferFrame& frame) {
     unsigned char header[4];
     std::string error;
     switch (ReadFully(input_, header, sizeof header, error)) {
-    case ReadExact::ok: break;
-    case ReadExact::end_at_start: return FrameRead::end;
-    case ReadExact::end_inside: return FrameRead::truncated;
-    case ReadExact::failed: return FrameRead::failed;
+        case ReadExact::ok: break;
+        case ReadExact::end_at_start: return FrameRead::end;
+        case ReadExact::end_inside: return FrameRead::truncated;
+        case ReadExact::failed: return FrameRead::failed;
     }
     const uint32_t length = BigEndian32(header);
     if (length == 0) return FrameRead::zero_length;
     if (length > kTransferMaxFrameLength) return FrameRead::too_long;
     switch (ReadFully(input_, buffer_.data(), length, error)) {
-    case ReadExact::ok: break;
-    case ReadExact::end_at_start:
-    case ReadExact::end_inside: return FrameRead::truncated;
-    case ReadExact::failed: return FrameRead::failed;
+        case ReadExact::ok: break;
+        case ReadExact::end_at_start:
+        case ReadExact::end_inside: return FrameRead::truncated;
+        case ReadExact::failed: return FrameRead::failed;
     }
     frame.kind = static_cast<uint8_t>(buffer_[0]);
     frame.payload = std::string_view(buffer_.data() + 1, length - 1);
@@ -132,8 +132,7 @@ bool IsTransferPeerId(std::string_view peer) {
     return !peer.empty() && peer.size() <= kTransferMaxPeerIdBytes && IsValidUtf8(peer);
 }
 
-bool SplitPeerMessage(std::string_view payload, std::string_view& peer, std::string_view& message,
-                      std::string& error) {
+bool SplitPeerMessage(std::string_view payload, std::string_view& peer, std::string_view& message, std::string& error) {
     error = "peer id of 1 to 128 bytes of UTF-8 and a message of at most 65536 bytes expected";
     if (payload.empty()) return false;
     const size_t n = static_cast<unsigned char>(payload[0]);
@@ -178,8 +177,8 @@ bool DecodeTransferOpen(std::string_view payload, TransferOpenRequest& request, 
     std::string ignored;
     if (!DecodeObject(payload, object, ignored)) return false;
     TransferOpenRequest decoded;
-    if (StringField(object, "peer", decoded.peer) != Field::ok || BoolField(object, "offer", decoded.offer) != Field::ok ||
-        !IsTransferPeerId(decoded.peer))
+    if (StringField(object, "peer", decoded.peer) != Field::ok ||
+        BoolField(object, "offer", decoded.offer) != Field::ok || !IsTransferPeerId(decoded.peer))
         return false;
     request = std::move(decoded);
     error.clear();
@@ -189,11 +188,10 @@ bool DecodeTransferOpen(std::string_view payload, TransferOpenRequest& request, 
 bool DecodeTransferSignal(std::string_view payload, TransferSignalRequest& request, std::string& error) {
     json object;
     TransferSignalRequest decoded;
-    const bool decoded_ok = DecodeObject(payload, object, error) &&
-                            StringField(object, "peer", decoded.peer) == Field::ok &&
-                            StringField(object, "kind", decoded.kind) == Field::ok &&
-                            StringField(object, "data", decoded.data) != Field::wrong_type &&
-                            IsTransferPeerId(decoded.peer);
+    const bool decoded_ok =
+        DecodeObject(payload, object, error) && StringField(object, "peer", decoded.peer) == Field::ok &&
+        StringField(object, "kind", decoded.kind) == Field::ok &&
+        StringField(object, "data", decoded.data) != Field::wrong_type && IsTransferPeerId(decoded.peer);
     if (!decoded_ok) return error = "signal: invalid payload", false;
     if (decoded.kind != "bye" && decoded.kind != "offer" && decoded.kind != "answer" && decoded.kind != "candidate")
         return error = "signal: unknown kind", false;

@@ -113,7 +113,8 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
     }
 
     static void CloseConnection(TransferLink& link) {
-        if (link.webrtc) g_signal_handlers_disconnect_matched(link.webrtc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &link);
+        if (link.webrtc)
+            g_signal_handlers_disconnect_matched(link.webrtc, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &link);
         GstWebRTCDataChannel* channel = nullptr;
         {
             std::lock_guard<std::mutex> lock(link.mu);
@@ -270,7 +271,8 @@ void OnChannelData(GstWebRTCDataChannel*, GBytes* bytes, gpointer data) {
     }
     const char id_length = static_cast<char>(link->peer.size());
     std::string error;
-    mode->out.Write(kTransferPeerData, {std::string_view(&id_length, 1), link->peer, std::string_view(message ? message : "", size)},
+    mode->out.Write(kTransferPeerData,
+                    {std::string_view(&id_length, 1), link->peer, std::string_view(message ? message : "", size)},
                     error);
 }
 
@@ -278,7 +280,8 @@ void OnChannelText(GstWebRTCDataChannel*, gchar*, gpointer data) {
     auto* link = static_cast<TransferLink*>(data);
     auto mode = ModeOf(link);
     std::lock_guard<std::mutex> lock(link->mu);
-    if (mode && !link->dead) mode->EmitError("received: message dropped (text, or longer than 65536 bytes)", link->peer);
+    if (mode && !link->dead)
+        mode->EmitError("received: message dropped (text, or longer than 65536 bytes)", link->peer);
 }
 
 void OnChannelClose(GstWebRTCDataChannel*, gpointer data) {
@@ -334,14 +337,11 @@ void OnLocalCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
     // The related address would tell the peer our address behind a NAT.
     static const std::regex related(" raddr \\S+ rport \\S+");
     const std::string line = std::regex_replace(std::string(candidate), related, "");
-    const std::string text = JsonText(json{{"candidate", line},
-                                           {"sdpMid", std::to_string(mline)},
-                                           {"sdpMLineIndex", mline},
-                                           {"usernameFragment", ""}});
+    const std::string text = JsonText(json{
+        {"candidate", line}, {"sdpMid", std::to_string(mline)}, {"sdpMLineIndex", mline}, {"usernameFragment", ""}});
     std::lock_guard<std::mutex> lock(link->mu);
     if (link->dead) return;
-    if (link->desc_sent)
-        mode->EmitSignal(link->peer, "candidate", text);
+    if (link->desc_sent) mode->EmitSignal(link->peer, "candidate", text);
     else
         link->held.push_back(text);
 }
@@ -394,7 +394,9 @@ void ApplyConfig(GstElement* webrtc, const TransferConfig& cfg) {
 
 }  // namespace
 
-TransferLinks::TransferLinks(TransferFrameWriter& out) : impl_(std::make_shared<Impl>(out)) { gst_init(nullptr, nullptr); }
+TransferLinks::TransferLinks(TransferFrameWriter& out) : impl_(std::make_shared<Impl>(out)) {
+    gst_init(nullptr, nullptr);
+}
 
 TransferLinks::~TransferLinks() = default;
 

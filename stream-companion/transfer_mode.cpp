@@ -55,12 +55,12 @@ public:
 private:
     bool Dispatch(const TransferFrame& frame) {
         switch (frame.kind) {
-        case kTransferConfig: Config(frame.payload); return true;
-        case kTransferOpen: Open(frame.payload); return true;
-        case kTransferSignalIn: Signal(frame.payload); return true;
-        case kTransferClose: CloseFrame(frame.payload); return true;
-        case kTransferSend: Send(frame.payload); return true;
-        default: return false;
+            case kTransferConfig: Config(frame.payload); return true;
+            case kTransferOpen: Open(frame.payload); return true;
+            case kTransferSignalIn: Signal(frame.payload); return true;
+            case kTransferClose: CloseFrame(frame.payload); return true;
+            case kTransferSend: Send(frame.payload); return true;
+            default: return false;
         }
     }
 

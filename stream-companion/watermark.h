@@ -10,7 +10,8 @@
 
 class Watermarker {
 public:
-    explicit Watermarker(const std::string& session_name, std::function<std::time_t()> now = [] { return std::time(nullptr); });
+    explicit Watermarker(
+        const std::string& session_name, std::function<std::time_t()> now = [] { return std::time(nullptr); });
     std::string Text(std::time_t t) const;
     // Draws the label into an RGBA picture (rows top first, no padding) in place.
     void Apply(unsigned char* picture, size_t size, int64_t width, int64_t height);

@@ -10,8 +10,8 @@
 #include "net/httplib_transport.h"
 #include "tracker/request_helpers.h"
 
-std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error,
-                                              bool raw_paths) {
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url,
+                                              std::string* error, bool raw_paths) {
     HttpTransportConfig config;
     config.raw_paths = raw_paths ? 1 : 0;
     config.base_url = base_url;
@@ -52,9 +52,10 @@ HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const
         response.error_message = "no transport";
     }
     if (log) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        log(MaskSecretValues(FormatTrackerRequestLog(request, log_url, response.status, elapsed.count(), response.error_kind),
-                             secrets));
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        log(MaskSecretValues(
+            FormatTrackerRequestLog(request, log_url, response.status, elapsed.count(), response.error_kind), secrets));
     }
     return response;
 }

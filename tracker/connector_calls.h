@@ -15,8 +15,8 @@
 // The transport of a site at `base_url`, through the site's proxy and with
 // its CA file; null with `error` set for a URL or proxy it cannot use.
 // `raw_paths` sends paths exactly as given (signed storage URLs).
-std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url, std::string* error,
-                                              bool raw_paths = false);
+std::shared_ptr<ITransport> MakeSiteTransport(const TrackerSiteConfig& site, const std::string& base_url,
+                                              std::string* error, bool raw_paths = false);
 
 // The most an API answer may hold; a larger one is refused as "bad_response"
 // before it fills the memory.

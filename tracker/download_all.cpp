@@ -30,7 +30,8 @@ MissingPreviews SummariseMissingPreviews(const std::vector<PlaylistItem>& rows, 
         if (tracking.media_ref.empty() || !PreviewSizeRefusal(row.preview_size).empty()) continue;
         missing.rows.push_back(static_cast<int32_t>(i));
         if (row.preview_size < 0) ++missing.unknown_count;
-        else missing.known_bytes += row.preview_size;
+        else
+            missing.known_bytes += row.preview_size;
     }
     return missing;
 }

@@ -24,7 +24,8 @@ using nlohmann::json;
 constexpr int32_t kLastPage = 200;
 
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -38,8 +39,12 @@ std::unique_ptr<FlowConnector> MakeFlowConnector(const TrackerSiteConfig& site, 
 
 FlowConnector::FlowConnector(TrackerSiteConfig site, std::string script_key, std::shared_ptr<ITransport> transport,
                              std::function<void(const std::string&)> log)
-    : site_(std::move(site)), script_key_(std::move(script_key)), transport_(std::move(transport)), log_(std::move(log)),
-      site_root_(FlowSiteRoot(site_.base_url)), fields_(ReadFlowFieldMap(site_.field_map)) {}
+    : site_(std::move(site)),
+      script_key_(std::move(script_key)),
+      transport_(std::move(transport)),
+      log_(std::move(log)),
+      site_root_(FlowSiteRoot(site_.base_url)),
+      fields_(ReadFlowFieldMap(site_.field_map)) {}
 
 void FlowConnector::Abort() {
     if (transport_) transport_->Abort();
@@ -56,12 +61,14 @@ void FlowConnector::ForgetTokens() {
 }
 
 HttpResponse FlowConnector::Send(const HttpRequest& request) {
-    return SendAndLog(transport_.get(), request, site_root_ + request.url, log_, {script_key_, access_token_, refresh_token_}, cancel);
+    return SendAndLog(transport_.get(), request, site_root_ + request.url, log_,
+                      {script_key_, access_token_, refresh_token_}, cancel);
 }
 
 TrackerResult<std::string> FlowConnector::SignIn() {
     ForgetTokens();
-    if (!ParseHttpUrl(site_root_).ok) return TrackerError{"config", "Flow: the site URL is not an http:// or https:// URL"};
+    if (!ParseHttpUrl(site_root_).ok)
+        return TrackerError{"config", "Flow: the site URL is not an http:// or https:// URL"};
     const TrackerResult<bool> token = RequestAccessToken();
     if (const TrackerError* error = ErrorOf(token)) return *error;
     return site_.user;
@@ -88,9 +95,10 @@ TrackerResult<bool> FlowConnector::RequestAccessToken() {
         return RequestAccessToken();
     }
     if (response.status == 400 || response.status == 401 || response.status == 403)
-        return TrackerError{"auth_failed",
-                            "Flow: this script key does not go with this script name. In Flow, Admin > Scripts: type the "
-                            "script's name exactly as it is there, and that script's key (shown once, when the script was made)"};
+        return TrackerError{
+            "auth_failed",
+            "Flow: this script key does not go with this script name. In Flow, Admin > Scripts: type the "
+            "script's name exactly as it is there, and that script's key (shown once, when the script was made)"};
     if (response.status != 200) return MaskError(TrackerErrorFromHttpStatus(response, "POST " + request.url));
     const json body = ParseFlow(response.body);
     const std::string access = JsonStringMember(body, "access_token");
@@ -133,7 +141,8 @@ TrackerResult<HttpResponse> FlowConnector::CallAuthorized(HttpRequest request) {
         if (response.status == 401) ForgetTokens();
     }
     if (response.status >= 200 && response.status <= 299) return response;
-    return MaskError(TrackerErrorFromHttpStatus(response, request.method + " " + request.url.substr(0, request.url.find('?'))));
+    return MaskError(
+        TrackerErrorFromHttpStatus(response, request.method + " " + request.url.substr(0, request.url.find('?'))));
 }
 
 TrackerResult<std::string> FlowConnector::CallWithRetry(const HttpRequest& request) {
@@ -147,7 +156,8 @@ TrackerResult<std::string> FlowConnector::CallWithRetry(const HttpRequest& reque
     }
 }
 
-TrackerResult<std::vector<std::string>> FlowConnector::SearchAll(const std::function<HttpRequest(int32_t)>& page_request) {
+TrackerResult<std::vector<std::string>> FlowConnector::SearchAll(
+    const std::function<HttpRequest(int32_t)>& page_request) {
     std::vector<std::string> bodies;
     for (int32_t page = 1; page <= kLastPage; ++page) {
         TrackerResult<std::string> body = CallWithRetry(page_request(page));
@@ -167,15 +177,18 @@ TrackerResult<std::vector<std::string>> FlowConnector::SearchAll(const std::func
 
 TrackerResult<std::vector<TrackerProject>> FlowConnector::ListProjects() {
     const TrackerResult<std::vector<std::string>> pages = SearchAll([this](int32_t page) {
-        return SearchRequest("projects", json::array({json::array({"archived", "is", false}), json::array({"is_template", "is", false})}),
-                             {"name"}, "name", page, access_token_);
+        return SearchRequest(
+            "projects",
+            json::array({json::array({"archived", "is", false}), json::array({"is_template", "is", false})}), {"name"},
+            "name", page, access_token_);
     });
     if (const TrackerError* error = ErrorOf(pages)) return *error;
     std::vector<TrackerProject> projects;
     for (const std::string& body : std::get<std::vector<std::string>>(pages)) {
         const TrackerResult<std::vector<json>> records = RecordList(body, "the project list");
         if (const TrackerError* error = ErrorOf(records)) return *error;
-        for (const json& record : std::get<std::vector<json>>(records)) projects.push_back({RecordId(record), AttributeText(record, "name")});
+        for (const json& record : std::get<std::vector<json>>(records))
+            projects.push_back({RecordId(record), AttributeText(record, "name")});
     }
     return projects;
 }
@@ -183,7 +196,8 @@ TrackerResult<std::vector<TrackerProject>> FlowConnector::ListProjects() {
 TrackerResult<std::vector<TrackerPlaylist>> FlowConnector::ListPlaylists(const std::string& project_id) {
     if (!IsFlowIdText(project_id)) return TrackerError{"bad_request", "Flow: not a project id"};
     const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
-        return SearchRequest("playlists", json::array({json::array({"project", "is", EntityLink("Project", project_id)})}),
+        return SearchRequest("playlists",
+                             json::array({json::array({"project", "is", EntityLink("Project", project_id)})}),
                              {"code", "updated_at"}, "-updated_at", page, access_token_);
     });
     if (const TrackerError* error = ErrorOf(pages)) return *error;
@@ -198,9 +212,10 @@ TrackerResult<std::vector<TrackerPlaylist>> FlowConnector::ListPlaylists(const s
 }
 
 TrackerResult<std::vector<TrackerStatus>> FlowConnector::ListStatuses() {
-    if (!IsFlowFieldName(fields_.status)) return TrackerError{"config", "Flow: the status field's name is not a field name"};
-    const TrackerResult<std::string> body =
-        CallWithRetry(MakeBearerGetRequest(std::string(kApi) + "/schema/versions/fields/" + fields_.status, access_token_));
+    if (!IsFlowFieldName(fields_.status))
+        return TrackerError{"config", "Flow: the status field's name is not a field name"};
+    const TrackerResult<std::string> body = CallWithRetry(
+        MakeBearerGetRequest(std::string(kApi) + "/schema/versions/fields/" + fields_.status, access_token_));
     if (const TrackerError* error = ErrorOf(body)) return *error;
     const json schema = ParseFlow(std::get<std::string>(body));
     const auto property = [&](const char* name) -> json {
@@ -243,7 +258,8 @@ TrackerResult<HttpResponse> FlowConnector::FetchFromSite(HttpRequest request, co
         restart();
         received = 0;
         request.headers = {{"Authorization", "Bearer " + access_token_}};
-        HttpResponse answer = SendAndLog(transport_.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_}, cancel);
+        HttpResponse answer =
+            SendAndLog(transport_.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_}, cancel);
         if (answer.status != 401 || attempt == 2) return answer;
         const TrackerResult<bool> renewed = RenewOrForget();
         if (const TrackerError* error = ErrorOf(renewed)) return *error;

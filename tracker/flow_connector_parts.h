@@ -27,8 +27,9 @@ std::string EntityPath(const std::string& entity);
 // The path that reads one record with the named fields.
 std::string ReadPath(const std::string& entity, const std::string& id, const std::vector<std::string>& names);
 // One page of a search of `entity` through `filters`, sorted by `sort` when given.
-HttpRequest SearchRequest(const std::string& entity, const nlohmann::json& filters, const std::vector<std::string>& names,
-                          const std::string& sort, int32_t page, const std::string& token);
+HttpRequest SearchRequest(const std::string& entity, const nlohmann::json& filters,
+                          const std::vector<std::string>& names, const std::string& sort, int32_t page,
+                          const std::string& token);
 
 // A record's id as its text; empty when it is no id.
 std::string FlowIdOf(const nlohmann::json& value);

@@ -26,7 +26,8 @@ TrackerResult<int64_t> FlowConnector::Download(const std::string& url, const std
     if (url.rfind(prefix, 0) != 0) return TrackerError{"config", "Flow: the movie is not on this site"};
     const std::string rest = url.substr(prefix.size());
     const std::string version_id = rest.substr(0, rest.find('/'));
-    if (!IsFlowIdText(version_id) || url != site_root_ + UploadedMovieReference(version_id, url.substr(url.find_last_of('/') + 1)))
+    if (!IsFlowIdText(version_id) ||
+        url != site_root_ + UploadedMovieReference(version_id, url.substr(url.find_last_of('/') + 1)))
         return TrackerError{"bad_request", "Flow: not an uploaded movie of this site"};
     return DownloadUploadedMovie(version_id, kLargestTrackerPreview, restart, on_body);
 }
@@ -42,9 +43,9 @@ int64_t FlowConnector::AttachmentSize(const std::string& attachment_id, TrackerE
     return answer.is_object() && answer.contains("data") ? NonNegativeSize(Attribute(answer["data"], "file_size")) : -1;
 }
 
-TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(const std::string& version_id, int64_t limit,
-                                                            const std::function<void()>& restart,
-                                                            const std::function<bool(const char*, std::size_t)>& on_body) {
+TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(
+    const std::string& version_id, int64_t limit, const std::function<void()>& restart,
+    const std::function<bool(const char*, std::size_t)>& on_body) {
     if (!IsFlowIdText(version_id)) return TrackerError{"bad_request", "Flow: not a version id"};
     if (fields_.uploaded_movie.empty())
         return TrackerError{"bad_request", "Flow: the uploaded movie field is turned off for this site (field_map)"};
@@ -61,7 +62,8 @@ TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(const std::string& v
         size = AttachmentSize(movie.attachment_id, cancelled);
         if (!cancelled.kind.empty()) return cancelled;
     }
-    if (size > limit) return TrackerError{"bad_request", "the preview is larger than 2 GB: not downloaded in this version"};
+    if (size > limit)
+        return TrackerError{"bad_request", "the preview is larger than 2 GB: not downloaded in this version"};
 
     const HttpUrl site = ParseHttpUrl(site_root_);
     int64_t received = 0;
@@ -93,9 +95,11 @@ TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(const std::string& v
             if (Cancelled()) return FlowCancelled();
             restart();
             received = 0;
-            answer = SendAndLog(transport.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_}, cancel);
+            answer = SendAndLog(transport.get(), request, log_text, log_, {script_key_, access_token_, refresh_token_},
+                                cancel);
         }
-        if (received > limit) return TrackerError{"bad_response", "the preview is larger than 2 GB: not kept in this version"};
+        if (received > limit)
+            return TrackerError{"bad_response", "the preview is larger than 2 GB: not kept in this version"};
         if (Cancelled()) return FlowCancelled();
         const std::string location = FindResponseHeader(answer, "Location");
         if (answer.status >= 300 && answer.status <= 399 && !location.empty() && hop == 0) {

@@ -24,7 +24,8 @@ using nlohmann::json;
 
 constexpr const char* kTokenPlaceholder = "<access token>";
 
-HttpRequest JsonBodyRequest(const std::string& method, const std::string& path, const json& body, const std::string& token) {
+HttpRequest JsonBodyRequest(const std::string& method, const std::string& path, const json& body,
+                            const std::string& token) {
     HttpRequest request = MakeBearerGetRequest(path, token);
     request.method = method;
     request.body = JsonText(body);
@@ -51,13 +52,16 @@ std::string FlowConnector::NoteAuthorId(const TrackerNote& note) {
     const std::string key = note.author_email + "\n" + note.author_name;
     if (const auto known = author_ids_.find(key); known != author_ids_.end()) return known->second;
     std::string id;
-    for (const auto& [field, value] : {std::pair<std::string, std::string>{"email", note.author_email}, {"name", note.author_name}}) {
+    for (const auto& [field, value] :
+         {std::pair<std::string, std::string>{"email", note.author_email}, {"name", note.author_name}}) {
         if (value.empty() || (field == "email" && value.find('@') == std::string::npos)) continue;
         const TrackerResult<std::string> body = CallWithRetry(SearchRequest(
-            "human_users", json::array({json::array({field, "is", value}), json::array({"sg_status_list", "is", "act"})}),
-            {"name"}, "id", 1, access_token_));
+            "human_users",
+            json::array({json::array({field, "is", value}), json::array({"sg_status_list", "is", "act"})}), {"name"},
+            "id", 1, access_token_));
         if (const TrackerError* error = ErrorOf(body)) {
-            if (log_) log_("Flow: the people could not be read (" + error->kind + "): the script stays the note's author");
+            if (log_)
+                log_("Flow: the people could not be read (" + error->kind + "): the script stays the note's author");
             break;
         }
         const TrackerResult<std::vector<json>> people = RecordList(std::get<std::string>(body), "the people");
@@ -72,21 +76,23 @@ std::string FlowConnector::NoteAuthorId(const TrackerNote& note) {
 // Everything is read and checked before the first write: a publish that
 // cannot finish sends nothing. The note goes first and the status last, so a
 // status never changes for a note that did not arrive.
-TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const TrackerNote& note, const std::string& token) {
+TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const TrackerNote& note,
+                                                                     const std::string& token) {
     if (!IsFlowIdText(note.version_id)) return TrackerError{"bad_request", "Flow: the note has no version id"};
     if (!note.task_id.empty() && !IsFlowIdText(note.task_id)) return TrackerError{"bad_request", "Flow: not a task id"};
     for (const TrackerNoteAttachment& attachment : note.attachments) {
         std::string bytes;
         if (!ReadWholeFileBytes(attachment.file, bytes))
-            return TrackerError{"bad_request", "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
+            return TrackerError{"bad_request",
+                                "Flow: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
     std::optional<std::string> code;
     if (note.status) {
         code = MapSiteStatus(*note.status, site_.status_map);
         if (!IsStatusCode(*code)) return TrackerError{"bad_request", "Flow: not a status code"};
     }
-    const TrackerResult<std::string> body =
-        CallWithRetry(MakeBearerGetRequest(ReadPath("versions", note.version_id, {"code", "entity", "project", fields_.task}), access_token_));
+    const TrackerResult<std::string> body = CallWithRetry(MakeBearerGetRequest(
+        ReadPath("versions", note.version_id, {"code", "entity", "project", fields_.task}), access_token_));
     if (const TrackerError* error = ErrorOf(body)) return *error;
     const TrackerResult<json> record = OneRecord(std::get<std::string>(body), "a version");
     if (const TrackerError* error = ErrorOf(record)) return *error;
@@ -97,7 +103,8 @@ TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const Track
     const std::string code_name = AttributeText(version, "code");
     json links = json::array({EntityLink("Version", note.version_id)});
     const json entity = Link(version, "entity");
-    if (entity.is_object() && !JsonStringMember(entity, "type").empty() && !FlowIdOf(entity.value("id", json())).empty())
+    if (entity.is_object() && !JsonStringMember(entity, "type").empty() &&
+        !FlowIdOf(entity.value("id", json())).empty())
         links.push_back(EntityLink(JsonStringMember(entity, "type"), FlowIdOf(entity["id"])));
     json created = {{"project", EntityLink("Project", project_id)},
                     {"subject", code_name.empty() ? "Dovrane Review" : "Dovrane Review: " + code_name},
@@ -112,7 +119,8 @@ TrackerResult<FlowConnector::PublishPlan> FlowConnector::PlanPublish(const Track
     if (IsFlowIdText(author)) created["user"] = EntityLink("HumanUser", author);
     PublishPlan plan{JsonBodyRequest("POST", EntityPath("notes"), created, token), std::nullopt};
     if (code)
-        plan.status = JsonBodyRequest("PUT", EntityPath("versions") + "/" + note.version_id, json{{fields_.status, *code}}, token);
+        plan.status = JsonBodyRequest("PUT", EntityPath("versions") + "/" + note.version_id,
+                                      json{{fields_.status, *code}}, token);
     return plan;
 }
 
@@ -138,15 +146,17 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
             const std::atomic<bool>* job_cancel = std::exchange(cancel, nullptr);
             const TrackerResult<bool> withdrawn = WithdrawNote(note_id);
             cancel = job_cancel;
-            const std::string outcome = ErrorOf(withdrawn) == nullptr ? "; the new note was withdrawn, nothing is left on the site"
-                                                                      : "; the new note " + note_id + " could not be withdrawn";
+            const std::string outcome = ErrorOf(withdrawn) == nullptr
+                                            ? "; the new note was withdrawn, nothing is left on the site"
+                                            : "; the new note " + note_id + " could not be withdrawn";
             return MaskError({error->kind, error->message + outcome});
         }
     }
     if (const auto& status = std::get<PublishPlan>(plan).status) {
         const TrackerResult<HttpResponse> set = CallAuthorized(*status);
         if (const TrackerError* error = ErrorOf(set))
-            return TrackerError{error->kind, error->message + " (the note " + note_id + " was published; its status was not set)"};
+            return TrackerError{error->kind,
+                                error->message + " (the note " + note_id + " was published; its status was not set)"};
     }
     return note_id;
 }
@@ -155,7 +165,8 @@ TrackerResult<std::string> FlowConnector::PublishNote(const TrackerNote& note) {
 // note; done only when every delete went through.
 TrackerResult<bool> FlowConnector::WithdrawNote(const std::string& note_id) {
     const TrackerResult<std::string> body = CallWithRetry(MakeBearerGetRequest(
-        ReadPath("notes", note_id, {"subject", "content", "note_links", "tasks", "attachments", "project"}), access_token_));
+        ReadPath("notes", note_id, {"subject", "content", "note_links", "tasks", "attachments", "project"}),
+        access_token_));
     if (const TrackerError* error = ErrorOf(body)) return *error;
     const TrackerResult<json> note = OneRecord(std::get<std::string>(body), "a note");
     if (const TrackerError* error = ErrorOf(note)) return *error;
@@ -168,7 +179,8 @@ TrackerResult<bool> FlowConnector::WithdrawNote(const std::string& note_id) {
             HttpRequest remove = MakeBearerGetRequest(EntityPath("attachments") + "/" + id, access_token_);
             remove.method = "DELETE";
             const TrackerResult<HttpResponse> removed = CallAuthorized(remove);
-            if (const TrackerError* error = ErrorOf(removed); error != nullptr && !first_failure) first_failure = *error;
+            if (const TrackerError* error = ErrorOf(removed); error != nullptr && !first_failure)
+                first_failure = *error;
         }
     HttpRequest remove = MakeBearerGetRequest(EntityPath("notes") + "/" + note_id, access_token_);
     remove.method = "DELETE";
@@ -178,8 +190,8 @@ TrackerResult<bool> FlowConnector::WithdrawNote(const std::string& note_id) {
     return true;
 }
 
-TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const std::string& name, const std::string& bytes,
-                                              const std::string& content_type) {
+TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const std::string& name,
+                                              const std::string& bytes, const std::string& content_type) {
     const TrackerResult<std::string> ticket_body = CallWithRetry(MakeBearerGetRequest(
         EntityPath("notes") + "/" + note_id + "/_upload?filename=" + FlowPercentEncode(name), access_token_));
     if (const TrackerError* error = ErrorOf(ticket_body)) return *error;
@@ -190,7 +202,8 @@ TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const 
     std::string upload_url = JsonStringMember(ticket["links"], "upload");
     std::string complete = JsonStringMember(ticket["links"], "complete_upload");
     if (upload_url.empty() || complete.empty()) return FlowUnexpected("the upload request");
-    if (info.value("multipart_upload", json(false)) == json(true)) return FlowUnexpected("the upload request (multi-part)");
+    if (info.value("multipart_upload", json(false)) == json(true))
+        return FlowUnexpected("the upload request (multi-part)");
     if (upload_url.front() == '/') upload_url = site_root_ + upload_url;
     const HttpUrl site_url = ParseHttpUrl(site_root_);
     const AbsoluteUrl split = SplitAbsoluteUrl(upload_url, site_url.scheme == "http");
@@ -215,8 +228,10 @@ TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const 
         if (!transport) return TrackerError{"config", "Flow: no transport for the upload host " + storage.host};
         if (Cancelled()) return FlowCancelled();
         const std::string log_url = storage.scheme + "://" + SiteKeyOfUrl(upload_url) + path;
-        const HttpResponse answer = SendAndLog(transport.get(), put, log_url, log_, {script_key_, access_token_, refresh_token_}, cancel);
-        if (answer.status < 200 || answer.status > 299) return MaskError(TrackerErrorFromHttpStatus(answer, "PUT " + log_url));
+        const HttpResponse answer =
+            SendAndLog(transport.get(), put, log_url, log_, {script_key_, access_token_, refresh_token_}, cancel);
+        if (answer.status < 200 || answer.status > 299)
+            return MaskError(TrackerErrorFromHttpStatus(answer, "PUT " + log_url));
         put_answer = answer.body;
     }
     if (complete.rfind(site_root_ + "/", 0) == 0) complete = complete.substr(site_root_.size());
@@ -225,8 +240,8 @@ TrackerResult<bool> FlowConnector::UploadFile(const std::string& note_id, const 
     const json answered = ParseFlow(put_answer);
     if (answered.is_object() && answered.value("data", json()).is_object())
         if (const std::string id = JsonStringMember(answered["data"], "upload_id"); !id.empty()) info["upload_id"] = id;
-    const TrackerResult<HttpResponse> completed = CallAuthorized(
-        JsonBodyRequest("POST", complete, json{{"upload_data", {{"display_name", name}}}, {"upload_info", info}}, access_token_));
+    const TrackerResult<HttpResponse> completed = CallAuthorized(JsonBodyRequest(
+        "POST", complete, json{{"upload_data", {{"display_name", name}}}, {"upload_info", info}}, access_token_));
     if (const TrackerError* error = ErrorOf(completed)) return *error;
     return true;
 }
@@ -235,8 +250,8 @@ TrackerResult<bool> FlowConnector::SetStatus(const std::string& version_id, cons
     if (!IsFlowIdText(version_id)) return TrackerError{"bad_request", "Flow: not a version id"};
     const std::string code = MapSiteStatus(status, site_.status_map);
     if (!IsStatusCode(code)) return TrackerError{"bad_request", "Flow: not a status code"};
-    const TrackerResult<HttpResponse> set =
-        CallAuthorized(JsonBodyRequest("PUT", EntityPath("versions") + "/" + version_id, json{{fields_.status, code}}, access_token_));
+    const TrackerResult<HttpResponse> set = CallAuthorized(
+        JsonBodyRequest("PUT", EntityPath("versions") + "/" + version_id, json{{fields_.status, code}}, access_token_));
     if (const TrackerError* error = ErrorOf(set)) return *error;
     return true;
 }
@@ -252,17 +267,20 @@ TrackerResult<std::vector<std::string>> FlowConnector::DryRunPublish(const Track
         const bool named = attachment.is_attachment && !attachment.file_name.empty();
         const std::string name = named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png";
         texts.push_back(DescribeTrackerRequest(MakeBearerGetRequest(
-                            EntityPath("notes") + "/<new note id>/_upload?filename=" + FlowPercentEncode(name), kTokenPlaceholder)) +
-                        "then PUT " + std::to_string(bytes.size()) + " bytes to the storage URL it gives, and POST its completion\n");
+                            EntityPath("notes") + "/<new note id>/_upload?filename=" + FlowPercentEncode(name),
+                            kTokenPlaceholder)) +
+                        "then PUT " + std::to_string(bytes.size()) +
+                        " bytes to the storage URL it gives, and POST its completion\n");
     }
     if (const auto& status = std::get<PublishPlan>(plan).status) texts.push_back(DescribeTrackerRequest(*status));
     return texts;
 }
 
-TrackerResult<std::vector<std::string>> FlowConnector::DryRunStatus(const std::string& version_id, const std::string& status) {
+TrackerResult<std::vector<std::string>> FlowConnector::DryRunStatus(const std::string& version_id,
+                                                                    const std::string& status) {
     if (!IsFlowIdText(version_id)) return TrackerError{"bad_request", "Flow: not a version id"};
     const std::string code = MapSiteStatus(status, site_.status_map);
     if (!IsStatusCode(code)) return TrackerError{"bad_request", "Flow: not a status code"};
-    return std::vector<std::string>{DescribeTrackerRequest(
-        JsonBodyRequest("PUT", EntityPath("versions") + "/" + version_id, json{{fields_.status, code}}, kTokenPlaceholder))};
+    return std::vector<std::string>{DescribeTrackerRequest(JsonBodyRequest(
+        "PUT", EntityPath("versions") + "/" + version_id, json{{fields_.status, code}}, kTokenPlaceholder))};
 }

@@ -63,7 +63,8 @@ HttpRequest SearchRequest(const std::string& entity, const json& filters, const 
 std::string FlowIdOf(const json& value) {
     if (value.is_string()) return IsFlowIdText(value.get<std::string>()) ? value.get<std::string>() : std::string();
     if (value.is_number_unsigned()) return std::to_string(value.get<uint64_t>());
-    if (value.is_number_integer()) return value.get<int64_t>() >= 0 ? std::to_string(value.get<int64_t>()) : std::string();
+    if (value.is_number_integer())
+        return value.get<int64_t>() >= 0 ? std::to_string(value.get<int64_t>()) : std::string();
     return "";
 }
 
@@ -105,7 +106,8 @@ TrackerResult<std::vector<json>> RecordList(const std::string& body, const std::
 
 TrackerResult<json> OneRecord(const std::string& body, const std::string& what) {
     const json parsed = ParseFlow(body);
-    if (!parsed.is_object() || !parsed.contains("data") || RecordId(parsed["data"]).empty()) return FlowUnexpected(what);
+    if (!parsed.is_object() || !parsed.contains("data") || RecordId(parsed["data"]).empty())
+        return FlowUnexpected(what);
     return parsed["data"];
 }
 
@@ -114,7 +116,8 @@ json EntityLink(const std::string& type, const std::string& id) {
 }
 
 int64_t NonNegativeSize(const json& value) {
-    if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT64_MAX ? static_cast<int64_t>(value.get<uint64_t>()) : -1;
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= INT64_MAX ? static_cast<int64_t>(value.get<uint64_t>()) : -1;
     if (value.is_number_integer()) return value.get<int64_t>() >= 0 ? value.get<int64_t>() : -1;
     return -1;
 }
@@ -124,8 +127,9 @@ MovieLink ReadMovieLink(const json& value) {
     if (!value.is_object()) return link;
     const std::string type = JsonStringMember(value, "link_type");
     link.url = JsonStringMember(value, "url");
-    link.usable = (type.empty() || type == "upload") &&
-                  (link.url.rfind("https://", 0) == 0 || link.url.rfind("http://", 0) == 0 || link.url.rfind('/', 0) == 0);
+    link.usable =
+        (type.empty() || type == "upload") &&
+        (link.url.rfind("https://", 0) == 0 || link.url.rfind("http://", 0) == 0 || link.url.rfind('/', 0) == 0);
     link.name = JsonStringMember(value, "name");
     link.content_type = JsonStringMember(value, "content_type");
     link.attachment_id = FlowIdOf(value.value("id", json()));
@@ -184,10 +188,15 @@ std::string FlowSiteRoot(std::string url) {
 
 FlowFieldMap ReadFlowFieldMap(const std::map<std::string, std::string>& field_map) {
     FlowFieldMap fields;
-    const std::pair<const char*, std::string*> entries[] = {
-        {"frames_path", &fields.frames_path}, {"movie_path", &fields.movie_path}, {"first_frame", &fields.first_frame},
-        {"last_frame", &fields.last_frame},   {"fps", &fields.fps},               {"status", &fields.status},
-        {"task", &fields.task},               {"colorspace", &fields.colorspace}, {"uploaded_movie", &fields.uploaded_movie}};
+    const std::pair<const char*, std::string*> entries[] = {{"frames_path", &fields.frames_path},
+                                                            {"movie_path", &fields.movie_path},
+                                                            {"first_frame", &fields.first_frame},
+                                                            {"last_frame", &fields.last_frame},
+                                                            {"fps", &fields.fps},
+                                                            {"status", &fields.status},
+                                                            {"task", &fields.task},
+                                                            {"colorspace", &fields.colorspace},
+                                                            {"uploaded_movie", &fields.uploaded_movie}};
     for (const auto& [key, field] : entries) {
         const auto found = field_map.find(key);
         if (found == field_map.end()) continue;
@@ -207,8 +216,12 @@ FlowFieldMap ReadFlowFieldMap(const std::map<std::string, std::string>& field_ma
 int32_t FlowInt32(const json& value, int32_t fallback) {
     double number = 0;
     if (value.is_number_unsigned()) number = static_cast<double>(value.get<uint64_t>());
-    else if (value.is_number_integer()) number = static_cast<double>(value.get<int64_t>());
-    else if (value.is_number_float()) number = std::trunc(value.get<double>());
-    else return fallback;
-    return std::isfinite(number) && number >= INT32_MIN && number <= INT32_MAX ? static_cast<int32_t>(number) : fallback;
+    else if (value.is_number_integer())
+        number = static_cast<double>(value.get<int64_t>());
+    else if (value.is_number_float())
+        number = std::trunc(value.get<double>());
+    else
+        return fallback;
+    return std::isfinite(number) && number >= INT32_MIN && number <= INT32_MAX ? static_cast<int32_t>(number)
+                                                                               : fallback;
 }

@@ -91,8 +91,8 @@ std::string FillFramePattern(const std::string& path, int32_t first_frame) {
 
 TrackerResult<std::vector<TrackerItem>> FlowConnector::GetPlaylistItems(const std::string& playlist_id) {
     if (!IsFlowIdText(playlist_id)) return TrackerError{"bad_request", "Flow: not a playlist id"};
-    const TrackerResult<std::string> body =
-        CallWithRetry(MakeBearerGetRequest(ReadPath("playlists", playlist_id, {"code", "project", "versions"}), access_token_));
+    const TrackerResult<std::string> body = CallWithRetry(
+        MakeBearerGetRequest(ReadPath("playlists", playlist_id, {"code", "project", "versions"}), access_token_));
     if (const TrackerError* error = ErrorOf(body)) return *error;
     const TrackerResult<json> playlist = OneRecord(std::get<std::string>(body), "the playlist");
     if (const TrackerError* error = ErrorOf(playlist)) return *error;
@@ -156,16 +156,26 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::OpenVersionLink(const std
 TrackerResult<std::vector<TrackerItem>> FlowConnector::ReadVersionItems(const std::vector<std::string>& ids) {
     std::vector<TrackerItem> items;
     if (ids.empty()) return items;
-    const std::vector<std::string> names = {"code",           "entity",          "project",           fields_.task,
-                                            fields_.status,   fields_.frames_path, fields_.movie_path, fields_.colorspace,
-                                            fields_.first_frame, fields_.last_frame, fields_.fps,       fields_.uploaded_movie};
+    const std::vector<std::string> names = {"code",
+                                            "entity",
+                                            "project",
+                                            fields_.task,
+                                            fields_.status,
+                                            fields_.frames_path,
+                                            fields_.movie_path,
+                                            fields_.colorspace,
+                                            fields_.first_frame,
+                                            fields_.last_frame,
+                                            fields_.fps,
+                                            fields_.uploaded_movie};
     std::map<std::string, json> found;
     for (std::size_t start = 0; start < ids.size(); start += kPageSize) {
         json batch = json::array();
         for (std::size_t i = start; i < std::min(ids.size(), start + kPageSize); ++i)
             batch.push_back(std::strtoll(ids[i].c_str(), nullptr, 10));
         const TrackerResult<std::vector<std::string>> pages = SearchAll([&](int32_t page) {
-            return SearchRequest("versions", json::array({json::array({"id", "in", batch})}), names, "", page, access_token_);
+            return SearchRequest("versions", json::array({json::array({"id", "in", batch})}), names, "", page,
+                                 access_token_);
         });
         if (const TrackerError* error = ErrorOf(pages)) return *error;
         for (const std::string& page : std::get<std::vector<std::string>>(pages)) {
@@ -197,7 +207,8 @@ TrackerResult<std::vector<TrackerItem>> FlowConnector::ReadVersionItems(const st
         item.fps = FlowFps(Attribute(version, fields_.fps));
         item.colorspace = AttributeText(version, fields_.colorspace);
         const std::string frames = AttributeText(version, fields_.frames_path);
-        item.local_path = frames.empty() ? AttributeText(version, fields_.movie_path) : FillFramePattern(frames, item.first_frame);
+        item.local_path =
+            frames.empty() ? AttributeText(version, fields_.movie_path) : FillFramePattern(frames, item.first_frame);
         if (const MovieLink movie = ReadMovieLink(Attribute(version, fields_.uploaded_movie)); movie.usable) {
             item.media_url = site_root_ + UploadedMovieReference(id, movie.attachment_id);
             item.media_size = movie.size;

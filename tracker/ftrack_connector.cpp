@@ -40,7 +40,10 @@ std::unique_ptr<FtrackConnector> MakeFtrackConnector(const TrackerSiteConfig& si
 
 FtrackConnector::FtrackConnector(TrackerSiteConfig site, std::string api_key, std::shared_ptr<ITransport> transport,
                                  std::function<void(const std::string&)> log)
-    : site_(std::move(site)), api_key_(std::move(api_key)), transport_(std::move(transport)), log_(std::move(log)),
+    : site_(std::move(site)),
+      api_key_(std::move(api_key)),
+      transport_(std::move(transport)),
+      log_(std::move(log)),
       site_url_(StripApiSuffix(site_.base_url)) {}
 
 void FtrackConnector::Abort() {
@@ -52,14 +55,17 @@ TrackerResult<std::string> FtrackConnector::SignIn() {
     user_name_.clear();
     server_location_id_.clear();
     statuses_loaded_ = false;
-    if (!ParseHttpUrl(site_url_).ok) return TrackerError{"config", "ftrack: the site URL is not an http:// or https:// URL"};
-    if (site_.user.empty() || api_key_.empty()) return TrackerError{"auth_failed", "ftrack: no API user or no API key for this site"};
+    if (!ParseHttpUrl(site_url_).ok)
+        return TrackerError{"config", "ftrack: the site URL is not an http:// or https:// URL"};
+    if (site_.user.empty() || api_key_.empty())
+        return TrackerError{"auth_failed", "ftrack: no API user or no API key for this site"};
     if (!IsSafeQueryText(site_.user)) return TrackerError{"config", "ftrack: the API user's name has a quote"};
     const TrackerResult<json> answer = CallWithRetry(json::array(
         {Query("select id, username, first_name, last_name from User where username is " + Quoted(site_.user))}));
     if (const TrackerError* error = ErrorOf(answer)) return *error;
     const json& records = QueryData(std::get<json>(answer)[0]);
-    if (records.empty() || !records[0].is_object()) return TrackerError{"auth_failed", "ftrack: the API user is not known on this site"};
+    if (records.empty() || !records[0].is_object())
+        return TrackerError{"auth_failed", "ftrack: the API user is not known on this site"};
     const json& user = records[0];
     const std::string first = JsonStringMember(user, "first_name");
     const std::string last = JsonStringMember(user, "last_name");
@@ -113,7 +119,8 @@ TrackerResult<std::vector<TrackerProject>> FtrackConnector::ListProjects() {
         for (const json& record : QueryData(page)) {
             const std::string id = JsonStringMember(record, "id");
             const std::string full_name = JsonStringMember(record, "full_name");
-            if (IsFtrackId(id)) projects.push_back({id, full_name.empty() ? JsonStringMember(record, "name") : full_name});
+            if (IsFtrackId(id))
+                projects.push_back({id, full_name.empty() ? JsonStringMember(record, "name") : full_name});
         }
     return projects;
 }
@@ -122,9 +129,10 @@ TrackerResult<std::vector<TrackerPlaylist>> FtrackConnector::ListPlaylists(const
     if (user_id_.empty()) return FtrackNotConnected();
     if (!IsFtrackId(project_id)) return TrackerError{"bad_request", "ftrack: not a project id"};
     std::vector<TrackerPlaylist> playlists;
-    for (const std::string& expression :
-         {"select id, name, created_at from ReviewSession where project_id is " + Quoted(project_id) + " order by created_at descending",
-          "select id, name, date from AssetVersionList where project_id is " + Quoted(project_id) + " order by date descending"}) {
+    for (const std::string& expression : {"select id, name, created_at from ReviewSession where project_id is " +
+                                              Quoted(project_id) + " order by created_at descending",
+                                          "select id, name, date from AssetVersionList where project_id is " +
+                                              Quoted(project_id) + " order by date descending"}) {
         const TrackerResult<std::vector<json>> pages = QueryAll(expression);
         if (const TrackerError* error = ErrorOf(pages)) return *error;
         for (const json& page : std::get<std::vector<json>>(pages))
@@ -141,9 +149,9 @@ TrackerResult<std::vector<TrackerPlaylist>> FtrackConnector::ListPlaylists(const
 TrackerResult<std::vector<TrackerItem>> FtrackConnector::GetPlaylistItems(const std::string& playlist_id) {
     if (user_id_.empty()) return FtrackNotConnected();
     if (!IsFtrackId(playlist_id)) return TrackerError{"bad_request", "ftrack: not a playlist id"};
-    const TrackerResult<json> kind = CallWithRetry(json::array(
-        {Query("select id, name, project_id from ReviewSession where id is " + Quoted(playlist_id)),
-         Query("select id, name, project_id from AssetVersionList where id is " + Quoted(playlist_id))}));
+    const TrackerResult<json> kind = CallWithRetry(
+        json::array({Query("select id, name, project_id from ReviewSession where id is " + Quoted(playlist_id)),
+                     Query("select id, name, project_id from AssetVersionList where id is " + Quoted(playlist_id))}));
     if (const TrackerError* error = ErrorOf(kind)) return *error;
     const bool session = !QueryData(std::get<json>(kind)[0]).empty();
     if (!session && QueryData(std::get<json>(kind)[1]).empty())
@@ -186,14 +194,15 @@ TrackerResult<std::string> FtrackConnector::ComponentMediaUrl(const std::string&
     if (!IsFtrackId(component_id)) return TrackerError{"bad_request", "ftrack: not a component id"};
     const TrackerResult<std::string> location = ServerLocationId();
     if (const TrackerError* error = ErrorOf(location)) return *error;
-    const TrackerResult<json> answer = CallWithRetry(json::array({Query(
-        "select url from ComponentLocation where component_id is " + Quoted(component_id) + " and location_id is " +
-        Quoted(std::get<std::string>(location)))}));
+    const TrackerResult<json> answer = CallWithRetry(
+        json::array({Query("select url from ComponentLocation where component_id is " + Quoted(component_id) +
+                           " and location_id is " + Quoted(std::get<std::string>(location)))}));
     if (const TrackerError* error = ErrorOf(answer)) return *error;
     const json& records = QueryData(std::get<json>(answer)[0]);
     std::string url;
     if (!records.empty() && records[0].is_object() && records[0].contains("url"))
-        url = records[0]["url"].is_string() ? records[0]["url"].get<std::string>() : JsonStringMember(records[0]["url"], "value");
+        url = records[0]["url"].is_string() ? records[0]["url"].get<std::string>()
+                                            : JsonStringMember(records[0]["url"], "value");
     if (url.empty()) return TrackerError{"not_found", "ftrack: the component is not on the server"};
     return url;
 }
@@ -211,12 +220,14 @@ TrackerResult<int64_t> FtrackConnector::Download(const std::string& url, const s
     if (url.rfind(prefix, 0) != 0 || url.size() == prefix.size())
         return TrackerError{"bad_request", "this row's media is not served by its tracker"};
     const std::string component_id = url.substr(prefix.size(), url.find('&', prefix.size()) - prefix.size());
-    if (!std::all_of(component_id.begin(), component_id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
+    if (!std::all_of(component_id.begin(), component_id.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
         return TrackerError{"bad_request", "ftrack: not a component reference"};
     const TrackerResult<std::string> signed_url = ComponentMediaUrl(component_id);
     if (const TrackerError* error = ErrorOf(signed_url)) return *error;
     const std::string& address = std::get<std::string>(signed_url);
-    const std::size_t target_start = address.rfind("https://", 0) == 0 ? address.find_first_of("/?", 8) : std::string::npos;
+    const std::size_t target_start =
+        address.rfind("https://", 0) == 0 ? address.find_first_of("/?", 8) : std::string::npos;
     const HttpUrl media = ParseHttpUrl(address.substr(0, target_start));
     if (address.rfind("https://", 0) != 0 || !media.ok)
         return TrackerError{"config", "ftrack: the media's signed URL is not an https:// URL"};
@@ -237,8 +248,10 @@ TrackerResult<int64_t> FtrackConnector::Download(const std::string& url, const s
     restart();
     const std::string label = SiteKeyOfUrl(address) + " (signed media URL)";
     const HttpResponse response = SendAndLog(transport.get(), request, "https://" + label, log_, {api_key_}, cancel);
-    if (received > kLargestTrackerPreview) return TrackerError{"bad_response", "the preview is larger than 2 GB: not kept in this version"};
+    if (received > kLargestTrackerPreview)
+        return TrackerError{"bad_response", "the preview is larger than 2 GB: not kept in this version"};
     if (Cancelled()) return FtrackCancelled();
-    if (response.status < 200 || response.status > 299) return Scrub(TrackerErrorFromHttpStatus(response, "GET " + label));
+    if (response.status < 200 || response.status > 299)
+        return Scrub(TrackerErrorFromHttpStatus(response, "GET " + label));
     return received;
 }

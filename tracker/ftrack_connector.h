@@ -103,7 +103,7 @@ private:
     std::string site_url_;
     std::string user_id_;
     std::string user_name_;
-    std::string server_location_id_;  // "ftrack.server", looked up once per sign-in
+    std::string server_location_id_;                   // "ftrack.server", looked up once per sign-in
     std::map<std::string, std::string> status_names_;  // id to name
     std::vector<TrackerStatus> statuses_;
     bool statuses_loaded_ = false;

@@ -40,7 +40,8 @@ std::string NewFtrackId() {
     return text;
 }
 
-json EntityOperation(const std::string& action, const std::string& type, const std::vector<std::string>& key, json data) {
+json EntityOperation(const std::string& action, const std::string& type, const std::vector<std::string>& key,
+                     json data) {
     data["__entity_type__"] = type;
     return json{{"action", action}, {"entity_type", type}, {"entity_key", key}, {"entity_data", std::move(data)}};
 }
@@ -63,7 +64,9 @@ bool IsHeaderToken(const std::string& name) {
         return c < 128 && (std::isalnum(c) || kSpecial.find(static_cast<char>(c)) != std::string::npos);
     });
 }
-bool IsSafeHeaderValue(const std::string& value) { return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+bool IsSafeHeaderValue(const std::string& value) {
+    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
 
 }  // namespace
 
@@ -83,15 +86,19 @@ std::string FtrackConnector::NoteAuthorId(const TrackerNote& note) {
         return known->second.empty() ? user_id_ : known->second;
     std::vector<std::string> expressions;
     if (note.author_email.find('@') != std::string::npos && IsSafeQueryText(note.author_email))
-        expressions.push_back("select id from User where email is " + Quoted(note.author_email) + " and is_active is true");
-    if (const std::size_t blank = note.author_name.find(' '); blank != std::string::npos && IsSafeQueryText(note.author_name))
+        expressions.push_back("select id from User where email is " + Quoted(note.author_email) +
+                              " and is_active is true");
+    if (const std::size_t blank = note.author_name.find(' ');
+        blank != std::string::npos && IsSafeQueryText(note.author_name))
         expressions.push_back("select id from User where first_name is " + Quoted(note.author_name.substr(0, blank)) +
-                              " and last_name is " + Quoted(note.author_name.substr(blank + 1)) + " and is_active is true");
+                              " and last_name is " + Quoted(note.author_name.substr(blank + 1)) +
+                              " and is_active is true");
     std::string id;
     for (const std::string& expression : expressions) {
         const TrackerResult<json> answer = CallWithRetry(json::array({Query(expression)}));
         if (const TrackerError* error = ErrorOf(answer)) {
-            if (log_) log_("ftrack: the users could not be read (" + error->kind + "): the API user stays the note's author");
+            if (log_)
+                log_("ftrack: the users could not be read (" + error->kind + "): the API user stays the note's author");
             break;
         }
         const json& users = QueryData(std::get<json>(answer)[0]);
@@ -102,21 +109,25 @@ std::string FtrackConnector::NoteAuthorId(const TrackerNote& note) {
     return id.empty() ? user_id_ : id;
 }
 
-TrackerResult<std::vector<FtrackConnector::Upload>> FtrackConnector::ReadUploads(const TrackerNote& note, bool placeholders) {
+TrackerResult<std::vector<FtrackConnector::Upload>> FtrackConnector::ReadUploads(const TrackerNote& note,
+                                                                                 bool placeholders) {
     std::vector<Upload> uploads;
     for (const TrackerNoteAttachment& attachment : note.attachments) {
         Upload upload;
         if (!ReadWholeFileBytes(attachment.file, upload.bytes))
-            return TrackerError{"bad_request", "ftrack: cannot read the image of frame " + std::to_string(attachment.frame)};
+            return TrackerError{"bad_request",
+                                "ftrack: cannot read the image of frame " + std::to_string(attachment.frame)};
         const std::string number = std::to_string(uploads.size() + 1);
         upload.component_id = placeholders ? "<component " + number + ">" : NewFtrackId();
         upload.location_id = placeholders ? "<component location " + number + ">" : NewFtrackId();
-        const std::string name =
-            attachment.is_attachment && !attachment.file_name.empty() ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png";
+        const std::string name = attachment.is_attachment && !attachment.file_name.empty()
+                                     ? attachment.file_name
+                                     : "f" + std::to_string(attachment.frame) + ".png";
         const std::size_t dot = name.rfind('.');
         upload.stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
         upload.extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-        upload.content_type = attachment.is_attachment && !attachment.content_type.empty() ? attachment.content_type : "image/png";
+        upload.content_type =
+            attachment.is_attachment && !attachment.content_type.empty() ? attachment.content_type : "image/png";
         uploads.push_back(std::move(upload));
     }
     return uploads;
@@ -177,10 +188,12 @@ TrackerResult<bool> FtrackConnector::PutToStorage(const json& target, const Uplo
             if (!IsHeaderToken(name) || !IsSafeHeaderValue(value.get<std::string>()))
                 return FtrackUnexpected("get_upload_metadata (a header that cannot be sent)");
             std::string lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (lower == "content-length") continue;
             if (lower == "content-type") put.content_type = value.get<std::string>();
-            else put.headers.emplace_back(name, value.get<std::string>());
+            else
+                put.headers.emplace_back(name, value.get<std::string>());
         }
     if (Cancelled()) return FtrackCancelled();
     std::shared_ptr<ITransport>& transport = upload_transports_[origin];
@@ -191,8 +204,10 @@ TrackerResult<bool> FtrackConnector::PutToStorage(const json& target, const Uplo
         return TrackerError{"config", "ftrack: no transport to the upload host (" + error + ")"};
     }
     // The signed path and query never reach the log.
-    const HttpResponse response = SendAndLog(transport.get(), put, origin + "/<signed upload URL>", log_, {api_key_}, cancel);
-    if (response.status < 200 || response.status > 299) return Scrub(TrackerErrorFromHttpStatus(response, "ftrack upload PUT"));
+    const HttpResponse response =
+        SendAndLog(transport.get(), put, origin + "/<signed upload URL>", log_, {api_key_}, cancel);
+    if (response.status < 200 || response.status > 299)
+        return Scrub(TrackerErrorFromHttpStatus(response, "ftrack upload PUT"));
     return true;
 }
 
@@ -219,12 +234,14 @@ TrackerResult<std::string> FtrackConnector::PublishNote(const TrackerNote& note)
         if (files.empty()) return error;
         json deletes = json::array();
         for (const Upload& upload : files)
-            deletes.push_back({{"action", "delete"}, {"entity_type", "FileComponent"}, {"entity_key", {upload.component_id}}});
+            deletes.push_back(
+                {{"action", "delete"}, {"entity_type", "FileComponent"}, {"entity_key", {upload.component_id}}});
         // The clean-up runs even when the publish was cancelled.
         const std::atomic<bool>* job_cancel = std::exchange(cancel, nullptr);
         const bool cleaned = std::holds_alternative<json>(CallApi(deletes));
         cancel = job_cancel;
-        return {error.kind, error.message + (cleaned ? "; its uploaded files were deleted" : "; its uploaded files could not be deleted")};
+        return {error.kind, error.message + (cleaned ? "; its uploaded files were deleted"
+                                                     : "; its uploaded files could not be deleted")};
     };
     for (const Upload& upload : files) {
         const TrackerResult<json> target = CallApi(json::array({{{"action", "get_upload_metadata"},
@@ -249,8 +266,8 @@ TrackerResult<bool> FtrackConnector::SetStatus(const std::string& version_id, co
     if (!IsFtrackId(version_id)) return TrackerError{"bad_request", "ftrack: not an AssetVersion id"};
     const TrackerResult<std::string> status_id = FindStatus(status);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    const TrackerResult<json> answer = CallApi(
-        json::array({EntityOperation("update", "AssetVersion", {version_id}, {{"status_id", std::get<std::string>(status_id)}})}));
+    const TrackerResult<json> answer = CallApi(json::array(
+        {EntityOperation("update", "AssetVersion", {version_id}, {{"status_id", std::get<std::string>(status_id)}})}));
     if (const TrackerError* error = ErrorOf(answer)) return *error;
     return true;
 }
@@ -281,14 +298,15 @@ TrackerResult<std::vector<std::string>> FtrackConnector::DryRunPublish(const Tra
         location_id = std::get<std::string>(location);
         texts.push_back(DescribeTrackerRequest(ApiRequest(FileComponentBatch(files), site_.user, api_key_)));
         for (const Upload& upload : files) {
-            texts.push_back(DescribeTrackerRequest(ApiRequest(json::array({{{"action", "get_upload_metadata"},
-                                                                            {"component_id", upload.component_id},
-                                                                            {"file_name", upload.stem + upload.extension},
-                                                                            {"file_size", upload.bytes.size()},
-                                                                            {"checksum", Md5Base64(upload.bytes)}}}),
-                                                              site_.user, api_key_)));
-            texts.push_back("PUT <signed upload URL>: " + upload.stem + upload.extension + ", " + upload.content_type + ", " +
-                            std::to_string(upload.bytes.size()) + " bytes\n");
+            texts.push_back(
+                DescribeTrackerRequest(ApiRequest(json::array({{{"action", "get_upload_metadata"},
+                                                                {"component_id", upload.component_id},
+                                                                {"file_name", upload.stem + upload.extension},
+                                                                {"file_size", upload.bytes.size()},
+                                                                {"checksum", Md5Base64(upload.bytes)}}}),
+                                                  site_.user, api_key_)));
+            texts.push_back("PUT <signed upload URL>: " + upload.stem + upload.extension + ", " + upload.content_type +
+                            ", " + std::to_string(upload.bytes.size()) + " bytes\n");
         }
     }
     const TrackerResult<json> batch = NoteBatch(note, kNewNoteId, files, location_id);
@@ -297,12 +315,13 @@ TrackerResult<std::vector<std::string>> FtrackConnector::DryRunPublish(const Tra
     return texts;
 }
 
-TrackerResult<std::vector<std::string>> FtrackConnector::DryRunStatus(const std::string& version_id, const std::string& status) {
+TrackerResult<std::vector<std::string>> FtrackConnector::DryRunStatus(const std::string& version_id,
+                                                                      const std::string& status) {
     if (user_id_.empty()) return FtrackNotConnected();
     if (!IsFtrackId(version_id)) return TrackerError{"bad_request", "ftrack: not an AssetVersion id"};
     const TrackerResult<std::string> status_id = FindStatus(status);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
-    const json batch =
-        json::array({EntityOperation("update", "AssetVersion", {version_id}, {{"status_id", std::get<std::string>(status_id)}})});
+    const json batch = json::array(
+        {EntityOperation("update", "AssetVersion", {version_id}, {{"status_id", std::get<std::string>(status_id)}})});
     return std::vector<std::string>{DescribeTrackerRequest(ApiRequest(batch, site_.user, api_key_))};
 }

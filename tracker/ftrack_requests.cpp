@@ -53,7 +53,8 @@ std::string DescribeOperations(const json& operations) {
             label += " " + type;
         }
         if (!runs.empty() && runs.back().first == label) ++runs.back().second;
-        else runs.push_back({label, 1});
+        else
+            runs.push_back({label, 1});
     }
     std::string text;
     for (const auto& [label, count] : runs) {
@@ -68,7 +69,9 @@ std::string DescribeOperations(const json& operations) {
 namespace ftrack_connector_parts {
 
 TrackerError FtrackCancelled() { return {"cancelled", "ftrack: canceled"}; }
-TrackerError FtrackUnexpected(const std::string& what) { return {"bad_response", "ftrack: unexpected answer to " + what}; }
+TrackerError FtrackUnexpected(const std::string& what) {
+    return {"bad_response", "ftrack: unexpected answer to " + what};
+}
 TrackerError FtrackNotConnected() { return {"not_connected", "ftrack: not connected"}; }
 
 std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
@@ -86,7 +89,8 @@ HttpRequest ApiRequest(const json& operations, const std::string& user, const st
     HttpRequest request;
     request.method = "POST";
     request.url = "/api";
-    request.headers = {{"Accept", "application/json"}, {"ftrack-user", user}, {"ftrack-api-key", key}, {"ftrack-strict-api", "true"}};
+    request.headers = {
+        {"Accept", "application/json"}, {"ftrack-user", user}, {"ftrack-api-key", key}, {"ftrack-strict-api", "true"}};
     request.body = JsonText(operations);
     return request;
 }
@@ -109,7 +113,8 @@ int32_t NextPageOffset(const json& page) {
     if (!next.is_object() || !next.contains("offset")) return -1;
     const json& offset = next["offset"];
     if (offset.is_null()) return -1;
-    if (offset.is_number_unsigned()) return offset.get<uint64_t>() <= INT32_MAX ? static_cast<int32_t>(offset.get<uint64_t>()) : -2;
+    if (offset.is_number_unsigned())
+        return offset.get<uint64_t>() <= INT32_MAX ? static_cast<int32_t>(offset.get<uint64_t>()) : -2;
     if (offset.is_number_integer()) {
         const int64_t value = offset.get<int64_t>();
         return value >= 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : -2;
@@ -129,7 +134,8 @@ TrackerError FtrackErrorOfReply(const HttpResponse& response, const std::string&
     const std::string message = what + ": HTTP " + std::to_string(status) + (name.empty() ? "" : ", " + name);
     const auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
     // Any authentication refusal signs out, whatever status carries it.
-    if (status == 401 || name == "InvalidCredentialsError" || code.rfind("api_credentials", 0) == 0 || has("Authentication"))
+    if (status == 401 || name == "InvalidCredentialsError" || code.rfind("api_credentials", 0) == 0 ||
+        has("Authentication"))
         return {"auth_failed", message};
     if (status == 403 || has("Permission") || has("Forbidden") || has("AccessDenied")) return {"forbidden", message};
     if (status == 404 || has("NotFound") || has("NoResultFound")) return {"not_found", message};
@@ -148,8 +154,9 @@ TrackerResult<json> FtrackConnector::CallApi(const json& operations) {
     if (Cancelled()) return FtrackCancelled();
     if (!transport_) return TrackerError{"network", "ftrack: no transport"};
     const std::string label = DescribeOperations(operations);
-    const HttpResponse response = SendAndLog(transport_.get(), ApiRequest(operations, site_.user, api_key_),
-                                             site_url_ + "/api" + (label.empty() ? "" : " [" + label + "]"), log_, {api_key_}, cancel);
+    const HttpResponse response =
+        SendAndLog(transport_.get(), ApiRequest(operations, site_.user, api_key_),
+                   site_url_ + "/api" + (label.empty() ? "" : " [" + label + "]"), log_, {api_key_}, cancel);
     const std::string what = "ftrack " + label;
     std::optional<TrackerError> error;
     json answer;
@@ -157,7 +164,8 @@ TrackerResult<json> FtrackConnector::CallApi(const json& operations) {
     else {
         answer = json::parse(response.body, nullptr, false);
         if (answer.is_object() && answer.contains("exception")) error = FtrackErrorOfReply(response, what);
-        else if (!answer.is_array() || answer.size() != operations.size()) error = FtrackUnexpected(what);
+        else if (!answer.is_array() || answer.size() != operations.size())
+            error = FtrackUnexpected(what);
     }
     if (error) {
         if (error->kind == "auth_failed") user_id_.clear();
@@ -185,11 +193,13 @@ TrackerResult<std::vector<json>> FtrackConnector::QueryAll(const std::string& ex
         if (const TrackerError* error = ErrorOf(answer)) return *error;
         pages.push_back(std::get<json>(answer)[0]);
         const int32_t next = NextPageOffset(pages.back());
-        if (next == -2) return FtrackUnexpected(DescribeOperations(json::array({Query(expression)})) + " (its next page offset)");
+        if (next == -2)
+            return FtrackUnexpected(DescribeOperations(json::array({Query(expression)})) + " (its next page offset)");
         if (next <= offset) return pages;
         if (page == kFtrackLastPage) {
             // The rows read are kept; the cut is said, never silent.
-            const std::string cut = "ftrack: the query stopped after " + std::to_string(kFtrackLastPage) + " pages; later records are not listed";
+            const std::string cut = "ftrack: the query stopped after " + std::to_string(kFtrackLastPage) +
+                                    " pages; later records are not listed";
             if (log_) log_(cut);
             NoteCut(cut);
             return pages;

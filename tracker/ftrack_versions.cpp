@@ -27,7 +27,8 @@ constexpr std::size_t kVersionBatch = 50;
 constexpr const char* kVersionFields =
     "select id, version, asset.name, asset.parent.name, asset.parent.object_type.name, asset.parent.project_id, "
     "asset.parent.parent.name, asset.parent.parent.object_type.name, task.name, status.name, components.name, "
-    "components.file_type, components.size, components.system_type, components.component_locations.resource_identifier, "
+    "components.file_type, components.size, components.system_type, "
+    "components.component_locations.resource_identifier, "
     "components.component_locations.location.name";
 
 // ("a", "b"): each text is an id or a safe query text, so none needs escaping.
@@ -37,7 +38,8 @@ std::string InList(const std::vector<std::string>& texts) {
     return "(" + list + ")";
 }
 
-std::string FieldMapValue(const std::map<std::string, std::string>& field_map, const std::string& key, const std::string& fallback) {
+std::string FieldMapValue(const std::map<std::string, std::string>& field_map, const std::string& key,
+                          const std::string& fallback) {
     const auto found = field_map.find(key);
     return found == field_map.end() ? fallback : found->second;
 }
@@ -46,7 +48,8 @@ std::string FieldMapValue(const std::map<std::string, std::string>& field_map, c
 int64_t IntegerMember(const json& value, const char* key, int64_t fallback) {
     if (!value.is_object() || !value.contains(key)) return fallback;
     const json& member = value[key];
-    if (member.is_number_unsigned()) return member.get<uint64_t>() <= INT64_MAX ? static_cast<int64_t>(member.get<uint64_t>()) : fallback;
+    if (member.is_number_unsigned())
+        return member.get<uint64_t>() <= INT64_MAX ? static_cast<int64_t>(member.get<uint64_t>()) : fallback;
     if (member.is_number_integer()) return member.get<int64_t>();
     if (member.is_number_float()) {
         const double number = std::trunc(member.get<double>());
@@ -111,7 +114,8 @@ public:
     }
     double Number(const std::string& entity, const std::string& key, double fallback) const {
         const json* value = Find(entity, key);
-        return value != nullptr && value->is_number() && std::isfinite(value->get<double>()) ? value->get<double>() : fallback;
+        return value != nullptr && value->is_number() && std::isfinite(value->get<double>()) ? value->get<double>()
+                                                                                             : fallback;
     }
     std::string Text(const std::string& entity, const std::string& key) const {
         const json* value = Find(entity, key);
@@ -132,7 +136,9 @@ private:
 std::vector<std::string> CustomAttributeKeys(const std::map<std::string, std::string>& field_map) {
     std::vector<std::string> keys;
     for (const auto& [entry, fallback] : {std::pair<const char*, const char*>{"first_frame", "fstart"},
-                                          {"last_frame", "fend"}, {"fps", "fps"}, {"colorspace", ""}}) {
+                                          {"last_frame", "fend"},
+                                          {"fps", "fps"},
+                                          {"colorspace", ""}}) {
         const std::string key = FieldMapValue(field_map, entry, fallback);
         if (IsSafeQueryText(key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     }
@@ -207,9 +213,10 @@ std::map<std::string, FtrackVersionRecord> ReadVersionRecords(const std::vector<
             record.status_id = JsonStringMember(status, "id");
             record.status_name = JsonStringMember(status, "name");
             for (const json& component : index.MemberObjects(version, "components")) {
-                FtrackComponent read{JsonStringMember(component, "id"), JsonStringMember(component, "name"),
-                                     JsonStringMember(component, "file_type"), JsonStringMember(component, "system_type"),
-                                     IntegerMember(component, "size", -1), {}};
+                FtrackComponent read{
+                    JsonStringMember(component, "id"),        JsonStringMember(component, "name"),
+                    JsonStringMember(component, "file_type"), JsonStringMember(component, "system_type"),
+                    IntegerMember(component, "size", -1),     {}};
                 if (read.size < 0) read.size = -1;
                 for (const json& place : index.MemberObjects(component, "component_locations"))
                     read.locations.push_back({JsonStringMember(index.MemberObject(place, "location"), "name"),
@@ -223,14 +230,18 @@ std::map<std::string, FtrackVersionRecord> ReadVersionRecords(const std::vector<
 
 const FtrackComponent* ReviewComponentOf(const FtrackVersionRecord& record) {
     const auto on_server = [](const FtrackComponent& component) {
-        return IsFtrackId(component.id) && std::any_of(component.locations.begin(), component.locations.end(),
-                                                       [](const FtrackComponentLocation& place) { return place.location_name == "ftrack.server"; });
+        return IsFtrackId(component.id) &&
+               std::any_of(component.locations.begin(), component.locations.end(),
+                           [](const FtrackComponentLocation& place) { return place.location_name == "ftrack.server"; });
     };
-    const std::pair<const char*, bool> wanted[] = {
-        {"ftrackreview-mp4", false}, {"ftrackreview-mp4_", true}, {"ftrackreview-webm", false}, {"ftrackreview-image", false}};
+    const std::pair<const char*, bool> wanted[] = {{"ftrackreview-mp4", false},
+                                                   {"ftrackreview-mp4_", true},
+                                                   {"ftrackreview-webm", false},
+                                                   {"ftrackreview-image", false}};
     for (const auto& [name, prefix] : wanted)
         for (const FtrackComponent& component : record.components)
-            if ((prefix ? component.name.rfind(name, 0) == 0 : component.name == name) && on_server(component)) return &component;
+            if ((prefix ? component.name.rfind(name, 0) == 0 : component.name == name) && on_server(component))
+                return &component;
     return nullptr;
 }
 
@@ -245,14 +256,17 @@ std::string ComponentMediaPath(const FtrackVersionRecord& record, const std::map
     for (const FtrackComponent& component : record.components)
         if (component.name != main && component.name.rfind("ftrackreview", 0) != 0 && component.name != "thumbnail")
             candidates.push_back(&component);
-    static const std::set<std::string> kSiteLocations = {"ftrack.server", "ftrack.review", "ftrack.origin", "ftrack.connect"};
+    static const std::set<std::string> kSiteLocations = {"ftrack.server", "ftrack.review", "ftrack.origin",
+                                                         "ftrack.connect"};
     for (const FtrackComponent* component : candidates)
         for (const FtrackComponentLocation& place : component->locations) {
             if (place.resource_identifier.empty()) continue;
-            if (location.empty() ? kSiteLocations.count(place.location_name) != 0 : place.location_name != location) continue;
+            if (location.empty() ? kSiteLocations.count(place.location_name) != 0 : place.location_name != location)
+                continue;
             std::string path = place.resource_identifier;
-            const bool absolute = path.front() == '/' || path.front() == '\\' ||
-                                  (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':');
+            const bool absolute =
+                path.front() == '/' || path.front() == '\\' ||
+                (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':');
             if (!absolute) {
                 // Relative to nothing known: it would resolve against the player's own working folder.
                 if (prefix.empty()) return {};
@@ -283,8 +297,10 @@ std::string FirstFrameFileName(std::string pattern, int32_t first_frame) {
         std::size_t end = percent + 1;
         while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end]))) ++end;
         const std::string digits = pattern.substr(percent + 1, end - percent - 1);
-        if (end < pattern.size() && pattern[end] == 'd' && digits.size() <= 2 && (digits.empty() || std::stoi(digits) < 16))
-            return pattern.substr(0, percent) + padded(digits.empty() ? 0 : std::stoul(digits)) + pattern.substr(end + 1);
+        if (end < pattern.size() && pattern[end] == 'd' && digits.size() <= 2 &&
+            (digits.empty() || std::stoi(digits) < 16))
+            return pattern.substr(0, percent) + padded(digits.empty() ? 0 : std::stoul(digits)) +
+                   pattern.substr(end + 1);
     }
     if (const std::size_t last = pattern.rfind('#'); last != std::string::npos) {
         std::size_t first = last;
@@ -311,9 +327,11 @@ TrackerResult<std::vector<TrackerItem>> FtrackConnector::ReadVersionItems(const 
         if (seen.insert(id).second) distinct.push_back(id);
     std::vector<json> pages;
     for (std::size_t start = 0; start < distinct.size(); start += kVersionBatch) {
-        const std::vector<std::string> batch(distinct.begin() + static_cast<std::ptrdiff_t>(start),
-                                             distinct.begin() + static_cast<std::ptrdiff_t>(std::min(distinct.size(), start + kVersionBatch)));
-        const TrackerResult<std::vector<json>> read = QueryAll(std::string(kVersionFields) + " from AssetVersion where id in " + InList(batch));
+        const std::vector<std::string> batch(
+            distinct.begin() + static_cast<std::ptrdiff_t>(start),
+            distinct.begin() + static_cast<std::ptrdiff_t>(std::min(distinct.size(), start + kVersionBatch)));
+        const TrackerResult<std::vector<json>> read =
+            QueryAll(std::string(kVersionFields) + " from AssetVersion where id in " + InList(batch));
         if (const TrackerError* error = ErrorOf(read)) return *error;
         pages.insert(pages.end(), std::get<std::vector<json>>(read).begin(), std::get<std::vector<json>>(read).end());
     }
@@ -322,17 +340,20 @@ TrackerResult<std::vector<TrackerItem>> FtrackConnector::ReadVersionItems(const 
     for (const std::string& id : distinct) {
         const auto record = records.find(id);
         if (record == records.end()) continue;
-        for (const std::string* context : {&record->second.parent_id, &record->second.grandparent_id, &record->second.project_id})
+        for (const std::string* context :
+             {&record->second.parent_id, &record->second.grandparent_id, &record->second.project_id})
             if (IsFtrackId(*context) && std::find(contexts.begin(), contexts.end(), *context) == contexts.end())
                 contexts.push_back(*context);
     }
     const std::vector<std::string> keys = CustomAttributeKeys(site_.field_map);
     AttributeValues values;
     for (std::size_t start = 0; !keys.empty() && start < contexts.size(); start += kVersionBatch) {
-        const std::vector<std::string> batch(contexts.begin() + static_cast<std::ptrdiff_t>(start),
-                                             contexts.begin() + static_cast<std::ptrdiff_t>(std::min(contexts.size(), start + kVersionBatch)));
-        const TrackerResult<std::vector<json>> read = QueryAll(
-            "select key, value, entity_id from ContextCustomAttributeValue where entity_id in " + InList(batch) + " and key in " + InList(keys));
+        const std::vector<std::string> batch(
+            contexts.begin() + static_cast<std::ptrdiff_t>(start),
+            contexts.begin() + static_cast<std::ptrdiff_t>(std::min(contexts.size(), start + kVersionBatch)));
+        const TrackerResult<std::vector<json>> read =
+            QueryAll("select key, value, entity_id from ContextCustomAttributeValue where entity_id in " +
+                     InList(batch) + " and key in " + InList(keys));
         if (const TrackerError* error = ErrorOf(read)) return *error;
         values.Read(std::get<std::vector<json>>(read));
     }

@@ -35,7 +35,8 @@ std::string CheckVersion(const nlohmann::json& version) {
 
 std::string CheckDepartments(const nlohmann::json& departments) {
     for (const auto& [name, value] : departments.items()) {
-        if (name.size() > 4096) return "a department's name is " + std::to_string(name.size()) + " bytes, more than 4096";
+        if (name.size() > 4096)
+            return "a department's name is " + std::to_string(name.size()) + " bytes, more than 4096";
         if (value.is_array()) {
             for (const auto& version : value)
                 if (std::string refusal = CheckVersion(version); !refusal.empty()) return refusal;

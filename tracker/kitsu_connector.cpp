@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/text.h"
 #include "net/http_url.h"
 #include "tracker/connector_calls.h"
 #include "tracker/request_helpers.h"
@@ -31,7 +32,9 @@ constexpr int64_t kLargestPreview = kLargestTrackerPreview;
 constexpr const char* kSessionPlaceholder = "<session token>";
 
 TrackerError Cancelled() { return {"cancelled", "Kitsu: canceled"}; }
-TrackerError UnexpectedAnswer(const std::string& what) { return {"bad_response", "Kitsu: unexpected answer to " + what}; }
+TrackerError UnexpectedAnswer(const std::string& what) {
+    return {"bad_response", "Kitsu: unexpected answer to " + what};
+}
 
 json Parse(const std::string& body) { return json::parse(body, nullptr, false); }
 
@@ -65,7 +68,9 @@ int64_t ReadKitsuInt(const json& value, const char* key, int64_t fallback) {
 }
 
 // A frame number that fits the row, else -1.
-int32_t FrameOrUnknown(int64_t frame) { return frame >= INT32_MIN && frame <= INT32_MAX ? static_cast<int32_t>(frame) : -1; }
+int32_t FrameOrUnknown(int64_t frame) {
+    return frame >= INT32_MIN && frame <= INT32_MAX ? static_cast<int32_t>(frame) : -1;
+}
 
 double ReadKitsuFps(const json& value, const char* key) {
     if (!value.is_object() || !value.contains(key)) return 0;
@@ -79,11 +84,6 @@ double ReadKitsuFps(const json& value, const char* key) {
         if (text.empty() || end != text.c_str() + text.size()) fps = 0;
     }
     return fps > 0 && fps < 1000 ? fps : 0;
-}
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // One entity of a playlist as a row: the shot's names and frames, the preview
@@ -124,7 +124,8 @@ TrackerItem MakeKitsuItem(const json& shot, const json* preview, const std::stri
             if (!item.task_id.empty() && JsonStringMember(task, "id") == item.task_id) chosen = &task;
     } else {
         for (const json& task : tasks)
-            if (!playlist_task_type.empty() && JsonStringMember(task, "task_type_id") == playlist_task_type) chosen = &task;
+            if (!playlist_task_type.empty() && JsonStringMember(task, "task_type_id") == playlist_task_type)
+                chosen = &task;
         if (chosen == nullptr && tasks.size() == 1) chosen = &tasks.front();
     }
     if (chosen != nullptr) {
@@ -142,7 +143,7 @@ TrackerItem MakeKitsuItem(const json& shot, const json* preview, const std::stri
             std::snprintf(text, sizeof text, "v%03lld", static_cast<long long>(revision));
             item.version_name = text;
         }
-        const std::string state = LowerAscii(JsonStringMember(*preview, "status"));
+        const std::string state = ToLowerAscii(JsonStringMember(*preview, "status"));
         if (state.empty() || state == "ready") item.media_url = site_url + KitsuPreviewMediaPath(*preview);
         item.media_size = ReadKitsuInt(*preview, "file_size", -1);
     }
@@ -167,7 +168,7 @@ HttpRequest MakeBearerGetRequest(const std::string& path, const std::string& tok
 
 std::string KitsuPreviewMediaPath(const json& preview_file) {
     const std::string id = JsonStringMember(preview_file, "id");
-    const std::string ext = LowerAscii(JsonStringMember(preview_file, "extension"));
+    const std::string ext = ToLowerAscii(JsonStringMember(preview_file, "extension"));
     const bool movie = preview_file.is_object() && preview_file.value("is_movie", json()).is_boolean() &&
                        preview_file["is_movie"].get<bool>();
     if (movie || ext == "mp4" || ext == "mov") return "/api/movies/originals/preview-files/" + id + ".mp4";
@@ -180,7 +181,7 @@ std::string MatchStatusName(const std::string& wanted, const std::map<std::strin
     const auto mapped = name_map.find(wanted);
     const std::string name = mapped != name_map.end() ? mapped->second : wanted;
     for (const auto& [id, status_name] : statuses)
-        if (LowerAscii(status_name) == LowerAscii(name)) return id;
+        if (ToLowerAscii(status_name) == ToLowerAscii(name)) return id;
     return statuses.count(name) > 0 ? name : std::string();
 }
 
@@ -193,7 +194,10 @@ std::unique_ptr<KitsuConnector> MakeKitsuConnector(const TrackerSiteConfig& site
 
 KitsuConnector::KitsuConnector(TrackerSiteConfig site, std::string password, std::shared_ptr<ITransport> transport,
                                std::function<void(const std::string&)> log)
-    : site_(std::move(site)), password_(std::move(password)), transport_(std::move(transport)), log_(std::move(log)),
+    : site_(std::move(site)),
+      password_(std::move(password)),
+      transport_(std::move(transport)),
+      log_(std::move(log)),
       api_base_(StripApiSuffix(site_.base_url)) {}
 
 void KitsuConnector::Abort() {
@@ -201,7 +205,8 @@ void KitsuConnector::Abort() {
 }
 
 HttpResponse KitsuConnector::Send(const HttpRequest& request) {
-    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_, {password_, access_token_, refresh_token_}, cancel);
+    return SendAndLog(transport_.get(), request, api_base_ + request.url, log_,
+                      {password_, access_token_, refresh_token_}, cancel);
 }
 
 TrackerError KitsuConnector::MaskError(TrackerError error) const {
@@ -213,7 +218,8 @@ TrackerResult<std::string> KitsuConnector::SignIn() {
     access_token_.clear();
     refresh_token_.clear();
     types_and_statuses_loaded_ = false;
-    if (!ParseHttpUrl(api_base_).ok) return TrackerError{"config", "Kitsu: the site URL is not an http:// or https:// URL"};
+    if (!ParseHttpUrl(api_base_).ok)
+        return TrackerError{"config", "Kitsu: the site URL is not an http:// or https:// URL"};
     const TrackerResult<bool> login = Login();
     if (const TrackerError* error = ErrorOf(login)) return *error;
     return display_name_;
@@ -233,8 +239,9 @@ TrackerResult<bool> KitsuConnector::Login() {
     if (status == 400 || status == 401 || status == 403) {
         const json body = Parse(response.body);
         const bool second_factor = body.is_object() && (body.contains("wrong_OTP") || body.contains("missing_OTP"));
-        return TrackerError{"auth_failed", second_factor ? "Kitsu: this account needs a second factor, which is not supported"
-                                                         : "Kitsu: the e-mail or the password was refused"};
+        return TrackerError{"auth_failed", second_factor
+                                               ? "Kitsu: this account needs a second factor, which is not supported"
+                                               : "Kitsu: the e-mail or the password was refused"};
     }
     if (status != 200) return MaskError(TrackerErrorFromHttpStatus(response, "POST /api/auth/login"));
     const json body = Parse(response.body);
@@ -270,7 +277,8 @@ TrackerResult<HttpResponse> KitsuConnector::CallAuthorized(HttpRequest request) 
     HttpResponse response = Send(request);
     if (response.status == 401) {
         TrackerResult<bool> renewed = RefreshToken();
-        if (const TrackerError* error = ErrorOf(renewed); error != nullptr && error->kind != "cancelled") renewed = Login();
+        if (const TrackerError* error = ErrorOf(renewed); error != nullptr && error->kind != "cancelled")
+            renewed = Login();
         if (const TrackerError* error = ErrorOf(renewed)) {
             if (error->kind == "auth_failed") {
                 access_token_.clear();
@@ -315,7 +323,8 @@ TrackerResult<bool> KitsuConnector::LoadTaskTypesAndStatuses() {
     status_short_names_.clear();
     statuses_.clear();
     for (const json& type : type_list)
-        if (IsKitsuId(JsonStringMember(type, "id"))) task_type_names_[JsonStringMember(type, "id")] = JsonStringMember(type, "name");
+        if (IsKitsuId(JsonStringMember(type, "id")))
+            task_type_names_[JsonStringMember(type, "id")] = JsonStringMember(type, "name");
     for (const json& status : status_list) {
         const std::string id = JsonStringMember(status, "id");
         if (!IsKitsuId(id)) continue;
@@ -444,7 +453,8 @@ TrackerResult<std::optional<json>> ChooseTaskPreview(const std::string& body, co
     for (const json& file : list) {
         if (!file.is_object() || JsonStringMember(file, "task_id") != task_id) continue;
         if (!IsKitsuId(JsonStringMember(file, "id")) || JsonStringMember(file, "status") == "broken") continue;
-        const auto revision = static_cast<int32_t>(std::clamp<int64_t>(ReadKitsuInt(file, "revision", 0), INT32_MIN, INT32_MAX));
+        const auto revision =
+            static_cast<int32_t>(std::clamp<int64_t>(ReadKitsuInt(file, "revision", 0), INT32_MIN, INT32_MAX));
         if (!chosen || revision > best) {
             chosen = file;
             best = revision;
@@ -535,84 +545,27 @@ TrackerResult<std::string> KitsuConnector::StatusIdForNote(const TrackerNote& no
     return id;
 }
 
-std::string KitsuCommentPath(const std::string& task_id) { return "/api/actions/tasks/" + task_id + "/comment"; }
-
-HttpRequest MakeKitsuCommentRequest(const TrackerNote& note, const std::string& status_id,
-                                    const std::vector<std::string>& files, const std::string& token,
-                                    const std::string& person_id) {
-    HttpRequest request = MakeBearerGetRequest(KitsuCommentPath(note.task_id), token);
-    request.method = "POST";
-    const bool has_person = IsKitsuId(person_id);
-    if (note.attachments.empty()) {
-        json body = {{"comment", note.text}, {"task_status_id", status_id}};
-        if (has_person) body["person_id"] = person_id;
-        request.body = JsonText(body);
-        return request;
-    }
-    request.parts.push_back({"task_status_id", "", "", status_id});
-    request.parts.push_back({"comment", "", "", note.text});
-    if (has_person) request.parts.push_back({"person_id", "", "", person_id});
-    for (std::size_t i = 0; i < note.attachments.size(); ++i) {
-        const TrackerNoteAttachment& attachment = note.attachments[i];
-        const bool named = attachment.is_attachment && !attachment.file_name.empty();
-        const bool typed = attachment.is_attachment && !attachment.content_type.empty();
-        request.parts.push_back({i == 0 ? "file" : "file-" + std::to_string(i),
-                                 named ? attachment.file_name : "f" + std::to_string(attachment.frame) + ".png",
-                                 typed ? attachment.content_type : "image/png", i < files.size() ? files[i] : ""});
-    }
-    return request;
-}
-
-HttpRequest MakeKitsuStatusRequest(const std::string& task_id, const std::string& status_id, const std::string& token) {
-    TrackerNote note;
-    note.task_id = task_id;
-    return MakeKitsuCommentRequest(note, status_id, {}, token, "");
-}
-
-std::string FindKitsuPersonId(const std::string& body, const std::string& email, const std::string& name) {
-    const json people = Parse(body);
-    if (!people.is_array()) return "";
-    const auto pick = [&](const std::string& key, const auto& matches) -> std::optional<std::string> {
-        if (key.empty()) return std::nullopt;
-        const json* found = nullptr;
-        int count = 0;
-        for (const json& person : people) {
-            if (!person.is_object()) continue;
-            const auto active = person.find("active");
-            if (active != person.end() && active->is_boolean() && !active->get<bool>()) continue;
-            if (!matches(person)) continue;
-            found = &person;
-            ++count;
-        }
-        if (count > 1) return std::string();  // ambiguous: no further pass
-        if (count == 1 && IsKitsuId(JsonStringMember(*found, "id"))) return JsonStringMember(*found, "id");
-        return std::nullopt;
-    };
-    const std::string lower_email = LowerAscii(email);
-    if (auto id = pick(lower_email, [&](const json& p) { return LowerAscii(JsonStringMember(p, "email")) == lower_email; }))
-        return *id;
-    if (auto id = pick(name, [&](const json& p) { return JsonStringMember(p, "full_name") == name; })) return *id;
-    return "";
-}
-
 TrackerResult<std::vector<std::string>> KitsuConnector::ReadNoteImages(const TrackerNote& note) const {
     std::vector<std::string> files(note.attachments.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const TrackerNoteAttachment& attachment = note.attachments[i];
-        if (!ReadWholeFileBytes(attachment.file, files[i])) return TrackerError{"bad_request", "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
+        if (!ReadWholeFileBytes(attachment.file, files[i]))
+            return TrackerError{"bad_request",
+                                "Kitsu: cannot read the image of frame " + std::to_string(attachment.frame)};
     }
     return files;
 }
 
 std::string KitsuConnector::NoteAuthorId(const TrackerNote& note) {
-    if (note.author_email.empty() || LowerAscii(note.author_email) == LowerAscii(site_.user)) return "";
+    if (note.author_email.empty() || ToLowerAscii(note.author_email) == ToLowerAscii(site_.user)) return "";
     const std::string key = note.author_email + "\n" + note.author_name;
     const auto known = person_ids_.find(key);
     if (known != person_ids_.end()) return known->second;
     std::string id;
     const TrackerResult<std::string> people = CallWithRetry("/api/data/persons");
     if (const TrackerError* error = ErrorOf(people)) {
-        if (log_) log_("Kitsu: the people could not be read (" + error->kind + "): the account signed in stays the author");
+        if (log_)
+            log_("Kitsu: the people could not be read (" + error->kind + "): the account signed in stays the author");
     } else {
         id = FindKitsuPersonId(std::get<std::string>(people), note.author_email, note.author_name);
     }
@@ -629,8 +582,8 @@ TrackerResult<HttpRequest> KitsuConnector::PrepareComment(const TrackerNote& not
     const TrackerResult<std::string> status_id = StatusIdForNote(note);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
     const std::string person_id = NoteAuthorId(note);
-    return MakeKitsuCommentRequest(note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files), token,
-                                   person_id);
+    return MakeKitsuCommentRequest(note, std::get<std::string>(status_id), std::get<std::vector<std::string>>(files),
+                                   token, person_id);
 }
 
 TrackerResult<std::string> KitsuConnector::PublishNote(const TrackerNote& note) {
@@ -659,7 +612,8 @@ TrackerResult<std::vector<std::string>> KitsuConnector::DryRunPublish(const Trac
     return std::vector<std::string>{DescribeTrackerRequest(std::get<HttpRequest>(comment))};
 }
 
-TrackerResult<std::vector<std::string>> KitsuConnector::DryRunStatus(const std::string& task_id, const std::string& status) {
+TrackerResult<std::vector<std::string>> KitsuConnector::DryRunStatus(const std::string& task_id,
+                                                                     const std::string& status) {
     if (!IsKitsuId(task_id)) return TrackerError{"bad_request", "Kitsu: not a task id"};
     const TrackerResult<std::string> status_id = FindTaskStatusId(status);
     if (const TrackerError* error = ErrorOf(status_id)) return *error;
@@ -691,9 +645,11 @@ TrackerResult<int64_t> KitsuConnector::Download(const std::string& url, const st
         if (Cancelled()) return ::Cancelled();
         if (received > kLargestPreview) return TrackerError{"bad_response", "Kitsu: the preview is larger than 2 GB"};
         if (response.status >= 200 && response.status <= 299) return received;
-        if (response.status != 401 || attempt == 2) return MaskError(TrackerErrorFromHttpStatus(response, Label(request)));
+        if (response.status != 401 || attempt == 2)
+            return MaskError(TrackerErrorFromHttpStatus(response, Label(request)));
         TrackerResult<bool> renewed = RefreshToken();
-        if (const TrackerError* error = ErrorOf(renewed); error != nullptr && error->kind != "cancelled") renewed = Login();
+        if (const TrackerError* error = ErrorOf(renewed); error != nullptr && error->kind != "cancelled")
+            renewed = Login();
         if (const TrackerError* error = ErrorOf(renewed)) return MaskError(*error);
     }
     return TrackerError{"network", "Kitsu: the preview could not be downloaded"};

@@ -45,7 +45,8 @@ private:
     TrackerError MaskError(TrackerError error) const;
     TrackerResult<bool> LoadTaskTypesAndStatuses();
     // One row of a task link; no value for a task the site no longer shows this account.
-    TrackerResult<std::optional<TrackerItem>> TaskLinkItem(const std::string& task_id, std::map<std::string, double>& project_fps);
+    TrackerResult<std::optional<TrackerItem>> TaskLinkItem(const std::string& task_id,
+                                                           std::map<std::string, double>& project_fps);
     TrackerResult<std::string> ReadTaskEntity(const std::string& entity_id);
     TrackerResult<std::string> FindTaskStatusId(const std::string& wanted);
     TrackerResult<std::string> StatusIdForNote(const TrackerNote& note);

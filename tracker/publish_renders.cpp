@@ -38,7 +38,8 @@ std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t
 }
 
 std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
-                                                          const TrackerRowNumbering& numbering, const std::string& folder) {
+                                                          const TrackerRowNumbering& numbering,
+                                                          const std::string& folder) {
     std::vector<TrackerNoteAttachment> images;
     if (item.path.empty()) return images;
     std::vector<int32_t> drawn;
@@ -76,7 +77,8 @@ std::vector<TrackerNoteAttachment> TrackerAttachmentsOf(const PlaylistItem& row,
         if (IsAttachmentDigest(picture.sha256)) record.source = NoteImageSource(picture);
         if (!folder.empty()) {
             const std::string stem = "row" + std::to_string(row_number) + "_image" + std::to_string(k);
-            record.file = folder + "/" + NoteImageFileName(stem, picture.content_type);  // the stem and the kind's extension
+            record.file =
+                folder + "/" + NoteImageFileName(stem, picture.content_type);  // the stem and the kind's extension
         }
         records.push_back(std::move(record));
     }

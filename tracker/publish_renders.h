@@ -14,8 +14,8 @@
 
 // How a row numbers its frames in tracker notes.
 struct TrackerRowNumbering {
-    int32_t start_frame = -1;  // the start frame set on the row; -1 for none
-    std::string number_text;   // digits of a sequence's first file; empty for movies
+    int32_t start_frame = -1;                         // the start frame set on the row; -1 for none
+    std::string number_text;                          // digits of a sequence's first file; empty for movies
     std::function<std::string(int32_t frame)> label;  // a time code; may be empty
     int32_t default_start = 1001;
 };
@@ -27,7 +27,8 @@ using TrackerRender = std::function<bool(std::string* error)>;
 std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t frame);
 // One entry per frame holding drawings, in frame order; no files for an empty folder.
 std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
-                                                          const TrackerRowNumbering& numbering, const std::string& folder);
+                                                          const TrackerRowNumbering& numbering,
+                                                          const std::string& folder);
 // The note pictures of a row as a tracker note carries them: its own, then
 // its guests' that are named by a real digest, each digest once. With a
 // folder, the k-th is copied for the sending to folder/row<row>_image<k>

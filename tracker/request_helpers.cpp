@@ -11,14 +11,25 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kSecretNames = {
-    "apikey",         "api_key",       "api-key", "password",         "token",           "access_token",
-    "refresh_token",  "client_secret", "secret",  "ftrack-api-key",   "signature",       "x-amz-signature",
-    "x-amz-credential", "x-amz-security-token"};
+constexpr std::array<std::string_view, 14> kSecretNames = {"apikey",
+                                                           "api_key",
+                                                           "api-key",
+                                                           "password",
+                                                           "token",
+                                                           "access_token",
+                                                           "refresh_token",
+                                                           "client_secret",
+                                                           "secret",
+                                                           "ftrack-api-key",
+                                                           "signature",
+                                                           "x-amz-signature",
+                                                           "x-amz-credential",
+                                                           "x-amz-security-token"};
 
 std::string Lowered(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -81,8 +92,6 @@ bool IsSecretKeyName(std::string_view name) {
     return std::find(kSecretNames.begin(), kSecretNames.end(), lowered) != kSecretNames.end();
 }
 
-
-
 std::string MaskSecretValues(std::string text, const std::vector<std::string>& values) {
     for (const std::string& value : values) {
         if (value.size() < 4) continue;
@@ -97,21 +106,25 @@ TrackerError TrackerErrorFromHttpStatus(const HttpResponse& response, const std:
     if (status == 0) {
         // The transport's own word ("tls", "timeout", ...) tells the user what went wrong.
         const std::string kind = response.error_kind.empty() ? "network" : response.error_kind;
-        return {kind, RedactForLog(label + ": " + (response.error_message.empty() ? "no answer" : response.error_message))};
+        return {kind,
+                RedactForLog(label + ": " + (response.error_message.empty() ? "no answer" : response.error_message))};
     }
     std::string kind = "bad_request";
     if (status == 401) kind = "auth_failed";
-    else if (status == 403) kind = "forbidden";
-    else if (status == 404) kind = "not_found";
-    else if (status == 429) kind = "rate_limited";
-    else if (status >= 500) kind = "server_error";
+    else if (status == 403)
+        kind = "forbidden";
+    else if (status == 404)
+        kind = "not_found";
+    else if (status == 429)
+        kind = "rate_limited";
+    else if (status >= 500)
+        kind = "server_error";
     std::string message = label + ": HTTP " + std::to_string(status);
     if (status == 429) {
         for (const auto& [name, value] : response.headers) {
             if (Lowered(name) != "retry-after") continue;
-            if (!value.empty() && value.size() <= 7 && std::all_of(value.begin(), value.end(), [](unsigned char c) {
-                    return std::isdigit(c);
-                }))
+            if (!value.empty() && value.size() <= 7 &&
+                std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
                 message += ", retry after " + value + " s";
             break;
         }

@@ -22,7 +22,8 @@ const std::array<DecisionSynonyms, 3>& StatusSynonyms() {
 }
 
 std::string LoweredStatus(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 

@@ -88,7 +88,8 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
     if (cmd == "tracker-connect" || cmd == "tracker-disconnect") {
         args.site = IdMember(request, "site", args.error);
         args.forget = TrueMember(request, "forget");
-        if (cmd == "tracker-connect" && args.site.empty() && args.error.empty()) args.error = "missing 'site' (a site id of tracker-sites)";
+        if (cmd == "tracker-connect" && args.site.empty() && args.error.empty())
+            args.error = "missing 'site' (a site id of tracker-sites)";
     } else if (cmd == "tracker-playlists") {
         args.project_id = IdMember(request, "project_id", args.error);
         if (args.project_id.empty() && args.error.empty()) args.error = "missing 'project_id'";
@@ -97,7 +98,8 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
         const std::string mode = TextMember(request, "mode");
         if (!args.error.empty()) return args;
         if (args.playlist_id.empty()) args.error = "missing 'playlist_id'";
-        else if (!mode.empty() && mode != "replace" && mode != "append") args.error = "'mode' is replace or append";
+        else if (!mode.empty() && mode != "replace" && mode != "append")
+            args.error = "'mode' is replace or append";
         args.append = mode == "append";
     } else if (cmd == "tracker-publish") {
         if (request.is_object() && request.contains("items")) {
@@ -144,7 +146,8 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         if (!secrets_refresh_started_) RefreshSecrets();
     } else if (command == "tracker-connect") {
         const TrackerSiteConfig* site = FindSite(args.site);
-        if (site == nullptr) return JsonText(Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)"));
+        if (site == nullptr)
+            return JsonText(Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)"));
         if (const std::string problem = PlainHttpProblem(site->base_url); !problem.empty())
             return JsonText(Refused(reply, "site '" + args.site + "': " + problem));
         Connect(args.site, "", false);
@@ -152,7 +155,8 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
     } else if (command == "tracker-disconnect") {
         if (args.site.empty() || (Connected() && args.site == site_.id)) {
             if (args.forget && Connected()) Forget(site_.id);
-            else ResetSession();
+            else
+                ResetSession();
         } else if (FindSite(args.site) == nullptr) {
             return JsonText(Refused(reply, "unknown site '" + args.site + "'"));
         } else if (args.forget) {

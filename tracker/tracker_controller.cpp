@@ -98,7 +98,8 @@ void TrackerController::Tick() {
         ++jobs_done_;
         if (completion) completion();
     }
-    if (const std::string cut = connector_ ? connector_->TakeCutNotice() : std::string(); !cut.empty() && hooks.show_notice)
+    if (const std::string cut = connector_ ? connector_->TakeCutNotice() : std::string();
+        !cut.empty() && hooks.show_notice)
         hooks.show_notice(cut);
     DownloadAllTick();
 }
@@ -113,7 +114,9 @@ void TrackerController::Enqueue(const std::string& label, TrackerWorker::Job job
             if (TrackerWorker::Completion completion = job(cancel)) return completion;
             return TrackerWorker::Completion([] {});
         } catch (const std::exception&) {
-            return TrackerWorker::Completion([this] { NoteError({"bad_response", "the tracker job failed with an exception"}); });
+            return TrackerWorker::Completion([this] {
+                NoteError({"bad_response", "the tracker job failed with an exception"});
+            });
         }
     });
     if (!queued) --jobs_queued_;

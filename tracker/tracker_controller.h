@@ -42,7 +42,8 @@ struct TrackerControllerHooks {
     // Replaces the playlist with the rows, or appends them.
     std::function<void(std::vector<PlaylistItem> rows, bool append)> load_items;
     // A publication's record for the row still showing that shot and version.
-    std::function<void(int32_t row, const std::string& shot_id, const std::string& version_id, const PublishedNote& note)>
+    std::function<void(int32_t row, const std::string& shot_id, const std::string& version_id,
+                       const PublishedNote& note)>
         record_published;
     // A downloaded preview for the row still showing that version.
     std::function<void(int32_t row, const std::string& version_id, const std::string& media_path)> record_download;
@@ -84,9 +85,9 @@ struct TrackerPublishOptions {
     bool may_ask_name = false;
 };
 
-using TrackerConnectorFactory = std::function<std::shared_ptr<TrackerConnector>(
-    const TrackerSiteConfig& site, const std::string& secret, std::function<void(const std::string&)> log,
-    std::string* error)>;
+using TrackerConnectorFactory =
+    std::function<std::shared_ptr<TrackerConnector>(const TrackerSiteConfig& site, const std::string& secret,
+                                                    std::function<void(const std::string&)> log, std::string* error)>;
 
 class TrackerController {
 public:
@@ -131,8 +132,8 @@ public:
     std::size_t DownloadsQueued() const { return download_queue_.size(); }
     // Queues one job per row with something new to say; false with `error` when none may start.
     // True with nothing queued when it now waits for the reviewer's name.
-    bool Publish(const std::optional<std::vector<int32_t>>& items, const TrackerPublishOptions& options, int32_t& queued,
-                 std::string& error);
+    bool Publish(const std::optional<std::vector<int32_t>>& items, const TrackerPublishOptions& options,
+                 int32_t& queued, std::string& error);
     // Resumes the publication that waits for the reviewer's name; false, `error`
     // untouched, when none waits or the name is empty once cleaned.
     bool ContinuePublishWithName(const std::string& name, std::string& error);
@@ -220,7 +221,8 @@ private:
     std::string NoteError(const TrackerError& error);
     std::string ErrorText(const TrackerError& error) const;
     std::function<void(const std::string&)> LogFunction() const;
-    std::vector<PlaylistItem> TrackerItemsToRows(const std::vector<TrackerItem>& items, const std::string& playlist_id) const;
+    std::vector<PlaylistItem> TrackerItemsToRows(const std::vector<TrackerItem>& items,
+                                                 const std::string& playlist_id) const;
     bool IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
@@ -259,7 +261,7 @@ private:
     std::string last_error_text_;
     std::vector<TrackerProject> projects_;
     std::vector<TrackerPlaylist> playlists_;
-    std::string listing_project_;  // the project whose playlists were asked for last
+    std::string listing_project_;          // the project whose playlists were asked for last
     std::vector<TrackerStatus> statuses_;  // the connected site's
 
     struct PendingLink {

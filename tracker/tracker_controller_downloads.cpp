@@ -44,15 +44,17 @@ bool TrackerController::StartDownload(int32_t index, std::string& error) {
     ++downloads_in_flight_;
     downloading_rows_.insert(index);
     Enqueue("downloading", [this, outcome, url, target, index, version_id, days = cache_days_,
-                                   announced = row.preview_size,
-                                   connector = connector_](const std::atomic<bool>& cancel) {
+                            announced = row.preview_size, connector = connector_](const std::atomic<bool>& cancel) {
         *outcome = DownloadPreview(*ConnectorUse(connector, cancel), url, target, days, announced);
         return TrackerWorker::Completion([this, outcome, target, index, version_id] {
             --downloads_in_flight_;
             downloading_rows_.erase(index);
             if (const TrackerError* failure = ErrorOf(*outcome)) {
                 Log("download of row " + std::to_string(index + 1) + " failed: " + NoteError(*failure));
-                SendEvent({{"event", "tracker-download-done"}, {"index", index}, {"ok", false}, {"reason", ErrorText(*failure)}});
+                SendEvent({{"event", "tracker-download-done"},
+                           {"index", index},
+                           {"ok", false},
+                           {"reason", ErrorText(*failure)}});
                 return;
             }
             if (hooks.record_download) hooks.record_download(index, version_id, target);
@@ -88,7 +90,8 @@ void TrackerController::DownloadAllTick() {
     const bool in_session = hooks.in_review_session && hooks.in_review_session();
     const std::vector<PlaylistItem> rows = hooks.playlist_rows ? hooks.playlist_rows() : std::vector<PlaylistItem>();
     if (media_offer_pending_ && !busy) {
-        const MissingPreviews missing = SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
+        const MissingPreviews missing =
+            SummariseMissingPreviews(rows, site_.kind, SiteKey(), hooks.media_check_pending);
         if (missing.complete) {
             media_offer_pending_ = false;
             download_question_ = missing;
@@ -113,6 +116,5 @@ void TrackerController::DownloadAllTick() {
     const TrackingMetadata& chosen = rows[static_cast<std::size_t>(first)].x_tracking;
     std::erase_if(download_queue_, [&](const TrackingMetadata& q) { return SameTrackedMedia(q, chosen); });
     std::string refusal;
-    if (!StartDownload(first, refusal))
-        Log("download all: row " + std::to_string(first + 1) + " skipped: " + refusal);
+    if (!StartDownload(first, refusal)) Log("download all: row " + std::to_string(first + 1) + " skipped: " + refusal);
 }

@@ -33,7 +33,8 @@ void TrackerController::OpenTrackerLink(const std::string& link) {
     link_state_ = "opening";
     link_message_.clear();
     if (Connected() && site_.id == site->id) RunPendingLinkJob();
-    else if (connecting_site_ != site->id) Connect(site->id, "", false);
+    else if (connecting_site_ != site->id)
+        Connect(site->id, "", false);
 }
 
 void TrackerController::RunPendingLinkJob() {
@@ -52,7 +53,8 @@ void TrackerController::RunPendingLinkJob() {
         *result = open.is_playlist ? use->GetPlaylistItems(open.playlist_id)
                   : open.is_task   ? use->OpenTaskLink(open.ids)
                                    : use->OpenVersionLink(open.ids);
-        return TrackerWorker::Completion([this, result, open, generation] { RunPendingLinkDone(*result, open, generation); });
+        return TrackerWorker::Completion(
+            [this, result, open, generation] { RunPendingLinkDone(*result, open, generation); });
     });
 }
 
@@ -69,8 +71,8 @@ std::string FocusVersionOfTaskLink(const std::vector<TrackerItem>& items, const 
 
 }  // namespace
 
-void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,
-                                           uint64_t generation) {
+void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result,
+                                           const PendingOpen& open, uint64_t generation) {
     if (const TrackerError* error = ErrorOf(result)) {
         ReportLinkOutcome(false, "failed", "Open in Dovrane Review: " + NoteError(*error));
         return;
@@ -95,7 +97,10 @@ void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<Track
     }
     link_message_ = "Replace or Append in the Tracker window";
     if (hooks.open_tracker_window) hooks.open_tracker_window();
-    SendEvent({{"event", "open-link"}, {"ok", true}, {"state", link_state_}, {"items", link_rows_.size()},
+    SendEvent({{"event", "open-link"},
+               {"ok", true},
+               {"state", link_state_},
+               {"items", link_rows_.size()},
                {"reason", link_message_}});
 }
 
@@ -109,7 +114,8 @@ void TrackerController::ApplyLinkRows(bool append) {
     ReportLinkOutcome(true, "opened", "", count);
 }
 
-void TrackerController::ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason, std::size_t items) {
+void TrackerController::ReportLinkOutcome(bool ok, const std::string& state, const std::string& reason,
+                                          std::size_t items) {
     link_state_ = state;
     link_message_ = reason;
     if (!ok) {

@@ -36,11 +36,15 @@ void TrackerController::ListProjects() {
         return TrackerWorker::Completion([this, result, connector] {
             if (IsStaleListing(connector)) return;
             if (const TrackerError* error = ErrorOf(*result)) {
-                SendEvent({{"event", "tracker-projects"}, {"ok", false}, {"projects", json::array()}, {"reason", NoteError(*error)}});
+                SendEvent({{"event", "tracker-projects"},
+                           {"ok", false},
+                           {"projects", json::array()},
+                           {"reason", NoteError(*error)}});
                 return;
             }
             projects_ = std::get<0>(*result);
-            SendEvent({{"event", "tracker-projects"}, {"ok", true}, {"projects", ProjectsJson(projects_)}, {"reason", ""}});
+            SendEvent(
+                {{"event", "tracker-projects"}, {"ok", true}, {"projects", ProjectsJson(projects_)}, {"reason", ""}});
         });
     });
 }
@@ -62,11 +66,17 @@ void TrackerController::ListPlaylists(const std::string& project_id) {
         return TrackerWorker::Completion([this, result, connector, project_id] {
             if (IsStaleListing(connector) || project_id != listing_project_) return;
             if (const TrackerError* error = ErrorOf(*result)) {
-                SendEvent({{"event", "tracker-playlists"}, {"ok", false}, {"playlists", json::array()}, {"reason", NoteError(*error)}});
+                SendEvent({{"event", "tracker-playlists"},
+                           {"ok", false},
+                           {"playlists", json::array()},
+                           {"reason", NoteError(*error)}});
                 return;
             }
             playlists_ = std::get<0>(*result);
-            SendEvent({{"event", "tracker-playlists"}, {"ok", true}, {"playlists", PlaylistsJson(playlists_)}, {"reason", ""}});
+            SendEvent({{"event", "tracker-playlists"},
+                       {"ok", true},
+                       {"playlists", PlaylistsJson(playlists_)},
+                       {"reason", ""}});
         });
     });
 }

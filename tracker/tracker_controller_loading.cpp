@@ -29,12 +29,14 @@ bool IsLocalMediaCandidate(const std::string& path) {
 }  // namespace
 
 std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::vector<TrackerItem>& items,
-                                                                   const std::string& playlist_id) const {
+                                                                    const std::string& playlist_id) const {
     std::vector<TrackerPlaylistRow> rows;
     for (const TrackerItem& item : items) {
         TrackerPlaylistRow built;
         PlaylistItem& row = built.item;
-        std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
+        std::string path = item.local_path.empty()
+                               ? std::string()
+                               : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
         if (!IsLocalMediaCandidate(path)) path.clear();
         if (!path.empty()) built.media_state = path == item.local_path ? 0 : 1;
         row.path = path;
@@ -66,7 +68,7 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
 }
 
 std::vector<PlaylistItem> TrackerController::TrackerItemsToRows(const std::vector<TrackerItem>& items,
-                                                         const std::string& playlist_id) const {
+                                                                const std::string& playlist_id) const {
     std::vector<PlaylistItem> rows;
     for (TrackerPlaylistRow& built : BuildPreviewRows(items, playlist_id)) rows.push_back(std::move(built.item));
     return rows;
@@ -84,27 +86,31 @@ void TrackerController::FetchPlaylist(const std::string& playlist_id, int32_t mo
     EndLinkWait();
     ClearLoadedRows();
     const uint64_t generation = ++load_generation_;
-    Enqueue("loading", [this, result, playlist_id, mode, generation,
-                        connector = connector_](const std::atomic<bool>& cancel) {
-        *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
-        return TrackerWorker::Completion([this, result, playlist_id, mode, generation] {
-            if (generation != load_generation_) {
-                Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
-                return;
-            }
-            if (const TrackerError* error = ErrorOf(*result)) {
-                Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
-                // A fetch for the window's preview shows its error there; only a load is announced.
-                if (mode >= 0)
-                    SendEvent({{"event", "tracker-loaded"}, {"ok", false}, {"items", 0}, {"missing_media", 0}, {"reason", ErrorText(*error)}});
-                return;
-            }
-            loaded_items_ = std::get<0>(*result);
-            loaded_rows_ = BuildPreviewRows(loaded_items_, playlist_id);
-            loaded_playlist_id_ = playlist_id;
-            if (mode >= 0) ApplyLoadedRows(mode == 1);
-        });
-    });
+    Enqueue("loading",
+            [this, result, playlist_id, mode, generation, connector = connector_](const std::atomic<bool>& cancel) {
+                *result = ConnectorUse(connector, cancel)->GetPlaylistItems(playlist_id);
+                return TrackerWorker::Completion([this, result, playlist_id, mode, generation] {
+                    if (generation != load_generation_) {
+                        Log("the items of playlist " + playlist_id + " came after another load was asked for: dropped");
+                        return;
+                    }
+                    if (const TrackerError* error = ErrorOf(*result)) {
+                        Log("loading playlist " + playlist_id + " failed: " + NoteError(*error));
+                        // A fetch for the window's preview shows its error there; only a load is announced.
+                        if (mode >= 0)
+                            SendEvent({{"event", "tracker-loaded"},
+                                       {"ok", false},
+                                       {"items", 0},
+                                       {"missing_media", 0},
+                                       {"reason", ErrorText(*error)}});
+                        return;
+                    }
+                    loaded_items_ = std::get<0>(*result);
+                    loaded_rows_ = BuildPreviewRows(loaded_items_, playlist_id);
+                    loaded_playlist_id_ = playlist_id;
+                    if (mode >= 0) ApplyLoadedRows(mode == 1);
+                });
+            });
 }
 
 int32_t TrackerController::ApplyLoadedRows(bool append) {
@@ -114,15 +120,19 @@ int32_t TrackerController::ApplyLoadedRows(bool append) {
     return static_cast<int32_t>(HandRowsToPlaylist(std::move(rows), append, "playlist " + loaded_playlist_id_));
 }
 
-std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source) {
-    const auto missing = std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
+std::size_t TrackerController::HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append,
+                                                  const std::string& source) {
+    const auto missing =
+        std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.path.empty(); });
     const std::size_t count = rows.size();
     if (hooks.load_items) hooks.load_items(std::move(rows), append);
     if (count > 0) {
         media_offer_pending_ = true;
         download_question_ = {};
     }
-    Log("loaded " + source + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) + " without local media");
-    SendEvent({{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
+    Log("loaded " + source + ": " + std::to_string(count) + " row(s), " + std::to_string(missing) +
+        " without local media");
+    SendEvent(
+        {{"event", "tracker-loaded"}, {"ok", true}, {"items", count}, {"missing_media", missing}, {"reason", ""}});
     return count;
 }

@@ -25,13 +25,11 @@ namespace {
 
 using nlohmann::json;
 
-std::string DecisionWord(int32_t status) {
-    return status == 1 ? "approved" : status == 2 ? "not_approved" : "pending";
-}
+std::string DecisionWord(int32_t status) { return status == 1 ? "approved" : status == 2 ? "not_approved" : "pending"; }
 
 // The work folder of one publication: root + "/tracker-publish/" + UTC time + "-" + number.
 std::string TrackerPublishFolder(const std::string& root, std::time_t when, int32_t number) {
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&when, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
@@ -42,7 +40,8 @@ std::string TrackerPublishFolder(const std::string& root, std::time_t when, int3
 std::optional<TrackerError> RenderPreparedFrames(const std::vector<TrackerNoteAttachment>& pictures,
                                                  const std::vector<TrackerRender>& renders) {
     if (renders.empty()) return std::nullopt;
-    const bool have_renders = std::any_of(renders.begin(), renders.end(), [](const TrackerRender& r) { return bool(r); });
+    const bool have_renders =
+        std::any_of(renders.begin(), renders.end(), [](const TrackerRender& r) { return bool(r); });
     if (have_renders && !pictures.empty() && !pictures.front().file.empty()) {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::path(pictures.front().file).parent_path();
@@ -117,7 +116,8 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             status = StatusToSend(row, &refusal);
             if (!refusal.empty()) tally->statuses_refused.push_back({{"index", index}, {"reason", refusal}});
         }
-        const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
+        const TrackerRowNumbering numbering =
+            hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
         std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
         const std::vector<NoteAttachment> attached_files = TrackerNotePictures(row);
         if (body.empty() && attached_files.empty() && frames.empty() && !status) continue;
@@ -172,29 +172,32 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         auto described = std::make_shared<std::vector<std::string>>();
         const std::string decision = DecisionWord(rows[static_cast<std::size_t>(prepared.row)].status);
         Enqueue("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision, described,
-                                      kind = site_.kind, connector = connector_](const std::atomic<bool>& cancel) {
+                               kind = site_.kind, connector = connector_](const std::atomic<bool>& cancel) {
             std::string error = CopyNotePicturesForSending(prepared.note.attachments).value_or("");
             std::optional<TrackerError> unrendered;
             if (error.empty()) unrendered = RenderPreparedFrames(prepared.note.attachments, prepared.renders);
             const std::string note_print =
                 error.empty() && !unrendered ? NoteFingerprintOfFiles(prepared.note, &error) : std::string();
             if (unrendered) *outcome = *unrendered;
-            else if (note_print.empty()) *outcome = TrackerError{"bad_request", error};
+            else if (note_print.empty())
+                *outcome = TrackerError{"bad_request", error};
             else {
                 *hash = PublishHash(note_print, prepared.note.status, decision);
                 const std::string old_note_part = prepared.previous.hash.substr(0, prepared.previous.hash.find('+'));
                 const bool note_changed = old_note_part != note_print;
                 const bool status_changed = *hash != prepared.previous.hash;
                 if (!note_changed && !status_changed) *outcome = std::string("unchanged");
-                else if (dry_run) *outcome = DescribePublish(*ConnectorUse(connector, cancel), kind, prepared.note,
-                                                             note_changed, *described);
+                else if (dry_run)
+                    *outcome = DescribePublish(*ConnectorUse(connector, cancel), kind, prepared.note, note_changed,
+                                               *described);
                 else if (note_changed && (!prepared.note.text.empty() || !prepared.note.attachments.empty())) {
                     *outcome = ConnectorUse(connector, cancel)->PublishNote(prepared.note);
                     *status_sent = prepared.note.status.has_value() && !ErrorOf(*outcome);
                 } else if (prepared.note.status) {
                     // A Kitsu status belongs to the task; the other sites keep it on the version.
                     const std::string& target = kind == "kitsu" ? prepared.note.task_id : prepared.note.version_id;
-                    const TrackerResult<bool> set = ConnectorUse(connector, cancel)->SetStatus(target, *prepared.note.status);
+                    const TrackerResult<bool> set =
+                        ConnectorUse(connector, cancel)->SetStatus(target, *prepared.note.status);
                     if (const TrackerError* failure = ErrorOf(set)) *outcome = *failure;
                     else {
                         *outcome = std::string("status");
@@ -234,7 +237,9 @@ void TrackerController::DropWaitingPublish() {
     deferred_options_ = {};
 }
 
-std::string TrackerController::ReviewerName() const { return hooks.reviewer_name ? hooks.reviewer_name() : std::string(); }
+std::string TrackerController::ReviewerName() const {
+    return hooks.reviewer_name ? hooks.reviewer_name() : std::string();
+}
 
 std::string TrackerController::ReviewerEmail() const {
     return hooks.reviewer_email ? hooks.reviewer_email() : std::string();
@@ -306,8 +311,12 @@ void TrackerController::FinishPublishRow(int32_t row, const std::string& shot_id
     }
     publish_results_.push_back(line);
     if (--tally.pending > 0) return;
-    json event = {{"event", "tracker-publish-done"}, {"dry_run", dry_run},       {"published", tally.published},
-                  {"skipped", tally.skipped},        {"failed", tally.failed}, {"statuses", tally.statuses},
+    json event = {{"event", "tracker-publish-done"},
+                  {"dry_run", dry_run},
+                  {"published", tally.published},
+                  {"skipped", tally.skipped},
+                  {"failed", tally.failed},
+                  {"statuses", tally.statuses},
                   {"statuses_refused", tally.statuses_refused}};
     if (dry_run) event["requests"] = tally.requests;
     Log("publication done: " + std::to_string(tally.published) + " published, " + std::to_string(tally.skipped) +

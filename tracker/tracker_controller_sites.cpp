@@ -44,7 +44,8 @@ bool TrackerController::SaveSites(std::string* error) {
 }
 
 const TrackerSiteConfig* TrackerController::FindSite(const std::string& id) const {
-    const auto found = std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; });
+    const auto found =
+        std::find_if(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) { return s.id == id; });
     return found == sites_.end() ? nullptr : &*found;
 }
 
@@ -78,7 +79,8 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             if (secret.empty() && store) {
                 std::string message;
                 if (std::optional<std::string> kept = store->Read(target, site.user, message)) secret = *kept;
-                else outcome->store_message = message;
+                else
+                    outcome->store_message = message;
             }
             if (secret.empty())
                 return TrackerError{"auth_failed", "no " + TrackerSecretLabel(site.kind) +
@@ -100,8 +102,10 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             if (!ErrorOf(signed_in)) {
                 // A site whose statuses cannot be read still connects: statuses go as the map says.
                 TrackerResult<std::vector<TrackerStatus>> statuses = use->ListStatuses();
-                if (const TrackerError* error = ErrorOf(statuses)) outcome->statuses_error = error->kind + ": " + error->message;
-                else outcome->statuses = std::get<0>(statuses);
+                if (const TrackerError* error = ErrorOf(statuses))
+                    outcome->statuses_error = error->kind + ": " + error->message;
+                else
+                    outcome->statuses = std::get<0>(statuses);
             }
             return signed_in;
         };
@@ -117,7 +121,8 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             connecting_site_.clear();
             if (done.stored) {
                 secret_available_[site.id] = true;
-                if (typed_secrets_.count(site.id) > 0 && typed_secrets_[site.id] == typed_secret) typed_secrets_.erase(site.id);
+                if (typed_secrets_.count(site.id) > 0 && typed_secrets_[site.id] == typed_secret)
+                    typed_secrets_.erase(site.id);
             }
             if (!done.store_message.empty()) Log("tracker: the credential store: " + done.store_message);
             if (done.store_encrypted) store_encrypted_ = done.store_encrypted;
@@ -139,7 +144,11 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                         "): each status goes as the status map says");
                 ProposeStatusMapIfEmpty();
                 Log("connected to " + site.id + " as " + user_name_);
-                SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
+                SendEvent({{"event", "tracker-connected"},
+                           {"ok", true},
+                           {"reason", ""},
+                           {"site", site.id},
+                           {"user", user_name_}});
                 if (pending_open_ && pending_open_->site_id == site.id) RunPendingLinkJob();
                 return;
             }
@@ -149,10 +158,12 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
             connection_text_ = text;
             connection_ok_ = false;
             Log("connecting to " + site.id + " failed: " + text);
-            SendEvent({{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
+            SendEvent(
+                {{"event", "tracker-connected"}, {"ok", false}, {"reason", text}, {"site", site.id}, {"user", ""}});
             if (pending_open_ && pending_open_->site_id == site.id) {
                 pending_open_.reset();
-                ReportLinkOutcome(false, "failed", "connect to " + site.id + " once in File > Tracker... (" + text + ")");
+                ReportLinkOutcome(false, "failed",
+                                  "connect to " + site.id + " once in File > Tracker... (" + text + ")");
             }
         });
     });
@@ -190,7 +201,8 @@ TrackerSiteConfig WithoutEmptyEntries(TrackerSiteConfig site) {
     std::vector<PathRule> rules;
     for (const PathRule& rule : site.path_map)
         if (!TrimSpaces(rule.from).empty())
-            rules.push_back({TrimSpaces(rule.from), TrimSpaces(rule.to_windows), TrimSpaces(rule.to_linux), TrimSpaces(rule.to_macos)});
+            rules.push_back({TrimSpaces(rule.from), TrimSpaces(rule.to_windows), TrimSpaces(rule.to_linux),
+                             TrimSpaces(rule.to_macos)});
     site.status_map = std::move(statuses);
     site.field_map = std::move(fields);
     site.path_map = std::move(rules);
@@ -199,7 +211,8 @@ TrackerSiteConfig WithoutEmptyEntries(TrackerSiteConfig site) {
 
 }  // namespace
 
-std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited, const std::string& editing_id,
+std::vector<std::string> TrackerController::SaveTrackerSite(const TrackerSiteConfig& edited,
+                                                            const std::string& editing_id,
                                                             const std::string& typed_secret) {
     TrackerSiteConfig site = WithoutEmptyEntries(edited);
     while (!site.base_url.empty() && site.base_url.back() == '/') site.base_url.pop_back();
@@ -257,12 +270,12 @@ void TrackerController::Forget(const std::string& site_id) {
         return s.user == site.user && TrackerSecretTarget(SiteKeyOfUrl(s.base_url)) == target;
     });
     if (shared) return;
-    Enqueue("connecting", [target, user = site.user, store = secret_store](const std::atomic<bool>&)
-                                     -> TrackerWorker::Completion {
-        std::string message;
-        if (store) store->Erase(target, user, message);
-        return [] {};
-    });
+    Enqueue("connecting",
+            [target, user = site.user, store = secret_store](const std::atomic<bool>&) -> TrackerWorker::Completion {
+                std::string message;
+                if (store) store->Erase(target, user, message);
+                return [] {};
+            });
 }
 
 void TrackerController::ProposeStatusMapIfEmpty() {
@@ -306,7 +319,8 @@ void TrackerController::RefreshSecrets() {
             std::string message;
             bool available = TrackerSecretFromEnvironment(site.id).has_value();
             if (!available && store)
-                available = store->Read(TrackerSecretTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
+                available =
+                    store->Read(TrackerSecretTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
             (*known)[site.id] = available;
         }
         return TrackerWorker::Completion([this, known, encrypted] {

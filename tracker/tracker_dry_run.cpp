@@ -11,7 +11,8 @@
 namespace {
 
 bool IsCredentialHeader(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name == "authorization" || name == "proxy-authorization" || name == "cookie" || name == "set-cookie" ||
            name == "ftrack-api-key" || name == "x-api-key";
 }
@@ -47,8 +48,9 @@ TrackerResult<std::vector<std::string>> DryRunOnConnector(TrackerConnector& conn
     return TrackerError{"not_implemented", "no dry run for this kind of tracker"};
 }
 
-TrackerResult<std::string> DescribePublish(TrackerConnector& connector, const std::string& kind, const TrackerNote& note,
-                                           bool note_changed, std::vector<std::string>& described) {
+TrackerResult<std::string> DescribePublish(TrackerConnector& connector, const std::string& kind,
+                                           const TrackerNote& note, bool note_changed,
+                                           std::vector<std::string>& described) {
     const bool sends_note = note_changed && (!note.text.empty() || !note.attachments.empty());
     if (!sends_note && !note.status) return std::string("unchanged");
     TrackerResult<std::vector<std::string>> requests = DryRunOnConnector(connector, kind, note, !sends_note);

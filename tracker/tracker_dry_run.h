@@ -19,5 +19,6 @@ TrackerResult<std::vector<std::string>> DryRunOnConnector(TrackerConnector& conn
 // The dry run of one row's publish, choosing as the publish does: the note
 // when it changed and has a text or pictures, else its status alone. Gives
 // "dry_run" with `described` filled, "unchanged" when nothing would go, or the error.
-TrackerResult<std::string> DescribePublish(TrackerConnector& connector, const std::string& kind, const TrackerNote& note,
-                                           bool note_changed, std::vector<std::string>& described);
+TrackerResult<std::string> DescribePublish(TrackerConnector& connector, const std::string& kind,
+                                           const TrackerNote& note, bool note_changed,
+                                           std::vector<std::string>& described);

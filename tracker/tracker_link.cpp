@@ -42,7 +42,8 @@ bool ParseIdList(const std::string& text, std::vector<std::string>& ids, Valid v
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string piece = normal(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string piece =
+            normal(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!valid(piece)) {
             ids.clear();
             return false;

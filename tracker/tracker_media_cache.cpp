@@ -68,7 +68,8 @@ void CleanStaleTrackerMedia(const std::string& folder, int32_t days) {
     std::error_code code;
     for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
         std::error_code ignored;
-        if (entry.is_regular_file(ignored) && !IsFresh(entry.path(), days)) std::filesystem::remove(entry.path(), ignored);
+        if (entry.is_regular_file(ignored) && !IsFresh(entry.path(), days))
+            std::filesystem::remove(entry.path(), ignored);
     }
 }
 
@@ -106,7 +107,8 @@ void TrimTrackerMedia(const std::string& media_root, uint64_t largest_total, con
 
 std::string PreviewSizeRefusal(int64_t bytes) {
     if (bytes <= kLargestTrackerPreview) return {};
-    return "the preview is " + std::to_string(bytes / (1024 * 1024)) + " MB: more than 2 GB is not downloaded in this version";
+    return "the preview is " + std::to_string(bytes / (1024 * 1024)) +
+           " MB: more than 2 GB is not downloaded in this version";
 }
 
 std::string FormatMegabytes(int64_t bytes) {
@@ -149,8 +151,8 @@ TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::s
     if (!ErrorOf(result) && !out.fail()) {
         std::filesystem::rename(part, target, code);
         if (!code) {
-            TrimTrackerMedia(std::filesystem::path(target).parent_path().parent_path().string(), kLargestTrackerMediaTotal,
-                             target);
+            TrimTrackerMedia(std::filesystem::path(target).parent_path().parent_path().string(),
+                             kLargestTrackerMediaTotal, target);
             return result;
         }
         result = TrackerError{"network", "the preview could not be kept: " + code.message()};
@@ -211,8 +213,8 @@ std::map<std::string, std::string> CachedTrackerMediaOfRows(const std::vector<Tr
                                                             int32_t days) {
     std::map<std::string, std::string> kept;
     if (root.empty()) return kept;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (const TrackerPlaylistRow& row : rows) {
         const std::string& reference = row.item.x_tracking.media_ref;
         if (!row.item.path.empty() || !TrackerMediaRefOfSite(site, reference) || kept.count(reference) > 0) continue;

@@ -83,7 +83,8 @@ std::string TrackerNoteBody(const PlaylistItem& row) {
 
 std::string OnlineDecisionLine(const PlaylistItem& row) {
     static const char* const kLabels[] = {"Pending", "Approved", "Not Approved"};
-    if (row.decided_status < 0 || row.decided_status > 2 || row.decided_status != row.status || row.decided_by_name.empty())
+    if (row.decided_status < 0 || row.decided_status > 2 || row.decided_status != row.status ||
+        row.decided_by_name.empty())
         return {};
     return std::string(kLabels[row.decided_status]) + " by " + row.decided_by_name + " (online review)";
 }

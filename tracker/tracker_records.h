@@ -90,7 +90,6 @@ struct TrackerNote {
     std::string author_email;
 };
 
-
 inline bool operator==(const PathRule& a, const PathRule& b) {
     return a.from == b.from && a.to_windows == b.to_windows && a.to_linux == b.to_linux && a.to_macos == b.to_macos;
 }

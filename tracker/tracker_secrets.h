@@ -11,8 +11,10 @@
 class TrackerSecretStore {
 public:
     virtual ~TrackerSecretStore() = default;
-    virtual bool Store(const std::string& target, const std::string& user, const std::string& secret, std::string& message) = 0;
-    virtual std::optional<std::string> Read(const std::string& target, const std::string& user, std::string& message) = 0;
+    virtual bool Store(const std::string& target, const std::string& user, const std::string& secret,
+                       std::string& message) = 0;
+    virtual std::optional<std::string> Read(const std::string& target, const std::string& user,
+                                            std::string& message) = 0;
     virtual bool Erase(const std::string& target, const std::string& user, std::string& message) = 0;
     virtual bool IsEncrypted() = 0;
 };
@@ -20,7 +22,8 @@ public:
 class CredentialStoreSecrets final : public TrackerSecretStore {
 public:
     explicit CredentialStoreSecrets(std::string profile_folder) : profile_folder_(std::move(profile_folder)) {}
-    bool Store(const std::string& target, const std::string& user, const std::string& secret, std::string& message) override;
+    bool Store(const std::string& target, const std::string& user, const std::string& secret,
+               std::string& message) override;
     std::optional<std::string> Read(const std::string& target, const std::string& user, std::string& message) override;
     bool Erase(const std::string& target, const std::string& user, std::string& message) override;
     bool IsEncrypted() override;

@@ -6,7 +6,8 @@
 #include "tracker/tracker_controller.h"
 
 std::shared_ptr<TrackerConnector> MakeTrackerConnector(const TrackerSiteConfig& site, const std::string& secret,
-                                                       std::function<void(const std::string&)> log, std::string* error) {
+                                                       std::function<void(const std::string&)> log,
+                                                       std::string* error) {
     if (site.kind == "kitsu") return MakeKitsuConnector(site, secret, std::move(log), error);
     if (site.kind == "flow") return MakeFlowConnector(site, secret, std::move(log), error);
     if (site.kind == "ftrack") return MakeFtrackConnector(site, secret, std::move(log), error);

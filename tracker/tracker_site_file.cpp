@@ -71,8 +71,11 @@ TrackerSiteConfig SiteOf(const nlohmann::json& object, std::vector<std::string>&
 }
 
 nlohmann::json JsonOf(const TrackerSiteConfig& site) {
-    nlohmann::json object = {{"base_url", site.base_url}, {"id", site.id},     {"kind", site.kind},
-                             {"user", site.user},         {"status_map", site.status_map},
+    nlohmann::json object = {{"base_url", site.base_url},
+                             {"id", site.id},
+                             {"kind", site.kind},
+                             {"user", site.user},
+                             {"status_map", site.status_map},
                              {"field_map", site.field_map}};
     if (!site.ca_cert_file.empty()) object["ca_cert_file"] = site.ca_cert_file;
     if (!site.proxy.empty()) object["proxy"] = site.proxy;
@@ -103,10 +106,12 @@ std::string TrackerSecretLabel(const std::string& kind) {
 }
 
 std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::string& kind) {
-    if (kind == "kitsu") return {{"media_path", "a key of the shot's data"}, {"colorspace", "a key of the shot's data"}};
+    if (kind == "kitsu")
+        return {{"media_path", "a key of the shot's data"}, {"colorspace", "a key of the shot's data"}};
     if (kind == "ftrack")
-        return {{"component", "main"},   {"location", "any but ftrack's own"}, {"location_prefix", ""},
-                {"first_frame", "fstart"}, {"last_frame", "fend"},            {"fps", "fps"},
+        return {{"component", "main"},   {"location", "any but ftrack's own"},
+                {"location_prefix", ""}, {"first_frame", "fstart"},
+                {"last_frame", "fend"},  {"fps", "fps"},
                 {"colorspace", ""}};
     if (kind == "flow")
         return {{"frames_path", "sg_path_to_frames"},

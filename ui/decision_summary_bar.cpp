@@ -16,7 +16,6 @@
 
 namespace {
 
-
 SessionUiRect RectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
 
 uint32_t Faded(uint32_t colour, bool disabled) {
@@ -60,7 +59,8 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     } else {
         const ImGuiCol control = hovered && model.enabled ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
         draw_list->AddRectFilled(min, max, ImGui::GetColorU32(control), rounding);
-        draw_list->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), rounding, 0, std::max(ScaledPixels(1.0f, s), 1.0f));
+        draw_list->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Border), rounding, 0,
+                           std::max(ScaledPixels(1.0f, s), 1.0f));
     }
 
     const float font_size = ScaledPixels(kLabelSize, s);
@@ -82,7 +82,8 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     draw_list->PushClipRect(min, max, true);
     if (icon_only) {
         const float side = std::round(font_size * 1.25f);
-        DrawStatusIcon(draw_list, ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
+        DrawStatusIcon(draw_list,
+                       ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
                        side, ink, status);
     } else {
         const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
@@ -92,9 +93,8 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     }
     draw_list->PopClipRect();
 
-    SessionUiRect DecisionSummaryOutput::*const kRects[] = {&DecisionSummaryOutput::not_approved,
-                                                            &DecisionSummaryOutput::pending,
-                                                            &DecisionSummaryOutput::approved};
+    SessionUiRect DecisionSummaryOutput::*const kRects[] = {
+        &DecisionSummaryOutput::not_approved, &DecisionSummaryOutput::pending, &DecisionSummaryOutput::approved};
     out.*kRects[column] = RectOf(min, max);
 }
 
@@ -124,7 +124,8 @@ void DrawStrip(const DecisionSummaryModel& model, ImVec2 min, float width, float
 float DecisionSummaryBar::Height(const DecisionSummaryModel& model) {
     const float s = ScaleOrOne(model.scale);
     float height = ScaledPixels(28.0f, s) + 2.0f * ScaledPixels(6.0f, s);
-    if (model.detail_row) height += ScaledPixels(12.0f, s) + ScaledPixels(6.0f, s) + ScaledPixels(8.0f, s) + ScaledPixels(6.0f, s);
+    if (model.detail_row)
+        height += ScaledPixels(12.0f, s) + ScaledPixels(6.0f, s) + ScaledPixels(8.0f, s) + ScaledPixels(6.0f, s);
     return height;
 }
 
@@ -146,8 +147,8 @@ DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, 
         const float f = ScaledPixels(12.0f, s);
         const ImVec2 text_at(origin.x, top + h + e);
         const std::string progress = DecisionProgressText(model.counts);
-        const float text_width = std::min(ImGui::GetFont()->CalcTextSizeA(f, FLT_MAX, 0.0f, progress.c_str()).x,
-                                          available_width);
+        const float text_width =
+            std::min(ImGui::GetFont()->CalcTextSizeA(f, FLT_MAX, 0.0f, progress.c_str()).x, available_width);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->PushClipRect(text_at, ImVec2(text_at.x + available_width, text_at.y + f), true);
         draw->AddText(ImGui::GetFont(), f, text_at, ThemeColorU32(kThemeDimText), progress.c_str());

@@ -25,19 +25,19 @@ void NoteDrawnText(const ImDrawList* list, const ImFont* font, const char* begin
 extern "C" {
 
 void __real__ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4(ImDrawList* list, const ImFont* font,
-                                                                        float size, const ImVec2& pos, ImU32 colour,
-                                                                        const char* begin, const char* end,
-                                                                        float wrap_width, const ImVec4* clip);
+                                                                         float size, const ImVec2& pos, ImU32 colour,
+                                                                         const char* begin, const char* end,
+                                                                         float wrap_width, const ImVec4* clip);
 void __real__ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_(ImDrawList* list, const ImVec2& pos, ImU32 colour,
                                                      const char* begin, const char* end);
 
 void __wrap__ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4(ImDrawList* list, const ImFont* font,
-                                                                        float size, const ImVec2& pos, ImU32 colour,
-                                                                        const char* begin, const char* end,
-                                                                        float wrap_width, const ImVec4* clip) {
+                                                                         float size, const ImVec2& pos, ImU32 colour,
+                                                                         const char* begin, const char* end,
+                                                                         float wrap_width, const ImVec4* clip) {
     NoteDrawnText(list, font, begin, end);
     __real__ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4(list, font, size, pos, colour, begin, end,
-                                                                       wrap_width, clip);
+                                                                        wrap_width, clip);
 }
 
 void __wrap__ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_(ImDrawList* list, const ImVec2& pos, ImU32 colour,

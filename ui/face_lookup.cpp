@@ -71,7 +71,8 @@ FcCharSet* CharactersOf(const std::string& path) {
     FcFontSet* fonts = FcFontList(config, pattern, objects);
     FcCharSet* characters = nullptr;
     FcCharSet* listed = nullptr;
-    if (fonts != nullptr && fonts->nfont > 0 && FcPatternGetCharSet(fonts->fonts[0], FC_CHARSET, 0, &listed) == FcResultMatch)
+    if (fonts != nullptr && fonts->nfont > 0 &&
+        FcPatternGetCharSet(fonts->fonts[0], FC_CHARSET, 0, &listed) == FcResultMatch)
         characters = FcCharSetCopy(listed);
     if (fonts != nullptr) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);

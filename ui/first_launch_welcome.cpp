@@ -17,7 +17,8 @@ ItemRect WelcomeItemRect() {
 }
 
 // A full-width card with a title and a wrapped line; true when clicked.
-bool WelcomeAnswerCard(const char* id, const char* title, const char* text, float s, ImFont* title_font, ItemRect& rect) {
+bool WelcomeAnswerCard(const char* id, const char* title, const char* text, float s, ImFont* title_font,
+                       ItemRect& rect) {
     const float width = ImGui::GetContentRegionAvail().x;
     const float pad = std::round(14.0f * s);
     const float text_height = ImGui::CalcTextSize(text, nullptr, false, width - 2.0f * pad).y;
@@ -48,12 +49,14 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     const auto u = [s](float v) { return std::round(v * s); };
     if (!ImGui::IsPopupOpen(kWelcomeTitle)) ImGui::OpenPopup(kWelcomeTitle);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f), ImGuiCond_Always,
+        ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(u(480), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(u(20), u(18)));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar |
+                                   ImGuiWindowFlags_AlwaysAutoResize;
     if (!ImGui::BeginPopupModal(kWelcomeTitle, nullptr, flags)) {
         ImGui::PopStyleVar();
         return result;
@@ -64,12 +67,14 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     ImGui::TextUnformatted("How will you use Dovrane Review?");
     PopFontScaled();
     ImGui::Dummy(ImVec2(0, u(6)));
-    if (WelcomeAnswerCard("##answer_review", kWelcomeAnswers[0], "The shots, the picture, notes, paint-overs and sessions.", s,
-                   input.title_font, result.controls[0]))
+    if (WelcomeAnswerCard("##answer_review", kWelcomeAnswers[0],
+                          "The shots, the picture, notes, paint-overs and sessions.", s, input.title_font,
+                          result.controls[0]))
         result.choice = 0;
     ImGui::Dummy(ImVec2(0, u(2)));
-    if (WelcomeAnswerCard("##answer_all", kWelcomeAnswers[1], "Every panel: cache, metadata, Version Board, export, console.",
-                   s, input.title_font, result.controls[1]))
+    if (WelcomeAnswerCard("##answer_all", kWelcomeAnswers[1],
+                          "Every panel: cache, metadata, Version Board, export, console.", s, input.title_font,
+                          result.controls[1]))
         result.choice = 1;
     ImGui::Dummy(ImVec2(0, u(4)));
     if (input.name != nullptr && input.email != nullptr) {
@@ -89,7 +94,8 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     }
     PushFontScaled(nullptr, 0.85f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeDimText]));
-    ImGui::TextWrapped("You can switch at any time: Window > Essential / Complete, or Preferences > General > Appearance.");
+    ImGui::TextWrapped(
+        "You can switch at any time: Window > Essential / Complete, or Preferences > General > Appearance.");
     ImGui::PopStyleColor();
     PopFontScaled();
     ImGui::Dummy(ImVec2(0, u(4)));
@@ -97,7 +103,8 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - skip_width);
     if (ImGui::Button("Skip")) result.skipped = true;
     result.controls[4] = WelcomeItemRect();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Skip keeps Complete and the defaults: your account's name, no e-mail.");
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Skip keeps Complete and the defaults: your account's name, no e-mail.");
     if (result.skipped || result.choice >= 0) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     return result;

@@ -26,9 +26,10 @@ namespace {
 // narrow spaces), currency signs, arrows, a few operators (minus, infinity), geometric shapes
 // (triangles, squares, circles), the warning and star signs and dingbats
 // (check marks, crosses, the raised hand).
-#define DOVRANE_INTERFACE_RANGES_AFTER_DIGITS                                                                   \
-    0x00FF, 0x0100, 0x017F, 0x02C6, 0x02DD, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190, 0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, \
-        0x2260, 0x2265, 0x25A0, 0x25FF, 0x2605, 0x2606, 0x26A0, 0x26A0, 0x2700, 0x27BF, 0
+#define DOVRANE_INTERFACE_RANGES_AFTER_DIGITS                                                                       \
+    0x00FF, 0x0100, 0x017F, 0x02C6, 0x02DD, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190, \
+        0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, 0x2260, 0x2265, 0x25A0, 0x25FF, 0x2605, 0x2606, 0x26A0, 0x26A0,     \
+        0x2700, 0x27BF, 0
 constexpr ImWchar kWithDigits[] = {0x0020, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
 constexpr ImWchar kWithoutDigits[] = {0x0020, 0x002F, 0x003A, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
 #undef DOVRANE_INTERFACE_RANGES_AFTER_DIGITS
@@ -270,7 +271,8 @@ bool BuildInterfaceAtlas(ImFontAtlas* atlas) {
 std::vector<char32_t> MissingGlyphs(const ImFont* font, std::string_view text) {
     std::vector<char32_t> missing;
     if (font == nullptr) return missing;
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (plain) return missing;  // the faces always carry ASCII
     for (char32_t c : DecodeUtf8CodePoints(text)) {
         if (c < 0x80 || c == U'\n' || c == U'\r' || c == IM_UNICODE_CODEPOINT_INVALID) continue;

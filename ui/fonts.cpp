@@ -198,7 +198,8 @@ void FillFontBlock(FontBlock& block) {
     size_t at = 0;
     block[at++] = fonts.main;
     for (int family = 0; family < kTextToolFamilyCount; ++family)
-        for (int style = 0; style < kTextToolStyleCount; ++style) block[at++] = TextToolFaceOrMain(family, style, false);
+        for (int style = 0; style < kTextToolStyleCount; ++style)
+            block[at++] = TextToolFaceOrMain(family, style, false);
     block[at++] = fonts.plain;
     block[at++] = fonts.mono;
     block[at++] = fonts.lockup_600;
@@ -272,7 +273,8 @@ void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceF
         fonts.plain = fonts.main;
     } else {
         fonts.main = LoadFontWithDigitFace(nullptr, sources.files, metrics.base, metrics.own_face_offset);
-        if (fonts.main == nullptr && !stand_in.empty()) fonts.main = AddFace(stand_in, metrics.base, metrics.stand_in_offset);
+        if (fonts.main == nullptr && !stand_in.empty())
+            fonts.main = AddFace(stand_in, metrics.base, metrics.stand_in_offset);
         if (fonts.main == nullptr) fonts.main = AddBuiltInFace(metrics.base, metrics.stand_in_offset);
 
         fonts.plain = LoadFontWithDigitFace(nullptr, sources.files, metrics.base, metrics.own_plain_offset);
@@ -305,16 +307,17 @@ std::string LoadBrandFontsFrom(ImGuiContext* context, float scale, const BrandFo
     const float size = BrandFontPixels(scale);
     const std::string path_600 =
         !sources.files.semibold.empty() ? sources.files.semibold : FirstExistingFile(sources.face_600);
-    const std::string path_300 = !sources.files.light.empty() ? sources.files.light : FirstExistingFile(sources.face_300);
+    const std::string path_300 =
+        !sources.files.light.empty() ? sources.files.light : FirstExistingFile(sources.face_300);
     ImFont* face_600 = AddFace(path_600, size, 0.0f);
     ImFont* face_300 = AddFace(path_300, size, 0.0f);
 
     InterfaceFontHandles& fonts = CurrentInterfaceFonts();
     fonts.lockup_600 = face_600 != nullptr ? face_600 : fonts.plain;
     fonts.lockup_300 = face_300 != nullptr ? face_300 : fonts.plain;
-    return "[Brand] lockup fonts at " + std::to_string(static_cast<long>(size)) + " px: 600 = " +
-           LoadedPathOr(path_600, face_600, "the regular font (no bold face found)") + ", 300 = " +
-           LoadedPathOr(path_300, face_300, "the regular font");
+    return "[Brand] lockup fonts at " + std::to_string(static_cast<long>(size)) +
+           " px: 600 = " + LoadedPathOr(path_600, face_600, "the regular font (no bold face found)") +
+           ", 300 = " + LoadedPathOr(path_300, face_300, "the regular font");
 }
 
 void LoadBrandFonts(ImGuiContext* context, float scale) {

@@ -45,9 +45,9 @@ using TextToolFonts = std::array<std::array<ImFont*, kTextToolStyleCount>, kText
 // The font slots, all fonts of the atlas in use when the fonts were last
 // loaded; null where nothing was loaded.
 struct InterfaceFontHandles {
-    ImFont* main = nullptr;   // UiFont: the atlas's first face, raised above its baseline
-    ImFont* plain = nullptr;  // UiFontPlain: the same face on its natural baseline
-    ImFont* mono = nullptr;   // UiMonoFont: null without a monospaced file
+    ImFont* main = nullptr;        // UiFont: the atlas's first face, raised above its baseline
+    ImFont* plain = nullptr;       // UiFontPlain: the same face on its natural baseline
+    ImFont* mono = nullptr;        // UiMonoFont: null without a monospaced file
     ImFont* lockup_600 = nullptr;  // LockupFont600: the brand's semibold face, else UiFontPlain
     ImFont* lockup_300 = nullptr;  // LockupFont300: the brand's light face, else UiFontPlain
 };
@@ -83,11 +83,11 @@ bool AddWantedTextToolFaces();
 // The pixel sizes and vertical glyph offsets (negative is upward) at a scale;
 // a scale of 0 or less counts as 1.
 struct InterfaceFontMetrics {
-    float base = 0.0f;               // 16 x scale
-    float mono = 0.0f;               // base x 0.85, rounded to whole pixels
-    float own_face_offset = 0.0f;    // UiFont from the program's own face: -2.75 x scale
-    float own_plain_offset = 0.0f;   // UiFontPlain from the program's own face: +0.75 x scale
-    float stand_in_offset = 0.0f;    // UiFont from a system face or the built-in one, text tool fonts: -3.5 x scale
+    float base = 0.0f;              // 16 x scale
+    float mono = 0.0f;              // base x 0.85, rounded to whole pixels
+    float own_face_offset = 0.0f;   // UiFont from the program's own face: -2.75 x scale
+    float own_plain_offset = 0.0f;  // UiFontPlain from the program's own face: +0.75 x scale
+    float stand_in_offset = 0.0f;   // UiFont from a system face or the built-in one, text tool fonts: -3.5 x scale
 };
 InterfaceFontMetrics InterfaceFontMetricsFor(float scale);
 
@@ -114,7 +114,7 @@ void LoadInterfaceFonts(ImGuiContext* context, float scale);
 float BrandFontPixels(float scale);
 
 struct BrandFontSources {
-    InterfaceFontFiles files;         // semibold and light faces of the program's own
+    InterfaceFontFiles files;           // semibold and light faces of the program's own
     std::vector<std::string> face_600;  // system candidates, the first existing one is used
     std::vector<std::string> face_300;
 };

@@ -56,15 +56,15 @@ std::vector<std::string> LinuxFontCandidates(const std::string& path) {
 
     using Family = std::pair<const char*, const char*>;
     if (folder == "liberation") {
-        for (const auto& [prefix, name] : {Family{"LiberationSans", "sans"}, Family{"LiberationSerif", "serif"},
-                                           Family{"LiberationMono", "mono"}}) {
+        for (const auto& [prefix, name] :
+             {Family{"LiberationSans", "sans"}, Family{"LiberationSerif", "serif"}, Family{"LiberationMono", "mono"}}) {
             if (!StartsWith(file, prefix)) continue;
             candidates.push_back(std::string("/usr/share/fonts/liberation-") + name + "/" + file);
             break;
         }
     } else if (folder == "dejavu") {
-        for (const auto& [prefix, name] : {Family{"DejaVuSansMono", "sans-mono"}, Family{"DejaVuSans", "sans"},
-                                           Family{"DejaVuSerif", "serif"}}) {
+        for (const auto& [prefix, name] :
+             {Family{"DejaVuSansMono", "sans-mono"}, Family{"DejaVuSans", "sans"}, Family{"DejaVuSerif", "serif"}}) {
             if (!StartsWith(file, prefix)) continue;
             candidates.push_back(std::string("/usr/share/fonts/dejavu-") + name + "-fonts/" + file);
             break;
@@ -109,7 +109,8 @@ std::string TextToolFontPath(int family, int style) {
         {"opentype/comic-neue/ComicNeue-Regular.otf", "opentype/comic-neue/ComicNeue-Bold.otf",
          "opentype/comic-neue/ComicNeue-Italic.otf", "opentype/comic-neue/ComicNeue-BoldItalic.otf"},
     }};
-    return std::string("/usr/share/fonts/") + kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
+    return std::string("/usr/share/fonts/") +
+           kFiles[static_cast<std::size_t>(family - 1)][static_cast<std::size_t>(style)];
 }
 
 std::string FirstExistingFile(const std::vector<std::string>& candidates) {

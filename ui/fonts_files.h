@@ -8,11 +8,11 @@
 
 // The program's own faces, each an existing file's full path or empty.
 struct InterfaceFontFiles {
-    std::string regular;    // "fonts/geist/Geist-Regular.ttf"
-    std::string digits;     // "fonts/geist/GeistMono-Regular.ttf": its digits replace the regular face's
-    std::string mono;       // the monospaced face: the same file as the digit face
-    std::string semibold;   // "fonts/geist/Geist-SemiBold.ttf", for the brand lockup
-    std::string light;      // "fonts/geist/Geist-Light.ttf", for the brand lockup
+    std::string regular;   // "fonts/geist/Geist-Regular.ttf"
+    std::string digits;    // "fonts/geist/GeistMono-Regular.ttf": its digits replace the regular face's
+    std::string mono;      // the monospaced face: the same file as the digit face
+    std::string semibold;  // "fonts/geist/Geist-SemiBold.ttf", for the brand lockup
+    std::string light;     // "fonts/geist/Geist-Light.ttf", for the brand lockup
 };
 
 // Resolves a shipped file's relative name to a path (FindResourceFile).

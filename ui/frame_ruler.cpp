@@ -47,15 +47,14 @@ void DrawFrameRuler(ImDrawList* draw_list, ImFont* font, const FrameRulerDraw& r
 }
 
 bool DrawFrameMarkersOnStrip(ImDrawList* draw_list, const std::vector<FrameMarker>* markers,
-                             const StripMarkersInput& strip, bool tooltip_allowed,
-                             std::vector<FrameMarkerBox>* boxes) {
+                             const StripMarkersInput& strip, bool tooltip_allowed, std::vector<FrameMarkerBox>* boxes) {
     const StripMarkersLayout layout = LayOutFrameMarkers(markers, strip);
     if (layout.placed.empty()) return false;
     const ImU32 colour = ThemeColorU32(kRulerColour);
     for (const PlacedFrameMarker& placed : layout.placed) {
         if (draw_list != nullptr) {
-            draw_list->AddRect(ImVec2(placed.box.x0, placed.box.y0), ImVec2(placed.box.x1, placed.box.y1), colour,
-                               0.0f, 0, layout.thickness);
+            draw_list->AddRect(ImVec2(placed.box.x0, placed.box.y0), ImVec2(placed.box.x1, placed.box.y1), colour, 0.0f,
+                               0, layout.thickness);
         }
         if (boxes != nullptr) boxes->push_back(placed.box);
     }

@@ -37,5 +37,4 @@ void DrawFrameRuler(ImDrawList* draw_list, ImFont* font, const FrameRulerDraw& r
 // button is up. `boxes`, when given, receives the box of each marker drawn.
 // Returns whether a tooltip was shown.
 bool DrawFrameMarkersOnStrip(ImDrawList* draw_list, const std::vector<FrameMarker>* markers,
-                             const StripMarkersInput& strip, bool tooltip_allowed,
-                             std::vector<FrameMarkerBox>* boxes);
+                             const StripMarkersInput& strip, bool tooltip_allowed, std::vector<FrameMarkerBox>* boxes);

@@ -13,6 +13,4 @@ void NoteInjectedInput(int64_t frame) {
     if (frame > LastFrame()) LastFrame() = frame;
 }
 
-bool InputInjectedRecently(int64_t frame) {
-    return LastFrame() >= 0 && frame - LastFrame() <= kInjectedInputFrames;
-}
+bool InputInjectedRecently(int64_t frame) { return LastFrame() >= 0 && frame - LastFrame() <= kInjectedInputFrames; }

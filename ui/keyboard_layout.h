@@ -15,8 +15,8 @@
 inline constexpr int32_t kKeyTab = 512;
 inline constexpr int32_t kKeyDelete = 522;
 inline constexpr int32_t kKeyEscape = 526;
-inline constexpr int32_t kKey0 = 536;  // to kKey0 + 9
-inline constexpr int32_t kKeyA = 546;  // to kKeyA + 25
+inline constexpr int32_t kKey0 = 536;   // to kKey0 + 9
+inline constexpr int32_t kKeyA = 546;   // to kKeyA + 25
 inline constexpr int32_t kKeyF1 = 572;  // to kKeyF1 + 23
 inline constexpr int32_t kKeyApostrophe = 596;
 inline constexpr int32_t kKeyComma = 597;

@@ -30,9 +30,9 @@ struct ConnectionFree {
 // The character a dead key puts on its cap.
 std::string DeadKeyCharacter(std::string_view name) {
     static const std::pair<std::string_view, const char*> table[] = {
-        {"dead_grave", "`"},      {"dead_acute", "´"},      {"dead_circumflex", "^"}, {"dead_tilde", "~"},
-        {"dead_diaeresis", "¨"},  {"dead_cedilla", "¸"},    {"dead_abovering", "°"},  {"dead_macron", "¯"},
-        {"dead_caron", "ˇ"},      {"dead_doubleacute", "˝"}, {"dead_breve", "˘"},     {"dead_abovedot", "˙"},
+        {"dead_grave", "`"},     {"dead_acute", "´"},       {"dead_circumflex", "^"}, {"dead_tilde", "~"},
+        {"dead_diaeresis", "¨"}, {"dead_cedilla", "¸"},     {"dead_abovering", "°"},  {"dead_macron", "¯"},
+        {"dead_caron", "ˇ"},     {"dead_doubleacute", "˝"}, {"dead_breve", "˘"},      {"dead_abovedot", "˙"},
         {"dead_ogonek", "˛"},
     };
     for (const auto& [dead, character] : table)
@@ -112,7 +112,8 @@ std::optional<KeyboardLayout> ServerKeyboardLayout() {
     const std::unique_ptr<xkb_keymap, KeymapFree> keymap(
         xkb_x11_keymap_new_from_device(context.get(), connection.get(), device, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) return std::nullopt;
-    const std::unique_ptr<xkb_state, StateFree> state(xkb_x11_state_new_from_device(keymap.get(), connection.get(), device));
+    const std::unique_ptr<xkb_state, StateFree> state(
+        xkb_x11_state_new_from_device(keymap.get(), connection.get(), device));
     const uint32_t group = state ? xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) : 0;
     return LayoutFromXkbKeymap(keymap.get(), group);
 }

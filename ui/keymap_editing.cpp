@@ -32,8 +32,8 @@ ChordTaken AssignChord(Keymap& primary, Keymap& secondary, int32_t command, int3
     return taken;
 }
 
-PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command,
-                                       int32_t slot, const KeyBinding& chord) {
+PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command, int32_t slot,
+                                       const KeyBinding& chord) {
     PendingChordConflict conflict;
     if (chord.key == 0) return conflict;
     for (int32_t other_slot = 0; other_slot < 2; ++other_slot) {

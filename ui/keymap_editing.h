@@ -32,8 +32,8 @@ struct PendingChordConflict {
 // The first other command (primary keymap first, each in id order) bound to
 // `chord`; an entry under the no-command id does not count, nor does the
 // command's own other slot. `pending` is false when none holds it.
-PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command,
-                                       int32_t slot, const KeyBinding& chord);
+PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command, int32_t slot,
+                                       const KeyBinding& chord);
 
 // The prompt's question for a held conflict.
 std::string ChordConflictQuestion(const std::string& chord_text, const std::string& other_name, bool in_secondary);

@@ -139,7 +139,7 @@ void MigrateFullscreenToF11(Keymap& primary, Keymap& secondary, const std::set<i
 }
 
 json ChordMembers(const KeyBinding& primary, const KeyBinding& secondary) {
-    return {{"key", primary.key},   {"ctrl", primary.ctrl},   {"shift", primary.shift},   {"alt", primary.alt},
+    return {{"key", primary.key},    {"ctrl", primary.ctrl},    {"shift", primary.shift},    {"alt", primary.alt},
             {"key2", secondary.key}, {"ctrl2", secondary.ctrl}, {"shift2", secondary.shift}, {"alt2", secondary.alt}};
 }
 
@@ -190,7 +190,8 @@ void TakeStartUpRead(const std::string& file, KeymapFileRead& read, bool from_pr
 std::vector<int32_t> ClearConflictingBindings(Keymap& primary, Keymap& secondary, const std::set<int32_t>& listed) {
     const auto taken_by_listed = [&](int32_t id, const KeyBinding& chord) {
         for (const int32_t other : listed)
-            if (other != id && (BindingOf(primary, other) == chord || BindingOf(secondary, other) == chord)) return true;
+            if (other != id && (BindingOf(primary, other) == chord || BindingOf(secondary, other) == chord))
+                return true;
         return false;
     };
     std::vector<int32_t> cleared;
@@ -207,7 +208,6 @@ std::vector<int32_t> ClearConflictingBindings(Keymap& primary, Keymap& secondary
     }
     return cleared;
 }
-
 
 bool IsBindableKey(int key) { return key == 0 || (key >= 512 && key <= 526) || (key >= 535 && key <= 631); }
 
@@ -260,11 +260,11 @@ std::vector<std::string> KeymapMigrationLines(const KeymapMigrationReport& repor
     std::vector<std::string> lines;
     for (const int32_t id : report.moved) {
         if (BindingOf(primary, id).key != 0) {
-            lines.push_back("[Keymap] " + CommandName(id) + ": moved off bare 1 / 2 (now the review keys') to its new default" +
-                            kMappingHint);
+            lines.push_back("[Keymap] " + CommandName(id) +
+                            ": moved off bare 1 / 2 (now the review keys') to its new default" + kMappingHint);
         } else {
-            lines.push_back("[Keymap] " + CommandName(id) + ": left unbound, its new chord is one of your own bindings" +
-                            kMappingHint);
+            lines.push_back("[Keymap] " + CommandName(id) +
+                            ": left unbound, its new chord is one of your own bindings" + kMappingHint);
         }
     }
     if (report.full_screen_moved) lines.push_back("[Keymap] Toggle Fullscreen: F11 toggles it, Escape still leaves it");

@@ -24,12 +24,12 @@ bool IsBindableKey(int key);
 struct KeymapFileRead {
     enum class Outcome { Missing, Broken, Read };
     Outcome outcome = Outcome::Missing;
-    std::string error;           // Broken, or a read that stopped: why
-    bool stopped = false;        // a member of the wrong type ended the read there
+    std::string error;     // Broken, or a read that stopped: why
+    bool stopped = false;  // a member of the wrong type ended the read there
     int version = 1;
-    Keymap primary;              // the starting maps with the file's chords over them
+    Keymap primary;  // the starting maps with the file's chords over them
     Keymap secondary;
-    std::set<int32_t> listed;    // the ids the file gave
+    std::set<int32_t> listed;  // the ids the file gave
 };
 
 // Reads `path` over copies of the given maps.

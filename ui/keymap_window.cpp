@@ -41,7 +41,7 @@ struct KeymapWindowRun {
     bool visual_tab = false;
     int32_t select_tab = -1;  // 0 list, 1 visual keyboard: chosen at the next drawing
     PendingChordConflict conflict;
-    bool open_conflict = false;    // the prompt opens at the next drawing
+    bool open_conflict = false;     // the prompt opens at the next drawing
     bool settings_changed = false;  // the F13-F24 row came back: session_config.json to save
     VisualKeyboardState keyboard;
 };
@@ -95,8 +95,9 @@ void DrawConflictPrompt(KeymapWindowRun& run, float s) {
         run.open_conflict = false;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     const PendingChordConflict& held = run.conflict;
     ImGui::TextUnformatted(
@@ -195,10 +196,12 @@ void DrawListView(KeymapWindowRun& run, float s) {
 
 void DrawFooter(KeymapWindowRun& run, float s) {
     if (run.confirm_reset) {
-        ImGui::TextUnformatted("Put every shortcut back to the built-in keys? Your mapping is kept as keymap.json.before-reset.");
+        ImGui::TextUnformatted(
+            "Put every shortcut back to the built-in keys? Your mapping is kept as keymap.json.before-reset.");
         if (ImGui::Button("Yes, Reset##keymap")) {
             std::string why;
-            run.notice = ResetKeymapKeepingCopy(ProfileKeymapPath(), why) ? "The built-in keys are back." : "Not reset: " + why + ".";
+            run.notice = ResetKeymapKeepingCopy(ProfileKeymapPath(), why) ? "The built-in keys are back."
+                                                                          : "Not reset: " + why + ".";
             run.confirm_reset = false;
         }
         NoteButton(run, "yes_reset");
@@ -210,13 +213,12 @@ void DrawFooter(KeymapWindowRun& run, float s) {
     NoteButton(run, "reset");
     ImGui::SameLine();
     if (ImGui::Button("Import...")) {
-        StartDialogOffRenderThread("Select Keymap File", MakeDialogWork(KeymapFileDialogRequest()),
-                                   [](const DialogPaths& paths) {
-                                       if (paths.empty()) return;
-                                       std::string why;
-                                       KeymapRun().notice = ImportKeymap(paths[0], why) ? "The keymap was imported."
-                                                                                        : "Not imported: " + why;
-                                   });
+        StartDialogOffRenderThread(
+            "Select Keymap File", MakeDialogWork(KeymapFileDialogRequest()), [](const DialogPaths& paths) {
+                if (paths.empty()) return;
+                std::string why;
+                KeymapRun().notice = ImportKeymap(paths[0], why) ? "The keymap was imported." : "Not imported: " + why;
+            });
     }
     NoteButton(run, "import");
     ImGui::SameLine();
@@ -224,7 +226,8 @@ void DrawFooter(KeymapWindowRun& run, float s) {
         DialogRequest request{DialogKind::SaveFile, "Export Keymap", {{"JSON Files", "*.json"}}, false, "keymap.json"};
         StartDialogOffRenderThread("Export Keymap", MakeDialogWork(request), [](const DialogPaths& paths) {
             if (paths.empty()) return;
-            KeymapRun().notice = SaveKeymap(paths[0]) ? "The keymap was exported." : "The keymap could not be exported.";
+            KeymapRun().notice =
+                SaveKeymap(paths[0]) ? "The keymap was exported." : "The keymap could not be exported.";
         });
     }
     NoteButton(run, "export");
@@ -245,9 +248,13 @@ nlohmann::json VisualKeyboardJson(const VisualKeyboardState& keyboard) {
     for (const auto& [key, r] : keyboard.key_rects) keys[NamedKeyName(key)] = CornersJson(r);
     nlohmann::json controls = nlohmann::json::object();
     for (const auto& [name, r] : keyboard.controls) controls[name] = CornersJson(r);
-    return {{"iso", keyboard.iso},     {"top_row", keyboard.top_row}, {"unit", keyboard.unit},
+    return {{"iso", keyboard.iso},
+            {"top_row", keyboard.top_row},
+            {"unit", keyboard.unit},
             {"ticks", {keyboard.ctrl, keyboard.shift, keyboard.alt}},
-            {"assign_open", keyboard.assign_shown}, {"keys", keys}, {"controls", controls}};
+            {"assign_open", keyboard.assign_shown},
+            {"keys", keys},
+            {"controls", controls}};
 }
 
 }  // namespace
@@ -293,9 +300,9 @@ bool DrawKeymapWindow(float ui_scale) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowSize(ImVec2(std::round(760 * s), std::min(std::round(620 * s), viewport->WorkSize.y * 0.94f)),
                              ImGuiCond_Appearing);
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (run.focus) {
         ImGui::SetNextWindowFocus();
         run.focus = false;
@@ -314,7 +321,8 @@ bool DrawKeymapWindow(float ui_scale) {
             if (list) {
                 run.visual_tab = false;
                 ImGui::SetNextItemWidth(-1.0f);
-                ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(), run.filter.size());
+                ImGui::InputTextWithHint("##keymap_filter", "Filter commands or keys", run.filter.data(),
+                                         run.filter.size());
                 if (!run.notice.empty()) ImGui::TextWrapped("%s", run.notice.c_str());
                 DrawListView(run, s);
                 EndThemedTabItem();
@@ -350,7 +358,8 @@ std::string KeymapWindowJson() {
     const KeymapWindowRun& run = KeymapRun();
     if (!run.open || run.frame < 0) return "{}";
     nlohmann::json chords = nlohmann::json::object();
-    for (const auto& [key, r] : run.chord_rects) chords[key] = {{"valid", true}, {"x0", r[0]}, {"y0", r[1]}, {"x1", r[2]}, {"y1", r[3]}};
+    for (const auto& [key, r] : run.chord_rects)
+        chords[key] = {{"valid", true}, {"x0", r[0]}, {"y0", r[1]}, {"x1", r[2]}, {"y1", r[3]}};
     return nlohmann::json{{"frame", run.frame},
                           {"waiting", run.capture_command},
                           {"notice", run.notice},

@@ -38,7 +38,8 @@ LevelSwitchResult LevelSwitchLayout(const LevelSwitchInput& input) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float total = LevelSwitchWidth(s, input.essential_width, input.complete_width);
     result.outer = ItemRect{at.x, at.y, at.x + total, at.y + h, true};
-    const float widths[2] = {std::round(2.0f * pad + input.essential_width), std::round(2.0f * pad + input.complete_width)};
+    const float widths[2] = {std::round(2.0f * pad + input.essential_width),
+                             std::round(2.0f * pad + input.complete_width)};
     float x = at.x + inset;
     for (int level = 0; level < 2; ++level) {
         ImGui::SetCursorScreenPos(ImVec2(x, at.y + inset));
@@ -54,7 +55,8 @@ LevelSwitchResult LevelSwitchLayout(const LevelSwitchInput& input) {
     return result;
 }
 
-void PaintLevelSwitch(ImDrawList* draw, const LevelSwitchResult& layout, int32_t level, float scale, float text_offset) {
+void PaintLevelSwitch(ImDrawList* draw, const LevelSwitchResult& layout, int32_t level, float scale,
+                      float text_offset) {
     if (!layout.outer.drawn) return;
     const uint32_t* colour = CurrentThemePalette().packed;
     const float s = PositiveScale(scale);
@@ -79,5 +81,6 @@ void PaintLevelSwitch(ImDrawList* draw, const LevelSwitchResult& layout, int32_t
 
 std::string LevelSwitchTooltip(const std::string& toggle_keys) {
     return "Essential: the shots, the picture, notes, paint-overs and the session.\n"
-           "Complete: every panel. Switching changes nothing else. [" + toggle_keys + "]";
+           "Complete: every panel. Switching changes nothing else. [" +
+           toggle_keys + "]";
 }

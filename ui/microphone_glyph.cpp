@@ -10,7 +10,8 @@ void DrawMicrophoneIcon(ImDrawList* draw, float x, float y, float s, uint32_t co
     draw->PathArcTo(ImVec2(x, y - 0.08f * s), 0.3f * s, 0.0f, IM_PI, 12);
     draw->PathStroke(colour, 0, thickness);
     draw->AddLine(ImVec2(x, y + 0.22f * s), ImVec2(x, y + 0.42f * s), colour, thickness);
-    if (struck) draw->AddLine(ImVec2(x - 0.4f * s, y - 0.4f * s), ImVec2(x + 0.4f * s, y + 0.4f * s), colour, thickness);
+    if (struck)
+        draw->AddLine(ImVec2(x - 0.4f * s, y - 0.4f * s), ImVec2(x + 0.4f * s, y + 0.4f * s), colour, thickness);
 }
 
 void DrawChatBubbleIcon(ImDrawList* draw, float x, float y, float s, uint32_t colour, float thickness) {

@@ -30,7 +30,8 @@ Span WidestFreeSpan(float x0, float x1, float y0, float y1, const std::vector<Sc
     std::sort(blocked.begin(), blocked.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
     Span widest, free{x0, x1};
     for (const Span& block : blocked) {
-        if (block.x0 > free.x0 && std::min(block.x0, x1) - free.x0 > widest.Width()) widest = {free.x0, std::min(block.x0, x1)};
+        if (block.x0 > free.x0 && std::min(block.x0, x1) - free.x0 > widest.Width())
+            widest = {free.x0, std::min(block.x0, x1)};
         free.x0 = std::max(free.x0, block.x1);
     }
     if (free.x1 - free.x0 > widest.Width()) widest = free;

@@ -75,10 +75,10 @@ std::string ShortcutsTooltip(int32_t first, int32_t count) {
 
 std::string KeyCapName(int32_t key, bool has_alt_gr, const ModifierNames& names) {
     static const std::map<int32_t, const char*> fixed = {
-        {512, "Tab"},   {517, "PgUp"},      {518, "PgDn"},  {519, "Home"},  {520, "End"},   {521, "Ins"},
-        {522, "Del"},   {523, "Backspace"}, {524, "Space"}, {525, "Enter"}, {627, "Enter"}, {526, "Esc"},
-        {535, "Menu"},  {607, "Caps"},      {608, "ScrLk"}, {609, "Num"},   {610, "PrtSc"}, {611, "Pause"},
-        {623, "/"},     {624, "*"},         {625, "-"},     {626, "+"},
+        {512, "Tab"},  {517, "PgUp"},      {518, "PgDn"},  {519, "Home"},  {520, "End"},   {521, "Ins"},
+        {522, "Del"},  {523, "Backspace"}, {524, "Space"}, {525, "Enter"}, {627, "Enter"}, {526, "Esc"},
+        {535, "Menu"}, {607, "Caps"},      {608, "ScrLk"}, {609, "Num"},   {610, "PrtSc"}, {611, "Pause"},
+        {623, "/"},    {624, "*"},         {625, "-"},     {626, "+"},
     };
     if (const auto found = fixed.find(key); found != fixed.end()) return found->second;
     if (key == 527 || key == 531) return names.ctrl;

@@ -30,8 +30,8 @@ void DrawBadgeRect(ImFont* font, float font_size, const ImVec2& position, const 
     draw_list->AddText(face, font_size, at, ThemeColorU32(kThemeTextOnAccent), shown);
 }
 
-ImVec2 DrawBadgeRect(ImDrawList* draw_list, ImFont* font, float font_size, const ImVec2& position,
-                     const ImVec2& size, const char* text, float scale) {
+ImVec2 DrawBadgeRect(ImDrawList* draw_list, ImFont* font, float font_size, const ImVec2& position, const ImVec2& size,
+                     const char* text, float scale) {
     ImFont* face = FontOrCurrent(font);
     const char* shown = text != nullptr ? text : "";
     const float text_height = face->CalcTextSizeA(font_size, FLT_MAX, 0.0f, shown).y;

@@ -16,5 +16,5 @@ void DrawBadgeRect(ImFont* font, float font_size, const ImVec2& position, const 
 // The kit's badge: pos..pos + size filled in the badge colour (rounding
 // round(4 s1)), the text in the badge text colour round(6 s1) in from the left
 // and centred vertically on a whole pixel. Returns where the text went.
-ImVec2 DrawBadgeRect(ImDrawList* draw_list, ImFont* font, float font_size, const ImVec2& position,
-                     const ImVec2& size, const char* text, float scale);
+ImVec2 DrawBadgeRect(ImDrawList* draw_list, ImFont* font, float font_size, const ImVec2& position, const ImVec2& size,
+                     const char* text, float scale);

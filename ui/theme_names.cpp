@@ -92,7 +92,8 @@ std::string ChooserLabel(int32_t level, int32_t requested, int32_t applied, int3
 }
 
 std::string ChooserTooltip(int32_t level, int32_t requested, int32_t applied, const std::string& toggle_shortcut) {
-    std::string text = std::string("Interface: ") + LevelName(level) + "\nTheme: " + ThemeButtonLabel(requested, applied);
+    std::string text =
+        std::string("Interface: ") + LevelName(level) + "\nTheme: " + ThemeButtonLabel(requested, applied);
     if (requested == kThemeSystem) {
         text += std::string(" (") + ThemeDisplayName(applied) +
                 (applied == kThemeLight ? ", as the system is set to light)"

@@ -109,7 +109,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 88 icon buttons, vector icons, toggles: slot 17
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 89 icon buttons, vector icons, toggles: slot 7
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 90 icon buttons, vector icons, toggles: slot 2
-    {0xECEEF014, 0xA3A8AEFF, 0xEAF0F714},  // 91 icon buttons, vector icons, toggles: hover, slot 7 at alpha 14 (light: slot 5)
+    {0xECEEF014, 0xA3A8AEFF,
+     0xEAF0F714},  // 91 icon buttons, vector icons, toggles: hover, slot 7 at alpha 14 (light: slot 5)
     {0x8FB0FF24, 0x1F43A829, 0xFF3EA524},  // 92 icon buttons, vector icons, toggles: slot 15
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 93 icon buttons, vector icons, toggles: slot 16
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 94 icon buttons, vector icons, toggles: slot 6
@@ -118,8 +119,10 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 97 icon buttons, vector icons, toggles: slot 9
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 98 icon buttons, vector icons, toggles: slot 2
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 99 icon buttons, vector icons, toggles: slot 29
-    {0x3B3B3BFF, 0x23272CFF, 0x3B3B3BFF},  // 100 icon button surface factor (dark and neon: the buttons' own grey; light: slot 17)
-    {0x9D9D9DFF, 0x111316FF, 0x9D9D9DFF},  // 101 icon button glyph factor (dark and neon: the buttons' own grey; light: slot 7)
+    {0x3B3B3BFF, 0x23272CFF,
+     0x3B3B3BFF},  // 100 icon button surface factor (dark and neon: the buttons' own grey; light: slot 17)
+    {0x9D9D9DFF, 0x111316FF,
+     0x9D9D9DFF},  // 101 icon button glyph factor (dark and neon: the buttons' own grey; light: slot 7)
     {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 102 icon buttons, vector icons, toggles: slot 13
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 103 icon buttons, vector icons, toggles: slot 8
     {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 104 icon buttons, vector icons, toggles: slot 5
@@ -321,33 +324,60 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 300 contact sheet: slot 32
     {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 301 contact sheet: slot 33
     {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 302 contact sheet: slot 0
-    {0x0A0B0DB3, 0x9DA2A8B3, 0x06070BB3},  // 303 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha B3
-    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 304 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 7
-    {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 305 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 8
-    {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 306 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 11
-    {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 307 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 308 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21
-    {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 309 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25
-    {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 310 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 2
-    {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 311 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 6
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 312 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 9
-    {0x0A0B0D80, 0x9DA2A880, 0x06070B80},  // 313 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha 80
-    {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 314 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 13
-    {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 315 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 12
-    {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 316 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 14
-    {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 317 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 17
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 318 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 10
-    {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 319 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 4
-    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 320 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 5
-    {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 321 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 3
-    {0xF2994AFF, 0xB5530FFF, 0xFFB020FF},  // 322 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 18
-    {0xECEEF0CC, 0x111316CC, 0xEAF0F7CC},  // 323 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 7 at alpha CC
-    {0x8FB0FF80, 0x1F43A880, 0x2DE2E680},  // 324 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 11 at alpha 80
-    {0xFF4D4D80, 0xB4232380, 0xFF4D4D80},  // 325 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25 at alpha 80
-    {0x7FD6A680, 0x14532F80, 0x2DE2E680},  // 326 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19 at alpha 80
-    {0xF2B37A80, 0x6B330A80, 0xFF3EA580},  // 327 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21 at alpha 80
-    {0x0A0B0DE6, 0x9DA2A8E6, 0x06070BE6},  // 328 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha E6
-    {0x000000FF, 0x767676FF, 0x000000FF},  // 329 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 26
+    {0x0A0B0DB3, 0x9DA2A8B3,
+     0x06070BB3},  // 303 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha B3
+    {0xECEEF0FF, 0x111316FF,
+     0xEAF0F7FF},  // 304 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 7
+    {0xC9CED4FF, 0x23272CFF,
+     0xC3CBD8FF},  // 305 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 8
+    {0x8FB0FFFF, 0x1F43A8FF,
+     0x2DE2E6FF},  // 306 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 11
+    {0x7FD6A6FF, 0x14532FFF,
+     0x2DE2E6FF},  // 307 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19
+    {0xF2B37AFF, 0x6B330AFF,
+     0xFF3EA5FF},  // 308 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21
+    {0xFF4D4DFF, 0xB42323FF,
+     0xFF4D4DFF},  // 309 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25
+    {0x16191DFF, 0xC6C9CDFF,
+     0x11141DFF},  // 310 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 2
+    {0x2C3137FF, 0x868C93FF,
+     0x252B3AFF},  // 311 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 6
+    {0x8B939CFF, 0x3A4047FF,
+     0x8790A3FF},  // 312 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 9
+    {0x0A0B0D80, 0x9DA2A880,
+     0x06070B80},  // 313 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha 80
+    {0x0A0B0DFF, 0xFFFFFFFF,
+     0x06070BFF},  // 314 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 13
+    {0x8FB0FFFF, 0x1F43A8FF,
+     0x2DE2E6FF},  // 315 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 12
+    {0x8FB0FF21, 0x1F43A829,
+     0x2DE2E61C},  // 316 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 14
+    {0xA8AFB7FF, 0x23272CFF,
+     0xAEB8C8FF},  // 317 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 17
+    {0x5A626BFF, 0x5E646BFF,
+     0x5A626BFF},  // 318 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 10
+    {0x1C2025FF, 0x868C93FF,
+     0x252B3AFF},  // 319 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 4
+    {0x1C2025FF, 0xA3A8AEFF,
+     0x161A24FF},  // 320 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 5
+    {0x121519FF, 0x9EA3A9FF,
+     0x1A1F2BFF},  // 321 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 3
+    {0xF2994AFF, 0xB5530FFF,
+     0xFFB020FF},  // 322 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 18
+    {0xECEEF0CC, 0x111316CC,
+     0xEAF0F7CC},  // 323 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 7 at alpha CC
+    {0x8FB0FF80, 0x1F43A880,
+     0x2DE2E680},  // 324 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 11 at alpha 80
+    {0xFF4D4D80, 0xB4232380,
+     0xFF4D4D80},  // 325 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25 at alpha 80
+    {0x7FD6A680, 0x14532F80,
+     0x2DE2E680},  // 326 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19 at alpha 80
+    {0xF2B37A80, 0x6B330A80,
+     0xFF3EA580},  // 327 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21 at alpha 80
+    {0x0A0B0DE6, 0x9DA2A8E6,
+     0x06070BE6},  // 328 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha E6
+    {0x000000FF, 0x767676FF,
+     0x000000FF},  // 329 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 26
     {0x0A0B0DB3, 0x9DA2A8B3, 0x06070BB3},  // 330 viewer overlay: slot 0 at alpha B3
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 331 viewer overlay: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 332 viewer overlay: slot 8

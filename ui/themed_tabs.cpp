@@ -64,7 +64,8 @@ bool BeginThemedTabItem(const char* label, bool* open, int flags) {
     ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(selected ? kTabSelectedTextSlot : kTabOtherTextSlot));
     if (themed_bar) {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, bar->FramePadding);
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, ImVec2(metrics.tab_gap, ImGui::GetStyle().ItemInnerSpacing.y));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing,
+                            ImVec2(metrics.tab_gap, ImGui::GetStyle().ItemInnerSpacing.y));
     }
     const bool visible = ImGui::BeginTabItem(shown.c_str(), open, flags);
     if (themed_bar) ImGui::PopStyleVar(2);
@@ -95,8 +96,8 @@ bool ThemedCollapsingHeader(const char* label, int flags) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, metrics.menu_padding));
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float padding_x = ImGui::GetStyle().FramePadding.x;
-    const float text_y = start.y + std::max(ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset,
-                                            ImGui::GetStyle().FramePadding.y);
+    const float text_y =
+        start.y + std::max(ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset, ImGui::GetStyle().FramePadding.y);
 
     ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(kHeaderHiddenSlot));
     ImGui::PushStyleColor(ImGuiCol_Header, SlotColour(kHeaderHiddenSlot));
@@ -115,8 +116,8 @@ bool ThemedCollapsingHeader(const char* label, int flags) {
     ImGui::RenderArrow(draw, ImVec2(start.x + padding_x, text_y + 0.15f * font),
                        ImGui::GetColorU32(SlotColour(kTabOtherTextSlot)), open ? ImGuiDir_Down : ImGuiDir_Right, 0.7f);
     const char* label_end = ImGui::FindRenderedTextEnd(label);
-    draw->AddText(ImVec2(start.x + font + 3.0f * padding_x, text_y), ImGui::GetColorU32(SlotColour(kTabSelectedTextSlot)),
-                  label, label_end);
+    draw->AddText(ImVec2(start.x + font + 3.0f * padding_x, text_y),
+                  ImGui::GetColorU32(SlotColour(kTabSelectedTextSlot)), label, label_end);
     ImGui::PopStyleVar(2);
     return open;
 }

@@ -20,9 +20,7 @@ void KeepThisFramesLetters(TypedAhead& typed) {
     NoteTextFieldOpening();  // the letters are the field's, not commands
 }
 
-void Forget(TypedAhead& typed) {
-    typed = TypedAhead{};
-}
+void Forget(TypedAhead& typed) { typed = TypedAhead{}; }
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 struct TypedAhead {
     std::vector<uint32_t> letters;
-    int32_t frames_left = 0;  // frames the field may still take to hold the keyboard
+    int32_t frames_left = 0;   // frames the field may still take to hold the keyboard
     bool field_holds = false;  // the field held the keyboard at the end of the last frame
     int32_t kept_frame = -1;   // the interface frame whose letters were kept last
 };

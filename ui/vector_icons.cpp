@@ -57,57 +57,48 @@ IconShapeData IconShape(int kind, bool on) {
     IconShapeData shape;
     auto& p = shape.primitives;
     switch (kind) {
-    case kVectorIconGoToStart:
-        AddIconBar(p, -0.8f);
-        AddIconTriangle(p, {-0.42f, 0.0f}, {0.03f, -0.42f}, {0.03f, 0.42f});
-        AddIconTriangle(p, {0.03f, 0.0f}, {0.48f, -0.42f}, {0.48f, 0.42f});
-        break;
-    case kVectorIconPlayBackwards:
-        AddIconTriangle(p, {0.294f, -0.42f}, {0.294f, 0.42f}, {-0.441f, 0.0f});
-        break;
-    case kVectorIconStepBack:
-        AddIconTriangle(p, {-0.42f, 0.0f}, {0.12f, -0.42f}, {0.12f, 0.42f});
-        AddIconBar(p, 0.5f);
-        break;
-    case kVectorIconPlayPause:
-        AddIconTriangle(p, {-0.294f, -0.42f}, {-0.294f, 0.42f}, {0.441f, 0.0f});
-        break;
-    case kVectorIconStepForward:
-        AddIconBar(p, -0.5f);
-        AddIconTriangle(p, {0.42f, 0.0f}, {-0.12f, -0.42f}, {-0.12f, 0.42f});
-        break;
-    case kVectorIconGoToEnd:
-        AddIconTriangle(p, {-0.03f, 0.0f}, {-0.48f, -0.42f}, {-0.48f, 0.42f});
-        AddIconTriangle(p, {0.42f, 0.0f}, {-0.03f, -0.42f}, {-0.03f, 0.42f});
-        AddIconBar(p, 0.8f);
-        break;
-    case kVectorIconVolume:
-        p = VolumePrimitives(on);
-        break;
-    case kVectorIconCompare:
-        shape.text = "A|B";
-        break;
-    case kVectorIconLoop:
-        p = {Poly({{-0.385f, -0.11f}, {-0.385f, -0.22f}, {0.33f, -0.22f}}),
-             Tri({0.495f, -0.22f}, {0.22f, -0.418f}, {0.22f, -0.022f}),
-             Poly({{0.385f, 0.11f}, {0.385f, 0.22f}, {-0.33f, 0.22f}}),
-             Tri({-0.495f, 0.22f}, {-0.22f, 0.022f}, {-0.22f, 0.418f})};
-        break;
-    case kVectorIconSkipBack:
-        AddIconBar(p, -0.8f);
-        AddIconTriangle(p, {-0.36f, 0.0f}, {-0.03f, -0.3f}, {-0.03f, 0.3f});
-        p.push_back(Poly({{-0.06f, 0.0f}, {0.48f, 0.0f}}));
-        break;
-    case kVectorIconSkipForward:
-        AddIconBar(p, 0.8f);
-        AddIconTriangle(p, {0.36f, 0.0f}, {0.03f, -0.3f}, {0.03f, 0.3f});
-        p.push_back(Poly({{0.06f, 0.0f}, {-0.48f, 0.0f}}));
-        break;
-    case kVectorIconPause:
-        p = {Rect({-0.38f, -0.46f}, {-0.16f, 0.46f}), Rect({0.16f, -0.46f}, {0.38f, 0.46f})};
-        break;
-    default:
-        break;
+        case kVectorIconGoToStart:
+            AddIconBar(p, -0.8f);
+            AddIconTriangle(p, {-0.42f, 0.0f}, {0.03f, -0.42f}, {0.03f, 0.42f});
+            AddIconTriangle(p, {0.03f, 0.0f}, {0.48f, -0.42f}, {0.48f, 0.42f});
+            break;
+        case kVectorIconPlayBackwards: AddIconTriangle(p, {0.294f, -0.42f}, {0.294f, 0.42f}, {-0.441f, 0.0f}); break;
+        case kVectorIconStepBack:
+            AddIconTriangle(p, {-0.42f, 0.0f}, {0.12f, -0.42f}, {0.12f, 0.42f});
+            AddIconBar(p, 0.5f);
+            break;
+        case kVectorIconPlayPause: AddIconTriangle(p, {-0.294f, -0.42f}, {-0.294f, 0.42f}, {0.441f, 0.0f}); break;
+        case kVectorIconStepForward:
+            AddIconBar(p, -0.5f);
+            AddIconTriangle(p, {0.42f, 0.0f}, {-0.12f, -0.42f}, {-0.12f, 0.42f});
+            break;
+        case kVectorIconGoToEnd:
+            AddIconTriangle(p, {-0.03f, 0.0f}, {-0.48f, -0.42f}, {-0.48f, 0.42f});
+            AddIconTriangle(p, {0.42f, 0.0f}, {-0.03f, -0.42f}, {-0.03f, 0.42f});
+            AddIconBar(p, 0.8f);
+            break;
+        case kVectorIconVolume: p = VolumePrimitives(on); break;
+        case kVectorIconCompare: shape.text = "A|B"; break;
+        case kVectorIconLoop:
+            p = {Poly({{-0.385f, -0.11f}, {-0.385f, -0.22f}, {0.33f, -0.22f}}),
+                 Tri({0.495f, -0.22f}, {0.22f, -0.418f}, {0.22f, -0.022f}),
+                 Poly({{0.385f, 0.11f}, {0.385f, 0.22f}, {-0.33f, 0.22f}}),
+                 Tri({-0.495f, 0.22f}, {-0.22f, 0.022f}, {-0.22f, 0.418f})};
+            break;
+        case kVectorIconSkipBack:
+            AddIconBar(p, -0.8f);
+            AddIconTriangle(p, {-0.36f, 0.0f}, {-0.03f, -0.3f}, {-0.03f, 0.3f});
+            p.push_back(Poly({{-0.06f, 0.0f}, {0.48f, 0.0f}}));
+            break;
+        case kVectorIconSkipForward:
+            AddIconBar(p, 0.8f);
+            AddIconTriangle(p, {0.36f, 0.0f}, {0.03f, -0.3f}, {0.03f, 0.3f});
+            p.push_back(Poly({{0.06f, 0.0f}, {-0.48f, 0.0f}}));
+            break;
+        case kVectorIconPause:
+            p = {Rect({-0.38f, -0.46f}, {-0.16f, 0.46f}), Rect({0.16f, -0.46f}, {0.38f, 0.46f})};
+            break;
+        default: break;
     }
     return shape;
 }

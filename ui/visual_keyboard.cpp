@@ -25,7 +25,8 @@ public:
         for (int32_t i = 0; i < count; ++i) AddKeyCap(first + i, x + static_cast<float>(i), y);
     }
     void Letters(const char* letters, float x, float y) {
-        for (int32_t i = 0; letters[i] != '\0'; ++i) AddKeyCap(kKeyA + (letters[i] - 'A'), x + static_cast<float>(i), y);
+        for (int32_t i = 0; letters[i] != '\0'; ++i)
+            AddKeyCap(kKeyA + (letters[i] - 'A'), x + static_cast<float>(i), y);
     }
     std::vector<KeyboardKeyRect>& Keys() { return keys_; }
 
@@ -101,7 +102,8 @@ std::vector<KeyboardKeyRect> BuildKeyboardGeometry(bool iso, bool show_top_row) 
     b.AddKeyCap(kKeySemicolon, 10.75f, 4.25f);
     b.AddKeyCap(kKeyApostrophe, 11.75f, 4.25f);
     if (iso) b.AddKeyCap(kKeyBackslash, 12.75f, 4.25f);
-    else b.AddKeyCap(kVkEnter, 12.75f, 4.25f, 2.25f);
+    else
+        b.AddKeyCap(kVkEnter, 12.75f, 4.25f, 2.25f);
     b.AddKeyCap(kVkKeypad0 + 4, 18.5f, 4.25f);
     b.AddKeyCap(kVkKeypad0 + 5, 19.5f, 4.25f);
     b.AddKeyCap(kVkKeypad0 + 6, 20.5f, 4.25f);
@@ -154,7 +156,7 @@ std::vector<KeyOnBinding> BindingsOnKey(const Keymap& primary, const Keymap& sec
 }
 
 std::vector<KeyOnBinding> BindingsOnKeyWithOtherModifiers(const Keymap& primary, const Keymap& secondary,
-                                                         const KeyBinding& chord) {
+                                                          const KeyBinding& chord) {
     std::vector<KeyOnBinding> found = BindingsOnKey(primary, secondary, chord.key);
     std::erase_if(found, [&](const KeyOnBinding& entry) {
         return entry.chord.ctrl == chord.ctrl && entry.chord.shift == chord.shift && entry.chord.alt == chord.alt;

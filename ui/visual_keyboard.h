@@ -39,7 +39,7 @@ struct KeyOnBinding {
 std::vector<KeyOnBinding> BindingsOnKey(const Keymap& primary, const Keymap& secondary, int32_t key);
 // The bindings on the chord's key less those with exactly the chord's modifiers.
 std::vector<KeyOnBinding> BindingsOnKeyWithOtherModifiers(const Keymap& primary, const Keymap& secondary,
-                                                         const KeyBinding& chord);
+                                                          const KeyBinding& chord);
 
 inline constexpr int32_t kF13F24RowAuto = 0, kF13F24RowShown = 1, kF13F24RowHidden = 2;
 bool IsTopRowKey(int32_t key);  // F13 to F24

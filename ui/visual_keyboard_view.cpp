@@ -44,7 +44,8 @@ const KeyCaps* CapsOf(const KeyboardLayout& layout, int32_t physical) {
 std::vector<std::string> ActionsOn(const KeyBinding& chord) {
     std::vector<std::string> actions;
     for (const auto& [command, binding] : PrimaryKeymap())
-        if (ChordMatches(binding, chord.key, chord.ctrl, chord.shift, chord.alt)) actions.push_back(CommandName(command));
+        if (ChordMatches(binding, chord.key, chord.ctrl, chord.shift, chord.alt))
+            actions.push_back(CommandName(command));
     for (const auto& [command, binding] : SecondaryKeymap())
         if (ChordMatches(binding, chord.key, chord.ctrl, chord.shift, chord.alt))
             actions.push_back(CommandName(command) + " (alternate)");
@@ -79,8 +80,9 @@ public:
         bool hovered = false, held = false, clicked = false;
         if (key.l_shape) {
             Button("##vk_top", a, ImVec2(b.x, m_.origin.y + (key.y + 1.0f) * m_.u - m_.g), hovered, held, clicked);
-            Button("##vk_low", ImVec2(m_.origin.x + key.lower_x * m_.u + m_.g, m_.origin.y + (key.y + 1.0f) * m_.u - m_.g),
-                   b, hovered, held, clicked);
+            Button("##vk_low",
+                   ImVec2(m_.origin.x + key.lower_x * m_.u + m_.g, m_.origin.y + (key.y + 1.0f) * m_.u - m_.g), b,
+                   hovered, held, clicked);
         } else {
             Button("##vk", a, b, hovered, held, clicked);
         }
@@ -94,8 +96,10 @@ public:
         if (hovered) Tooltip(layout, key.key, chord, actions);
         if (!clicked) return;
         if (IsOneOf(key.key, kVkCtrlKeys)) state_.ctrl = !state_.ctrl;
-        else if (IsOneOf(key.key, kVkShiftKeys)) state_.shift = !state_.shift;
-        else if (IsOneOf(key.key, kVkAltKeys)) state_.alt = !state_.alt;
+        else if (IsOneOf(key.key, kVkShiftKeys))
+            state_.shift = !state_.shift;
+        else if (IsOneOf(key.key, kVkAltKeys))
+            state_.alt = !state_.alt;
         else if (!IsSuperKey(key.key) && delivered != 0) {
             state_.picked_key = delivered;
             state_.open_assign = true;
@@ -115,10 +119,14 @@ private:
     }
 
     uint32_t FillColour(int32_t key, bool free, bool hovered, bool held) const {
-        const bool ticked = (IsOneOf(key, kVkCtrlKeys) && state_.ctrl) || (IsOneOf(key, kVkShiftKeys) && state_.shift) ||
-                            (IsOneOf(key, kVkAltKeys) && state_.alt);
+        const bool ticked = (IsOneOf(key, kVkCtrlKeys) && state_.ctrl) ||
+                            (IsOneOf(key, kVkShiftKeys) && state_.shift) || (IsOneOf(key, kVkAltKeys) && state_.alt);
         if (ticked) return ThemeColorWithAlpha(kThemeOrange, 0.55f);
-        if (free) return ThemeColorWithAlpha(held ? kThemeHoveredBackground : hovered ? kThemeFieldHovered : kThemeRaisedSurface, 1.0f);
+        if (free)
+            return ThemeColorWithAlpha(held      ? kThemeHoveredBackground
+                                       : hovered ? kThemeFieldHovered
+                                                 : kThemeRaisedSurface,
+                                       1.0f);
         return ThemeColorWithAlpha(kThemeAccent, held ? 0.75f : hovered ? 0.6f : 0.42f);
     }
 
@@ -136,8 +144,8 @@ private:
         const float lower_left = m_.origin.x + key.lower_x * m_.u + m_.g;
         draw->AddRectFilled(a, ImVec2(b.x, split), fill, m_.r, ImDrawFlags_RoundCornersTop);
         draw->AddRectFilled(ImVec2(lower_left, split - 1.0f), b, fill, m_.r, ImDrawFlags_RoundCornersBottom);
-        const ImVec2 contour[6] = {a, ImVec2(b.x, a.y), b, ImVec2(lower_left, b.y), ImVec2(lower_left, split),
-                                   ImVec2(a.x, split)};
+        const ImVec2 contour[6] = {
+            a, ImVec2(b.x, a.y), b, ImVec2(lower_left, b.y), ImVec2(lower_left, split), ImVec2(a.x, split)};
         draw->AddPolyline(contour, 6, border, ImDrawFlags_Closed, 1.0f);
         if (assigned) draw->AddPolyline(contour, 6, ring, ImDrawFlags_Closed, 2.0f);
     }
@@ -164,7 +172,8 @@ private:
             }
             if (!c.alt_gr.empty()) {
                 const float w = ImGui::GetFont()->CalcTextSizeA(small, 1e9f, 0.0f, c.alt_gr.c_str()).x;
-                Text(small, ImVec2(b.x - r - w, b.y - 0.5f * r - small), ThemeColorWithAlpha(kThemeDimText, 1.0f), c.alt_gr);
+                Text(small, ImVec2(b.x - r - w, b.y - 0.5f * r - small), ThemeColorWithAlpha(kThemeDimText, 1.0f),
+                     c.alt_gr);
             }
             return;
         }
@@ -183,10 +192,26 @@ private:
         const float h = size * 0.5f;
         ImVec2 p[3];
         switch (key) {
-            case kVkArrowLeft: p[0] = {c.x - h, c.y}; p[1] = {c.x + h, c.y - h}; p[2] = {c.x + h, c.y + h}; break;
-            case kVkArrowRight: p[0] = {c.x + h, c.y}; p[1] = {c.x - h, c.y + h}; p[2] = {c.x - h, c.y - h}; break;
-            case kVkArrowUp: p[0] = {c.x, c.y - h}; p[1] = {c.x + h, c.y + h}; p[2] = {c.x - h, c.y + h}; break;
-            default: p[0] = {c.x, c.y + h}; p[1] = {c.x - h, c.y - h}; p[2] = {c.x + h, c.y - h}; break;
+            case kVkArrowLeft:
+                p[0] = {c.x - h, c.y};
+                p[1] = {c.x + h, c.y - h};
+                p[2] = {c.x + h, c.y + h};
+                break;
+            case kVkArrowRight:
+                p[0] = {c.x + h, c.y};
+                p[1] = {c.x - h, c.y + h};
+                p[2] = {c.x - h, c.y - h};
+                break;
+            case kVkArrowUp:
+                p[0] = {c.x, c.y - h};
+                p[1] = {c.x + h, c.y + h};
+                p[2] = {c.x - h, c.y + h};
+                break;
+            default:
+                p[0] = {c.x, c.y + h};
+                p[1] = {c.x - h, c.y - h};
+                p[2] = {c.x + h, c.y - h};
+                break;
         }
         ImGui::GetWindowDrawList()->AddTriangleFilled(p[0], p[1], p[2], colour);
     }
@@ -237,14 +262,17 @@ void ModifierAndRowBoxes(VisualKeyboardState& state, int32_t& row_setting, int32
     ImGui::SameLine(0.0f, std::round(24.0f * s));
     const bool automatic = F13F24RowVisible(kF13F24RowAuto, pending_key, PrimaryKeymap(), SecondaryKeymap());
     bool shown = F13F24RowVisible(row_setting, pending_key, PrimaryKeymap(), SecondaryKeymap());
-    if (ImGui::Checkbox("Show F13\xE2\x80\x93" "F24", &shown)) {
+    if (ImGui::Checkbox("Show F13\xE2\x80\x93"
+                        "F24",
+                        &shown)) {
         row_setting = F13F24RowSettingFor(shown, automatic);
         requests.row_setting_changed = true;
     }
     NoteControl(state, "top_row");
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("The row of ExpressKeys, Stream Decks and macro pads. It shows by itself when a chord is on "
-                          "one of its keys; tick or clear the box to choose.");
+        ImGui::SetTooltip(
+            "The row of ExpressKeys, Stream Decks and macro pads. It shows by itself when a chord is on "
+            "one of its keys; tick or clear the box to choose.");
 }
 
 void AssignPopup(VisualKeyboardState& state, float s, VisualKeyboardRequests& requests) {
@@ -253,9 +281,9 @@ void AssignPopup(VisualKeyboardState& state, float s, VisualKeyboardRequests& re
         state.open_assign = false;
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal("Assign a Key###VK_Assign_Popup", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     state.assign_shown = true;
     const KeyBinding chord{state.picked_key, state.ctrl, state.shift, state.alt};
@@ -306,9 +334,10 @@ void DrawVisualKeyboard(VisualKeyboardState& state, int32_t& row_setting, int32_
     state.assign_shown = false;
     state.drawn = true;
     ImGui::BeginChild("VK_Scroll", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
-    ImGui::TextWrapped("Your keyboard, as your layout prints it. Tick the modifiers (or click a modifier key), then "
-                       "click a key to give it an action. A key in color already does something with those "
-                       "modifiers: hover it to see what.");
+    ImGui::TextWrapped(
+        "Your keyboard, as your layout prints it. Tick the modifiers (or click a modifier key), then "
+        "click a key to give it an action. A key in color already does something with those "
+        "modifiers: hover it to see what.");
     ModifierAndRowBoxes(state, row_setting, pending_key, s, requests);
     ImGui::Separator();
     KeyMetrics m;
@@ -324,9 +353,10 @@ void DrawVisualKeyboard(VisualKeyboardState& state, int32_t& row_setting, int32_
     ImGui::SetCursorScreenPos(ImVec2(m.origin.x, m.origin.y + KeyboardGeometryHeight(state.top_row) * m.u));
     ImGui::Dummy(ImVec2(kKeyboardGeometryWidth * m.u, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorWithAlpha(kThemeDimText, 1.0f));
-    ImGui::TextWrapped("%s", state.top_row
-                                 ? "F13 to F24 (top row) are on few keyboards; a chord on them is recorded like any other."
-                                 : "F13 to F24 are hidden: they show when a chord is on one of them, or with the box above.");
+    ImGui::TextWrapped("%s",
+                       state.top_row
+                           ? "F13 to F24 (top row) are on few keyboards; a chord on them is recorded like any other."
+                           : "F13 to F24 are hidden: they show when a chord is on one of them, or with the box above.");
     ImGui::PopStyleColor();
     AssignPopup(state, s, requests);
     ImGui::EndChild();

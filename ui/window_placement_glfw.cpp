@@ -42,9 +42,8 @@ std::optional<WindowState> GlfwMainWindow::ReadPlacement() const {
     placement.minimized = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;
     placement.zoomed = glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) != 0;
     const Rect current = CurrentRect();
-    const Rect normal = (!placement.zoomed && !placement.minimized && !placement.full_screen) || !normal_
-                            ? current
-                            : *normal_;
+    const Rect normal =
+        (!placement.zoomed && !placement.minimized && !placement.full_screen) || !normal_ ? current : *normal_;
     placement.x = normal.x;
     placement.y = normal.y;
     placement.w = normal.w;

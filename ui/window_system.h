@@ -8,10 +8,10 @@
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
-    virtual double Now() = 0;  // the window system's clock, seconds
-    virtual void PollEvents() = 0;                   // processes pending events, no wait
+    virtual double Now() = 0;                             // the window system's clock, seconds
+    virtual void PollEvents() = 0;                        // processes pending events, no wait
     virtual void WaitEvents(double timeout_seconds) = 0;  // waits for events up to the time-out
-    virtual bool HasQueuedInput() = 0;               // the interface has queued input events
+    virtual bool HasQueuedInput() = 0;                    // the interface has queued input events
     // Finishes the interface frame; answers whether drawing it would leave
     // the window as it is (the same draw lists as the frame on screen, the
     // window neither resized nor uncovered since).
@@ -25,6 +25,6 @@ public:
     virtual bool DisplayHasRefresh() = 0;
     virtual void PrepareSwap() = 0;  // swap interval and full-screen refit
     virtual void SwapBuffers() = 0;
-    virtual void FlushCompositor() = 0;         // waits for the desktop compositor when the swap asks it
-    virtual void Sleep(double seconds) = 0;     // the frame pacer's own timer
+    virtual void FlushCompositor() = 0;      // waits for the desktop compositor when the swap asks it
+    virtual void Sleep(double seconds) = 0;  // the frame pacer's own timer
 };

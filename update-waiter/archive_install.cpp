@@ -68,7 +68,10 @@ bool CopyData(archive* reader, archive* writer, std::string& error) {
         const int status = archive_read_data_block(reader, &block, &size, &offset);
         if (status == ARCHIVE_EOF) return true;
         if (status != ARCHIVE_OK || archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
-            error = "the archive could not be unpacked: " + std::string(archive_error_string(reader) ? archive_error_string(reader) : archive_error_string(writer) ? archive_error_string(writer) : "unknown error");
+            error = "the archive could not be unpacked: " +
+                    std::string(archive_error_string(reader)   ? archive_error_string(reader)
+                                : archive_error_string(writer) ? archive_error_string(writer)
+                                                               : "unknown error");
             return false;
         }
     }
@@ -124,7 +127,8 @@ bool UnpackArchiveInto(int fd, const std::string& target, std::string& error) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF) return true;
         if (status != ARCHIVE_OK) {
-            error = "the archive is damaged: " + std::string(archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "");
+            error = "the archive is damaged: " +
+                    std::string(archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "");
             return false;
         }
         if (const std::string problem = EntryProblem(entry); !problem.empty()) {
@@ -136,14 +140,16 @@ bool UnpackArchiveInto(int fd, const std::string& target, std::string& error) {
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK ||
             (archive_entry_size(entry) > 0 && !CopyData(reader.get(), writer.get(), error)) ||
             archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
-            if (error.empty()) error = "the archive could not be unpacked: " + std::string(archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "");
+            if (error.empty())
+                error = "the archive could not be unpacked: " +
+                        std::string(archive_error_string(writer.get()) ? archive_error_string(writer.get()) : "");
             return false;
         }
     }
 }
 
-bool SwapProgramFolder(const std::string& program_folder, const std::string& new_folder,
-                       const std::string& old_folder, std::string& error) {
+bool SwapProgramFolder(const std::string& program_folder, const std::string& new_folder, const std::string& old_folder,
+                       std::string& error) {
     if (::rename(program_folder.c_str(), old_folder.c_str()) != 0) {
         error = "the program folder could not be moved aside (" + ErrnoText() + ")";
         return false;

@@ -17,5 +17,5 @@ bool UnpackArchiveInto(int fd, const std::string& target, std::string& error);
 
 // Moves `program_folder` aside to `old_folder` and `new_folder` into its
 // place; on failure the program folder is put back as it was.
-bool SwapProgramFolder(const std::string& program_folder, const std::string& new_folder,
-                       const std::string& old_folder, std::string& error);
+bool SwapProgramFolder(const std::string& program_folder, const std::string& new_folder, const std::string& old_folder,
+                       std::string& error);

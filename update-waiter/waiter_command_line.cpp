@@ -12,9 +12,10 @@ CommandLineHelp MakeWaiterCommandLine() {
     CommandLineHelp help;
     help.program = "DovraneUpdateWaiter";
     help.summary = "puts an update of Dovrane Review in place once the player has closed";
-    help.synopsis = {"--wait-pid PID --installer ARCHIVE --sha256 HEX --size BYTES --instdir FOLDER --relaunch PROGRAM "
-                     "--result FILE --version VERSION [--no-reopen] [--review-unsaved] [-- PLAYER ARGUMENTS]",
-                     "--help | --version"};
+    help.synopsis = {
+        "--wait-pid PID --installer ARCHIVE --sha256 HEX --size BYTES --instdir FOLDER --relaunch PROGRAM "
+        "--result FILE --version VERSION [--no-reopen] [--review-unsaved] [-- PLAYER ARGUMENTS]",
+        "--help | --version"};
     help.description =
         "The player starts it at its close. It waits for the player to end, checks the archive against its size "
         "and SHA-256, unpacks it beside the program folder and swaps it in, writes one result line and starts the "

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr const char* kResultWords[] = {"installed", "installer_failed", "installer_timeout", "cancelled",
-                                        "launch_failed", "verify_failed", "player_still_running", "bad_arguments"};
+constexpr const char* kResultWords[] = {"installed",     "installer_failed", "installer_timeout",    "cancelled",
+                                        "launch_failed", "verify_failed",    "player_still_running", "bad_arguments"};
 
 std::optional<uint64_t> ReadDecimal(std::string_view text) {
     if (text.empty() || text.size() > 19) return std::nullopt;
@@ -70,10 +70,14 @@ bool IsAbsolutePosixPath(std::string_view text) {
 
 std::vector<std::string> BuildWaiterArguments(const WaiterOptions& options) {
     std::vector<std::string> arguments = {
-        "--wait-pid", std::to_string(options.wait_pid), "--installer", options.installer,
-        "--sha256",   options.sha256,                   "--size",      std::to_string(options.size),
-        "--relaunch", options.relaunch,                 "--result",    options.result,
-        "--version",  options.version,                  "--instdir",   options.instdir,
+        "--wait-pid",  std::to_string(options.wait_pid),
+        "--installer", options.installer,
+        "--sha256",    options.sha256,
+        "--size",      std::to_string(options.size),
+        "--relaunch",  options.relaunch,
+        "--result",    options.result,
+        "--version",   options.version,
+        "--instdir",   options.instdir,
     };
     if (!options.reopen) arguments.push_back("--no-reopen");
     if (options.review_unsaved) arguments.push_back("--review-unsaved");
@@ -178,7 +182,8 @@ std::string WaiterResultName(WaiterResult result) {
 
 std::string BuildResultLine(WaiterResult result, uint32_t exit_code, const WaiterOptions& options, bool reopened) {
     std::string line = "result=" + WaiterResultName(result) + " exit_code=" + std::to_string(exit_code) +
-                       " version=" + Filtered(options.version) + " installer=" + Filtered(FileNameOf(options.installer));
+                       " version=" + Filtered(options.version) +
+                       " installer=" + Filtered(FileNameOf(options.installer));
     if (reopened) line += " reopened=1";
     if (options.review_unsaved) line += " review_unsaved=1";
     return line;

@@ -162,7 +162,8 @@ int RunWaiter(const std::vector<std::string>& given, const WaiterLimits& limits)
         argv.insert(argv.end(), options.player_args.begin(), options.player_args.end());
         const DetachedStart start = StartDetachedProcess(argv, FolderOf(options.relaunch));
         if (start.started) log.Write("the player started again (pid " + std::to_string(start.pid) + ")");
-        else log.Write("the player could not start again: " + start.error);
+        else
+            log.Write("the player could not start again: " + start.error);
     } else if (reopen_permitted) {
         log.Write("the player is not started again (--no-reopen)");
     }

@@ -14,10 +14,10 @@ struct BoardVersionSpec {
     std::string version = "v01";  // the label
     std::string path;             // the media path
     std::string version_id;
-    std::string id;               // the department's identifier
-    bool available = true;        // the media is on this computer
-    bool playlist = true;         // belongs in the playlist; only when available
-    bool active = false;          // the version the board shows for its department
+    std::string id;         // the department's identifier
+    bool available = true;  // the media is on this computer
+    bool playlist = true;   // belongs in the playlist; only when available
+    bool active = false;    // the version the board shows for its department
     TrackingMetadata x_tracking;
 };
 

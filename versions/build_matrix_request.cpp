@@ -34,14 +34,12 @@ std::string CountProblem(const char* what, size_t count, size_t limit) {
 
 }  // namespace
 
-std::string BuildMatrixRequestProblem(const json& request, size_t versions_in_matrix,
-                                      const BuildMatrixLimits& limits) {
+std::string BuildMatrixRequestProblem(const json& request, size_t versions_in_matrix, const BuildMatrixLimits& limits) {
     if (!IsTextOrAbsent(request, "sequence")) return "\"sequence\" is not a text";
     if (!IsTextOrAbsent(request, "id")) return "\"id\" is not a text";
     const auto shots = request.find("shots");
     if (shots == request.end() || !shots->is_array()) return {};
-    if (shots->size() > limits.shots_per_request)
-        return CountProblem("shots", shots->size(), limits.shots_per_request);
+    if (shots->size() > limits.shots_per_request) return CountProblem("shots", shots->size(), limits.shots_per_request);
     size_t departments = 0;
     size_t versions = 0;
     for (size_t index = 0; index < shots->size(); ++index) {
@@ -54,8 +52,7 @@ std::string BuildMatrixRequestProblem(const json& request, size_t versions_in_ma
     }
     if (departments > limits.departments_per_request)
         return CountProblem("departments", departments, limits.departments_per_request);
-    if (versions > limits.versions_per_request)
-        return CountProblem("versions", versions, limits.versions_per_request);
+    if (versions > limits.versions_per_request) return CountProblem("versions", versions, limits.versions_per_request);
     if (versions_in_matrix + versions > limits.versions_in_all)
         return "the version matrix would hold more than " + std::to_string(limits.versions_in_all) + " versions";
     return {};

@@ -43,7 +43,8 @@ std::optional<MatchedShot> MatchedShotOf(const BoardVersionSpec& version_entry, 
         return std::nullopt;
     }
     // A row that already has tracking data keeps it.
-    if (TrackingHasAny(version_entry.x_tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, version_entry.x_tracking);
+    if (TrackingHasAny(version_entry.x_tracking) && !hooks.row_has_tracking(*row))
+        hooks.set_row_tracking(*row, version_entry.x_tracking);
     version.item = hooks.copy_row(*row);
     return version;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 FoundStepGroup* StepGroupFor(std::vector<FoundStepGroup>& groups, const std::string& text,
-                         const ShotSteps::Rules& rules) {
+                             const ShotSteps::Rules& rules) {
     const std::string name = CanonicalStepName(text, rules.synonyms);
     if (name.empty()) return nullptr;
     const std::string key = StepNameKey(name);
@@ -50,7 +50,9 @@ void SettleGroup(FoundStepGroup& group, bool prefer_available) {
         any_row = static_cast<int32_t>(i);
         if (group.versions[i].number >= 0) known_row = static_cast<int32_t>(i);
     }
-    group.default_version = known_row >= 0 ? known_row : any_row >= 0 ? any_row : FallbackCandidateIndex(group, prefer_available);
+    group.default_version = known_row >= 0 ? known_row
+                            : any_row >= 0 ? any_row
+                                           : FallbackCandidateIndex(group, prefer_available);
 }
 
 const std::vector<std::string>& StepOrderOf(const ShotSteps::Rules& rules) {
@@ -85,14 +87,21 @@ std::vector<FoundStepGroup> StepGroupsOfShot(const VersionMatrix::Shot* shot, co
             if (StepNameKey(row.shot) != wanted || remembered.count(row.path)) continue;
             FoundStepGroup* group = StepGroupFor(groups, row.department, rules);
             if (group == nullptr) continue;
-            group->versions.push_back({{}, -1, row.version, ParseVersionDigits(row.version), row.path,
-                                       !row.path.empty(), false, static_cast<int32_t>(i)});
+            group->versions.push_back({{},
+                                       -1,
+                                       row.version,
+                                       ParseVersionDigits(row.version),
+                                       row.path,
+                                       !row.path.empty(),
+                                       false,
+                                       static_cast<int32_t>(i)});
         }
     }
     for (FoundStepGroup& group : groups) SettleGroup(group, rules.prefer_available);
     const auto& order = StepOrderOf(rules);
     std::stable_sort(groups.begin(), groups.end(), [&](const FoundStepGroup& a, const FoundStepGroup& b) {
-        const int32_t pa = StepOrderIndex(a.name, order, rules.synonyms), pb = StepOrderIndex(b.name, order, rules.synonyms);
+        const int32_t pa = StepOrderIndex(a.name, order, rules.synonyms),
+                      pb = StepOrderIndex(b.name, order, rules.synonyms);
         return pa != pb ? pa < pb : a.name < b.name;
     });
     return groups;
@@ -288,8 +297,10 @@ FoundStepsResult BuildStackFromFoundSteps(const std::vector<StepsStack::Row>& ro
         return result;
     }
     if (merged.empty()) result.message = "no shot of the playlist has steps found by name";
-    else if (merged.size() >= 2) result.message = "fewer than two steps have media";
-    else result.message = "only one step (" + merged.front() + ") was found by name";
+    else if (merged.size() >= 2)
+        result.message = "fewer than two steps have media";
+    else
+        result.message = "only one step (" + merged.front() + ") was found by name";
     return result;
 }
 

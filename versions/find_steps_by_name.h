@@ -71,8 +71,8 @@ struct FindByNameIndex {
         std::string sequence;
         std::string shot;
     };
-    std::unordered_map<std::string, Place> filed;         // outside "DefaultSeq", first in key order
-    std::unordered_map<std::string, Place> filed_default; // in "DefaultSeq"
+    std::unordered_map<std::string, Place> filed;          // outside "DefaultSeq", first in key order
+    std::unordered_map<std::string, Place> filed_default;  // in "DefaultSeq"
     std::unordered_map<std::string, int32_t> row_of_path;
     std::optional<FindByNameStamp> stamp;  // none: groups are neither kept nor reused
 };

@@ -44,8 +44,8 @@ std::unique_ptr<NamingRegex> NamingRegex::Compile(const std::string& pattern, st
     // PCRE2_ALT_BSUX and PCRE2_MATCH_UNSET_BACKREF read the escapes and back
     // references the way ECMAScript patterns mean them.
     compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | (caseless ? PCRE2_CASELESS : 0u),
-                                   &code, &offset, nullptr);
+                                   PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | (caseless ? PCRE2_CASELESS : 0u), &code,
+                                   &offset, nullptr);
     if (compiled->code == nullptr) {
         error = Pcre2Message(code) + " at offset " + std::to_string(offset);
         return nullptr;
@@ -75,8 +75,8 @@ bool NamingRegex::Search(const std::string& text, RegexMatch& match, std::string
     groups.clear();
     match.ends.clear();
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
-    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                   data, compiled_->context);
+    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data,
+                                   compiled_->context);
     if (result == PCRE2_ERROR_NOMATCH || result == 0) {
         pcre2_match_data_free(data);
         return false;

@@ -245,9 +245,9 @@ std::string DigitRunPattern(std::string_view text) {
     for (const char c : text) {
         const bool digit = c >= '0' && c <= '9';
         if (!digit) pattern.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-        else if (!in_digits) pattern.push_back('#');
+        else if (!in_digits)
+            pattern.push_back('#');
         in_digits = digit;
     }
     return pattern;
 }
-

@@ -38,9 +38,9 @@ struct Rules {
     std::vector<std::string> default_order;
     std::vector<Synonyms> synonyms;
     std::vector<std::string> fixed_order;  // when given, it holds over the file's order
-    int32_t steps_per_row = 4;     // steps found by name for one row (read within 1..16)
-    bool prefer_available = true;  // a step's fallback version is one whose file exists
-    int32_t pick_mode = 0;         // 0: the row's own version is its step's version
+    int32_t steps_per_row = 4;             // steps found by name for one row (read within 1..16)
+    bool prefer_available = true;          // a step's fallback version is one whose file exists
+    int32_t pick_mode = 0;                 // 0: the row's own version is its step's version
 };
 
 }  // namespace ShotSteps

@@ -4,7 +4,8 @@
 
 bool RecordMediaRequest(PendingMediaRequests& requests, const std::string& version_id, int32_t track, double time,
                         const std::string& path) {
-    const auto [entry, inserted] = requests.requests.insert_or_assign(version_id, PendingMediaRequest{track, time, path});
+    const auto [entry, inserted] =
+        requests.requests.insert_or_assign(version_id, PendingMediaRequest{track, time, path});
     if (inserted) ++requests.changes;
     return inserted;
 }
@@ -12,15 +13,13 @@ bool RecordMediaRequest(PendingMediaRequests& requests, const std::string& versi
 bool PendingMediaRequests::Contains(const std::string& version_id) const { return requests.contains(version_id); }
 
 void PendingMediaRequests::PruneMissing(const VersionMatrix& matrix) {
-    const auto removed = std::erase_if(requests, [&](const auto& entry) {
-        return FindInVersionMatrix(matrix, entry.first) == nullptr;
-    });
+    const auto removed =
+        std::erase_if(requests, [&](const auto& entry) { return FindInVersionMatrix(matrix, entry.first) == nullptr; });
     if (removed > 0) ++changes;
 }
 
 void PendingMediaRequests::DropExpired(double now, double longest) {
-    const auto removed =
-        std::erase_if(requests, [&](const auto& entry) { return now - entry.second.time > longest; });
+    const auto removed = std::erase_if(requests, [&](const auto& entry) { return now - entry.second.time > longest; });
     if (removed > 0) ++changes;
 }
 

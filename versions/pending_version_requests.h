@@ -9,7 +9,7 @@
 struct VersionMatrix;
 
 struct PendingMediaRequest {
-    int32_t track = 0;          // 0 track A, 1 track B
+    int32_t track = 0;  // 0 track A, 1 track B
     double time = 0.0;  // when it was asked, seconds of the steady clock
     std::string path;   // the media the track showed when it was asked; empty when none
 };

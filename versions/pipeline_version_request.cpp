@@ -29,7 +29,7 @@ std::string CurrentTrackPath(int32_t track) {
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const int32_t row = CurrentRowIndex();
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path
-                                                                      : std::string();
+                                                                    : std::string();
 }
 
 double SteadyNowSeconds() {
@@ -39,8 +39,8 @@ double SteadyNowSeconds() {
 nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track) {
     nlohmann::json tracking = TrackingMetadataJsonOf(version.item.x_tracking);
     if (!tracking.is_object()) tracking = nlohmann::json::object();
-    return {{"event", "media-request"},     {"sequence", place.sequence}, {"shot", place.shot},
-            {"department", place.department}, {"version", version.name},  {"version_id", version.version_id},
+    return {{"event", "media-request"},       {"sequence", place.sequence},       {"shot", place.shot},
+            {"department", place.department}, {"version", version.name},          {"version_id", version.version_id},
             {"track", TrackName(track)},      {"x_tracking", std::move(tracking)}};
 }
 

@@ -58,7 +58,9 @@ void DropOldEntries(Cell& cell, const std::string& old_path, const std::string& 
             if (replacement >= 0) cell.active_version = replacement;
         }
     }
-    if (lost) cell.active_version = std::clamp(cell.active_version, 0, std::max(0, static_cast<int32_t>(cell.versions.size()) - 1));
+    if (lost)
+        cell.active_version =
+            std::clamp(cell.active_version, 0, std::max(0, static_cast<int32_t>(cell.versions.size()) - 1));
 }
 
 void PruneEmpty(VersionMatrix& board) {
@@ -75,7 +77,8 @@ void PruneEmpty(VersionMatrix& board) {
 }  // namespace
 
 bool RelinkVersionBoardPath(VersionMatrix& board, const std::string& old_path, const PlaylistItem& row) {
-    if (old_path.empty() || row.path.empty() || board.sequences.empty() || !BoardShowsPath(board, old_path)) return false;
+    if (old_path.empty() || row.path.empty() || board.sequences.empty() || !BoardShowsPath(board, old_path))
+        return false;
     if (old_path == row.path) return true;
 
     const bool new_on_board = BoardShowsPath(board, row.path);

@@ -40,9 +40,8 @@ std::vector<MatchedShot>::iterator PlaceOfNewVersion(std::vector<MatchedShot>& v
                                                      const RowPlaceOf& place_of) {
     const int64_t place = place_of ? place_of(row.path) : -1;
     if (place < 0) return versions.end();
-    return std::find_if(versions.begin(), versions.end(), [&](const MatchedShot& version) {
-        return place_of(version.item.path) > place;
-    });
+    return std::find_if(versions.begin(), versions.end(),
+                        [&](const MatchedShot& version) { return place_of(version.item.path) > place; });
 }
 
 // Files the row as a version unless the department already plays its path.
@@ -89,8 +88,8 @@ bool DisplayNameFits(const VersionMatrix& matrix, const std::string& shot_name, 
     if (base == shot->second.departments.end()) return true;
     const std::vector<MatchedShot>& versions = base->second.versions;
     if (versions.empty() || HoldsPath(base->second, row.path)) return true;
-    return !row.version_label.empty() &&
-           std::all_of(versions.begin(), versions.end(), [](const MatchedShot& version) { return !version.name.empty(); });
+    return !row.version_label.empty() && std::all_of(versions.begin(), versions.end(),
+                                                     [](const MatchedShot& version) { return !version.name.empty(); });
 }
 
 }  // namespace
@@ -112,8 +111,8 @@ std::string FileRowByDisplayName(VersionMatrix& matrix, const PlaylistItem& row,
         candidate = first;
         for (int32_t n = 2; !DisplayNameFits(matrix, candidate, row); ++n) candidate = first + " " + std::to_string(n);
     }
-    AppendRow(matrix.sequences[kDefaultSequence].shots[candidate].departments[kBaseDepartment], row,
-              row.version_label, place_of);
+    AppendRow(matrix.sequences[kDefaultSequence].shots[candidate].departments[kBaseDepartment], row, row.version_label,
+              place_of);
     return candidate;
 }
 
@@ -123,10 +122,9 @@ bool ApplyNamingRules(VersionMatrix& matrix, const NamingRules& rules, const Pla
     if (IsRowInVersionMatrix(matrix, row)) return true;
     RegexGroups groups;
     if (MatchShotName(rules, FileNameOf(row.path), groups)) {
-        VersionMatrix::Department& department =
-            matrix.sequences[GroupText(groups, rules.sequence_group)]
-                .shots[GroupText(groups, rules.shot_group)]
-                .departments[GroupText(groups, rules.department_group)];
+        VersionMatrix::Department& department = matrix.sequences[GroupText(groups, rules.sequence_group)]
+                                                    .shots[GroupText(groups, rules.shot_group)]
+                                                    .departments[GroupText(groups, rules.department_group)];
         if (AppendRow(department, row, "v" + GroupText(groups, rules.version_group), place_of))
             VersionMatrixGeneration().fetch_add(1);
         return true;

@@ -16,7 +16,8 @@ constexpr int32_t kMostDigits = 9;
 
 int32_t DigitsValue(const std::string& text, size_t start) {
     int32_t value = 0;
-    for (size_t i = start; i < text.size() && i < start + kMostDigits && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    for (size_t i = start;
+         i < text.size() && i < start + kMostDigits && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
         value = value * 10 + (text[i] - '0');
     return value;
 }
@@ -32,7 +33,8 @@ const VersionMatrix::Department* FindDepartment(const VersionMatrix& matrix, con
 }
 
 // The department playing the path and the version's index there.
-const VersionMatrix::Department* DepartmentPlaying(const VersionMatrix& matrix, const std::string& key, int32_t& index) {
+const VersionMatrix::Department* DepartmentPlaying(const VersionMatrix& matrix, const std::string& key,
+                                                   int32_t& index) {
     for (const auto& [sequence_name, sequence] : matrix.sequences)
         for (const auto& [shot_name, shot] : sequence.shots)
             for (const auto& [department_name, department] : shot.departments)

@@ -32,8 +32,7 @@ int32_t VersionNumberOfLabel(const std::string& label);
 // The index of the label whose number is the nearest above (`direction` +1)
 // or below (-1) that of `labels[index]` (or `number` when `index` is not
 // one); the first on a tie, -1 when none. Labels without a number are skipped.
-int32_t NeighbourVersionIndex(const std::vector<std::string>& labels, int32_t index, int32_t number,
-                              int32_t direction);
+int32_t NeighbourVersionIndex(const std::vector<std::string>& labels, int32_t index, int32_t number, int32_t direction);
 
 // The versions of the department whose version plays `clip_path` (path keys
 // keep their case), else of the department the file name parses to by the

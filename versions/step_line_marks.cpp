@@ -39,7 +39,8 @@ StepLineMarks BuildStepLineMarks(const StepsStack& stack) {
         std::string first_key;
         for (const StepsStack::Step& step : stack.steps) {
             std::string code;
-            if (line < static_cast<int32_t>(step.rows.size()) && !step.rows[static_cast<std::size_t>(line)].path.empty()) {
+            if (line < static_cast<int32_t>(step.rows.size()) &&
+                !step.rows[static_cast<std::size_t>(line)].path.empty()) {
                 const StepsStack::Row& row = step.rows[static_cast<std::size_t>(line)];
                 code = ShotCodeIn(row.name);
                 if (code.empty()) code = ShotCodeIn(FileNameAfterSeparator(row.path, false));

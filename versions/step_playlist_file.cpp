@@ -53,8 +53,7 @@ StepsStack::Row RowOf(const std::string& path) {
 }
 
 // One row per JSON element, at most one more than a step may hold.
-bool JsonRows(const std::string& text, const std::string& path, std::vector<std::string>& paths,
-              std::string& message) {
+bool JsonRows(const std::string& text, const std::string& path, std::vector<std::string>& paths, std::string& message) {
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (!root.is_object() || !root.contains("playlist") || !root["playlist"].is_array()) {
         message = "no \"playlist\" rows in " + path;
@@ -105,7 +104,8 @@ std::string StepNamedByRows(const std::vector<StepsStack::Row>& rows,
         }
         if (named.empty()) continue;
         if (result.empty()) result = named;
-        else if (result != named) return {};
+        else if (result != named)
+            return {};
     }
     return result;
 }

@@ -35,7 +35,8 @@ void DrawStepButtons(const StepsBarModel& model, float s, float height, StepsBar
     for (std::size_t i = 0; i < shown; ++i) {
         const StepsBarEntry& entry = model.entries[i];
         ImGui::PushID(static_cast<int>(i));
-        if (DrawOptionToggle("##step", entry.name.c_str(), ImVec2(StepButtonWidth(entry, s), height), entry.is_current, s))
+        if (DrawOptionToggle("##step", entry.name.c_str(), ImVec2(StepButtonWidth(entry, s), height), entry.is_current,
+                             s))
             out.clicked_step = static_cast<int32_t>(i);
         if (ImGui::IsItemHovered()) {
             out.hovered = true;
@@ -161,8 +162,8 @@ StepsBarOutput DrawStepsBar(const StepsBarModel& model, const StepsBarPlace& pla
         if (!menu_open) ImGui::SetTooltip("Add a step");
     }
     ImGui::SameLine(0.0f, GapOf(s));
-    out.grid_toggled = DrawOptionToggle("##steps_grid", "Grid", ImVec2(StepsBarButtonWidth("Grid", s), height),
-                                        place.grid_on, s);
+    out.grid_toggled =
+        DrawOptionToggle("##steps_grid", "Grid", ImVec2(StepsBarButtonWidth("Grid", s), height), place.grid_on, s);
     out.grid_rect = LastItemRect();
     if (ImGui::IsItemHovered()) {
         out.hovered = true;

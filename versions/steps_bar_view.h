@@ -28,8 +28,8 @@ struct StepsBarOutput {
     int32_t clicked_step = -1;
     int32_t add_choice = -1;  // 0 "Current playlist", 1 "Open playlist...", 2 "Find steps by name"
     int32_t action_step = -1;
-    int32_t action = -1;      // kStepsBarRename .. kStepsBarMoveRight
-    std::string new_name;     // with a rename
+    int32_t action = -1;   // kStepsBarRename .. kStepsBarMoveRight
+    std::string new_name;  // with a rename
     bool hovered = false;
     bool popup_open = false;
     bool grid_toggled = false;

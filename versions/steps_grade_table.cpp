@@ -8,8 +8,7 @@
 
 namespace StepsGridGrade {
 
-Table::Table(uint32_t asked)
-    : capacity(std::min(asked, kCells)), cells(kCells), present(kCells) {}
+Table::Table(uint32_t asked) : capacity(std::min(asked, kCells)), cells(kCells), present(kCells) {}
 
 uint64_t Table::Bytes() const {
     return static_cast<uint64_t>(kCells) * (sizeof(std::atomic<uint8_t*>) + sizeof(std::atomic<uint64_t>)) +
@@ -18,12 +17,14 @@ uint64_t Table::Bytes() const {
 
 bool TableHasRoomFor(const Table& table, const std::vector<uint32_t>& colours) {
     return ColourCellsHaveRoom(
-        colours, [&table](int32_t cell) { return table.CellHasBlock(cell); }, table.blocks.load(std::memory_order_relaxed), table.capacity);
+        colours, [&table](int32_t cell) { return table.CellHasBlock(cell); },
+        table.blocks.load(std::memory_order_relaxed), table.capacity);
 }
 
 uint8_t* Table::TakeBlock() {
     if (chunks.empty() || chunk_used == chunk_size) {
-        const uint32_t n = std::max<uint32_t>(std::min(capacity - blocks.load(std::memory_order_relaxed), kChunkBlocks), 1);
+        const uint32_t n =
+            std::max<uint32_t>(std::min(capacity - blocks.load(std::memory_order_relaxed), kChunkBlocks), 1);
         chunks.emplace_back(new uint8_t[static_cast<std::size_t>(n) * kBlockBytes]());
         chunk_bytes_.fetch_add(static_cast<uint64_t>(n) * kBlockBytes, std::memory_order_relaxed);
         chunk_size = n;
@@ -105,11 +106,9 @@ int32_t StretchedWidth(int32_t width, float aspect) {
 
 }  // namespace
 
-Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h,
-                             bool flip_v, float aspect, Table& table, const GradeFunction& grade,
-                             std::vector<uint8_t>& out) {
-    if (width < 1 || height < 1 ||
-        rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h, bool flip_v,
+                             float aspect, Table& table, const GradeFunction& grade, std::vector<uint8_t>& out) {
+    if (width < 1 || height < 1 || rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
         return kCannotServe;
     if (const Result status = FillStepsGradeTable(table, MissingTableColours(rgb, table), grade); status != kGraded)
         return status;

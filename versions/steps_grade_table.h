@@ -40,9 +40,7 @@ public:
     // Bytes held: the two index arrays and the chunks.
     uint64_t Bytes() const;
 
-    bool Has(uint32_t rgb) const {
-        return (present[CellOf(rgb)].load(std::memory_order_acquire) >> EntryOf(rgb)) & 1u;
-    }
+    bool Has(uint32_t rgb) const { return (present[CellOf(rgb)].load(std::memory_order_acquire) >> EntryOf(rgb)) & 1u; }
     // The 4 graded bytes of a colour the table holds.
     const uint8_t* Lookup(uint32_t rgb) const {
         return cells[CellOf(rgb)].load(std::memory_order_acquire) + EntryOf(rgb) * 4u;
@@ -91,9 +89,8 @@ Result FillStepsGradeTable(Table& table, const std::vector<uint32_t>& colours, c
 // An RGB8 picture to RGBA8 through the table, mirrored by the flips and
 // stretched by the pixel aspect (nearest neighbour); `width` comes back the
 // stretched width.
-Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h,
-                             bool flip_v, float aspect, Table& table, const GradeFunction& grade,
-                             std::vector<uint8_t>& out);
+Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, int32_t height, bool flip_h, bool flip_v,
+                             float aspect, Table& table, const GradeFunction& grade, std::vector<uint8_t>& out);
 
 // The process's tables, one per pane cell, the six used last kept.
 struct StepsGradeTableCache {

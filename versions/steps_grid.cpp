@@ -41,8 +41,8 @@ std::vector<StepsPane> BuildStepsPanes(const StepsStack& stack, int32_t line, in
     return panes;
 }
 
-std::string StepsPaneLabel(const std::string& step_name, const std::string& first_text,
-                           const std::string& second_text, int32_t number, bool has_frame) {
+std::string StepsPaneLabel(const std::string& step_name, const std::string& first_text, const std::string& second_text,
+                           int32_t number, bool has_frame) {
     std::string label = step_name;
     const auto append = [&label](const std::string& text) {
         if (!label.empty()) label += " \xC2\xB7 ";
@@ -82,7 +82,8 @@ StepsFrameRange ClampPlayRange(int32_t in_point, int32_t out_point, int32_t fram
     StepsFrameRange range;
     range.first = std::max(in_point, 0);
     range.last = out_point;
-    if (out_point < 0 || (frame_count > 0 && out_point >= frame_count)) range.last = frame_count >= 2 ? frame_count - 1 : 0;
+    if (out_point < 0 || (frame_count > 0 && out_point >= frame_count))
+        range.last = frame_count >= 2 ? frame_count - 1 : 0;
     return range;
 }
 

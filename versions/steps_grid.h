@@ -35,8 +35,8 @@ std::vector<StepsPane> BuildStepsPanes(const StepsStack& stack, int32_t line, in
 
 // "Anim · frame 1012", "Anim · no frame 1012"; the two optional texts go
 // between the name and the frame.
-std::string StepsPaneLabel(const std::string& step_name, const std::string& first_text,
-                           const std::string& second_text, int32_t number, bool has_frame);
+std::string StepsPaneLabel(const std::string& step_name, const std::string& first_text, const std::string& second_text,
+                           int32_t number, bool has_frame);
 
 // Columns and rows for `panes` panes: 1x1, 2x1, 2x2, 2x2, 3x2, 3x2.
 struct StepsGridShape {

@@ -115,8 +115,7 @@ std::atomic<int32_t>& StepsLoading() {
 }
 
 StepsStack::Step StepFromPaths(const std::vector<std::string>& paths, const std::string& name,
-                               const std::vector<ShotSteps::Synonyms>& synonyms, int number,
-                               std::string& row_refusal) {
+                               const std::vector<ShotSteps::Synonyms>& synonyms, int number, std::string& row_refusal) {
     StepsStack::Step step;
     step.source = "api";
     for (const std::string& given : paths) {
@@ -153,18 +152,20 @@ StepsLoadResult BuildStackFromSpecs(const std::vector<StepSpec>& specs, const St
     }
     const int32_t count = static_cast<int32_t>(result.stack.steps.size());
     if (wanted_current >= 0 && wanted_current < count) result.stack.current = wanted_current;
-    else if (result.stack.clock >= 0) result.stack.current = result.stack.clock;
+    else if (result.stack.clock >= 0)
+        result.stack.current = result.stack.clock;
     return result;
 }
 
-void StartStackLoad(std::vector<StepSpec> specs, StepsStack::Step screen_step, int32_t wanted_current,
-                    uint64_t token, std::vector<ShotSteps::Synonyms> synonyms) {
+void StartStackLoad(std::vector<StepSpec> specs, StepsStack::Step screen_step, int32_t wanted_current, uint64_t token,
+                    std::vector<ShotSteps::Synonyms> synonyms) {
     StepsLoader& loader = Loader();
     std::lock_guard<std::mutex> lock(loader.mutex);
     EnsureWorkerLocked(loader);
     // A build still waiting is replaced: only the newest stack is wanted.
     if (!loader.stack_slot) StepsLoading().fetch_add(1);
-    loader.stack_slot = StackLoadJob{std::move(specs), std::move(screen_step), wanted_current, token, std::move(synonyms)};
+    loader.stack_slot =
+        StackLoadJob{std::move(specs), std::move(screen_step), wanted_current, token, std::move(synonyms)};
     loader.wake.notify_all();
 }
 

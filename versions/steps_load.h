@@ -43,16 +43,15 @@ void PostStepsLoadResult(StepsLoadResult result);
 // A step made from media paths given by automation ("api"); relative paths
 // count from the working folder. The first refused path goes to `row_refusal`.
 StepsStack::Step StepFromPaths(const std::vector<std::string>& paths, const std::string& name,
-                               const std::vector<ShotSteps::Synonyms>& synonyms, int number,
-                               std::string& row_refusal);
+                               const std::vector<ShotSteps::Synonyms>& synonyms, int number, std::string& row_refusal);
 
 // Builds a stack from the specs in order (`screen_step` stands for a
 // "current" spec); the first failure ends it with its message.
 StepsLoadResult BuildStackFromSpecs(const std::vector<StepSpec>& specs, const StepsStack::Step& screen_step,
                                     int32_t wanted_current, const std::vector<ShotSteps::Synonyms>& synonyms);
 
-void StartStackLoad(std::vector<StepSpec> specs, StepsStack::Step screen_step, int32_t wanted_current,
-                    uint64_t token, std::vector<ShotSteps::Synonyms> synonyms);
+void StartStackLoad(std::vector<StepSpec> specs, StepsStack::Step screen_step, int32_t wanted_current, uint64_t token,
+                    std::vector<ShotSteps::Synonyms> synonyms);
 void StartStepLoad(const std::string& path, const std::string& name, uint64_t token,
                    std::vector<ShotSteps::Synonyms> synonyms);
 

@@ -42,7 +42,8 @@ SendResult SendLinesToStep(StepsStack& stack, int32_t step, const std::vector<Se
         const std::size_t line = static_cast<std::size_t>(sent->line);
         if (target.rows.size() < line + 1) target.rows.resize(line + 1);
         if (!target.rows[line].path.empty()) ++result.replaced;
-        else ++result.filled;
+        else
+            ++result.filled;
         record.lines.push_back(sent->line);
         record.old_rows.push_back(target.rows[line]);
         record.new_paths.push_back(sent->row.path);

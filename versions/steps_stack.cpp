@@ -100,7 +100,8 @@ bool StepsStack::RemoveStepAt(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(steps.size())) return false;
     steps.erase(steps.begin() + index);
     if (clock == index) clock = -1;
-    else if (clock > index) --clock;
+    else if (clock > index)
+        --clock;
     if (current > index) --current;
     current = std::clamp(current, 0, std::max(0, static_cast<int32_t>(steps.size()) - 1));
     Touch();
@@ -129,7 +130,8 @@ bool StepsStack::MoveStep(int32_t index, int32_t by) {
     std::swap(steps[static_cast<std::size_t>(index)], steps[static_cast<std::size_t>(other)]);
     const auto follow = [&](int32_t& field) {
         if (field == index) field = other;
-        else if (field == other) field = index;
+        else if (field == other)
+            field = index;
     };
     follow(current);
     follow(clock);
@@ -173,15 +175,18 @@ StepsBarModel BuildStepsBarModel(const StepsStack& stack, const std::string& lin
         entry.name = step.name;
         entry.is_current = static_cast<int32_t>(i) == stack.current;
         entry.is_clock = static_cast<int32_t>(i) == stack.clock;
-        entry.label = step.name + ": " + std::to_string(step.rows.size()) + (step.rows.size() == 1 ? " shot" : " shots");
+        entry.label =
+            step.name + ": " + std::to_string(step.rows.size()) + (step.rows.size() == 1 ? " shot" : " shots");
         if (entry.is_clock) entry.label += " \xC2\xB7 the playlist on screen";
         model.entries.push_back(std::move(entry));
     }
     const bool full = static_cast<int32_t>(stack.steps.size()) >= kMaxSteps;
     model.can_add_current = !full && stack.clock < 0 && playlist_rows > 0;
     if (full) model.add_current_reason = "a stack holds 6 steps at most";
-    else if (stack.clock >= 0) model.add_current_reason = "the playlist on screen is a step already";
-    else if (playlist_rows <= 0) model.add_current_reason = "the playlist is empty";
+    else if (stack.clock >= 0)
+        model.add_current_reason = "the playlist on screen is a step already";
+    else if (playlist_rows <= 0)
+        model.add_current_reason = "the playlist is empty";
     model.can_add_file = !full;
     if (full) model.add_file_reason = "a stack holds 6 steps at most";
     model.has_rows = playlist_rows > 0;

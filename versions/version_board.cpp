@@ -120,9 +120,9 @@ void CellMenu(const VersionBoardHooks& hooks, const VersionBoardCell& cell, Vers
     if (!ImGui::BeginPopupContextItem()) return;
     for (size_t i = 0; i < department.versions.size(); ++i) {
         const MatchedShot& version = department.versions[i];
-        const std::string label =
-            VersionLabelWithState(version.name, version.available, ThePendingMediaRequests().Contains(version.version_id)) +
-            "##" + std::to_string(i);
+        const std::string label = VersionLabelWithState(version.name, version.available,
+                                                        ThePendingMediaRequests().Contains(version.version_id)) +
+                                  "##" + std::to_string(i);
         const auto index = static_cast<int32_t>(i);
         if (!ImGui::MenuItem(label.c_str(), nullptr, index == cell.active)) continue;
         const bool in_playlist = std::find(row_paths.begin(), row_paths.end(), version.item.path) != row_paths.end();
@@ -185,16 +185,19 @@ VersionMatrix::Department* DepartmentOfCell(VersionMatrix::Sequence& sequence, c
     return &department->second;
 }
 
-void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, const std::vector<std::string>& row_paths) {
+void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view,
+               const std::vector<std::string>& row_paths) {
     BoardLayout layout;
     layout.frame = ImGui::GetFrameCount();
     const int columns = static_cast<int>(view.shots.size()) + 1;
     const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollX |
                                   ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
-    if (!ImGui::BeginTable("MatrixTableHorizontal", columns, flags, ImVec2(0, ImGui::GetContentRegionAvail().y))) return;
+    if (!ImGui::BeginTable("MatrixTableHorizontal", columns, flags, ImVec2(0, ImGui::GetContentRegionAvail().y)))
+        return;
     ImGui::TableSetupScrollFreeze(1, 1);
     ImGui::TableSetupColumn("Department", ImGuiTableColumnFlags_WidthFixed, 120.0f);
-    for (const std::string& shot : view.shots) ImGui::TableSetupColumn(shot.c_str(), ImGuiTableColumnFlags_WidthFixed, 160.0f);
+    for (const std::string& shot : view.shots)
+        ImGui::TableSetupColumn(shot.c_str(), ImGuiTableColumnFlags_WidthFixed, 160.0f);
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     for (int column = 0; column < columns; ++column) {
         ImGui::TableSetColumnIndex(column);
@@ -218,7 +221,9 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
             const ImVec2 origin = ImGui::GetCursorScreenPos();
             const CardPictureLook look = CardLook(hooks, cell, sequence);
             DrawCellBox(cell, look);
-            layout.pictures.push_back(look.texture != 0 ? "picture" : cell.placeholder.empty() ? look.text : cell.placeholder);
+            layout.pictures.push_back(look.texture != 0          ? "picture"
+                                      : cell.placeholder.empty() ? look.text
+                                                                 : cell.placeholder);
             ImGui::SetCursorScreenPos(origin);
             const std::string id = "##btn_matrix_" + cell.shot + "_" + cell.department;
             const bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(kCellWidth, kCellHeight));
@@ -260,7 +265,8 @@ void DrawThemedTable(const VersionBoardHooks& hooks, const VersionBoardView& vie
         }
     }
     const auto on_card = [&](int32_t row, int32_t column, bool clicked) {
-        const VersionBoardCell& cell = view.cells[static_cast<std::size_t>(column) * shots + static_cast<std::size_t>(row)];
+        const VersionBoardCell& cell =
+            view.cells[static_cast<std::size_t>(column) * shots + static_cast<std::size_t>(row)];
         if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
             OnCell(hooks, cell, *department, clicked, row_paths);
     };
@@ -298,7 +304,8 @@ void DrawVersionBoard(const VersionBoardHooks& hooks) {
         return;
     }
     if (UsesThemedStyle()) DrawThemedTable(hooks, view, row_paths);
-    else DrawTable(hooks, view, row_paths);
+    else
+        DrawTable(hooks, view, row_paths);
 }
 
 json VersionBoardUiJson() {

@@ -20,7 +20,8 @@ void AppendOnce(std::vector<std::string>& list, const std::string& name) {
 }
 
 // Shots that play a playlist row come first, in the order of their first row.
-std::vector<std::string> ShotColumns(const VersionMatrix::Sequence& sequence, const std::vector<std::string>& row_paths) {
+std::vector<std::string> ShotColumns(const VersionMatrix::Sequence& sequence,
+                                     const std::vector<std::string>& row_paths) {
     std::vector<std::string> columns;
     for (const std::string& path : row_paths) {
         for (const auto& [shot_name, shot] : sequence.shots) {

@@ -25,8 +25,8 @@ struct VersionBoardCell {
     std::string department;
     int32_t active = 0;  // the version shown
     std::string label;
-    int32_t status = 0;        // the version's review decision
-    bool current = false;      // its path is the row on screen
+    int32_t status = 0;    // the version's review decision
+    bool current = false;  // its path is the row on screen
     bool available = false;
     std::string placeholder;   // "" available, "Downloading..." or "Not here"
     int32_t row = -1;          // the playlist row that plays it

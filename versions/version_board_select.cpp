@@ -2,8 +2,7 @@
 
 #include "foundation/paths.h"
 
-int32_t SelectVersionOnBoard(VersionMatrix& board, const std::string& slashed_path,
-                             std::atomic<uint64_t>& generation) {
+int32_t SelectVersionOnBoard(VersionMatrix& board, const std::string& slashed_path, std::atomic<uint64_t>& generation) {
     int32_t changed = 0;
     for (auto& [sequence_name, sequence] : board.sequences) {
         for (auto& [shot_name, shot] : sequence.shots) {

@@ -11,5 +11,4 @@
 // slashes, equals `slashed_path` chooses that version (the first such one).
 // When any department changed, `generation` moves by one. Gives the number
 // of departments changed. The caller holds the board's mutex.
-int32_t SelectVersionOnBoard(VersionMatrix& board, const std::string& slashed_path,
-                             std::atomic<uint64_t>& generation);
+int32_t SelectVersionOnBoard(VersionMatrix& board, const std::string& slashed_path, std::atomic<uint64_t>& generation);

@@ -70,8 +70,7 @@ bool ConsiderVersionFile(const NamingRegex& regex, const Plan& plan, const std::
     }
     const ShotNameParts& own = plan.parts;
     if (!parts.matched || parts.version_number == own.version_number || parts.sequence != own.sequence ||
-        parts.shot != own.shot || parts.department != own.department || parts.tail != own.tail ||
-        !IsRegular(entry))
+        parts.shot != own.shot || parts.department != own.department || parts.tail != own.tail || !IsRegular(entry))
         return true;
     const std::string path = JoinWithSlash(folder, name);
     auto [place, added] =
@@ -120,8 +119,9 @@ ScanOutcome ScanVersionsOnDisk(const Plan& plan, const NamingRegex& regex, const
     outcome.limit_error = found.limit_error;
     for (auto& [number, version] : found.versions) outcome.found.push_back(std::move(version));
     if (outcome.found.size() > kMostFoundVersions)
-        outcome.found.erase(outcome.found.begin(),
-                            outcome.found.begin() + static_cast<std::ptrdiff_t>(outcome.found.size() - kMostFoundVersions));
+        outcome.found.erase(
+            outcome.found.begin(),
+            outcome.found.begin() + static_cast<std::ptrdiff_t>(outcome.found.size() - kMostFoundVersions));
     return outcome;
 }
 
@@ -172,7 +172,8 @@ int32_t FileFoundVersions(VersionMatrix& matrix, const Plan& plan, const std::ve
     const auto department = shot->second.departments.find(plan.parts.department);
     if (department == shot->second.departments.end()) return 0;
     bool holds_row = false;
-    for (const MatchedShot& version : department->second.versions) holds_row = holds_row || version.item.path == plan.path;
+    for (const MatchedShot& version : department->second.versions)
+        holds_row = holds_row || version.item.path == plan.path;
     if (!holds_row) return 0;
     const int32_t added = FileFoundVersionsInDepartment(department->second, found, plan);
     if (added > 0) ++VersionMatrixGeneration();
@@ -253,8 +254,8 @@ void Scanner::Start(double now) {
     StartOwnedThread("qj-version-scan", [job, live, budget, done] {
         const double deadline = SteadySeconds() + budget;
         try {
-            job->outcome = ScanVersionsOnDisk(job->plan, *job->regex,
-                                              [deadline] { return SteadySeconds() >= deadline; });
+            job->outcome =
+                ScanVersionsOnDisk(job->plan, *job->regex, [deadline] { return SteadySeconds() >= deadline; });
         } catch (...) {
             job->outcome = {};
         }

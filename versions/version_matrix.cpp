@@ -24,8 +24,8 @@ Found* FindVersion(Matrix& matrix, const std::string& version_id, VersionMatrixP
 
 // Removes the versions playing `path`; gives how many went.
 int32_t RemoveVersionsOfPath(VersionMatrix::Department& department, const std::string& path) {
-    const auto removed = std::erase_if(department.versions,
-                                       [&](const MatchedShot& version) { return version.item.path == path; });
+    const auto removed =
+        std::erase_if(department.versions, [&](const MatchedShot& version) { return version.item.path == path; });
     return static_cast<int32_t>(removed);
 }
 
@@ -46,20 +46,17 @@ int32_t VersionMatrix::RemoveVersionFromOtherCells(const std::string& path, cons
                 const int32_t removed = kept_place ? 0 : RemoveVersionsOfPath(department->second, path);
                 removed_in_shot += removed;
                 // Only nodes this removal emptied go; nodes that were empty before stay.
-                if (removed > 0 && department->second.versions.empty())
-                    department = departments.erase(department);
+                if (removed > 0 && department->second.versions.empty()) department = departments.erase(department);
                 else
                     ++department;
             }
             removed_in_sequence += removed_in_shot;
-            if (removed_in_shot > 0 && departments.empty())
-                shot = shots.erase(shot);
+            if (removed_in_shot > 0 && departments.empty()) shot = shots.erase(shot);
             else
                 ++shot;
         }
         total += removed_in_sequence;
-        if (removed_in_sequence > 0 && shots.empty())
-            sequence = sequences.erase(sequence);
+        if (removed_in_sequence > 0 && shots.empty()) sequence = sequences.erase(sequence);
         else
             ++sequence;
     }
@@ -96,4 +93,3 @@ bool ShotPlaysPath(const VersionMatrix::Shot& shot, const std::string& path) {
             if (version.item.path == path) return true;
     return false;
 }
-

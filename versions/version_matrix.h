@@ -42,8 +42,8 @@ struct VersionMatrix {
     // (sequence, shot, department), so one media path lives in one place.
     // Departments, shots and sequences emptied by it are erased. Gives the
     // number of versions removed.
-    int32_t RemoveVersionFromOtherCells(const std::string& path, const std::string& sequence,
-                                        const std::string& shot, const std::string& department);
+    int32_t RemoveVersionFromOtherCells(const std::string& path, const std::string& sequence, const std::string& shot,
+                                        const std::string& department);
 };
 
 // True when a version of any department of the shot plays exactly `path`.

@@ -8,12 +8,9 @@
 namespace {
 
 nlohmann::json VersionJson(const MatchedShot& version, const PendingMediaRequests& pending) {
-    return {{"name", version.name},
-            {"id", version.version_id},
-            {"path", version.item.path},
-            {"status", version.item.status},
-            {"available", version.available},
-            {"requested", pending.Contains(version.version_id)}};
+    return {{"name", version.name},           {"id", version.version_id},
+            {"path", version.item.path},      {"status", version.item.status},
+            {"available", version.available}, {"requested", pending.Contains(version.version_id)}};
 }
 
 nlohmann::json DepartmentJson(const VersionMatrix::Department& department, const PendingMediaRequests& pending) {

@@ -157,7 +157,8 @@ VersionMatrixTableOut DrawVersionMatrixTable(const VersionMatrixTableModel& mode
             out.row_headers[static_cast<std::size_t>(r)] = ItemBox();
         }
         for (int32_t c = 0; c < columns; ++c) {
-            const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
+            const std::size_t at =
+                static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
             const VersionMatrixCell& cell = scaled.cells[at];
             if (!cell.present || !ImGui::TableSetColumnIndex(c + 1)) continue;
             const std::string id = "##btn_matrix_" + scaled.columns[static_cast<std::size_t>(c)] + "_" +

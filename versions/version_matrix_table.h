@@ -26,8 +26,8 @@ struct VersionMatrixCell {
 struct VersionMatrixTableModel {
     float scale = 1.0f;
     ImFont* font = nullptr;
-    std::vector<std::string> columns;  // departments
-    std::vector<std::string> rows;     // shots
+    std::vector<std::string> columns;      // departments
+    std::vector<std::string> rows;         // shots
     std::vector<VersionMatrixCell> cells;  // row-major, rows × columns
 };
 
@@ -47,7 +47,7 @@ struct VersionMatrixTableOut {
     bool shown = false;
     std::vector<VersionMatrixRect> column_headers;  // the first column's included
     std::vector<VersionMatrixRect> row_headers;
-    std::vector<VersionMatrixRect> cards;           // row-major; zero where nothing was drawn
+    std::vector<VersionMatrixRect> cards;  // row-major; zero where nothing was drawn
 };
 
 using VersionMatrixCardHook = std::function<void(int32_t row, int32_t column, bool clicked)>;

@@ -35,7 +35,8 @@ ShotNameParts ParseShotFileName(const std::string& name, const NamingRegex& rege
     result.sequence = GroupText(match.groups, groups.sequence_group);
     result.shot = GroupText(match.groups, groups.shot_group);
     result.department = GroupText(match.groups, groups.department_group);
-    const size_t end = groups.version_group >= 0 ? match.ends[static_cast<size_t>(groups.version_group)] : std::string::npos;
+    const size_t end =
+        groups.version_group >= 0 ? match.ends[static_cast<size_t>(groups.version_group)] : std::string::npos;
     if (end != std::string::npos) result.tail = DigitRunPattern(name.substr(end));
     result.matched = true;
     return result;

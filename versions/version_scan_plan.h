@@ -16,9 +16,9 @@ struct ShotNameParts {
     std::string sequence;
     std::string shot;
     std::string department;
-    std::string version;         // "v" and the version group's digits
+    std::string version;  // "v" and the version group's digits
     int32_t version_number = -1;
-    std::string tail;            // after the version, lower-case, each digit run as "#"
+    std::string tail;  // after the version, lower-case, each digit run as "#"
 
     bool operator==(const ShotNameParts&) const = default;
 };

@@ -11,15 +11,31 @@ using nlohmann::json;
 
 constexpr uint64_t kFreshFrames = 3;
 
-constexpr const char* kRectNames[kInspectorRectCount] = {
-    "clip_title",    "health",         "decode_a",        "decode_b",          "notices",
-    "cadence",       "resolution",     "tier",            "in_effect",         "memory_title",
-    "meter_ram",     "meter_vram",     "meter_disk",      "memory_free",       "memory_computer",
-    "memory_held",   "memory_limit",   "memory_limit_auto", "memory_limit_minus", "memory_limit_plus",
-    "memory_footer", "global_settings", "global_summary"};
-constexpr const char* kDetailNames[kInspectorDetailCount] = {"ui_fps",      "display_texture", "recycled_buffers",
-                                                             "track_memory", "clip_in_ram",    "ram_fit",
-                                                             "decode_threads"};
+constexpr const char* kRectNames[kInspectorRectCount] = {"clip_title",
+                                                         "health",
+                                                         "decode_a",
+                                                         "decode_b",
+                                                         "notices",
+                                                         "cadence",
+                                                         "resolution",
+                                                         "tier",
+                                                         "in_effect",
+                                                         "memory_title",
+                                                         "meter_ram",
+                                                         "meter_vram",
+                                                         "meter_disk",
+                                                         "memory_free",
+                                                         "memory_computer",
+                                                         "memory_held",
+                                                         "memory_limit",
+                                                         "memory_limit_auto",
+                                                         "memory_limit_minus",
+                                                         "memory_limit_plus",
+                                                         "memory_footer",
+                                                         "global_settings",
+                                                         "global_summary"};
+constexpr const char* kDetailNames[kInspectorDetailCount] = {
+    "ui_fps", "display_texture", "recycled_buffers", "track_memory", "clip_in_ram", "ram_fit", "decode_threads"};
 
 json RectJson(const OptionalRect& rect) { return rect ? json(*rect) : json(nullptr); }
 
@@ -88,7 +104,8 @@ std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
     return JsonText(report);
 }
 
-CacheInspectorView& KeptViewForWindow(std::vector<CacheInspectorView>& kept, const std::string& window, uint64_t frame) {
+CacheInspectorView& KeptViewForWindow(std::vector<CacheInspectorView>& kept, const std::string& window,
+                                      uint64_t frame) {
     std::erase_if(kept, [frame](const CacheInspectorView& view) { return view.frame + 3 < frame; });
     for (CacheInspectorView& view : kept) {
         if (view.window != window) continue;

@@ -12,11 +12,11 @@ struct GradingParams;
 bool GradeBandsIn8Bit(const GradingParams& grade);
 
 struct CachePrecisionFacts {
-    int32_t cache_bit_depth = 8;  // "cache_bit_depth"
-    bool cache_float = false;     // the 32-bit flag
-    bool save_ram = false;        // "cache_8bit_save_ram"
-    std::string clip_path;        // of the edited track
-    bool graded = false;          // GradeBandsIn8Bit of the edited track
+    int32_t cache_bit_depth = 8;     // "cache_bit_depth"
+    bool cache_float = false;        // the 32-bit flag
+    bool save_ram = false;           // "cache_8bit_save_ram"
+    std::string clip_path;           // of the edited track
+    bool graded = false;             // GradeBandsIn8Bit of the edited track
     bool follows_precision = false;  // the clip's frames are held at the cache's depth
 };
 

@@ -13,9 +13,7 @@ constexpr const char* kIdleText = "nothing being decoded (in RAM, or paused)";
 
 double BudgetMs(double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; }
 
-bool Lowered(const DecodeHealth& health) {
-    return health.rule_active && health.tier_cap < health.base_scale - 0.001f;
-}
+bool Lowered(const DecodeHealth& health) { return health.rule_active && health.tier_cap < health.base_scale - 0.001f; }
 
 std::string Printed(const char* format, double value) {
     char text[64];
@@ -131,8 +129,8 @@ std::vector<DecodeTierNote> DecodeTierNotes(const DecodeHealth& health) {
         notes.push_back({"Lowering the tier when too slow is Off (Preferences > Cache & Performance).", 3, false});
     }
     if (health.seconds_since_change >= 0.0 && !health.last_change_notice.empty()) {
-        notes.push_back({"Last: " + health.last_change_notice + Printed(" (%.0f s ago)", health.seconds_since_change),
-                         3, true});
+        notes.push_back(
+            {"Last: " + health.last_change_notice + Printed(" (%.0f s ago)", health.seconds_since_change), 3, true});
     }
     return notes;
 }

@@ -12,8 +12,7 @@ bool SizeDiffers(float a, float b) { return std::fabs(a - b) > 0.001f * std::max
 
 }  // namespace
 
-float FitZoomRatio::Update(bool fit_requested, float zoom, float fit_zoom, float picture_width,
-                           float picture_height) {
+float FitZoomRatio::Update(bool fit_requested, float zoom, float fit_zoom, float picture_width, float picture_height) {
     if (fit_requested) {
         last_zoom = zoom;
         last_width = picture_width;

@@ -16,4 +16,3 @@ struct FitZoomRatio {
     // the ratio, clamped to 0.001..10000.
     float Update(bool fit_requested, float zoom, float fit_zoom, float picture_width, float picture_height);
 };
-

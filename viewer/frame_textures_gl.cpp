@@ -19,10 +19,10 @@ namespace {
 
 size_t BytesPerSample(int32_t gl_type) {
     switch (gl_type) {
-    case kGlFloat: return 4;
-    case kGlHalfFloat:
-    case kGlUnsignedShort: return 2;
-    default: return 1;
+        case kGlFloat: return 4;
+        case kGlHalfFloat:
+        case kGlUnsignedShort: return 2;
+        default: return 1;
     }
 }
 
@@ -62,12 +62,12 @@ void SpecifyPicture(const FrameData& picture, const TextureFormat& format, bool 
                         static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
         return;
     }
-    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height,
-                       static_cast<GLenum>(format.pixel_format), static_cast<GLenum>(format.pixel_type), data);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, static_cast<GLenum>(format.pixel_format),
+                       static_cast<GLenum>(format.pixel_type), data);
 }
 
-bool SendPixels(const TrackTexture& track, const FrameData& picture, const TextureFormat& format,
-                bool full_allocation, PixelUploadRing* ring) {
+bool SendPixels(const TrackTexture& track, const FrameData& picture, const TextureFormat& format, bool full_allocation,
+                PixelUploadRing* ring) {
     GlFunctions& gl = Gl();
     const void* data = picture.pixels->data();
     if (IsGpuKind(picture.kind)) return UploadGpuFrame(picture, track.texture, full_allocation) != 0;
@@ -76,8 +76,8 @@ bool SendPixels(const TrackTexture& track, const FrameData& picture, const Textu
         if (!gl.glCompressedTexImage2D || picture.byte_size <= 0 ||
             static_cast<size_t>(picture.byte_size) > picture.pixels->size())
             return false;
-        gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(picture.kind), picture.width,
-                                  picture.height, 0, static_cast<GLsizei>(picture.byte_size), data);
+        gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLenum>(picture.kind), picture.width, picture.height, 0,
+                                  static_cast<GLsizei>(picture.byte_size), data);
         return true;
     }
     // A short buffer would make the driver read past its end.
@@ -122,16 +122,14 @@ int32_t TextureFilterFor(int32_t smooth) { return GL_NEAREST + smooth; }
 
 bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring) {
     GlFunctions& gl = Gl();
-    if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei || !gl.glGetError)
-        return false;
+    if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei || !gl.glGetError) return false;
     if (!picture.pixels || picture.width < 1 || picture.height < 1) return false;
     const bool created = track.texture == 0;
     if (created && !CreateTexture(track)) return false;
 
     const TextureFormat format = ChooseTextureFormat(picture);
     const bool full_allocation = NeedsFullAllocation(track, picture, created);
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
+    while (gl.glGetError() != GL_NO_ERROR) {}
     gl.glBindTexture(GL_TEXTURE_2D, track.texture);
     if (gl.glBindBuffer) gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -152,13 +150,13 @@ bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, Pixel
 TextureFormat ChooseTextureFormat(const FrameData& picture) {
     TextureFormat format{kGlRgba, kGlRgba, picture.gl_type, 4};
     switch (picture.gl_type) {
-    case kGlFloat: format.internal_format = 0x8814; break;      // GL_RGBA32F
-    case kGlHalfFloat: format.internal_format = 0x881A; break;  // GL_RGBA16F
-    case kGlUnsignedShort: format.internal_format = 0x805B; break;  // GL_RGBA16
-    case kGlUnsignedByte:
-        if (!picture.has_alpha) format = TextureFormat{kGlRgb, kGlRgb, picture.gl_type, 1};
-        break;
-    default: break;
+        case kGlFloat: format.internal_format = 0x8814; break;          // GL_RGBA32F
+        case kGlHalfFloat: format.internal_format = 0x881A; break;      // GL_RGBA16F
+        case kGlUnsignedShort: format.internal_format = 0x805B; break;  // GL_RGBA16
+        case kGlUnsignedByte:
+            if (!picture.has_alpha) format = TextureFormat{kGlRgb, kGlRgb, picture.gl_type, 1};
+            break;
+        default: break;
     }
     if (picture.kind != kFrameKindCpuPixels) format.pixel_format = static_cast<int32_t>(picture.kind);
     return format;

@@ -25,8 +25,8 @@ bool LoadReadbackGlFunctions() {
     x.Disable = reinterpret_cast<decltype(x.Disable)>(LookUpGlFunction("glDisable"));
     x.IsEnabled = reinterpret_cast<decltype(x.IsEnabled)>(LookUpGlFunction("glIsEnabled"));
     x.GetFloatv = reinterpret_cast<decltype(x.GetFloatv)>(LookUpGlFunction("glGetFloatv"));
-    x.loaded = x.ReadPixels && x.BlitFramebuffer && x.CheckFramebufferStatus && x.Enable && x.Disable &&
-               x.IsEnabled && x.GetFloatv;
+    x.loaded = x.ReadPixels && x.BlitFramebuffer && x.CheckFramebufferStatus && x.Enable && x.Disable && x.IsEnabled &&
+               x.GetFloatv;
     return x.loaded;
 }
 
@@ -58,7 +58,8 @@ void SavedGlState::Restore() const {
     g.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     g.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) ReadbackGlExtra().Enable(GL_SCISSOR_TEST);
-    else ReadbackGlExtra().Disable(GL_SCISSOR_TEST);
+    else
+        ReadbackGlExtra().Disable(GL_SCISSOR_TEST);
 }
 
 bool CreateRgba8Target(int32_t width, int32_t height, GLuint& texture, GLuint& framebuffer) {
@@ -74,8 +75,7 @@ bool CreateRgba8Target(int32_t width, int32_t height, GLuint& texture, GLuint& f
     gl.glGenFramebuffers(1, &framebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool complete =
-        ReadbackGlExtra().CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = ReadbackGlExtra().CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(old_texture));
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(old_draw));
     return complete;

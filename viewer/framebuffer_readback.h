@@ -29,8 +29,8 @@ bool LoadReadbackGlFunctions();
 
 // The bindings and pack state a read-back changes, put back afterwards.
 struct SavedGlState {
-    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0, alignment = 4, row_length = 0, skip_rows = 0,
-          skip_pixels = 0, texture = 0, viewport[4] = {0, 0, 0, 0};
+    GLint read_fb = 0, draw_fb = 0, pack_buffer = 0, alignment = 4, row_length = 0, skip_rows = 0, skip_pixels = 0,
+          texture = 0, viewport[4] = {0, 0, 0, 0};
     bool scissor = false;
     bool saved = false;
 

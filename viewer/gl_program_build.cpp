@@ -87,8 +87,8 @@ uint32_t CompileGlProgram(std::string_view vertex_text, std::string_view fragmen
     }
     const uint32_t fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_text, compiled);
     if (!compiled) {
-        DeleteGlProgram("Fragment shader compilation failed", ReadInfoLog(fragment, LogOf::kShader), with_cdl,
-                        logger, vertex, fragment, 0);
+        DeleteGlProgram("Fragment shader compilation failed", ReadInfoLog(fragment, LogOf::kShader), with_cdl, logger,
+                        vertex, fragment, 0);
         return 0;
     }
     const uint32_t program = gl.glCreateProgram();

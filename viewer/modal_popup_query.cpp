@@ -3,6 +3,4 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-bool IsModalPopupOpen() {
-    return ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr;
-}
+bool IsModalPopupOpen() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetTopMostPopupModal() != nullptr; }

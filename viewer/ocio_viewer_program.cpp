@@ -29,7 +29,8 @@ constexpr const char* kMainAnchor = "void main()";
 
 std::size_t CountOf(std::string_view text, std::string_view what) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++count;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size()))
+        ++count;
     return count;
 }
 
@@ -52,7 +53,8 @@ uint32_t CompileStage(GLenum kind, std::string_view text) {
 std::string InfoLog(uint32_t object, bool program) {
     char buffer[1024] = {};
     if (program) Gl().glGetProgramInfoLog(object, sizeof buffer, nullptr, buffer);
-    else Gl().glGetShaderInfoLog(object, sizeof buffer, nullptr, buffer);
+    else
+        Gl().glGetShaderInfoLog(object, sizeof buffer, nullptr, buffer);
     return buffer;
 }
 
@@ -144,10 +146,11 @@ bool Finish(OcioGpuProgram& made, const LogSink& log) {
 
 }  // namespace
 
-std::string ComposeOcioShader(std::string_view fragment_template, const OcioStageText (&stages)[4], std::string& error) {
+std::string ComposeOcioShader(std::string_view fragment_template, const OcioStageText (&stages)[4],
+                              std::string& error) {
     error.clear();
-    for (const char* anchor : {kStageAnchors[0].line, kStageAnchors[2].line, kStageAnchors[1].line,
-                               kStageAnchors[3].line, kMainAnchor}) {
+    for (const char* anchor :
+         {kStageAnchors[0].line, kStageAnchors[2].line, kStageAnchors[1].line, kStageAnchors[3].line, kMainAnchor}) {
         if (CountOf(fragment_template, anchor) == 1) continue;
         error = std::string("the viewport shader does not have \"") + anchor + "\" exactly once";
         return {};
@@ -180,7 +183,8 @@ std::vector<OcioLutBinding> CheckOcioLutSamplers(const std::vector<std::string>&
     for (int32_t i = 0; i < n; ++i) {
         const std::string& name = samplers[static_cast<std::size_t>(i)];
         if (name.empty()) error = "a LUT without a sampler name";
-        else if (!used.insert(name).second) error = "two LUTs share the sampler " + name;
+        else if (!used.insert(name).second)
+            error = "two LUTs share the sampler " + name;
         if (!error.empty()) return {};
         bindings.push_back({name, kFirstOcioUnit + i});
     }

@@ -12,8 +12,7 @@ constexpr GLuint64 kFenceWaitNs = 33000000;
 constexpr GLbitfield kPersistentFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
 
 void DrainErrors(GlFunctions& gl) {
-    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 bool CanStream(const GlFunctions& gl) {
@@ -91,10 +90,9 @@ bool PixelUploadRing::Upload(const void* bytes, uint64_t count) {
     GlFunctions& gl = Gl();
     current = 1 - current;
     if (fences[current]) {
-        const GLenum waited = gl.glClientWaitSync
-                                  ? gl.glClientWaitSync(static_cast<GLsync>(fences[current]),
-                                                        GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs)
-                                  : GL_ALREADY_SIGNALED;
+        const GLenum waited = gl.glClientWaitSync ? gl.glClientWaitSync(static_cast<GLsync>(fences[current]),
+                                                                        GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs)
+                                                  : GL_ALREADY_SIGNALED;
         gl.glDeleteSync(static_cast<GLsync>(fences[current]));
         fences[current] = nullptr;
         // Still read by the card: a mapped store cannot be written now.

@@ -11,7 +11,7 @@ struct PixelUploadRing {
     void* mapped[2] = {nullptr, nullptr};
     void* fences[2] = {nullptr, nullptr};
     uint64_t capacity = 0;
-    int32_t current = 1;     // the buffer used last
+    int32_t current = 1;      // the buffer used last
     bool persistent = false;  // both buffers persistently mapped
     bool broken = false;      // a store failed: direct uploads from now on
 

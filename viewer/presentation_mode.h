@@ -8,7 +8,7 @@ struct PresentationState {
     bool on = false;
     bool full_screen_before = false;  // full screen was already on when it began
     bool controls_shown = false;      // its panels are out (see UpdatePanelReveal); cleared whenever it starts or ends
-    double entered_at = 0.0;            // window-clock seconds
+    double entered_at = 0.0;          // window-clock seconds
     int32_t menu_request = -1;        // one-shot from the View menu: -1 none, 0 leave, 1 enter
 };
 
@@ -21,7 +21,6 @@ bool PresentationModeOn();
 // when it lives on a system window of its own, and every panel here shares
 // the player's one window, so all go while presentation mode is on.
 bool PanelHiddenInPresentation(const char* window);
-
 
 // This frame's facts, gathered by the main loop.
 struct PresentationInput {
@@ -41,11 +40,11 @@ struct PresentationInput {
 // What the main loop carries out after the step.
 struct PresentationOutput {
     bool changed = false;
-    bool escape_consumed = false;       // the flag to carry on this frame
-    int32_t full_screen_request = -1;   // -1 none, 0 leave, 1 enter
-    bool put_interface_away = false;    // drop the paint tool, the drag-to-grade modes and the two paint-bar
-                                        // flags; hide the four side panels at once
-    bool press_play = false;            // press Play/Pause (command 0) for the next frame
+    bool escape_consumed = false;      // the flag to carry on this frame
+    int32_t full_screen_request = -1;  // -1 none, 0 leave, 1 enter
+    bool put_interface_away = false;   // drop the paint tool, the drag-to-grade modes and the two paint-bar
+                                       // flags; hide the four side panels at once
+    bool press_play = false;           // press Play/Pause (command 0) for the next frame
 };
 
 // One frame of presentation mode. On a change the viewer also goes back to

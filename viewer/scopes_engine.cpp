@@ -29,7 +29,8 @@ ScopeReadbackSize ScopeReadbackSizeOf(int32_t width, int32_t height, int32_t max
     ScopeReadbackSize size{std::max(1, static_cast<int32_t>(f * width + 0.5)),
                            std::max(1, static_cast<int32_t>(f * height + 0.5))};
     if (height > width) size.height = max_side;
-    else size.width = max_side;
+    else
+        size.width = max_side;
     return size;
 }
 

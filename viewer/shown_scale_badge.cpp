@@ -29,11 +29,12 @@ ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& f) {
     const int32_t reduced_reason = f.original_refused ? kProbeReasonMemory : kProbeReasonNone;
     if (f.original_state != 0) {
         const bool ready = f.original_state == 2;
-        return Badge(kBadgeSourceOriginal, kProbeReasonPipette, ready ? "Probe: original" : "Probe: original...",
-                     ready, d);
+        return Badge(kBadgeSourceOriginal, kProbeReasonPipette, ready ? "Probe: original" : "Probe: original...", ready,
+                     d);
     }
     if (d < kFull && f.proxy_limit < f.tier_scale - 1e-6f && d <= f.proxy_limit + 1e-6f) {
-        ShownScaleBadge badge = Badge(kBadgeSourceSlowTier, reduced_reason, "Reduced " + ScaleFractionLabel(d), false, d);
+        ShownScaleBadge badge =
+            Badge(kBadgeSourceSlowTier, reduced_reason, "Reduced " + ScaleFractionLabel(d), false, d);
         badge.tier_scale = f.tier_scale;
         return badge;
     }
@@ -72,9 +73,10 @@ std::string ShownScaleBadgeTooltip(const ShownScaleBadge& badge, const std::stri
     switch (badge.source) {
         case kBadgeSourceOriginal:
             if (badge.reason == kProbeReasonZoom)
-                return badge.ready ? "Shown at full size: the zoom is 100 % or more.\nZoom out under 100 % to go back to " +
-                                         label + "."
-                                   : "Reading the original: the zoom is 100 % or more.";
+                return badge.ready
+                           ? "Shown at full size: the zoom is 100 % or more.\nZoom out under 100 % to go back to " +
+                                 label + "."
+                           : "Reading the original: the zoom is 100 % or more.";
             return std::string(badge.ready ? "The pixel probe's values come from the original of this frame."
                                            : "Reading the original of this frame for the pixel probe.") +
                    "\nThe picture stays at " + label + ". Play, or go to another frame, to end it.\nClick, or press " +

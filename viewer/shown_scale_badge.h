@@ -32,16 +32,16 @@ struct ShownScaleBadge {
 struct ScaleBadgeFacts {
     bool frame_on_screen = false;
     bool has_clip_path = false;
-    bool smart_policy = false;    // the automatic decode policy chooses this clip's scale
-    bool viewport_hidden = false;  // hidden during a clip switch
-    float frame_scale = 1.0f;     // the decode scale of the frame on screen (<= 0 counts as 1)
-    int32_t original_state = 0;   // the pixel probe's original of this frame: 0 none, 1 reading, 2 shown
+    bool smart_policy = false;      // the automatic decode policy chooses this clip's scale
+    bool viewport_hidden = false;   // hidden during a clip switch
+    float frame_scale = 1.0f;       // the decode scale of the frame on screen (<= 0 counts as 1)
+    int32_t original_state = 0;     // the pixel probe's original of this frame: 0 none, 1 reading, 2 shown
     bool original_refused = false;  // the probe's original would pass the RAM limit
     float shown_px_per_src_px = 0.0f;
-    bool forced_full = false;     // the clip is forced to full quality
-    float fit_scale = 1.0f;       // the decode scale that still fills the viewer
-    float tier_scale = 1.0f;      // the slow-decode tier's scale, 1 for none
-    float proxy_limit = 1.0f;     // the clip's proxy-scale limit, 1 for none
+    bool forced_full = false;  // the clip is forced to full quality
+    float fit_scale = 1.0f;    // the decode scale that still fills the viewer
+    float tier_scale = 1.0f;   // the slow-decode tier's scale, 1 for none
+    float proxy_limit = 1.0f;  // the clip's proxy-scale limit, 1 for none
 };
 
 ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& facts);

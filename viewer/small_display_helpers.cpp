@@ -12,8 +12,8 @@
 
 int32_t DisplayFrameNumber(const RowFrameNumbering& numbering, int32_t index) {
     const int64_t number = static_cast<int64_t>(RowFrameNumbering::FirstFrameNumber(numbering)) + index;
-    return static_cast<int32_t>(std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 const char* ChannelShortName(int32_t channel) {
@@ -56,4 +56,3 @@ std::string LutSwitchTooltip(bool lut_loaded) {
     if (!lut_loaded) text += "\nNo LUT loaded: nothing to apply yet (Load .cube LUT in the Inspector).";
     return text;
 }
-

@@ -41,9 +41,7 @@ float PointSegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b);
 // The tooltip of the view LUT switch; one more line when no LUT is loaded.
 std::string LutSwitchTooltip(bool lut_loaded);
 
-
 // ---- Keyboard --------------------------------------------------------------------------
-
 
 // ---- Interface queries (need the interface toolkit) -----------------------------------
 

@@ -18,8 +18,8 @@ StreamComposer& Composer() {
     return composer;
 }
 
-void AddViewerPicture(StreamComposer& composer, const StreamViewerPicture& picture, ImVec2 min, ImVec2 max,
-                      float width, float height) {
+void AddViewerPicture(StreamComposer& composer, const StreamViewerPicture& picture, ImVec2 min, ImVec2 max, float width,
+                      float height) {
     if (!picture.ready || picture.state == nullptr || picture.texture_a == nullptr) return;
     composer.picture = ViewerTargetCallbackData{picture.state, width, height};
     composer.list.AddCallback(ViewerDrawCallback, &composer.picture);

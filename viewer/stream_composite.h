@@ -33,5 +33,4 @@ struct StreamPictureRect {
 // Renders the viewer picture (when ready) and the overlay over `rect` into a
 // frame `width` x `height`, through one draw list kept for the process and
 // bound to the interface's shared draw data only while it renders.
-void StreamCompositeCallback(const StreamCompositeTarget& target, const StreamPictureRect& rect, int width,
-                             int height);
+void StreamCompositeCallback(const StreamCompositeTarget& target, const StreamPictureRect& rect, int width, int height);

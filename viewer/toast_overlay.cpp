@@ -32,7 +32,8 @@ ImU32 Faded(const ToastColour& colour, float opacity) {
 void AskForTheNextFrame(double age, float lifetime) {
     const double before_fade = ToastSecondsBeforeFade(age, lifetime);
     if (before_fade <= 0.0) RequestAnimation("notice");
-    else RequestRedrawAt(glfwGetTime() + before_fade);
+    else
+        RequestRedrawAt(glfwGetTime() + before_fade);
 }
 
 // The card fades only with the last toast left on it.
@@ -65,7 +66,8 @@ void DrawToast(const ToastEntry& toast, double now, bool last) {
         ImGui::Dummy(ImVec2(size * 1.1f, size));
     }
     if (!last) ImGui::Separator();
-    Drawn().entries.push_back({{"text", split.text}, {"icon", split.icon == 1 ? "hand" : "none"}, {"opacity", opacity}});
+    Drawn().entries.push_back(
+        {{"text", split.text}, {"icon", split.icon == 1 ? "hand" : "none"}, {"opacity", opacity}});
 }
 
 }  // namespace

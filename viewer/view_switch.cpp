@@ -86,7 +86,7 @@ ViewSwitchOutput DrawViewSwitch(const ViewSwitchModel& model, const ViewModeShor
 
         // The menu hangs from the chip's bottom right corner.
         ImGui::SetNextWindowPos(ImVec2(model.chip.x1, model.chip.y1 + Round(4.0f * s)), ImGuiCond_Always,
-                               ImVec2(1.0f, 0.0f));
+                                ImVec2(1.0f, 0.0f));
         if (ImGui::BeginPopup(kMenuId)) {
             out.menu_open = true;
             for (int32_t i = 0; i < model.entries.count; ++i) {

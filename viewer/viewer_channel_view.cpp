@@ -34,8 +34,18 @@ void StoreChannelMasks(int32_t channel_a, int32_t channel_b, ViewerDrawState& st
 
 int32_t ChannelViewOfText(std::string_view text) {
     static constexpr std::array<std::pair<std::string_view, int32_t>, 12> kNames{{
-        {"RGBA", 0}, {"Red", 1},   {"R", 1},     {"Green", 2},     {"G", 2},    {"Blue", 3},
-        {"B", 3},    {"Alpha", 4}, {"A", 4},     {"Luminance", 5}, {"Luma", 5}, {"L", 5},
+        {"RGBA", 0},
+        {"Red", 1},
+        {"R", 1},
+        {"Green", 2},
+        {"G", 2},
+        {"Blue", 3},
+        {"B", 3},
+        {"Alpha", 4},
+        {"A", 4},
+        {"Luminance", 5},
+        {"Luma", 5},
+        {"L", 5},
     }};
     for (const auto& [name, channel] : kNames)
         if (name == text) return channel;

@@ -10,8 +10,8 @@
 #include "colour/cube_lut.h"
 
 struct ViewerCubeLut {
-    std::string name;  // the loaded file's name, UTF-8; empty while none is loaded
-    std::string path;  // its full path
+    std::string name;        // the loaded file's name, UTF-8; empty while none is loaded
+    std::string path;        // its full path
     bool requested = false;  // a load was asked for; the dialog opens on the next frame
     // The table the texture holds, for the pictures made on the CPU
     // ("screenshot", exports in the viewer's colours).

@@ -37,8 +37,10 @@ void PointAttributesAtQuadLayout() {
     gl.glEnableVertexAttribArray(0);
     gl.glEnableVertexAttribArray(1);
     gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, x)));
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, u)));
+    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, x)));
+    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, u)));
     gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                              reinterpret_cast<const void*>(offsetof(ViewerQuadVertex, rgba)));
 }
@@ -215,7 +217,8 @@ uint32_t RenderViewerPicture(const ViewerDrawState& state, const ViewerDrawTarge
     const ViewerDrawState& s = state.AsShown(switches.show_before);
     const ViewerProgramFacts facts = ViewerPictureFacts(s, switches);
     const bool using_ocio = s.ocio_program && s.ocio_program->IsReady();
-    const uint32_t program = using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
+    const uint32_t program =
+        using_ocio ? OcioProgramToDraw(*s.ocio_program, facts) : ViewerProgramToDraw(s.program, facts);
     return RenderViewerPictureWith(program, state, target, switches);
 }
 

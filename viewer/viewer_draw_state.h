@@ -11,9 +11,9 @@
 struct OcioGpuProgram;
 
 struct ViewerDrawState {
-    GradingParams grade_a;  // track A as shown; its mask is the viewer's channel choice for A
-    GradingParams grade_b;  // track B; its mask is the viewer's channel choice for B
-    uint32_t program = 0;   // the viewer program; 0 when the driver refused it
+    GradingParams grade_a;                         // track A as shown; its mask is the viewer's channel choice for A
+    GradingParams grade_b;                         // track B; its mask is the viewer's channel choice for B
+    uint32_t program = 0;                          // the viewer program; 0 when the driver refused it
     std::shared_ptr<OcioGpuProgram> ocio_program;  // the OpenColorIO variant, or empty
     bool cdl_a_on = false;
     bool cdl_b_on = false;
@@ -22,7 +22,7 @@ struct ViewerDrawState {
     bool view_lut_on = false;       // the "Enable 3D LUT" setting
     uint32_t view_lut_texture = 0;  // 3-D texture of the loaded .cube LUT; 0 when none
     uint32_t texture_b = 0;         // the picture of track B
-    TrackBPlacement place_b;       // where B's picture lies inside A's
+    TrackBPlacement place_b;        // where B's picture lies inside A's
     int32_t ab_compare = 0;         // 1 while two tracks are compared
     float wipe_position = 0.5f;     // 2 shows A alone, -1 B alone
     float wipe_angle_deg = 0.0f;    // degrees: 0 splits left-right, 90 top-bottom

@@ -7,11 +7,11 @@ struct ViewerDrawState;
 
 struct ViewerSyncFacts {
     bool ab_compare_on = false;
-    int32_t ab_view = 1;          // 0 track A alone, 1 the wipe (and the difference views), 2 track B alone
-    float wipe_position = 0.5f;   // the wipe slider
-    float wipe_angle = 0.0f;      // the split direction, degrees
-    bool track_b_shown = true;    // the eye button of track B's row
-    uint32_t texture_b = 0;       // track B's current picture; 0 before it has one
+    int32_t ab_view = 1;         // 0 track A alone, 1 the wipe (and the difference views), 2 track B alone
+    float wipe_position = 0.5f;  // the wipe slider
+    float wipe_angle = 0.0f;     // the split direction, degrees
+    bool track_b_shown = true;   // the eye button of track B's row
+    uint32_t texture_b = 0;      // track B's current picture; 0 before it has one
     int32_t channel_a = 0;
     int32_t channel_b = 0;
     // The pictures' sizes in pixels; 0 while a track has none.

@@ -27,8 +27,8 @@ void ShowViewerNotice(const std::string& text) {
 }
 
 NotificationText SplitToastMarker(const std::string& text) {
-    static const std::string kRaisedHand = " \xE2\x9C\x8B";     // U+270B
-    static const std::string kClapper = " \xF0\x9F\x8E\xAC";    // U+1F3AC
+    static const std::string kRaisedHand = " \xE2\x9C\x8B";   // U+270B
+    static const std::string kClapper = " \xF0\x9F\x8E\xAC";  // U+1F3AC
     const auto ends_with = [&](const std::string& suffix) {
         return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
     };

@@ -6,7 +6,7 @@
 #include <string>
 
 struct ViewerNoticeNow {
-    std::string text;   // empty while no notice was shown
+    std::string text;       // empty while no notice was shown
     double shown_at = 0.0;  // SecondsSinceStart when it was shown
 };
 

@@ -155,7 +155,8 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
                   NoticeCountLabel(model.notices.size()).c_str());
     const float tx = box.x1 - Px(10, s);
     const float ty = (box.y0 + box.y1) * 0.5f + Px(4, s);
-    draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
+    draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)),
+                            Packed(unseen ? 11 : 9));
 }
 
 }  // namespace
@@ -163,16 +164,17 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
 // A raised hand: the palm and four fingers, with the thumb to the left.
 void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour) {
     const float u = size / 12.0f;
-    draw->AddRectFilled(ImVec2(centre.x - 3.5f * u, centre.y - 1.0f * u), ImVec2(centre.x + 4.0f * u, centre.y + 5.5f * u),
-                        colour, 2.5f * u);
+    draw->AddRectFilled(ImVec2(centre.x - 3.5f * u, centre.y - 1.0f * u),
+                        ImVec2(centre.x + 4.0f * u, centre.y + 5.5f * u), colour, 2.5f * u);
     const float tops[4] = {-4.5f, -6.0f, -5.5f, -4.0f};
     for (int i = 0; i < 4; ++i) {
         const float x = centre.x - 3.5f * u + static_cast<float>(i) * 2.0f * u;
-        draw->AddRectFilled(ImVec2(x, centre.y + tops[i] * u), ImVec2(x + 1.5f * u, centre.y + 1.0f * u), colour, 0.75f * u);
+        draw->AddRectFilled(ImVec2(x, centre.y + tops[i] * u), ImVec2(x + 1.5f * u, centre.y + 1.0f * u), colour,
+                            0.75f * u);
     }
-    draw->AddQuadFilled(ImVec2(centre.x - 3.5f * u, centre.y + 0.5f * u), ImVec2(centre.x - 6.0f * u, centre.y - 1.5f * u),
-                        ImVec2(centre.x - 5.0f * u, centre.y - 2.5f * u), ImVec2(centre.x - 3.5f * u, centre.y - 1.5f * u),
-                        colour);
+    draw->AddQuadFilled(
+        ImVec2(centre.x - 3.5f * u, centre.y + 0.5f * u), ImVec2(centre.x - 6.0f * u, centre.y - 1.5f * u),
+        ImVec2(centre.x - 5.0f * u, centre.y - 2.5f * u), ImVec2(centre.x - 3.5f * u, centre.y - 1.5f * u), colour);
 }
 
 namespace {
@@ -275,7 +277,8 @@ std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
     std::vector<ViewerNotice> notices;
     if (!in.notifications_enabled) return notices;
     if (in.precision_due) notices.push_back(NewViewerNotice(kNoticePrecision, "", in.essential_level));
-    if (in.alpha_detected && !in.alpha_loaded && !in.alpha_dismissed && !(in.persistent_dismissals & kAlphaDismissedBit))
+    if (in.alpha_detected && !in.alpha_loaded && !in.alpha_dismissed &&
+        !(in.persistent_dismissals & kAlphaDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeAlpha, ""));
     if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
@@ -371,7 +374,8 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     };
     const float scale = model.scale;
     measure.button_width = [font, scale](const std::string& label) {
-        return std::round(2 * Px(10, scale) + ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
+        return std::round(2 * Px(10, scale) +
+                          ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, label.c_str()).x);
     };
     const float b_text_width = ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, 0.0f, kTrackBEmptyText).x;
     std::vector<SessionUiRect> around_b = model.obstacles;
@@ -440,8 +444,10 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
         const NoticeCardLayout& card = layout.cards[i];
         json buttons = json::array();
         for (std::size_t b = 0; b < n.buttons.size() && b < card.buttons.size(); ++b)
-            buttons.push_back({{"id", n.buttons[b].id}, {"label", n.buttons[b].label},
-                               {"primary", n.buttons[b].primary}, {"rect", CornerRectJson(card.buttons[b])}});
+            buttons.push_back({{"id", n.buttons[b].id},
+                               {"label", n.buttons[b].label},
+                               {"primary", n.buttons[b].primary},
+                               {"rect", CornerRectJson(card.buttons[b])}});
         report["cards"].push_back({{"kind", std::string(PictureNoticeKindName(n.kind))},
                                    {"box", CornerRectJson(card.box)},
                                    {"text_box", CornerRectJson(card.text_box)},

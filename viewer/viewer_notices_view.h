@@ -63,7 +63,7 @@ inline constexpr const char* kTrackBEmptyText = "Track B is empty: drop a clip h
 struct ViewerNoticesModel {
     float scale = 1.0f;
     SessionUiRect viewer;
-    SessionUiRect track_b_empty_side;  // B's part of the picture while its card shows; not drawn otherwise
+    SessionUiRect track_b_empty_side;      // B's part of the picture while its card shows; not drawn otherwise
     std::vector<SessionUiRect> obstacles;  // overlays the notices keep clear of
     // Overlays only the track-B card keeps clear of (the technical check's
     // card, which itself keeps clear of the notices).

@@ -42,7 +42,8 @@ uint32_t CompileVariant(const std::string& fragment, const ViewerProgramFacts& f
     const std::string text = ViewerVariantText(fragment, facts);
     if (text.empty()) return 0;
     const uint32_t program = CompileGlProgram(kViewerVertexGlsl, text, ViewerCdlAvailable(), {});
-    if (program == 0) WriteDebugLog("[Shader] a lean variant of the viewer program was refused: the full one draws those pictures");
+    if (program == 0)
+        WriteDebugLog("[Shader] a lean variant of the viewer program was refused: the full one draws those pictures");
     return program;
 }
 
@@ -77,8 +78,8 @@ ViewerProgramBuild BuildViewerProgramWithFallback(std::string_view vertex_text, 
 
 uint32_t CompileViewerProgram() {
     const std::string fragment = AssembleViewerFragmentText();
-    const ViewerProgramBuild build =
-        BuildViewerProgramWithFallback(kViewerVertexGlsl, fragment, [](const std::string& line) { WriteDebugLog(line); });
+    const ViewerProgramBuild build = BuildViewerProgramWithFallback(
+        kViewerVertexGlsl, fragment, [](const std::string& line) { WriteDebugLog(line); });
     g_cdl_available = build.outcome == 0;
     g_sources.vertex = std::string(kViewerVertexGlsl);
     g_sources.fragment = build.outcome == 1 ? AddShaderDefine(fragment) : fragment;

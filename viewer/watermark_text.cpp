@@ -31,8 +31,9 @@ std::vector<WatermarkShadowPass> WatermarkShadowOffsets(int32_t legibility, floa
                                                         uint32_t text_colour, bool is_text) {
     std::vector<WatermarkShadowPass> passes;
     if (!is_text || legibility == kLegibilityOff) return passes;
-    const double luminance = (0.2126 * (text_colour & 0xFF) + 0.7152 * ((text_colour >> 8) & 0xFF) +
-                              0.0722 * ((text_colour >> 16) & 0xFF)) / 255.0;
+    const double luminance =
+        (0.2126 * (text_colour & 0xFF) + 0.7152 * ((text_colour >> 8) & 0xFF) + 0.0722 * ((text_colour >> 16) & 0xFF)) /
+        255.0;
     const uint32_t contrast = luminance >= 0.5 ? 0x000000u : 0xFFFFFFu;
     if (legibility == kLegibilityShadow) {
         passes.push_back({1.0f, 1.0f, WithAlpha(contrast, ScaledOpacity(opacity, 80))});
@@ -54,8 +55,8 @@ void DrawWatermarkText(ImDrawList* draw_list, ImFont* font, float size, const Im
                        const std::string& text) {
     if (draw_list == nullptr) return;
     const LivePreferences& preferences = Preferences();
-    for (const WatermarkShadowPass& pass : WatermarkShadowOffsets(
-             preferences.watermark_layout.legibility, preferences.watermark_opacity, size, kWhite, true)) {
+    for (const WatermarkShadowPass& pass : WatermarkShadowOffsets(preferences.watermark_layout.legibility,
+                                                                  preferences.watermark_opacity, size, kWhite, true)) {
         draw_list->AddText(font, size, ImVec2(position.x + pass.dx, position.y + pass.dy), pass.colour, text.c_str());
     }
 }

@@ -39,4 +39,3 @@ void SetWatermarkFont(ImFont* font);
 // itself afterwards.
 void DrawWatermarkText(ImDrawList* draw_list, ImFont* font, float size, const ImVec2& position,
                        const std::string& text);
-

@@ -39,8 +39,10 @@ bool TileOverlapsArea(const WatermarkTileLayout& layout, float cx, float cy) {
     Corners tile;
     const std::array<std::pair<float, float>, 4> local{{{-hu, -hv}, {hu, -hv}, {hu, hv}, {-hu, hv}}};
     for (int i = 0; i < 4; ++i) {
-        tile.x[static_cast<std::size_t>(i)] = cx + local[static_cast<std::size_t>(i)].first * c - local[static_cast<std::size_t>(i)].second * s;
-        tile.y[static_cast<std::size_t>(i)] = cy + local[static_cast<std::size_t>(i)].first * s + local[static_cast<std::size_t>(i)].second * c;
+        tile.x[static_cast<std::size_t>(i)] =
+            cx + local[static_cast<std::size_t>(i)].first * c - local[static_cast<std::size_t>(i)].second * s;
+        tile.y[static_cast<std::size_t>(i)] =
+            cy + local[static_cast<std::size_t>(i)].first * s + local[static_cast<std::size_t>(i)].second * c;
     }
     const float x0 = layout.area_x, y0 = layout.area_y;
     const float x1 = x0 + layout.area_width, y1 = y0 + layout.area_height;
@@ -90,10 +92,11 @@ WatermarkTileLayout LayOutWatermarkTiles(const WatermarkTileRequest& request, fl
     const float cy = request.picture_y + request.picture_height / 2.0f;
     const float c = layout.cos_angle, s = layout.sin_angle;
     float min_along = 0, max_along = 0, min_across = 0, max_across = 0;
-    const std::array<std::pair<float, float>, 4> corners{{{layout.area_x, layout.area_y},
-                                                          {layout.area_x + layout.area_width, layout.area_y},
-                                                          {layout.area_x + layout.area_width, layout.area_y + layout.area_height},
-                                                          {layout.area_x, layout.area_y + layout.area_height}}};
+    const std::array<std::pair<float, float>, 4> corners{
+        {{layout.area_x, layout.area_y},
+         {layout.area_x + layout.area_width, layout.area_y},
+         {layout.area_x + layout.area_width, layout.area_y + layout.area_height},
+         {layout.area_x, layout.area_y + layout.area_height}}};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const float dx = corners[i].first - cx, dy = corners[i].second - cy;
         const float along = dx * c + dy * s, across = dy * c - dx * s;

@@ -11,7 +11,7 @@
 #include "media/cache/compression_cache.h"
 
 CacheCommandRunner::CacheCommandRunner(StoreReader store) : store_(std::move(store)) {
-    if (!store_) store_ = [] () -> CompressionCache& { return CompressionCacheStore(); };
+    if (!store_) store_ = []() -> CompressionCache& { return CompressionCacheStore(); };
 }
 
 CacheCommandRunner::~CacheCommandRunner() { Stop(); }

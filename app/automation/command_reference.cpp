@@ -96,7 +96,8 @@ const std::vector<EventReference>& AutomationEventReference() {
          "to fetch it and answer with \"media-ready\".",
          R"({"department":"comp","event":"media-request","sequence":"SQ010","shot":"sh010","track":"B","version":"v002","version_id":"v2","x_tracking":{}})"},
         {"earlier-notes-request",
-         "A row's earlier notes are wanted (shown, scrolled to older ones or tried again): the pipeline is to answer with "
+         "A row's earlier notes are wanted (shown, scrolled to older ones or tried again): the pipeline is to answer "
+         "with "
          "\"earlier-notes\" and the same key, one page of at most \"limit\" cards from \"cursor\".",
          R"({"cursor":"","event":"earlier-notes-request","key":"en-1","limit":20,"row":0,"x_tracking":{}})"},
         {"earlier-notes-closed", "Earlier notes asked for are no longer shown: the keys of their requests.",
@@ -111,7 +112,8 @@ const std::vector<EventReference>& AutomationEventReference() {
          R"({"event":"review-finished","not_linked":0,"notes":4,"published":true,"statuses":2})"},
         {"playlist-changed", "The playlist's rows changed: their number now.",
          R"({"event":"playlist-changed","rows":3})"},
-        {"review-changed", "Rows' review changed: each such row with its index, path, status, note, the frames with drawings and its "
+        {"review-changed",
+         "Rows' review changed: each such row with its index, path, status, note, the frames with drawings and its "
          "tracking data.",
          R"({"event":"review-changed","rows":[{"annotated_frames":[12],"index":0,"note":"softer key","path":"/shots/sh010.mov","status":"Pending"}]})"},
     };
@@ -147,7 +149,8 @@ std::string AutomationReferenceMarkdown() {
         "unanswered. A command that changes a setting answers `\"error\"` with \"the settings could not be "
         "saved: \" and the system's reason when the settings file could not take it; the change then holds "
         "until the player closes.\n\n"
-        "## Commands\n\n" + CommandIndex() + "\n\n";
+        "## Commands\n\n" +
+        CommandIndex() + "\n\n";
     for (const CommandReference& command : AutomationCommandReference()) out += CommandSection(command);
     out += "## Events\n\n";
     for (const EventReference& event : AutomationEventReference())

@@ -7,6 +7,4 @@
 
 void RegisterAutomationCommands(PlayerLoop& loop) { RegisterCommands(loop.commands, AutomationCommandEntries()); }
 
-void ConnectEvents(PlayerLoop& loop) {
-    SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc));
-}
+void ConnectEvents(PlayerLoop& loop) { SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc)); }

@@ -99,8 +99,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
     std::string reason;
     if (const auto mode = body.find("loop_mode"); mode != body.end() && mode->is_number_integer()) {
         const int64_t value = mode->get<int64_t>();
-        if (value >= 0 && value <= 3)
-            SetLoopMode(PlaybackLoopSettings(), static_cast<int32_t>(value));
+        if (value >= 0 && value <= 3) SetLoopMode(PlaybackLoopSettings(), static_cast<int32_t>(value));
         else
             reason = "loop_mode must be 0, 1, 2 or 3";
     }
@@ -152,12 +151,12 @@ std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
 
 std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
     const auto direction = request.Json().find("direction");
-    const bool known = direction != request.Json().end() && direction->is_string() &&
-                       (*direction == "prev" || *direction == "next");
+    const bool known =
+        direction != request.Json().end() && direction->is_string() && (*direction == "prev" || *direction == "next");
     if (!known) return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
     if (!loop.owner.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
     const TrackBVersionStep step = StepTrackB(loop.state, *loop.owner.ram_cache, *direction == "next" ? 1 : -1,
-                                                  AutomationEventSender(&loop.owner.ipc));
+                                              AutomationEventSender(&loop.owner.ipc));
     if (!step.ok) return CommandRefusal("cycle-b", step.reason);
     return CommandOk("cycle-b", {{"from", step.step.from},
                                  {"version", step.step.version},
@@ -173,44 +172,60 @@ std::vector<CommandEntry> CompareSettingsCommands() {
     auto flag = [](std::string meaning) {
         return FlagMember("value").Required().Doc("true or false, required", std::move(meaning));
     };
-    CommandEntry preload{"set-b-version-preload", IpcSetBVersionPreload, {flag("preload")}, {"value"},
+    CommandEntry preload{"set-b-version-preload",
+                         IpcSetBVersionPreload,
+                         {flag("preload")},
+                         {"value"},
                          {"Loads the other versions of track B's shot ahead, or not; saved with the preferences.",
                           R"({"cmd":"set-b-version-preload","value":true})",
                           R"({"cmd":"set-b-version-preload","status":"ok","value":true})"}};
     preload.missing_answer = "value must be true or false";
-    CommandEntry pin{"pin-track-b", OnLoop(IpcPinTrackB), {flag("pinned")}, {"value"},
+    CommandEntry pin{"pin-track-b",
+                     OnLoop(IpcPinTrackB),
+                     {flag("pinned")},
+                     {"value"},
                      {"Keeps track B's file when track A moves to another row, or lets it go; pinning an empty "
                       "track B is refused.",
                       R"({"cmd":"pin-track-b","value":true})", R"({"cmd":"pin-track-b","status":"ok","value":true})"}};
     pin.missing_answer = "value must be true or false";
     return {
-        {"toggle-ab", IpcToggleAb, {}, {"value"},
+        {"toggle-ab",
+         IpcToggleAb,
+         {},
+         {"value"},
          {"Switches A/B compare on or off and answers the new state; never opens track B's chooser. In the Steps "
           "view it swaps the view's look (stack and wipe) instead.",
           R"({"cmd":"toggle-ab"})", R"({"cmd":"toggle-ab","status":"ok","value":true})"}},
-        {"ab-flip", IpcAbFlip, {}, {"value"},
+        {"ab-flip",
+         IpcAbFlip,
+         {},
+         {"value"},
          {"Shows B alone, or A alone when B alone is shown, and ends a difference view; refused while compare "
           "is off.",
           R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"}},
-        {"set-ab-label-mode", IpcSetAbLabelMode,
+        {"set-ab-label-mode",
+         IpcSetAbLabelMode,
          {DescribedMember("value").Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
          {"value"},
          {"When the A and B labels show; the choice is saved with the preferences.",
           R"({"cmd":"set-ab-label-mode","value":"never"})",
           R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
-        {"set-metadata-track", IpcSetMetadataTrack,
+        {"set-metadata-track",
+         IpcSetMetadataTrack,
          {DescribedMember("value").Doc("\"a\", \"b\" or \"ab\" (letter case ignored), required", "the track")},
          {"value"},
          {"Chooses the track the inspector's Metadata tab lists; refused while compare is off.",
           R"({"cmd":"set-metadata-track","value":"b"})", R"({"cmd":"set-metadata-track","status":"ok","value":"b"})"}},
-        {"set-align-start-frames", HandleAlignStartFramesIpc,
+        {"set-align-start-frames",
+         HandleAlignStartFramesIpc,
          {DescribedMember("value").Doc("true or false, required", "aligned")},
          {"value"},
          {"Lines up tracks A and B by their first frame numbers, or not; saved with the preferences. The setting "
           "in force is answered, refused or not.",
           R"({"cmd":"set-align-start-frames","value":true})",
           R"({"cmd":"set-align-start-frames","status":"ok","value":true})"}},
-        {"set-playlist-playback", IpcSetPlaylistPlayback,
+        {"set-playlist-playback",
+         IpcSetPlaylistPlayback,
          {DescribedMember("loop_mode").Doc("integer 0 to 3, optional", "the loop mode"),
           DescribedMember("dont_wait_incomplete_shots")
               .Doc("true or false, optional", "plays on past shots still loading"),
@@ -221,17 +236,22 @@ std::vector<CommandEntry> CompareSettingsCommands() {
           R"({"cmd":"set-playlist-playback","continuous":true})",
           R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"}},
         std::move(preload),
-        {"set-track-b", OnLoop(IpcSetTrackB),
+        {"set-track-b",
+         OnLoop(IpcSetTrackB),
          {DescribedMember("path").Doc("text, required, not empty", "an existing media file")},
          {},
          {"Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
           "with the path and a reason (\"file not found\", \"a web address is not a media file\" and others).",
           R"({"cmd":"set-track-b","path":"/shots/sh010_v002.mov"})", R"({"status":"ok","cmd":"set-track-b"})"}},
         std::move(pin),
-        {"clear-track-b", OnLoop(IpcClearTrackB), {}, {"cleared"},
+        {"clear-track-b",
+         OnLoop(IpcClearTrackB),
+         {},
+         {"cleared"},
          {"Empties track B; \"cleared\" tells whether it held a file.", R"({"cmd":"clear-track-b"})",
           R"({"cleared":true,"cmd":"clear-track-b","status":"ok"})"}},
-        {"cycle-b", OnLoop(IpcCycleB),
+        {"cycle-b",
+         OnLoop(IpcCycleB),
          {DescribedMember("direction").Doc("\"prev\" or \"next\", required", "which way to step")},
          {"from", "path", "preloaded", "requested", "version"},
          {"Puts the previous or next version of the shot on track B; answers \"track B is empty\" or another "

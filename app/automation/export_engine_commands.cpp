@@ -75,11 +75,12 @@ namespace {
 json RecipeList() {
     json recipes = json::array();
     for (const RecipeFile& file : LoadExportRecipes()) {
-        recipes.push_back({{"name", file.name},
-                           {"file", file.path},
-                           {"source", file.recipe.source == kRecipeSourceClip ? "clip" : "playlist"},
-                           {"start_from", file.recipe.start_from == kRecipeStartGradeAsShown ? "grade_as_shown" : "source"},
-                           {"outputs", file.recipe.outputs.size()}});
+        recipes.push_back(
+            {{"name", file.name},
+             {"file", file.path},
+             {"source", file.recipe.source == kRecipeSourceClip ? "clip" : "playlist"},
+             {"start_from", file.recipe.start_from == kRecipeStartGradeAsShown ? "grade_as_shown" : "source"},
+             {"outputs", file.recipe.outputs.size()}});
     }
     return recipes;
 }

@@ -19,8 +19,7 @@ std::string HandleExportEngineCommand(const nlohmann::json& request, const Playl
                                       int32_t current_row);
 // The answer of "export-recipe": "list" the saved recipes, or "run" one on
 // rows of the playlist, which queues its tasks.
-std::string HandleExportRecipeIpc(const nlohmann::json& request, const PlaylistManager* playlist,
-                                      int32_t current_row);
+std::string HandleExportRecipeIpc(const nlohmann::json& request, const PlaylistManager* playlist, int32_t current_row);
 std::string ExportStatusAnswer();
 std::string ExportPresetsAnswer();
 

@@ -149,40 +149,50 @@ std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
 
 std::vector<CommandEntry> InterfaceCommands() {
     return {
-        {"view", IpcView,
-         {DescribedMember("layout").Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional", "the layout to show"),
-          DescribedMember("press_key").Doc("\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press")},
+        {"view",
+         IpcView,
+         {DescribedMember("layout").Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional",
+                                        "the layout to show"),
+          DescribedMember("press_key")
+              .Doc("\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press")},
          {"layout", "layouts"},
          {"Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "
-         "answers the layout on screen and which layouts are offered, with the reason of one that is not.",
+          "answers the layout on screen and which layouts are offered, with the reason of one that is not.",
           R"j({"cmd":"view","layout":"edit"})j",
           R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"}},
-        {"dump-thumbnails", IpcDumpThumbnails,
+        {"dump-thumbnails",
+         IpcDumpThumbnails,
          {DescribedMember("output").Doc("text; required for track A", "the PNG file"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
-         {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals", "thumb_height", "thumb_width", "track"},
+         {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals",
+          "thumb_height", "thumb_width", "track"},
          {"Writes a track's timeline thumbnails, graded as the timeline shows them, side by side in one PNG and "
-         "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
-         "first ones are made.",
+          "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
+          "first ones are made.",
           R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
           R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
-        {"set-theme", IpcSetTheme,
-         {DescribedMember("value").Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional", "the display mode")},
+        {"set-theme",
+         IpcSetTheme,
+         {DescribedMember("value").Doc(
+             "\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
+             "the display mode")},
          {"value"},
          {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
-         "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "
-         "the mode in force.",
-          R"({"cmd":"set-theme","value":"light"})",
-          R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
-        {"get-guides", IpcGuides,
+          "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "
+          "the mode in force.",
+          R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+        {"get-guides",
+         IpcGuides,
          {},
          {"guides", "rects?"},
          {"The framing guides the playlist holds and, while the picture is drawn, the rectangles they take over it "
-         "on screen.",
+          "on screen.",
           R"({"cmd":"get-guides"})",
           R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"}},
-        {"set-guides", IpcGuides,
-         {DescribedMember("mask").Doc("\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional", "the frame's mask"),
+        {"set-guides",
+         IpcGuides,
+         {DescribedMember("mask").Doc("\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional",
+                                      "the frame's mask"),
           DescribedMember("safe_areas").Doc("true or false; optional", "the safe areas"),
           DescribedMember("center_cross").Doc("true or false; optional", "the centre cross"),
           DescribedMember("opacity").Doc("number, 0 to 100; optional", "the mask's opacity in percent"),

@@ -43,7 +43,9 @@ constexpr const char* kNotSupported = "This format is not supported in this buil
 constexpr const char* kMissingPath = "missing 'path' field";
 
 // The playlist's first commands have always answered "status" and "cmd" first.
-std::string OkAnswer(const std::string& command) { return CommandOk(command, json::object(), AnswerLayout::StatusFirst); }
+std::string OkAnswer(const std::string& command) {
+    return CommandOk(command, json::object(), AnswerLayout::StatusFirst);
+}
 
 std::string PathErrorAnswer(const std::string& command, const std::string& path, const std::string& reason) {
     return CommandRefusal(command, reason, {{"path", path}});
@@ -149,9 +151,9 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
 // The row index of "index" when it is a JSON integer naming a row; none otherwise.
 std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager& playlist) {
     if (!value.is_number_integer()) return std::nullopt;
-    if (value.is_number_unsigned() ? value.get<uint64_t>() >= playlist.size()
-                                   : (value.get<int64_t>() < 0 ||
-                                      static_cast<uint64_t>(value.get<int64_t>()) >= playlist.size()))
+    if (value.is_number_unsigned()
+            ? value.get<uint64_t>() >= playlist.size()
+            : (value.get<int64_t>() < 0 || static_cast<uint64_t>(value.get<int64_t>()) >= playlist.size()))
         return std::nullopt;
     return static_cast<int32_t>(value.get<int64_t>());
 }
@@ -257,9 +259,11 @@ std::vector<CommandEntry> LoadingCommands() {
     auto path = [](std::string range, std::string meaning) {
         return TextMember("path").TypedByLibrary().Doc(std::move(range), std::move(meaning));
     };
-    const CommandMember row = DescribedMember("index").Required().Doc("integer, 0 to the last row, required", "the row");
+    const CommandMember row =
+        DescribedMember("index").Required().Doc("integer, 0 to the last row, required", "the row");
     CommandEntry load_playlist{
-        "load-playlist", LoadPlaylist,
+        "load-playlist",
+        LoadPlaylist,
         {path("text, required", "an existing .qjl, .json, .edl, .csv or .otio file").Required()},
         {"path"},
         {"Replaces the rows with a playlist document (.qjl) or an edit list, CSV or OpenTimelineIO file; a file that "
@@ -269,38 +273,54 @@ std::vector<CommandEntry> LoadingCommands() {
     load_playlist.missing_answer = kMissingPath;
     load_playlist.refusal_layout = AnswerLayout::StatusFirst;
     return {
-        {"open", Open,
+        {"open",
+         Open,
          {path("text, required", "an existing file; web addresses, pipes and stream playlists are refused")},
          {"path", "playlist_idx"},
          {"Opens a media file: its row when the playlist has one, else a new row, and shows it.",
           R"({"cmd":"open","path":"/shots/sh010.mov"})",
           R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
-        {"load", Open, {path("text, required", "as with \"open\"")}, {"path", "playlist_idx"},
+        {"load",
+         Open,
+         {path("text, required", "as with \"open\"")},
+         {"path", "playlist_idx"},
          {"The same as \"open\".", R"({"cmd":"load","path":"/shots/sh010.mov"})",
           R"({"cmd":"open","path":"/shots/sh010.mov","playlist_idx":0,"status":"ok"})"}},
         std::move(load_playlist),
-        {"playlist-add", PlaylistAdd,
+        {"playlist-add",
+         PlaylistAdd,
          {path("text, required", "an existing media file").Required(),
           DescribedMember("x_tracking").Doc("object, optional", "pipeline tracking data kept with the row")},
          {"index?"},
          {"Adds a row for a media file; its probe runs in the background.",
           R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})", R"({"cmd":"playlist-add","index":1,"status":"ok"})"}},
-        {"playlist-play", PlaylistPlay, {row}, {},
+        {"playlist-play",
+         PlaylistPlay,
+         {row},
+         {},
          {"Shows a row; an index that names no row changes nothing.", R"({"cmd":"playlist-play","index":1})",
           R"({"status":"ok","cmd":"playlist-play"})"}},
-        {"playlist-remove", PlaylistRemove, {row}, {},
+        {"playlist-remove",
+         PlaylistRemove,
+         {row},
+         {},
          {"Removes a row; an index that names no row changes nothing.", R"({"cmd":"playlist-remove","index":1})",
           R"({"status":"ok","cmd":"playlist-remove"})"}},
-        {"playlist-move", PlaylistMove,
+        {"playlist-move",
+         PlaylistMove,
          {DescribedMember("from").Required().Doc("integer, 0 to the last row, required", "the row to move"),
           DescribedMember("to").Required().Doc("integer, 0 to the row count, required",
                                                "the place before which it goes, counted with it still in")},
          {},
          {"Moves a row; places outside the playlist change nothing.", R"({"cmd":"playlist-move","from":0,"to":2})",
           R"({"status":"ok","cmd":"playlist-move"})"}},
-        {"playlist-clear", PlaylistClear, {}, {},
+        {"playlist-clear",
+         PlaylistClear,
+         {},
+         {},
          {"Empties the playlist.", R"({"cmd":"playlist-clear"})", R"({"status":"ok","cmd":"playlist-clear"})"}},
-        {"drop", Drop,
+        {"drop",
+         Drop,
          {DescribedMember("paths").Doc("array of texts; or \"path\", one text; required", "the files"),
           DescribedMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
                                     "a place on screen; refused while not shown"),

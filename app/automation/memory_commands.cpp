@@ -55,8 +55,8 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
     const json& body = request.Json();
     std::optional<int64_t> value;
     if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
-        return CommandRefusal("set-ram-limit-gb", "value must be a whole number of GiB, 1 to " +
-                                                      std::to_string(HardCeilingGiB()));
+        return CommandRefusal("set-ram-limit-gb",
+                              "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB()));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
     const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
     // The limit is a setting like any other: kept in the file at once, and a
@@ -94,8 +94,8 @@ std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, Play
 
 // The four beta GPU switches; a change is saved with the session configuration.
 std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json answer = HandleGpuBetaCommand(request.Command(), request.Json(),
-                                             [&state] { SaveSessionConfig(state.current_frame); });
+    const json answer =
+        HandleGpuBetaCommand(request.Command(), request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
     return answer.dump();
 }
 
@@ -141,9 +141,9 @@ std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, PlayerL
         return CommandRefusal("ram-fit-apply", reason, {{"message", reason}});
     }
     RequestRamFitApply(fit.plan.suggested_tier);
-    return CommandOk("ram-fit-apply", {{"scale", fit.plan.suggested_tier},
-                                       {"tier", fit.suggestion_tier},
-                                       {"rows", fit.suggestion_rows}});
+    return CommandOk(
+        "ram-fit-apply",
+        {{"scale", fit.plan.suggested_tier}, {"tier", fit.suggestion_tier}, {"rows", fit.suggestion_rows}});
 }
 
 std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
@@ -279,7 +279,10 @@ const std::string kSwitch = "true or false; optional (without it the answer only
 
 CommandEntry GpuSwitchEntry(const std::string& name, const std::string& what, const std::string& member,
                             const std::string& summary) {
-    return {name, IpcGpuSwitch, {DescribedMember("value").Doc(kSwitch, "on")}, {member, "value"},
+    return {name,
+            IpcGpuSwitch,
+            {DescribedMember("value").Doc(kSwitch, "on")},
+            {member, "value"},
             {"Switches " + what + " (a beta) and saves the choice; answers the switch and its state.",
              R"({"cmd":")" + name + R"(","value":false})",
              R"({"cmd":")" + name + R"(",")" + member + R"(":{...,"state":"off","summary":")" + summary +
@@ -289,13 +292,17 @@ CommandEntry GpuSwitchEntry(const std::string& name, const std::string& what, co
 }  // namespace
 
 std::vector<CommandEntry> MemoryCommands() {
-    CommandEntry clip_frames{"cache-clip-frames", OnLoop(IpcCacheClipFrames),
-                             {TextMember("clip_id").Required().RefusedAs("clip_id (a clip's path) is required")
-                                  .Doc("text, required", "the clip's path")},
-                             {"clip_id", "frame_count", "ram_current_bytes", "ram_max_bytes"},
-                             {"How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
-                              R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
-                              R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"}};
+    CommandEntry clip_frames{
+        "cache-clip-frames",
+        OnLoop(IpcCacheClipFrames),
+        {TextMember("clip_id")
+             .Required()
+             .RefusedAs("clip_id (a clip's path) is required")
+             .Doc("text, required", "the clip's path")},
+        {"clip_id", "frame_count", "ram_current_bytes", "ram_max_bytes"},
+        {"How many frames of a clip the RAM cache holds, and the cache's fill and limit.",
+         R"j({"cmd":"cache-clip-frames","clip_id":"/shots/sh010.mov"})j",
+         R"j({"clip_id":"/shots/sh010.mov","cmd":"cache-clip-frames","frame_count":39,"ram_current_bytes":242611200,"ram_max_bytes":14804950602,"status":"ok"})j"}};
     clip_frames.missing_answer = "clip_id (a clip's path) is required";
     return {
         {"set-ram-limit-gb",

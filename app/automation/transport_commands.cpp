@@ -34,7 +34,8 @@ void MovePlayhead(MainLoopState& state, PlayerLoop& loop, int32_t frame) {
 }
 
 std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLoop& loop) {
-    if (!value.is_number_integer()) return CommandRefusal("seek", "display_frame: an integer, a number the ruler shows");
+    if (!value.is_number_integer())
+        return CommandRefusal("seek", "display_frame: an integer, a number the ruler shows");
     const std::optional<ShownRowFrames> shown = ShownRowFramesOf(loop.facts.frame_count_a);
     const std::string refusal = "display_frame " + JsonText(value) + " is not a frame of the shot on screen";
     // A number beyond 64 bits signed cannot be a frame of any shot.
@@ -138,49 +139,68 @@ std::vector<CommandEntry> TransportCommands() {
     return {
         CommandEntry{"play", Play, {}, {}, {"Plays forward.", R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"}},
         CommandEntry{"pause", Pause, {}, {}, {"Pauses.", R"({"cmd":"pause"})", R"({"status":"ok","cmd":"pause"})"}},
-        CommandEntry{"reverse-play", ReversePlay, {}, {},
-               {"Plays backward.", R"({"cmd":"reverse-play"})", R"({"status":"ok","cmd":"reverse-play"})"}},
-        CommandEntry{"seek", Seek,
-               {Int32Member("frame").Doc(frame,
-                                         "the frame counted from 0, stored as it is with no range check and "
-                                         "answered \"ok\". Paused, the playhead stays there: a frame before 0 "
-                                         "or past the clip's end has no picture (a later screenshot answers "
-                                         "\"failed to decode frame\"). Playing, the next step of playback "
-                                         "brings it into the in-to-out range: before the in point it plays on "
-                                         "from the in point, past the out point the pass ends there as at the "
-                                         "clip's end (with looping on, back to the in point)"),
-                DescribedMember("display_frame")
-                    .Doc("integer, a frame number the ruler shows for the shot on screen",
-                         "the frame as numbered on the ruler (a sequence's first number and on)")},
-               {"frame", "display_frame?"},
-               {"Moves the playhead; one of the two members is required.", R"({"cmd":"seek","frame":30})",
-                R"({"status":"ok","cmd":"seek","frame":30})"}},
-        CommandEntry{"step-frame", StepFrame,
-               {Int32Member("delta").Default(1).Doc("frames to step, negative backward")},
-               {"frame"},
-               {"Steps the playhead, held between the first and the last frame.",
-                R"({"cmd":"step-frame","delta":-1})", R"({"status":"ok","cmd":"step-frame","frame":29})"}},
-        CommandEntry{"set-in", SetIn, {Int32Member("frame").Doc(frame + "; default the playhead", "the in point")},
-               {"frame"},
-               {"Sets the in point.", R"({"cmd":"set-in","frame":10})",
-                R"({"status":"ok","cmd":"set-in","frame":10})"}},
-        CommandEntry{"set-out", SetOut, {Int32Member("frame").Doc(frame + "; default the playhead", "the out point")},
-               {"frame"},
-               {"Sets the out point.", R"({"cmd":"set-out","frame":40})",
-                R"({"status":"ok","cmd":"set-out","frame":40})"}},
-        CommandEntry{"clear-in-out", ClearInOut, {}, {},
-               {"Puts the in point on the first frame and the out point on the last.",
-                R"({"cmd":"clear-in-out"})", R"({"status":"ok","cmd":"clear-in-out"})"}},
-        CommandEntry{"set-in-out-lock", SetInOutLock,
-               {FlagMember("value").TypedByLibrary().Doc("true or false; default: unchanged", "locked")},
-               {"value"},
-               {"Locks or unlocks the in and out points.", R"({"cmd":"set-in-out-lock","value":true})",
-                R"({"status":"ok","cmd":"set-in-out-lock","value":true})"}},
-        CommandEntry{"toggle-loop", ToggleLoop, {}, {"value"},
-               {"Switches looping on or off; the loop mode stays as chosen.", R"({"cmd":"toggle-loop"})",
-                R"({"status":"ok","cmd":"toggle-loop","value":true})"}},
-        CommandEntry{"quit", Quit, {}, {},
-               {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
-                R"({"status":"ok","cmd":"quit"})"}},
+        CommandEntry{"reverse-play",
+                     ReversePlay,
+                     {},
+                     {},
+                     {"Plays backward.", R"({"cmd":"reverse-play"})", R"({"status":"ok","cmd":"reverse-play"})"}},
+        CommandEntry{"seek",
+                     Seek,
+                     {Int32Member("frame").Doc(frame,
+                                               "the frame counted from 0, stored as it is with no range check and "
+                                               "answered \"ok\". Paused, the playhead stays there: a frame before 0 "
+                                               "or past the clip's end has no picture (a later screenshot answers "
+                                               "\"failed to decode frame\"). Playing, the next step of playback "
+                                               "brings it into the in-to-out range: before the in point it plays on "
+                                               "from the in point, past the out point the pass ends there as at the "
+                                               "clip's end (with looping on, back to the in point)"),
+                      DescribedMember("display_frame")
+                          .Doc("integer, a frame number the ruler shows for the shot on screen",
+                               "the frame as numbered on the ruler (a sequence's first number and on)")},
+                     {"frame", "display_frame?"},
+                     {"Moves the playhead; one of the two members is required.", R"({"cmd":"seek","frame":30})",
+                      R"({"status":"ok","cmd":"seek","frame":30})"}},
+        CommandEntry{"step-frame",
+                     StepFrame,
+                     {Int32Member("delta").Default(1).Doc("frames to step, negative backward")},
+                     {"frame"},
+                     {"Steps the playhead, held between the first and the last frame.",
+                      R"({"cmd":"step-frame","delta":-1})", R"({"status":"ok","cmd":"step-frame","frame":29})"}},
+        CommandEntry{
+            "set-in",
+            SetIn,
+            {Int32Member("frame").Doc(frame + "; default the playhead", "the in point")},
+            {"frame"},
+            {"Sets the in point.", R"({"cmd":"set-in","frame":10})", R"({"status":"ok","cmd":"set-in","frame":10})"}},
+        CommandEntry{"set-out",
+                     SetOut,
+                     {Int32Member("frame").Doc(frame + "; default the playhead", "the out point")},
+                     {"frame"},
+                     {"Sets the out point.", R"({"cmd":"set-out","frame":40})",
+                      R"({"status":"ok","cmd":"set-out","frame":40})"}},
+        CommandEntry{"clear-in-out",
+                     ClearInOut,
+                     {},
+                     {},
+                     {"Puts the in point on the first frame and the out point on the last.",
+                      R"({"cmd":"clear-in-out"})", R"({"status":"ok","cmd":"clear-in-out"})"}},
+        CommandEntry{"set-in-out-lock",
+                     SetInOutLock,
+                     {FlagMember("value").TypedByLibrary().Doc("true or false; default: unchanged", "locked")},
+                     {"value"},
+                     {"Locks or unlocks the in and out points.", R"({"cmd":"set-in-out-lock","value":true})",
+                      R"({"status":"ok","cmd":"set-in-out-lock","value":true})"}},
+        CommandEntry{"toggle-loop",
+                     ToggleLoop,
+                     {},
+                     {"value"},
+                     {"Switches looping on or off; the loop mode stays as chosen.", R"({"cmd":"toggle-loop"})",
+                      R"({"status":"ok","cmd":"toggle-loop","value":true})"}},
+        CommandEntry{"quit",
+                     Quit,
+                     {},
+                     {},
+                     {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
+                      R"({"status":"ok","cmd":"quit"})"}},
     };
 }

@@ -47,7 +47,9 @@ void IpcNoteGradeChanged(int track) {
 }
 
 // The viewer's first commands have always answered "status" and "cmd" first.
-std::string ViewerOk(const std::string& command) { return CommandOk(command, json::object(), AnswerLayout::StatusFirst); }
+std::string ViewerOk(const std::string& command) {
+    return CommandOk(command, json::object(), AnswerLayout::StatusFirst);
+}
 
 const std::string kFpsRefusal = "value must be a finite number of frames per second above 0 and at most 1000";
 
@@ -163,7 +165,8 @@ std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
     const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track_idx"));
     std::optional<int64_t> layer;
     // The range is the layers of the track's picture, known only now.
-    if (std::string refusal = ReadWholeInRange(request.Json(), "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
+    if (std::string refusal =
+            ReadWholeInRange(request.Json(), "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
         !refusal.empty())
         return CommandRefusal("set-layer", refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")");
     SelectTrackLayer(track_idx, static_cast<int32_t>(*layer));
@@ -202,68 +205,96 @@ std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, Pl
 std::vector<CommandEntry> ViewerCommands() {
     const std::string track = "0, 1, \"A\" or \"B\"; default A";
     return {
-        {"zoom", IpcZoom,
+        {"zoom",
+         IpcZoom,
          {NumberMember("value").Required().Doc("number, required; held to 0.01 to 100", "the zoom factor")},
          {},
          {"Zooms the picture; the shot on screen keeps its framing.", R"({"cmd":"zoom","value":2})",
           R"({"status":"ok","cmd":"zoom"})"}},
-        {"pan", IpcPan,
+        {"pan",
+         IpcPan,
          {NumberMember("x").Doc("number, optional", "the horizontal offset"),
           NumberMember("y").Doc("number, optional", "the vertical offset")},
          {},
          {"Moves the picture; the shot on screen keeps its framing.", R"({"cmd":"pan","x":40,"y":-12})",
           R"({"status":"ok","cmd":"pan"})"}},
-        {"fit", IpcFit, {}, {}, {"Fits the picture to the viewer.", R"({"cmd":"fit"})", R"({"status":"ok","cmd":"fit"})"}},
-        {"flip", IpcFlip, {}, {},
+        {"fit",
+         IpcFit,
+         {},
+         {},
+         {"Fits the picture to the viewer.", R"({"cmd":"fit"})", R"({"status":"ok","cmd":"fit"})"}},
+        {"flip",
+         IpcFlip,
+         {},
+         {},
          {"Mirrors the picture left to right, or back.", R"({"cmd":"flip"})", R"({"status":"ok","cmd":"flip"})"}},
-        {"set-volume", IpcSetVolume,
+        {"set-volume",
+         IpcSetVolume,
          {NumberMember("value").Required().Doc("number, required; held to 0 to 1", "the volume")},
          {"value"},
          {"Sets the sound's volume.", R"({"cmd":"set-volume","value":0.5})",
           R"({"cmd":"set-volume","status":"ok","value":0.5})"}},
-        {"set-mute", IpcSetMute, {FlagMember("value").Required().Doc("true or false, required", "muted")}, {"value"},
+        {"set-mute",
+         IpcSetMute,
+         {FlagMember("value").Required().Doc("true or false, required", "muted")},
+         {"value"},
          {"Mutes or unmutes the sound.", R"({"cmd":"set-mute","value":true})",
           R"({"cmd":"set-mute","status":"ok","value":true})"}},
-        {"toggle-mute", IpcToggleMute, {}, {"mute"},
+        {"toggle-mute",
+         IpcToggleMute,
+         {},
+         {"mute"},
          {"Mutes or unmutes the sound, as the timeline's sound button does.", R"({"cmd":"toggle-mute"})",
           R"({"cmd":"toggle-mute","mute":true,"status":"ok"})"}},
-        {"set-fps", IpcSetFps,
-         {NumberMember("value").Required().RefusedAs(kFpsRefusal).Doc("number, required; above 0 and at most 1000",
-                                                                     "frames per second")},
+        {"set-fps",
+         IpcSetFps,
+         {NumberMember("value")
+              .Required()
+              .RefusedAs(kFpsRefusal)
+              .Doc("number, required; above 0 and at most 1000", "frames per second")},
          {},
          {"Plays at a rate of its own in place of the clip's.", R"({"cmd":"set-fps","value":23.976})",
           R"({"status":"ok","cmd":"set-fps"})"}},
-        {"set-start", IpcSetStart,
-         {DescribedMember("value").Doc("integer, required; at most 10000000, a negative one takes the shot's own start back",
-                                       "the number of its first frame")},
+        {"set-start",
+         IpcSetStart,
+         {DescribedMember("value").Doc(
+             "integer, required; at most 10000000, a negative one takes the shot's own start back",
+             "the number of its first frame")},
          {"start_frame"},
          {"Numbers the shot on screen from another first frame.", R"({"cmd":"set-start","value":1001})",
           R"({"cmd":"set-start","start_frame":1001,"status":"ok"})"}},
         // The track is checked before the value, as it always was.
-        {"set-exposure", IpcSetExposure,
+        {"set-exposure",
+         IpcSetExposure,
          {TrackMember("track").Doc(track, "the track"),
           NumberMember("value").Required().Doc("number, required, finite", "the exposure")},
          {},
          {"Sets the exposure of a track's grade.", R"({"cmd":"set-exposure","value":0.5,"track":"A"})",
           R"({"cmd":"set-exposure","status":"ok"})"}},
-        {"set-gamma", IpcSetGamma,
+        {"set-gamma",
+         IpcSetGamma,
          {TrackMember("track").Doc(track, "the track"),
           NumberMember("value").Required().Doc("number, required, finite", "the gamma")},
          {},
          {"Sets the gamma of a track's grade.", R"({"cmd":"set-gamma","value":1.2})",
           R"({"cmd":"set-gamma","status":"ok"})"}},
-        {"set-layer", IpcSetLayer,
-         {DescribedMember("layer_idx").Required().Doc("integer, required; 0 to the track's layer count less one",
-                                                      "the layer"),
+        {"set-layer",
+         IpcSetLayer,
+         {DescribedMember("layer_idx")
+              .Required()
+              .Doc("integer, required; 0 to the track's layer count less one", "the layer"),
           WholeMember("track_idx", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
          {"layer_idx", "track_idx"},
          {"Shows one layer of a layered picture (EXR layers and parts).", R"({"cmd":"set-layer","layer_idx":1})",
           R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"}},
-        {"layer-info", IpcLayerInfo, {WholeMember("track", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
+        {"layer-info",
+         IpcLayerInfo,
+         {WholeMember("track", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
          {"active_layer_idx", "has_layers_flag", "layer_count", "layers", "track"},
          {"The layers of a track's picture and the one shown.", R"({"cmd":"layer-info"})",
           R"({"active_layer_idx":0,"cmd":"layer-info","has_layers_flag":true,"layer_count":2,"layers":["rgba","diffuse"],"status":"ok","track":0})"}},
-        {"set-proxy", IpcSetProxy,
+        {"set-proxy",
+         IpcSetProxy,
          {WholeMember("proxy_idx", 0, kLargestProxyTier).Required().Doc("integer, required; 0 to 4", "the tier")},
          {"proxy_idx"},
          {"Chooses the proxy tier of the shot on screen.", R"({"cmd":"set-proxy","proxy_idx":2})",

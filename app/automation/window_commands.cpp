@@ -211,7 +211,8 @@ std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
     const int32_t number = OpenPanelCopyOf(loop, kind);
     if (number == 0)
-        return CommandRefusal("new-window", "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");
+        return CommandRefusal("new-window",
+                              "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");
     const PanelCopy& copy = OpenPanelCopies().back();
     return CommandOk("new-window", {{"view", key},
                                     {"number", number},
@@ -267,8 +268,9 @@ json CopiesReport() {
     for (const PanelCopy& copy : OpenPanelCopies()) {
         const std::string title = PanelCopyTitle(copy.kind, copy.number);
         const ImGuiWindow* window =
-            ImGui::GetCurrentContext() ? PanelWindowOf(PanelWindowTitle(title, PanelKindInfoFor(copy.kind).window_name, true))
-                                       : nullptr;
+            ImGui::GetCurrentContext()
+                ? PanelWindowOf(PanelWindowTitle(title, PanelKindInfoFor(copy.kind).window_name, true))
+                : nullptr;
         const bool on_screen = DrawnLately(window);
         copies.push_back({{"view", PanelKindInfoFor(copy.kind).short_id},
                           {"number", copy.number},

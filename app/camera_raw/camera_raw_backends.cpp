@@ -17,7 +17,7 @@ namespace {
 // The shared record learns where the SDK and its kernel cache are once, at
 // start-up, before any decoder exists.
 RedSdkSharedState& PlayerR3dProcess() {
-    static RedSdkSharedState& state = [] () -> RedSdkSharedState& {
+    static RedSdkSharedState& state = []() -> RedSdkSharedState& {
         RedSdkSharedState& made = RedSdkState();
         made.sdk = ProgramFolderR3dSdk();
         made.programFolder = ExecutableFolder();

@@ -23,11 +23,11 @@ struct MediaSwitchState {
     // The frame a followed driver is on, given while the new clip loads: the
     // swap shows it instead of the first frame (-1 none).
     int32_t frame_after_switch = -1;
-    bool keep_track_b = false;        // B is pinned: the switch leaves it
+    bool keep_track_b = false;  // B is pinned: the switch leaves it
     // B's source when the switch was asked: a B put on while the new clip
     // loads belongs to the new clip and is kept too.
     std::string track_b_source_at_ask;
-    double switch_start_time = 0.0;   // seconds since start; 0 none (set by the row loader)
+    double switch_start_time = 0.0;  // seconds since start; 0 none (set by the row loader)
     int32_t last_switch_row = -1;
     std::string last_pinned_b_switch;  // "kept" or "cleared" after a switch
     // The frame-rate choice of the shown clip (copied from the row).

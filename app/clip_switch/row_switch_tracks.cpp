@@ -76,8 +76,7 @@ void RememberRowLayerOnSwitch(int32_t row) {
 }
 
 void ReleaseTrackBTextures() {
-    for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures()))
-        FreeTrackBTexture(texture);
+    for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures())) FreeTrackBTexture(texture);
 }
 
 void ForgetTrackBFrames(bool releaseTextures) {

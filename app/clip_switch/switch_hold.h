@@ -12,10 +12,10 @@
 #include "viewer/viewer_draw_state.h"
 
 struct PictureSwitchHold {
-    bool held = false;      // the previous picture may be shown while the new one loads
-    bool counting = false;  // the hold is being measured
-    double start = 0.0;     // SecondsSinceStart when the hold began
-    int32_t presents = 0;   // frames presented with the held picture
+    bool held = false;                // the previous picture may be shown while the new one loads
+    bool counting = false;            // the hold is being measured
+    double start = 0.0;               // SecondsSinceStart when the hold began
+    int32_t presents = 0;             // frames presented with the held picture
     int32_t background_presents = 0;  // frames presented with the background only
     // The live viewer state copied at the switch, and whether it drew track B.
     ViewerDrawState held_viewer;

@@ -19,7 +19,6 @@ bool JoinWithin(std::thread& thread, std::chrono::milliseconds limit, const std:
         return true;
     }
     joiner.detach();  // it still owns the worker; both end with the process
-    WriteDebugLog("[Shutdown] " + name + " did not end within " + std::to_string(limit.count()) +
-                  " ms: left behind");
+    WriteDebugLog("[Shutdown] " + name + " did not end within " + std::to_string(limit.count()) + " ms: left behind");
     return false;
 }

@@ -55,7 +55,8 @@ ReviewPublishOutcome OutcomeOfPlan(const ReviewPublishPlan& plan) {
     outcome.written = plan.published_names;
     for (const MissingReviewPicture& missing : plan.missing) {
         const PictureSlot& slot = missing.slot;
-        outcome.missing.push_back({slot.row, slot.row_name, slot.frame, slot.display_frame, slot.file_name, missing.reason});
+        outcome.missing.push_back(
+            {slot.row, slot.row_name, slot.frame, slot.display_frame, slot.file_name, missing.reason});
     }
     return outcome;
 }

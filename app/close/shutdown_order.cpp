@@ -33,7 +33,8 @@ JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::c
     if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) return JoinOutcome::Skipped;
     const auto start = std::chrono::steady_clock::now();
     if (!JoinWithin(thread, limit, what)) return JoinOutcome::LeftBehind;
-    const std::string slow = SlowCloseText(what, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const std::string slow =
+        SlowCloseText(what, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!slow.empty()) WriteDebugLog(slow);
     return JoinOutcome::Joined;
 }
@@ -56,9 +57,16 @@ std::string ClosePhaseLine(ClosePhase phase) {
 }
 
 std::string CloseStepLine(CloseStep step) {
-    static const char* const kNames[] = {"profile, session and layout", "disk cache", "single instance",
-                                         "review folder", "automation server", "services", "disk cache files",
-                                         "export", "online review", "end of process"};
+    static const char* const kNames[] = {"profile, session and layout",
+                                         "disk cache",
+                                         "single instance",
+                                         "review folder",
+                                         "automation server",
+                                         "services",
+                                         "disk cache files",
+                                         "export",
+                                         "online review",
+                                         "end of process"};
     const auto index = static_cast<size_t>(step);
     const char* name = index < std::size(kNames) ? kNames[index] : "?";
     return "[Close] step " + std::to_string(index) + ": " + name;

@@ -49,8 +49,7 @@ inline constexpr std::chrono::milliseconds kJoinLimit{5000};
 // has not ended within `limit` is left behind (JoinWithin: the handle becomes
 // empty and the overrun is logged); the process end takes it down. An empty handle or the calling
 // thread itself is skipped.
-JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what,
-                            std::chrono::milliseconds limit = kJoinLimit);
+JoinOutcome JoinNamedThread(std::thread& thread, const std::string& what, std::chrono::milliseconds limit = kJoinLimit);
 
 // The close's phases before its numbered steps, in their order.
 enum class ClosePhase : int32_t {

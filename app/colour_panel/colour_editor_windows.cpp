@@ -61,9 +61,9 @@ void WriteGlobal(int32_t target, float GradingParams::*field, float value) {
 void BeginEditorWindow(const char* name, bool& open, float width, float height, float scale) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const float margin = std::round(24.0f * scale);
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + std::max(main->WorkSize.x - width - margin, 0.0f),
-                                   main->WorkPos.y + margin),
-                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(
+        ImVec2(main->WorkPos.x + std::max(main->WorkSize.x - width - margin, 0.0f), main->WorkPos.y + margin),
+        ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     ImGui::Begin(name, &open, ImGuiWindowFlags_NoCollapse);
 }
@@ -150,8 +150,8 @@ namespace {
 CurvesHistogram MeasureCurves(const FrameDataPtr& read, const GradingParams& grade) {
     CurvesHistogram histogram;
     const size_t bytes = read->byte_size > 0 ? static_cast<size_t>(read->byte_size) : read->pixels->size();
-    const size_t per_channel =
-        static_cast<size_t>(read->width) * static_cast<size_t>(read->height) * static_cast<size_t>(CurvesSampleBytes(read->gl_type));
+    const size_t per_channel = static_cast<size_t>(read->width) * static_cast<size_t>(read->height) *
+                               static_cast<size_t>(CurvesSampleBytes(read->gl_type));
     BuildCurvesHistogram(read->pixels->data(), std::min(bytes, read->pixels->size()), read->width, read->height,
                          read->gl_type, static_cast<int32_t>(bytes / per_channel), grade, 128, histogram);
     return histogram;
@@ -190,7 +190,7 @@ void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade
     live.histogram_frame = frame;
     live.histogram_grade = grade;
     // Reading a GPU frame's pixels back needs this thread's context; the counting does not.
-    const FrameDataPtr read = !frame ? nullptr
+    const FrameDataPtr read = !frame                            ? nullptr
                               : frame->kind == kFrameKindGpuYuv ? GpuYuvCpuTwinOf(frame, false)
                                                                 : CpuPixelsOfGpuFrame(frame);
     if (!read || !read->pixels || read->width <= 0 || read->height <= 0 || read->kind != kFrameKindCpuPixels) {
@@ -233,7 +233,7 @@ json CurvesWindowStateJson() {
         json tabs = json::array(), points = json::array();
         for (const ScopeRect& tab : r.tabs) tabs.push_back(Rect(tab));
         for (const ScopeRect& point : r.points) points.push_back(Rect(point));
-        drawn = {{"graph", Rect(r.plot)}, {"tabs", tabs},          {"points", points},
+        drawn = {{"graph", Rect(r.plot)},  {"tabs", tabs},           {"points", points},
                  {"reset", Rect(r.reset)}, {"input", Rect(r.input)}, {"output", Rect(r.output)}};
     }
     return {{"window_open", live.curves_open},

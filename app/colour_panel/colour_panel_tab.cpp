@@ -57,7 +57,6 @@ constexpr int32_t kResetAllGradingCommand = 48;
 constexpr int32_t kClassicThemeId = 0;
 constexpr int32_t kColourPickerTool = 6;
 
-
 // Runs `change` on A's and/or B's live grade by the target's write rule, A first.
 template <typename Change>
 void WriteTargets(GradingTarget target, Change&& change) {
@@ -83,7 +82,8 @@ std::string CurrentPickerRefusal(const MainLoopState& state) {
 }
 
 std::string CurrentAutoRefusal(const MainLoopState& state) {
-    return AutoLevelsRefusal({GradeTargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
+    return AutoLevelsRefusal(
+        {GradeTargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
 }
 
 namespace {
@@ -138,7 +138,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.small_font = UiFontPlain();
     m.tooltip_overrides = GradeShortcutTexts();
     m.has_rows = Playlist().size() > 0;
-    m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+    m.seat_drives =
+        LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());
     m.cdl_note = DrawCdlSection();
     m.grade = ReferenceGrade(state);
@@ -205,8 +206,8 @@ void ApplyScopeBlock(const ColorPanelOutput& out, const MainLoopState& state, fl
     ColourPanelLive& live = ColourPanel();
     const float scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     const auto run = [&](ScopesBlockAction action, float height) {
-        const ScopesBlockChange change = ApplyScopesBlockAction(action, LoadColorPanelScopes(),
-                                                                InterfaceState().scopes.open, height, scale, panel_height);
+        const ScopesBlockChange change = ApplyScopesBlockAction(
+            action, LoadColorPanelScopes(), InterfaceState().scopes.open, height, scale, panel_height);
         StoreColorPanelScopes(change.block);
         InterfaceState().scopes.open = change.window_open;
         if (change.saves > 0) SaveSettings(state);
@@ -228,7 +229,8 @@ void ApplyScopeBlock(const ColorPanelOutput& out, const MainLoopState& state, fl
     if (out.scope_window_pressed) run(ScopesBlockAction::kOpenInWindow, 0.0f);
     ScopesBlockMetrics metrics;
     metrics.frame = ScopesInterfaceFrame();
-    metrics.window_lines = static_cast<int32_t>(ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y);
+    metrics.window_lines =
+        static_cast<int32_t>(ImGui::GetMainViewport()->Size.y * ImGui::GetIO().DisplayFramebufferScale.y);
     metrics.panel_height = panel_height;
     metrics.plot_height = out.scope_plot.y1 - out.scope_plot.y0;
     NoteScopesBlockDrawn(metrics);
@@ -260,7 +262,8 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
         for (const GradeParamEdit& edit : out.edits) {
             if (edit.id == kParamInputSpace) MarkTrackSpaceUserSet(state.edit_target == 1 ? 1 : 0);
-            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) ColourPanel().space_save.Ask(ImGui::GetTime());
+            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace)
+                ColourPanel().space_save.Ask(ImGui::GetTime());
         }
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
@@ -269,7 +272,8 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
         const bool curves = out.stage_reset == 7;
         WriteTargets(target, [curves](GradingParams& grade) {
             if (curves) grade.curves = GradeCurves{};
-            else grade.ranges = HueRanges{};
+            else
+                grade.ranges = HueRanges{};
         });
     }
     if (out.section_fold_toggled >= 0 && out.section_fold_toggled <= 3) {
@@ -553,8 +557,8 @@ json PanelDrawnJson(const PanelDrawnKey& key) {
         for (const auto& [name, rect] : out) rects[name] = RectJson(rect);
     drawn["rects"] = std::move(rects);
     AddStackJson(drawn, key, output);
-    drawn["scope_tabs"] = RectArray(out, key.drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
-                                                     "scope_tab_vectorscope"});
+    drawn["scope_tabs"] = RectArray(
+        out, key.drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform", "scope_tab_vectorscope"});
     drawn["levels_handles"] = RectArray(out, key.drawn, {"handle_black", "handle_grey", "handle_white"});
     return drawn;
 }
@@ -570,32 +574,36 @@ json ColorPanelFiguresJson(const MainLoopState& state) {
                     {"rgb", json::array({live.pipette_rgb[0], live.pipette_rgb[1], live.pipette_rgb[2]})},
                     {"read_scale", live.pipette_scale},
                     {"preview", live.pipette_scale > 0.0f && live.pipette_scale < 0.999999f}};
-    return {{"drawn", drawn},
-            {"inspector_shown", live.inspector_shown},
-            {"target", GradingTargetName(GradeTargetOf(state))},
-            {"before_after", live.before_after},
-            {"picker", PickerToJson(live.picker)},
-            {"pick_why", CurrentPickerRefusal(state)},
-            {"auto_why", CurrentAutoRefusal(state)},
-            {"notice", live.notice},
-            {"cdl_note", DrawCdlSection()},
-            {"tooltip", drawn ? live.last_output.tooltip : std::string()},
-            {"options_lines", drawn ? live.last_output.header_lines : 0},
-            {"grade_copied", live.clipboard.full},
-            {"presets", ColorPresetNames()},
-            {"presets_folder", ColorPresetsFolderPath()},
-            {"save_preset_open", SavePresetDialogOpen()},
-            {"curves", CurvesWindowStateJson()},
-            {"hue_ranges", HueRangesWindowStateJson()},
-            {"levels", {{"in_black", grade.in_black}, {"in_white", grade.in_white}, {"in_gamma", grade.in_gamma},
-                        {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
-            {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
-            {"exposure", grade.exposure},
-            {"body", drawn ? RectJson(live.body) : json()},
-            {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
-            {"pipette", pipette},
-            {"highlight_clipping", MainViewerViewSwitches().show_clipping},
-            {"scope_folded", ScopesBlockFolded(LoadColorPanelScopes(), InterfaceState().scopes.open)}};
+    return {
+        {"drawn", drawn},
+        {"inspector_shown", live.inspector_shown},
+        {"target", GradingTargetName(GradeTargetOf(state))},
+        {"before_after", live.before_after},
+        {"picker", PickerToJson(live.picker)},
+        {"pick_why", CurrentPickerRefusal(state)},
+        {"auto_why", CurrentAutoRefusal(state)},
+        {"notice", live.notice},
+        {"cdl_note", DrawCdlSection()},
+        {"tooltip", drawn ? live.last_output.tooltip : std::string()},
+        {"options_lines", drawn ? live.last_output.header_lines : 0},
+        {"grade_copied", live.clipboard.full},
+        {"presets", ColorPresetNames()},
+        {"presets_folder", ColorPresetsFolderPath()},
+        {"save_preset_open", SavePresetDialogOpen()},
+        {"curves", CurvesWindowStateJson()},
+        {"hue_ranges", HueRangesWindowStateJson()},
+        {"levels",
+         {{"in_black", grade.in_black},
+          {"in_white", grade.in_white},
+          {"in_gamma", grade.in_gamma},
+          {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
+        {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
+        {"exposure", grade.exposure},
+        {"body", drawn ? RectJson(live.body) : json()},
+        {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
+        {"pipette", pipette},
+        {"highlight_clipping", MainViewerViewSwitches().show_clipping},
+        {"scope_folded", ScopesBlockFolded(LoadColorPanelScopes(), InterfaceState().scopes.open)}};
 }
 
 json ColorPanelStateJson(const MainLoopState& state) {

@@ -181,17 +181,19 @@ void OpenSavePresetDialog() {
 }
 
 void ExportColorPresetsFromDialog() {
-    DialogRequest request{DialogKind::SaveFile, "Export color presets", {{"Color presets", "*.json"}}, false,
-                          "color_presets.json"};
-    StartDialogOffRenderThread("Export color presets", MakeDialogWork(std::move(request)), [](const DialogPaths& paths) {
-        if (paths.empty()) return;
-        if (!ColorPresetsReady()) return SetNotice(kPresetsLoadingRefusal);
-        QueuePresetWork(ExportPresetsWork(paths.front(), Presets().list));
-    });
+    DialogRequest request{
+        DialogKind::SaveFile, "Export color presets", {{"Color presets", "*.json"}}, false, "color_presets.json"};
+    StartDialogOffRenderThread("Export color presets", MakeDialogWork(std::move(request)),
+                               [](const DialogPaths& paths) {
+                                   if (paths.empty()) return;
+                                   if (!ColorPresetsReady()) return SetNotice(kPresetsLoadingRefusal);
+                                   QueuePresetWork(ExportPresetsWork(paths.front(), Presets().list));
+                               });
 }
 
 void ImportColorPresetsFromDialog() {
-    DialogRequest request{DialogKind::OpenFile, "Import color presets", {{"Color presets", "*.json"}, {"All Files", "*"}}};
+    DialogRequest request{
+        DialogKind::OpenFile, "Import color presets", {{"Color presets", "*.json"}, {"All Files", "*"}}};
     // The file is read on the dialog's thread, once chosen, so a large or slow
     // file never holds the interface; the completion only writes the presets.
     auto read = std::make_shared<ImportRead>();

@@ -27,7 +27,7 @@ void DrawLevelsHistogram(ImDrawList* list, const ScopeRect& box, const ScopeResu
     const int32_t bins = results->histogram.bins > 0 ? results->histogram.bins : static_cast<int32_t>(luma.size());
     float lo = 0.0f, hi = 1.0f;
     LevelsRefreshRange(reference, lo, hi);
-    const std::vector<float>& kept =
-        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapLumaHistogramToLevels(luma, reference, bins), lo, hi);
+    const std::vector<float>& kept = TheLevelsHistogramCache().Update(
+        CurrentRowOnScreen(), frame, RemapLumaHistogramToLevels(luma, reference, bins), lo, hi);
     DrawGradeHistogram(list, box, kept, ThemeStyleColorU32(kHistogramStyleSlot, kBarOpacity), kHeadroomPx);
 }

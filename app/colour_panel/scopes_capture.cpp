@@ -43,8 +43,13 @@ struct PictureInRect {
 uint64_t PictureCount(const ScopesShownPicture& shown, const int32_t rect[4]) {
     static PictureInRect last;
     static uint64_t count = 0;
-    PictureInRect now{shown.draw != nullptr ? *shown.draw : ViewerDrawState{}, MainViewerViewSwitches(),
-                      shown.texture, shown.frame, shown.pictures, CurrentRowIndex(), {rect[0], rect[1], rect[2], rect[3]}};
+    PictureInRect now{shown.draw != nullptr ? *shown.draw : ViewerDrawState{},
+                      MainViewerViewSwitches(),
+                      shown.texture,
+                      shown.frame,
+                      shown.pictures,
+                      CurrentRowIndex(),
+                      {rect[0], rect[1], rect[2], rect[3]}};
     if (!(now == last)) {
         ++count;
         last = std::move(now);
@@ -117,8 +122,8 @@ bool SamplePixelAt(const MainLoopState& state, const FrameDataPtr& frame_a, cons
     const GradingParams& grade = side_b ? shown.grade_b : shown.grade_a;
     const bool cdl_on = side_b ? shown.cdl_b_on : shown.cdl_a_on;
     const CdlValues* cdl = cdl_on ? (side_b ? &shown.cdl_b : &shown.cdl_a) : nullptr;
-    GradeRgb graded = ApplyColorGradingToPixel({rgb[0], rgb[1], rgb[2]}, grade, kFirstGradeStage, kLastGradeStage,
-                                               nullptr, cdl);
+    GradeRgb graded =
+        ApplyColorGradingToPixel({rgb[0], rgb[1], rgb[2]}, grade, kFirstGradeStage, kLastGradeStage, nullptr, cdl);
     // The viewer draws a pixel with any non-finite channel black.
     if (!Finite3(graded.data())) graded = {0.0f, 0.0f, 0.0f};
     const std::array<float, 4> viewed = ApplyChannelView({graded[0], graded[1], graded[2], 1.0f}, grade.mask);

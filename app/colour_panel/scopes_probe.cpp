@@ -61,7 +61,8 @@ void DrawProbeMarkers(ImDrawList* list, const ScopePlotLayout& layout, const Pro
     }
     for (int32_t i = 0; i < markers.point_count; ++i) {
         list->AddCircleFilled(ProbeVec(markers.points[i].x, markers.points[i].y), radius, point, 12);
-        if (markers.clamped) list->AddCircle(ProbeVec(markers.points[i].x, markers.points[i].y), 1.8f * radius, point, 12);
+        if (markers.clamped)
+            list->AddCircle(ProbeVec(markers.points[i].x, markers.points[i].y), 1.8f * radius, point, 12);
     }
 }
 
@@ -80,8 +81,10 @@ void DrawLabel(ImDrawList* list, ScopeReadoutView& view, ScopePoint anchor, cons
     }
     const ScopeRect box = PlaceProbeLabel(anchor, std::round(2.0f * pad + text_size.x),
                                           std::round(2.0f * pad + text_size.y), offset, room);
-    list->AddRectFilled(ProbeVec(box.x0, box.y0), ProbeVec(box.x1, box.y1), ScopeColour(kScopeBg, 0.88f), std::round(4.0f * s));
-    list->AddRect(ProbeVec(box.x0, box.y0), ProbeVec(box.x1, box.y1), ScopeColour(kScopeGridMajor), std::round(4.0f * s), 0, 1.0f);
+    list->AddRectFilled(ProbeVec(box.x0, box.y0), ProbeVec(box.x1, box.y1), ScopeColour(kScopeBg, 0.88f),
+                        std::round(4.0f * s));
+    list->AddRect(ProbeVec(box.x0, box.y0), ProbeVec(box.x1, box.y1), ScopeColour(kScopeGridMajor),
+                  std::round(4.0f * s), 0, 1.0f);
     list->AddText(font, size, ProbeVec(box.x0 + pad, box.y0 + pad), ScopeColour(kScopeLabel), text.c_str());
     view.label_shown = true;
     view.label_text = ProbeReadoutText(reading, false);
@@ -180,7 +183,8 @@ ScopeRect PlaceProbeLabel(ScopePoint a, float w, float h, float o, const ScopeRe
     float x = std::clamp(a.x - w / 2.0f, room.x0, std::max(room.x0, room.x1 - w));
     float y;
     if (a.y - room.y0 >= room.y1 - a.y) y = std::max(a.y - o - h, room.y0);
-    else y = std::min(a.y + o, room.y1 - h);
+    else
+        y = std::min(a.y + o, room.y1 - h);
     x = std::round(x);
     y = std::round(y);
     return {x, y, x + w, y + h};
@@ -203,8 +207,8 @@ void ApplyProbeFreeze(ProbeHost& host, const ProbeFreezeStep& step, ScopeReadout
     }
 }
 
-void UpdateProbeHost(int32_t index, ImDrawList* list, const ScopeRect& plot, int32_t kind,
-                     const ScopeResults* results, float scale) {
+void UpdateProbeHost(int32_t index, ImDrawList* list, const ScopeRect& plot, int32_t kind, const ScopeResults* results,
+                     float scale) {
     ProbeHost& host = ProbeHostAt(index);
     const bool kind_changed = host.last_kind >= 0 && host.last_kind != kind;
     host.last_kind = kind;
@@ -221,8 +225,8 @@ void UpdateProbeHost(int32_t index, ImDrawList* list, const ScopeRect& plot, int
     ++host.runs;
     host.last_run = FrameNow();
     const ScopePlotLayout layout = ComputeScopePlotLayout(plot, scale);
-    const ScopePlotScale sizes = ScopePlotScaleOf(*results, pixel.first_column.load(), pixel.last_column.load(),
-                                                  pixel.picture_width.load());
+    const ScopePlotScale sizes =
+        ScopePlotScaleOf(*results, pixel.first_column.load(), pixel.last_column.load(), pixel.picture_width.load());
     const int32_t shown = std::clamp(kind, 0, 3);
     if (pixel_live)
         DrawProbeMarkers(list, layout,
@@ -241,9 +245,10 @@ json ProbeReadingJson(bool frozen, const ProbeReading& r) {
         case kScopeHistogram:
             out["level_pct"] = r.level * 100.0f;
             out["bin"] = r.bin;
-            out["pixels_pct"] = r.has_pixel_shares ? json{{"r", r.shares[0]}, {"g", r.shares[1]}, {"b", r.shares[2]},
-                                                          {"luma", r.shares[3]}}
-                                                    : json(nullptr);
+            out["pixels_pct"] =
+                r.has_pixel_shares
+                    ? json{{"r", r.shares[0]}, {"g", r.shares[1]}, {"b", r.shares[2]}, {"luma", r.shares[3]}}
+                    : json(nullptr);
             break;
         case kScopeParade:
             out["channel"] = std::string(1, "RGB"[std::clamp(r.channel, 0, 2)]);
@@ -307,7 +312,8 @@ std::string PipetteText(float red, float green, float blue, float picture_scale,
     char text[160];
     const char* tail = "";
     if (red < 0.001f && green < 0.001f && blue < 0.001f) tail = "Black (0.0)";
-    else if (red > 0.999f && green > 0.999f && blue > 0.999f) tail = "White (1.0)";
+    else if (red > 0.999f && green > 0.999f && blue > 0.999f)
+        tail = "White (1.0)";
     std::snprintf(text, sizeof text, "R: %.4f\nG: %.4f\nB: %.4f\n%s", red, green, blue, tail);
     std::string out = text;
     const float scale = picture_scale > 0.0f ? picture_scale : 1.0f;

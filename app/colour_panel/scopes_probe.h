@@ -56,8 +56,8 @@ ViewerProbeState& ViewerProbe();
 ProbeHost& ProbeHostAt(int32_t index);
 
 // Called right after the host drew its plot.
-void UpdateProbeHost(int32_t host, ImDrawList* list, const ScopeRect& plot, int32_t kind,
-                     const ScopeResults* results, float scale);
+void UpdateProbeHost(int32_t host, ImDrawList* list, const ScopeRect& plot, int32_t kind, const ScopeResults* results,
+                     float scale);
 
 // The label's box beside an anchor: above-right, above-left, below-right,
 // below-left, the first wholly inside `room`; else centred on the anchor.

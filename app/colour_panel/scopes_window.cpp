@@ -58,8 +58,7 @@ void DrawChooser(ScopesBlockView& view, float s) {
         const bool current = kind == view.kind;
         const bool hovered = ImGui::IsItemHovered();
         ImDrawList* list = ImGui::GetWindowDrawList();
-        const uint32_t colour =
-            ThemeStyleColorU32(current || hovered ? kThemeText : kThemeSecondaryText, 1.0f);
+        const uint32_t colour = ThemeStyleColorU32(current || hovered ? kThemeText : kThemeSecondaryText, 1.0f);
         list->AddText(ScopesVec(r.x0, std::round(r.y0 + (height - text.y) / 2.0f)), colour, kKindLabels[kind]);
         if (current)
             list->AddRectFilled(ScopesVec(r.x0, r.y1 - std::round(2.0f * s)), ScopesVec(r.x1, r.y1),
@@ -87,8 +86,8 @@ void DrawFooter(const ScopesBlockView& view, const ScopeResults* results, float 
     list->AddText(font, size, ScopesVec(std::round(at.x), at.y), ClipCount(results, false) > 0 ? warn : muted,
                   view.black_label.c_str());
     list->AddText(font, size, ScopesVec(std::round(at.x + (width - d.x) / 2.0f), at.y), muted, description);
-    list->AddText(font, size, ScopesVec(std::round(at.x + width - w.x), at.y), ClipCount(results, true) > 0 ? warn : muted,
-                  view.white_label.c_str());
+    list->AddText(font, size, ScopesVec(std::round(at.x + width - w.x), at.y),
+                  ClipCount(results, true) > 0 ? warn : muted, view.white_label.c_str());
     ImGui::Dummy(ScopesVec(width, d.y));
 }
 
@@ -139,8 +138,8 @@ ScopesBlockView DrawScopesBody(const ScopesViewParams& params) {
     view.plot = RectOfItem();
     view.plot_present = true;
     view.hovered = ImGui::IsItemHovered();
-    const ScopePlotDrawn drawn = DrawScopePlot(ImGui::GetWindowDrawList(), view.plot, params.results, view.kind,
-                                               params, params.classic ? 0.0f : std::round(8.0f * s));
+    const ScopePlotDrawn drawn = DrawScopePlot(ImGui::GetWindowDrawList(), view.plot, params.results, view.kind, params,
+                                               params.classic ? 0.0f : std::round(8.0f * s));
     view.placeholder = drawn.placeholder;
     view.black_label = ScopesClipLabel(params.results, false);
     view.white_label = ScopesClipLabel(params.results, true);
@@ -164,8 +163,9 @@ void DrawScopesWindow(const ScopesWindowFacts& facts) {
         const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
         const ImGuiViewport* main = ImGui::GetMainViewport();
         ImGui::SetNextWindowSize(ScopesVec(480.0f * s, 300.0f * s), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowPos(ScopesVec(main->WorkPos.x + 0.5f * main->WorkSize.x, main->WorkPos.y + 0.3f * main->WorkSize.y),
-                                ImGuiCond_FirstUseEver, ScopesVec(0.5f, 0.5f));
+        ImGui::SetNextWindowPos(
+            ScopesVec(main->WorkPos.x + 0.5f * main->WorkSize.x, main->WorkPos.y + 0.3f * main->WorkSize.y),
+            ImGuiCond_FirstUseEver, ScopesVec(0.5f, 0.5f));
         bool open = true;
         if (ImGui::Begin("Scopes", &open, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
             contents_drawn = true;

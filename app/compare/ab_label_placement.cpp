@@ -24,7 +24,8 @@ void AxisSpan(const AbLabelLayout& l, float x, float y, float w, float h, float&
     low = 2.0f;
     high = -1.0f;
     for (const auto& [cx, cy] : std::array<std::array<float, 2>, 4>{{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}}}) {
-        const float t = WipeAxisFraction(cx / l.viewer_w, cy / l.viewer_h, l.wipe_angle, l.flip_x, l.flip_y, l.rotation);
+        const float t =
+            WipeAxisFraction(cx / l.viewer_w, cy / l.viewer_h, l.wipe_angle, l.flip_x, l.flip_y, l.rotation);
         low = std::min(low, t);
         high = std::max(high, t);
     }

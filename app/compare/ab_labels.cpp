@@ -137,7 +137,8 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     for (const AbVersionMenuEntry& entry : entries) {
         const bool ticked = track == 0 ? entry.current : SamePath(RowPath(entry.row), b);
         const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
-        const bool enabled = entry.action == AbVersionAction::kOpenOnA || entry.action == AbVersionAction::kCompareRowOnB ||
+        const bool enabled = entry.action == AbVersionAction::kOpenOnA ||
+                             entry.action == AbVersionAction::kCompareRowOnB ||
                              entry.action == AbVersionAction::kLoadPathOnB || (ask && AbLabelEventSender());
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, ticked, enabled || ticked) && !ticked && enabled)
             picked = &entry;
@@ -193,7 +194,14 @@ void DrawAbLabels(MainLoopState& state, int32_t track, const std::string& text, 
     ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));
     DrawVersionMenu(state, track, AbVersionMenuEntries(track));
     ImGui::PopID();
-    DrawnOf(track) = AbLabelRecord{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount(), opacity > 0.0f,
+    DrawnOf(track) = AbLabelRecord{text,
+                                   x0,
+                                   y,
+                                   x0 + w,
+                                   y + h,
+                                   opacity,
+                                   ImGui::GetFrameCount(),
+                                   opacity > 0.0f,
                                    InterfaceState().ab_label_mode != 2};
 }
 
@@ -226,8 +234,8 @@ std::string AbLabelText(int32_t track, const std::string& name, bool show_name, 
     return letter + "  " + CutUtf8Characters(SanitizeUtf8(name), max_characters);
 }
 
-std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
-                                   bool show_name, size_t max_characters) {
+std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name, bool show_name,
+                                   size_t max_characters) {
     const std::string label = AbLabelText(track, name, show_name, max_characters);
     if (version.empty()) return label;
     return label.substr(0, 1) + " " + SanitizeUtf8(version) + label.substr(1);
@@ -244,7 +252,8 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
         const VersionPick pick = VersionAvailability(*group, i, position);
         if (track == 0 && pick == VersionPick::AskPipeline) continue;  // A opens only what is here
         AbVersionMenuEntry entry;
-        entry.label = i < static_cast<int32_t>(group->display_labels.size()) ? group->display_labels[i] : group->labels[i];
+        entry.label =
+            i < static_cast<int32_t>(group->display_labels.size()) ? group->display_labels[i] : group->labels[i];
         entry.row = current || group->paths[i].empty() ? -1 : group->RowOfVersion(i);
         entry.current = track == 0 && current;
         entry.path = group->paths[i];

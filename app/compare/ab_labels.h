@@ -18,8 +18,8 @@ struct MainLoopState;
 // `max_characters` characters is cut to max_characters - 3 of them, with "...".
 std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_characters);
 // The label with the version text after the letter: "B v003  name".
-std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
-                                   bool show_name, size_t max_characters);
+std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name, bool show_name,
+                                   size_t max_characters);
 
 // What choosing a version in a label's menu does: nothing (the version on
 // screen), open it on A, compare its playlist row as B, or ask the pipeline
@@ -28,8 +28,8 @@ enum class AbVersionAction { kNoAction, kOpenOnA, kCompareRowOnB, kLoadPathOnB, 
 
 struct AbVersionMenuEntry {
     std::string label;
-    int32_t row = -1;  // the playlist row holding the version, -1 none
-    std::string path;  // the version's media, opened on A even without a row yet
+    int32_t row = -1;          // the playlist row holding the version, -1 none
+    std::string path;          // the version's media, opened on A even without a row yet
     std::string pipeline_key;  // what the pipeline knows the version by
     bool current = false;
     AbVersionAction action = AbVersionAction::kNoAction;

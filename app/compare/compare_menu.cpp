@@ -72,11 +72,13 @@ void OtherVersionItems(MainLoopState& state, IpcServer* ipc) {
     const std::vector<AbVersionMenuEntry> versions = AbVersionMenuEntries(1);
     if (!ImGui::BeginMenu("Other Version", !versions.empty())) return;
     for (const AbVersionMenuEntry& entry : versions) {
-        const bool here = entry.action == AbVersionAction::kCompareRowOnB || entry.action == AbVersionAction::kLoadPathOnB;
+        const bool here =
+            entry.action == AbVersionAction::kCompareRowOnB || entry.action == AbVersionAction::kLoadPathOnB;
         const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, false, here || ask)) {
             if (ask) AskPipelineForB(entry, AutomationEventSender(ipc));
-            else ApplyAbVersionEntry(state, entry);
+            else
+                ApplyAbVersionEntry(state, entry);
         }
         if (!here && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", ask ? "Not in the playlist: asks the pipeline for it for B"
@@ -93,7 +95,8 @@ void PlaylistShotItems(MainLoopState& state) {
     for (uint64_t row = 0; row < count; ++row) {
         if (static_cast<int32_t>(row) == current) continue;
         ImGui::PushID(static_cast<int>(row));
-        if (ImGui::MenuItem(playlist.CopyItemAt(row).display_name.c_str())) CompareOnB(state, static_cast<int32_t>(row));
+        if (ImGui::MenuItem(playlist.CopyItemAt(row).display_name.c_str()))
+            CompareOnB(state, static_cast<int32_t>(row));
         ImGui::PopID();
     }
     ImGui::EndMenu();

@@ -27,7 +27,6 @@ std::string PlaylistRowName(int32_t row) {
     return playlist.DisplayNameAt(static_cast<uint64_t>(row));
 }
 
-
 std::vector<int32_t> CompareSelectionRows(const std::vector<std::string>& picked_paths) {
     const std::vector<std::string> rows = PlaylistRowPaths();
     std::vector<int32_t> indexes = RowIndexesOfPaths(picked_paths, rows);
@@ -134,9 +133,9 @@ struct SelectionInputs {
 
     bool operator==(const SelectionInputs& other) const {
         return rows_generation == other.rows_generation && listings == other.listings &&
-               current_row == other.current_row &&
-               picked == other.picked && anchor == other.anchor && compare_selection == other.compare_selection &&
-               a_path == other.a_path && b_movie == other.b_movie && b_sequence == other.b_sequence;
+               current_row == other.current_row && picked == other.picked && anchor == other.anchor &&
+               compare_selection == other.compare_selection && a_path == other.a_path && b_movie == other.b_movie &&
+               b_sequence == other.b_sequence;
     }
 };
 
@@ -166,7 +165,8 @@ void FillSelectionRows(CompareSelectionSources& sources) {
     sources.usable_picks = static_cast<int32_t>(CompareSelectionRows(PlaylistPickState().picked_paths()).size());
     sources.shots = CompareSelectionRows(CompareAsB().compare_selection);
     const int32_t at = PositionOfBInCompareSelection();
-    sources.track_b_row = at >= 0 && static_cast<size_t>(at) < sources.shots.size() ? sources.shots[static_cast<size_t>(at)] : -1;
+    sources.track_b_row =
+        at >= 0 && static_cast<size_t>(at) < sources.shots.size() ? sources.shots[static_cast<size_t>(at)] : -1;
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ int32_t AcceptRowDropOnPicture(MainLoopState& state, float x, float y, float w, 
     // Over another viewer item (the wipe line, its handle) the drop is that item's, not B's.
     const int32_t item = ViewerItemUnderPointer();
     const bool free = item < 0 || item == kOverlayEmptyBHint;
-    const bool on_b = inside && free && PointShowsB(state.ab_compare_on, 1, u, v, threshold, state.wipe_angle, picture.flip_x,
-                                            picture.flip_y, picture.rotation);
+    const bool on_b = inside && free &&
+                      PointShowsB(state.ab_compare_on, 1, u, v, threshold, state.wipe_angle, picture.flip_x,
+                                  picture.flip_y, picture.rotation);
     const std::vector<ZonePoint> zone = PictureBSide(picture, state.wipe_angle, threshold);
     std::vector<float> points;
     for (const ZonePoint& point : zone) {

@@ -75,8 +75,9 @@ std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBSta
     if (step != 1) return WordOfStep(step);
     std::string reason;
     if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
-        WriteDebugLog((own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
-                      reason);
+        WriteDebugLog(
+            (own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
+            reason);
         return "refused";
     }
     ApplyKeptSwitches(state, kept, !own);

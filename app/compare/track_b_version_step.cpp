@@ -106,7 +106,7 @@ std::string TrackBStepRefusal(const MainLoopState& state, int32_t direction) {
 }
 
 TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
-                                 const std::function<void(const std::string& line)>& send_event) {
+                             const std::function<void(const std::string& line)>& send_event) {
     if (!state.ab_compare_on) return Refused("A/B mode is off");
     // While a Compare Selection runs, B moves along its shots instead of its versions.
     const SelectionStep selection = StepCompareSelection(state, cache, direction);
@@ -143,10 +143,12 @@ TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t dire
         const std::string& path = list.paths[at];
         const bool cached_before = FrameCachedAt(cache, path, state.current_frame);
         std::string reason;
-        if (!LoadPathOnTrackB(state, cache, path, reason)) return Refused("This format is not supported in this build.");
+        if (!LoadPathOnTrackB(state, cache, path, reason))
+            return Refused("This format is not supported in this build.");
         const int32_t count = TrackBFrameCount(path);
         const int32_t frame = count > 0 ? std::clamp(state.current_frame, 0, count - 1) : state.current_frame;
-        answer.step.preloaded = cached_before || (count > 0 && FrameCachedAt(cache, TrackBCacheKey(TrackMovies().MoviePath(1)), frame));
+        answer.step.preloaded =
+            cached_before || (count > 0 && FrameCachedAt(cache, TrackBCacheKey(TrackMovies().MoviePath(1)), frame));
         WriteDebugLog("[A/B] track B: " + answer.step.from + " -> " + answer.step.version +
                       (answer.step.preloaded ? " (pre-loaded)" : "") + ": " + path);
     }
@@ -192,8 +194,8 @@ void WriteTrackBVersionStatus(nlohmann::json& track_b) {
         return;
     }
     const TrackBSwitch& step = LastStep();
-    track_b["last_version_step"] = {{"from", step.from},           {"version", step.version},
-                                    {"direction", step.direction}, {"preloaded", step.preloaded},
-                                    {"requested", step.requested},
-                                    {"ms", step.ms >= 0.0 ? nlohmann::json(step.ms) : nlohmann::json(nullptr)}};
+    track_b["last_version_step"] = {
+        {"from", step.from},           {"version", step.version},
+        {"direction", step.direction}, {"preloaded", step.preloaded},
+        {"requested", step.requested}, {"ms", step.ms >= 0.0 ? nlohmann::json(step.ms) : nlohmann::json(nullptr)}};
 }

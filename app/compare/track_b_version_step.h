@@ -15,19 +15,19 @@ class RAMCache;
 
 // The last switch of B by a version step.
 struct TrackBSwitch {
-    std::string from;       // the version B showed before
-    std::string version;    // the version B shows now, or the one asked of the pipeline
-    std::string direction;  // "next" or "prev"
-    bool preloaded = false; // B's frame at the playhead was in the RAM cache already
-    std::string requested;  // the version asked of the pipeline; "" when a file was loaded
-    double ms = -1.0;       // from the switch to B's first frame of it; -1 unknown
+    std::string from;        // the version B showed before
+    std::string version;     // the version B shows now, or the one asked of the pipeline
+    std::string direction;   // "next" or "prev"
+    bool preloaded = false;  // B's frame at the playhead was in the RAM cache already
+    std::string requested;   // the version asked of the pipeline; "" when a file was loaded
+    double ms = -1.0;        // from the switch to B's first frame of it; -1 unknown
 };
 
 struct TrackBVersionStep {
     bool ok = false;
     std::string reason;  // why not, in the user's words
     TrackBSwitch step;
-    std::string path;    // B's clip after the step
+    std::string path;  // B's clip after the step
 };
 
 // Steps B by `direction` (+1 next, -1 previous). Refusals: "A/B mode is
@@ -37,7 +37,7 @@ struct TrackBVersionStep {
 // name + " is not on this computer". `send_event` takes the pipeline request's
 // event line. A refusal leaves B as it was.
 TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
-                                 const std::function<void(const std::string& line)>& send_event);
+                             const std::function<void(const std::string& line)>& send_event);
 
 // Why StepTrackB by `direction` would be refused now, "" when it would step
 // (or ask the pipeline); the menus grey the step out with it.

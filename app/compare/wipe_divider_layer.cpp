@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kIdleBeforeFade = 1.5;
 constexpr double kHintDuringPress = 2.0;  // seconds the hint stays after a press
-constexpr float kRotateAfter = 3.0f;  // pixels the pointer moves before a right press turns
+constexpr float kRotateAfter = 3.0f;      // pixels the pointer moves before a right press turns
 // What the divider answers to. A right press that does not move opens its menu.
 constexpr const char* kWipeHint =
     "Double-click: Change split angle\nRight-click: Rotate divider or open context menu\nLeft-click + drag: Move "
@@ -44,9 +44,7 @@ DividerState& Divider() {
     return state;
 }
 
-bool WipeModeActive(const MainLoopState& state) {
-    return state.ab_compare_on && state.ab_view == 1 && WipeLineShown();
-}
+bool WipeModeActive(const MainLoopState& state) { return state.ab_compare_on && state.ab_view == 1 && WipeLineShown(); }
 
 WipeViewGeometry ViewAt(float x, float y, float w, float h) {
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -147,8 +145,7 @@ bool RunWipeDividerInput(MainLoopState& state, const ClipFacts& facts, RAMCache*
         const bool held = left_held || ImGui::IsMouseDown(ImGuiMouseButton_Right);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             divider.press_time = glfwGetTime();
-        if (!held || glfwGetTime() - divider.press_time < kHintDuringPress)
-            ImGui::SetTooltip("%s", kWipeHint);
+        if (!held || glfwGetTime() - divider.press_time < kHintDuringPress) ImGui::SetTooltip("%s", kWipeHint);
     }
     return divider.near || gesture || divider.right_pressed;
 }
@@ -213,9 +210,8 @@ nlohmann::json WipeHandleJson(const MainLoopState& state) {
     const WipeSegment line = WipeLineGeometry(view, state.wipe_position, state.wipe_angle);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length = std::hypot(dx, dy);
-    const float to_line = length > 0.0f
-                              ? std::fabs((handle.x - line.a.x) * dy - (handle.y - line.a.y) * dx) / length
-                              : std::hypot(handle.x - line.a.x, handle.y - line.a.y);
+    const float to_line = length > 0.0f ? std::fabs((handle.x - line.a.x) * dy - (handle.y - line.a.y) * dx) / length
+                                        : std::hypot(handle.x - line.a.x, handle.y - line.a.y);
     const DividerState& divider = Divider();
     const bool right_held = ImGui::GetCurrentContext() != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Right);
     return {{"swipe", state.wipe_position},
@@ -235,8 +231,7 @@ nlohmann::json WipeHandleJson(const MainLoopState& state) {
 
 bool WipeHandleCircle(const MainLoopState& state, float& x, float& y, float& radius) {
     if (!WipeModeActive(state) || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f) return false;
-    const WipePoint handle =
-        WipeHandleCentre(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));
+    const WipePoint handle = WipeHandleCentre(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));
     x = handle.x;
     y = handle.y;
     radius = WipeHandleRadius(state.ui_scale) + std::round(state.ui_scale * 6.0f);

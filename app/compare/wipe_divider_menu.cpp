@@ -73,7 +73,8 @@ void LockControls(RAMCache& cache, ScreenSlot slot, const char* label, const cha
     bool on = lock.set;
     if (ImGui::Checkbox(label, &on)) {
         if (on) cache.SetLockedFrame(slot, true, playhead, key);
-        else cache.SetLockedFrame(slot, false, lock.frame, lock.path);
+        else
+            cache.SetLockedFrame(slot, false, lock.frame, lock.path);
         lock = cache.LockedFrameOf(slot);
     }
     if (!lock.set) return;
@@ -89,10 +90,10 @@ void FrameLockItems(const MainLoopState& state, const ClipFacts& facts, RAMCache
     RAMCache& cache = *ram_cache;
     const std::string field_a = std::string("##LockFrameAInput") + suffix;
     const std::string field_b = std::string("##LockFrameBInput") + suffix;
-    LockControls(cache, ScreenSlot::A, "Lock Track A Frame", field_a.c_str(), facts.key_path_a,
-                 facts.frame_count_a, state.current_frame);
-    LockControls(cache, ScreenSlot::B, "Lock Track B Frame", field_b.c_str(), facts.key_path_b,
-                 facts.frame_count_b, state.current_frame);
+    LockControls(cache, ScreenSlot::A, "Lock Track A Frame", field_a.c_str(), facts.key_path_a, facts.frame_count_a,
+                 state.current_frame);
+    LockControls(cache, ScreenSlot::B, "Lock Track B Frame", field_b.c_str(), facts.key_path_b, facts.frame_count_b,
+                 state.current_frame);
 }
 
 // The entry presses the view command, so the next frame's view commands make

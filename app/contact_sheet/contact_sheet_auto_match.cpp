@@ -118,7 +118,8 @@ void DrawAutoMatchDialog(int32_t playhead) {
         dialog.requested = false;
         ImGui::OpenPopup(kPopup);
     }
-    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar))
+        return;
     dialog.controls.clear();
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     dialog.rect = {at.x, at.y, at.x + size.x, at.y + size.y};
@@ -132,12 +133,15 @@ void DrawAutoMatchDialog(int32_t playhead) {
 
 nlohmann::json AutoMatchDialogJson() {
     const AutoMatchDialog& dialog = Dialog();
-    const bool open = dialog.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - dialog.frame <= 2;
+    const bool open =
+        dialog.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - dialog.frame <= 2;
     if (!open) return nlohmann::json();
     auto rect = [](const ContactSheetRect& r) { return nlohmann::json::array({r.x0, r.y0, r.x1, r.y1}); };
     nlohmann::json controls = nlohmann::json::object();
     for (const auto& [name, r] : dialog.controls) controls[name] = rect(r);
-    return {{"rect", rect(dialog.rect)}, {"mode", dialog.mode == 1 ? "copy" : "match"}, {"master", dialog.master},
+    return {{"rect", rect(dialog.rect)},
+            {"mode", dialog.mode == 1 ? "copy" : "match"},
+            {"master", dialog.master},
             {"controls", controls}};
 }
 
@@ -165,8 +169,8 @@ AutoMatchCounts AutoMatchColor(int32_t master, const std::vector<int32_t>& targe
         }
     }
     for (const auto& [index, grading] : changed) CarryRowGradeChange(index, grading);
-    std::string line = "[ContactSheet] Auto-Match Color: " + std::to_string(counts.matched) + " clip(s) matched to " +
-                       master_name;
+    std::string line =
+        "[ContactSheet] Auto-Match Color: " + std::to_string(counts.matched) + " clip(s) matched to " + master_name;
     if (counts.given > 0)
         line += ", " + std::to_string(counts.given) + " given the master's grade (no thumbnail measured yet)";
     WriteDebugLog(line);

@@ -41,7 +41,6 @@ constexpr const char* kMultiPlayTip =
     "A card that cannot show the playhead's frame says so: LATE, MISSING, UNREADABLE.\n"
     "Paused, hovering a card scrubs every card together.";
 
-
 struct DrawnBar {
     int32_t frame = -1;
     ContactSheetRect rect, more;
@@ -73,7 +72,8 @@ std::array<float, kContactSheetBarItems> MeasureContactSheetBarItems(float s) {
     for (const char* name : kDisplayNames) segments += 2 * std::round(12 * s) + BarTextWidth(name);
     w[kBarDisplay] = std::round(segments);
     float widest = 0.0f;
-    for (const ContactSheetCardSize& size : ContactSheetCardSizes()) widest = std::max(widest, BarTextWidth(size.label));
+    for (const ContactSheetCardSize& size : ContactSheetCardSizes())
+        widest = std::max(widest, BarTextWidth(size.label));
     w[kBarSize] = BarTextWidth("Size") + std::round(8 * s) + std::round(frame_h + widest + 2 * style.FramePadding.x);
     w[kBarMultiPlay] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Multi-Play"));
     w[kBarAutoReflow] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Auto-Reflow"));
@@ -134,8 +134,9 @@ void DrawSizeCombo(const ContactSheetBarPlacement& at, float s, BarChoice& choic
                                         ThemeColorU32(kCaption), "Size");
     const float combo_w = at.width - caption - std::round(8 * s);
     ImGui::SetCursorScreenPos(ImVec2(start.x + at.width - combo_w, start.y));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x,
-                                                           std::max(std::round((at.height - ImGui::GetFontSize()) / 2), 0.0f)));
+    ImGui::PushStyleVar(
+        ImGuiStyleVar_FramePadding,
+        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(std::round((at.height - ImGui::GetFontSize()) / 2), 0.0f)));
     ImGui::SetNextItemWidth(combo_w);
     const float current = Preferences().contact_sheet.card_w;
     char preview[32];
@@ -171,40 +172,45 @@ void DrawMenuButton(const char* id, const char* label, const char* menu, const C
 
 void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
     switch (at.item) {
-    case kBarDisplay: {
-        float weights[3];
-        float total = 0.0f;
-        for (int i = 0; i < 3; ++i) total += weights[i] = 2 * std::round(12 * s) + BarTextWidth(kDisplayNames[i]);
-        for (float& weight : weights) weight /= std::max(total, 1.0f);
-        const int32_t clicked = DrawSegmentedControl(kDisplayLabels, 3, DisplayMode(), ImVec2(at.width, at.height), s,
-                                                     weights, BarDrawn().segments.data());
-        if (clicked >= 0) choice.display = clicked;
-        break;
-    }
-    case kBarSize: DrawSizeCombo(at, s, choice); break;
-    case kBarMultiPlay:
-        DrawCheckbox("Multi-Play##CsMultiPlay", TheContactSheetCanvas().multi_play, at, choice.multi_play, kMultiPlayTip);
-        break;
-    case kBarAutoReflow:
-        DrawCheckbox("Auto-Reflow##CsAutoReflow", Preferences().contact_sheet_reflow_grid, at, choice.auto_reflow, nullptr);
-        break;
-    case kBarOrder: DrawMenuButton("##CsOrder", "Order", "##CsOrderMenu", at, s, choice, OrderEntries); break;
-    case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, DrawContactSheetViewMenu); break;
-    case kBarMatch:
-        if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
-            choice.action = kBarOpenAutoMatch;
-        break;
-    case kBarPaint:
-        if (DrawOptionToggle("##CsPaint", "Paint", ImVec2(at.width, at.height), TheContactSheetCanvas().paint_bar_open, s))
-            choice.action = kBarFlipPaint;
-        break;
-    default: break;
+        case kBarDisplay: {
+            float weights[3];
+            float total = 0.0f;
+            for (int i = 0; i < 3; ++i) total += weights[i] = 2 * std::round(12 * s) + BarTextWidth(kDisplayNames[i]);
+            for (float& weight : weights) weight /= std::max(total, 1.0f);
+            const int32_t clicked = DrawSegmentedControl(kDisplayLabels, 3, DisplayMode(), ImVec2(at.width, at.height),
+                                                         s, weights, BarDrawn().segments.data());
+            if (clicked >= 0) choice.display = clicked;
+            break;
+        }
+        case kBarSize: DrawSizeCombo(at, s, choice); break;
+        case kBarMultiPlay:
+            DrawCheckbox("Multi-Play##CsMultiPlay", TheContactSheetCanvas().multi_play, at, choice.multi_play,
+                         kMultiPlayTip);
+            break;
+        case kBarAutoReflow:
+            DrawCheckbox("Auto-Reflow##CsAutoReflow", Preferences().contact_sheet_reflow_grid, at, choice.auto_reflow,
+                         nullptr);
+            break;
+        case kBarOrder: DrawMenuButton("##CsOrder", "Order", "##CsOrderMenu", at, s, choice, OrderEntries); break;
+        case kBarView:
+            DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, DrawContactSheetViewMenu);
+            break;
+        case kBarMatch:
+            if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
+                choice.action = kBarOpenAutoMatch;
+            break;
+        case kBarPaint:
+            if (DrawOptionToggle("##CsPaint", "Paint", ImVec2(at.width, at.height),
+                                 TheContactSheetCanvas().paint_bar_open, s))
+                choice.action = kBarFlipPaint;
+            break;
+        default: break;
     }
 }
 
 // One moved item in the More menu.
 void MoreEntry(int32_t item, BarChoice& choice) {
-        switch (item) {
+    switch (item) {
         case kBarDisplay:
             for (int i = 0; i < 3; ++i)
                 if (ImGui::MenuItem(kDisplayNames[i], nullptr, i == DisplayMode())) choice.display = i;
@@ -221,7 +227,8 @@ void MoreEntry(int32_t item, BarChoice& choice) {
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kMultiPlayTip);
             break;
         case kBarAutoReflow:
-            if (ImGui::MenuItem("Auto-Reflow", nullptr, Preferences().contact_sheet_reflow_grid)) choice.auto_reflow = true;
+            if (ImGui::MenuItem("Auto-Reflow", nullptr, Preferences().contact_sheet_reflow_grid))
+                choice.auto_reflow = true;
             break;
         case kBarOrder:
             if (ImGui::BeginMenu("Order")) {
@@ -239,10 +246,11 @@ void MoreEntry(int32_t item, BarChoice& choice) {
             if (ImGui::MenuItem("Match colors...")) choice.action = kBarOpenAutoMatch;
             break;
         case kBarPaint:
-            if (ImGui::MenuItem("Paint", nullptr, TheContactSheetCanvas().paint_bar_open)) choice.action = kBarFlipPaint;
+            if (ImGui::MenuItem("Paint", nullptr, TheContactSheetCanvas().paint_bar_open))
+                choice.action = kBarFlipPaint;
             break;
         default: break;
-        }
+    }
 }
 
 // The plain entries' rectangles, for scripts that click them.
@@ -301,11 +309,17 @@ bool ApplyChoice(BarChoice& choice) {
     }
     // Slices per clip and the paint bar last for the run only.
     switch (choice.action) {
-    case kBarFlipLabels: settings.labels = !settings.labels; save = true; break;
-    case kBarFlipBadges: settings.badges = !settings.badges; save = true; break;
-    case kBarSlicesPerClip: canvas.slices = choice.value; break;
-    case kBarFlipPaint: canvas.paint_bar_open = !canvas.paint_bar_open; break;
-    default: return save;
+        case kBarFlipLabels:
+            settings.labels = !settings.labels;
+            save = true;
+            break;
+        case kBarFlipBadges:
+            settings.badges = !settings.badges;
+            save = true;
+            break;
+        case kBarSlicesPerClip: canvas.slices = choice.value; break;
+        case kBarFlipPaint: canvas.paint_bar_open = !canvas.paint_bar_open; break;
+        default: return save;
     }
     choice.action = kBarNoAction;
     return save;
@@ -323,8 +337,8 @@ BarChoice DrawContactSheetBar(const ImVec2& origin, float width) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + layout.bar_h), ThemeColorU32(kBarFill));
     const float line = std::max(std::round(s), 1.0f);
-    draw->AddRectFilled(ImVec2(origin.x, origin.y + layout.bar_h - line), ImVec2(origin.x + width, origin.y + layout.bar_h),
-                        ThemeColorU32(kBarLine));
+    draw->AddRectFilled(ImVec2(origin.x, origin.y + layout.bar_h - line),
+                        ImVec2(origin.x + width, origin.y + layout.bar_h), ThemeColorU32(kBarLine));
     ImGui::PushClipRect(origin, ImVec2(origin.x + width, origin.y + layout.bar_h), true);
     BarChoice choice;
     for (const ContactSheetBarPlacement& at : layout.placed) {
@@ -365,22 +379,21 @@ int32_t DrawContactSheetBars(const ImVec2& origin, float width, int32_t& status,
 
 json ContactSheetBarJson() {
     const DrawnBar& drawn = BarDrawn();
-    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2) return json();
+    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2)
+        return json();
     auto rect = [](const ContactSheetRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
     json controls = json::object();
     for (int32_t i = 0; i < kContactSheetBarItems; ++i)
-        controls[ContactSheetBarControlName(i)] = drawn.drawn[static_cast<size_t>(i)] ? rect(drawn.items[static_cast<size_t>(i)]) : json();
+        controls[ContactSheetBarControlName(i)] =
+            drawn.drawn[static_cast<size_t>(i)] ? rect(drawn.items[static_cast<size_t>(i)]) : json();
     json in_more = json::array();
     for (const int32_t item : drawn.in_more) in_more.push_back(ContactSheetBarControlName(item));
     json segments = json::array();
     for (const ScreenRect& r : drawn.segments) segments.push_back(json::array({r.x0, r.y0, r.x1, r.y1}));
     json more_items = json::object();
     for (const auto& [name, r] : drawn.more_items) more_items[name] = rect(r);
-    return {{"rect", rect(drawn.rect)},
-            {"more", drawn.in_more.empty() ? json() : rect(drawn.more)},
-            {"more_items", more_items},
-            {"controls", controls},
-            {"in_more", in_more},
-            {"height", drawn.height},
+    return {{"rect", rect(drawn.rect)}, {"more", drawn.in_more.empty() ? json() : rect(drawn.more)},
+            {"more_items", more_items}, {"controls", controls},
+            {"in_more", in_more},       {"height", drawn.height},
             {"segments", segments}};
 }

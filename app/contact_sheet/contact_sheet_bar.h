@@ -15,7 +15,6 @@
 #include "ui/contact_sheet/contact_sheet_bar_layout.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
-
 // Draws the bar at `origin`, `width` wide, and the selection bar under it;
 // applies (and saves) what concerns the sheet's settings and returns the
 // code the canvas carries out (ContactSheetBarsCode), `status` set with 11.

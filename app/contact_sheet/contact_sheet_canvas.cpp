@@ -187,7 +187,8 @@ std::vector<std::string> MovedPaths(const ContactSheetCanvasState& state, int32_
     if (state.selection.count(index) == 0) return {rows[static_cast<size_t>(index)].path};
     std::vector<std::string> paths;
     for (const int32_t picked : state.selection)
-        if (picked >= 0 && picked < static_cast<int32_t>(rows.size())) paths.push_back(rows[static_cast<size_t>(picked)].path);
+        if (picked >= 0 && picked < static_cast<int32_t>(rows.size()))
+            paths.push_back(rows[static_cast<size_t>(picked)].path);
     return paths;
 }
 
@@ -255,9 +256,9 @@ CardPictureShown DrawCardPicture(const ContactSheetPlayer& player, ImDrawList* d
     return DrawContactSheetCardPicture(context);
 }
 
-void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-                          const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
-                          bool hovered, float scrub_fraction) {
+void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, const ContactSheetGridGeometry& grid,
+                          int32_t index, const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point,
+                          bool viewer_host, bool hovered, float scrub_fraction) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
     const auto rows = static_cast<int32_t>(all_rows.size());
@@ -288,18 +289,21 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
     if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
-    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, player.state.current_frame);
+    if (drawn.pill.x1 > drawn.pill.x0)
+        DrawDecisionBadgeButton(drawn.pill, index, row.status, player.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(player, index, shown.frame);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+        LoadCardAtItsFrame(player, index, shown.frame);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
         PressOnCard(state, index);
         ReleaseOnCard(state, index);
     }
     if (!viewer_host) DragCard(player, grid, index, all_rows);
-    else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
+    else if (ImGui::IsItemDeactivated())
+        ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
 }
@@ -307,7 +311,8 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
 // With Multi-Play the pointer over a card's picture gives every card the
 // frame at the same fraction of its length; the fraction, -1 when the
 // pointer is over no card.
-float ScrubEveryCard(const ContactSheetGridGeometry& grid, bool viewer_host, const std::vector<ContactSheetCardRow>& rows) {
+float ScrubEveryCard(const ContactSheetGridGeometry& grid, bool viewer_host,
+                     const std::vector<ContactSheetCardRow>& rows) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (size_t k = 0; k < rows.size(); ++k) {
         const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, static_cast<int32_t>(k), rows[k]);
@@ -358,8 +363,8 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
         RequestMainLoopWake(WakeReason::Other);
     }
     const ImGuiIO& io = ImGui::GetIO();
-    const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
-                         (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+    const bool panning =
+        ImGui::IsMouseDragging(ImGuiMouseButton_Middle) || (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
     if (hovered && panning) {
         state.scroll_x += io.MouseDelta.x;
         state.scroll_y += io.MouseDelta.y;
@@ -393,8 +398,8 @@ void ZoomViewerLayout(ContactSheetCanvasState& state, const ContactSheetLayoutFi
         else
             zoom.ZoomByWheel(fx, fy, io.MouseWheel, pointer.x, pointer.y);
     }
-    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
-                    (io.KeyAlt && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
+    if (hovered &&
+        (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) || (io.KeyAlt && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
         state.layout_pan_armed = true;
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseDown(ImGuiMouseButton_Middle))
         state.layout_pan_armed = false;
@@ -420,8 +425,9 @@ float SelectionBarWidthInViewer(const ImVec2& origin, float width) {
 void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
-        ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
-                           ShortcutLabelForCommand(kCommandToggleContactSheet).c_str());
+        ImGui::TextWrapped(
+            "The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
+            ShortcutLabelForCommand(kCommandToggleContactSheet).c_str());
         return;
     }
     const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -449,7 +455,8 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     // header, which the grid's top keeps room for; a selection bar wrapped
     // onto more lines pushes it further, so that it never covers a card.
     const float header = viewer_host ? 0.0f : ContactSheetHeaderHeight(UiScale(), ImGui::GetFontSize());
-    const float inset = viewer_host ? bar_h : std::max(ContactSheetBarInset(UiScale(), ImGui::GetFontSize()), bar_h - header);
+    const float inset =
+        viewer_host ? bar_h : std::max(ContactSheetBarInset(UiScale(), ImGui::GetFontSize()), bar_h - header);
     const ImVec2 cards_origin(origin.x, origin.y + inset);
     const ImVec2 cards_size(avail.x, avail.y - inset);
     const ImVec2 visible_origin(origin.x, origin.y + bar_h);
@@ -491,8 +498,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     }
     PublishGridSnapshot(grid);
     if (bar_action != kBarApplyOrder) RunContactSheetCanvasAction(player, grid, bar_action, status);
-    if (!(settings.storyboard && count > 0 && !viewer_host))
-        DrawGridLines(draw, grid);
+    if (!(settings.storyboard && count > 0 && !viewer_host)) DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;
@@ -550,20 +556,31 @@ nlohmann::json ContactSheetStateJson() {
     const ContactSheetSettings& settings = Preferences().contact_sheet;
     const DrawnCanvas& drawn = Drawn();
     const bool current = Current(drawn.frame);
-    json answer = {{"card_w", settings.card_w},       {"labels", settings.labels},
-                   {"badges", settings.badges},       {"multi_play", state.multi_play},
-                   {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
-                   {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
-                   {"layout_zoom", state.layout_zoom.zoom}, {"layout_moved", state.layout_zoom.moved},
-                   {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
+    json answer = {
+        {"card_w", settings.card_w},
+        {"labels", settings.labels},
+        {"badges", settings.badges},
+        {"multi_play", state.multi_play},
+        {"auto_reflow", Preferences().contact_sheet_reflow_grid},
+        {"selected", state.selection.size()},
+        {"layout_view", ContactSheetLayoutOn()},
+        {"layout_clean", state.pictures_only},
+        {"layout_zoom", state.layout_zoom.zoom},
+        {"layout_moved", state.layout_zoom.moved},
+        {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
         for (const DrawnCard& card : drawn.cards) {
-            json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
-                          {"frame", card.frame},           {"scrubbing", card.scrubbing},
-                          {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
-                          {"ground", RectJson(card.rects.ground)}, {"decision", card.decision},
-                          {"badge_text", card.mark},       {"card", RectJson(card.card)}};
+            json entry = {{"index", card.index},
+                          {"thumb", RectJson(card.rects.picture)},
+                          {"frame", card.frame},
+                          {"scrubbing", card.scrubbing},
+                          {"cell", RectJson(card.rects.cell)},
+                          {"picture", RectJson(card.rects.picture)},
+                          {"ground", RectJson(card.rects.ground)},
+                          {"decision", card.decision},
+                          {"badge_text", card.mark},
+                          {"card", RectJson(card.card)}};
             auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
             entry["pill"] = drawn_or_null(card.pill);
             entry["badge"] = drawn_or_null(card.chip);
@@ -591,10 +608,14 @@ nlohmann::json ContactSheetStateJson() {
     }
     if (current && drawn.viewer_host) {
         const ContactSheetLayoutFit& fit = drawn.fit;
-        answer["layout"] = {{"host", "Viewer"},         {"rect", RectJson(drawn.region)},
-                            {"cols", fit.columns},      {"rows", fit.rows},
-                            {"card_w", fit.card_w},     {"grid", {fit.total_w, fit.total_h}},
-                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", drawn.layout_scroll}};
+        answer["layout"] = {{"host", "Viewer"},
+                            {"rect", RectJson(drawn.region)},
+                            {"cols", fit.columns},
+                            {"rows", fit.rows},
+                            {"card_w", fit.card_w},
+                            {"grid", {fit.total_w, fit.total_h}},
+                            {"offset", {fit.offset_x, fit.offset_y}},
+                            {"scroll", drawn.layout_scroll}};
     }
     return answer;
 }

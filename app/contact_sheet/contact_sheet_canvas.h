@@ -36,15 +36,15 @@ struct ContactSheetCanvasState {
     int32_t selection_anchor = -1;
     bool pictures_only = false;  // in the viewer: no label band
     bool multi_play = true;
-    std::string dragged_path;  // the card being dragged in the window host
-    std::map<std::string, ContactSheetPoint> drag_origins;  // where the dragged cards started
+    std::string dragged_path;                                 // the card being dragged in the window host
+    std::map<std::string, ContactSheetPoint> drag_origins;    // where the dragged cards started
     int32_t pending_deselect = -1, pending_select_only = -1;  // click actions held until the release
-    std::map<std::string, int32_t> scrub_frames;  // path -> the frame last hovered in the free mode
-    int32_t slices = 3;            // storyboard slices per clip; not saved
-    bool paint_bar_open = false;   // not saved
-    ContactSheetLayoutZoom layout_zoom;  // the in-viewer layout's zoom and pan
-    float layout_scroll = 0.0f;          // its vertical scroll, pixels
-    bool layout_pan_armed = false;       // a middle or Alt click started a pan
+    std::map<std::string, int32_t> scrub_frames;              // path -> the frame last hovered in the free mode
+    int32_t slices = 3;                                       // storyboard slices per clip; not saved
+    bool paint_bar_open = false;                              // not saved
+    ContactSheetLayoutZoom layout_zoom;                       // the in-viewer layout's zoom and pan
+    float layout_scroll = 0.0f;                               // its vertical scroll, pixels
+    bool layout_pan_armed = false;                            // a middle or Alt click started a pan
 };
 ContactSheetCanvasState& TheContactSheetCanvas();
 

@@ -40,35 +40,37 @@ void FrameLockEntry(const ContactSheetPlayer& player) {
         SaveSessionConfig(player.state.current_frame);
     }
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
-                          "playhead's frame number.");
+        ImGui::SetTooltip(
+            "On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
+            "playhead's frame number.");
 }
 
 }  // namespace
 
-void RunContactSheetCanvasAction(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, int32_t action, int32_t status) {
+void RunContactSheetCanvasAction(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, int32_t action,
+                                 int32_t status) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const int32_t frame = player.state.current_frame;
     switch (action) {
-    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(grid, ReadContactSheetCardRows(), frame); break;
-    case kBarTidyUp: TidyUpContactSheetGrid(grid, ReadContactSheetCardRows(), frame); break;
-    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
-    case kBarResetZoom:
-        state.zoom = 1.0f;
-        state.scroll_x = state.scroll_y = 0.0f;
-        break;
-    case kBarFitAll:
-        state.zoom = 0.8f;
-        state.scroll_x = state.scroll_y = 20.0f;
-        break;
-    case kBarOpenAutoMatch: RequestAutoMatchDialog(); break;
-    case kBarMarkSelected: MarkSelectedDecision(status, frame); break;
-    default: break;
+        case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(grid, ReadContactSheetCardRows(), frame); break;
+        case kBarTidyUp: TidyUpContactSheetGrid(grid, ReadContactSheetCardRows(), frame); break;
+        case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
+        case kBarResetZoom:
+            state.zoom = 1.0f;
+            state.scroll_x = state.scroll_y = 0.0f;
+            break;
+        case kBarFitAll:
+            state.zoom = 0.8f;
+            state.scroll_x = state.scroll_y = 20.0f;
+            break;
+        case kBarOpenAutoMatch: RequestAutoMatchDialog(); break;
+        case kBarMarkSelected: MarkSelectedDecision(status, frame); break;
+        default: break;
     }
 }
 
-void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
-                                 const ContactSheetCanvasView& view) {
+void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid,
+                                 bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     static ImVec2 menu_point;
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
@@ -82,7 +84,8 @@ void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const Contact
         if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleContactSheet).c_str()))
             SetContactSheetLayout(false);
         ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
-        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
+        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved))
+            state.layout_zoom = ContactSheetLayoutZoom{};
     }
     if (ImGui::MenuItem(player.state.playing ? "Pause All" : "Play All")) player.state.playing = !player.state.playing;
     ImGui::Separator();

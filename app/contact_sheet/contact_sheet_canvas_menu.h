@@ -15,5 +15,5 @@ void RunContactSheetCanvasAction(const ContactSheetPlayer& player, const Contact
                                  int32_t status = -1);
 
 // Opens the menu at a right-button release over the canvas and draws it while open.
-void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid, bool viewer_host, int32_t rows,
-                                 const ContactSheetCanvasView& view);
+void DrawContactSheetContextMenu(const ContactSheetPlayer& player, const ContactSheetGridGeometry& grid,
+                                 bool viewer_host, int32_t rows, const ContactSheetCanvasView& view);

@@ -51,7 +51,8 @@ ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& 
     const ImVec2 p1(rects.slot.x0 + at.x1, rects.slot.y0 + at.y1);
     ImGui::SetCursorScreenPos(p0);
     const std::string id = "##grade_btn_" + std::to_string(index);
-    if (ImGui::InvisibleButton(id.c_str(), ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)))) QuickGradeRow() = index;
+    if (ImGui::InvisibleButton(id.c_str(), ImVec2(std::max(width, 1.0f), std::max(height, 1.0f))))
+        QuickGradeRow() = index;
     const bool hovered = ImGui::IsItemHovered();
     const float radius = std::round(6 * z);
     draw->AddRectFilled(p0, p1, ThemeColorU32(saved ? 11 : (hovered ? 91 : 1)), radius);
@@ -60,12 +61,14 @@ ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& 
     const float text_y = p0.y + (height - font_size) / 2;
     draw->AddText(font, font_size, ImVec2(text_x, text_y), ThemeColorU32(saved ? 0 : 8), text);
     if (saved)
-        draw->AddCircleFilled(ImVec2(text_x + text_w(text) + dot_gap, p0.y + height / 2), std::round(2 * z), ThemeColorU32(0));
+        draw->AddCircleFilled(ImVec2(text_x + text_w(text) + dot_gap, p0.y + height / 2), std::round(2 * z),
+                              ThemeColorU32(0));
     return {p0.x, p0.y, p1.x, p1.y};
 }
 
 // The decision pill at the slot's top left corner; its rectangle.
-ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status, float zoom) {
+ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status,
+                                        float zoom) {
     const float z = zoom > 0.0f ? zoom : 1.0f;
     const float font_size = std::round(10 * z);
     const std::string name = DecisionStatusLabel(status);
@@ -103,8 +106,8 @@ ContactSheetRect DrawCardStateChip(ImDrawList* draw, const ContactSheetCardRects
 void DrawDecisionBadgeButton(const ContactSheetRect& badge, int32_t index, int32_t status, int32_t playhead) {
     ImGui::SetCursorScreenPos(ImVec2(badge.x0, badge.y0));
     ImGui::PushID("##cs_status_pill");
-    if (ImGui::InvisibleButton("##cs_status_pill", ImVec2(std::max(1.0f, badge.x1 - badge.x0),
-                                                          std::max(1.0f, badge.y1 - badge.y0))))
+    if (ImGui::InvisibleButton("##cs_status_pill",
+                               ImVec2(std::max(1.0f, badge.x1 - badge.x0), std::max(1.0f, badge.y1 - badge.y0))))
         ImGui::OpenPopup("StatusPopup");
     if (ImGui::BeginPopup("StatusPopup")) {
         struct Choice {

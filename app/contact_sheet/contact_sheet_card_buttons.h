@@ -15,7 +15,8 @@ struct ImDrawList;
 ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
                                  float zoom);
 // Draws the row's decision pill; its rectangle, for DrawDecisionBadgeButton.
-ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status, float zoom);
+ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status,
+                                        float zoom);
 // Draws the card's frame-state mark ("LATE +n", "MISSING …", "UNREADABLE …")
 // as a chip on the slot's top right; its rectangle. `pill_w` is the drawn
 // pill's width, 0 when none.

@@ -39,8 +39,8 @@ struct AskedRow {
     bool movie = true;
     const ContactSheetCell* cell = nullptr;
     ContactSheetCellPicture picture;  // the picture to draw
-    bool exact_strip = false;          // outside the synced mode: the strip holds the frame itself
-    bool unmade_strip = false;         // the thumbnail maker could not make that frame
+    bool exact_strip = false;         // outside the synced mode: the strip holds the frame itself
+    bool unmade_strip = false;        // the thumbnail maker could not make that frame
     // Synced, while the cell's ring has no picture yet: the row's strip
     // thumbnail nearest the frame, else its poster, which the player already
     // holds (the Contact Sheet tab shows them), drawn dimmed meanwhile.
@@ -117,8 +117,12 @@ void AskRing(const CardPictureContext& c, const PlaylistItem& row, AskedRow& ask
         const ContactSheetCellSlot* slot = NearestRingSlot(*asked.cell, out.frame);
         if (slot != nullptr) {
             const bool wanted = slot->frame == out.frame;
-            asked.picture = {slot->texture, slot->upload, slot->frame, wanted ? slot->missing_before : 0,
-                             wanted ? slot->file_frame : -1, "ring"};
+            asked.picture = {slot->texture,
+                             slot->upload,
+                             slot->frame,
+                             wanted ? slot->missing_before : 0,
+                             wanted ? slot->file_frame : -1,
+                             "ring"};
         }
     }
     if (asked.picture.texture == 0) TakeStandIn(c, row, out.frame, asked);
@@ -153,8 +157,7 @@ AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
     asked.found = true;
     asked.count = row.duration;
     asked.movie = row.is_video;
-    if (c.synced)
-        AskRing(c, row, asked, out);
+    if (c.synced) AskRing(c, row, asked, out);
     else
         AskStrip(c, row, asked, out);
     return asked;
@@ -248,7 +251,8 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     const ContactSheetCell* cell = asked.cell;
     const ContactSheetCellPicture& picked = asked.picture;
     uint32_t texture = picked.texture;
-    const auto bad = cell != nullptr ? cell->unreadable.find(out.frame) : std::map<int32_t, ContactSheetUnreadable>::const_iterator{};
+    const auto bad = cell != nullptr ? cell->unreadable.find(out.frame)
+                                     : std::map<int32_t, ContactSheetUnreadable>::const_iterator{};
     ContactSheetCardShown facts;
     facts.unreadable = cell != nullptr && bad != cell->unreadable.end();
     facts.shown = texture != 0 && !facts.unreadable;
@@ -262,23 +266,25 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     if (facts.unreadable) texture = 0;
     if (texture != 0) DrawTexture(draw, texture, c.rects);
     out.shown = facts.shown ? facts.shown_frame : -1;
-    const int32_t file_frame = facts.unreadable ? bad->second.file_frame : (picked.frame == out.frame ? picked.file_frame : -1);
-    out.mark = ContactSheetCardMark(out.verdict.state, out.verdict.late_by, file_frame, facts.missing_before, out.frame);
+    const int32_t file_frame =
+        facts.unreadable ? bad->second.file_frame : (picked.frame == out.frame ? picked.file_frame : -1);
+    out.mark =
+        ContactSheetCardMark(out.verdict.state, out.verdict.late_by, file_frame, facts.missing_before, out.frame);
     // The marks' texts go to the footer's chip; here only what lies over the picture.
     switch (out.verdict.state) {
-    case kCardUnreadable: DrawHatching(draw, slot); break;
-    case kCardWaiting:
-        if (asked.stand_in != 0) {
-            DrawTexture(draw, asked.stand_in, c.rects);
-            draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
-        }
-        DrawWaitingDots(draw, slot, MarkZoom(slot));
-        break;
-    case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
-    case kCardMissing:
-        if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
-        break;
-    default: break;
+        case kCardUnreadable: DrawHatching(draw, slot); break;
+        case kCardWaiting:
+            if (asked.stand_in != 0) {
+                DrawTexture(draw, asked.stand_in, c.rects);
+                draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+            }
+            DrawWaitingDots(draw, slot, MarkZoom(slot));
+            break;
+        case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
+        case kCardMissing:
+            if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+            break;
+        default: break;
     }
     if (out.scrubbing && asked.count >= 1) DrawScrubLine(draw, slot, out.frame, asked.count);
     if (cell != nullptr)

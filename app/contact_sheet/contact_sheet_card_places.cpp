@@ -59,7 +59,9 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
     return rows;
 }
 
-ImVec2 ContactSheetSlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
+ImVec2 ContactSheetSlotPoint(const ContactSheetGridGeometry& grid, int32_t k) {
+    return ImVec2(grid.SlotX(k), grid.SlotY(k));
+}
 
 void UpdateWindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
@@ -100,8 +102,8 @@ std::optional<ImVec2> ContactSheetCardOrigin(const ContactSheetGridGeometry& gri
     return ImVec2(found->second.x, found->second.y);
 }
 
-
-void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows, int32_t frame) {
+void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                               int32_t frame) {
     for (size_t k = 0; k < rows.size(); ++k) {
         const ImVec2 slot = ContactSheetSlotPoint(grid, static_cast<int32_t>(k));
         Preferences().contact_sheet_positions[rows[k].path] = {slot.x, slot.y};
@@ -109,7 +111,8 @@ void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::
     SaveSessionConfig(frame);
 }
 
-void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows, int32_t frame) {
+void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                            int32_t frame) {
     const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
     for (size_t i = 0; i < order.size(); ++i) {
         const ImVec2 slot = ContactSheetSlotPoint(grid, static_cast<int32_t>(i));

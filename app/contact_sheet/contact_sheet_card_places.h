@@ -39,9 +39,11 @@ std::optional<ImVec2> ContactSheetCardOrigin(const ContactSheetGridGeometry& gri
                                              const ContactSheetCardRow& row);
 
 // "Playback Order": every card into the slot of its playlist position.
-void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows, int32_t frame);
+void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                               int32_t frame);
 // "Tidy Up Grid": the cards keep their reading order in consecutive slots.
-void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows, int32_t frame);
+void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                            int32_t frame);
 // "Apply Order to Playlist": the rows moved into the cards' reading order,
 // one move at a time so that the current row stays on its media.
 void ApplyContactSheetOrderToPlaylist(const std::vector<ContactSheetCardRow>& rows, int32_t frame);

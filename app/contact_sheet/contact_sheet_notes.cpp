@@ -56,14 +56,16 @@ DrawnNotes& DrawnNoteList() {
 }
 
 // Files what the note report tells of note `index` as it was drawn this frame.
-void RecordContactSheetNoteState(size_t index, const std::string& text, const ContactSheetRect& box, const NoteOutline& outline,
-                                 const std::array<float, 4>& ink, bool editing) {
+void RecordContactSheetNoteState(size_t index, const std::string& text, const ContactSheetRect& box,
+                                 const NoteOutline& outline, const std::array<float, 4>& ink, bool editing) {
     std::vector<DrawnNote>& notes = DrawnNoteList().notes;
     if (index >= notes.size()) return;
     notes[index] = {text, box, ink, outline.colour, outline.width, editing};
 }
 
-uint32_t NoteColourU32(const std::array<float, 4>& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3])); }
+uint32_t NoteColourU32(const std::array<float, 4>& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3]));
+}
 
 // Writes the text line by line, each line outlined in eight directions;
 // returns the box and, through `caret_at`, where the caret stands.
@@ -123,7 +125,8 @@ void NoteEditor(ContactSheetNote& note, const ContactSheetRect& box, float size)
     const float width = std::max(10 * size, box.x1 - box.x0 + 4 * size);
     const bool entered = ImGui::InputTextMultiline(
         "##CsNoteEdit", note.edit.data(), note.edit.size(), ImVec2(width, box.y1 - box.y0 + size),
-        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_CallbackAlways,
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine |
+            ImGuiInputTextFlags_CallbackAlways,
         CaretCallback);
     note.text = note.edit.data();
     editing.typing = ImGui::IsItemActive();
@@ -154,12 +157,14 @@ void DrawContactSheetTextNotes(const ContactSheetCanvasView& view, ImDrawList* d
     for (size_t i = 0; i < notes.size(); ++i) {
         const ContactSheetNote& note = notes[i];
         const bool edited = static_cast<int32_t>(i) == editing.index;
-        const ImVec2 at(view.origin_x + view.scroll_x + view.zoom * note.x, view.origin_y + view.scroll_y + view.zoom * note.y);
+        const ImVec2 at(view.origin_x + view.scroll_x + view.zoom * note.x,
+                        view.origin_y + view.scroll_y + view.zoom * note.y);
         const std::array<float, 4> ink = ContactSheetNoteInk({sheet.r, sheet.g, sheet.b, sheet.a}, note.colour);
         const NoteOutline outline = ContactSheetNoteOutline(ink, size);
         ImVec2 caret;
         const std::string text = edited ? std::string(note.edit.data()) : note.text;
-        const ContactSheetRect box = DrawOutlinedNoteText(draw, size, at, text, ink, outline, edited ? editing.caret : 0, caret);
+        const ContactSheetRect box =
+            DrawOutlinedNoteText(draw, size, at, text, ink, outline, edited ? editing.caret : 0, caret);
         RecordContactSheetNoteState(i, text, box, outline, ink, edited);
         if (!edited) continue;
         const float grow = std::round(size * 0.2f);
@@ -167,7 +172,9 @@ void DrawContactSheetTextNotes(const ContactSheetCanvasView& view, ImDrawList* d
                       ThemeColorU32(kEditFrameColour), 4.0f, 0, 1.5f);
         draw->AddLine(caret, ImVec2(caret.x, caret.y + size), ThemeColorU32(kCaretColour), 2.0f);
     }
-    if (editing.index >= 0) NoteEditor(notes[static_cast<size_t>(editing.index)], drawn.notes[static_cast<size_t>(editing.index)].box, size);
+    if (editing.index >= 0)
+        NoteEditor(notes[static_cast<size_t>(editing.index)], drawn.notes[static_cast<size_t>(editing.index)].box,
+                   size);
 }
 
 int32_t ContactSheetNoteAt(float x, float y) {
@@ -198,7 +205,8 @@ void BeginNoteEdit(int32_t index) {
     editing.index = index;
     editing.focus = true;
     StartTypedAhead(editing.typed);
-    editing.caret = static_cast<int32_t>(CopyNoteText(notes[static_cast<size_t>(index)].text, notes[static_cast<size_t>(index)].edit));
+    editing.caret = static_cast<int32_t>(
+        CopyNoteText(notes[static_cast<size_t>(index)].text, notes[static_cast<size_t>(index)].edit));
 }
 
 // The buffer becomes the note's text; a note left empty goes.
@@ -217,12 +225,18 @@ void EndContactSheetNoteEdit() {
 json ContactSheetNotesJson() {
     json list = json::array();
     const DrawnNotes& drawn = DrawnNoteList();
-    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2) return list;
+    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2)
+        return list;
     const std::vector<ContactSheetNote>& notes = TheContactSheetDrawings().notes;
     for (size_t i = 0; i < drawn.notes.size() && i < notes.size(); ++i) {
         const DrawnNote& note = drawn.notes[i];
-        list.push_back({{"index", i}, {"text", note.text}, {"box", NoteRectJson(note.box)}, {"ink", note.ink},
-                        {"outline", note.outline}, {"outline_px", note.outline_px}, {"editing", note.editing},
+        list.push_back({{"index", i},
+                        {"text", note.text},
+                        {"box", NoteRectJson(note.box)},
+                        {"ink", note.ink},
+                        {"outline", note.outline},
+                        {"outline_px", note.outline_px},
+                        {"editing", note.editing},
                         {"typing", note.editing && Editing().typing}});
     }
     return list;

@@ -25,14 +25,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSeparatorColour = 5;
 constexpr int kOutlineColour = 6;
 
-constexpr std::array<std::array<float, 4>, 6> kSwatches = {{{1, 0, 0, 1},
-                                                            {1, 1, 0, 1},
-                                                            {0, 1, 1, 1},
-                                                            {1, 0.4f, 0.7f, 1},
-                                                            {1, 1, 1, 1},
-                                                            {0, 0, 0, 1}}};
+constexpr std::array<std::array<float, 4>, 6> kSwatches = {
+    {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0.4f, 0.7f, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}}};
 
-constexpr const char* kControlNames[] = {"select", "brush", "text",    "arrow", "shape", "eraser", "color",
+constexpr const char* kControlNames[] = {"select", "brush",   "text", "arrow", "shape", "eraser", "color",
                                          "size",   "opacity", "undo", "redo",  "clear", "close"};
 constexpr int kControls = 13;
 
@@ -57,7 +53,9 @@ ImVec2 ToScreen(const ContactSheetCanvasView& view, const StrokePoint& q) {
     return ImVec2(view.origin_x + view.scroll_x + view.zoom * q.x, view.origin_y + view.scroll_y + view.zoom * q.y);
 }
 
-uint32_t PaintColourU32(const std::array<float, 4>& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3])); }
+uint32_t PaintColourU32(const std::array<float, 4>& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3]));
+}
 
 // A new stroke in the paint colour, size and opacity.
 Stroke NewStroke(int32_t type, int32_t shape, const ImVec2& p, size_t points) {
@@ -74,11 +72,11 @@ Stroke NewStroke(int32_t type, int32_t shape, const ImVec2& p, size_t points) {
 void StartStroke(int32_t tool, const ImVec2& p) {
     ContactSheetDrawings& drawings = TheContactSheetDrawings();
     switch (tool) {
-    case kCsToolBrush: drawings.in_progress = NewStroke(kStrokeBrush, 0, p, 1); break;
-    case kCsToolArrow: drawings.in_progress = NewStroke(kStrokeArrow, 0, p, 2); break;
-    case kCsToolRectangle: drawings.in_progress = NewStroke(kStrokeShape, 0, p, 2); break;
-    case kCsToolCircle: drawings.in_progress = NewStroke(kStrokeShape, 1, p, 2); break;
-    default: return;
+        case kCsToolBrush: drawings.in_progress = NewStroke(kStrokeBrush, 0, p, 1); break;
+        case kCsToolArrow: drawings.in_progress = NewStroke(kStrokeArrow, 0, p, 2); break;
+        case kCsToolRectangle: drawings.in_progress = NewStroke(kStrokeShape, 0, p, 2); break;
+        case kCsToolCircle: drawings.in_progress = NewStroke(kStrokeShape, 1, p, 2); break;
+        default: return;
     }
     drawings.drawing = true;
 }
@@ -88,7 +86,8 @@ void ExtendStroke(int32_t tool, const ImVec2& p) {
     if (!drawings.drawing) return;
     std::vector<StrokePoint>& points = drawings.in_progress.points;
     if (tool == kCsToolBrush) {
-        const bool far = points.empty() || std::pow(p.x - points.back().x, 2.0f) + std::pow(p.y - points.back().y, 2.0f) > 4.0f;
+        const bool far =
+            points.empty() || std::pow(p.x - points.back().x, 2.0f) + std::pow(p.y - points.back().y, 2.0f) > 4.0f;
         if (far) points.push_back({p.x, p.y, 1.0f});
     } else if (!points.empty()) {
         points.back() = {p.x, p.y, 1.0f};
@@ -120,14 +119,15 @@ void DrawCanvasStroke(ImDrawList* draw, const ContactSheetCanvasView& view, cons
         draw->AddTriangleFilled(p1, ImVec2(p1.x - l * std::cos(a - 0.45f), p1.y - l * std::sin(a - 0.45f)),
                                 ImVec2(p1.x - l * std::cos(a + 0.45f), p1.y - l * std::sin(a + 0.45f)), colour);
     } else if (stroke.type == kStrokeShape && stroke.shape_type == 0) {
-        draw->AddRect(ImVec2(std::min(p0.x, p1.x), std::min(p0.y, p1.y)), ImVec2(std::max(p0.x, p1.x), std::max(p0.y, p1.y)),
-                      colour, 0.0f, 0, t);
+        draw->AddRect(ImVec2(std::min(p0.x, p1.x), std::min(p0.y, p1.y)),
+                      ImVec2(std::max(p0.x, p1.x), std::max(p0.y, p1.y)), colour, 0.0f, 0, t);
     } else if (stroke.type == kStrokeShape) {
         std::array<ImVec2, 32> ring;
         const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
         for (size_t i = 0; i < ring.size(); ++i) {
             const float angle = 2 * kPi * static_cast<float>(i) / 32.0f;
-            ring[i] = ImVec2(c.x + std::abs(p1.x - p0.x) / 2 * std::cos(angle), c.y + std::abs(p1.y - p0.y) / 2 * std::sin(angle));
+            ring[i] = ImVec2(c.x + std::abs(p1.x - p0.x) / 2 * std::cos(angle),
+                             c.y + std::abs(p1.y - p0.y) / 2 * std::sin(angle));
         }
         draw->AddPolyline(ring.data(), 32, colour, ImDrawFlags_Closed, t);
     }
@@ -137,8 +137,7 @@ void DrawCanvasStroke(ImDrawList* draw, const ContactSheetCanvasView& view, cons
 void TextToolClick(const ImVec2& p, const ImVec2& screen) {
     if (ContactSheetNoteBeingEdited()) return;
     const int32_t hit = ContactSheetNoteAt(screen.x, screen.y);
-    if (hit >= 0)
-        BeginNoteEdit(hit);
+    if (hit >= 0) BeginNoteEdit(hit);
     else
         AddTextNoteAt(p.x, p.y);
 }
@@ -164,8 +163,8 @@ void SelectGlyph(ImDrawList* d, ImVec2 c, float r, uint32_t ink, float) {
                          ImVec2(c.x + r * 0.6f, c.y + r * 0.2f), ink);
 }
 void EraserGlyph(ImDrawList* d, ImVec2 c, float r, uint32_t ink, float line) {
-    d->AddQuad(ImVec2(c.x - r * 0.9f, c.y + r * 0.2f), ImVec2(c.x - r * 0.1f, c.y - r * 0.7f), ImVec2(c.x + r * 0.9f, c.y + r * 0.1f),
-               ImVec2(c.x + r * 0.1f, c.y + r * 0.9f), ink, line);
+    d->AddQuad(ImVec2(c.x - r * 0.9f, c.y + r * 0.2f), ImVec2(c.x - r * 0.1f, c.y - r * 0.7f),
+               ImVec2(c.x + r * 0.9f, c.y + r * 0.1f), ImVec2(c.x + r * 0.1f, c.y + r * 0.9f), ink, line);
 }
 void UndoGlyph(ImDrawList* d, ImVec2 c, float r, uint32_t ink, float line) {
     d->PathArcTo(c, r * 0.7f, kPi * 1.1f, kPi * 2.2f);
@@ -200,7 +199,8 @@ bool GlyphButton(const char* id, const char* tip, float side, bool on, bool enab
     ImDrawList* d = ImGui::GetWindowDrawList();
     const ImVec2 p1(p0.x + side, p0.y + side);
     if (on || hovered)
-        d->AddRectFilled(p0, p1, ImGui::GetColorU32(on ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered), std::round(6 * s));
+        d->AddRectFilled(p0, p1, ImGui::GetColorU32(on ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
+                         std::round(6 * s));
     const uint32_t ink = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
     glyph(d, ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), 10 * s, ink, std::max(1.5f * s, 1.0f));
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tip);
@@ -216,8 +216,8 @@ void Separator(float s, float height) {
     ImGui::SameLine(0, std::round(6 * s));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float x = std::round(at.x) + 0.5f;
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y + 6 * s), ImVec2(x, at.y + height - 6 * s), ThemeColorU32(kSeparatorColour),
-                                        std::max(s, 1.0f));
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, at.y + 6 * s), ImVec2(x, at.y + height - 6 * s),
+                                        ThemeColorU32(kSeparatorColour), std::max(s, 1.0f));
     ImGui::Dummy(ImVec2(1, height));
     ImGui::SameLine(0, std::round(6 * s));
 }
@@ -230,7 +230,8 @@ void ShapeGlyphOf(int32_t last_shape, float side, float s) {
     if (last_shape == kCsToolCircle)
         d->AddCircle(ImVec2(p0.x + side / 2, p0.y + side / 2), 0.22f * side, ink, 24, line);
     else
-        d->AddRect(ImVec2(p0.x + 0.28f * side, p0.y + 0.28f * side), ImVec2(p0.x + 0.72f * side, p0.y + 0.72f * side), ink, 0, 0, line);
+        d->AddRect(ImVec2(p0.x + 0.28f * side, p0.y + 0.28f * side), ImVec2(p0.x + 0.72f * side, p0.y + 0.72f * side),
+                   ink, 0, 0, line);
 }
 
 void NoGlyph(ImDrawList*, ImVec2, float, uint32_t, float) {}
@@ -263,7 +264,8 @@ void ToolControls(ContactSheetPaintSettings& paint, float side, float s) {
     if (ImGui::BeginPopup("##CsPaintShapeMenu")) {
         if (ImGui::MenuItem("Rectangle", nullptr, paint.last_shape == kCsToolRectangle))
             paint.tool = paint.last_shape = kCsToolRectangle;
-        if (ImGui::MenuItem("Circle", nullptr, paint.last_shape == kCsToolCircle)) paint.tool = paint.last_shape = kCsToolCircle;
+        if (ImGui::MenuItem("Circle", nullptr, paint.last_shape == kCsToolCircle))
+            paint.tool = paint.last_shape = kCsToolCircle;
         ImGui::EndPopup();
     }
     ImGui::SameLine(0, std::round(4 * s));
@@ -274,7 +276,8 @@ void ToolControls(ContactSheetPaintSettings& paint, float side, float s) {
 
 void ColourControl(ContactSheetPaintSettings& paint, float side, float s) {
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
-    if (ImGui::InvisibleButton("##CsPaintColor", ImVec2(std::round(50 * s), side))) ImGui::OpenPopup("##CsPaintColorPopover");
+    if (ImGui::InvisibleButton("##CsPaintColor", ImVec2(std::round(50 * s), side)))
+        ImGui::OpenPopup("##CsPaintColorPopover");
     Record(6);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Color: click for the palette");
     ImDrawList* d = ImGui::GetWindowDrawList();
@@ -286,7 +289,8 @@ void ColourControl(ContactSheetPaintSettings& paint, float side, float s) {
                          ImGui::GetColorU32(ImGuiCol_Text));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(12 * s), std::round(8 * s)));
     if (ImGui::BeginPopup("##CsPaintColorPopover")) {
-        if (ImGui::ColorPicker3("##CsColor", paint.colour.data(), ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoInputs))
+        if (ImGui::ColorPicker3("##CsColor", paint.colour.data(),
+                                ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoInputs))
             paint.colour_picked = true;
         for (size_t i = 0; i < kSwatches.size(); ++i) {
             if (i > 0) ImGui::SameLine(0, std::round(6 * s));
@@ -305,7 +309,8 @@ void ColourControl(ContactSheetPaintSettings& paint, float side, float s) {
 
 void ValueControls(ContactSheetPaintSettings& paint, float side, float s) {
     const float size_w = std::round(6 * s + ImGui::CalcTextSize("Size").x + ImGui::CalcTextSize("100.0").x + 16 * s);
-    const float opacity_w = std::round(6 * s + ImGui::CalcTextSize("Opacity").x + ImGui::CalcTextSize("100 %").x + 16 * s);
+    const float opacity_w =
+        std::round(6 * s + ImGui::CalcTextSize("Opacity").x + ImGui::CalcTextSize("100 %").x + 16 * s);
     ImVec2 at = ImGui::GetCursorScreenPos();
     const PaintSliderGeometry size{at.x, at.y, size_w, side, "Size", 3, 1.0f};
     PaintValueSlider("Size##CsPaint", paint.size, 1.0f, 60.0f, "%.0f", &size);
@@ -365,11 +370,11 @@ void ContactSheetPaintInput(const ContactSheetCanvasView& view, const ContactShe
     const int32_t tool = TheContactSheetPaintSettings().tool;
     if (tool == kCsToolSelect || ContactSheetNoteBeingEdited()) return;
     ImGui::SetCursorScreenPos(ImVec2(region.x0, region.y0));
-    ImGui::InvisibleButton("##CsPaintSurface", ImVec2(std::max(1.0f, region.x1 - region.x0), std::max(1.0f, region.y1 - region.y0)));
+    ImGui::InvisibleButton("##CsPaintSurface",
+                           ImVec2(std::max(1.0f, region.x1 - region.x0), std::max(1.0f, region.y1 - region.y0)));
     const ImVec2 p = ContactSheetPointerPoint(view);
     if (tool == kCsToolEraser) {
-        if (ImGui::IsItemActive())
-            TheContactSheetDrawings().EraseNear(p.x, p.y, 16.0f / std::max(view.zoom, 0.01f));
+        if (ImGui::IsItemActive()) TheContactSheetDrawings().EraseNear(p.x, p.y, 16.0f / std::max(view.zoom, 0.01f));
         return;
     }
     if (tool == kCsToolText) {
@@ -402,7 +407,8 @@ void DrawSkinnedContactSheetPaintBar(const ContactSheetRect& canvas) {
     // A child of the sheet, so that it always lies over the cards for the
     // pointer too; centred at the bottom, sized by its controls of the last frame.
     if (bar.size.x <= 0.0f) bar.size = ImVec2(std::round(700 * s), side + 2 * pad);
-    ImGui::SetCursorScreenPos(ImVec2(std::round((canvas.x0 + canvas.x1 - bar.size.x) / 2), canvas.y1 - 10 * s - bar.size.y));
+    ImGui::SetCursorScreenPos(
+        ImVec2(std::round((canvas.x0 + canvas.x1 - bar.size.x) / 2), canvas.y1 - 10 * s - bar.size.y));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8 * s);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pad, pad));
     ImVec4 ground = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
@@ -447,8 +453,11 @@ json ContactSheetPaintJson() {
     const ContactSheetPaintSettings& paint = TheContactSheetPaintSettings();
     json strokes = json::array();
     for (const Stroke& stroke : drawings.Strokes())
-        strokes.push_back({{"type", stroke.type}, {"shape_type", stroke.shape_type}, {"points", stroke.points.size()},
-                           {"size", stroke.size}, {"color", stroke.color}});
+        strokes.push_back({{"type", stroke.type},
+                           {"shape_type", stroke.shape_type},
+                           {"points", stroke.points.size()},
+                           {"size", stroke.size},
+                           {"color", stroke.color}});
     json answer = {{"tool", ContactSheetPaintToolName(paint.tool)},
                    {"color", paint.colour},
                    {"size", paint.size},
@@ -459,11 +468,13 @@ json ContactSheetPaintJson() {
                    {"redo", drawings.RedoDepth()},
                    {"notes", ContactSheetNotesJson()}};
     const DrawnPaintBar& bar = Bar();
-    const bool current = bar.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - bar.frame <= 2;
+    const bool current =
+        bar.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - bar.frame <= 2;
     json bar_json;
     if (current) {
         json controls = json::object();
-        for (int i = 0; i < kControls; ++i) controls[kControlNames[i]] = PaintRectJson(bar.controls[static_cast<size_t>(i)]);
+        for (int i = 0; i < kControls; ++i)
+            controls[kControlNames[i]] = PaintRectJson(bar.controls[static_cast<size_t>(i)]);
         bar_json = {{"rect", PaintRectJson(bar.rect)}, {"skinned", true}, {"controls", controls}};
     }
     answer["bar"] = bar_json;

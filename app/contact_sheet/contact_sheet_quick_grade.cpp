@@ -38,12 +38,11 @@ struct QuickRow {
     int32_t param;
     int mark;  // theme colour of the mark at the row's left, 0 for none
 };
-constexpr QuickRow kRows[] = {{"Exposure", kParamExposure, 0},  {"Gamma", kParamGamma, 0},
-                              {"Saturation", kParamSaturation, 0}, {"WB Temp", kParamWbTemp, 0},
-                              {"WB Tint", kParamWbTint, 0},    {"Gain R", kParamGainR, 194},
-                              {"Gain G", kParamGainG, 195},    {"Gain B", kParamGainB, 196},
-                              {"Offset R", kParamOffsetR, 194}, {"Offset G", kParamOffsetG, 195},
-                              {"Offset B", kParamOffsetB, 196}};
+constexpr QuickRow kRows[] = {
+    {"Exposure", kParamExposure, 0},  {"Gamma", kParamGamma, 0},       {"Saturation", kParamSaturation, 0},
+    {"WB Temp", kParamWbTemp, 0},     {"WB Tint", kParamWbTint, 0},    {"Gain R", kParamGainR, 194},
+    {"Gain G", kParamGainG, 195},     {"Gain B", kParamGainB, 196},    {"Offset R", kParamOffsetR, 194},
+    {"Offset G", kParamOffsetG, 195}, {"Offset B", kParamOffsetB, 196}};
 
 struct QuickGradeReport {
     int32_t frame = -1;
@@ -93,10 +92,11 @@ bool DrawQuickRow(const QuickRow& row, GradingParams& grade, float s) {
     const float h = ImGui::GetFrameHeight();
     if (row.mark != 0)
         draw->AddRectFilled(ImVec2(start.x, start.y + std::round(3 * s)),
-                            ImVec2(start.x + std::round(3 * s), start.y + h - std::round(3 * s)), ThemeColorU32(row.mark),
-                            std::round(1.5f * s));
-    draw->AddText(ImVec2(start.x + (row.mark != 0 ? std::round(9 * s) : 0.0f), start.y + (h - ImGui::GetFontSize()) / 2),
-                  ThemeColorU32(kRowLabel), row.label);
+                            ImVec2(start.x + std::round(3 * s), start.y + h - std::round(3 * s)),
+                            ThemeColorU32(row.mark), std::round(1.5f * s));
+    draw->AddText(
+        ImVec2(start.x + (row.mark != 0 ? std::round(9 * s) : 0.0f), start.y + (h - ImGui::GetFontSize()) / 2),
+        ThemeColorU32(kRowLabel), row.label);
     const float before = grade.ValueAt(row.param);
     float value = before;
     ImGui::SetCursorScreenPos(ImVec2(start.x + std::round(96 * s), start.y));
@@ -117,7 +117,8 @@ bool DrawQuickRow(const QuickRow& row, GradingParams& grade, float s) {
         draw->AddRectFilled(button, ImVec2(button.x + h, button.y + h), ThemeColorU32(kResetHover), std::round(2 * s));
         ImGui::SetTooltip("Reset %s", row.label);
     }
-    DrawResetGlyph(draw, ImVec2(button.x + h / 2, button.y + h / 2), s, ThemeColorU32(hovered ? kGlyphHovered : kGlyph));
+    DrawResetGlyph(draw, ImVec2(button.x + h / 2, button.y + h / 2), s,
+                   ThemeColorU32(hovered ? kGlyphHovered : kGlyph));
     ImGui::PopID();
     if (value == before) return false;
     grade.SetValueAt(row.param, value);
@@ -214,8 +215,8 @@ void DrawQuickColorGrade(int32_t playhead) {
     ImGui::SetNextWindowSize(ImVec2(340, 360), ImGuiCond_FirstUseEver);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(14 * s), std::round(12 * s)));
     bool open = true;
-    const bool shown = ImGui::Begin("Quick Color Grade", &open,
-                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    const bool shown =
+        ImGui::Begin("Quick Color Grade", &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (shown) {
         QuickGradeReport& report = Report();
@@ -260,6 +261,12 @@ json QuickGradeJson() {
         for (const GradeParamSpec& spec : GradeParamTable())
             if (spec.id != kParamInputSpace && spec.id != kParamDisplaySpace) values[spec.key] = grade.ValueAt(spec.id);
     }
-    return {{"skinned", true}, {"item", index},           {"rect", rect(report.rect)}, {"fields", fields},
-            {"values", values}, {"copy", rect(report.copy)}, {"paste", rect(report.paste)}, {"reset", rect(report.reset)}};
+    return {{"skinned", true},
+            {"item", index},
+            {"rect", rect(report.rect)},
+            {"fields", fields},
+            {"values", values},
+            {"copy", rect(report.copy)},
+            {"paste", rect(report.paste)},
+            {"reset", rect(report.reset)}};
 }

@@ -80,7 +80,8 @@ bool ItemButton(const char* id, const ContactSheetRect& r, bool& hovered) {
     return clicked;
 }
 
-void CentredText(ImDrawList* draw, const ContactSheetRect& r, const char* text, float size, uint32_t colour, float left = -1) {
+void CentredText(ImDrawList* draw, const ContactSheetRect& r, const char* text, float size, uint32_t colour,
+                 float left = -1) {
     const float w = TextWidth(text, size);
     const float x = left >= 0.0f ? r.x0 + left : r.x0 + std::floor((r.x1 - r.x0 - w) / 2);
     draw->PushClipRect(Min(r), Max(r), true);
@@ -147,7 +148,8 @@ ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, f
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(Min(bar.rect), Max(bar.rect), ThemeColorU32(1));
     const ImVec4 tint = ImGui::GetStyleColorVec4(ImGuiCol_Button);
-    draw->AddRectFilled(Min(bar.rect), Max(bar.rect), ImGui::GetColorU32(ImVec4(tint.x, tint.y, tint.z, tint.w * 0.1f)));
+    draw->AddRectFilled(Min(bar.rect), Max(bar.rect),
+                        ImGui::GetColorU32(ImVec4(tint.x, tint.y, tint.z, tint.w * 0.1f)));
     const float line = std::max(Px(1), 1.0f);
     draw->AddRectFilled(ImVec2(bar.rect.x0, bar.rect.y1 - line), Max(bar.rect), ThemeColorU32(5));
     if (state.selection.empty()) return chosen;
@@ -155,7 +157,8 @@ ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, f
     bar.lines = layout.line_count;
     for (size_t i = 0; i < layout.items.size(); ++i) {
         const SelectionBarItem& item = layout.items[i];
-        bar.items[i] = {origin.x + item.x, origin.y + item.y, origin.x + item.x + item.width, origin.y + item.y + item.height};
+        bar.items[i] = {origin.x + item.x, origin.y + item.y, origin.x + item.x + item.width,
+                        origin.y + item.y + item.height};
     }
     const std::string text = CountText(state.selection.size());
     CentredText(draw, bar.items[kText], text.c_str(), Px(13), ThemeColorU32(7), 0.0f);
@@ -174,10 +177,11 @@ json ContactSheetSelectionBarJson() {
     return {{"drawn", bar.drawn},
             {"rect", rect(bar.rect)},
             {"lines", bar.lines},
-            {"items", {{"text", item(kText)},
-                       {"approved", item(kApproved)},
-                       {"pending", item(kPending)},
-                       {"not_approved", item(kNotApproved)},
-                       {"apply_order", item(kApplyOrder)},
-                       {"deselect_all", item(kDeselectAll)}}}};
+            {"items",
+             {{"text", item(kText)},
+              {"approved", item(kApproved)},
+              {"pending", item(kPending)},
+              {"not_approved", item(kNotApproved)},
+              {"apply_order", item(kApplyOrder)},
+              {"deselect_all", item(kDeselectAll)}}}};
 }

@@ -121,8 +121,7 @@ uint32_t SlicePicture(int32_t index, const StoryRow& row, int32_t frame) {
 }
 
 void DrawPicture(ImDrawList* draw, uint32_t texture, ImVec2 p0, ImVec2 p1) {
-    if (texture != 0)
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), p0, p1);
+    if (texture != 0) draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), p0, p1);
     else
         draw->AddRectFilled(p0, p1, ThemeColorU32(kEmptySlice));
 }
@@ -163,7 +162,8 @@ void DrawActiveClipSlices(const ContactSheetPlayer& player, ImDrawList* draw, co
         const std::string label = StoryboardSliceTimeLabel(ShownNumber(row, frame), frame, row.fps);
         draw->AddText(font, 12.0f * z, ImVec2(p0.x + 4, p1.y + 6.0f * z), ThemeColorU32(kSliceText), label.c_str());
         if (SliceButton("##slice_btn", m, p0, p1)) SeekTo(player, current, frame);
-        DrawnStory().slices.push_back({current, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
+        DrawnStory().slices.push_back(
+            {current, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
     }
 }
 
@@ -186,7 +186,8 @@ int StatusText(int32_t status) {
 }
 
 // The title panel of row j; a click loads the row.
-void DrawTitlePanel(const ContactSheetPlayer& player, ImDrawList* draw, const StoryRow& row, int32_t j, ImVec2 p0, float z, float h) {
+void DrawTitlePanel(const ContactSheetPlayer& player, ImDrawList* draw, const StoryRow& row, int32_t j, ImVec2 p0,
+                    float z, float h) {
     const bool current = j == CurrentRowIndex();
     const ImVec2 p1(p0.x + 175.0f * z, p0.y + h * z);
     draw->AddRectFilled(p0, p1, ThemeColorU32(current ? kCurrentPanelFill : kPanelFill), 4.0f);
@@ -225,14 +226,16 @@ void DrawAllClipsUnfolded(const ContactSheetPlayer& player, ImDrawList* draw, co
             const int32_t frame = StoryboardSliceFrame(m, n, row.frames);
             const ImVec2 p0(panel.x + 175.0f * z + 14.0f * z + static_cast<float>(m) * (w + 12.0f) * z, panel.y);
             const ImVec2 p1(p0.x + w * z, p0.y + h * z);
-            draw->AddRectFilled(ImVec2(p0.x - 3, p0.y - 3), ImVec2(p1.x + 3, p1.y + 20.0f * z), ThemeColorU32(kSliceGround), 4.0f);
+            draw->AddRectFilled(ImVec2(p0.x - 3, p0.y - 3), ImVec2(p1.x + 3, p1.y + 20.0f * z),
+                                ThemeColorU32(kSliceGround), 4.0f);
             const uint32_t texture = SlicePicture(j, row, frame);
             DrawPicture(draw, texture, p0, p1);
             const std::string label = StoryboardSlicePlaceLabel(m, n, ShownNumber(row, frame));
             draw->AddText(font, 11.0f * z, ImVec2(p0.x + 4, p1.y + 4.0f * z), ThemeColorU32(kPlaceText), label.c_str());
             if (SliceButton("##slice_btn", j * 100 + m, p0, p1)) SeekTo(player, j, frame);
             if (ImGui::IsItemHovered()) draw->AddRect(p0, p1, ThemeColorU32(kCurrentBorder), 2.0f, 0, 2.0f);
-            DrawnStory().slices.push_back({j, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
+            DrawnStory().slices.push_back(
+                {j, m, frame, label, {p0.x, p0.y, p1.x, p1.y}, row.textures.count(frame) != 0});
         }
     }
 }
@@ -248,8 +251,7 @@ void DrawContactSheetStoryboard(const ContactSheetPlayer& player, const ContactS
     const int32_t n = StoryboardSliceCount(TheContactSheetCanvas().slices);
     drawn.mode = Preferences().contact_sheet.storyboard_mode == 1 ? 1 : 0;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (drawn.mode == 1)
-        DrawActiveClipSlices(player, draw, grid, rows, n);
+    if (drawn.mode == 1) DrawActiveClipSlices(player, draw, grid, rows, n);
     else
         DrawAllClipsUnfolded(player, draw, grid, rows, n);
     drawn.frame = ImGui::GetFrameCount();
@@ -280,7 +282,8 @@ void DrawStoryboardModesMenu(int32_t playhead) {
     for (const Mode& mode : {Mode{"Standard Contact Sheet Grid", false, 0},
                              Mode{"Storyboard: All Clips Unfolded (In / Mid / Out)", true, 0},
                              Mode{"Storyboard: Active Clip Slices", true, 1}}) {
-        const bool on = settings.storyboard == mode.storyboard && (!mode.storyboard || settings.storyboard_mode == mode.mode);
+        const bool on =
+            settings.storyboard == mode.storyboard && (!mode.storyboard || settings.storyboard_mode == mode.mode);
         if (ImGui::MenuItem(mode.label, nullptr, on)) {
             settings.storyboard = mode.storyboard;
             if (mode.storyboard) settings.storyboard_mode = mode.mode;
@@ -308,13 +311,20 @@ void ForgetStoryboardRequests(const std::string& path) {
 
 json ContactSheetStoryboardJson() {
     const DrawnStoryboard& drawn = DrawnStory();
-    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2) return json();
+    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2)
+        return json();
     json slices = json::array();
     for (const DrawnSlice& slice : drawn.slices)
-        slices.push_back({{"row", slice.row}, {"slice", slice.slice}, {"frame", slice.frame},
-                          {"label", slice.label}, {"rect", StoryRectJson(slice.rect)}, {"picture", slice.picture}});
+        slices.push_back({{"row", slice.row},
+                          {"slice", slice.slice},
+                          {"frame", slice.frame},
+                          {"label", slice.label},
+                          {"rect", StoryRectJson(slice.rect)},
+                          {"picture", slice.picture}});
     json headers = json::array();
     for (const auto& [row, rect] : drawn.headers) headers.push_back({{"row", row}, {"rect", StoryRectJson(rect)}});
-    return {{"mode", drawn.mode == 1 ? "active" : "all"}, {"slices", slices}, {"headers", headers},
+    return {{"mode", drawn.mode == 1 ? "active" : "all"},
+            {"slices", slices},
+            {"headers", headers},
             {"pending", PendingThumbs().size()}};
 }

@@ -22,7 +22,7 @@ struct ContactSheetWindow {
     bool float_next = false;  // shown from the menu: floats where it is seen
     RememberedRect rect;
     int32_t frame = -1;
-    ImVec2 sized;         // a script's size in pixels
+    ImVec2 sized;             // a script's size in pixels
     int32_t size_frames = 0;  // frames it is still held over
 };
 
@@ -84,7 +84,8 @@ void KeepContactSheetWindowPlace() { Window().float_next = false; }
 
 bool ContactSheetWindowWanted(bool full_screen) { return ContactSheetWindowShown() && !full_screen; }
 
-void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen, const std::function<void()>& panel_menu) {
+void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen,
+                            const std::function<void()>& panel_menu) {
     ContactSheetWindow& window = Window();
     if (!ContactSheetWindowWanted(full_screen)) return;
     // Floated before asking whether it is drawn: as a hidden tab it would wait behind the timeline.

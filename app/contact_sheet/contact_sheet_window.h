@@ -29,6 +29,7 @@ void KeepContactSheetWindowPlace();
 bool ContactSheetWindowWanted(bool full_screen);
 // Each interface frame, after the dock tree was laid out; `panel_menu` runs
 // the window's panel menu (dock, enlarge, close) inside it.
-void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen, const std::function<void()>& panel_menu);
+void DrawContactSheetWindow(const ContactSheetPlayer& player, bool full_screen,
+                            const std::function<void()>& panel_menu);
 // "shown", "rect" ([x0, y0, x1, y1] of the last drawing, null when not drawn lately).
 nlohmann::json ContactSheetWindowJson();

@@ -38,8 +38,8 @@ DecodeTrackHealth MeasuredDecode(const std::string& path) {
     {
         DecodeTimingLog& log = DecodeTimings();
         std::lock_guard lock(log.mutex);
-        speed = DecodeSpeedOf(log, Fnv1a64(FrameID(path).path), SteadySeconds(), kSpeedWindowSeconds,
-                              kSpeedLeastSamples);
+        speed =
+            DecodeSpeedOf(log, Fnv1a64(FrameID(path).path), SteadySeconds(), kSpeedWindowSeconds, kSpeedLeastSamples);
     }
     track.samples = speed.samples;
     track.ms_per_frame = speed.wall_ms_per_frame;
@@ -51,9 +51,12 @@ DecodeTrackHealth MeasuredDecode(const std::string& path) {
 }
 
 nlohmann::json TrackDecodeJson(const DecodeTrackHealth& track) {
-    return {{"valid", track.valid},           {"ms_per_frame", track.ms_per_frame},
-            {"avg_decode_ms", track.ms_per_call}, {"samples", track.samples},
-            {"scale", track.scale},           {"newest_age_s", track.newest_age_seconds}};
+    return {{"valid", track.valid},
+            {"ms_per_frame", track.ms_per_frame},
+            {"avg_decode_ms", track.ms_per_call},
+            {"samples", track.samples},
+            {"scale", track.scale},
+            {"newest_age_s", track.newest_age_seconds}};
 }
 
 // Frames missed within the last second.
@@ -84,8 +87,8 @@ nlohmann::json DecodeJson(const DecodeHealth& health, bool losing_frames) {
     decode["base_scale"] = health.base_scale;
     decode["tier_cap"] = health.tier_cap;
     decode["lowered"] = health.rule_active && health.base_scale - 0.001f > health.tier_cap;
-    decode["last_change"] = health.last_change_notice.empty() ? nlohmann::json(nullptr)
-                                                               : nlohmann::json(health.last_change_notice);
+    decode["last_change"] =
+        health.last_change_notice.empty() ? nlohmann::json(nullptr) : nlohmann::json(health.last_change_notice);
     FilmThreadShared& film = FilmThreads();
     decode["read_a"] = ReadRecordJson(kDecodeTrackA, TrackMovies().movie_a.load(), film.Track(0).total_frames.load());
     decode["read_b"] = ReadRecordJson(kDecodeTrackB, TrackMovies().movie_b.load(), film.Track(1).total_frames.load());

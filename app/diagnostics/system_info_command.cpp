@@ -69,14 +69,17 @@ std::string IpcSystemInfo(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLo
 
 std::vector<CommandEntry> SystemInfoCommands() {
     return {
-        {"system-info", IpcSystemInfo,
+        {"system-info",
+         IpcSystemInfo,
          {},
-         {"arri_sdk", "braw_sdk", "build_date", "commit", "compiler", "cpu_cores", "ffmpeg", "ffmpeg_license",
-          "gl_version", "gpu_renderer", "gpu_vendor", "kvor", "libavcodec", "libavformat", "libavutil",
-          "ocio", "ocio_config", "openexr", "openimageio", "os", "os_version", "product", "r3d_sdk", "ram",
-          "ram_bytes", "text", "tree_modified", "version", "vram", "vram_mb"},
+         {"arri_sdk",   "braw_sdk",      "build_date",     "commit",      "compiler",
+          "cpu_cores",  "ffmpeg",        "ffmpeg_license", "gl_version",  "gpu_renderer",
+          "gpu_vendor", "kvor",          "libavcodec",     "libavformat", "libavutil",
+          "ocio",       "ocio_config",   "openexr",        "openimageio", "os",
+          "os_version", "product",       "r3d_sdk",        "ram",         "ram_bytes",
+          "text",       "tree_modified", "version",        "vram",        "vram_mb"},
          {"What Help > About shows: the version, the build, the system, the graphics card and the libraries, "
-         "one by one and as one text.",
+          "one by one and as one text.",
           R"j({"cmd":"system-info"})j",
           R"j({"build_date":"Dec 28 2026","cmd":"system-info","compiler":"GCC 12.2.0","ffmpeg":"5.1.9-0+deb12u1","gl_version":"4.5 (Compatibility Profile) Mesa 22.3.6","ocio":"2.1.2","os":"Linux","product":"Dovrane Review","ram":"23.5 GB","status":"ok","text":"Dovrane Review 1.0.0630\nCommit: ...",...})j"}},
     };

@@ -64,7 +64,6 @@
 
 namespace {
 
-
 // One card of a row: its names as the review context gives them.
 EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t current) {
     EssentialShotCard card;
@@ -73,8 +72,7 @@ EssentialShotCard ShotCardOf(int32_t row, const PlaylistItem& item, int32_t curr
     card.title = context.shot.empty() ? SequenceNameOfFile(FileNameOf(item.path)) : context.shot;
     card.version = context.version;
     card.subtitle = context.sequence;
-    if (!context.department.empty())
-        card.subtitle += (card.subtitle.empty() ? "" : " \xC2\xB7 ") + context.department;
+    if (!context.department.empty()) card.subtitle += (card.subtitle.empty() ? "" : " \xC2\xB7 ") + context.department;
     card.decision = item.status;
     card.picture = item.thumb_texture;
     card.aspect = item.thumb_width > 0 && item.thumb_height > 0
@@ -201,8 +199,8 @@ void PaintRowStrokes(int32_t row, int32_t frame, ImVec2 min, ImVec2 max) {
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto found = item.annotations.find(frame);
     if (found == item.annotations.end()) return;
-    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, min.x, min.y, max.x - min.x,
-                         max.y - min.y, item.flip_h, item.flip_v);
+    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, min.x, min.y, max.x - min.x, max.y - min.y,
+                         item.flip_h, item.flip_v);
 }
 
 bool& ColourCardOpen() {
@@ -212,8 +210,8 @@ bool& ColourCardOpen() {
 
 // The grade the sliders edit: the grade target's, B's only while B has a clip.
 GradingParams* GradeTargetOf(const PlayerLoop& loop) {
-    const bool b = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks) == GradingTarget::kB &&
-                   TrackBHasSource();
+    const bool b =
+        GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks) == GradingTarget::kB && TrackBHasSource();
     ViewerDrawState& draw = MainViewerDrawState();
     return b ? &draw.grade_b : &draw.grade_a;
 }
@@ -277,7 +275,8 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
                        : 0.0f;
     std::vector<int32_t> frames;
     for (const PaintOverThumb& thumb : card->paint_overs) {
-        model.paint_overs.push_back({thumb.frame, thumb.label, thumb.picture ? thumb.picture : item.thumb_texture, aspect});
+        model.paint_overs.push_back(
+            {thumb.frame, thumb.label, thumb.picture ? thumb.picture : item.thumb_texture, aspect});
         frames.push_back(thumb.frame);
     }
     model.paint_over_painter = [row, frames](int32_t index, ImVec2 min, ImVec2 max) {

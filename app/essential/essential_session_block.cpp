@@ -90,7 +90,8 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
     if (out.join) session_ui::RequestJoin();
     if (out.invite) {
         if (OnlineReviewIsLive()) ShowOnlineReviewWindow();
-        else session_ui::RequestInvite();
+        else
+            session_ui::RequestInvite();
     }
     if (!session.session_active) return;
     if (out.leave) return session_ui::EndOrLeaveSession(session);

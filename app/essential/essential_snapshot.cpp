@@ -49,22 +49,23 @@ json ToolbarJson(const EssentialDrawn& d) {
     for (const ItemRect& rect : t.tools) tools.push_back(ItemRectJson(rect));
     json layer_items = json::array();
     for (const ItemRect& rect : d.layer_items) layer_items.push_back(ItemRectJson(rect));
-    return {{"tools", tools},
-            {"layer_items", layer_items},
-            {"onion", ItemRectJson(t.onion)},
-            {"compare", ItemRectJson(t.compare)},
-            {"compare_menu", ItemRectJson(t.compare_menu)},
-            {"layer", ItemRectJson(t.layer)},
-            {"before_after", ItemRectJson(t.before_after)},
-            {"view", ItemRectJson(t.view)},
-            {"menus_open", {{"compare", t.compare_menu_open}, {"layer", t.layer_menu_open}, {"view", t.view_menu_open}}},
-            {"bar", ItemRectJson(t.bar)},
-            {"view_lit", d.view_lit},
-            {"moved", IsOffsetMoved(t.offset_x, t.offset_y)},
-            {"offset", {t.offset_x, t.offset_y}},
-            {"folded", t.folded},
-            {"grip", ItemRectJson(t.grip)},
-            {"fold", ItemRectJson(t.fold)}};
+    return {
+        {"tools", tools},
+        {"layer_items", layer_items},
+        {"onion", ItemRectJson(t.onion)},
+        {"compare", ItemRectJson(t.compare)},
+        {"compare_menu", ItemRectJson(t.compare_menu)},
+        {"layer", ItemRectJson(t.layer)},
+        {"before_after", ItemRectJson(t.before_after)},
+        {"view", ItemRectJson(t.view)},
+        {"menus_open", {{"compare", t.compare_menu_open}, {"layer", t.layer_menu_open}, {"view", t.view_menu_open}}},
+        {"bar", ItemRectJson(t.bar)},
+        {"view_lit", d.view_lit},
+        {"moved", IsOffsetMoved(t.offset_x, t.offset_y)},
+        {"offset", {t.offset_x, t.offset_y}},
+        {"folded", t.folded},
+        {"grip", ItemRectJson(t.grip)},
+        {"fold", ItemRectJson(t.fold)}};
 }
 
 json ContextLineJson(const EssentialDrawn& d) {
@@ -218,9 +219,9 @@ bool IsOffsetMoved(float x, float y) { return !(x == 0.0f) || !(y == 0.0f); }
 
 std::string EssentialLevelReportText() {
     const EssentialDrawn& d = EssentialLastDrawn();
-    const json essential = {{"shots", ShotsJson(d)},         {"toolbar", ToolbarJson(d)},
-                            {"context_line", ContextLineJson(d)}, {"transport", TransportJson(d)},
-                            {"status_row", StatusRowJson(d)}, {"inspector", InspectorJson(d)}};
+    const json essential = {
+        {"shots", ShotsJson(d)},         {"toolbar", ToolbarJson(d)},      {"context_line", ContextLineJson(d)},
+        {"transport", TransportJson(d)}, {"status_row", StatusRowJson(d)}, {"inspector", InspectorJson(d)}};
     // File names and notes may hold bytes that are not UTF-8: replaced, never refused.
     return essential.dump(-1, ' ', false, json::error_handler_t::replace);
 }

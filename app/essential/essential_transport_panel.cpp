@@ -37,8 +37,8 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     model.current_frame = state.current_frame;
     model.first_frame_number = CurrentFirstFrameNumber();
     if (model.frame_count > 0) {
-        model.frame_number_text = std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) +
-                                                 model.first_frame_number);
+        model.frame_number_text =
+            std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) + model.first_frame_number);
         model.last_frame_text = std::to_string(model.frame_count - 1 + model.first_frame_number);
     }
     model.playing = state.playing;
@@ -49,9 +49,17 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
     const TimelineTrackFlags& tracks = TimelineTracks();
     model.tall_strip_allowed = model.frame_count > 0 && (tracks.tracks[0].expanded || tracks.tracks[1].expanded);
-    model.tooltips = {"Set the in point here",  "Previous shot", "First frame", "Previous frame",
-                      "Play / Pause",           "Next frame",    "Last frame",  "Next shot",
-                      "Set the out point here", "Loop: off, this shot, the playlist, ping-pong", "Sound"};
+    model.tooltips = {"Set the in point here",
+                      "Previous shot",
+                      "First frame",
+                      "Previous frame",
+                      "Play / Pause",
+                      "Next frame",
+                      "Last frame",
+                      "Next shot",
+                      "Set the out point here",
+                      "Loop: off, this shot, the playlist, ping-pong",
+                      "Sound"};
     const int32_t row = CurrentRowIndex();
     std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
     if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() && model.frame_count > 0) {
@@ -61,7 +69,8 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
             if (!drawings.strokes.empty()) frames.push_back(frame);
         std::sort(frames.begin(), frames.end());
         for (int32_t frame : frames)
-            model.drawing_marks.push_back(static_cast<float>(frame) / static_cast<float>(std::max(model.frame_count - 1, 1)));
+            model.drawing_marks.push_back(static_cast<float>(frame) /
+                                          static_cast<float>(std::max(model.frame_count - 1, 1)));
     }
     return model;
 }
@@ -114,8 +123,10 @@ EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
         for (uint64_t i = 0; i < Playlist().size(); ++i) {
             const int32_t status = Playlist().at(i).status;
             if (status == 1) ++model.approved_count;
-            else if (status == 2) ++model.not_approved_count;
-            else ++model.pending_count;
+            else if (status == 2)
+                ++model.not_approved_count;
+            else
+                ++model.pending_count;
         }
     }
     counts[0] = model.pending_count;
@@ -186,8 +197,8 @@ void DrawEssentialTransportPanel(PlayerLoop& loop, PlayerContext& context) {
     EssentialTransportModel model = TransportModelOf(loop, drag);
     // The tall strip shows the clip's timeline row: its thumbnails.
     model.strip_drawer = [&context](ImDrawList* list, const ItemRect& strip, float in_x, float out_x) {
-        DrawEssentialThumbnailStrip(context, list, TimelineRect{strip.min_x, strip.min_y, strip.max_x, strip.max_y, true},
-                                    in_x, out_x);
+        DrawEssentialThumbnailStrip(
+            context, list, TimelineRect{strip.min_x, strip.min_y, strip.max_x, strip.max_y, true}, in_x, out_x);
     };
     drawn.transport = DrawEssentialTransport(model);
     DrawPassageOnMarksBand(model, drawn.transport.marks_band);

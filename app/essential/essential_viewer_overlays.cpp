@@ -118,8 +118,9 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     if (drawn.context_line.chosen_version >= 0) {
         int32_t current = -1;
         if (const ShotGroup* group = ShotGroupOfRow(row, current)) {
-            PickShotGroupVersion(*group, drawn.context_line.chosen_version, current,
-                                 PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc)));
+            PickShotGroupVersion(
+                *group, drawn.context_line.chosen_version, current,
+                PlayerVersionSwitchHooks(RowLoader(loop, false), AutomationEventSender(&loop.owner.ipc)));
         }
     }
     return drawn.context_line.line.drawn ? drawn.context_line.line.max_y - drawn.context_line.line.min_y : 0.0f;
@@ -152,7 +153,8 @@ std::vector<std::string> ShownLayers(int32_t& selected) {
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         const int32_t row = CurrentRowIndex();
-        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() && !Playlist().at(static_cast<uint64_t>(row)).is_video)
+        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() &&
+            !Playlist().at(static_cast<uint64_t>(row)).is_video)
             path = Playlist().at(static_cast<uint64_t>(row)).path;
     }
     DecodeOptions record;
@@ -213,7 +215,8 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.compare_menu = [&loop] { DrawCompareMenu(loop.state, &loop.owner.ipc); };
     int32_t layer = 0;
     model.layers = ShownLayers(layer);
-    if (layer >= 0 && static_cast<size_t>(layer) < model.layers.size()) model.layer_name = model.layers[static_cast<size_t>(layer)];
+    if (layer >= 0 && static_cast<size_t>(layer) < model.layers.size())
+        model.layer_name = model.layers[static_cast<size_t>(layer)];
     model.layer_menu = [layers = model.layers] { DrawLayerAndChannelMenu(layers); };
     return model;
 }

@@ -41,8 +41,10 @@ void DrawGuideLines(ImDrawList* draw, const FramingGuideGeometry& g, uint32_t co
         OutlineBox(draw, g.title_safe, colour, width);
     }
     if (!g.centre_cross) return;
-    draw->AddLine(Floored(g.cross_x - g.cross_arm, g.cross_y), Floored(g.cross_x + g.cross_arm, g.cross_y), colour, width);
-    draw->AddLine(Floored(g.cross_x, g.cross_y - g.cross_arm), Floored(g.cross_x, g.cross_y + g.cross_arm), colour, width);
+    draw->AddLine(Floored(g.cross_x - g.cross_arm, g.cross_y), Floored(g.cross_x + g.cross_arm, g.cross_y), colour,
+                  width);
+    draw->AddLine(Floored(g.cross_x, g.cross_y - g.cross_arm), Floored(g.cross_x, g.cross_y + g.cross_arm), colour,
+                  width);
 }
 
 bool AnyGuideOn(const FramingGuides& guides) { return guides.mask != 0 || guides.safe_areas || guides.center_cross; }

@@ -10,11 +10,11 @@
 
 struct ClickToDrawn {
     int32_t button = 0;
-    double arrived = 0.0;        // when the release reached the window (loop clock, s)
-    int64_t read_frame = -1;     // the frame whose controls saw the release
-    int64_t drawn_frame = -1;    // the frame after it, which shows the result
-    double drawn_at = -1.0;      // when that frame was presented
-    double slept = 0.0;          // time the loop spent asleep in between (s)
+    double arrived = 0.0;      // when the release reached the window (loop clock, s)
+    int64_t read_frame = -1;   // the frame whose controls saw the release
+    int64_t drawn_frame = -1;  // the frame after it, which shows the result
+    double drawn_at = -1.0;    // when that frame was presented
+    double slept = 0.0;        // time the loop spent asleep in between (s)
 };
 
 class ClickToDrawnLog {

@@ -28,7 +28,9 @@ int32_t NeighbourPictureRow(const PlayerLoop& loop, int32_t direction) {
 
 }  // namespace
 
-PictureStepRows PictureStepRowsOf(const PlayerLoop& loop) { return {NeighbourPictureRow(loop, -1), NeighbourPictureRow(loop, 1)}; }
+PictureStepRows PictureStepRowsOf(const PlayerLoop& loop) {
+    return {NeighbourPictureRow(loop, -1), NeighbourPictureRow(loop, 1)};
+}
 
 void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
     if (asks.pick_track_b_file) AskVersionBFile();
@@ -36,7 +38,8 @@ void ApplyKeyboardAsks(PlayerLoop& loop, const KeyboardAsks& asks) {
         if (!loop.owner.ram_cache) break;
         const TrackBVersionStep step =
             StepTrackB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
-        if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
+        if (!step.ok)
+            WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     }
     if (asks.load_row >= 0) LoadPlaylistItem(loop, asks.load_row, false);
 }

@@ -68,8 +68,8 @@ void ApplyKeyTaps(KeyTapState& state, std::array<bool, kTapKeyCount>& keys_down,
     for (size_t k = 0; k < kTapKeyCount; ++k) {
         if (!state.pressed.test(k) || pending.test(k)) continue;
         const KeyModifiers& m = state.modifiers[k];
-        tapped = KeyModifiers{tapped.ctrl || m.ctrl, tapped.shift || m.shift, tapped.alt || m.alt,
-                              tapped.super || m.super};
+        tapped =
+            KeyModifiers{tapped.ctrl || m.ctrl, tapped.shift || m.shift, tapped.alt || m.alt, tapped.super || m.super};
         if (keys_down[k]) continue;
         keys_down[k] = true;
         if (state.physical.test(k)) continue;  // still held: an ordinary press from here on

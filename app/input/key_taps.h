@@ -21,11 +21,11 @@ struct KeyModifiers {
 };
 
 struct KeyTapState {
-    std::bitset<kTapKeyCount> pressed;        // went down since the last frame began
-    std::bitset<kTapKeyCount> physical;       // down on the keyboard now
-    std::bitset<kTapKeyCount> held_for_tap;   // held down by us for the last frame
+    std::bitset<kTapKeyCount> pressed;                   // went down since the last frame began
+    std::bitset<kTapKeyCount> physical;                  // down on the keyboard now
+    std::bitset<kTapKeyCount> held_for_tap;              // held down by us for the last frame
     std::array<KeyModifiers, kTapKeyCount> modifiers{};  // at each key's last press
-    bool input_seen = false;                  // any key event since it was last taken
+    bool input_seen = false;                             // any key event since it was last taken
 };
 
 // A key event of the window (the window library's key, press or release and

@@ -44,7 +44,8 @@ constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, To
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
 constexpr int32_t ZoomOneToOne = 77, ZoomHalf = 78, ZoomQuarter = 79;
-constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
+constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81,
+                  Difference = 95, PingPong = 96;
 }  // namespace id
 
 constexpr int32_t kKeyLeftArrow = 513;
@@ -134,8 +135,8 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
 }  // namespace
 
 void ToggleDragGradeMode(int32_t mode, GradeDragModes& modes) {
-    static constexpr std::array<bool GradeDragModes::*, 4> flags{&GradeDragModes::exposure, &GradeDragModes::gamma,
-                                                                 &GradeDragModes::contrast, &GradeDragModes::brightness};
+    static constexpr std::array<bool GradeDragModes::*, 4> flags{
+        &GradeDragModes::exposure, &GradeDragModes::gamma, &GradeDragModes::contrast, &GradeDragModes::brightness};
     if (mode < 1 || mode > 4) return;
     bool GradeDragModes::*flag = flags[static_cast<size_t>(mode - 1)];
     const bool on = !(modes.*flag);
@@ -147,7 +148,8 @@ namespace {
 
 void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
     if (Fired(keys, id::ToggleEditTarget)) state.edit_target = state.edit_target == 0 ? 1 : 0;
-    if (Fired(keys, id::ToggleClipping)) MainViewerViewSwitches().show_clipping = !MainViewerViewSwitches().show_clipping;
+    if (Fired(keys, id::ToggleClipping))
+        MainViewerViewSwitches().show_clipping = !MainViewerViewSwitches().show_clipping;
     if (Fired(keys, id::ToggleLut)) MainViewerDrawState().view_lut_on = !MainViewerDrawState().view_lut_on;
     if (Fired(keys, id::LoadLut)) {
         RequestCubeLutLoad();
@@ -203,7 +205,8 @@ void LoopCommands(KeyboardCommandState& kept, const KeyboardReading& keys) {
 // Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan where it is; a later one
 // of the three in the same tick wins.
 void ZoomStepCommands(ViewState& view, const KeyboardReading& keys) {
-    constexpr std::pair<int32_t, float> kZoomSteps[] = {{id::ZoomOneToOne, 1.0f}, {id::ZoomHalf, 0.5f}, {id::ZoomQuarter, 0.25f}};
+    constexpr std::pair<int32_t, float> kZoomSteps[] = {
+        {id::ZoomOneToOne, 1.0f}, {id::ZoomHalf, 0.5f}, {id::ZoomQuarter, 0.25f}};
     for (const auto& [command, zoom] : kZoomSteps) {
         if (!Fired(keys, command)) continue;
         view.fit = false;
@@ -255,7 +258,8 @@ void StepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t directi
     const bool pressed = KeyDown(keys, forward ? kKeyRightArrow : kKeyLeftArrow, true) ||
                          KeyDown(keys, forward ? kKeyPeriod : kKeyComma, true);
     if (!pressed) {
-        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true)) StepBy(state, direction, count, picture_rows, asks);
+        if (Fired(keys, forward ? id::NextFrame : id::PreviousFrame, true))
+            StepBy(state, direction, count, picture_rows, asks);
         return;
     }
     if (keys.shift && !keys.ctrl && !keys.alt) {
@@ -285,7 +289,6 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
 }
 
 }  // namespace
-
 
 namespace {
 

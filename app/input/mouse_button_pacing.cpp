@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int kPacedButtons = 3;  // left, right, middle
+constexpr int kPacedButtons = 3;                // left, right, middle
 constexpr std::size_t kMostQueuedChanges = 16;  // a stuck queue never outgrows a burst
 
 struct ButtonChange {
     bool pressed = false;
-    double at = 0.0;  // when it reached the window
-    double earliest = 0.0;  // the earliest it can have been made
+    double at = 0.0;          // when it reached the window
+    double earliest = 0.0;    // the earliest it can have been made
     ButtonChangePlace place;  // where the pointer stood then
 };
 
@@ -88,7 +88,8 @@ void QueueButtonChange(GLFWwindow* window, int button, int action, int mods) {
             const double now = glfwGetTime();
             const bool was_queued = !pacing.read_waits || ReadHasNotWaited(pacing);
             const double earliest = was_queued ? std::min(pacing.last_read_end, now) : now;
-            const ButtonChangePlace place{pacing.pointer_x, pacing.pointer_y, pointer_x, pointer_y, pacing.moves_reported};
+            const ButtonChangePlace place{pacing.pointer_x, pacing.pointer_y, pointer_x, pointer_y,
+                                          pacing.moves_reported};
             queue.push_back({action == GLFW_PRESS, now, earliest, place});
             pacing.unsettled.emplace_back(static_cast<std::size_t>(button), queue.size() - 1);
             NotePointerButtonEvent(button, action == GLFW_PRESS, now, place);
@@ -167,12 +168,14 @@ bool HandOutMoveBeforePress(ButtonPacing& pacing, ImGuiIO& io) {
     for (int button = 0; button < kPacedButtons; ++button) {
         const auto index = static_cast<std::size_t>(button);
         const std::deque<ButtonChange>& queue = pacing.changes[index];
-        const auto press = std::find_if(queue.begin(), queue.end(),
-                                        [&](const ButtonChange& change) { return change.pressed != pacing.shown[index]; });
+        const auto press = std::find_if(queue.begin(), queue.end(), [&](const ButtonChange& change) {
+            return change.pressed != pacing.shown[index];
+        });
         if (press == queue.end() || !press->pressed) continue;
         const ImVec2 place = PlaceOf(*press);
         if (std::abs(place.x - pacing.handed.x) < 0.5f && std::abs(place.y - pacing.handed.y) < 0.5f) return false;
-        for (int other = 0; other < kPacedButtons; ++other) io.MouseDown[other] = pacing.shown[static_cast<std::size_t>(other)];
+        for (int other = 0; other < kPacedButtons; ++other)
+            io.MouseDown[other] = pacing.shown[static_cast<std::size_t>(other)];
         io.MousePos = place;
         NoteHanded(pacing, io);
         glfwPostEmptyEvent();

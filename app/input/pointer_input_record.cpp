@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t kKeptEntries = 48;  // a few clicks, each with its events and frames
-constexpr int kRecordedButtons = 3;        // left, right, middle
+constexpr int kRecordedButtons = 3;       // left, right, middle
 
 struct PointerInputRecord {
     std::deque<nlohmann::json> entries;

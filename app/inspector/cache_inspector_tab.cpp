@@ -144,8 +144,8 @@ void FillDecodeFigures(CacheInspectorModel& model, const DecodeHealth& health) {
     const bool lowered = DecodeTierLowered(health);
     model.keep_notice_line0 = lowered || health.lowering_off;
     model.keep_notice_line1 = lowered || (health.seconds_since_change >= 0.0 && !health.last_change_notice.empty());
-    model.cadence = PlaybackSinceOpenText(health.frames_due, health.late_frames, health.lost_frames,
-                                          health.longest_loop_ms);
+    model.cadence =
+        PlaybackSinceOpenText(health.frames_due, health.late_frames, health.lost_frames, health.longest_loop_ms);
     const PlaybackHealth& playback = ThePlaybackHealth();
     char tooltip[320];
     std::snprintf(tooltip, sizeof tooltip,
@@ -236,7 +236,8 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.complete = InterfaceLevel() == kInterfaceComplete;
     model.settings_folded = InterfaceState().cache_inspector.settings_folded;
     model.details_folded = InterfaceState().cache_inspector.details_folded;
-    if (model.complete && !model.details_folded) model.detail_values = CacheInspectorDetailTexts(DetailFactsOf(loop, model));
+    if (model.complete && !model.details_folded)
+        model.detail_values = CacheInspectorDetailTexts(DetailFactsOf(loop, model));
     model.settings_brief = CacheSettingsBriefText(preferences.ram_limit_gb, preferences.preload_all_to_ram,
                                                   preferences.video_lookahead_frames, preferences.vram_ring_manual_gb,
                                                   preferences.disk_cache_enabled, preferences.disk_cache_max_gb);

@@ -65,7 +65,8 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     if (original) NoteMetadataTabRect(LastItemRect());
     if (metadata) {
         if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
-        else DrawMetadataPanel(loop);
+        else
+            DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
@@ -73,7 +74,8 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     if (cache_tab_open) {
         if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
             if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
-            else DrawCacheInspectorTab(loop);
+            else
+                DrawCacheInspectorTab(loop);
         }
         ImGui::EndChild();
         EndThemedTabItem();
@@ -84,16 +86,18 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
 void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {
     if (width <= 0.0f || slide <= 0.0f) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - std::round(width * slide), main->WorkPos.y + top));
+    ImGui::SetNextWindowPos(
+        ImVec2(main->WorkPos.x + main->WorkSize.x - std::round(width * slide), main->WorkPos.y + top));
     ImGui::SetNextWindowSize(ImVec2(width, std::max(main->WorkSize.y - top - bottom, 1.0f)));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                        ImGuiWindowFlags_NoTitleBar;
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoTitleBar;
     const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
     // Sliding over the viewer, the panel goes above it.
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
+    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame))
+        OpenPanelCopyOf(loop, PanelKind::Inspector);
     PlayerContext context;
     if (shown && InterfaceLevel() == kInterfaceEssential) StartBelowTitleButtons();
     if (shown && DrawEssentialDockedPanel(1, context)) {

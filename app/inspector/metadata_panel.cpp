@@ -87,7 +87,6 @@ MetadataMap TrackBMetadata(const PlayerLoop& loop) {
     return TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
 }
 
-
 json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
     for (const MetadataRowRects& row : AllMetadataRowRects(out, Live().search.listing))
@@ -170,8 +169,7 @@ void DrawClassicMetadataTab(PlayerLoop& loop) {
     model.ab_on = loop.state.ab_compare_on;
     model.track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b =
-        model.track != 0 ? TrackBMetadata(loop) : MetadataMap{};
+    const MetadataMap b = model.track != 0 ? TrackBMetadata(loop) : MetadataMap{};
     model.a = &a;
     model.b = &b;
     model.a_name = TrackClipName(0);
@@ -187,22 +185,22 @@ std::string MetadataPanelReportText(const PlayerLoop& loop) {
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
     const MetadataMap b = loop.state.ab_compare_on ? TrackBMetadata(loop) : MetadataMap{};
     const MetadataPanelLive& live = Live();
-    const int32_t differing =
-        loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
+    const int32_t differing = loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
     json views = json::array();
     for (const MetadataViewRecord& view : live.views)
         if (ImGui::GetFrameCount() - view.frame <= 3) views.push_back(ViewJson(view.window, view.last));
-    const json answer = {{"track", track == 1 ? "B" : "A"},
-                         {"manual", live.user_choice >= 0},
-                         {"toggle", loop.state.ab_compare_on},
-                         {"count", track == 1 ? b.size() : a.size()},
-                         {"mode", MetadataTrackModeName(track)},
-                         {"pinned", InterfaceState().metadata_pinned_keys},
-                         {"differing", differing},
-                         {"diff_only", live.search.differences_only},
-                         {"skinned", true},
-                         {"views", views},
-                         {"tab", ImGui::GetFrameCount() - live.tab_frame <= 3 ? ItemRectJson(live.tab) : json(nullptr)}};
+    const json answer = {
+        {"track", track == 1 ? "B" : "A"},
+        {"manual", live.user_choice >= 0},
+        {"toggle", loop.state.ab_compare_on},
+        {"count", track == 1 ? b.size() : a.size()},
+        {"mode", MetadataTrackModeName(track)},
+        {"pinned", InterfaceState().metadata_pinned_keys},
+        {"differing", differing},
+        {"diff_only", live.search.differences_only},
+        {"skinned", true},
+        {"views", views},
+        {"tab", ImGui::GetFrameCount() - live.tab_frame <= 3 ? ItemRectJson(live.tab) : json(nullptr)}};
     // File metadata may hold bytes that are not UTF-8: replaced, never refused.
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -72,15 +72,15 @@ std::string PlayerVersionText() {
 
 int AnswerLaunch(const LaunchAnswerChoice& choice) {
     switch (choice.answer) {
-    case LaunchAnswer::help: std::fputs(UsageText(PlayerCommandLine()).c_str(), stdout); return 0;
-    case LaunchAnswer::version: std::fputs(PlayerVersionText().c_str(), stdout); return 0;
-    case LaunchAnswer::unknown_option:
-        std::fprintf(stderr, "%s\n", UnknownOptionLine("DovraneReview", choice.unknown_option).c_str());
-        return 2;
-    case LaunchAnswer::refused:
-        std::fprintf(stderr, "%s\n", RefusalLine("DovraneReview", choice.refusal).c_str());
-        return 2;
-    case LaunchAnswer::run: break;
+        case LaunchAnswer::help: std::fputs(UsageText(PlayerCommandLine()).c_str(), stdout); return 0;
+        case LaunchAnswer::version: std::fputs(PlayerVersionText().c_str(), stdout); return 0;
+        case LaunchAnswer::unknown_option:
+            std::fprintf(stderr, "%s\n", UnknownOptionLine("DovraneReview", choice.unknown_option).c_str());
+            return 2;
+        case LaunchAnswer::refused:
+            std::fprintf(stderr, "%s\n", RefusalLine("DovraneReview", choice.refusal).c_str());
+            return 2;
+        case LaunchAnswer::run: break;
     }
     return 0;
 }

@@ -98,7 +98,8 @@ std::vector<EnvironmentVariable> PlayerEnvironment() {
         {"QJ_SIMULATED_RAM_GB, QJ_SIMULATED_COMMIT_GB", "Pose as a machine with this much memory (tests)."},
         {"QJ_TEXTURE_GUARD", "Starting with 1: check every released thumbnail texture (tests)."},
         {"KVOR_TRACE, KVOR_NO_SIMD", "Trace the KVOR reader; read KVOR without SIMD (tests)."},
-        {"DOVRANE_UPDATE_MANIFEST_URL", "Fetch the update manifest from this address instead; its signature is checked as ever."},
+        {"DOVRANE_UPDATE_MANIFEST_URL",
+         "Fetch the update manifest from this address instead; its signature is checked as ever."},
     };
 }
 

@@ -110,14 +110,15 @@ json DensitySnapshot(const PlayerLoop& loop) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const PanelTabBarMetrics tabs = PanelTabBarMetricsFor(ImGui::GetFontSize(), s);
     const float work_h = ImGui::GetMainViewport()->WorkSize.y - TopBarHeight(s, style.WindowBorderSize);
-    json density = {{"skinned", true},
-                    {"tab_bar",
-                     {{"h", tabs.bar_height}, {"pad_x", tabs.side_padding}, {"gap_x", tabs.tab_gap}, {"under", tabs.menu_padding}}},
-                    {"section_header", {{"h", tabs.bar_height}, {"under", tabs.menu_padding}}},
-                    {"factory_bottom_split", TimelineFraction(work_h, ImGui::GetFrameHeight(), style.WindowPadding.y, s)},
-                    {"timeline_content_px", TimelineHeight(s)},
-                    {"timeline_body_top", nullptr},
-                    {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
+    json density = {
+        {"skinned", true},
+        {"tab_bar",
+         {{"h", tabs.bar_height}, {"pad_x", tabs.side_padding}, {"gap_x", tabs.tab_gap}, {"under", tabs.menu_padding}}},
+        {"section_header", {{"h", tabs.bar_height}, {"under", tabs.menu_padding}}},
+        {"factory_bottom_split", TimelineFraction(work_h, ImGui::GetFrameHeight(), style.WindowPadding.y, s)},
+        {"timeline_content_px", TimelineHeight(s)},
+        {"timeline_body_top", nullptr},
+        {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
     return density;
 }

@@ -105,7 +105,8 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
     MediaDialogContext& dialogs = loop.media_panel.window.dialogs;
     const RecentLists& recent = CurrentRecentLists();
     const auto entry = [&choice](const std::deque<std::string>& list) {
-        return choice.index >= 0 && static_cast<size_t>(choice.index) < list.size() ? list[choice.index] : std::string();
+        return choice.index >= 0 && static_cast<size_t>(choice.index) < list.size() ? list[choice.index]
+                                                                                    : std::string();
     };
     switch (choice.action) {
         case MenuAction::kOpenFile: StartMainOpenFileDialog(dialogs); break;
@@ -232,8 +233,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
         case MenuAction::kSetMenuChannel:
-            SetTrackChannelView(choice.index, ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view,
-                                                               loop.state.edit_target));
+            SetTrackChannelView(choice.index,
+                                ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target));
             break;
         case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
         case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;

@@ -142,14 +142,17 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     // Sliding panels come over the picture: the tree gives their room away.
     const bool media = !sliding && left.reveal > 0.0f, inspector = !sliding && ColourPanel().inspector_shown;
     const bool timeline = timeline_reveal > 0.0f;
-    LayOutDockSpace(sizes, [=](const std::string& window) {
-        if (window == "Media & Session") return media;
-        if (window == "Inspector & Tools") return inspector;
-        if (window == "Timeline & Version Board") return timeline;
-        if (window == "Contact Sheet 2D") return ContactSheetWindowWanted(false);
-        if (window == "Review Session") return ReviewSessionBarShown();
-        return window == "Viewport";
-    }, s);
+    LayOutDockSpace(
+        sizes,
+        [=](const std::string& window) {
+            if (window == "Media & Session") return media;
+            if (window == "Inspector & Tools") return inspector;
+            if (window == "Timeline & Version Board") return timeline;
+            if (window == "Contact Sheet 2D") return ContactSheetWindowWanted(false);
+            if (window == "Review Session") return ReviewSessionBarShown();
+            return window == "Viewport";
+        },
+        s);
 }
 
 // The inspector's width: its column, or while the panels slide the width it
@@ -188,7 +191,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const float right_column = InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, sliding);
     // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
     if (full_screen) SuspendDockSpace();
-    else LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
+    else
+        LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
     CarryOutMenuChoice(loop, DrawViewport(loop, bottom_strip, left.column, session_strip, right_column));
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
@@ -196,11 +200,12 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     RunSaveNotesPrompt(loop, loop.media_panel.window.dialogs);
     RunNotesWindows(loop);
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
-    else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
+    else if (!full_screen || loop.session.session_active)
+        DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
-    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
-                        sliding ? 0.0f : session_strip, bottom_strip,
-                        PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
+    DrawInspectorWindow(
+        loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
+        sliding ? 0.0f : session_strip, bottom_strip, PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, ToolbarSurroundingsOf(loop));
     // In full screen the drawing tools come with the paint tools panel.
     loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];
@@ -214,10 +219,9 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                if (RunPanelMenu(loop, PanelKind::Timeline))
                                    SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
                            });
-    DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen,
-                           [&loop] {
-                               if (RunPanelMenu(loop, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
-                           });
+    DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen, [&loop] {
+        if (RunPanelMenu(loop, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
+    });
     DrawSessionReviewWindow(loop, full_screen);
     DrawPanelEdgeHandles(loop, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
@@ -231,4 +235,3 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);
 }
-

@@ -123,7 +123,8 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);
-    in.peeking[kPanelTimeline] = RevealPresentationPanels(loop, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
+    in.peeking[kPanelTimeline] =
+        RevealPresentationPanels(loop, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
     // A pinned panel stays in; presentation mode keeps to the picture alone.
     if (!PresentationModeOn()) {
         const std::array<bool, 3> pins = PinsHoldingPanels(panels);

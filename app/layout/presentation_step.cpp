@@ -74,7 +74,8 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
     NoteMouseMove();
     AutoHidePointerFacts facts;
     facts.now = in.now;
-    facts.mouse_in_window = in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
+    facts.mouse_in_window =
+        in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
     facts.mouse_y = in.pointer_y;
     facts.reveal_line_y = in.height - in.extent[kPanelTimeline];
     facts.left_button_down = in.button_down;
@@ -90,8 +91,7 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
         presentation.menu_request = loop.state.presentation_request;
         loop.state.presentation_request = -1;
     }
-    const PresentationOutput out =
-        UpdatePresentationMode(presentation, PresentationInputOf(loop, keys, full_screen));
+    const PresentationOutput out = UpdatePresentationMode(presentation, PresentationInputOf(loop, keys, full_screen));
     loop.keys.escape_taken = out.escape_consumed;
     if (!out.changed) return;
     WriteDebugLog(presentation.on ? "[Presentation] on" : "[Presentation] off");
@@ -115,18 +115,19 @@ std::string IpcSetFullscreen(IpcRequest& request, MainLoopState& state, PlayerSe
 
 std::vector<CommandEntry> PresentationCommands() {
     return {
-        {"set-presentation", IpcSetPresentation,
+        {"set-presentation",
+         IpcSetPresentation,
          {DescribedMember("value").Doc("true or false, required", "presentation on")},
          {"value"},
          {"Enters or leaves the presentation mode on the next frame: the panels go away until the pointer nears "
-         "the bottom of the window.",
+          "the bottom of the window.",
           R"j({"cmd":"set-presentation","value":true})j",
           R"j({"cmd":"set-presentation","status":"ok","value":true})j"}},
-        {"set-fullscreen", IpcSetFullscreen,
+        {"set-fullscreen",
+         IpcSetFullscreen,
          {DescribedMember("value").Doc("true or false, required", "full screen")},
          {"value"},
          {"Enters or leaves full screen on the next frame, as View > Fullscreen does.",
-          R"j({"cmd":"set-fullscreen","value":true})j",
-          R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"}},
+          R"j({"cmd":"set-fullscreen","value":true})j", R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"}},
     };
 }

@@ -15,7 +15,6 @@ struct KeyboardReading;
 // an Escape that ends presentation mode does nothing else.
 void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen);
 
-
 struct AutoHideInput;
 // While presentation mode runs with its panels away: whether a recent mouse
 // move (or a hold) brings them out this tick; schedules the tick that hides them.

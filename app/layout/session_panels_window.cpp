@@ -24,12 +24,14 @@ constexpr char kSessionReviewTitle[] = "Session Review";
 void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
     if (full_screen || !SessionReviewShown() || PanelHiddenInPresentation(kSessionReviewTitle)) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
-                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(
+        ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
+        ImGuiCond_FirstUseEver);
     // Tall enough for the skinned look's header, two participant rows and its footer.
     ImGui::SetNextWindowSize(ImVec2(350.0f, 520.0f), ImGuiCond_FirstUseEver);
     bool open = true;
-    if (ImGui::Begin(PanelWindowTitle(kSessionReviewTitle, kSessionReviewTitle, false).c_str(), &open, ImGuiWindowFlags_NoCollapse))
+    if (ImGui::Begin(PanelWindowTitle(kSessionReviewTitle, kSessionReviewTitle, false).c_str(), &open,
+                     ImGuiWindowFlags_NoCollapse))
         DrawReviewSessionPanel(loop);
     ImGui::End();
     if (!open) ShowSessionReview(false);

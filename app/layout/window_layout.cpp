@@ -97,7 +97,6 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     }
 }
 
-
 std::string LayoutsFolder() { return SavedLayoutsFolder(ProfileFolder()).string(); }
 
 void ShowLayoutNotice(const std::string& text) {
@@ -136,8 +135,9 @@ void LoadSavedLayout(const std::filesystem::path& file) {
 
 void ChooseDefaultLayout(const std::filesystem::path& file) {
     SetLayoutAsDefault(ProfileFolder(), file);
-    ShowLayoutNotice("Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
-               "saved; the layout you arrange from now on is kept from one start to the next.");
+    ShowLayoutNotice(
+        "Default Layout Set: the selected layout is applied now. It opens at startup whenever no layout is "
+        "saved; the layout you arrange from now on is kept from one start to the next.");
 }
 
 void DrawLayoutsBody(PlayerLoop& loop) {
@@ -180,8 +180,8 @@ MenuEntry NewWindowMenu() {
     MenuEntry menu = LayoutMenuEntry("New Window", MenuAction::kNone);
     for (const PanelKindInfo& row : PanelKindTable()) {
         if (!row.copyable) continue;
-        MenuEntry item = LayoutMenuEntry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()), MenuAction::kNewPanelCopy,
-                               static_cast<int32_t>(row.kind));
+        MenuEntry item = LayoutMenuEntry(VisibleLabel(ShortPanelLabel(row.window_name, true).c_str()),
+                                         MenuAction::kNewPanelCopy, static_cast<int32_t>(row.kind));
         const int32_t open = OpenCopyCount(row.kind);
         if (open > 0) item.shortcut = std::to_string(open) + " open";
         item.enabled = open < kMostCopiesPerPanel;
@@ -195,9 +195,10 @@ MenuEntry OpenCopiesMenu() {
     const std::vector<PanelCopy>& copies = OpenPanelCopies();
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const std::string title = PanelCopyTitle(copies[i].kind, copies[i].number);
-        MenuEntry copy = LayoutMenuEntry(VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
-                                   "##copy" + std::to_string(i),
-                               MenuAction::kNone);
+        MenuEntry copy = LayoutMenuEntry(
+            VisibleLabel(PanelWindowTitle(title, PanelKindInfoFor(copies[i].kind).window_name, true).c_str()) +
+                "##copy" + std::to_string(i),
+            MenuAction::kNone);
         copy.children = {LayoutMenuEntry("Bring to Front", MenuAction::kBringPanelCopyToFront, static_cast<int32_t>(i)),
                          LayoutMenuEntry("Close", MenuAction::kClosePanelCopy, static_cast<int32_t>(i))};
         menu.children.push_back(std::move(copy));
@@ -244,7 +245,6 @@ void KeepLayoutFile(const std::string& layout_path) {
     SaveInterfaceLayoutIfWanted(layout_path);
 }
 
-
 int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
     const int32_t number = OpenPanelCopyOf(loop, PanelKind::Timeline);
     if (number == 0) return 0;
@@ -261,8 +261,9 @@ std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
     entries.push_back(OpenCopiesMenu());
     entries.push_back(LayoutMenuSeparator());
     MenuEntry terminal = LayoutMenuEntry("Open Dovrane Review CLI in a Terminal", MenuAction::kOpenProgramTerminal);
-    terminal.tooltip = "The system's terminal in the program's folder.\nWindow > Console sends the player's commands "
-                       "from inside it.";
+    terminal.tooltip =
+        "The system's terminal in the program's folder.\nWindow > Console sends the player's commands "
+        "from inside it.";
     entries.push_back(std::move(terminal));
     entries.push_back(LayoutMenuSeparator());
     MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kToggleAbMode);
@@ -281,7 +282,8 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
     switch (choice.action) {
         case MenuAction::kNewPanelCopy: OpenPanelCopyOf(loop, static_cast<PanelKind>(choice.index)); return true;
         case MenuAction::kBringPanelCopyToFront:
-            if (copy_index) PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);
+            if (copy_index)
+                PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);
             return true;
         case MenuAction::kClosePanelCopy:
             if (copy_index) copies.erase(copies.begin() + choice.index);

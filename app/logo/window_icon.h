@@ -6,8 +6,8 @@
 #include <vector>
 
 struct WindowIconImage {
-    int size = 0;                 // square
-    std::vector<uint8_t> rgba;    // size x size x 4, rows top to bottom
+    int size = 0;               // square
+    std::vector<uint8_t> rgba;  // size x size x 4, rows top to bottom
 };
 
 inline constexpr int kWindowIconSizes[4] = {16, 32, 48, 256};

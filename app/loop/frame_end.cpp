@@ -26,7 +26,8 @@ void SwapPaced(FramePacingState& pacing, WindowSystem& window) {
     window.FlushCompositor();
     pacing.last_present = window.Now();
     if (!window.DisplayHasRefresh()) pacing.waiting_swaps = 0;
-    else NoteSwapDuration(pacing, pacing.last_present - swap_start);
+    else
+        NoteSwapDuration(pacing, pacing.last_present - swap_start);
 }
 
 }  // namespace
@@ -45,9 +46,8 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     const double now = window.Now();
     RefreshRateWhenStale(pacing, window, now);
     const auto frame = static_cast<int64_t>(state.wait.total_frames);
-    EndTickBookkeeping(state.wait, now, facts.playback_advances,
-                       facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
-                       facts.busy);
+    EndTickBookkeeping(state.wait, now, facts.playback_advances, facts.playback_advances ? facts.next_frame_due : -1.0,
+                       facts.clip_rate, pacing.refresh_rate, facts.busy);
     if (unchanged) {
         ++state.wait.unchanged_frames;
         playing_outlet.store(state.playing);

@@ -97,7 +97,8 @@ void WaitForNextFrame(FrameWaitState& state, WindowSystem& window, const std::fu
         const bool playing = state.playing;
         const double now = window.Now();
         if (playing) state.card_redraw_due = -1.0;  // playback draws every frame anyway
-        else if (HeldPictureWakeDue(state, now)) return;
+        else if (HeldPictureWakeDue(state, now))
+            return;
         const FrameWaitDecision plan = WaitDecision(state, now);
         state.state = plan.kind;
         if (plan.poll_only) {

@@ -35,8 +35,9 @@ GLFWmonitor* MonitorOfWindow(GLFWwindow* window) {
     int x = 0, y = 0, width = 0, height = 0;
     glfwGetWindowPos(window, &x, &y);
     glfwGetWindowSize(window, &width, &height);
-    const int index = MonitorHoldingWindow(MonitorPlaces(monitors, count), IndexOf(monitors, count, glfwGetWindowMonitor(window)),
-                                           IndexOf(monitors, count, glfwGetPrimaryMonitor()), x, y, width, height);
+    const int index =
+        MonitorHoldingWindow(MonitorPlaces(monitors, count), IndexOf(monitors, count, glfwGetWindowMonitor(window)),
+                             IndexOf(monitors, count, glfwGetPrimaryMonitor()), x, y, width, height);
     return index >= 0 ? monitors[index] : nullptr;
 }
 

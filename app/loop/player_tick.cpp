@@ -290,8 +290,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     HandleReviewShortcuts(loop);
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
-    else RunEscapeKey(state, loop.keys, keys);
-    if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false))) loop.keys.escape_taken = true;
+    else
+        RunEscapeKey(state, loop.keys, keys);
+    if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false)))
+        loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
     RunPanelsAroundFullScreen(loop, keys);
@@ -301,10 +303,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     const TickRow row = TakeClipFacts(loop);
     loop.picture.published_zoom.store(ZoomToPublish(state.view.fit, state.view.zoom));
     MarkLoopTurnPhase(3, glfwGetTime());
-    ApplyKeyboardAsks(loop, RunFrameStepKeys(state, keys,
-                                             static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
-                                             loop.facts.frame_count_a, PictureStepRowsOf(loop),
-                                             ToolbarSegmentsOf(loop.view_segments)));
+    ApplyKeyboardAsks(
+        loop,
+        RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
+                         loop.facts.frame_count_a, PictureStepRowsOf(loop), ToolbarSegmentsOf(loop.view_segments)));
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     RunPlaybackClock(loop, clock_facts);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
@@ -319,15 +321,14 @@ void RunPlayerTick(PlayerLoop& loop) {
     LogLayerSwitchShownFromCache(loop);
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayhead(loop, clock_facts);
-    RequestDecodeAhead({loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(),
-                        loop.settled_preload_rows});
+    RequestDecodeAhead(
+        {loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(), loop.settled_preload_rows});
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
     GuessSettledClipSpace(loop);
     TakeLookOfSegment(loop, SessionPilotLookShown());
-    RefreshAbDifferenceBand(
-        state, loop.facts, loop.owner.ram_cache.get(),
-        DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
+    RefreshAbDifferenceBand(state, loop.facts, loop.owner.ram_cache.get(),
+                            DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
 
     // Keys and the pointer keep the loop turning, so what they fire is drawn promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();

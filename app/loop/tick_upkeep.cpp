@@ -164,7 +164,8 @@ bool RunTickHead(PlayerLoop& loop) {
     TickGuestStream(loop);
     TickViewportStream();
     if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);
-    else FollowPausedCache(loop);
+    else
+        FollowPausedCache(loop);
     RunCacheUpkeep(loop);
     return true;
 }

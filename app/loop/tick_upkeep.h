@@ -42,8 +42,8 @@ inline bool TickCountLogged(uint64_t tick_count) { return tick_count % kTickLogE
 // once (false) when quit is set; otherwise runs the row-load, tick-count and
 // sound device steps, the wait, the guest stream, the viewport stream, the
 // 30-tick playlist upkeep (per-clip tables and the memory accounts with the
-// ceiling check; paused, the cached-frame counts also follow the cache), the 5 s VRAM budget, the RAM cache's upkeep (with whether playback
-// runs and the scale each track decodes at) and the GPU upkeep.
+// ceiling check; paused, the cached-frame counts also follow the cache), the 5 s VRAM budget, the RAM cache's upkeep
+// (with whether playback runs and the scale each track decodes at) and the GPU upkeep.
 bool RunTickHead(PlayerLoop& loop);
 
 // After the shown-clip and decode-scale steps: a close request that no guard

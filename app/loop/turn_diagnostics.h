@@ -23,7 +23,7 @@ void CountDrainedFrames(int32_t frames);
 struct MonitorPlace {
     int x = 0;
     int y = 0;
-    int width = 0;   // of its current video mode
+    int width = 0;  // of its current video mode
     int height = 0;
     int refresh = 0;  // Hz as reported; 0 unknown
 };
@@ -41,4 +41,3 @@ double RefreshRateOrDefault(int reported);
 struct GLFWmonitor* MonitorOfWindow(GLFWwindow* window);
 // Its refresh rate in hertz; 60 when unknown.
 double MonitorRefreshRate(GLFWwindow* window);
-

@@ -101,9 +101,7 @@ FileAddedFlags PackFileAddedFlags(bool row_added, bool pilot_keeps_control) {
 
 bool SeatFollowsConnected(bool connected, bool host, bool drives) { return connected && !host && !drives; }
 
-bool IsLinkBatch(const std::vector<std::string>& batch) {
-    return batch.size() == 1 && IsAppLink(batch.front());
-}
+bool IsLinkBatch(const std::vector<std::string>& batch) { return batch.size() == 1 && IsAppLink(batch.front()); }
 
 bool KeepHandedOverList(std::deque<std::vector<std::string>>& waiting, std::vector<std::string> list) {
     if (waiting.size() >= kMostWaitingHandOvers) {

@@ -32,9 +32,7 @@ uint64_t FreeRamNow() {
     return reading.valid ? reading.ram_free : 0;
 }
 
-bool RamFitDismissed() {
-    return (Preferences().dismissed_notices.Load() & (1u << kDismissedRamFitBit)) != 0;
-}
+bool RamFitDismissed() { return (Preferences().dismissed_notices.Load() & (1u << kDismissedRamFitBit)) != 0; }
 
 int32_t ShownRamLimitGb() {
     const LivePreferences& prefs = Preferences();

@@ -126,7 +126,9 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
 
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
     panel.menu_hooks.export_clip = OpenExportWindowForClip;
-    panel.menu_hooks.draw_step_submenu = [](const std::vector<int32_t>& rows) { DrawSendToStepMenu(rows, &Playlist()); };
+    panel.menu_hooks.draw_step_submenu = [](const std::vector<int32_t>& rows) {
+        DrawSendToStepMenu(rows, &Playlist());
+    };
     panel.menu_hooks.export_playlist = OpenExportWindowForPlaylist;
     panel.menu_hooks.compare_as_b = [&loop](int32_t row, const std::string& how) {
         std::string refusal;
@@ -190,7 +192,8 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     PlaylistRowsHooks hooks;
     hooks.is_row_picked = panel.row_hooks.is_row_picked;
     hooks.ram_fit_of = RowRamFitFactsOf;
-    hooks.draw_decision_pill = [](int32_t decision, bool hovered, ImVec2 min, ImVec2 max, float font_size, float scale) {
+    hooks.draw_decision_pill = [](int32_t decision, bool hovered, ImVec2 min, ImVec2 max, float font_size,
+                                  float scale) {
         DrawDecisionPill(ImGui::GetWindowDrawList(), min, max, decision, hovered, nullptr, font_size, scale);
     };
     // A row card scrubbed to a frame not made yet asks the strip maker for it.
@@ -342,7 +345,8 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();
         // Sliding over the viewer, the panel goes above it.
-        if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
+            ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = TickPlayerContext(loop);

@@ -41,7 +41,8 @@ void QueueDroppedRowThumbnail(int32_t row) {
     std::string path;
     {
         std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
-        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) path = Playlist().at(static_cast<uint64_t>(row)).path;
+        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
+            path = Playlist().at(static_cast<uint64_t>(row)).path;
     }
     QueueRowPathRequest(row, path);
 }
@@ -155,9 +156,7 @@ DropLoad CarryOutMediaDetectedOutput(const MediaDetectedOutput& output, DropPlac
             if (!ReplaceNeedsConfirmation()) return ReplacePlaylist(placing);
             placing.replace_confirmation = true;
             break;
-        case MediaDetectedChoice::ConfirmReplace:
-            placing.replace_confirmation = false;
-            return ReplacePlaylist(placing);
+        case MediaDetectedChoice::ConfirmReplace: placing.replace_confirmation = false; return ReplacePlaylist(placing);
         case MediaDetectedChoice::Cancel: ClearDetected(placing); break;
         case MediaDetectedChoice::Back: placing.replace_confirmation = false; break;
     }

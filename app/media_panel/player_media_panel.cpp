@@ -134,8 +134,7 @@ void StartDropLoad(PlayerLoop& loop, const DropLoad& load) {
     if (load.row >= 0) LoadPlaylistItem(loop, load.row, false);
     if (load.track_b_path.empty()) return;
     std::string reason;
-    if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, load.track_b_path, reason))
-        return;
+    if (!loop.owner.ram_cache || LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, load.track_b_path, reason)) return;
     WriteDebugLog("[Drop] track B refused " + load.track_b_path + ": " + reason);
     ShowPlaylistNotice(reason);
 }
@@ -235,8 +234,8 @@ void ShowQueuedTrackNotices() {
 void DrawMediaPanelWindows(PlayerLoop& loop) {
     PlayerMediaPanel& panel = loop.media_panel;
     // A refusal is told first; the "Media Detected" question waits for its "OK".
-    const MediaDetectedModel model = BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(),
-                                                             loop.state.ui_scale);
+    const MediaDetectedModel model =
+        BuildMediaDetectedModel(panel.placing, !panel.unsupported_lines.empty(), loop.state.ui_scale);
     StartDropLoad(loop, CarryOutMediaDetectedOutput(DrawMediaDetectedModal(model), panel.placing));
     DrawUnsupportedFormatModal(panel.unsupported_lines, loop.state.ui_scale);
     DrawNoMediaFoundModal(loop.state.drop.import_directory.no_media_found, loop.state.ui_scale);

@@ -46,7 +46,8 @@ RowByRowRestore& Restoring() {
 void ReopenLastSession(PlayerLoop&) {
     WithdrawResumeOffer();
     RowByRowRestore& restoring = Restoring();
-    restoring.restore = std::make_unique<ProgressiveSessionRestore>(LastSessionObject(), CurrentLastSessionRestoreHooks());
+    restoring.restore =
+        std::make_unique<ProgressiveSessionRestore>(LastSessionObject(), CurrentLastSessionRestoreHooks());
     restoring.restore->Begin();
     restoring.started = ImGui::GetTime();
 }

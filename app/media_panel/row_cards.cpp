@@ -30,8 +30,8 @@
 RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
     RowThumbnailHooks hooks;
     hooks.playing = [&playing] { return playing.load(); };
-    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
-                     bool of_row, std::vector<uint8_t>& out) {
+    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item, bool of_row,
+                     std::vector<uint8_t>& out) {
         // An item standing for a clip without a row (track B's) grades with
         // its own grade, in the input space a new row of the path starts with
         // until its own is resolved: a strip made while B is graded shows
@@ -103,17 +103,15 @@ StripPicturesTaken TakeStripPictures(PlayerLoop& loop, int32_t limit) {
         TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
     facts.grade_b = &MainViewerDrawState().grade_b;
     ThumbnailIntakeResult result;
-    FileTimelineThumbnails(Playlist(), ShownTimelineThumbnails(),
-                           TakeUpTo(TakeStripAsTimelineThumbnail, limit), facts,
+    FileTimelineThumbnails(Playlist(), ShownTimelineThumbnails(), TakeUpTo(TakeStripAsTimelineThumbnail, limit), facts,
                            GlThumbnailTextures(), result);
-    FileStripThumbnails(ShownTrackBTextures(), TakeUpTo(TakeTrackBStripThumbnail, limit), facts,
-                        GlThumbnailTextures(), result);
+    FileStripThumbnails(ShownTrackBTextures(), TakeUpTo(TakeTrackBStripThumbnail, limit), facts, GlThumbnailTextures(),
+                        result);
     NoteTimelineThumbnailAspect(0, result.aspect_a);
     NoteTimelineThumbnailAspect(1, result.aspect_b);
     if (result.strip_behind_grade) RequestStripRegrade(ShownRegradeLoop().schedule);
     return {result.timeline_taken + result.strip_taken, result.strip_filed > 0, std::move(result.timeline_rows_filed)};
 }
-
 
 // Places the cards taken this tick and finishes what each asked: a card asked
 // again, a published card for the relay's web page.

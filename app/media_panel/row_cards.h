@@ -25,5 +25,4 @@ void TakeRowCards(PlayerLoop& loop);
 // The OpenGL context must be current.
 bool TakeRowCardsBetweenFrames(PlayerLoop& loop);
 
-
 #include "app/thumbnails/thumbnail_strips.h"  // ShownTrackBTextures

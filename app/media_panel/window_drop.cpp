@@ -85,8 +85,8 @@ bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, cons
                     DropOutcome& outcome) {
     for (const NoteAttachmentZone& zone : around.note_zones) {
         const bool recent = zone.frame + 1 >= around.interface_frame;
-        const bool inside = zone.rect.x0 <= point.x && point.x < zone.rect.x1 && zone.rect.y0 <= point.y &&
-                            point.y < zone.rect.y1;
+        const bool inside =
+            zone.rect.x0 <= point.x && point.x < zone.rect.x1 && zone.rect.y0 <= point.y && point.y < zone.rect.y1;
         if (!recent || !inside) continue;
         const std::size_t count = std::min(paths.size(), kMostNoteAttachments);
         for (std::size_t i = 0; i < count; ++i) outcome.note_attachments.push_back({zone.row, paths[i]});

@@ -89,8 +89,8 @@ struct DroppedNoteFile {
 // What a drop did with a list of paths, and what it leaves for the caller
 // to carry out.
 struct DropOutcome {
-    int32_t drop_mode = 0;             // 0 default, 1 insert after the current row, 2 load on track B
-    std::vector<std::string> refused;  // paths it would not take, in order
+    int32_t drop_mode = 0;                // 0 default, 1 insert after the current row, 2 load on track B
+    std::vector<std::string> refused;     // paths it would not take, in order
     std::vector<std::string> chat_files;  // for the chat's draft (pictures wait to be sent, other files are cited)
     std::vector<DroppedNoteFile> note_attachments;
     std::string colour_config;  // the configuration to load; "" none

@@ -23,8 +23,8 @@
 namespace {
 
 // The processor's decode of a `.kvbx` picture the card did not decode, as RGBA halves.
-bool DecodeKvbxOnCpu(const std::string& path, uint32_t layer, float scale, bool loadAlpha,
-                     std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) {
+bool DecodeKvbxOnCpu(const std::string& path, uint32_t layer, float scale, bool loadAlpha, std::vector<uint8_t>& rgba,
+                     int32_t& width, int32_t& height) {
     std::vector<uint8_t> pixels;
     const DecodeResult result =
         DecodeImage(path, pixels, static_cast<int32_t>(layer), scale, 16, loadAlpha, false, nullptr);

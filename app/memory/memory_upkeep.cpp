@@ -82,14 +82,14 @@ nlohmann::json PreloadWindowJson() {
             const int32_t count = item.row >= 0 && static_cast<size_t>(item.row) < published.frame_counts.size()
                                       ? published.frame_counts[static_cast<size_t>(item.row)]
                                       : 0;
-            entries.push_back(
-                {{"item", item.row}, {"frames", item.frame_limit > 0 ? item.frame_limit : count}, {"why", item.reason}});
+            entries.push_back({{"item", item.row},
+                               {"frames", item.frame_limit > 0 ? item.frame_limit : count},
+                               {"why", item.reason}});
         }
         paused = published.plan.interactive;
     });
-    return {{"paused", paused},
-            {"precache_whole_playlist", WholePlaylistPrecacheOn()},
-            {"entries", std::move(entries)}};
+    return {
+        {"paused", paused}, {"precache_whole_playlist", WholePlaylistPrecacheOn()}, {"entries", std::move(entries)}};
 }
 
 bool ToggleFullQualityForCurrentClip() {

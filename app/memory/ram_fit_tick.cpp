@@ -44,7 +44,7 @@ struct TickMemory {
     double last_count_ms = -1e9;
     uint64_t logged_cap = kUnknownCap;  // the cap the last console line stated
     uint64_t signature = 0;
-    uint64_t inputs = 0;  // InputsOf at the last walk of the rows; 0 walks on the next tick
+    uint64_t inputs = 0;      // InputsOf at the last walk of the rows; 0 walks on the next tick
     bool unmeasured = false;  // the last walk met a clip without its size
     double walked_ms = -1e9;
     std::set<std::string> protected_keys;
@@ -82,8 +82,8 @@ int32_t BytesPerPixel(const std::string& path, bool movie, bool alpha) {
     return bits == 32 ? 16 : bits == 16 ? 8 : 4;
 }
 
-RamFitClip ClipOf(const std::string& key, const std::string& path, bool movie, bool alpha, int32_t frames,
-                  double fps, int32_t tier) {
+RamFitClip ClipOf(const std::string& key, const std::string& path, bool movie, bool alpha, int32_t frames, double fps,
+                  int32_t tier) {
     RamFitClip clip;
     MeasuredClipSize size;
     if (FindMeasuredClipSize(key, size)) {
@@ -134,14 +134,20 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
     TickMemory& memory = RamFitMemory();
     bool take = false;
     if (clip_changed && k != c) take = true;
-    else if (k == kUnknownCap) take = false;
-    else if (c == kUnknownCap) take = true;
-    else if (in.playing && !wrapped) take = false;
-    else take = k < 0.9 * static_cast<double>(c) || k > 1.1 * static_cast<double>(c);
+    else if (k == kUnknownCap)
+        take = false;
+    else if (c == kUnknownCap)
+        take = true;
+    else if (in.playing && !wrapped)
+        take = false;
+    else
+        take = k < 0.9 * static_cast<double>(c) || k > 1.1 * static_cast<double>(c);
     if (take) {
         cap.store(k);
         if (k != kUnknownCap && CapWorthALine(memory.logged_cap, k, clip_changed)) {
-            const char* why = clip_changed || c == kUnknownCap ? " (clip opened)" : in.playing ? " (loop)" : " (paused)";
+            const char* why = clip_changed || c == kUnknownCap ? " (clip opened)"
+                              : in.playing                     ? " (loop)"
+                                                               : " (paused)";
             WriteDebugLog("[RamFit] system cap taken: " + SixDecimalGb(k) + " GB" + why);
             memory.logged_cap = k;
         }
@@ -162,8 +168,7 @@ void KeepSystemCap(const RAMCache& cache, const RamFitTickInputs& in, bool clip_
 }
 
 std::vector<FitEntry> RowEntries(PlaylistManager& playlist, const RamFitTickInputs& in, const std::string& screen_key,
-                                 uint64_t budget, int32_t& screen_item, int32_t& screen_state,
-                                 int32_t& screen_tier) {
+                                 uint64_t budget, int32_t& screen_item, int32_t& screen_state, int32_t& screen_tier) {
     const bool essential = IsEssentialInterface();
     std::vector<FitEntry> entries;
     std::lock_guard lock(playlist.RowMutex);
@@ -200,8 +205,8 @@ float TierScaleOrZero(int32_t tier) {
 
 // Track B's clip: its own screen scale in compare, one scale shared with the
 // clip on screen, and nothing to weigh when it reads a row's frames.
-void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
-               RamFitPublished& out) {
+void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item,
+                     int32_t& screen_tier, RamFitPublished& out) {
     if (in.track_b_path.empty()) return;
     const bool essential = IsEssentialInterface();
     FitEntry b;
@@ -221,8 +226,8 @@ void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in,
         FitEntry& a = entries[static_cast<size_t>(screen_item)];
         const float own_b = automatic ? lb : TierScaleOrZero(tier);
         const float shared = a.screen_scale > 0.0f && own_b > 0.0f ? std::max(a.screen_scale, own_b)
-                             : a.screen_scale > 0.0f             ? a.screen_scale
-                                                                 : own_b;
+                             : a.screen_scale > 0.0f               ? a.screen_scale
+                                                                   : own_b;
         a.screen_scale = shared;
         a.clip.proxy_tier = NearestProxyTier(shared);
         screen_tier = a.clip.proxy_tier;
@@ -458,7 +463,8 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     memory.reverse = in.reverse;
     if (cache != nullptr) KeepSystemCap(*cache, in, clip_changed, wrapped);
     const uint64_t budget = RamFitBudget(cache != nullptr ? cache->Limit() : 0, RamFitSystemCap().load());
-    const bool asked = TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
+    const bool asked =
+        TakeRamFitRecompute() | TakeRamFitRecomputeRequest() | (MeasurementsChangedFlag().exchange(0) != 0);
     const uint64_t inputs = InputsOf(playlist, in, screen_key, budget);
     const double now = SteadyMs();
     const bool retry = memory.unmeasured && now - memory.walked_ms >= kUnmeasuredWalkEveryMs;
@@ -469,7 +475,8 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     int32_t screen_item = -1;
     int32_t screen_state = kScreenFitNone;
     int32_t screen_tier = -1;
-    std::vector<FitEntry> entries = RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
+    std::vector<FitEntry> entries =
+        RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
     RamFitPublished out;
     out.rows_fitted = entries.size();
     FitCompareTrack(entries, in, screen_item, screen_tier, out);

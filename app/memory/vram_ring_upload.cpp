@@ -18,8 +18,7 @@ bool HoldsItsBytes(const FrameData& frame) {
 
 uint32_t NewRingTexture() {
     GlFunctions& gl = Gl();
-    for (int i = 0; i < 8 && gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 8 && gl.glGetError() != GL_NO_ERROR; ++i) {}
     GLuint texture = 0;
     gl.glGenTextures(1, &texture);
     if (texture != 0) gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -107,10 +106,10 @@ VramUpload PixelsIntoRing(const FrameData& frame) {
 VramUpload UploadRingTexture(const FrameData& frame) {
     if (!Gl().glGenTextures || !Gl().glGetError) return {};
     switch (frame.kind) {
-    case kFrameKindGpuProRes: return GpuProResIntoRing(frame);
-    case kFrameKindGpuYuv: return GpuYuvIntoRing(frame);
-    case kFrameKindGpuOwnFormat: return PackedPictureIntoRing(frame);
-    default: return PixelsIntoRing(frame);
+        case kFrameKindGpuProRes: return GpuProResIntoRing(frame);
+        case kFrameKindGpuYuv: return GpuYuvIntoRing(frame);
+        case kFrameKindGpuOwnFormat: return PackedPictureIntoRing(frame);
+        default: return PixelsIntoRing(frame);
     }
 }
 

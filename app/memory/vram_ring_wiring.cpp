@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // A top-up waits for ticks quicker than this, so it never slows a busy one.
 constexpr double kTopUpTickSeconds = 0.02;
 
@@ -115,9 +114,7 @@ void FillVramRing(PlayerLoop& loop, const std::vector<FrameDataPtr>& frames) {
                            RingEnvironment(loop));
 }
 
-void ConnectVramRing(PlayerLoop& loop) {
-    ConnectRamCacheUpkeep(loop);
-}
+void ConnectVramRing(PlayerLoop& loop) { ConnectRamCacheUpkeep(loop); }
 
 void KeepVramRing(PlayerLoop& loop, bool timeline_held) {
     VramClipRing& ring = TheVramRing();
@@ -145,18 +142,16 @@ VramTexture VramRingEntryOf(const std::string& path, int32_t frame) {
 
 void DropProResFromVramRing(PlayerLoop& loop) {
     const VramRingEnvironment env = RingEnvironment(loop);
-    TheVramRing().DropEntries([&env](VramTextureMap& ring) { return DropProResRingTextures(ring, env.delete_texture); });
+    TheVramRing().DropEntries(
+        [&env](VramTextureMap& ring) { return DropProResRingTextures(ring, env.delete_texture); });
 }
 
 void ReleaseVramRing(PlayerLoop& loop) { TheVramRing().ReleaseAll(RingEnvironment(loop)); }
 
 nlohmann::json VramRingFiguresJson() {
     VramClipRing& ring = TheVramRing();
-    return {{"vram_ring_used_bytes", ring.vram_bytes()},
-            {"vram_ring_frames", ring.textures().size()},
-            {"vram_rings_parked", ring.parked().size()},
-            {"vram_ring_budget_bytes", VramRingBudget()},
-            {"vram_ring_failed_uploads", ring.failed_uploads()},
-            {"vram_ring_limited", ring.limited()},
+    return {{"vram_ring_used_bytes", ring.vram_bytes()},         {"vram_ring_frames", ring.textures().size()},
+            {"vram_rings_parked", ring.parked().size()},         {"vram_ring_budget_bytes", VramRingBudget()},
+            {"vram_ring_failed_uploads", ring.failed_uploads()}, {"vram_ring_limited", ring.limited()},
             {"vram_ring_frames_shown", FramesShownFromRing()}};
 }

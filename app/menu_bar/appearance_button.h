@@ -26,7 +26,7 @@ struct AppearanceButtonState {
     std::array<int32_t, 4> theme_ids{};
     int32_t interface_level = 1;
     int32_t chosen_theme = 1;
-    int32_t frame = -1;   // the last frame that drew the button
+    int32_t frame = -1;  // the last frame that drew the button
     float bar_left = 0.0f;
     float bar_width = 0.0f;
 };

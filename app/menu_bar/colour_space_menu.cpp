@@ -35,7 +35,8 @@ bool DrawOcioInputSpaceCombo(int32_t track) {
     const OcioConfigState& ocio = TheOcioConfigState();
     if (!ocio.loaded || track < 0 || track > 1) return false;
     const std::string& current = TrackInputColorSpace(track).name;
-    if (BeginComboInMainViewport("Input Color Space##ColorSpaceInputOcio", current.empty() ? "(none)" : current.c_str())) {
+    if (BeginComboInMainViewport("Input Color Space##ColorSpaceInputOcio",
+                                 current.empty() ? "(none)" : current.c_str())) {
         for (size_t i = 0; i < ocio.listing.colour_spaces.size(); ++i) {
             const std::string& name = ocio.listing.colour_spaces[i];
             ImGui::PushID(static_cast<int>(i));

@@ -55,7 +55,8 @@ void DrawLevelPickers(const MainLoopState& state) {
 
 bool DrawLevelsMenu(GradingParams& grade, const MainLoopState& state) {
     bool changed = false;
-    for (const int32_t id : kLevelsParams) changed |= DrawMenuGradeField(grade, id, "%.3f", id == kParamInGamma ? "Midtones (Gamma)##Lev" : nullptr);
+    for (const int32_t id : kLevelsParams)
+        changed |= DrawMenuGradeField(grade, id, "%.3f", id == kParamInGamma ? "Midtones (Gamma)##Lev" : nullptr);
     if (ImGui::Button("Reset Levels")) {
         for (const int32_t id : kLevelsParams) {
             const float before = grade.ValueAt(id);

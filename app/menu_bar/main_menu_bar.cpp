@@ -50,7 +50,8 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
         }
         if (entry.label.empty() && !entry.children.empty()) {
             if (entry.draw_in_place) entry.draw_in_place();
-            else DrawEntries(entry.children, choice, rects);
+            else
+                DrawEntries(entry.children, choice, rects);
             continue;
         }
         if (entry.draw_body || !entry.children.empty()) {
@@ -60,7 +61,8 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
             if (!open) ShowEntryTooltip(entry);
             if (!open) continue;
             if (entry.draw_body) entry.draw_body();
-            else DrawEntries(entry.children, choice, rects);
+            else
+                DrawEntries(entry.children, choice, rects);
             ImGui::EndMenu();
             continue;
         }
@@ -117,7 +119,8 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
     record.popover_open = false;
     if (record.hovered && !ImGui::IsPopupOpen("##ThemeModeMenu")) ImGui::SetTooltip("%s", tooltip.c_str());
     const ImVec2 max = ImGui::GetItemRectMax();
-    ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("##ThemeModeMenu")) {
         record.popover_open = true;
         CaptionRow("Interface", ShortcutLabelForCommand(kLevelToggleCommand).c_str(), model.scale);
@@ -255,9 +258,11 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     const float level_left = DrawLevelSwitch(model, theme_left, height, out);
     const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
     const float left_limit = TitleLeftLimit(menus_end, width, TitleBarLayout(), frame, model.scale);
-    const float title_x = CentredTitleX(width, title_width, left_limit, width - level_left + std::round(8.0f * model.scale));
+    const float title_x =
+        CentredTitleX(width, title_width, left_limit, width - level_left + std::round(8.0f * model.scale));
     if (title_x >= 0.0f) {
-        const ImVec2 at(viewport->Pos.x + title_x, viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
+        const ImVec2 at(viewport->Pos.x + title_x,
+                        viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());
         out.title_drawn = true;
     }

@@ -17,9 +17,9 @@ struct MainMenuBarModel {
     std::string title;
     float scale = 1.0f;
     bool maximised = false;
-    int32_t chosen_theme = 1;   // the theme the user chose (3: follow the system)
-    int32_t applied_theme = 1;  // the theme in use
-    int32_t interface_level = 1;  // 0 Essential, 1 Complete
+    int32_t chosen_theme = 1;       // the theme the user chose (3: follow the system)
+    int32_t applied_theme = 1;      // the theme in use
+    int32_t interface_level = 1;    // 0 Essential, 1 Complete
     std::string level_toggle_keys;  // for the level switch's tooltip
 };
 
@@ -35,8 +35,8 @@ struct MainMenuBarOutput {
     bool minimise = false;
     bool maximise_or_restore = false;
     bool close = false;
-    int32_t theme = 0;  // a theme chosen in the theme button's menu; 0 none
-    int32_t level = -1;  // a level chosen on the level switch or the theme button's menu; -1 none
+    int32_t theme = 0;               // a theme chosen in the theme button's menu; 0 none
+    int32_t level = -1;              // a level chosen on the level switch or the theme button's menu; -1 none
     LevelSwitchResult level_switch;  // where the switch was drawn
     float height = 0.0f;
     bool title_drawn = false;

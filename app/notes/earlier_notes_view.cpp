@@ -59,7 +59,8 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     }
     const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(path);
     if (entry == nullptr || card_index < 0 || static_cast<size_t>(card_index) >= entry->cards.size()) return;
-    const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
+    const std::vector<earlier_notes::EarlierThumbnail>& pictures =
+        entry->cards[static_cast<size_t>(card_index)].thumbnails;
     if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
     const std::string& picture = pictures[static_cast<size_t>(picture_index)].path;
     EarlierFullPictureState& shown = Last().earlier_full;
@@ -103,7 +104,7 @@ EarlierNotesViewInput MakeEarlierNotesViewInput(const earlier_notes::EarlierNote
 
 void SendEvent(PlayerLoop& loop, const json& event) {
     if (event.is_null()) return;
-    AutomationEventSender(&loop.owner.ipc)(JsonText(event));
+    AutomationEventSender (&loop.owner.ipc)(JsonText(event));
 }
 
 // The row's path and "x_tracking" as the request carries them; false out of range.

@@ -111,8 +111,11 @@ nlohmann::json KeptJson(const PlaylistManager& playlist) {
     for (const auto& [key, entry] : playlist.kept_notes) {
         const int32_t count = NotesDrawingsCount(entry.text, entry.drawings);
         if (count == 0) continue;
-        kept.push_back({{"key", SanitizeUtf8(key)}, {"path", SanitizeUtf8(entry.path)}, {"count", count},
-                        {"frames", DrawnFrames(entry.drawings)}, {"note", SanitizeUtf8(entry.text)}});
+        kept.push_back({{"key", SanitizeUtf8(key)},
+                        {"path", SanitizeUtf8(entry.path)},
+                        {"count", count},
+                        {"frames", DrawnFrames(entry.drawings)},
+                        {"note", SanitizeUtf8(entry.text)}});
     }
     return kept;
 }
@@ -134,8 +137,9 @@ struct NotesRevision {
 };
 
 NotesRevision NotesRevisionNow(const PlaylistManager& playlist) {
-    return {playlist.generation.load(), playlist.document.load(),   playlist.change_count.load(),
-            PlaylistUnsavedChanges().change_count, playlist.kept_notes_generation, playlist.size()};
+    return {playlist.generation.load(),     playlist.document.load(),
+            playlist.change_count.load(),   PlaylistUnsavedChanges().change_count,
+            playlist.kept_notes_generation, playlist.size()};
 }
 
 struct KeptNotesTexts {
@@ -157,13 +161,15 @@ void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn) {
 const std::string& MediaNotesRowsText() {
     PlaylistManager& playlist = Playlist();
     std::lock_guard lock(playlist.RowMutex);
-    return TheKeptNotesTexts().rows.For(NotesRevisionNow(playlist), [&playlist] { return JsonText(RowsJson(playlist)); });
+    return TheKeptNotesTexts().rows.For(NotesRevisionNow(playlist),
+                                        [&playlist] { return JsonText(RowsJson(playlist)); });
 }
 
 const std::string& MediaNotesKeptText() {
     PlaylistManager& playlist = Playlist();
     std::lock_guard lock(playlist.RowMutex);
-    return TheKeptNotesTexts().kept.For(NotesRevisionNow(playlist), [&playlist] { return JsonText(KeptJson(playlist)); });
+    return TheKeptNotesTexts().kept.For(NotesRevisionNow(playlist),
+                                        [&playlist] { return JsonText(KeptJson(playlist)); });
 }
 
 nlohmann::json MediaNotesStateJson() {

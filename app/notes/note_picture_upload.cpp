@@ -28,9 +28,7 @@ using review_notes::ApplyEarlierPicture;
 
 }  // namespace
 
-uint32_t UploadPixels(const NoteSendJobResult& done) {
-    return UploadRgbaTexture(done.pixels, done.width, done.height);
-}
+uint32_t UploadPixels(const NoteSendJobResult& done) { return UploadRgbaTexture(done.pixels, done.width, done.height); }
 
 void UploadImageTextures() {
     // What the note-images thread has to tell the reviewer.
@@ -43,8 +41,8 @@ void UploadImageTextures() {
         if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
             const AttachmentRefusal refusal = pictures.ApplyNoteImageAddResult(Playlist(), result);
             if (refusal != AttachmentRefusal::kNone)
-                WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
-                              AttachmentRefusalMessage(refusal));
+                WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) +
+                              " was refused: " + AttachmentRefusalMessage(refusal));
         } else if (result.kind == kNoteSendThumbnail) {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {
@@ -53,7 +51,8 @@ void UploadImageTextures() {
     }
     for (const FittedPicture& picture : ThePreviewPictureLoader().TakeFinished()) {
         if (picture.full) ApplyEarlierFullPicture(picture);
-        else ApplyEarlierPicture(picture);
+        else
+            ApplyEarlierPicture(picture);
     }
     pictures.Trim(ImGui::GetFrameCount());
 }

@@ -22,7 +22,9 @@ NotesBarDrawn& LastNotesBar() {
     return drawn;
 }
 
-nlohmann::json SessionRectJson(const SessionUiRect& r) { return ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}); }
+nlohmann::json SessionRectJson(const SessionUiRect& r) {
+    return ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn});
+}
 
 }  // namespace
 
@@ -41,11 +43,12 @@ nlohmann::json NotesDecisionBarJson() {
     const DecisionSummaryOutput& out = drawn.output;
     nlohmann::json tooltips = nlohmann::json::array();
     for (const std::string& tip : drawn.model.column_tooltips) tooltips.push_back(tip);
-    return {{"shown", true},
-            {"columns", {SessionRectJson(out.not_approved), SessionRectJson(out.pending), SessionRectJson(out.approved)}},
-            {"tooltips", tooltips},
-            {"active", drawn.model.active_status},
-            {"detail", DecisionProgressText(drawn.model.counts)},
-            {"detail_rect", SessionRectJson(out.detail_text)},
-            {"strip", SessionRectJson(out.strip)}};
+    return {
+        {"shown", true},
+        {"columns", {SessionRectJson(out.not_approved), SessionRectJson(out.pending), SessionRectJson(out.approved)}},
+        {"tooltips", tooltips},
+        {"active", drawn.model.active_status},
+        {"detail", DecisionProgressText(drawn.model.counts)},
+        {"detail_rect", SessionRectJson(out.detail_text)},
+        {"strip", SessionRectJson(out.strip)}};
 }

@@ -34,13 +34,16 @@ namespace review_notes {
 json PublishMarks(const TrackerPublishSummary& summary, const std::vector<PlaylistItem>& rows) {
     json marks = json::array();
     for (size_t r = 0; r < rows.size(); ++r) {
-        const auto state = std::find_if(summary.rows.begin(), summary.rows.end(),
-                                         [r](const TrackerRowPublishState& row) { return row.row == static_cast<int32_t>(r); });
+        const auto state =
+            std::find_if(summary.rows.begin(), summary.rows.end(),
+                         [r](const TrackerRowPublishState& row) { return row.row == static_cast<int32_t>(r); });
         std::string mark;
         if (summary.connected && HasSomethingToPublish(rows[r]) && state != summary.rows.end()) {
             if (!state->linked) mark = "not linked to a tracker shot";
-            else if (state->note_published && !state->status_to_send) mark = "published";
-            else mark = "to publish";
+            else if (state->note_published && !state->status_to_send)
+                mark = "published";
+            else
+                mark = "to publish";
         }
         marks.push_back(mark);
     }

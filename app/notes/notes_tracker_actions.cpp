@@ -39,8 +39,8 @@ void DrawConnectionBody() { DrawTrackerConnectionSection(Tracker()); }
 
 NotesTrackerStripModel NotesTrackerModelNow(bool pipeline_connected) {
     TrackerController& tracker = Tracker();
-    const std::vector<PlaylistItem> rows = tracker.hooks.playlist_rows ? tracker.hooks.playlist_rows()
-                                                                       : std::vector<PlaylistItem>();
+    const std::vector<PlaylistItem> rows =
+        tracker.hooks.playlist_rows ? tracker.hooks.playlist_rows() : std::vector<PlaylistItem>();
     NotesTrackerStripModel model;
     model.summary = TrackerPublishSummaryNow(tracker, rows, pipeline_connected);
     model.publish_count = RowsToPublish(model.summary);
@@ -50,7 +50,8 @@ NotesTrackerStripModel NotesTrackerModelNow(bool pipeline_connected) {
     model.rows = static_cast<int32_t>(rows.size());
     model.undecided = PendingShotCount();
     // A failed sign-in says why beside the chooser.
-    if (model.message.empty() && !model.summary.connected && model.summary.connecting.empty() && !model.last_site.empty())
+    if (model.message.empty() && !model.summary.connected && model.summary.connecting.empty() &&
+        !model.last_site.empty())
         model.message = tracker.ConnectionText();
     return model;
 }
@@ -143,8 +144,8 @@ nlohmann::json NotesTrackerStripReport() {
 void FillCardTrackerFacts(const PlaylistItem& row, NotesShotCard& card) {
     const TrackerController& tracker = Tracker();
     const TrackerSiteConfig* site = tracker.Connected() ? tracker.FindSite(tracker.ConnectedSiteId()) : nullptr;
-    const TrackerRowLink link =
-        DescribeTrackerRowLink(row.x_tracking, site ? site->kind : std::string(), site ? tracker.SiteKey() : std::string());
+    const TrackerRowLink link = DescribeTrackerRowLink(row.x_tracking, site ? site->kind : std::string(),
+                                                       site ? tracker.SiteKey() : std::string());
     card.tracker_state = link.state;
     card.tracker_text = link.title;
     card.tracker_detail = link.detail;

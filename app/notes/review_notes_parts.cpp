@@ -13,5 +13,4 @@ LastNotesView& Last() {
     return last;
 }
 
-
 }  // namespace review_notes

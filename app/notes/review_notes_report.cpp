@@ -59,10 +59,10 @@ json EarlierCardsJson(const EarlierNotesViewInput& view) {
         cards.push_back({{"kind", card.kind},
                          {"header", card.header},
                          {"text", card.text},
-                         {"pictures_ready", std::count_if(card.pictures.begin(), card.pictures.end(),
-                                                          [&view](const std::string& path) {
-                                                              return EarlierThumbLookup(view.thumbnail, path).texture != 0;
-                                                          })}});
+                         {"pictures_ready",
+                          std::count_if(card.pictures.begin(), card.pictures.end(), [&view](const std::string& path) {
+                              return EarlierThumbLookup(view.thumbnail, path).texture != 0;
+                          })}});
     return cards;
 }
 
@@ -117,7 +117,8 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
         if (i < state.passage_rects.size() && state.passage_rects[i].drawn)
             report["ranges"].push_back({{"row", state.rows[i]}, {"rect", ItemRectJson(state.passage_rects[i])}});
         if (i < state.earlier_heading_rects.size() && state.earlier_heading_rects[i].drawn)
-            report["earlier"].push_back({{"row", state.rows[i]}, {"head", ItemRectJson(state.earlier_heading_rects[i])}});
+            report["earlier"].push_back(
+                {{"row", state.rows[i]}, {"head", ItemRectJson(state.earlier_heading_rects[i])}});
         report["links"].push_back({{"text", ""}, {"rect", nullptr}});
     }
 }
@@ -208,7 +209,8 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     json chips = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {
         if (!chips.empty()) break;
-        for (const SessionUiRect& r : layout.chip_rects) chips.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
+        for (const SessionUiRect& r : layout.chip_rects)
+            chips.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
         report["filter_word"] = DecisionFilterWord(layout.status_filter);
     }
     report["filter_chips"] = chips;
@@ -218,9 +220,8 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     report["tracker"] = NotesTrackerStripReport();
     // The strip's controls also stand on their own, where scripts click them.
     static constexpr std::pair<const char*, const char*> kStripControls[] = {
-        {"tracker_list", "combo"}, {"connect", "connect"},      {"publish", "publish"},
-        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"},
-        {"finish_review", "finish"}};
+        {"tracker_list", "combo"},   {"connect", "connect"}, {"publish", "publish"},     {"settings", "settings"},
+        {"tracker_state", "status"}, {"publish_n", "quick"}, {"finish_review", "finish"}};
     for (const auto& [key, member] : kStripControls)
         report[key] = report["tracker"].is_object() ? report["tracker"][member] : json();
     const NotesFileExportedView& exported = TheNotesFileExported();

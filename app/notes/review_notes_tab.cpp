@@ -135,7 +135,8 @@ void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, 
     const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
     const auto found = item.annotations.find(frame);
     if (found == item.annotations.end()) return;
-    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, x, y, width, height, item.flip_h, item.flip_v);
+    DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, x, y, width, height, item.flip_h,
+                         item.flip_v);
 }
 
 // The notes view's callbacks into the player: a frame's drawings and labels,
@@ -340,7 +341,8 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.status_row >= 0) SetDecision(out.status_row, out.status_value);
     if (out.activated_row >= 0 && IsPlaylistRow(out.activated_row)) RowLoader(loop, false)(out.activated_row);
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
-    if (out.goto_row >= 0 && IsPlaylistRow(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
+    if (out.goto_row >= 0 && IsPlaylistRow(out.goto_row) && MakeCurrent(loop, out.goto_row))
+        SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
     if (out.paste_row >= 0) TheNotePictures().PasteNoteImage(Playlist(), out.paste_row);
     ApplyRowPictureRequest(out);
@@ -418,6 +420,8 @@ void FillRowCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& i
     FillCardPicturesAndEarlier(loop, item, card, ImGui::GetFrameCount(), TheNoteAttachmentStore().generation.load());
 }
 void ApplyRowPictureRequest(const NotesViewState& out) {
-    if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
-    else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
+    if (out.picture_row >= 0 && out.picture_guest >= 0)
+        OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
+    else if (out.picture_row >= 0)
+        ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
 }

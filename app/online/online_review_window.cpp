@@ -126,8 +126,9 @@ struct OnlineReviewWindowModel {
 };
 
 void DrawSignedOut(OnlineReviewWindowOutput& out, float s, bool enabled) {
-    Body("Sign in to Dovrane Review with your e-mail address: we send you a 6-digit code. Guests never need an "
-         "account.");
+    Body(
+        "Sign in to Dovrane Review with your e-mail address: we send you a 6-digit code. Guests never need an "
+        "account.");
     DrawSmallLabel("E-mail");
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::InputText("##online_email", Window().email, sizeof Window().email);
@@ -138,15 +139,16 @@ void DrawCodeSent(OnlineReviewWindowOutput& out, const OnlineReviewView& view, f
     Body(CodeOnItsWayText(view.email));
     DrawSmallLabel("Code");
     ImGui::SetNextItemWidth(Scaled(140, s));
-    const bool entered = ImGui::InputText("##online_code", Window().code, sizeof Window().code,
-                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered =
+        ImGui::InputText("##online_code", Window().code, sizeof Window().code, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     out.sign_in = Primary("Sign in##online", s, enabled, nullptr) || (entered && enabled);
     out.send_code = Outline("Send a New Code##online", {0, 0}, enabled, nullptr);
     // Beside it when it fits, else on the next line: never cut at the window's edge.
     const ImGuiStyle& style = ImGui::GetStyle();
     const float next = ImGui::CalcTextSize("Use Another Address").x + 2 * style.FramePadding.x;
-    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + next <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + next <=
+        ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
         ImGui::SameLine();
     out.use_another_address = Outline("Use Another Address##online", {0, 0}, enabled, nullptr);
     ImGui::Dummy({0, Scaled(4, s)});
@@ -170,16 +172,17 @@ void DrawLinkPart(OnlineReviewWindowOutput& out, const OnlineReviewWindowModel& 
     const OnlineReviewView& view = in.view;
     const float s = in.s;
     if (role == 1 && view.notes_link.empty()) {
-        out.make_notes_link = Outline("Make a Note-Taker Link##online", SizedButton("Make a Note-Taker Link", s), enabled,
-                                      &out.notes_link_rect);
+        out.make_notes_link = Outline("Make a Note-Taker Link##online", SizedButton("Make a Note-Taker Link", s),
+                                      enabled, &out.notes_link_rect);
     } else if (role == 0 || role == 1) {
         ImGui::TextWrapped("%s", RedactSecrets(role == 0 ? view.guest_link : view.notes_link).c_str());
         if (role == 0) out.copy_link = Primary("Copy Link##online", s, true, &out.copy_rect);
-        else out.copy_notes_link = Primary("Copy Note-Taker Link##online", s, true, &out.notes_link_rect);
+        else
+            out.copy_notes_link = Primary("Copy Note-Taker Link##online", s, true, &out.notes_link_rect);
     } else {
         const std::string typed = NormalizeEmailAddress(Window().decider_email);
-        const bool listed = std::find(in.allowed_emails.begin(), in.allowed_emails.end(), typed) !=
-                            in.allowed_emails.end();
+        const bool listed =
+            std::find(in.allowed_emails.begin(), in.allowed_emails.end(), typed) != in.allowed_emails.end();
         if (!typed.empty() && listed && !view.decider_link.empty() && view.decider_email == typed) {
             ImGui::TextWrapped("%s", RedactSecrets(view.decider_link).c_str());
             out.copy_decider_link = Primary("Copy Decider Link##online", s, true, &out.decider_link_rect);
@@ -230,7 +233,8 @@ void DrawLive(OnlineReviewWindowOutput& out, const OnlineReviewWindowModel& in, 
     DrawLinkPart(out, in, shown, enabled);
     ImGui::Dummy({0, Scaled(4, s)});
     DrawSmallLabel(("In the review (" + std::to_string(in.people.size()) + ")").c_str());
-    for (const OnlineReviewPerson& row : in.people) ImGui::Text("%s \u2014 %s", row.label.c_str(), row.role_label.c_str());
+    for (const OnlineReviewPerson& row : in.people)
+        ImGui::Text("%s \u2014 %s", row.label.c_str(), row.role_label.c_str());
     ImGui::Dummy({0, Scaled(4, s)});
     out.end = Outline("End Online Review##online", SizedButton("End Online Review", s), enabled, &out.end_rect);
 }
@@ -242,8 +246,8 @@ void DrawOnlineReviewWindow(OnlineReviewWindowOutput& out, const OnlineReviewWin
     ImGui::SetNextWindowPos({x, y}, ImGuiCond_Always);
     ImGui::SetNextWindowSizeConstraints({width, 0.0f}, {width, in.place.max_height});
     if ((in.collapse_request & 0xFF) != 0) ImGui::SetNextWindowCollapsed((in.collapse_request >> 8) != 0);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings;
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
     const bool visible = ImGui::Begin("Online review###online_review", &open, flags);
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     out.window_rect = {pos.x, pos.y, pos.x + size.x, pos.y + size.y, true};
@@ -254,8 +258,7 @@ void DrawOnlineReviewWindow(OnlineReviewWindowOutput& out, const OnlineReviewWin
         const float right = pos.x + size.x;
         out.close_rect = {right - style.FramePadding.x - f, pos.y + style.FramePadding.y, right - style.FramePadding.x,
                           pos.y + style.FramePadding.y + f, true};
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
-                               std::max(width - 2 * style.WindowPadding.x, Scaled(120, s)));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(width - 2 * style.WindowPadding.x, Scaled(120, s)));
         const bool enabled = !in.view.busy;
         switch (in.view.phase) {
             case Phase::unknown: Body("Reading your Dovrane Review sign-in..."); break;
@@ -281,8 +284,8 @@ void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
     std::string error = HostJoinRefusal(request.ws_url, client.RelayBase());
     const OnlineReviewView view = client.Snapshot();
     const std::string name = loop.session.local.name.empty() ? "Host" : loop.session.local.name;
-    const bool started = error.empty() && JoinSyncSession(loop.session, request.ws_url, name, view.email, "",
-                                                          request.host_token, error);
+    const bool started =
+        error.empty() && JoinSyncSession(loop.session, request.ws_url, name, view.email, "", request.host_token, error);
     WriteDebugLog("[Online review] " + std::string(started ? "joining " : "not joined ") + request.session_id +
                   " as its host" + (started ? "" : ": " + error));
     SetOnlineReviewSessionAddress(started ? request.ws_url : "");
@@ -350,7 +353,8 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
     if (out.start) {
         const std::string refusal = LocalSessionRefusal(loop.session);
         if (!refusal.empty()) client.SetError(6, refusal);
-        else client.Start(w.review_name);
+        else
+            client.Start(w.review_name);
     }
     if (out.sign_out) client.SignOut();
     if (out.create_studio) client.OpenConsole();
@@ -393,14 +397,16 @@ void OpenOnlineReviewAndStart(const SessionState& session, const std::string& re
     OnlineReview& client = OnlineReviewHost();
     const std::string refusal = LocalSessionRefusal(session);
     if (!refusal.empty()) client.SetError(6, refusal);
-    else client.Start(review_name);
+    else
+        client.Start(review_name);
 }
 
 bool OnlineReviewWindowOpen() { return Window().open; }
 
 void ToggleOnlineReviewWindow() {
     if (Window().open) Window().open = false;
-    else OpenOnlineReviewWindow("Online review");
+    else
+        OpenOnlineReviewWindow("Online review");
 }
 
 std::string LocalSessionRefusal(const SessionState& session) {
@@ -502,10 +508,12 @@ void TickOnlineReviewWindow(PlayerLoop& loop) {
     // The session strip runs across the top of the work area.
     const float strip = std::round(42.0f * in.s);
     const PlainRect bar{work.x0, work.y0, work.x1, work.y0 + strip};
-    in.place = PlaceOnlineReviewWindow(work, ViewerAreaRect(), Scaled(420, in.s), Scaled(300, in.s), Scaled(8, in.s), bar);
+    in.place =
+        PlaceOnlineReviewWindow(work, ViewerAreaRect(), Scaled(420, in.s), Scaled(300, in.s), Scaled(8, in.s), bar);
     const bool overlap = in.place.overlaps_viewer != 0;
     if (w.place_next) in.collapse_request = 1;
-    else if (overlap != w.last_overlap) in.collapse_request = static_cast<int16_t>(1 | (overlap ? 0x100 : 0));
+    else if (overlap != w.last_overlap)
+        in.collapse_request = static_cast<int16_t>(1 | (overlap ? 0x100 : 0));
     w.place_next = false;
     w.last_overlap = overlap;
     if (in.view.phase == Phase::live && loop.session.session_active) in.people = OnlineReviewPeopleList(loop.session);
@@ -566,7 +574,9 @@ json OnlineReviewStateJson(const SessionState& session) {
             {"session_id", view.session_id},
             {"link_shown", HideLinkToken(view.guest_link)},
             {"notes_link_shown", HideLinkToken(view.notes_link)},
-            {"invite_role", role == 1 ? "notes" : role == 2 ? "decider" : "viewer"},
+            {"invite_role", role == 1   ? "notes"
+                            : role == 2 ? "decider"
+                                        : "viewer"},
             {"decider_link_shown", HideLinkToken(view.decider_link)},
             {"rects",
              {{"start", RectOf(out.start_rect)},

@@ -96,7 +96,10 @@ nlohmann::json DrawnFramePicturesJson() {
     const KeptRecord& kept = Kept();
     nlohmann::json last = nullptr;
     if (kept.count > 0)
-        last = {{"row", kept.row}, {"layer", kept.layer}, {"frame", kept.frame}, {"width", kept.width},
+        last = {{"row", kept.row},
+                {"layer", kept.layer},
+                {"frame", kept.frame},
+                {"width", kept.width},
                 {"height", kept.height}};
     return {{"kept", kept.count}, {"last", std::move(last)}};
 }

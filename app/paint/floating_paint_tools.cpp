@@ -45,8 +45,8 @@ FloatingPaintToolsSpot StepClearOfSwitch(const FloatingPaintToolsFacts& f, const
 
 }  // namespace
 
-bool PlaceBesideBox(const ScreenRect& box, float width, float height, const ScreenRect& bounds, float margin,
-                    float gap, const ScreenRect& avoid, FloatingPaintToolsSpot& spot) {
+bool PlaceBesideBox(const ScreenRect& box, float width, float height, const ScreenRect& bounds, float margin, float gap,
+                    const ScreenRect& avoid, FloatingPaintToolsSpot& spot) {
     const FloatingPaintToolsSpot sides[] = {{box.x1 + gap, box.y0},
                                             {box.x0 - gap - width, box.y0},
                                             {box.x0, box.y1 + gap},
@@ -71,8 +71,8 @@ FloatingPaintToolsSpot PlaceFloatingPaintTools(const FloatingPaintToolsFacts& f,
     if (!f.user_placed && f.selection) {
         const ScreenRect viewer{f.viewer_x, f.viewer_y, f.viewer_x + f.viewer_width, f.viewer_y + f.viewer_height};
         FloatingPaintToolsSpot spot{f.x, f.y};
-        const bool found = PlaceBesideBox(Grown(f.selection_box, 22.0f * std::max(s, 0.5f)), f.width, f.height,
-                                          viewer, 10.0f * s, gap, fresh ? f.view_switch : ScreenRect{}, spot);
+        const bool found = PlaceBesideBox(Grown(f.selection_box, 22.0f * std::max(s, 0.5f)), f.width, f.height, viewer,
+                                          10.0f * s, gap, fresh ? f.view_switch : ScreenRect{}, spot);
         // With no side free and no view switch to mind, the tools stay put.
         if (found || !fresh) {
             place.remembered = true;

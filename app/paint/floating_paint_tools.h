@@ -11,11 +11,11 @@ struct FloatingPaintToolsFacts {
     float viewer_x = 0.0f, viewer_y = 0.0f, viewer_width = 0.0f, viewer_height = 0.0f;
     bool user_placed = false;  // the user dragged the tools
     float scale = 1.0f;
-    int64_t frame = 0;                 // this interface frame
-    bool selection = false;            // drawings are selected this frame
-    ScreenRect selection_box;          // their box on screen
-    ScreenRect view_switch;            // "##ViewSwitch" where it was last drawn
-    int64_t view_switch_frame = -2;    // the frame it was drawn in
+    int64_t frame = 0;               // this interface frame
+    bool selection = false;          // drawings are selected this frame
+    ScreenRect selection_box;        // their box on screen
+    ScreenRect view_switch;          // "##ViewSwitch" where it was last drawn
+    int64_t view_switch_frame = -2;  // the frame it was drawn in
 };
 
 struct FloatingPaintToolsPlace {
@@ -36,8 +36,8 @@ FloatingPaintToolsSpot PlaceFloatingPaintTools(const FloatingPaintToolsFacts& fa
 // Where a box of (width, height) goes beside `box`: right, left, below, then
 // above it, `gap` apart, at least `margin` inside `bounds` and overlapping none
 // of `avoid` (an empty rectangle is skipped). False when no side fits.
-bool PlaceBesideBox(const ScreenRect& box, float width, float height, const ScreenRect& bounds, float margin,
-                    float gap, const ScreenRect& avoid, FloatingPaintToolsSpot& spot);
+bool PlaceBesideBox(const ScreenRect& box, float width, float height, const ScreenRect& bounds, float margin, float gap,
+                    const ScreenRect& avoid, FloatingPaintToolsSpot& spot);
 
 // 0: the tools are not drawn (a modal popup is open); 1: drawn; 2: drawn just
 // behind the lowest session panel window, which exists.

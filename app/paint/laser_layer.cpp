@@ -202,7 +202,8 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     }
     if (!LocalLaserTrail().empty()) RequestAnimation("laser-trail");
     if (send == LaserSend::kEnded)
-        SendLaserPointer(loop.session, laser.last_sent_x, laser.last_sent_y, false, binding.pointer_size, colour, plate);
+        SendLaserPointer(loop.session, laser.last_sent_x, laser.last_sent_y, false, binding.pointer_size, colour,
+                         plate);
     DrawRemoteLasers(loop, binding, now);
     draw_list->PopClipRect();
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "app/loop/player_loop/player_loop.h"
 #include "platform/user_name.h"
 #include "session/drawing_exchange_tables.h"
@@ -22,7 +21,10 @@ AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
         const std::string name = OsUserName();
         return name.empty() ? std::string("User") : name;
     }();
-    return MakeAuthorStamp(loop.session.local.name, PackRgb24(loop.session.local.colour[0], loop.session.local.colour[1], loop.session.local.colour[2]), system_user);
+    return MakeAuthorStamp(
+        loop.session.local.name,
+        PackRgb24(loop.session.local.colour[0], loop.session.local.colour[1], loop.session.local.colour[2]),
+        system_user);
 }
 
 // A seat of a session that is not its host proposes its drawings to the host.

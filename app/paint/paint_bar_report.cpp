@@ -25,7 +25,9 @@ bool Recent(int64_t frame, int64_t now) { return frame >= 0 && frame + 2 >= now;
 
 const char* HistoryWord(int32_t state) { return state == 2 ? "hovered" : state == 1 ? "available" : "unavailable"; }
 
-json ColourArray(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
+json ColourArray(const std::array<float, 4>& colour) {
+    return json::array({colour[0], colour[1], colour[2], colour[3]});
+}
 
 bool Inside(const ItemRect& inner, const ItemRect& outer) {
     return inner.drawn && outer.drawn && inner.min_x >= outer.min_x && inner.min_y >= outer.min_y &&
@@ -131,16 +133,20 @@ json BarGeometryJson(const BarGeometryKey& key) {
                    {"dragging", grip && report.dragging}};
     const PaintBarPlace& place = key.place;
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
-    bar["place"] = {{"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
+    bar["place"] = {
+        {"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
     json swatches = json::array();
     json items = json::array();
     json popovers = json::array();
     if (drawn)
         for (const PaintBarSwatch& swatch : report.swatches)
-            swatches.push_back({{"label", swatch.label}, {"color", ColourArray(swatch.colour)}, {"rect", ItemRectJson(swatch.rect)}});
+            swatches.push_back(
+                {{"label", swatch.label}, {"color", ColourArray(swatch.colour)}, {"rect", ItemRectJson(swatch.rect)}});
     if (bar_drawn)
         for (const PaintBarItem& item : report.items)
-            items.push_back({{"item", item.item}, {"group", item.group}, {"rect", ItemRectJson(item.rect)},
+            items.push_back({{"item", item.item},
+                             {"group", item.group},
+                             {"rect", ItemRectJson(item.rect)},
                              {"inside_bar", Inside(item.rect, report.rect)}});
     if (drawn) popovers = report.open_popovers;
     bar["list_swatches"] = std::move(swatches);
@@ -148,13 +154,11 @@ json BarGeometryJson(const BarGeometryKey& key) {
     bar["popovers"] = std::move(popovers);
     bar["presets_popover"] = Recent(report.presets_popover_frame, now) ? ItemRectJson(report.presets_popover) : json();
     const bool history = skinned && (drawn || Recent(report.history_frame, now));
-    bar["history"] = history ? json{{"undo", HistoryWord(report.undo_state)},
-                                      {"redo", HistoryWord(report.redo_state)},
-                                      {"clear", HistoryWord(report.clear_state)},
-                                      {"undo_steps", report.undo_steps},
-                                      {"redo_steps", report.redo_steps},
-                                      {"strokes", report.strokes}}
-                               : json();
+    bar["history"] = history
+                         ? json{{"undo", HistoryWord(report.undo_state)},   {"redo", HistoryWord(report.redo_state)},
+                                {"clear", HistoryWord(report.clear_state)}, {"undo_steps", report.undo_steps},
+                                {"redo_steps", report.redo_steps},          {"strokes", report.strokes}}
+                         : json();
     return bar;
 }
 
@@ -165,7 +169,6 @@ std::vector<JsonMemberText> PaintBarGeometryTexts(int64_t now) {
     const BarGeometryKey key = BarGeometryKeyAt(now);
     return kept.For("paint_bar", key, [&key] { return BarGeometryJson(key); });
 }
-
 
 bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {
     int64_t last_bar = -1, last_picture = -1;
@@ -200,11 +203,14 @@ std::vector<ShownWindow> ShownWindowsInOrder() {
             if (!window->WasActive || window->Hidden || window->RootWindow != window) continue;
             const bool tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
             if (tooltip != tooltips) continue;
-            shown.push_back({window->Name, tooltip, (window->Flags & ImGuiWindowFlags_Popup) != 0,
-                             (window->Flags & ImGuiWindowFlags_Modal) != 0, std::strcmp(window->Name, "Viewport") == 0,
-                             std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0,
-                             {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
-                              window->Pos.y + window->Size.y}});
+            shown.push_back(
+                {window->Name,
+                 tooltip,
+                 (window->Flags & ImGuiWindowFlags_Popup) != 0,
+                 (window->Flags & ImGuiWindowFlags_Modal) != 0,
+                 std::strcmp(window->Name, "Viewport") == 0,
+                 std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0,
+                 {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}});
         }
     }
     return shown;
@@ -218,9 +224,7 @@ struct PaintOverDrawnKey {
     bool operator==(const PaintOverDrawnKey&) const = default;
 };
 
-PaintOverDrawnKey PaintOverDrawnKeyAt(int64_t now) {
-    return {ShownWindowsInOrder(), BarReportKeyAt(now)};
-}
+PaintOverDrawnKey PaintOverDrawnKeyAt(int64_t now) { return {ShownWindowsInOrder(), BarReportKeyAt(now)}; }
 
 // "display_order" and "bar": the windows with their kinds, and the floating
 // bar's place among them.

@@ -28,7 +28,8 @@ void CopyDrawings(const DrawingsMap& map, int32_t frame) {
     const std::vector<int32_t> selected = SelectionOn(&map, frame);
     std::vector<Stroke> copied;
     for (int32_t index : selected)
-        if (index >= 0 && index < static_cast<int32_t>(strokes.size())) copied.push_back(strokes[static_cast<std::size_t>(index)]);
+        if (index >= 0 && index < static_cast<int32_t>(strokes.size()))
+            copied.push_back(strokes[static_cast<std::size_t>(index)]);
     DrawingsClipboard() = copied.empty() ? strokes : std::move(copied);
     DrawingsClipboardFrames().copied = ImGui::GetFrameCount();
 }

@@ -98,7 +98,8 @@ void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const Shown
     if (!sample || !sample(rgb)) return;
     LivePaintSettings& live = LivePaint();
     for (int channel = 0; channel < 3; ++channel)
-        live.color[static_cast<size_t>(channel)] = std::isfinite(rgb[channel]) ? std::clamp(rgb[channel], 0.0f, 1.0f) : 0.0f;
+        live.color[static_cast<size_t>(channel)] =
+            std::isfinite(rgb[channel]) ? std::clamp(rgb[channel], 0.0f, 1.0f) : 0.0f;
     live.color[3] = live.opacity;
     live.has_color = true;
 }
@@ -107,8 +108,8 @@ void RunViewerColourPicker(PlayerLoop& loop, const PaintCanvasContext& context) 
     const PictureMapping& m = context.mapping;
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const bool over_picture = pointer.x >= m.x && pointer.y >= m.y && pointer.x < m.x + m.w && pointer.y < m.y + m.h;
-    const bool pressed = context.hovered && over_picture && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-                         !ImGui::IsAnyItemHovered();
+    const bool pressed =
+        context.hovered && over_picture && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered();
     const auto sample = [&loop, &m, pointer](float rgb[3]) {
         const PixelPoint p = PictureFractionOfPoint(pointer.x, pointer.y, m.x, m.y, m.w, m.h, m.flip_x, m.flip_y);
         return SamplePixelAt(loop.state, loop.shown.choice.picture_a, loop.shown.choice.picture_b, p.x, p.y, rgb);

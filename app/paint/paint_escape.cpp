@@ -28,9 +28,10 @@ bool RecentPaintFrame(int64_t frame, int64_t now) { return frame >= 0 && frame +
 
 nlohmann::json PressJson(const SelectPressRecord& press) {
     if (!press.set) return nullptr;
-    return {{"frame", press.frame},       {"at", {press.x, press.y}}, {"track", press.track},
-            {"image_frame", press.image_frame}, {"strokes", press.strokes}, {"hit", press.hit},
-            {"handle", press.handle},     {"press", press.press}};
+    return {{"frame", press.frame},     {"at", {press.x, press.y}},
+            {"track", press.track},     {"image_frame", press.image_frame},
+            {"strokes", press.strokes}, {"hit", press.hit},
+            {"handle", press.handle},   {"press", press.press}};
 }
 
 nlohmann::json LetGoJson(const SelectionLetGo& let_go) {
@@ -43,7 +44,8 @@ nlohmann::json LetGoJson(const SelectionLetGo& let_go) {
 std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
     if (facts.pen_menu_frame + 1 >= facts.now) return "pen_menu";
     // The Escape that ended typing, read again as the next frame begins, is the field's too.
-    if (facts.typing || RecentPaintFrame(facts.escape_frame, facts.now) || RecentPaintFrame(facts.typed_closed_frame, facts.now))
+    if (facts.typing || RecentPaintFrame(facts.escape_frame, facts.now) ||
+        RecentPaintFrame(facts.typed_closed_frame, facts.now))
         return "field";
     if (facts.gesture) return "gesture";
     if (facts.selected) return "selection";
@@ -67,8 +69,10 @@ bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
     PaintEscapeRecord& record = EscapeRecord();
     record = {PaintEscapeTaker(facts), facts.now};
     if (record.taken_for == "gesture") CancelSelectGestureOnScreen(loop);
-    else if (record.taken_for == "selection") LetGoOfSelection("Escape");
-    else if (record.taken_for == "select_bar") loop.keys.selection_mode = false;
+    else if (record.taken_for == "selection")
+        LetGoOfSelection("Escape");
+    else if (record.taken_for == "select_bar")
+        loop.keys.selection_mode = false;
     return record.taken_for != "none";
 }
 
@@ -82,7 +86,8 @@ void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, 
 
     const HeldDrawingsReport& held = LastHeldDrawings();
     nlohmann::json& hold = paint_over["hold"];
-    hold["drawn"] = {RecentPaintFrame(held.frame[0], now) ? held.drawn[0] : 0, RecentPaintFrame(held.frame[1], now) ? held.drawn[1] : 0};
+    hold["drawn"] = {RecentPaintFrame(held.frame[0], now) ? held.drawn[0] : 0,
+                     RecentPaintFrame(held.frame[1], now) ? held.drawn[1] : 0};
     hold["index_builds"] = held.index_builds;
 
     const StrokeTextureCache& textures = ViewerStrokeTextures();

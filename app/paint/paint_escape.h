@@ -18,14 +18,14 @@ struct PaintEscapeRecord {
 
 // The facts the decision reads, so it can be tried without a window.
 struct PaintEscapeFacts {
-    int64_t now = 0;                 // the interface frame
-    int64_t pen_menu_frame = -100;   // the frame the pen's quick menu was last drawn open
-    bool typing = false;             // a paint value's field is open
-    int64_t escape_frame = -100;     // the frame typing last ended with Escape
-    int64_t typed_closed_frame = -1; // the frame the last typing ended
-    bool gesture = false;            // a select gesture is under way
-    bool selected = false;           // drawings are selected
-    bool select_bar = false;         // the select tool is in hand with its bar
+    int64_t now = 0;                  // the interface frame
+    int64_t pen_menu_frame = -100;    // the frame the pen's quick menu was last drawn open
+    bool typing = false;              // a paint value's field is open
+    int64_t escape_frame = -100;      // the frame typing last ended with Escape
+    int64_t typed_closed_frame = -1;  // the frame the last typing ended
+    bool gesture = false;             // a select gesture is under way
+    bool selected = false;            // drawings are selected
+    bool select_bar = false;          // the select tool is in hand with its bar
 };
 // What takes the press, "none" when no painting feature does.
 std::string PaintEscapeTaker(const PaintEscapeFacts& facts);

@@ -41,7 +41,8 @@ TabletPen PenOnScreen() {
     const AutomationPen& script = AutomationPenState();
     const AutomationPointer& pointer = AutomationPointerState();
     if (!pointer.active || !script.active) return TabletPenState();
-    const float pressure = script.has_pressure ? std::min(std::round(script.pressure * 1024.0f), 1024.0f) / 1024.0f : 1.0f;
+    const float pressure =
+        script.has_pressure ? std::min(std::round(script.pressure * 1024.0f), 1024.0f) / 1024.0f : 1.0f;
     return {true, pointer.down, script.eraser, script.barrel, script.has_pressure, pressure};
 }
 
@@ -55,7 +56,8 @@ void FollowPenEraserEnd(PlayerLoop& loop) {
     const bool touching = EraserEndTouches(pointer_active, left_down || AutomationPointerState().down);
     const int32_t tool = FollowEraserEnd(end, touching, busy, loop.state.paint_tool);
     if (tool != loop.state.paint_tool)
-        WriteDebugLog("[Paint] the pen's eraser end " + std::string(end.on ? "takes the Eraser" : "gives the tool back"));
+        WriteDebugLog("[Paint] the pen's eraser end " +
+                      std::string(end.on ? "takes the Eraser" : "gives the tool back"));
     loop.state.paint_tool = tool;
 }
 

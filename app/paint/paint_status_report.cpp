@@ -56,7 +56,9 @@ json StrokeSummaryJson(const Stroke& stroke) {
             {"text", stroke.text}};
 }
 
-json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
+json ColourJson(const std::array<float, 4>& colour) {
+    return json::array({colour[0], colour[1], colour[2], colour[3]});
+}
 
 // The box handles the overlay draws and the centre a turn goes about.
 json HandlesJson(const SelectionOverlayReport& overlay) {
@@ -105,8 +107,10 @@ json SelectionJson(const PlayerLoop& loop) {
             {"undo_steps", undo_steps},
             {"nudges", overlay.nudges},
             {"keys_answer", SelectionKeysFrame() >= 0 && SelectionKeysFrame() + 1 >= ImGui::GetFrameCount()},
-            {"gesture", {{"kind", GestureKindName(overlay.gesture)}, {"handle", SelectionHandleName(overlay.handle)},
-                         {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
+            {"gesture",
+             {{"kind", GestureKindName(overlay.gesture)},
+              {"handle", SelectionHandleName(overlay.handle)},
+              {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
             {"box", drawn ? json::array({overlay.box[0], overlay.box[1], overlay.box[2], overlay.box[3]}) : json()},
             {"rotate_cue", drawn ? json::array({overlay.rotate_cue[0], overlay.rotate_cue[1], overlay.rotate_cue[2],
                                                 overlay.rotate_cue[3]})
@@ -145,31 +149,32 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
     const std::array<float, 4>& seat = loop.session.local.colour;
     const ProposalBook& book = SentProposals();
     json snapshot = {{"tool", loop.state.paint_tool},
-            {"tool_name", PaintToolLabel(loop.state.paint_tool, tools.shape_kind)},
-            {"shape", tools.shape_kind},
-            {"select_kept", loop.keys.selection_mode},
-            {"settings", {{"size", live.size}, {"opacity", live.opacity}, {"feather", live.softness}}},
-            {"eraser",
-             {{"before", EraserMemoryState().before},
-              {"size", tools.eraser_size},
-              {"holds_settings", EraserMemoryState().holds_settings},
-              {"previous_tool", ToolToGoBackTo()}}},
-            {"masks",
-             {{"kept", ViewerStrokeTextures().kept()},
-              {"empty_kept", ViewerStrokeTextures().empty_kept()},
-              {"built_last_frame", ViewerStrokeTextures().built_this_frame()},
-              {"built_total", ViewerStrokeTextures().built()},
-              {"hits_total", ViewerStrokeTextures().hits()}}},
-            {"pen", PenSnapshotJson()},
-            {"onion", std::move(onion_json)},
-            {"colour",
-             {{"session", loop.session.session_active},
-              {"start", ColourJson(DefaultPaintColor())},
-              {"participant", json::array({seat[0], seat[1], seat[2]})}}},
-            {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
-            {"selection", SelectionJson(loop)},
-            {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+                     {"tool_name", PaintToolLabel(loop.state.paint_tool, tools.shape_kind)},
+                     {"shape", tools.shape_kind},
+                     {"select_kept", loop.keys.selection_mode},
+                     {"settings", {{"size", live.size}, {"opacity", live.opacity}, {"feather", live.softness}}},
+                     {"eraser",
+                      {{"before", EraserMemoryState().before},
+                       {"size", tools.eraser_size},
+                       {"holds_settings", EraserMemoryState().holds_settings},
+                       {"previous_tool", ToolToGoBackTo()}}},
+                     {"masks",
+                      {{"kept", ViewerStrokeTextures().kept()},
+                       {"empty_kept", ViewerStrokeTextures().empty_kept()},
+                       {"built_last_frame", ViewerStrokeTextures().built_this_frame()},
+                       {"built_total", ViewerStrokeTextures().built()},
+                       {"hits_total", ViewerStrokeTextures().hits()}}},
+                     {"pen", PenSnapshotJson()},
+                     {"onion", std::move(onion_json)},
+                     {"colour",
+                      {{"session", loop.session.session_active},
+                       {"start", ColourJson(DefaultPaintColor())},
+                       {"participant", json::array({seat[0], seat[1], seat[2]})}}},
+                     {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
+                     {"selection", SelectionJson(loop)},
+                     {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
+                     {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(),
+                                                           ProposalChipsJson())}};
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
     return snapshot;
 }
@@ -192,31 +197,34 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
         const ToolSettings& entry = table.entries[static_cast<std::size_t>(i)];
-        tools[ToolSettingsKey(i)] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing ? LiveToolSettings(live)
-                                                                 : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
+        tools[ToolSettingsKey(i)] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing
+                                                      ? LiveToolSettings(live)
+                                                      : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
     }
     json presets = json::array();
     for (const PaintPreset& preset : PaintPresets()) presets.push_back(preset.name);
     const PaintToolState& state = PaintTools();
     json bar = {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
-            {"color", ColourJson(live.color)},
-            {"values", {{"size", live.size},
-                        {"opacity", live.opacity},
-                        {"softness", live.softness},
-                        {"size_1080p", size_1080p},
-                        {"size_text", FormatPaintValue(3, size_1080p)},
-                        {"opacity_text", FormatPaintValue(4, live.opacity)},
-                        {"softness_text", FormatPaintValue(5, live.softness)}}},
-            {"tools", std::move(tools)},
-            {"settings_of", SettingsOfJson(table)},
-            {"drawings_shown", state.drawings_shown},
-            {"presets", std::move(presets)},
-            {"onion", state.onion_on},
-            {"select_mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
-            {"clipboard", {{"strokes", DrawingsClipboard().size()},
-                           {"copied_frame", DrawingsClipboardFrames().copied},
-                           {"pasted_frame", DrawingsClipboardFrames().pasted}}},
-            {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
+                {"color", ColourJson(live.color)},
+                {"values",
+                 {{"size", live.size},
+                  {"opacity", live.opacity},
+                  {"softness", live.softness},
+                  {"size_1080p", size_1080p},
+                  {"size_text", FormatPaintValue(3, size_1080p)},
+                  {"opacity_text", FormatPaintValue(4, live.opacity)},
+                  {"softness_text", FormatPaintValue(5, live.softness)}}},
+                {"tools", std::move(tools)},
+                {"settings_of", SettingsOfJson(table)},
+                {"drawings_shown", state.drawings_shown},
+                {"presets", std::move(presets)},
+                {"onion", state.onion_on},
+                {"select_mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
+                {"clipboard",
+                 {{"strokes", DrawingsClipboard().size()},
+                  {"copied_frame", DrawingsClipboardFrames().copied},
+                  {"pasted_frame", DrawingsClipboardFrames().pasted}}},
+                {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
     return bar;
 }
 
@@ -228,7 +236,8 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
         const DrawingsMap& map = shown.map();
         if (auto found = map.find(frame); found != map.end())
             for (const Stroke& stroke : found->second.strokes) strokes.push_back(StrokeSummaryJson(stroke));
-        return json{{"frame", frame}, {"strokes", std::move(strokes)}, {"row", shown.row()}, {"version", shown.version()}};
+        return json{
+            {"frame", frame}, {"strokes", std::move(strokes)}, {"row", shown.row()}, {"version", shown.version()}};
     };
     json b = track_json(1);
     // A clip on B that is no row keeps its drawings with its media, saved with the playlist.
@@ -237,8 +246,12 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     b["clip"] = loose;
     b["home"] = on_row ? "row" : !loose.empty() && !MediaKeyOf(loose).empty() ? "clip" : "none";
     const PaintFlushRecord& flush = LastPaintFlush();
-    const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
-                                            : json();
-    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", Playlist().KeptClipsWithDrawings()}, {"last_flush", last_flush},
-            {"text_caret", TextEditCaret()}, {"drawn_frame_pictures", DrawnFramePicturesJson()}};
+    const json last_flush =
+        flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}} : json();
+    return {{"a", track_json(0)},
+            {"b", std::move(b)},
+            {"clips_off_the_rows", Playlist().KeptClipsWithDrawings()},
+            {"last_flush", last_flush},
+            {"text_caret", TextEditCaret()},
+            {"drawn_frame_pictures", DrawnFramePicturesJson()}};
 }

@@ -60,7 +60,8 @@ void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, Drawing
     }
     FrameAnnotations& entry = map[frame];
     PushFrameHistory(entry);
-    MoveStrokes(entry.strokes, selected, (viewer.flip_horizontal ? -dx : dx) / rect.width, (viewer.flip_vertical ? -dy : dy) / rect.height);
+    MoveStrokes(entry.strokes, selected, (viewer.flip_horizontal ? -dx : dx) / rect.width,
+                (viewer.flip_vertical ? -dy : dy) / rect.height);
     CommitFrameDrawings(PaintTrack(), frame, true);
     CountSelectionNudge();
 }
@@ -94,14 +95,17 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.command(kCommandColorPicker, false)) ToggleTool(tool, kToolColorPicker);
     if (keys.command(kCommandSquare, false)) {
         if (tool == kStrokeShape && kind == 0) tool = -1;
-        else tool = kStrokeShape, kind = 0;
+        else
+            tool = kStrokeShape, kind = 0;
     }
     if (keys.command(kCommandCircle, false)) {
         if (tool == kStrokeShape && kind == 1) tool = -1;
-        else tool = kStrokeShape, kind = 1;
+        else
+            tool = kStrokeShape, kind = 1;
     }
     // The lasso wins when both fire; not while the selection is being dragged.
-    const bool rectangle = keys.command(kCommandSelectRectangle, false), lasso = keys.command(kCommandSelectLasso, false);
+    const bool rectangle = keys.command(kCommandSelectRectangle, false),
+               lasso = keys.command(kCommandSelectLasso, false);
     if ((rectangle || lasso) && !SelectGestureUnderWay()) {
         const int32_t mode = lasso ? kSelectLasso : kSelectRectangle;
         if (SelectModeKind() != mode) LetGoOfSelection("select mode changed");
@@ -171,7 +175,8 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     // A send to a step under 6 s old is undone before any drawing.
     if (keys.command(kCommandUndo, false) && !UndoLastSend()) UndoDrawingsOnScreen(loop);
     if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(loop);
-    if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
+    if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame]))
+        CommitFrameDrawings(PaintTrack(), frame, true);
     if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);
     if (keys.command(kCommandPaste, false)) PasteDrawings(loop, shown, frame);
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;

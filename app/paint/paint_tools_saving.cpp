@@ -77,7 +77,8 @@ void SavePaintTools(int32_t frame) {
     const std::string home = PaintToolsHomeFile();
     if (home.empty() || value == saves.last_written) return;
     if (KeepPaintToolsInProfile(home, value)) saves.last_written = value;
-    else WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
+    else
+        WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
 }
 
 // Half a second after the last change, and never while a button is held.
@@ -89,7 +90,8 @@ void KeepPaintToolsSaved(int32_t frame) {
         saves.last_seen = snap;
         saves.last_change = now;
     }
-    if (PaintToolsStateEqual(saves.last_seen, saves.last_saved) || ImGui::IsMouseDown(0) || ImGui::IsMouseDown(1)) return;
+    if (PaintToolsStateEqual(saves.last_seen, saves.last_saved) || ImGui::IsMouseDown(0) || ImGui::IsMouseDown(1))
+        return;
     if (now - saves.last_change < 0.5) {
         RequestRedrawAt(saves.last_change + 0.5);
         return;

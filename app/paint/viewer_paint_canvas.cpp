@@ -61,8 +61,9 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     const ViewerDrawState& viewer = MainViewerDrawState();
     PaintCanvasContext context;
     context.draw_list = ImGui::GetWindowDrawList();
-    context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-                       viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
+    context.mapping = {
+        state.picture_rect.x,   state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
+        viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     context.frame = DrawingFrameOfTrack(loop, shown.track());
     context.drawings = &shown.map();
     context.track = shown.track();
@@ -98,7 +99,8 @@ void DrawEssentialPaintRow(const PaintBarContext& bar) {
     const EssentialDrawn& drawn = EssentialLastDrawn();
     const ItemRect& toolbar = drawn.toolbar.bar;
     const float gap = std::round(4.0f * (bar.scale > 0.0f ? bar.scale : 1.0f));
-    const bool under_toolbar = toolbar.drawn && !drawn.toolbar.folded && drawn.toolbar_frame + 2 >= ImGui::GetFrameCount();
+    const bool under_toolbar =
+        toolbar.drawn && !drawn.toolbar.folded && drawn.toolbar_frame + 2 >= ImGui::GetFrameCount();
     const float x = under_toolbar ? toolbar.min_x : bar.viewer_x + 2.0f * gap;
     const float y = under_toolbar ? toolbar.max_y + gap : bar.bottom - bar.viewer_height + 2.0f * gap;
     DrawPaintBarEssentialRow(bar, x, y);
@@ -159,7 +161,8 @@ int32_t TrackUnderPointer(const PlayerLoop& loop) {
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const ViewerDrawState& viewer = MainViewerDrawState();
     const PictureRect& rect = loop.state.picture_rect;
-    const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
+    const WipeViewGeometry view{
+        rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     const float fraction = WipePositionAtPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
     return fraction > loop.state.wipe_position ? 1 : 0;
 }
@@ -235,9 +238,7 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
 }  // namespace
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
-void ConnectPaintLayer() {
-    DrawingCommits().mark_changed = MarkDrawingsChanged;
-}
+void ConnectPaintLayer() { DrawingCommits().mark_changed = MarkDrawingsChanged; }
 
 namespace {
 
@@ -264,7 +265,8 @@ std::vector<CommandEntry> PaintCommands() {
 
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
-    const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
+    const bool tool_taken =
+        OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
     UpdatePenInput(loop);
     FollowPenEraserEnd(loop);
     NoteTrackBClipPath(loop.facts.key_path_b);

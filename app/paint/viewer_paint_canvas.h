@@ -18,4 +18,3 @@ std::vector<CommandEntry> PaintCommands();
 // Inside the viewer window, after the picture: pointer input and the drawings.
 // True while the A/B divider has the pointer (hovered or dragged).
 bool RunPaintCanvas(PlayerLoop& loop);
-

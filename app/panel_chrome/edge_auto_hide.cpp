@@ -21,9 +21,8 @@ std::array<AutoHideHandle, 3> PlaceHandles(const AutoHidePanelsInput& in) {
     handles[kAutoHideRight] = {in.work_x + in.work_w - kEdgeHandleInset, middle, false};
     handles[kAutoHideTop] = {in.work_x + in.work_w / 2.0f, in.work_y + kEdgeHandleInset, false};
     const float below_top = in.pointer_y - in.work_y;
-    handles[kAutoHideTop].hot =
-        std::fabs(in.pointer_x - handles[kAutoHideTop].x) <= kHandleHotHalfWidth && below_top >= 0.0f &&
-        below_top <= kTopEdgeZone;
+    handles[kAutoHideTop].hot = std::fabs(in.pointer_x - handles[kAutoHideTop].x) <= kHandleHotHalfWidth &&
+                                below_top >= 0.0f && below_top <= kTopEdgeZone;
     const bool at_mid_height = std::fabs(in.pointer_y - middle) <= kHandleHotHalfHeight;
     handles[kAutoHideLeft].hot = at_mid_height && in.pointer_x - in.work_x <= kTopEdgeZone;
     handles[kAutoHideRight].hot = at_mid_height && in.work_x + in.work_w - in.pointer_x <= kTopEdgeZone;
@@ -34,7 +33,8 @@ void PinFromHandles(const AutoHidePanelsInput& in, const std::array<AutoHideHand
                     std::array<AutoHideReveal, 3>& reveals) {
     for (size_t i = 0; i < handles.size(); ++i) {
         const AutoHideHandle& h = handles[i];
-        const bool close = std::fabs(in.pointer_x - h.x) <= kHandlePinReach && std::fabs(in.pointer_y - h.y) <= kHandlePinReach;
+        const bool close =
+            std::fabs(in.pointer_x - h.x) <= kHandlePinReach && std::fabs(in.pointer_y - h.y) <= kHandlePinReach;
         if (h.hot && (in.button_clicked || close)) reveals[i].pin_time = in.now + kHandlePinAhead;
     }
 }
@@ -60,7 +60,8 @@ struct EdgeFacts {
     double dwell = 0.0;
 };
 
-void DecideEdge(const AutoHidePanelsInput& in, const EdgeFacts& facts, AutoHideEdgeState& edge, AutoHideReveal& reveal) {
+void DecideEdge(const AutoHidePanelsInput& in, const EdgeFacts& facts, AutoHideEdgeState& edge,
+                AutoHideReveal& reveal) {
     const Pin followed = FollowPin(reveal, in.now);
     const bool pin = followed == Pin::Holds;
     if (followed != Pin::None) edge.shown = pin;

@@ -7,14 +7,14 @@
 // record per tick, tested without a window. Main thread.
 #include <array>
 
-inline constexpr double kShowAllSeconds = 2.0;     // everything shows at first, so the user sees what there is
-inline constexpr double kSideDwellSeconds = 0.2;   // a side panel's rest at its edge
-inline constexpr double kTopDwellSeconds = 0.12;   // the top bar's
-inline constexpr double kEdgeGraceSeconds = 0.8;   // away this long before an element goes
-inline constexpr double kPinHoldSeconds = 2.0;     // a pinned element holds this long past its pin time
-inline constexpr double kHandlePinAhead = 10.0;    // a handle pins its element this far ahead
-inline constexpr float kEdgeDwellZone = 30.0f;     // pixels (times the scale) at a side edge
-inline constexpr float kSideKeepZone = 400.0f;     // a shown side panel stays while the pointer is this near its edge
+inline constexpr double kShowAllSeconds = 2.0;    // everything shows at first, so the user sees what there is
+inline constexpr double kSideDwellSeconds = 0.2;  // a side panel's rest at its edge
+inline constexpr double kTopDwellSeconds = 0.12;  // the top bar's
+inline constexpr double kEdgeGraceSeconds = 0.8;  // away this long before an element goes
+inline constexpr double kPinHoldSeconds = 2.0;    // a pinned element holds this long past its pin time
+inline constexpr double kHandlePinAhead = 10.0;   // a handle pins its element this far ahead
+inline constexpr float kEdgeDwellZone = 30.0f;    // pixels (times the scale) at a side edge
+inline constexpr float kSideKeepZone = 400.0f;    // a shown side panel stays while the pointer is this near its edge
 inline constexpr float kTopEdgeZone = 35.0f;
 inline constexpr float kTopKeepBelowBar = 90.0f;
 inline constexpr float kNearBottomBar = 250.0f;
@@ -43,16 +43,16 @@ struct AutoHideReveal {
 };
 
 struct AutoHidePanelsInput {
-    float pointer_x = -1.0f, pointer_y = -1.0f;     // screen pixels
+    float pointer_x = -1.0f, pointer_y = -1.0f;                        // screen pixels
     float work_x = 0.0f, work_y = 0.0f, work_w = 0.0f, work_h = 0.0f;  // the main window's work area
     float view_x = 0.0f, view_y = 0.0f, view_w = 0.0f;                 // and its whole rectangle
     float scale = 1.0f;
     double now = 0.0;
-    float step = 0.0f;            // the frame time, capped at 1/30 s
-    float rate = 6.0f;            // fraction per second
+    float step = 0.0f;  // the frame time, capped at 1/30 s
+    float rate = 6.0f;  // fraction per second
     bool button_down = false;
     bool button_clicked = false;
-    bool tool_free = true;        // no drawing tool, or the laser pointer
+    bool tool_free = true;  // no drawing tool, or the laser pointer
     bool bottom_bar_shown = false;
     bool top_bar_shown = false;
     float top_bar_bottom = 0.0f;  // screen y of the top bar's lower edge

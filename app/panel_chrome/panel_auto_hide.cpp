@@ -141,8 +141,8 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
         panels.saved_choices = panels.choices;
         panels.entered_at = now;
         panels.peek_since.fill(-1.0);
-        panels.flags = PanelOpenFlagsFor(kPanelsEnterFullScreen, panels.saved_flags, HiddenByLayout(panels.layout),
-                                         presentation);
+        panels.flags =
+            PanelOpenFlagsFor(kPanelsEnterFullScreen, panels.saved_flags, HiddenByLayout(panels.layout), presentation);
         // Full screen opens on the picture alone; the panels come when called.
         panels.slides = PanelSlides{};
     } else if (!full_screen && panels.previous_full_screen) {

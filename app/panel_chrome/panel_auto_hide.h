@@ -11,8 +11,8 @@
 #include "app/panel_chrome/edge_auto_hide.h"
 #include "playback/panel_flags.h"
 
-inline constexpr float kPanelSlideSpeed = 6.0f;           // slide amount per second
-inline constexpr float kLongestSlideStep = 1.0f / 30.0f;  // a slow frame does not jump
+inline constexpr float kPanelSlideSpeed = 6.0f;            // slide amount per second
+inline constexpr float kLongestSlideStep = 1.0f / 30.0f;   // a slow frame does not jump
 inline constexpr double kQuietAfterFullScreenEntry = 2.0;  // seconds without edge reveals
 inline constexpr double kPeekSeconds = 2.0;                // a panel command shows a hidden panel this long
 inline constexpr float kBottomEdgeZone = 30.0f;            // pixels at the bottom that call the timeline
@@ -28,15 +28,15 @@ inline constexpr double kTimelineRevealDelay = 0.35;  // the pointer rests at th
 inline constexpr double kTimelineHideDelay = 0.8;     // and has left it this long before it hides
 
 struct TimelineAutoHideInput {
-    double now = 0.0;             // seconds
-    bool forced = false;          // pinned, a peek or the shortcut
-    bool in_zone = false;         // the pointer is in the work area and may call the timeline
+    double now = 0.0;      // seconds
+    bool forced = false;   // pinned, a peek or the shortcut
+    bool in_zone = false;  // the pointer is in the work area and may call the timeline
     float pointer_y = 0.0f;
-    float reveal_line = 0.0f;     // the bottom of the area - 30 x scale
-    float keep_line = 0.0f;       // the bottom of the area - the timeline's height
+    float reveal_line = 0.0f;  // the bottom of the area - 30 x scale
+    float keep_line = 0.0f;    // the bottom of the area - the timeline's height
     bool button_held = false;
-    bool tool_allows = true;      // no drawing tool, or the laser pointer
-    bool comparing = false;       // the A/B wipe moved within the last second
+    bool tool_allows = true;  // no drawing tool, or the laser pointer
+    bool comparing = false;   // the A/B wipe moved within the last second
 };
 
 // Whether the full-screen timeline shows: it comes a moment after the pointer
@@ -57,7 +57,7 @@ struct PanelSlides {
     std::array<float, 4> amount{};    // 0 hidden, 1 in place
     std::array<float, 4> velocity{};  // slide amount per second at the last step
     TimelineAutoHide timeline;
-    AutoHideState edges;                        // the side panels' dwell and grace
+    AutoHideState edges;                           // the side panels' dwell and grace
     std::array<AutoHideReveal, 3> edge_reveals{};  // left (media), right (inspector), top bar
 };
 
@@ -68,7 +68,7 @@ struct FullScreenPanels {
     PanelFlags saved_flags{true, true, true, true};
     uint32_t saved_layout = 0;
     PanelChoices saved_choices;
-    double entered_at = 0.0;                       // when full screen or auto-hide began; 0 never
+    double entered_at = 0.0;                             // when full screen or auto-hide began; 0 never
     std::array<double, 3> peek_since{-1.0, -1.0, -1.0};  // timeline, media, inspector; -1 none
     PanelSlides slides;
     bool previous_full_screen = false;
@@ -103,11 +103,11 @@ struct AutoHideInput {
     float step = 0.0f;                           // seconds, already capped
     double now = 0.0;                            // seconds, for the timeline's delays
     float speed = kPanelSlideSpeed;
-    bool button_down = false;        // a drag that started elsewhere does not call a panel
-    bool pointer_tool_free = true;   // no drawing tool, or only the laser pointer
-    bool just_entered = false;       // full screen began moments ago
+    bool button_down = false;       // a drag that started elsewhere does not call a panel
+    bool pointer_tool_free = true;  // no drawing tool, or only the laser pointer
+    bool just_entered = false;      // full screen began moments ago
     float scale = 1.0f;
-    AutoHidePanelsInput edges;       // the side panels' and top bar's record; its pins and use come from above
+    AutoHidePanelsInput edges;  // the side panels' and top bar's record; its pins and use come from above
 };
 
 struct AutoHideResult {

@@ -56,12 +56,11 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 
 }  // namespace
 
-
 float TitleButtonsRoom(int32_t buttons) {
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || buttons <= 0 || !IsDockedWindowWithOwnHeader(window)) return 0.0f;
-    const float leftmost =
-        TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), buttons).Min.x - std::round(2.0f * UiScale());
+    const float leftmost = TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), buttons).Min.x -
+                           std::round(2.0f * UiScale());
     return std::max(0.0f, window->WorkRect.Max.x - leftmost);
 }
 

@@ -45,9 +45,7 @@ std::string EnlargeablePanelUnderPointer() {
 
 }  // namespace
 
-bool PanelsAutoHideActive() {
-    return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels;
-}
+bool PanelsAutoHideActive() { return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels; }
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
     if (!PanelKindInfoFor(kind).copyable) return 0;

@@ -12,5 +12,5 @@ struct WindowChromeState {
     WindowFrameState frame;
     float bar_height = 0.0f;  // this frame's title bar; 0 in full screen
     FullScreenPanels panels;
-    int32_t test_ticks = 0;             // the full-screen test hook's count
+    int32_t test_ticks = 0;  // the full-screen test hook's count
 };

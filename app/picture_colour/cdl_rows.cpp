@@ -51,7 +51,8 @@ std::string ShotKeyOf(const PlaylistItem& row) {
 json LoadedEvent(int32_t row, bool ok, const ShotCdl& cdl, const std::string& reason) {
     json event = {{"event", "cdl-loaded"}, {"row", row}, {"ok", ok}};
     if (ok) event["cdl"] = CdlStateToJson(cdl);
-    else event["reason"] = reason;
+    else
+        event["reason"] = reason;
     return event;
 }
 
@@ -79,7 +80,8 @@ std::vector<KeptRow> KeptRows(const CdlLoadRequest& request, bool& superseded) {
     for (size_t i = 0; i < request.rows.size() && i < request.row_paths.size(); ++i) {
         const std::string& path = request.row_paths[i];
         int32_t row = request.rows[i];
-        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size() || playlist.at(static_cast<uint64_t>(row)).path != path) {
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size() ||
+            playlist.at(static_cast<uint64_t>(row)).path != path) {
             row = -1;
             for (uint64_t r = 0; r < playlist.size() && row < 0; ++r)
                 if (playlist.at(r).path == path) row = static_cast<int32_t>(r);
@@ -98,7 +100,8 @@ std::vector<KeptRow> KeptRows(const CdlLoadRequest& request, bool& superseded) {
 ShotCdl RowCdl(int32_t row) {
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).cdl : ShotCdl{};
+    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).cdl
+                                                                    : ShotCdl{};
 }
 
 void ApplyResult(const CdlLoadResult& result, const std::function<void(const std::string&)>& send_event) {
@@ -112,8 +115,10 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
     bool superseded = false;
     const std::vector<KeptRow> kept = KeptRows(request, superseded);
     if (kept.empty()) {
-        ReportFailure(request, superseded ? "a newer change of the shot's CDL came first" : "the shot is no longer in the playlist",
-                      send_event);
+        ReportFailure(
+            request,
+            superseded ? "a newer change of the shot's CDL came first" : "the shot is no longer in the playlist",
+            send_event);
         return;
     }
     std::vector<std::string> keys;
@@ -140,7 +145,8 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
     if (request.from_automation) {
         const std::string reason = result.file_name + " has " + std::to_string(result.document.corrections.size()) +
                                    " corrections and none has the shot's id: give an id";
-        if (send_event) send_event(JsonText(LoadedEvent(kept.front().row, stored > 0, RowCdl(kept.front().row), reason)));
+        if (send_event)
+            send_event(JsonText(LoadedEvent(kept.front().row, stored > 0, RowCdl(kept.front().row), reason)));
         return;
     }
     ShowViewerNotice(CdlShotCountText(stored, static_cast<int32_t>(kept.size()), result.file_name));
@@ -182,8 +188,9 @@ bool QueueCdlFileLoad(const CdlLoadAsk& ask) {
         PlaylistManager& playlist = Playlist();
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         for (const int32_t row : ask.rows) {
-            const std::string path =
-                row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path : "";
+            const std::string path = row >= 0 && static_cast<uint64_t>(row) < playlist.size()
+                                         ? playlist.at(static_cast<uint64_t>(row)).path
+                                         : "";
             request.row_paths.push_back(path);
             Stamps().by_path[path] = request.stamp;
         }
@@ -259,7 +266,8 @@ std::string DrawCdlSection() {
     const int32_t row = CurrentRowOnScreen();
     std::string text;
     if (stamps.pilot) text = stamps.pilot->a_on ? "CDL of the session's pilot" : "";
-    else if (row >= 0) text = RefuseCdlMessage(RowCdl(row));
+    else if (row >= 0)
+        text = RefuseCdlMessage(RowCdl(row));
     return AppendCdlDriverNote(text, ViewerCdlAvailable());
 }
 
@@ -278,7 +286,8 @@ void AddCdlStateReport(json& report) {
 }
 
 void StopCdlLoads(int32_t deadline_ms) {
-    if (!TheCdlLoader().Stop(deadline_ms)) WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");
+    if (!TheCdlLoader().Stop(deadline_ms))
+        WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");
 }
 
 namespace {

@@ -51,9 +51,12 @@ std::optional<ClipColourFacts> RowColourFacts(int32_t row, const std::string& pa
 ClipColourFacts TrackBColourFacts(const std::string& path, int32_t builtin) {
     const TrackBInputSpaceKeep& keep = TrackBInputSpace();
     const bool same_clip = keep.path == path;
-    ClipColourFacts facts{same_clip ? keep.choice.name : std::string(), keep.choice.builtin,
-                          same_clip && keep.hand_set, builtin, path, keep.choice.source};
+    ClipColourFacts facts{same_clip ? keep.choice.name : std::string(),
+                          keep.choice.builtin,
+                          same_clip && keep.hand_set,
+                          builtin,
+                          path,
+                          keep.choice.source};
     AddPictureColourFacts(facts);
     return facts;
 }
-

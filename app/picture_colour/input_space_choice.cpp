@@ -98,7 +98,8 @@ bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save) {
     const bool has_twin = at < ocio.listing.builtin_twins.size() && ocio.listing.builtin_twins[at] >= 0;
     grade.input_space = BuiltinOfListed(ocio.listing, at, grade.input_space);
     if (track == 1) KeepTrackBConfigSpace(listed, grade.input_space);
-    else KeepRowOnScreenConfigSpace(listed, grade.input_space);
+    else
+        KeepRowOnScreenConfigSpace(listed, grade.input_space);
     WriteDebugLog(std::string("[OCIO] input space of track ") + (track == 1 ? "B" : "A") + ": \"" + listed + "\"" +
                   (!has_twin && !OcioViewDrawing() ? " (no built-in twin: the picture is unchanged)" : ""));
     if (save) SaveSessionConfigNow();

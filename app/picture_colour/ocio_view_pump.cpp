@@ -43,23 +43,18 @@ namespace {
 
 constexpr std::size_t kMostCachedViews = 16;
 
-// Fallbacks to the built-in colours, with their notices.
+// Fallbacks to the built-in colours, each with its word in "status" and its notice.
 enum FallbackKind { kNoFallback = 0, kNoDisplayView = 1, kViewFailed = 4 };
 
-const char* FallbackText(int kind) {
-    switch (kind) {
-        case kNoDisplayView: return "the OCIO config has no display and view: built-in colors";
-        case kViewFailed: return "OCIO could not build the view for this clip: built-in colors";
-        default: return "";
-    }
-}
+struct FallbackTexts {
+    const char* word;
+    const char* text;
+};
 
-const char* FallbackWord(int kind) {
-    switch (kind) {
-        case kNoDisplayView: return "no_view";
-        case kViewFailed: return "failed";
-        default: return "";
-    }
+FallbackTexts FallbackOf(int kind) {
+    if (kind == kNoDisplayView) return {"no_view", "the OCIO config has no display and view: built-in colors"};
+    if (kind == kViewFailed) return {"failed", "OCIO could not build the view for this clip: built-in colors"};
+    return {"", ""};
 }
 
 struct ViewEntry {
@@ -112,8 +107,6 @@ struct ViewPipeline {
     uint64_t effective_made_for[2] = {~uint64_t{0}, 0};
     GradeJoinSpace join;
     uint64_t join_made_for = ~uint64_t{0};
-    // The output of the last view that built: its files answered, so the
-    // thumbnails' twins may read them too.
     // The outputs (display, view, look) whose build has come back once: a view
     // switched back to is taken from its entry, so no second answer comes.
     std::unordered_set<std::string> answered_output_keys;
@@ -163,7 +156,7 @@ void SetFallbackNotice(int kind, const std::string& detail) {
     p.fallback_detail = detail;
     RequestMainLoopWake(WakeReason::Other);
     if (kind == kNoFallback) return;
-    ShowViewerNotice(std::string(FallbackText(kind)) + (detail.empty() ? "" : " (" + detail + ")"));
+    ShowViewerNotice(std::string(FallbackOf(kind).text) + (detail.empty() ? "" : " (" + detail + ")"));
     FlushDebugLog();
 }
 
@@ -179,12 +172,14 @@ void TakeConfigResults(int32_t playhead) {
         const OcioConfigChoice chosen_before = state.chosen;
         const int outcome = ApplyOcioConfigResult(state, result);
         if (outcome == 0) {
-            WriteDebugLog("[OCIO] request " + std::to_string(result.request_id) + " ended after a newer choice: dropped");
+            WriteDebugLog("[OCIO] request " + std::to_string(result.request_id) +
+                          " ended after a newer choice: dropped");
             continue;
         }
         const std::string text = OcioConfigResultText(state, outcome);
         if (outcome == 1 && result.request_id == state.startup_request_id) WriteDebugLog("[OCIO] " + text);
-        else ShowViewerNotice(text);
+        else
+            ShowViewerNotice(text);
         if (outcome == 1 && !(state.chosen == chosen_before)) {
             Preferences().ocio_config = state.chosen;
             SaveSessionConfig(playhead);
@@ -233,8 +228,8 @@ OcioViewSpec MakeOcioViewSpec() {
 // The part of a view request every clip shares: the config, the join space and the view.
 std::string OutputKeyOf(const OcioViewSpec& spec) {
     std::string key;
-    for (const std::string& part : {std::to_string(spec.config_generation), spec.join_space, spec.display, spec.view,
-                                    spec.look, spec.cube_path})
+    for (const std::string& part :
+         {std::to_string(spec.config_generation), spec.join_space, spec.display, spec.view, spec.look, spec.cube_path})
         key += part + '\x1f';
     return key + (spec.join_aces2065 ? "1" : "0");
 }
@@ -333,11 +328,12 @@ void UpdateOcioViewRequest(const MainLoopState& loop_state, const ClipFacts& fac
     const bool view_moved = now.view_generation != p.last.view_generation;
     // A choice made anywhere (the panel, the menu, a script, the clip's own
     // tag) shows in the facts, so every setter is followed.
-    const bool a_space_moved = config_moved || view_moved || now.facts_a != p.last.facts_a || now.pilot_a != p.last.pilot_a;
+    const bool a_space_moved =
+        config_moved || view_moved || now.facts_a != p.last.facts_a || now.pilot_a != p.last.pilot_a;
     const bool b_space_moved = now.b_compared && (config_moved || view_moved || now.facts_b != p.last.facts_b ||
                                                   now.pilot_b != p.last.pilot_b || !p.last.b_compared);
-    const bool b_changed = now.b_compared != p.last.b_compared || now.path_b != p.last.path_b ||
-                           now.builtin_b != p.last.builtin_b;
+    const bool b_changed =
+        now.b_compared != p.last.b_compared || now.path_b != p.last.path_b || now.builtin_b != p.last.builtin_b;
     const bool changed = clip_changed || b_changed || config_moved || view_moved || now.builtin_a != p.last.builtin_a ||
                          a_space_moved || b_space_moved;
     if (changed || p.active_key.empty()) {
@@ -477,7 +473,8 @@ void BuildOcioViewProgram(const MainLoopState& loop_state) {
     WatchStuckBuild();
     if (loop_state.playing) p.last_change = glfwGetTime();
     if (p.built.empty()) return;
-    auto pick = std::find_if(p.built.begin(), p.built.end(), [&](const OcioViewState& s) { return s.key == p.active_key; });
+    auto pick =
+        std::find_if(p.built.begin(), p.built.end(), [&](const OcioViewState& s) { return s.key == p.active_key; });
     const bool on_screen = pick != p.built.end();
     if (!on_screen) pick = p.built.begin();
     // Views not on screen wait until playback has been still for half a second.
@@ -506,7 +503,8 @@ void UpdateOcioTwins() {
     const std::string base = wanted ? output + std::to_string(p.view_generation) : std::string();
     if (base == last_base) return;
     last_base = base;
-    SetOcioTwinBase(wanted ? std::make_shared<const OcioTwinBase>(OcioTwinBase{state.handle, state.listing, spec}) : nullptr);
+    SetOcioTwinBase(wanted ? std::make_shared<const OcioTwinBase>(OcioTwinBase{state.handle, state.listing, spec})
+                           : nullptr);
 }
 
 }  // namespace
@@ -549,8 +547,8 @@ void ChooseBuiltinColours(int32_t playhead) {
 }
 
 void AskOcioConfigFile() {
-    DialogRequest request{DialogKind::OpenFile, "Load OCIO Config",
-                          {{"OCIO Configs", "*.ocio *.ocioz"}, {"All Files", "*"}}};
+    DialogRequest request{
+        DialogKind::OpenFile, "Load OCIO Config", {{"OCIO Configs", "*.ocio *.ocioz"}, {"All Files", "*"}}};
     StartDialogOffRenderThread("Load OCIO Config", MakeDialogWork(std::move(request)), [](const DialogPaths& paths) {
         if (!paths.empty()) RequestOcioConfigChoice(OcioFileChoice(paths.front()));
     });
@@ -568,7 +566,7 @@ void PickOcioLook(int32_t index, int32_t playhead) {
     const auto looks = MenuLooks(TheOcioConfigState().listing);
     OcioViewChoice choice = EffectiveOcioView();
     choice.look = index >= 0 && static_cast<std::size_t>(index) < looks.size() ? looks[static_cast<std::size_t>(index)]
-                                                                                : std::string();
+                                                                               : std::string();
     ApplyOcioView(choice, playhead);
 }
 
@@ -590,7 +588,7 @@ std::string OcioStatusLine() {
     if (!TheOcioConfigState().loaded) return text;
     const int fallback = Pipeline().fallback;
     return text + " -- OCIO view: " +
-           (fallback != kNoFallback ? std::string(FallbackText(fallback)) : OcioViewChoiceText(EffectiveOcioView()));
+           (fallback != kNoFallback ? std::string(FallbackOf(fallback).text) : OcioViewChoiceText(EffectiveOcioView()));
 }
 
 OcioMenuFacts OcioMenuFactsNow() {
@@ -629,7 +627,8 @@ void PumpOcioViewRequests(const MainLoopState& loop_state, const ClipFacts& fact
     TakePendingOcioViewChange();
     const ViewPipeline& p = Pipeline();
     if (TheOcioConfigState().loaded || !p.active_key.empty() || MainViewerDrawState().ocio_program ||
-        p.fallback != kNoFallback || !p.entries.empty() || TheOcioConfigState().generation != p.seen_config_generation) {
+        p.fallback != kNoFallback || !p.entries.empty() ||
+        TheOcioConfigState().generation != p.seen_config_generation) {
         BuildOcioViewProgram(loop_state);
         UpdateOcioViewRequest(loop_state, facts);
         UpdateOcioTwins();
@@ -649,7 +648,10 @@ std::string OcioStateJsonText() {
     const bool loaded = state.loaded;
     const OcioViewChoice& view = EffectiveOcioView();
     nlohmann::json ocio = {
-        {"state", state.pending_request_id != 0 ? "loading" : loaded ? "loaded" : !state.error.empty() ? "error" : "builtin"},
+        {"state", state.pending_request_id != 0 ? "loading"
+                  : loaded                      ? "loaded"
+                  : !state.error.empty()        ? "error"
+                                                : "builtin"},
         {"config", loaded ? OcioConfigLabel(state.loaded_choice) : ""},
         {"loading", state.pending_request_id != 0 ? OcioConfigLabel(state.pending) : ""},
         {"name", loaded ? state.listing.name : ""},
@@ -664,8 +666,8 @@ std::string OcioStateJsonText() {
         {"view", view.view},
         {"look", view.look},
         {"drawing", OcioViewDrawing()},
-        {"off", FallbackWord(p.fallback)},
-        {"off_reason", FallbackText(p.fallback)},
+        {"off", FallbackOf(p.fallback).word},
+        {"off_reason", FallbackOf(p.fallback).text},
         {"view_error", p.fallback_detail},
         {"following_driver", PilotOcioViewInForce() != nullptr},
         {"input_space_a", p.input_space_a.name},
@@ -676,7 +678,8 @@ std::string OcioStateJsonText() {
 }
 
 bool OcioViewDrawing() {
-    return TheOcioConfigState().loaded && Pipeline().fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr;
+    return TheOcioConfigState().loaded && Pipeline().fallback == kNoFallback &&
+           MainViewerDrawState().ocio_program != nullptr;
 }
 
 const InputSpaceStatus& TrackInputColorSpace(int32_t track) {

@@ -24,7 +24,8 @@ bool FindClipRecord(const std::string& key_path, const std::string& row_path, De
 int32_t GuessShownInputSpace(const std::string& key_path, const std::string& row_path) {
     ClipMetadata metadata;
     DecodeOptions record;
-    if (FindClipRecord(key_path, row_path, record)) metadata = ClipMetadata(record.metadata.begin(), record.metadata.end());
+    if (FindClipRecord(key_path, row_path, record))
+        metadata = ClipMetadata(record.metadata.begin(), record.metadata.end());
     return InitialInputSpaceFor(metadata, row_path);
 }
 

@@ -28,8 +28,8 @@ void LoadClipSound(int32_t row, bool movie, const std::string& movie_path) {
     ClearCurrentClipAudio();
     if (!movie || row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-    const bool waveform_complete = StoredWaveformComplete(item.waveform_ready, item.waveform.size(),
-                                                          item.duration, item.custom_fps);
+    const bool waveform_complete =
+        StoredWaveformComplete(item.waveform_ready, item.waveform.size(), item.duration, item.custom_fps);
     if (waveform_complete && ReuseCachedClipAudio(movie_path)) return;
     StartAudioExtraction(movie_path, row, !waveform_complete);
 }

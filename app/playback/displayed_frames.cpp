@@ -61,9 +61,8 @@ void ChooseTrackA(const MainLoopState& state, const DisplayedClips& clips, const
     // asked frame lands, so the counter never names a frame that is not shown.
     if (!state.playing) return;
     choice.dropped_a = !holding;
-    const int32_t nearest = NearestReadyFrame(cache, clips.path_a, clips.layer_a, choice.frame_a,
-                                              state.shown_frame_a, state.playing, state.reverse, true,
-                                              state.in_point, state.out_point);
+    const int32_t nearest = NearestReadyFrame(cache, clips.path_a, clips.layer_a, choice.frame_a, state.shown_frame_a,
+                                              state.playing, state.reverse, true, state.in_point, state.out_point);
     FrameDataPtr replacement = Fetch(cache, clips.path_a, nearest, clips.layer_a);
     if (!IsReady(replacement)) return;
     choice.frame_a = nearest;
@@ -77,8 +76,7 @@ void ChooseTrackB(const MainLoopState& state, const DisplayedFramesState& shown,
     choice.picture_b = Fetch(cache, clips.path_b, choice.frame_b, clips.layer_b);
     if (locked || IsReady(choice.picture_b)) return;
 
-    const int32_t on_screen =
-        TrackBShowsClip(cache, shown.shown_path_b, clips.path_b) ? state.shown_frame_b : -1;
+    const int32_t on_screen = TrackBShowsClip(cache, shown.shown_path_b, clips.path_b) ? state.shown_frame_b : -1;
     const int32_t nearest = NearestReadyFrame(cache, clips.path_b, clips.layer_b, choice.frame_b, on_screen,
                                               state.playing, state.reverse, false, 0, -1);
     FrameDataPtr replacement = Fetch(cache, clips.path_b, nearest, clips.layer_b);
@@ -121,8 +119,8 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, FrameTextur
         return;
     if (const uint32_t held = textures.RingTexture(picture); held != 0) {
         shown.ring_texture_a = held;
-        shown.ring_texture_bytes_a = static_cast<uint64_t>(int64_t{picture.width} * picture.height *
-                                                           (ChooseTextureFormat(picture).pixel_format == kGlRgb ? 3 : 4));
+        shown.ring_texture_bytes_a = static_cast<uint64_t>(
+            int64_t{picture.width} * picture.height * (ChooseTextureFormat(picture).pixel_format == kGlRgb ? 3 : 4));
         state.shown_frame_a = frame;
         ++track.pictures;
         track.forced_reupload = false;
@@ -211,7 +209,6 @@ bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool upload
 }
 
 // The frame a track is pinned to, when its lock is set for this clip.
-
 
 DisplayedFrameChoice ChooseDisplayedFrames(const MainLoopState& state, const DisplayedFramesState& shown,
                                            const DisplayedClips& clips, const RAMCache& cache,

@@ -19,4 +19,3 @@ void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
         filtered_smooth[i] = smooth;
     }
 }
-

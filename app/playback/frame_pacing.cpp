@@ -46,7 +46,8 @@ double PresentDelay(const FramePacingState& state, double now) {
 
 void NoteSwapDuration(FramePacingState& state, double seconds) {
     if (seconds < kQuickSwapShare * RefreshPeriod(state.refresh_rate)) state.waiting_swaps = 0;
-    else if (state.waiting_swaps < kWaitingSwapsToLeaveTimer) ++state.waiting_swaps;
+    else if (state.waiting_swaps < kWaitingSwapsToLeaveTimer)
+        ++state.waiting_swaps;
 }
 
 void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,

@@ -33,8 +33,8 @@ constexpr int64_t kLargestPlaybackMove = 60;
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
@@ -167,11 +167,11 @@ bool StepOnce(StepContext& step) {
 
     const int32_t direction = state.reverse ? -1 : 1;
     const bool row_valid = step.facts.current_row >= 0 && step.facts.current_row < step.facts.playlist_rows;
-    const bool playlist_mode = PlaybackLoopSettings().loop_mode == kLoopOff || PlaybackLoopSettings().loop_mode == kLoopPlaylist;
+    const bool playlist_mode =
+        PlaybackLoopSettings().loop_mode == kLoopOff || PlaybackLoopSettings().loop_mode == kLoopPlaylist;
     const bool playlist_takes_over =
         playlist_mode && state.playlist_playback && step.facts.playlist_rows >= 2 && row_valid &&
-        (PlaybackLoopSettings().loop_mode != kLoopPlaylist ||
-         NeighbourPlaylistIndex(direction, true) >= 0);
+        (PlaybackLoopSettings().loop_mode != kLoopPlaylist || NeighbourPlaylistIndex(direction, true) >= 0);
     if (playlist_takes_over) {
         EndShotInPlaylist(step, direction, PlaybackLoopSettings().loop_mode == kLoopPlaylist);
         return false;
@@ -250,7 +250,8 @@ int32_t AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock
                              PlaybackOutlets& outlets, RangeEndHolds& end_holds) {
     state.playlist_transitioning = false;
     const bool start_wait_applies = !facts.track_a_frame_locked && state.current_frame < facts.track_a_count;
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(facts.playable_count, std::numeric_limits<int32_t>::max()));
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(facts.playable_count, std::numeric_limits<int32_t>::max()));
     const PacingRange range{state.reverse, state.in_point, state.out_point};
     state.frame_time_accumulator = AdvancePlaybackClock(
         state.clock, facts.interface_frame, *outlets.video_stall, state.frame_time_accumulator, facts.tick_delta,
@@ -259,8 +260,10 @@ int32_t AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock
     if (!facts.realtime_playback && WaitsForFrameOnScreen(state, clock, facts)) return -1;
 
     const int32_t last = count - 1;
-    StepContext step{state, clock, facts, outlets, end_holds, 1.0 / clock.fps, state.in_point,
-                     (state.out_point < 0 || state.out_point >= count) ? last : state.out_point};
+    StepContext step{state,          clock,
+                     facts,          outlets,
+                     end_holds,      1.0 / clock.fps,
+                     state.in_point, (state.out_point < 0 || state.out_point >= count) ? last : state.out_point};
     while (state.frame_time_accumulator >= step.frame_duration && state.playing) {
         if (facts.one_step_a_tick && clock.step_count >= 1) {
             state.frame_time_accumulator = std::min(state.frame_time_accumulator, step.frame_duration);
@@ -301,12 +304,11 @@ bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const
     if (state.switch_state == 2 && state.switch_probe) can_play = false;
 
     if (++clock.tick_counter % kVerboseEveryTicks == 0) {
-        WriteVerboseLog("[PlaybackLoop] ticks=" + std::to_string(clock.tick_counter) +
-                        ", is_playing=" + TrueFalse(state.playing) + ", seq_size=" +
-                        std::to_string(facts.playable_count) + ", transitioning=" +
-                        TrueFalse(state.playlist_transitioning) + ", can_play=" + TrueFalse(can_play) +
-                        ", accumulator=" + FixedSix(state.frame_time_accumulator) +
-                        ", delta_time=" + FixedSix(facts.tick_delta));
+        WriteVerboseLog(
+            "[PlaybackLoop] ticks=" + std::to_string(clock.tick_counter) + ", is_playing=" + TrueFalse(state.playing) +
+            ", seq_size=" + std::to_string(facts.playable_count) +
+            ", transitioning=" + TrueFalse(state.playlist_transitioning) + ", can_play=" + TrueFalse(can_play) +
+            ", accumulator=" + FixedSix(state.frame_time_accumulator) + ", delta_time=" + FixedSix(facts.tick_delta));
     }
     const bool transition_timed_out = TimeOutTransition(state, clock, facts);
 
@@ -318,8 +320,9 @@ bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const
         outlets.film->ab_compare_on.store(state.ab_compare_on);
     }
     if (clock.gate_result == WaitForCacheGate::kGaveUp) {
-        WriteDebugLog("[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "
-                      "resuming playback anyway (the clip may be unreadable).");
+        WriteDebugLog(
+            "[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "
+            "resuming playback anyway (the clip may be unreadable).");
     }
     ReportCacheGateHold(clock, !play_active || can_play, facts.tick_time, state.ab_compare_on, facts.metadata_a,
                         facts.metadata_b);
@@ -334,13 +337,12 @@ int32_t StepPlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
     int32_t row_to_load = -1;
     const bool play_active = state.playing && facts.playable_count > 0;
     const bool may_advance = play_active && clock.gate_result != WaitForCacheGate::kWaiting;
-    if (may_advance && !clock.hold)
-        row_to_load = AdvanceByWholeFrames(state, clock, facts, outlets, end_holds);
+    if (may_advance && !clock.hold) row_to_load = AdvanceByWholeFrames(state, clock, facts, outlets, end_holds);
     else
         state.frame_time_accumulator = 0.0;
 
-    const bool frame_due = state.playing && facts.playable_count > 0 &&
-                           clock.gate_result != WaitForCacheGate::kWaiting && clock.fps > 0.0;
+    const bool frame_due =
+        state.playing && facts.playable_count > 0 && clock.gate_result != WaitForCacheGate::kWaiting && clock.fps > 0.0;
     clock.next_frame_due = frame_due ? facts.tick_time + 1.0 / clock.fps - state.frame_time_accumulator : -1.0;
     return row_to_load;
 }
@@ -359,10 +361,9 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
                                 PlaybackOutlets& outlets, const RamCacheAccess& cache) {
     const int32_t current = state.current_frame;
     if (current != clock.last_frame_seen && facts.playable_count > 0) {
-        const bool advance =
-            WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
-            (PlaybackLoopSettings().loop_mode == kLoopPingPong &&
-             WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
+        const bool advance = WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
+                             (PlaybackLoopSettings().loop_mode == kLoopPingPong &&
+                              WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
         if (!advance && clock.last_frame_seen != -1) {
             // While scrubbing over cached frames the film thread need not chase the pointer.
             const auto needs_seek = [&](int track, int32_t frame) {
@@ -391,8 +392,8 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
         reseek_pending = (facts.track_a_movie && outlets.film->Track(kFilmTrackA).seek_requested.load()) ||
                          (facts.track_b_movie && outlets.film->Track(kFilmTrackB).seek_requested.load());
     }
-    const bool big_move = clock.previous_tick_frame != -1 &&
-                          std::llabs(static_cast<int64_t>(current) - clock.previous_tick_frame) >= 2;
+    const bool big_move =
+        clock.previous_tick_frame != -1 && std::llabs(static_cast<int64_t>(current) - clock.previous_tick_frame) >= 2;
     // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
     if (facts.scrubbing || big_move || reseek_pending) DrainFrameRequestQueue(true);
     clock.previous_tick_frame = current;

@@ -53,7 +53,7 @@ struct ClockTickFacts {
     bool dont_wait_incomplete_shots = false;
     bool preload_all_to_ram = true;
     bool realtime_playback = true;  // off: every frame is shown, the clip's rate gives way
-    bool one_step_a_tick = false;  // the Steps grid plays: it never catches up by several frames
+    bool one_step_a_tick = false;   // the Steps grid plays: it never catches up by several frames
     bool scrubbing = false;
     bool primary_released = false;  // the primary mouse button went up this tick
     int32_t track_b_offset = 0;

@@ -17,8 +17,8 @@ bool Loops(const StartHoldRange& range) {
 }
 
 int32_t FramesToCheck(const StartHoldRange& range, int32_t span) {
-    const int32_t wanted = range.decode_latency > 0 ? range.decode_latency + kStartHoldFramesExtra
-                                                    : kStartHoldFramesUnmeasured;
+    const int32_t wanted =
+        range.decode_latency > 0 ? range.decode_latency + kStartHoldFramesExtra : kStartHoldFramesUnmeasured;
     return std::min({wanted, kStartHoldFramesMost, span});
 }
 
@@ -130,19 +130,18 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
             without_frame_check = true;
         } else {
             should_wait = readiness > 0;
-            without_frame_check = readiness > 0 && inputs.playing &&
-                                  context.hold.state != MovieStartHold::kDone &&
+            without_frame_check = readiness > 0 && inputs.playing && context.hold.state != MovieStartHold::kDone &&
                                   IsScaleMismatched(cache.StoredScaleOf(context.clip_key, 0), inputs.wanted_scale);
         }
     }
     StartHoldRange range = inputs.range;
     range.decode_latency = inputs.movie.decode_latency;
     const std::string key = context.clip_key;
-    const bool held = context.hold.Update(
-        inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
-        [&](const std::vector<int32_t>& frames) {
-            return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
-        });
+    const bool held =
+        context.hold.Update(inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
+                            [&](const std::vector<int32_t>& frames) {
+                                return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
+                            });
     Publish(context, gate_waiting, held);
     return held;
 }

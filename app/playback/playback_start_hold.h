@@ -31,8 +31,8 @@ struct StartHoldRange {
     int32_t in_point = 0;
     int32_t out_point = -1;  // the last frame when unset or out of range
     bool reverse = false;
-    int32_t loop_mode = 1;    // 0 off, 1 single clip, 2 playlist, 3 back and forth
-    bool loop_flag = false;   // the loop toggle, honoured in every mode but 3
+    int32_t loop_mode = 1;       // 0 off, 1 single clip, 2 playlist, 3 back and forth
+    bool loop_flag = false;      // the loop toggle, honoured in every mode but 3
     int32_t decode_latency = 0;  // the movie fill's, in frames; 0 unmeasured
 };
 
@@ -69,12 +69,12 @@ struct MovieThreadReading {
 // Everything the hold reads in one tick.
 struct MovieStartInputs {
     bool playing = false;
-    int32_t gate_state = 0;        // 0 off, 1 waiting, 2 gave up
-    std::string movie_path_a;      // "" when track A holds no movie
-    float wanted_scale = 1.0f;     // the decode scale the movie is asked at
+    int32_t gate_state = 0;     // 0 off, 1 waiting, 2 gave up
+    std::string movie_path_a;   // "" when track A holds no movie
+    float wanted_scale = 1.0f;  // the decode scale the movie is asked at
     bool preload_all_to_ram = false;
-    double now = 0.0;              // seconds of a steady clock, read when the hold runs
-    StartHoldRange range;          // frame_count: the movie's, below 1 while unknown
+    double now = 0.0;      // seconds of a steady clock, read when the hold runs
+    StartHoldRange range;  // frame_count: the movie's, below 1 while unknown
     MovieThreadReading movie;
 };
 
@@ -86,8 +86,8 @@ struct MovieStartContext {
     // FNV-1a 64 of the key, for the movie thread to tell whether it works on
     // the clip on screen.
     std::atomic<uint64_t> published_key_hash{0};
-    std::atomic<uint8_t> start_hold_flag{0};   // read by the movie fill
-    std::atomic<uint8_t> playback_held{0};     // gate waiting or start hold; read by the audio mixer
+    std::atomic<uint8_t> start_hold_flag{0};  // read by the movie fill
+    std::atomic<uint8_t> playback_held{0};    // gate waiting or start hold; read by the audio mixer
 };
 
 // The process's context.

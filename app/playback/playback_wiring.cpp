@@ -88,8 +88,8 @@ void StartSegmentsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
     constexpr int32_t kWholeMovie = 1000000;
-    const int32_t frames = media.movie ? kWholeMovie
-                                       : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
+    const int32_t frames =
+        media.movie ? kWholeMovie : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
     StartClipSegments(loop.view_segments, frames, SegmentOfLook(look, loop.state.view));
 }
 
@@ -134,7 +134,8 @@ void RunMediaSwitchStep(PlayerLoop& loop) {
     ApplyClipProbeResults(loop);
     if (MediaSwapDue(loop.state)) {
         const TrackBAtSwap track_b{TrackBHasSource(), TrackBSourcePath()};
-        const MediaSwap swap = SwapMediaOnTrackA(loop.state, loop.media, loop.owner.outlets, track_b, SecondsSinceStart());
+        const MediaSwap swap =
+            SwapMediaOnTrackA(loop.state, loop.media, loop.owner.outlets, track_b, SecondsSinceStart());
         if (swap.clear_track_b && loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
         if (swap.swapped) LoadIncomingOnTrackA(loop, loop.media.incoming, swap.row);
     }

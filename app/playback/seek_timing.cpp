@@ -12,8 +12,8 @@
 #include "playback/playback_health.h"
 
 void StartSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, bool playing, int32_t shown_frame,
-                     int64_t frame_count, const std::string& clip_key,
-                     const std::function<bool(int32_t frame)>& in_ram, double now) {
+                     int64_t frame_count, const std::string& clip_key, const std::function<bool(int32_t frame)>& in_ram,
+                     double now) {
     const int32_t last = record.last_shown_frame;
     record.last_shown_frame = shown_frame;
     if (playing || last < 0 || last == shown_frame || frame_count <= 0) return;
@@ -56,17 +56,18 @@ void UpdateSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, boo
 
 nlohmann::json SeekTimingJson(const SeekTimingRecord& record, const FrameLatencyRecord& latency) {
     if (record.target < 0) return nullptr;
-    return {{"count", record.count},
-            {"target", record.target},
-            {"was_in_ram", record.was_in_ram},
-            {"requested_ms", JsonTenths(latency.requested_ms.load())},
-            {"decode_start_ms", record.decode_stamps_seen ? JsonTenths(record.decode_start_ms) : nlohmann::json(nullptr)},
-            {"decode_end_ms", record.decode_stamps_seen ? JsonTenths(record.decode_end_ms) : nlohmann::json(nullptr)},
-            {"in_ram_ms", JsonTenths(record.in_ram_ms)},
-            {"drawn_ms", JsonTenths(record.drawn_ms)},
-            {"presented_ms", JsonTenths(latency.presented_ms.load())},
-            {"turns", record.turns},
-            {"drawn_scale", record.drawn_scale}};
+    return {
+        {"count", record.count},
+        {"target", record.target},
+        {"was_in_ram", record.was_in_ram},
+        {"requested_ms", JsonTenths(latency.requested_ms.load())},
+        {"decode_start_ms", record.decode_stamps_seen ? JsonTenths(record.decode_start_ms) : nlohmann::json(nullptr)},
+        {"decode_end_ms", record.decode_stamps_seen ? JsonTenths(record.decode_end_ms) : nlohmann::json(nullptr)},
+        {"in_ram_ms", JsonTenths(record.in_ram_ms)},
+        {"drawn_ms", JsonTenths(record.drawn_ms)},
+        {"presented_ms", JsonTenths(latency.presented_ms.load())},
+        {"turns", record.turns},
+        {"drawn_scale", record.drawn_scale}};
 }
 
 SeekTimingRecord& PlayerSeekTiming() {
@@ -79,10 +80,10 @@ void StartSeekTimingOfTurn(const PlayerLoop& loop) {
     const std::string key = FrameID(loop.facts.key_path_a).path;
     const int32_t layer = loop.facts.layer_a;
     const float scale = loop.shown.shown_decode_scale.load();
-    StartSeekTiming(PlayerSeekTiming(), FrameLatency(), loop.state.playing, loop.state.current_frame,
-                    loop.facts.frame_count_a, key,
-                    [&](int32_t frame) { return cache != nullptr && cache->HasFrameAtScale(FrameID(key, frame, layer), scale); },
-                    SecondsSinceStart());
+    StartSeekTiming(
+        PlayerSeekTiming(), FrameLatency(), loop.state.playing, loop.state.current_frame, loop.facts.frame_count_a, key,
+        [&](int32_t frame) { return cache != nullptr && cache->HasFrameAtScale(FrameID(key, frame, layer), scale); },
+        SecondsSinceStart());
 }
 
 void UpdateSeekTimingOfTurn(const PlayerLoop& loop) {
@@ -90,5 +91,6 @@ void UpdateSeekTimingOfTurn(const PlayerLoop& loop) {
     const DisplayedFrameChoice& choice = loop.shown.choice;
     const bool in_ram = choice.picture_a != nullptr && choice.frame_a == record.target;
     const bool drawn = in_ram && !choice.picture_a->placeholder && loop.state.shown_frame_a == record.target;
-    UpdateSeekTiming(record, FrameLatency(), in_ram, drawn, drawn ? choice.picture_a->scale : 0.0f, SecondsSinceStart());
+    UpdateSeekTiming(record, FrameLatency(), in_ram, drawn, drawn ? choice.picture_a->scale : 0.0f,
+                     SecondsSinceStart());
 }

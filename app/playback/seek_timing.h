@@ -30,8 +30,8 @@ struct SeekTimingRecord {
 // Each turn, before the frame is chosen: a paused change of the shown frame
 // starts a record of it (clamped to the clip) and arms the decoders' watch.
 void StartSeekTiming(SeekTimingRecord& record, FrameLatencyRecord& latency, bool playing, int32_t shown_frame,
-                     int64_t frame_count, const std::string& clip_key,
-                     const std::function<bool(int32_t frame)>& in_ram, double now);
+                     int64_t frame_count, const std::string& clip_key, const std::function<bool(int32_t frame)>& in_ram,
+                     double now);
 
 // Each turn, after the frame is chosen and uploaded: takes the decode stamps,
 // counts the turn, and stamps the target's arrival in RAM and on screen.

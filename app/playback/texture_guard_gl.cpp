@@ -42,8 +42,8 @@ void InstallGlTextureGuard() {
     if (!guard.fingerprint) guard.fingerprint = GlTextureFingerprint;
     if (!guard.delete_texture) guard.delete_texture = [](uint32_t texture) { GlThumbnailTextures().Delete(texture); };
     if (!guard.create_texture) {
-        guard.create_texture = [context_thread = std::this_thread::get_id()](
-                                   int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+        guard.create_texture = [context_thread = std::this_thread::get_id()](int32_t width, int32_t height,
+                                                                             const std::vector<uint8_t>& rgba) {
             return GlCreateTexture(context_thread, width, height, rgba);
         };
     }

@@ -28,23 +28,29 @@ namespace {
 
 // The shared plain preferences whose change is told by their own name in the
 // list of what a change touched (the caches' are told as one, below).
-#define DOVRANE_PLAIN_PREFERENCES(X)                                                                             \
-    X(startup_behavior) X(open_in_running_player) X(check_for_updates) X(ruffle_exporter_path)                  \
-    X(resume_playback_by_default) X(start_playback_on_open) X(realtime_playback) X(vsync_enabled)               \
-    X(present_through_dwm) X(default_start_number) X(timecode_drop_frame) X(preload_b_versions)                 \
-    X(show_hover_indicators) X(auto_hide_panels) X(double_click_fullscreen) X(bilinear_filtering)               \
-    X(info_bar_enabled) X(info_bar_on_top) X(ab_label_show_clip_name) X(default_space_scene_linear)             \
-    X(default_space_display) X(show_watermark) X(watermark_type) X(watermark_source) X(watermark_show_name)     \
-    X(watermark_show_email) X(watermark_show_ip) X(watermark_show_time) X(watermark_image_path)                 \
-    X(watermark_pos_mode) X(watermark_fixed_pos) X(watermark_scale) X(watermark_opacity) X(notify_chat_messages) \
-    X(notify_hand_raises) X(notify_presence) X(notify_driver_changes) X(notify_reactions) X(preload_all_to_ram)  \
-    X(hardware_decode_enabled) X(video_lookahead_frames) X(gpu_prores_decode)
+// clang-format off
+#define DOVRANE_PLAIN_PREFERENCES(X)                                                                                   \
+    X(startup_behavior)                                                                                                \
+    X(open_in_running_player)                                                                                          \
+    X(check_for_updates) X(ruffle_exporter_path) X(resume_playback_by_default) X(start_playback_on_open)               \
+        X(realtime_playback) X(vsync_enabled) X(present_through_dwm) X(default_start_number) X(timecode_drop_frame)    \
+            X(preload_b_versions) X(show_hover_indicators) X(auto_hide_panels) X(double_click_fullscreen)              \
+                X(bilinear_filtering) X(info_bar_enabled) X(info_bar_on_top) X(ab_label_show_clip_name)                \
+                    X(default_space_scene_linear) X(default_space_display) X(show_watermark) X(watermark_type)         \
+                        X(watermark_source) X(watermark_show_name) X(watermark_show_email) X(watermark_show_ip)        \
+                            X(watermark_show_time) X(watermark_image_path) X(watermark_pos_mode)                       \
+                                X(watermark_fixed_pos) X(watermark_scale) X(watermark_opacity) X(notify_chat_messages) \
+                                    X(notify_hand_raises) X(notify_presence) X(notify_driver_changes)                  \
+                                        X(notify_reactions) X(preload_all_to_ram) X(hardware_decode_enabled)           \
+                                            X(video_lookahead_frames) X(gpu_prores_decode)
+// clang-format on
 
 constexpr size_t kWatermarkTextBytes = 127;
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
-void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& after, std::vector<const char*>& changed) {
+void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& after,
+                      std::vector<const char*>& changed) {
     if (after.kvor_gpu_decode != before.kvor_gpu_decode) {
         SetGpuKvbxDecode(after.kvor_gpu_decode);
         changed.push_back("kvor_gpu_decode");
@@ -113,9 +119,7 @@ void CapturePreferenceDefaults() {
     KeepFirstStartPreferenceValues(std::move(defaults));
 }
 
-int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) {
-    return std::clamp(wanted, 1, std::max(ceiling_gb, 1));
-}
+int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) { return std::clamp(wanted, 1, std::max(ceiling_gb, 1)); }
 
 PreferenceValues CapturePreferenceValues() {
     const LivePreferences& live = Preferences();
@@ -176,14 +180,17 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
         CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
+// clang-format off
 #define DOVRANE_NOTE_CHANGE(field) \
     if (after.field != before.field) changed.push_back(#field);
+    // clang-format on
     DOVRANE_PLAIN_PREFERENCES(DOVRANE_NOTE_CHANGE)
 #undef DOVRANE_NOTE_CHANGE
     static_cast<PlainPreferences&>(live) = after;
     const float fps = after.sequence_default_fps;
     live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
-    if (after.auto_detect_sequence != live.auto_detect_sequence.Load()) live.auto_detect_sequence = after.auto_detect_sequence;
+    if (after.auto_detect_sequence != live.auto_detect_sequence.Load())
+        live.auto_detect_sequence = after.auto_detect_sequence;
     live.still_seconds = std::clamp(after.still_seconds, 0, 10);
     if (after.dpi_scale != before.dpi_scale) {
         live.dpi_scale = std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : 1.0f;

@@ -293,7 +293,8 @@ std::string PreferencesWindowJson() {
     nlohmann::json rows = nlohmann::json::object();
     for (const auto& [title, rect] : state.rows) rows[title] = PrefsRectJson(rect);
     nlohmann::json matched = nlohmann::json::array();
-    for (const auto& [label, rect] : state.matched) matched.push_back({{"label", label}, {"rect", PrefsRectJson(rect)}});
+    for (const auto& [label, rect] : state.matched)
+        matched.push_back({{"label", label}, {"rect", PrefsRectJson(rect)}});
     return nlohmann::json{{"frame", run.frame},
                           {"section", PreferencesSectionAt(state.section).key},
                           {"query", std::string(state.query.data())},

@@ -36,8 +36,8 @@ bool Below(const RAMCache& cache, double share) {
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -98,7 +98,12 @@ std::vector<int32_t> RowPreloadOrder(int32_t frame_count) {
 
 DecodeAheadTick::DecodeAheadTick(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
                                  RAMCache& cache, FrameRequestQueues& requests, FrameAsks& asks)
-    : state_(state), facts_(facts), inputs_(inputs), cache_(cache), requests_(requests), asks_(asks),
+    : state_(state),
+      facts_(facts),
+      inputs_(inputs),
+      cache_(cache),
+      requests_(requests),
+      asks_(asks),
       count_(static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX))),
       mode_(AbRequestModeOf(state.ab_compare_on, facts.frame_count_b, state.ab_view)) {}
 
@@ -167,7 +172,8 @@ void DecodeAheadTick::RequestWhilePaused() {
         if (BShown()) B(frame, i <= kPausedAheadPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i) A(StepWrappedIndex(state_.current_frame, i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kAheadPausedA, count_); ++i)
+        A(StepWrappedIndex(state_.current_frame, i, count_), {}, 1);
 
     const int32_t behind = std::min(kBehindWindowFrames, count_);
     for (int32_t i = 1; i <= behind; ++i) {
@@ -175,13 +181,15 @@ void DecodeAheadTick::RequestWhilePaused() {
         if (BShown()) B(frame, i <= kPausedBehindPriorityOneB ? 1 : 0);
         Warm(frame);
     }
-    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i) A(StepWrappedIndex(state_.current_frame, -i, count_), {}, 1);
+    for (int32_t i = 1; i <= std::min(kBehindPausedA, count_); ++i)
+        A(StepWrappedIndex(state_.current_frame, -i, count_), {}, 1);
 }
 
 // Other layers of the frame on screen may use a tenth of the limit, so a
 // layer switch shows at once without crowding out the frames of the clip.
 void DecodeAheadTick::RequestOtherLayers() {
-    if (!Paused() || !Below(cache_, kRoomShare) || state_.playlist_transitioning || state_.awaiting_first_picture) return;
+    if (!Paused() || !Below(cache_, kRoomShare) || state_.playlist_transitioning || state_.awaiting_first_picture)
+        return;
     const int32_t layer_count = static_cast<int32_t>(inputs_.layers_of_a.size());
     if (inputs_.a_is_movie || layer_count < 2 || facts_.key_path_a.empty()) return;
     const int32_t frame = WrapIndex(state_.current_frame, count_);
@@ -194,8 +202,7 @@ void DecodeAheadTick::RequestOtherLayers() {
     for (int32_t layer : OtherLayersOrder(facts_.layer_a, layer_count)) {
         if (requested >= kOtherLayerRequests || !Below(cache_, kOtherLayersShare)) return;
         const FrameID key(facts_.key_path_a, frame, layer);
-        if (cache_.HasFrameAtScale(key, inputs_.proxy_scale) ||
-            cache_.ReservedOverBudget(key, inputs_.proxy_scale)) {
+        if (cache_.HasFrameAtScale(key, inputs_.proxy_scale) || cache_.ReservedOverBudget(key, inputs_.proxy_scale)) {
             continue;
         }
         if (!summed) {

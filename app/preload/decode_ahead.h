@@ -68,7 +68,6 @@ struct MovieRowFill {
     bool operator==(const MovieRowFill&) const = default;
 };
 
-
 // Playlist rows whose planned frames were all in the RAM cache at the row's
 // scale when last walked, kept by the caller from tick to tick so a paused
 // tick does not look every one of their frames up again. Trusted only while
@@ -91,11 +90,11 @@ struct DecodeAheadInputs {
     bool a_is_movie = false;
     bool b_is_movie = false;
     int32_t current_row = -1;
-    float proxy_scale = 1.0f;                // the scale in effect for A's clip
+    float proxy_scale = 1.0f;  // the scale in effect for A's clip
     // The frames ahead a request of A's clip needs to arrive in time, from
     // how long its frames waited lately; the window ahead never falls short of it.
     int32_t lead_frames = 0;
-    std::vector<std::string> layers_of_a;    // empty for a movie
+    std::vector<std::string> layers_of_a;        // empty for a movie
     SettledPreloadRows* settled_rows = nullptr;  // optional
     // The playlist rows in order, read while paused; the next shot, read
     // while a playlist plays.

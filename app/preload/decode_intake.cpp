@@ -76,7 +76,8 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         // B's neighbour versions are asked on track A's in-flight set: kept for B's version keys.
         const bool stale_b = IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
                              !requests.IsInFlight(key, false);
-        const bool stale = stale_b || IsDecodeOfNoClip(key.path, facts.key_path_a, facts.key_path_b, !Playlist().empty());
+        const bool stale =
+            stale_b || IsDecodeOfNoClip(key.path, facts.key_path_a, facts.key_path_b, !Playlist().empty());
         if (stale && !IsStepsPreloadKey(key.path)) {
             // Decoded for a B clip that was replaced meanwhile, or for a row
             // that was cleared: it would only take room from the clips on screen.

@@ -55,9 +55,9 @@ bool TakeFreshDecodeForVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& 
 double SteadySeconds(int64_t nanoseconds);
 
 struct DecodeIntakeResult {
-    int32_t taken = 0;    // frames taken off the queue (empty ones too)
-    int32_t stored = 0;   // frames put into the RAM cache
-    int32_t dropped = 0;  // frames of a clip that left track B
+    int32_t taken = 0;     // frames taken off the queue (empty ones too)
+    int32_t stored = 0;    // frames put into the RAM cache
+    int32_t dropped = 0;   // frames of a clip that left track B
     int32_t uploaded = 0;  // frames handed to the texture ring
     uint64_t uploaded_bytes = 0;
     // Fresh frames of A's clip for the texture ring, in the order taken; the

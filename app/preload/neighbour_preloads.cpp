@@ -25,7 +25,8 @@ bool CacheBelow(const RAMCache& cache, double share) {
 int32_t TrackBFrameOf(const NeighbourVersionTick& tick) {
     if (tick.frame_count_b == 0) return 0;
     const int64_t last = static_cast<int64_t>(std::min<uint64_t>(tick.frame_count_b, INT32_MAX)) - 1;
-    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0, last));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0, last));
 }
 
 uint64_t BytesOfFrame(const RAMCache& cache, const FrameID& key) {
@@ -36,12 +37,14 @@ uint64_t BytesOfFrame(const RAMCache& cache, const FrameID& key) {
 // B's frame under the playhead in the next and then the previous version;
 // a version without a key is left out.
 std::vector<FrameID> NeighbourVersionKeys(const ShotVersionList& list, const NeighbourVersionTick& tick) {
-    const auto frame = static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0));
+    const auto frame =
+        static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(tick.frame_on_screen) + tick.b_offset, 0));
     std::vector<FrameID> keys;
     for (int32_t index : {list.next, list.previous}) {
         if (index < 0 || index >= static_cast<int32_t>(list.versions.size())) continue;
         FrameID key;
-        if (TrackBFrameKey(list.versions[static_cast<size_t>(index)].item.path, frame, key)) keys.push_back(std::move(key));
+        if (TrackBFrameKey(list.versions[static_cast<size_t>(index)].item.path, frame, key))
+            keys.push_back(std::move(key));
     }
     return keys;
 }

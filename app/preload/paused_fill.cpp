@@ -31,7 +31,7 @@ bool TrackActive(const PausedFillTick& tick, int32_t track) {
 // Track B's guess of what its fill will cost, worked out once per pass.
 struct TrackBEstimate {
     bool computed = false;
-    uint64_t share = 0;            // Smart RAM-Fit's bytes for B's clip; 0 unknown
+    uint64_t share = 0;  // Smart RAM-Fit's bytes for B's clip; 0 unknown
     uint64_t bytes_per_frame = 0;
     uint64_t projected_bytes = 0;  // in flight plus already cached
     uint64_t in_flight_all = 0;    // A and B
@@ -41,9 +41,13 @@ struct TrackBEstimate {
 class FillPass {
 public:
     FillPass(PausedFillState& state, const PausedFillTick& tick, RAMCache& cache, FrameAsks& asks)
-        : state_(state), tick_(tick), cache_(cache), asks_(asks),
+        : state_(state),
+          tick_(tick),
+          cache_(cache),
+          asks_(asks),
           counts_{ClampCount(tick.frame_count_a), ClampCount(tick.frame_count_b)},
-          paths_{&tick.path_a, &tick.path_b}, layers_{tick.layer_a, tick.layer_b} {}
+          paths_{&tick.path_a, &tick.path_b},
+          layers_{tick.layer_a, tick.layer_b} {}
 
     void Run() {
         if (state_.drop_low_priority_requests) asks_.DrainLowerQueues();

@@ -56,8 +56,8 @@ struct PausedFillTick {
     std::string path_b;
     int32_t layer_a = 0;
     int32_t layer_b = 0;
-    float proxy_scale = 1.0f;   // the scale in force
-    std::string first_path_b;   // first frame file of B's sequence (its measured figure)
+    float proxy_scale = 1.0f;                  // the scale in force
+    std::string first_path_b;                  // first frame file of B's sequence (its measured figure)
     uint64_t ram_fit_system_cap = UINT64_MAX;  // UINT64_MAX: none
     uint64_t computed_cache_limit = 0;         // CacheAllowance(); 0: not yet computed
     // The room test of the row on screen (kPregen... of pregen_room_test.h): track A

@@ -61,7 +61,8 @@ int32_t RowOnScreenRoom(const RAMCache& cache, const PausedFillTick& tick) {
         PlaylistManager& playlist = Playlist();
         std::lock_guard lock(playlist.RowMutex);
         const int32_t row = CurrentRowOnScreen();
-        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) row_path = playlist.at(static_cast<uint64_t>(row)).path;
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
+            row_path = playlist.at(static_cast<uint64_t>(row)).path;
     }
     const int32_t frames = static_cast<int32_t>(std::min<uint64_t>(tick.frame_count_a, INT32_MAX));
     return PregenRoomTest(cache, tick.path_a, frames, CurrentPregenRoomFigures(row_path, tick.proxy_scale));

@@ -56,9 +56,8 @@ std::vector<PreloadRowFacts> PlannedPreloadRows() {
 NextShotFacts PlannedNextShot() {
     NextShotFacts next;
     bool found = false;
-    ReadPrefetchPlan([&](const PublishedPrefetchPlan& plan) {
-        found = PlaysNextRowOfPlan(plan, next.row, next.planned_frames);
-    });
+    ReadPrefetchPlan(
+        [&](const PublishedPrefetchPlan& plan) { found = PlaysNextRowOfPlan(plan, next.row, next.planned_frames); });
     return found ? next : NextShotFacts{};
 }
 

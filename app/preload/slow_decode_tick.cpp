@@ -68,8 +68,7 @@ Timing TimingOf(const std::string& path, double now) {
     if (path.empty()) return {};
     DecodeTimingLog& log = DecodeTimings();
     std::lock_guard lock(log.mutex);
-    const DecodeSpeed speed =
-        DecodeSpeedOf(log, Fnv1a64(FrameID(path).path), now, kTimingWindowS, kTimingLeastFrames);
+    const DecodeSpeed speed = DecodeSpeedOf(log, Fnv1a64(FrameID(path).path), now, kTimingWindowS, kTimingLeastFrames);
     const bool valid = speed.enough_samples && speed.age_seconds <= kTimingWindowS;
     return {valid, speed.scale, speed.wall_ms_per_frame};
 }

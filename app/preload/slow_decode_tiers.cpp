@@ -70,8 +70,8 @@ SlowDecodeEvent TryStepDown(SlowDecodeClipState& s, const SlowDecodeInputs& in, 
 SlowDecodeEvent TryStepUp(SlowDecodeClipState& s, const SlowDecodeInputs& in, double m, float a) {
     s.slow_since = -1.0;
     const bool can_predict = !s.history.empty() && !s.up_failed && s.history.back().ms_after > 0.0;
-    const bool predicted_fast =
-        can_predict && m * (s.history.back().ms_before / s.history.back().ms_after) <= kUpPredictionShare * 1000.0 / in.fps;
+    const bool predicted_fast = can_predict && m * (s.history.back().ms_before / s.history.back().ms_after) <=
+                                                   kUpPredictionShare * 1000.0 / in.fps;
     if (!predicted_fast) {
         s.fast_since = -1.0;
         return EventOf(kSlowDecodeNone, a, a, m);

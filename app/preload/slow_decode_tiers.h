@@ -52,8 +52,8 @@ struct SlowDecodeEvent {
 struct SlowDecodeInputs {
     double now = 0.0;  // seconds
     bool playing = false;
-    bool managed = false;     // an Auto clip and the setting is Auto
-    float fit_scale = 1.0f;   // the clip's Smart RAM-Fit scale
+    bool managed = false;    // an Auto clip and the setting is Auto
+    float fit_scale = 1.0f;  // the clip's Smart RAM-Fit scale
     double fps = 0.0;
     bool timing_valid = false;
     float timing_scale = 1.0f;  // the scale the timed frames decoded at

@@ -38,20 +38,20 @@ constexpr ToastColour kBad = {0.95f, 0.35f, 0.35f, 1.0f};
 // Each row's frame as the viewer shows it, with its drawings burnt in. The
 // colours are taken on the main thread when the export starts.
 DrawnFrameRenderer RendererFor(std::vector<ThumbnailColour> colours) {
-    return [colours = std::move(colours)](uint64_t index, const PlaylistItem& row, int32_t frame,
-                                          DrawnFramePicture& out) {
-        ScreenshotPicture picture;
-        if (index >= colours.size() || !DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return false;
-        picture.rgba = ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height,
-                                            colours[index]);
-        if (picture.rgba.empty()) return false;
-        FlipScreenshotPicture(picture, row.flip_h, row.flip_v);
-        BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), row.flip_h, row.flip_v);
-        out.width = picture.width;
-        out.height = picture.height;
-        out.rgba = std::move(picture.rgba);
-        return true;
-    };
+    return
+        [colours = std::move(colours)](uint64_t index, const PlaylistItem& row, int32_t frame, DrawnFramePicture& out) {
+            ScreenshotPicture picture;
+            if (index >= colours.size() || !DecodeScreenshotFrame(row.path, row.is_video, frame, picture)) return false;
+            picture.rgba =
+                ApplyThumbnailColour(std::move(picture.rgba_float), picture.width, picture.height, colours[index]);
+            if (picture.rgba.empty()) return false;
+            FlipScreenshotPicture(picture, row.flip_h, row.flip_v);
+            BurnFrameDrawings(picture, StrokesShownOnFrame(row.annotations, frame), row.flip_h, row.flip_v);
+            out.width = picture.width;
+            out.height = picture.height;
+            out.rgba = std::move(picture.rgba);
+            return true;
+        };
 }
 
 std::string PlaylistFileStem() {
@@ -107,11 +107,11 @@ ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
 void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, bool quiet) {
     if (playlist.empty()) return;
     if (folder.empty()) {
-        StartDialogOffRenderThread(
-            "Select Export Folder", MakeDialogWork(ChooseFolderDialogRequest("Select Export Folder")),
-            [&playlist](const DialogPaths& paths) {
-                if (!paths.empty()) ExportReviewNotes(playlist, paths.front(), false);
-            });
+        StartDialogOffRenderThread("Select Export Folder",
+                                   MakeDialogWork(ChooseFolderDialogRequest("Select Export Folder")),
+                                   [&playlist](const DialogPaths& paths) {
+                                       if (!paths.empty()) ExportReviewNotes(playlist, paths.front(), false);
+                                   });
         return;
     }
     ReviewDirJob job = ReviewJobOfPlaylist(playlist);
@@ -130,10 +130,8 @@ std::string HandleExportNotesCommand(const json& request, PlaylistManager* playl
     if (!folder.empty() && ReviewDirExportRunning())
         return ErrorAnswer("export-notes", "a review export is already running");
     ExportReviewNotes(*playlist, folder, true);
-    return JsonText(json{{"status", "ok"},
-                         {"cmd", "export-notes"},
-                         {"output_dir", folder},
-                         {"files", {"export.json", "export.html"}}});
+    return JsonText(json{
+        {"status", "ok"}, {"cmd", "export-notes"}, {"output_dir", folder}, {"files", {"export.json", "export.html"}}});
 }
 
 std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
@@ -143,19 +141,19 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
         !NotesFileFormatFromName(format_member->get<std::string>(), format))
         return ErrorAnswer("export-notes-file", R"('format' must be "pdf", "csv" or "html")");
     const auto path_member = request.find("path");
-    const std::string path = path_member != request.end() && path_member->is_string() ? path_member->get<std::string>() : "";
+    const std::string path =
+        path_member != request.end() && path_member->is_string() ? path_member->get<std::string>() : "";
     if (!IsAbsoluteNotesFilePath(path))
         return ErrorAnswer("export-notes-file", "'path' must be an absolute path ending in .pdf, .csv or .html");
     const auto track = request.find("track");
-    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 && track->get<int64_t>() != 1)
+    if (track != request.end() && track->is_number_integer() && track->get<int64_t>() != 0 &&
+        track->get<int64_t>() != 1)
         return ErrorAnswer("export-notes-file", "'track' must be 0 or 1");
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
     if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
         return ErrorAnswer("export-notes-file", "a notes file export is already running");
-    return JsonText(json{{"status", "ok"},
-                         {"cmd", "export-notes-file"},
-                         {"path", path},
-                         {"format", NotesFileFormatWord(format)}});
+    return JsonText(
+        json{{"status", "ok"}, {"cmd", "export-notes-file"}, {"path", path}, {"format", NotesFileFormatWord(format)}});
 }
 
 void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {
@@ -194,7 +192,8 @@ void PumpReviewReports(const std::function<void(const std::string& line)>& send_
             PushToast("The review export failed: " + outcome.failures.front() +
                           "; the files already in the folder are kept as they were",
                       kBad);
-        else if (!outcome.quiet) PushToast("Notes successfully exported to: " + outcome.folder, kGood);
+        else if (!outcome.quiet)
+            PushToast("Notes successfully exported to: " + outcome.folder, kGood);
     }
     for (const NotesFileExportResult& result : TakeNotesFileResults()) {
         if (send_event) send_event(JsonText(SendNotesFileExportedEvent(result)));

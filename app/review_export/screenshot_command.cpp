@@ -103,8 +103,8 @@ void AppendPngBytes(void* context, void* data, int size) {
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
-    return JsonText(nlohmann::json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"},
-                                   {"frame", frame}});
+    return JsonText(nlohmann::json{
+        {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"}, {"frame", frame}});
 }
 
 }  // namespace
@@ -150,10 +150,12 @@ void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v)
     auto pixel = [&](std::size_t x, std::size_t y) { return picture.rgba.begin() + (y * width + x) * 4; };
     if (flip_h) {
         for (std::size_t y = 0; y < height; ++y)
-            for (std::size_t x = 0; x < width / 2; ++x) std::swap_ranges(pixel(x, y), pixel(x, y) + 4, pixel(width - 1 - x, y));
+            for (std::size_t x = 0; x < width / 2; ++x)
+                std::swap_ranges(pixel(x, y), pixel(x, y) + 4, pixel(width - 1 - x, y));
     }
     if (flip_v) {
-        for (std::size_t y = 0; y < height / 2; ++y) std::swap_ranges(pixel(0, y), pixel(0, y + 1), pixel(0, height - 1 - y));
+        for (std::size_t y = 0; y < height / 2; ++y)
+            std::swap_ranges(pixel(0, y), pixel(0, y + 1), pixel(0, height - 1 - y));
     }
 }
 
@@ -188,8 +190,8 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
                                        {"output", output},
                                        {"error", error}});
     }
-    nlohmann::json answer{{"status", "ok"},        {"cmd", "screenshot"},        {"output", output},
-                          {"frame", frame},        {"width", picture.width}, {"height", picture.height}};
+    nlohmann::json answer{{"status", "ok"}, {"cmd", "screenshot"},    {"output", output},
+                          {"frame", frame}, {"width", picture.width}, {"height", picture.height}};
     if (annotations) answer["annotations"] = composited;
     return JsonText(answer);
 }

@@ -24,8 +24,9 @@ std::vector<std::pair<int32_t, int32_t>> HoldIndexOf(const std::unordered_map<in
 void CollectHeldStrokes(const std::vector<std::pair<int32_t, int32_t>>& index, int32_t frame,
                         const std::unordered_map<int32_t, FrameAnnotations>& drawings, std::vector<Stroke>& out) {
     const int64_t first_frame = static_cast<int64_t>(frame) - kLongestHeldReach;
-    auto entry = std::lower_bound(index.begin(), index.end(), first_frame,
-                                  [](const std::pair<int32_t, int32_t>& item, int64_t value) { return item.first < value; });
+    auto entry =
+        std::lower_bound(index.begin(), index.end(), first_frame,
+                         [](const std::pair<int32_t, int32_t>& item, int64_t value) { return item.first < value; });
     for (; entry != index.end() && entry->first < frame; ++entry) {
         const int64_t past = static_cast<int64_t>(frame) - entry->first;
         if (entry->second <= past) continue;

@@ -79,8 +79,9 @@ void DrawHostControls(const DistribPanelModel& model, DistribPanelRequests& out,
     if (ImGui::Checkbox("Send to guests", &sending)) out.toggle_sending = true;
     seen.toggle = LastItemRect();
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Each guest's player receives the shots, encrypted. Turning it off removes them from the "
-                          "guests' computers.");
+        ImGui::SetTooltip(
+            "Each guest's player receives the shots, encrypted. Turning it off removes them from the "
+            "guests' computers.");
     ImGui::SameLine(0.0f, Px(12, s));
     ImGui::SetNextItemWidth(std::max(std::min(ImGui::GetContentRegionAvail().x, Px(130, s)), Px(90, s)));
     ImGui::BeginDisabled(model.sending);
@@ -91,13 +92,15 @@ void DrawHostControls(const DistribPanelModel& model, DistribPanelRequests& out,
     }
     ImGui::EndDisabled();
     seen.expiry = LastItemRect();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("How long the guests can watch the shots");
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("How long the guests can watch the shots");
     bool allow = model.allow_originals;
     if (ImGui::Checkbox("Allow originals", &allow)) out.toggle_allow_originals = true;
     seen.allow_originals = LastItemRect();
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("The guests receive a review copy of each frame. With this on, a guest can ask the original "
-                          "of a frame (paused at 100 %%) or of a whole shot.");
+        ImGui::SetTooltip(
+            "The guests receive a review copy of each frame. With this on, a guest can ask the original "
+            "of a frame (paused at 100 %%) or of a whole shot.");
     if (!model.status.empty()) ThemedText(8, model.status);
     if (!model.sending) return;
     for (std::size_t k = 0; k < model.guests.size(); ++k) {
@@ -105,7 +108,8 @@ void DrawHostControls(const DistribPanelModel& model, DistribPanelRequests& out,
         ImGui::PushID(static_cast<int>(k));
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(GuestLine(guest).c_str());
-        if (!guest.code.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("Verification code: %s", guest.code.c_str());
+        if (!guest.code.empty() && ImGui::IsItemHovered())
+            ImGui::SetTooltip("Verification code: %s", guest.code.c_str());
         if (guest.waiting) {
             ImGui::SameLine(0.0f, Px(8, s));
             if (PrimaryButton("Confirm", ImVec2(ImGui::CalcTextSize("Confirm").x + Px(20, s), Px(28, s))))
@@ -127,11 +131,14 @@ void DrawReceivedShots(const DistribPanelModel& model, DistribPanelRequests& out
             if (ImGui::InvisibleButton("##shot_row", ImVec2(label_w, Px(28, s)))) ImGui::OpenPopup("##shot_menu");
             if (ImGui::BeginPopup("##shot_menu")) {
                 const bool enabled = shot.can_open && shot.host_allows_originals && !shot.every_original_here;
-                if (ImGui::MenuItem("Receive originals", nullptr, false, enabled)) out.receive_originals = static_cast<int32_t>(k);
+                if (ImGui::MenuItem("Receive originals", nullptr, false, enabled))
+                    out.receive_originals = static_cast<int32_t>(k);
                 if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-                    ImGui::SetTooltip("%s", !shot.host_allows_originals ? "The host keeps the originals on its computer."
-                                            : shot.every_original_here ? "Every original of this shot is here."
-                                            : "The original of each frame comes after the review copy: slower, and larger.");
+                    ImGui::SetTooltip(
+                        "%s", !shot.host_allows_originals ? "The host keeps the originals on its computer."
+                              : shot.every_original_here
+                                  ? "Every original of this shot is here."
+                                  : "The original of each frame comes after the review copy: slower, and larger.");
                 ImGui::EndPopup();
             }
             ImGui::SetCursorPos(at);
@@ -141,7 +148,8 @@ void DrawReceivedShots(const DistribPanelModel& model, DistribPanelRequests& out
                            TextCutToWidth(nullptr, ImGui::GetFontSize(), shot.label, label_w).c_str());
         ImGui::SameLine(at.x + width - open_w);
         ImGui::BeginDisabled(!shot.can_open);
-        if (ImGui::Button("Open", ImVec2(open_w, Px(28, s))) && shot.can_open) out.open_received_shot = static_cast<int32_t>(k);
+        if (ImGui::Button("Open", ImVec2(open_w, Px(28, s))) && shot.can_open)
+            out.open_received_shot = static_cast<int32_t>(k);
         ImGui::EndDisabled();
         ImGui::SetCursorPos(ImVec2(at.x, at.y + Px(32, s)));
         ImGui::PopID();
@@ -151,14 +159,16 @@ void DrawReceivedShots(const DistribPanelModel& model, DistribPanelRequests& out
 }  // namespace
 
 const char* ViewingPeriodLabel(int32_t expiry) {
-    return kPeriods[expiry >= 0 && expiry < static_cast<int32_t>(kPeriods.size()) ? static_cast<std::size_t>(expiry) : 1];
+    return kPeriods[expiry >= 0 && expiry < static_cast<int32_t>(kPeriods.size()) ? static_cast<std::size_t>(expiry)
+                                                                                  : 1];
 }
 
 std::string ReviewCopyStatusLine(const HostPackageStatus& status) {
     if (!status.active) return {};
     std::string line = status.message;
     if (status.state == "converting") line = "Making the review copy " + std::to_string(status.percent) + "%";
-    else if (status.state == "preparing") line = "Preparing " + std::to_string(status.percent) + "%";
+    else if (status.state == "preparing")
+        line = "Preparing " + std::to_string(status.percent) + "%";
     if (status.guests_waiting.empty()) return line.empty() ? "No guest with the player yet" : line;
     const auto waiting = std::count(status.guests_waiting.begin(), status.guests_waiting.end(), true);
     if (waiting == 0) return line;
@@ -220,6 +230,8 @@ json SendToGuestsJson() {
             {"status", seen.model.status},
             {"refusals", seen.refusals},
             {"last_refusal", seen.last_refusal},
-            {"rects", {{"toggle", RectJson(seen.toggle)}, {"expiry", RectJson(seen.expiry)},
-                       {"allow_originals", RectJson(seen.allow_originals)}}}};
+            {"rects",
+             {{"toggle", RectJson(seen.toggle)},
+              {"expiry", RectJson(seen.expiry)},
+              {"allow_originals", RectJson(seen.allow_originals)}}}};
 }

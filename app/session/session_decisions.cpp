@@ -41,9 +41,9 @@ GuestDecisionBook& GuestBook() {
 }
 
 double NowMs() {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
 }
 
 std::string TextOf(const nlohmann::json& message, const char* key) {
@@ -55,9 +55,9 @@ bool GuestSendsDecision(const SessionState& session, int32_t status, int32_t pla
     if (!LocalSeatMayDecide(session)) return false;
     const double now_ms = NowMs();
     const std::string request_id = MakeDecisionRequestId(now_ms);
-    const std::string text = MakeReviewDecisionMessage(session.local.session_id, session.local.sender_id,
-                                                       ImGui::GetTime(), request_id, playlist_idx, item_id, status,
-                                                       session.local.name, now_ms);
+    const std::string text =
+        MakeReviewDecisionMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(), request_id,
+                                  playlist_idx, item_id, status, session.local.name, now_ms);
     if (text.empty()) return false;
     std::vector<QueuedDecision>& queue = GuestBook().queue;
     std::erase_if(queue, [&](const QueuedDecision& pending) { return pending.item_id == item_id; });
@@ -135,7 +135,8 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
         return true;
     }
     if (!policy.MayDecide(request.sender_id, email)) {
-        LogDecisionRefusal(session, "a decision from a guest not allowed to decide: not applied, the shot's state sent back");
+        LogDecisionRefusal(session,
+                           "a decision from a guest not allowed to decide: not applied, the shot's state sent back");
         if (SharedSessionSendBudget().TakeBurstSlot(SendClock())) SendDecisionState(playlist, row, request.request_id);
         return true;
     }
@@ -152,7 +153,6 @@ struct DecisionStateHeard {
     std::string item_id;
     int32_t status = -1;
 };
-
 
 struct Settled {
     bool matched = false;
@@ -185,7 +185,8 @@ bool IsHostState(const nlohmann::json& message) {
 // True with `state` filled when the message is the host's decision state.
 bool ReadDecisionState(const nlohmann::json& message, DecisionStateHeard& state) {
     if (!IsHostState(message)) return false;
-    state = {TextOf(message, "request_id"), TextOf(message, "item_id"), DecisionStatusFromId(TextOf(message, "status"))};
+    state = {TextOf(message, "request_id"), TextOf(message, "item_id"),
+             DecisionStatusFromId(TextOf(message, "status"))};
     return true;
 }
 
@@ -280,7 +281,7 @@ void FlushQueuedDecisions(const SessionState& session, double now) {
     const DueDecisions due = TakeDueDecisions(book.queue, now);
     SyncClient* client = CurrentSessionClient();
     for (const std::string& text : due.messages)
-        if (client != nullptr) client->Send(text);  // a failed send is tried again when due
+        if (client != nullptr) client->Send(text);          // a failed send is tried again when due
     for (const GivenUpDecision& given_up : due.given_up) {  // three sends made, no answer
         ++book.not_delivered;
         ShowViewerNotice(NotDeliveredNotice(given_up));

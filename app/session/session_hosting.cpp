@@ -136,13 +136,14 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     links.link_down_reason.clear();
     links.session_title = name.empty() ? "Review " + session_id : name;
     const std::string fingerprint = links.server->CertificateFingerprint();
-    links.session_link = BuildReachList(plan.on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
-                                        session_id, fingerprint)
+    links.session_link = BuildReachList(plan.on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{},
+                                        kSessionPort, session_id, fingerprint)
                              .front()
                              .link;
 
     // The host's own seat checks its server like any guest does.
-    const SessionAddress own = ParseSessionAddress(HostedSessionLink("127.0.0.1", kSessionPort, session_id, fingerprint));
+    const SessionAddress own =
+        ParseSessionAddress(HostedSessionLink("127.0.0.1", kSessionPort, session_id, fingerprint));
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
@@ -267,7 +268,8 @@ std::string SessionAuthFailureText(const std::string& why) { return std::string(
 bool IsSessionAuthFailureText(const std::string& text) { return text.starts_with(kSessionAuthFailure); }
 
 bool HandleLinkClosed(SessionState& session, const std::string& reason) {
-    WriteDebugLog(reason.empty() ? "[Session] connection closed" : "[Session] connection closed: " + SanitizeUtf8(reason));
+    WriteDebugLog(reason.empty() ? "[Session] connection closed"
+                                 : "[Session] connection closed: " + SanitizeUtf8(reason));
     if (reason == "session ended") {
         LeaveSyncSession(session);
         return true;
@@ -294,8 +296,8 @@ json SessionLinksJson(const SessionState& session) {
 std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id) {
     const SessionLinks& links = CurrentSessionLinks();
     const std::string fingerprint = links.server ? links.server->CertificateFingerprint() : std::string();
-    return BuildReachList(links.listening_on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
-                          session_id, fingerprint);
+    return BuildReachList(links.listening_on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{},
+                          kSessionPort, session_id, fingerprint);
 }
 
 std::string FirstReachLink(const std::string& session_id) {

@@ -50,7 +50,6 @@ std::string SessionAuthFailureText(const std::string& why);
 // True for a text SessionAuthFailureText made.
 bool IsSessionAuthFailureText(const std::string& text);
 
-
 // "links" and "listen" of the automation answers.
 nlohmann::json SessionLinksJson(const SessionState& session);
 // This computer's reach list on the session port: the adapters' addresses

@@ -108,10 +108,9 @@ void ApplySeek(const json& message, PlayerLoop& loop) {
     session.pilot_frame_since_navigation = true;
     if (!session.sync_locked) return;
     if (asked_frame >= 0) KeepFollowedFrameThroughSwitch(state, loop.media, asked_frame);
-    const DriverFollowStep step =
-        FollowDriverFrame(session.follow_hold, CurrentSessionClock().WindowSeconds(), state.current_frame, state.playing,
-                          state.reverse, seek.frame, state.in_point, PlaybackLoopSettings().loop_mode,
-                          Preferences().preload_all_to_ram);
+    const DriverFollowStep step = FollowDriverFrame(
+        session.follow_hold, CurrentSessionClock().WindowSeconds(), state.current_frame, state.playing, state.reverse,
+        seek.frame, state.in_point, PlaybackLoopSettings().loop_mode, Preferences().preload_all_to_ram);
     if (!step.jump) return;
     state.current_frame = step.frame;
     if (step.wake_movie_thread) ReseekTrackA(loop);
@@ -222,7 +221,8 @@ void ApplyChat(const json& message, SessionState& session) {
 
 void ApplyReaction(const json& message, SessionState& session) {
     const ChatReactionMessage reaction = ReadChatReactionMessage(message);
-    if (reaction.emoji_name.empty() || reaction.emoji_name.size() > 64 || SanitizeUtf8(reaction.emoji_name) != reaction.emoji_name)
+    if (reaction.emoji_name.empty() || reaction.emoji_name.size() > 64 ||
+        SanitizeUtf8(reaction.emoji_name) != reaction.emoji_name)
         return;
     if (!ApplyChatReaction(session.chat, reaction.message_idx, reaction.sender_id, reaction.emoji_name,
                            reaction.is_add))
@@ -296,7 +296,8 @@ bool HandleHands(const json& message, SessionState& session) {
     context.target_is_participant = FindParticipant(session.participants, HandMessageTarget(message)) != nullptr;
     const HandOutcome outcome = HandleHandMessage(message, session.raised_hands, context);
     if (outcome.lower_local_hand) LowerLocalHand(session);
-    if (!outcome.give_control_to.empty()) GiveControlTo(session, outcome.give_control_to, CurrentSessionClock().InterfaceSeconds());
+    if (!outcome.give_control_to.empty())
+        GiveControlTo(session, outcome.give_control_to, CurrentSessionClock().InterfaceSeconds());
     return outcome.taken;
 }
 
@@ -327,8 +328,7 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
     if (HandleReviewDecisionMessage(message, text_bytes, session)) return;
     if (HandlePaintMessage(message, loop)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
-    if (IsPilotOnlyType(type) &&
-        LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+    if (IsPilotOnlyType(type) && LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;  // this seat drives: nobody else moves it
     switch (type) {
         case SessionMessageType::Transport: return ApplyTransport(message, loop);
@@ -350,7 +350,8 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
         case SessionMessageType::PaintProposal:
         case SessionMessageType::PaintDecision:
         case SessionMessageType::PaintRefusal: return;  // HandlePaintMessage took them
-        case SessionMessageType::ChatAudio: return ReceiveVoiceClip(session, message, CurrentSessionClock().WindowSeconds());
+        case SessionMessageType::ChatAudio:
+            return ReceiveVoiceClip(session, message, CurrentSessionClock().WindowSeconds());
     }
 }
 
@@ -365,8 +366,7 @@ void OpenConnection(PlayerLoop& loop, SyncClient& client) {
         WriteDebugLog("[Session] opening presence sent as " + session.local.name + " (" + session.local.initials + ")");
         SendSessionCatchUp(loop, true);  // the opening presence went just now
     } catch (const std::exception& error) {
-        if (!session.opening_presence_sent)
-            session.error_text = SessionAuthFailureText(error.what());
+        if (!session.opening_presence_sent) session.error_text = SessionAuthFailureText(error.what());
     }
 }
 
@@ -469,8 +469,7 @@ void RunSessionStep(PlayerLoop& loop, SyncClient* client) {
     // A link that never opened (refused, unreachable) is reported once too,
     // and a join that never opened holds no seat: the player is out of the session.
     if (!connected && !tick.connected_last_tick && client != nullptr && session.session_active &&
-        tick.opened_generation != generation && tick.failure_reported != generation &&
-        !client->CloseReason().empty()) {
+        tick.opened_generation != generation && tick.failure_reported != generation && !client->CloseReason().empty()) {
         tick.failure_reported = generation;
         LoseConnection(session, client);
         if (session.session_active && !session.runs_session_server) {

@@ -37,7 +37,8 @@ std::string TypeOf(const nlohmann::json& message) {
 
 bool IsOtherPresentSeat(const SessionState& session, const std::string& sender_id) {
     return std::any_of(session.participants.begin(), session.participants.end(), [&](const Participant& seat) {
-        return seat.sender_id == sender_id && (session.local.sender_id.empty() || seat.sender_id != session.local.sender_id);
+        return seat.sender_id == sender_id &&
+               (session.local.sender_id.empty() || seat.sender_id != session.local.sender_id);
     });
 }
 
@@ -111,8 +112,8 @@ bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, cons
             LogNoteTakerLine(session, "a note-taker's note names another author's note: refused");
             break;
         case GuestNoteOutcome::ShotFull:
-            LogNoteTakerLine(session, "a note-taker's note refused: shot " + std::to_string(row + 1) +
-                                          " holds 64 notes already");
+            LogNoteTakerLine(
+                session, "a note-taker's note refused: shot " + std::to_string(row + 1) + " holds 64 notes already");
             break;
         case GuestNoteOutcome::Unchanged: break;
     }
@@ -128,7 +129,8 @@ void PlaceKeptGuestNotes(const SessionState& session, PlaylistManager& playlist)
     std::size_t placed = 0;
     for (GuestNotes::Incoming& note : book.kept_aside) {
         if (PlaceGuestNote(session, playlist, note)) ++placed;
-        else waiting.push_back(std::move(note));
+        else
+            waiting.push_back(std::move(note));
     }
     book.kept_aside = std::move(waiting);
     if (placed > 0)

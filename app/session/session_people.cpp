@@ -157,11 +157,13 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 max(rect.x2, rect.y2);
     if (row.is_local) draw->AddRectFilled(at, max, ThemeColorU32(5), Px(8, s));
-    else if (ImGui::IsItemHovered()) draw->AddRectFilled(at, max, ThemeColorU32(3), Px(8, s));
+    else if (ImGui::IsItemHovered())
+        draw->AddRectFilled(at, max, ThemeColorU32(3), Px(8, s));
     const float middle = (rect.y1 + rect.y2) / 2;
     const float radius = Px(15, s);
     const ImVec2 centre(rect.x1 + Px(10, s) + radius, middle);
-    const ImU32 fill = ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
+    const ImU32 fill =
+        ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
     draw->AddCircleFilled(centre, radius, fill);
     if (row.is_pilot) draw->AddCircle(centre, radius, ThemeColorU32(11), 0, std::max(Px(2, s), 1.0f));
     const ImVec2 initials = ImGui::CalcTextSize(row.initials.c_str());
@@ -176,15 +178,16 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
         const ImVec2 text = ImGui::CalcTextSize("Hand up");
         const float pill_w = text.x + Px(14, s);
         const float x2 = right_most - Px(8, s), x1 = x2 - pill_w;
-        draw->AddRectFilled(ImVec2(x1, middle - Px(10, s)), ImVec2(x2, middle + Px(10, s)), ThemeColorWithAlpha(kHandColourSlot, 0.14f),
-                            Px(10, s));
+        draw->AddRectFilled(ImVec2(x1, middle - Px(10, s)), ImVec2(x2, middle + Px(10, s)),
+                            ThemeColorWithAlpha(kHandColourSlot, 0.14f), Px(10, s));
         draw->AddText(ImVec2(x1 + Px(7, s), middle - text.y / 2), ThemeColorU32(kHandColourSlot), "Hand up");
         right_most = x1;
         if (hosting && !row.is_local && !row.is_pilot) {
             const ImVec2 badge(x1 - Px(4, s) - Px(8, s), middle);
             DrawHandBadge(draw, badge, s);
             RaisedHandUiThisFrame().badges.push_back(
-                {row.sender_id, {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true}});
+                {row.sender_id,
+                 {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true}});
             if (MouseClickedNear(badge, s)) clicked_badge = {row.sender_id, row.name};
             right_most = badge.x - Px(8, s);
         }
@@ -210,7 +213,8 @@ SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, b
     SessionPeopleOutput out;
     ImGui::SetNextWindowSize(ImVec2(Px(400, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(12, s), Px(12, s)));
-    const bool open = ImGui::BeginPopup(kPeoplePopup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    const bool open =
+        ImGui::BeginPopup(kPeoplePopup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (!open) {
         menu_target.clear();
@@ -238,15 +242,19 @@ SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, b
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Guests draw only while they have control");
     }
     ImGui::Separator();
-    const bool any_decider = std::any_of(rows.begin(), rows.end(), [](const ParticipantRow& row) { return row.decision_right > 0; });
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(9)), "%s", PeopleFooterHint(hosting, any_decider).c_str());
+    const bool any_decider =
+        std::any_of(rows.begin(), rows.end(), [](const ParticipantRow& row) { return row.decision_right > 0; });
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(9)), "%s",
+                       PeopleFooterHint(hosting, any_decider).c_str());
     ImGui::EndPopup();
     return out;
 }
 
 ParticipantRow RowOf(const SessionState& session, const Participant& seat) {
-    return {seat.sender_id, seat.name,        seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
-            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat), seat.has_microphone};
+    return {seat.sender_id,     seat.name,      seat.initials,
+            seat.colour,        seat.is_driver, IsLocalSeat(session, seat),
+            seat.hand_raised,   seat.is_muted,  ParticipantDecisionRight(session, seat),
+            seat.has_microphone};
 }
 
 }  // namespace
@@ -254,8 +262,8 @@ ParticipantRow RowOf(const SessionState& session, const Participant& seat) {
 PersonMenuDrawn DrawSeatPersonMenu(const SessionState& session, const Participant& seat,
                                    std::vector<ParticipantChange>& changes) {
     PersonMenuDrawn drawn;
-    drawn.items = DrawPersonMenu(RowOf(session, seat), LocalSeatHosts(session), session.local.hand_raised, changes,
-                                 drawn.rects);
+    drawn.items =
+        DrawPersonMenu(RowOf(session, seat), LocalSeatHosts(session), session.local.hand_raised, changes, drawn.rects);
     return drawn;
 }
 
@@ -313,7 +321,8 @@ void ApplyParticipantChanges(SessionState& session, const std::vector<Participan
         const bool local = IsLocalSeat(session, *seat);
         switch (change.kind) {
             case ParticipantChangeKind::GiveControl:
-                if (LocalSeatHosts(session) && !seat->is_driver) GiveControlTo(session, change.sender_id, ImGui::GetTime());
+                if (LocalSeatHosts(session) && !seat->is_driver)
+                    GiveControlTo(session, change.sender_id, ImGui::GetTime());
                 break;
             case ParticipantChangeKind::RaiseHand:
             case ParticipantChangeKind::LowerHand:
@@ -370,7 +379,8 @@ void OpenRaisedHandConfirm(const std::string& sender_id, const std::string& name
 void DrawRaisedHandConfirm(float scale, std::vector<ParticipantChange>& changes) {
     const float s = scale > 0.0f ? scale : 1.0f;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(14, s), Px(12, s)));
-    const bool open = ImGui::BeginPopup(kConfirmPopup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    const bool open =
+        ImGui::BeginPopup(kConfirmPopup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (!open) return;
     RaisedHandUi& record = RaisedHandUiThisFrame();
@@ -399,7 +409,8 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
     const ImVec2 end(at.x + width, at.y + height);
     draw->AddRectFilled(at, end, ThemeColorWithAlpha(kHandColourSlot, 0.16f), height / 2);
     draw->AddRect(at, end, ThemeColorWithAlpha(kHandColourSlot, 0.55f), height / 2, 0, std::max(s, 1.0f));
-    DrawHandIcon(draw, ImVec2(at.x + Px(13, s), at.y + height / 2), Px(12, s), ThemeColorU32(kHandColourSlot), std::max(1.3f * s, 1.0f));
+    DrawHandIcon(draw, ImVec2(at.x + Px(13, s), at.y + height / 2), Px(12, s), ThemeColorU32(kHandColourSlot),
+                 std::max(1.3f * s, 1.0f));
     const float button_h = height - Px(4, s);
     const float later_w = ImGui::CalcTextSize("Not Now").x + Px(16, s);
     const float give_w = ImGui::CalcTextSize("Give Control").x + Px(16, s);
@@ -435,7 +446,8 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
 json RaisedHandUiJson() {
     const RaisedHandUi& record = RaisedHandUiThisFrame();
     json badges = json::array();
-    for (const HandBadgeRect& badge : record.badges) badges.push_back({{"id", badge.sender_id}, {"rect", RectJson(badge.rect)}});
+    for (const HandBadgeRect& badge : record.badges)
+        badges.push_back({{"id", badge.sender_id}, {"rect", RectJson(badge.rect)}});
     return {{"frame", record.frame},
             {"notice", record.notice_sender.empty() ? json(nullptr)
                                                     : json{{"id", record.notice_sender},
@@ -466,7 +478,8 @@ void ShowSessionPeople(SessionState& session, float scale, const session_ui::Rec
     for (const Participant& seat : session.participants) rows.push_back(RowOf(session, seat));
     const int paint_rule = PaintRuleChoice(session);
     PeopleState& state = People();
-    SessionPeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
+    SessionPeopleOutput out =
+        DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;
     if (out.toggle_paint_rule) SetSessionPaintRule(session, !PaintRuleDriverOnly(session));
     ApplyParticipantChanges(session, out.changes);
@@ -499,9 +512,10 @@ json SessionPeopleStateJson(const SessionState& session) {
         json items = json::array();
         for (size_t k = 0; k < state.last.menu_items.size(); ++k) {
             const PersonMenuItem& item = state.last.menu_items[k];
-            items.push_back({{"label", ParticipantChangeLabel(item.kind)},
-                             {"enabled", item.enabled},
-                             {"rect", k < state.last.menu_rects.size() ? RectJson(state.last.menu_rects[k]) : json(nullptr)}});
+            items.push_back(
+                {{"label", ParticipantChangeLabel(item.kind)},
+                 {"enabled", item.enabled},
+                 {"rect", k < state.last.menu_rects.size() ? RectJson(state.last.menu_rects[k]) : json(nullptr)}});
         }
         menu = {{"for", state.last.menu_target}, {"items", items}};
     }

@@ -74,7 +74,8 @@ std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
         const ChatMessage& entry = history[i];
         json reactions = json::array();
         for (const ChatReaction& reaction : entry.reactions)
-            reactions.push_back({{"emoji", reaction.emoji_name}, {"count", reaction.sender_ids.size()},
+            reactions.push_back({{"emoji", reaction.emoji_name},
+                                 {"count", reaction.sender_ids.size()},
                                  {"sender_ids", reaction.sender_ids}});
         messages.push_back({{"is_host", entry.is_host},
                             {"parent_sender_name", entry.parent_sender_name},
@@ -99,8 +100,8 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
     std::optional<bool> active;
     std::optional<double> x;
     std::optional<double> y;
-    for (std::string refusal : {ReadBoolean(body, "active", active), ReadFiniteNumber(body, "x", x),
-                                ReadFiniteNumber(body, "y", y)}) {
+    for (std::string refusal :
+         {ReadBoolean(body, "active", active), ReadFiniteNumber(body, "x", x), ReadFiniteNumber(body, "y", y)}) {
         if (!refusal.empty()) return CommandRefusal("laser", refusal);
     }
     const SessionState& session = loop.session;
@@ -108,10 +109,10 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
         const std::array<float, 4>& colour = Preferences().laser_color;
         const uint32_t packed = ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], colour[3]));
         const float size = LaserSizeForPlate(Preferences().laser_size, 0.0f);
-        SendToSession(WriteLaserPointerMessage(EnvelopeOf(session), static_cast<float>(x.value_or(0.5)),
-                                               static_cast<float>(y.value_or(0.5)), active.value_or(true), size,
-                                               packed, 0),
-                      "laser pointer");
+        SendToSession(
+            WriteLaserPointerMessage(EnvelopeOf(session), static_cast<float>(x.value_or(0.5)),
+                                     static_cast<float>(y.value_or(0.5)), active.value_or(true), size, packed, 0),
+            "laser pointer");
     }
     return R"({"status":"ok","cmd":"laser"})";
 }

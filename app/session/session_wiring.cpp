@@ -64,7 +64,6 @@ bool WiringLocalDrives(const SessionState& session) {
     return session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
 }
 
-
 bool Following(const SessionState& session) {
     return session.session_active && session.sync_locked && !WiringLocalDrives(session) && session.pilot_view_held;
 }
@@ -135,7 +134,8 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
 // the pilot; any other gets the rows' own back.
 void GiveRowsTheirGradesBack(const SessionState& session) {
     if (session.session_active && WiringLocalDrives(session)) DropKeptOwnGrades();
-    else RestoreLocalGradesAfterSession();
+    else
+        RestoreLocalGradesAfterSession();
 }
 
 // The row's own look comes back on screen.
@@ -225,37 +225,47 @@ json SessionStatusJson(const PlayerLoop& loop) {
     const SessionLinks& links = CurrentSessionLinks();
     const SyncClient* client = links.client.get();
     const bool connected = client != nullptr && client->IsConnected();
-    json status{{"in_session", session.session_active},
-                {"is_host", session.session_active && LocalSeatHosts(session)},
-                {"is_driver", WiringLocalDrives(session)},
-                {"session_id", session.session_active ? session.local.session_id : std::string()},
-                {"sender_id", session.local.sender_id},
-                {"title", links.session_title},
-                {"link", links.session_link},
-                {"connected", connected},
-                {"live", session.opening_presence_sent && connected},
-                {"link_down_reason", connected ? std::string() : (client ? client->CloseReason() : links.link_down_reason)},
-                {"error", session.error_text},
-                {"participants", ParticipantsJson(session)},
-                {"pilot", {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},
-                {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
-                {"view", {{"fit", loop.state.view.fit}, {"zoom", loop.state.view.zoom}, {"pan_x", loop.state.view.pan_x}, {"pan_y", loop.state.view.pan_y}}},
-                {"sync_locked", session.sync_locked},
-                {"look", {{"pilot_shown", LoopState().follow.look_shown},
-                          {"exposure", MainViewerDrawState().grade_a.exposure},
-                          {"cdl_a", DrawnCdlJson(MainViewerDrawState().cdl_a_on, MainViewerDrawState().cdl_a)},
-                          {"cdl_b", DrawnCdlJson(MainViewerDrawState().cdl_b_on, MainViewerDrawState().cdl_b)}}},
-                {"local_view", LocalViewJson(LoopState().follow, Following(session))},
-                {"viewport_synced", {{"received", session.views_received}, {"applied", LoopState().follow.applied}, {"ignored", session.views_ignored}}},
-                {"links", SessionLinksJson(session)},
-                {"listen", ListenStateJson()},
-                {"server_guard", ServerGuardJson()},
-                {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
-                {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
-                {"voice", VoiceStateJson()},
-                {"raised_hands", session.raised_hands.ids},
-                {"distrib", DistribStatusJson(session)},
-                {"proxies", SessionProxiesJson()}};
+    json status{
+        {"in_session", session.session_active},
+        {"is_host", session.session_active && LocalSeatHosts(session)},
+        {"is_driver", WiringLocalDrives(session)},
+        {"session_id", session.session_active ? session.local.session_id : std::string()},
+        {"sender_id", session.local.sender_id},
+        {"title", links.session_title},
+        {"link", links.session_link},
+        {"connected", connected},
+        {"live", session.opening_presence_sent && connected},
+        {"link_down_reason", connected ? std::string() : (client ? client->CloseReason() : links.link_down_reason)},
+        {"error", session.error_text},
+        {"participants", ParticipantsJson(session)},
+        {"pilot",
+         {{"playing", session.pilot.playing}, {"reverse", session.pilot.reverse}, {"frame", session.pilot.frame}}},
+        {"playhead", {{"playing", loop.state.playing}, {"frame", loop.state.current_frame}}},
+        {"view",
+         {{"fit", loop.state.view.fit},
+          {"zoom", loop.state.view.zoom},
+          {"pan_x", loop.state.view.pan_x},
+          {"pan_y", loop.state.view.pan_y}}},
+        {"sync_locked", session.sync_locked},
+        {"look",
+         {{"pilot_shown", LoopState().follow.look_shown},
+          {"exposure", MainViewerDrawState().grade_a.exposure},
+          {"cdl_a", DrawnCdlJson(MainViewerDrawState().cdl_a_on, MainViewerDrawState().cdl_a)},
+          {"cdl_b", DrawnCdlJson(MainViewerDrawState().cdl_b_on, MainViewerDrawState().cdl_b)}}},
+        {"local_view", LocalViewJson(LoopState().follow, Following(session))},
+        {"viewport_synced",
+         {{"received", session.views_received},
+          {"applied", LoopState().follow.applied},
+          {"ignored", session.views_ignored}}},
+        {"links", SessionLinksJson(session)},
+        {"listen", ListenStateJson()},
+        {"server_guard", ServerGuardJson()},
+        {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
+        {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
+        {"voice", VoiceStateJson()},
+        {"raised_hands", session.raised_hands.ids},
+        {"distrib", DistribStatusJson(session)},
+        {"proxies", SessionProxiesJson()}};
     AddSessionClipAndThumbState(status, session);
     // The names scripts of the review session read.
     status["active"] = session.session_active;
@@ -496,7 +506,8 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
             // resend in this frame's pilot tick; a host that does not drive still
             // gives the room (and the relay's page) its playlist.
             if (drives) LoopState().pilot.catch_up = true;
-            else SendPlaylistSync(LoopState().pilot, session, *client, CopyPilotRows(), PilotFactsOf(loop));
+            else
+                SendPlaylistSync(LoopState().pilot, session, *client, CopyPilotRows(), PilotFactsOf(loop));
         } catch (const std::exception& error) {
             WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
         }
@@ -513,9 +524,7 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     ConnectDecisionSharing(loop);
 }
 
-void RunSessionLinkStep(PlayerLoop& loop) {
-    RunSessionStep(loop, CurrentSessionClient());
-}
+void RunSessionLinkStep(PlayerLoop& loop) { RunSessionStep(loop, CurrentSessionClient()); }
 
 void RunSessionAfterPanels(PlayerLoop& loop) {
     SessionState& session = loop.session;

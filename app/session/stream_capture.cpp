@@ -3,7 +3,6 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/loop/player_loop/player_loop.h"

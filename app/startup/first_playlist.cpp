@@ -150,7 +150,6 @@ StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool
     return StartupOpen::OfferReopen;
 }
 
-
 bool HasLastSessionPlaylist() {
     const nlohmann::json& session = LastSessionObject();
     if (!session.is_object()) return false;
@@ -183,9 +182,7 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
     result.choice = ChooseStartupOpen(!inputs.launch_files.empty(), has_last_session, inputs.reopened_after_update,
                                       inputs.startup_behavior);
     switch (result.choice) {
-        case StartupOpen::LaunchFiles:
-            OpenLaunchFiles(playlist, inputs, has_last_session, result);
-            break;
+        case StartupOpen::LaunchFiles: OpenLaunchFiles(playlist, inputs, has_last_session, result); break;
         case StartupOpen::Restore:
             result.restore_paths = LastSessionPlaylistPaths();
             result.restore_pending = true;
@@ -194,8 +191,7 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
             result.restore_offer_pending = true;
             result.restore_offer = PrepareRestoreOffer();
             break;
-        case StartupOpen::Nothing:
-            break;
+        case StartupOpen::Nothing: break;
     }
     return result;
 }

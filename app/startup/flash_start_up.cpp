@@ -46,8 +46,7 @@ bool IsCached(const std::string& swf) {
 
 }  // namespace
 
-bool SwfRenderHook(const std::string& swf, std::string& first_frame, int32_t& frames, double& fps,
-                   std::string& error) {
+bool SwfRenderHook(const std::string& swf, std::string& first_frame, int32_t& frames, double& fps, std::string& error) {
     const std::vector<std::string> found = FindFlashExporter(Preferences().ruffle_exporter_path, ExecutableFolder());
     SwfRenderRequest request;
     request.swf = swf;

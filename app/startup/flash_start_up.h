@@ -15,5 +15,4 @@ void StopFlashRendering();
 
 // One render of `swf` with the configured exporter into the profile's
 // cache; a failure is shown as a viewer notice.
-bool SwfRenderHook(const std::string& swf, std::string& first_frame, int32_t& frames, double& fps,
-                   std::string& error);
+bool SwfRenderHook(const std::string& swf, std::string& first_frame, int32_t& frames, double& fps, std::string& error);

@@ -1,6 +1,5 @@
 #include "app/startup/library_set_up.h"
 
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/avutil.h>

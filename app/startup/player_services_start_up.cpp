@@ -55,10 +55,9 @@ namespace {
 
 constexpr uint64_t kFramePoolBytes = 0x80000000ull;  // 2 GiB
 // The wait before each retry of a taken automation port, by retries made.
-constexpr std::array<std::chrono::milliseconds, 4> kIpcRetryDelays{std::chrono::milliseconds(250),
-                                                                   std::chrono::milliseconds(500),
-                                                                   std::chrono::milliseconds(1000),
-                                                                   std::chrono::milliseconds(2000)};
+constexpr std::array<std::chrono::milliseconds, 4> kIpcRetryDelays{
+    std::chrono::milliseconds(250), std::chrono::milliseconds(500), std::chrono::milliseconds(1000),
+    std::chrono::milliseconds(2000)};
 
 void CreateFrameMemory(PlayerServicesOwner& owner) {
     DetectMachineRam();
@@ -102,8 +101,8 @@ void StartFilmThreads(PlayerServicesOwner& owner) {
 // subsystems; the sequence watcher is the next long-lived worker.
 // Row cards: after the decode threads, so a card can come from their frames.
 void StartRowThumbnails(PlayerServicesOwner& owner) {
-    owner.row_thumbnails =
-        std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(), RowCardWorkerHooks(owner.outlets.playing));
+    owner.row_thumbnails = std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(),
+                                                                RowCardWorkerHooks(owner.outlets.playing));
     owner.row_thumbnails->Start(RunningFlag());
     SetRowThumbnailWorker(owner.row_thumbnails.get());
     owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
@@ -112,11 +111,10 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     SetStripPreGenerator(owner.strips.get());
     // Re-grades grade as the row cards and strips were graded.
     owner.regrade = std::make_unique<ThumbnailRegradeWorker>(
-        RegradeGenerations(), [grade = RowCardWorkerHooks(owner.outlets.playing).grade](
-                                  std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
-                                  std::vector<uint8_t>& out) {
-            return grade(std::move(pixels), width, height, item, true, out);
-        });
+        RegradeGenerations(),
+        [grade = RowCardWorkerHooks(owner.outlets.playing).grade](
+            std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+            std::vector<uint8_t>& out) { return grade(std::move(pixels), width, height, item, true, out); });
     owner.regrade->Start(RunningFlag());
     SetThumbnailRegradeWorker(owner.regrade.get());
     TrackBLoadingHooks track_b;
@@ -174,8 +172,8 @@ void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     // A review the last close left unpublished is reminded of by Finish Review's first tick.
     LivePreferences& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
-    preferences.ram_limit_gb = std::clamp(
-        DefaultRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
+    preferences.ram_limit_gb =
+        std::clamp(DefaultRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
     UpdateRamCacheLimit(*owner.ram_cache, false);
     ApplyDiskCachePreferences(*owner.disk_cache);
     if (owner.disk_cache->IsEnabled() && owner.disk_cache->ClearsOnExit()) owner.disk_cache->RemoveStoreFiles();
@@ -293,7 +291,8 @@ void TickIpcStartRetry(PlayerServicesOwner& owner, std::chrono::steady_clock::ti
         retry.armed = false;
         WriteDebugLog("[IPC] port " + std::to_string(retry.port) +
                       " still taken after ~4 s: this player runs without IPC (start it with --ipc-port to choose "
-                      "another) (" + error + ")");
+                      "another) (" +
+                      error + ")");
         return;
     }
     retry.next_try_at = now + kIpcRetryDelays[static_cast<std::size_t>(retry.retries)];

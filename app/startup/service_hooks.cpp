@@ -86,17 +86,15 @@ void InstallReaderHooks(PlaylistManager& playlist) {
     PlaylistAccessHooks access;
     access.row_note_passage = [&playlist](int32_t row) { return RowNotePassage(playlist, row); };
     SetPlaylistAccessHooks(std::move(access));
-    SetRowStartFrameWriter(
-        [&playlist](int32_t start) { StoreRowStartFrame(playlist, CurrentRowOnScreen(), start); });
+    SetRowStartFrameWriter([&playlist](int32_t start) { StoreRowStartFrame(playlist, CurrentRowOnScreen(), start); });
 }
 
 void InstallPlaylistHooks(PlaylistManager& playlist) {
     SetPlaylistNoticeHook(ShowViewerNotice);
     SetViewerNoticeSink(ShowViewerNotice);
-    SetPlaylistSwfRenderHook([](const std::string& swf, std::string& first_frame, int32_t& frame_count,
-                                double& frame_rate, std::string& error) {
-        return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error);
-    });
+    SetPlaylistSwfRenderHook(
+        [](const std::string& swf, std::string& first_frame, int32_t& frame_count, double& frame_rate,
+           std::string& error) { return ProvideFlashFrames(swf, first_frame, frame_count, frame_rate, error); });
     AddedRowServices services;
     services.apply_naming_rules = [](PlaylistItem& row) { ApplyNamingRules(row); };
     services.queue_row_path_request = QueueRowPathRequest;

@@ -121,4 +121,3 @@ void InstallSessionKeepingHooks() {
 }
 
 bool FinishThumbnailCacheWrites(std::chrono::milliseconds wait) { return ThumbnailCacheWriter().WaitIdle(wait); }
-

@@ -53,8 +53,9 @@ void LogWindowManagerAnnouncement(const AnnouncementSettled& settled) {
     const std::string waited = std::to_string(settled.waited.count()) + " ms";
     switch (settled.found) {
         case AnnouncementFound::kStaleRemoved:
-            WriteDebugLog("[Window] the window manager's announcement named a window that no longer exists: "
-                          "removed before start");
+            WriteDebugLog(
+                "[Window] the window manager's announcement named a window that no longer exists: "
+                "removed before start");
             break;
         case AnnouncementFound::kIncomplete:
             WriteDebugLog("[Window] the window manager was still announcing itself after " + waited +

@@ -116,8 +116,8 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     if (PresentationModeOn()) return;
     const StepsStack& stack = TheStepsStack();
     const StepLineMarks& marks = CurrentStepLineMarks();
-    const StepsBarModel& model = BarCache().Update(stack, marks.content_generation, LineMarkText(marks, stack, line),
-                                                   line, playlist_rows);
+    const StepsBarModel& model =
+        BarCache().Update(stack, marks.content_generation, LineMarkText(marks, stack, line), line, playlist_rows);
     StepsViewState& view = TheStepsView();
     const float s = InterfaceScale();
     const float p = std::round(10.0f * s), g = std::round(4.0f * s);

@@ -222,8 +222,7 @@ std::shared_ptr<const PlaylistItem> StepsPaneItem(PlaylistManager* playlist, int
     if (row == nullptr || row->path.empty()) return nullptr;
     PaneItemCache& cache = ItemCache();
     const int64_t change = playlist != nullptr ? static_cast<int64_t>(playlist->change_count.load()) : -1;
-    if (cache.line != line || cache.content_generation != stack.content_generation ||
-        cache.playlist_change != change) {
+    if (cache.line != line || cache.content_generation != stack.content_generation || cache.playlist_change != change) {
         cache.items.clear();
         cache.line = line;
         cache.content_generation = stack.content_generation;
@@ -267,11 +266,11 @@ void DrawStepsGrid(const MainLoopState& state, PlaylistManager* playlist, int32_
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     StepsStack& stack = TheStepsStack();
     const int32_t first = ClockFirstFrameNumber(stack, line);
-    const std::vector<StepsPane> panes = BuildStepsPanes(stack, line, state.current_frame, first,
-                                                         first + state.current_frame);
+    const std::vector<StepsPane> panes =
+        BuildStepsPanes(stack, line, state.current_frame, first, first + state.current_frame);
     const float gap = std::max(std::round(4.0f * GridInterfaceScale()), 0.0f);
-    const std::vector<std::array<float, 4>> boxes = StepsPaneBoxes(static_cast<int32_t>(panes.size()), origin.x,
-                                                                   origin.y, space.x, space.y, gap);
+    const std::vector<std::array<float, 4>> boxes =
+        StepsPaneBoxes(static_cast<int32_t>(panes.size()), origin.x, origin.y, space.x, space.y, gap);
     StepsFrameRange play;
     CurrentClipFrameRange(state, stack, line, play);
     GridRecord& record = Record();
@@ -287,8 +286,8 @@ void DrawStepsGrid(const MainLoopState& state, PlaylistManager* playlist, int32_
         DrawPane(state, playlist, pane, boxes[i], first, play, filed);
         ImGui::PushID(static_cast<int>(i));
         ImGui::SetCursorScreenPos(ImVec2(boxes[i][0], boxes[i][1]));
-        if (ImGui::InvisibleButton("##pane", ImVec2(std::max(boxes[i][2] - boxes[i][0], 1.0f),
-                                                    std::max(boxes[i][3] - boxes[i][1], 1.0f))))
+        if (ImGui::InvisibleButton(
+                "##pane", ImVec2(std::max(boxes[i][2] - boxes[i][0], 1.0f), std::max(boxes[i][3] - boxes[i][1], 1.0f))))
             clicked = pane.step;
         ImGui::PopID();
     }
@@ -337,11 +336,13 @@ void TakeStepsProbeResults() {
     for (const StepsProbeResult& result : results) {
         probes.in_flight.erase(result.path);
         if (result.frames > 0) probes.failed_at.erase(result.path);
-        else probes.failed_at[result.path] = now;
+        else
+            probes.failed_at[result.path] = now;
         if (result.token != stack_replace_count) continue;
         const StepsStack::Row* found = StepRowOfLine(stack, result.step, result.line);
         if (found == nullptr || found->path != result.path) continue;
-        StepsStack::Row& row = stack.steps[static_cast<std::size_t>(result.step)].rows[static_cast<std::size_t>(result.line)];
+        StepsStack::Row& row =
+            stack.steps[static_cast<std::size_t>(result.step)].rows[static_cast<std::size_t>(result.line)];
         const int32_t frames = std::max(result.frames, 0);
         if (frames == row.frames && result.first_frame == row.first_frame) continue;
         row.frames = frames;
@@ -380,8 +381,8 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
     if (clock == nullptr) return false;
     const StepsFrameRange range = ClampPlayRange(state.in_point, state.out_point, clock->frames);
     const int32_t next = NextFrameInRange(frame, range, state.reverse);
-    const std::vector<StepsPane> panes = BuildStepsPanes(stack, line, frame, clock->first_frame,
-                                                         clock->first_frame + frame);
+    const std::vector<StepsPane> panes =
+        BuildStepsPanes(stack, line, frame, clock->first_frame, clock->first_frame + frame);
     std::vector<StepsPaneNeed> needs(panes.size());
     for (std::size_t i = 0; i < panes.size(); ++i) {
         const StepsStack::Row* row = StepRowOfLine(stack, panes[i].step, line);
@@ -401,11 +402,13 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
     }
     const StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, GridSteadyMs(), needs, {});
     for (const int32_t pane : verdict.given_up)
-        WriteDebugLog("[Steps] " + stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(pane)].step)].name +
+        WriteDebugLog("[Steps] " +
+                      stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(pane)].step)].name +
                       " kept the playhead waiting 3 s: it goes on without it");
     if (verdict.log && verdict.waiting_for >= 0)
-        WriteDebugLog("[Steps] waiting for " +
-                      stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(verdict.waiting_for)].step)].name);
+        WriteDebugLog(
+            "[Steps] waiting for " +
+            stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(verdict.waiting_for)].step)].name);
     if (verdict.hold) RequestMainLoopWake(0x20);
     return verdict.hold;
 }

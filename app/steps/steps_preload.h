@@ -22,11 +22,10 @@ class RAMCache;
 inline constexpr double kStepsPreloadEveryMs = 250.0;
 inline constexpr int32_t kStepsPreloadFrames = 24;
 
-
 // What one run needs of the player beside the cache and the queues.
 struct StepsPreloadTick {
     double now_ms = 0.0;
-    std::string path;           // NextLineTrackBPath, empty in the layout display
+    std::string path;  // NextLineTrackBPath, empty in the layout display
     bool b_holds_movie = false;
     bool path_on_track_b = false;
     float proxy_scale = 1.0f;
@@ -37,8 +36,6 @@ struct StepsPreloadTick {
 // differs from this line's; empty on the last line, for fewer than two steps
 // or when the next line shows the same path.
 std::string NextLineTrackBPath(const StepsStack& stack, int32_t line, int32_t rows, int32_t look);
-
-
 
 // One run on explicit peers: at most every 250 ms, withdraws a preload whose
 // path changed or that track B now shows, and posts the next line's first

@@ -21,9 +21,7 @@ using nlohmann::json;
 
 json Box(const std::array<float, 4>& box) { return json::array({box[0], box[1], box[2], box[3]}); }
 
-bool DrawnLately(int64_t frame) {
-    return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - frame < 3;
-}
+bool DrawnLately(int64_t frame) { return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - frame < 3; }
 
 json StepsArray(const StepsStack& stack) {
     json steps = json::array();
@@ -87,21 +85,15 @@ json StepsStateJson(const MainLoopState& state) {
     json listed = json::array();
     for (std::size_t i = 0; i < marks.flagged.size() && i < 50; ++i) {
         const StepLineFlag& flag = marks.flagged[i];
-        listed.push_back({{"line", flag.line}, {"token_differs", flag.differ}, {"missing", flag.missing},
-                          {"tokens", flag.codes}});
+        listed.push_back(
+            {{"line", flag.line}, {"token_differs", flag.differ}, {"missing", flag.missing}, {"tokens", flag.codes}});
     }
-    answer["marks"] = {{"lines", marks.lines}, {"differing", marks.differing}, {"missing", marks.missing},
-                       {"listed", listed}};
+    answer["marks"] = {
+        {"lines", marks.lines}, {"differing", marks.differing}, {"missing", marks.missing}, {"listed", listed}};
     const std::string on_b = TrackBPathNow();
-    answer["b"] = {{"step", plan.step},
-                   {"path", plan.path},
-                   {"mode", plan.mode},
-                   {"missing", plan.missing},
-                   {"asked", view.asked_path},
-                   {"reasks", view.reasks},
-                   {"ready", view.ready},
-                   {"on_track_b", on_b},
-                   {"compare_on", state.ab_compare_on}};
+    answer["b"] = {{"step", plan.step},       {"path", plan.path},        {"mode", plan.mode},
+                   {"missing", plan.missing}, {"asked", view.asked_path}, {"reasks", view.reasks},
+                   {"ready", view.ready},     {"on_track_b", on_b},       {"compare_on", state.ab_compare_on}};
     answer["sound"] = {{"a", plan.sound_a || !plan.active}, {"b", plan.active && plan.sound_b}};
     answer["loading"] = StepsLoading().load();
     const StepsPreloadState& preload = TheStepsPreload();

@@ -79,8 +79,10 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
     SendUndo undo;
     if (result.reason.empty()) {
         if (stack.clock < 0 || stack.steps.empty()) result.reason = kNoClockStep;
-        else if (step < 0) result = SendLinesToNewStep(stack, sent, name.empty() ? "Sent" : name, &undo);
-        else result = SendLinesToStep(stack, step, sent, &undo);
+        else if (step < 0)
+            result = SendLinesToNewStep(stack, sent, name.empty() ? "Sent" : name, &undo);
+        else
+            result = SendLinesToStep(stack, step, sent, &undo);
     }
     const bool inside = result.ok && result.step >= 0 && result.step < static_cast<int32_t>(stack.steps.size());
     const std::string step_name = inside ? stack.steps[static_cast<std::size_t>(result.step)].name : std::string();
@@ -91,7 +93,8 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
     state.undo = std::move(undo);
     state.sent_at = SteadyNowMs() / 1000.0;
     if (result.ok) WriteDebugLog("[Steps] " + text);
-    else StepsRefusal() = result.reason;
+    else
+        StepsRefusal() = result.reason;
     RequestMainLoopWake(2);
     return result;
 }
@@ -115,7 +118,8 @@ void DrawSendToStepMenu(const std::vector<int32_t>& rows, PlaylistManager* playl
     const bool enabled = !no_clock && !rows.empty();
     // The entry's own row: once its submenu is open the last item is another.
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    state.menu_box = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing()};
+    state.menu_box = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x,
+                      at.y + ImGui::GetTextLineHeightWithSpacing()};
     const bool open = ImGui::BeginMenu("Send to step", enabled);
     if (!enabled && no_clock && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", kNoClockStep);
@@ -170,7 +174,8 @@ nlohmann::json StepsSendJson() {
                        IsSendUndoValid(TheStepsStack(), state.undo);
     nlohmann::json items = nlohmann::json::array();
     if (frame - state.items_frame < 3)
-        for (const SendMenuItem& item : state.items) items.push_back({{"words", item.words}, {"box", BoxJson(item.box)}});
+        for (const SendMenuItem& item : state.items)
+            items.push_back({{"words", item.words}, {"box", BoxJson(item.box)}});
     const bool drawn = frame - state.menu_frame < 3;
     return {{"toast", state.toast},
             {"undo_armed", armed},

@@ -192,7 +192,8 @@ void FollowCompareControls(const MainLoopState& state) {
     if (!state.ab_compare_on || !view.ready) return;
     int32_t mode = 0;
     if (state.ab_view == 2) mode = 1;
-    else if (state.ab_view == 1) mode = MainViewerViewSwitches().wipe_difference ? 3 : 2;
+    else if (state.ab_view == 1)
+        mode = MainViewerViewSwitches().wipe_difference ? 3 : 2;
     if (mode == view.last_mode) return;
     view.look = mode == 2 ? kStepsLookWipe : mode == 3 ? kStepsLookDifference : kStepsLookStack;
 }
@@ -222,9 +223,8 @@ std::string TrackBWatchKey(const RAMCache* cache) {
 void NoteTrackBStepSwitch(const MainLoopState& state, const RAMCache* cache) {
     StepsViewState& view = TheStepsView();
     if (!view.asked) {
-        view.ready = TrackBSwitchWaitsForFirstFrame() && view.asked_at_ms > 0.0
-                         ? SteadyMs() - view.asked_at_ms >= 1000.0
-                         : true;
+        view.ready =
+            TrackBSwitchWaitsForFirstFrame() && view.asked_at_ms > 0.0 ? SteadyMs() - view.asked_at_ms >= 1000.0 : true;
         return;
     }
     if (HandOverBusy(state) || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() <= view.asked_frame)
@@ -300,9 +300,12 @@ StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t l
     }
     const bool current_is_clock = stack.current == stack.clock;
     if (!plan.has_b) plan.mode = 0;
-    else if (look == kStepsLookWipe) plan.mode = 2;
-    else if (look == kStepsLookDifference) plan.mode = 3;
-    else plan.mode = current_is_clock ? 0 : 1;
+    else if (look == kStepsLookWipe)
+        plan.mode = 2;
+    else if (look == kStepsLookDifference)
+        plan.mode = 3;
+    else
+        plan.mode = current_is_clock ? 0 : 1;
     plan.sound_a = plan.mode != 1;
     plan.sound_b = plan.mode == 1;
     return plan;
@@ -329,8 +332,9 @@ std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist) {
         row.name = item.display_name.empty() ? FileNameAfterSeparator(item.path, false) : item.display_name;
         row.frames = std::max(item.duration, 0);
         const bool movie = IsMoviePath(item.path);
-        const std::string digits =
-            movie ? std::string() : !item.frame_number_text.empty() ? item.frame_number_text : FrameNumberTextOfPath(item.path);
+        const std::string digits = movie                             ? std::string()
+                                   : !item.frame_number_text.empty() ? item.frame_number_text
+                                                                     : FrameNumberTextOfPath(item.path);
         row.first_frame = FirstFrameNumberOfClip(item.start_frame, movie, digits, Preferences().default_start_number);
         rows.push_back(std::move(row));
     }
@@ -390,7 +394,8 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
         grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look);
     ApplyPlan(state, plan, cache);
     if (!plan.active) CancelStepsPreload();
-    else if (cache != nullptr) PreloadNextStepsLine(*cache, line, rows, TrackACacheKey(playlist, line));
+    else if (cache != nullptr)
+        PreloadNextStepsLine(*cache, line, rows, TrackACacheKey(playlist, line));
 }
 
 namespace {
@@ -457,14 +462,24 @@ std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& re
     for (const FoundStepGroup& group : choice.steps) {
         json versions = json::array();
         for (const FoundStepCandidate& c : group.versions)
-            versions.push_back({{"department", c.department}, {"name", c.name}, {"number", c.number},
-                                {"path", c.path}, {"available", c.available}, {"board_active", c.board_active},
+            versions.push_back({{"department", c.department},
+                                {"name", c.name},
+                                {"number", c.number},
+                                {"path", c.path},
+                                {"available", c.available},
+                                {"board_active", c.board_active},
                                 {"playlist_row", c.playlist_row}});
         steps.push_back({{"name", group.name}, {"versions", versions}, {"default_version", group.default_version}});
     }
-    return json{{"cmd", "steps-of"},  {"status", "ok"},          {"row", row},
-                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", FoundGroupsBuilds()},
-                {"steps", steps},     {"found", choice.found},   {"hidden", choice.hidden},
+    return json{{"cmd", "steps-of"},
+                {"status", "ok"},
+                {"row", row},
+                {"sequence", choice.sequence},
+                {"shot", choice.shot},
+                {"builds", FoundGroupsBuilds()},
+                {"steps", steps},
+                {"found", choice.found},
+                {"hidden", choice.hidden},
                 {"current_step", choice.current_step}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -38,12 +38,10 @@ StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t l
 // clock step is another; the grid draws every pane itself.
 StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line);
 
-
 // The per-frame work, whichever view is shown: takes finished loads, and
 // while the Steps view is shown refreshes the clock step, draws the bar and
 // puts the wanted step on track B. The view mode's per-frame hook.
 void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* cache);
-
 
 // "A/B: Next/Previous Version on B" while the view is on: the next or
 // previous step (round the stack).

@@ -39,8 +39,7 @@ bool AnotherRowShowsCard(const PlaylistManager& playlist, uint64_t index, uint32
 }
 
 void KeepCardPixels(PlaylistItem& row, const ThumbnailResult& card) {
-    if (!card.kept_pixels.empty() &&
-        AcceptKeptPixels("card", card.kept_pixels, card.kept_width, card.kept_height)) {
+    if (!card.kept_pixels.empty() && AcceptKeptPixels("card", card.kept_pixels, card.kept_width, card.kept_height)) {
         row.thumb_pixels = card.kept_pixels;
         row.thumb_width = card.kept_width;
         row.thumb_height = card.kept_height;
@@ -51,8 +50,7 @@ void KeepCardPixels(PlaylistItem& row, const ThumbnailResult& card) {
     row.thumb_height = 0;
 }
 
-bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResult& card,
-                  ThumbnailTextures& textures) {
+bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResult& card, ThumbnailTextures& textures) {
     const uint32_t texture = UploadRgba8(textures, card.width, card.height, card.pixels);
     if (texture == 0) return false;
     PlaylistItem& row = playlist.at(index);
@@ -69,10 +67,10 @@ bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResu
 // Whether placing the card changed anything a window may be showing.
 bool CardChangesScreen(const HandledCard& handled, const std::function<bool(int32_t)>& row_shown) {
     switch (handled.use) {
-    case CardResultUse::kDrop:
-    case CardResultUse::kRequestAgain: return false;
-    case CardResultUse::kTrackBEntry: return true;  // the import list draws every entry it holds
-    case CardResultUse::kUpload: return !row_shown || row_shown(handled.row);
+        case CardResultUse::kDrop:
+        case CardResultUse::kRequestAgain: return false;
+        case CardResultUse::kTrackBEntry: return true;  // the import list draws every entry it holds
+        case CardResultUse::kUpload: return !row_shown || row_shown(handled.row);
     }
     return true;
 }
@@ -93,13 +91,13 @@ HandledCard HandleThumbnailCard(const ThumbnailResult& card, PlaylistManager& pl
     handled.use = DecideCardResultUse(card, import_entries, row_path);
     handled.row = card.row;
     switch (handled.use) {
-    case CardResultUse::kDrop: break;
-    case CardResultUse::kTrackBEntry: PlaceImportEntryCard(card, import, textures); break;
-    // The row holds another clip now: its own card is asked for instead.
-    case CardResultUse::kRequestAgain: handled.ask_again_path = *row_path; break;
-    case CardResultUse::kUpload:
-        handled.published = PlaceRowCard(playlist, static_cast<uint64_t>(card.row), card, textures);
-        break;
+        case CardResultUse::kDrop: break;
+        case CardResultUse::kTrackBEntry: PlaceImportEntryCard(card, import, textures); break;
+        // The row holds another clip now: its own card is asked for instead.
+        case CardResultUse::kRequestAgain: handled.ask_again_path = *row_path; break;
+        case CardResultUse::kUpload:
+            handled.published = PlaceRowCard(playlist, static_cast<uint64_t>(card.row), card, textures);
+            break;
     }
     return handled;
 }

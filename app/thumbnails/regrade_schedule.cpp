@@ -22,8 +22,7 @@ void AddPendingRegradeRow(RegradeSchedule& schedule, int32_t row) {
     schedule.pending_rows.insert(row);
 }
 
-void NoteRowLookChange(RegradeSchedule& schedule, int32_t row, bool look_changed, bool geometry_changed,
-                       double now) {
+void NoteRowLookChange(RegradeSchedule& schedule, int32_t row, bool look_changed, bool geometry_changed, double now) {
     if (geometry_changed) schedule.strip_requested = true;
     if (!look_changed) return;
     schedule.row_requested = true;

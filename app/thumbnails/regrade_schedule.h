@@ -49,8 +49,7 @@ void RequestStripRegrade(RegradeSchedule& schedule);
 
 // The row batch due now, if any: a pending row stands in when no request is
 // set; the request is spent and the row generation advanced.
-std::optional<RegradeBatch> TakeDueRowRegrade(RegradeSchedule& schedule, ThumbnailGenerations& generations,
-                                              double now);
+std::optional<RegradeBatch> TakeDueRowRegrade(RegradeSchedule& schedule, ThumbnailGenerations& generations, double now);
 
 // The same for track B's strip.
 std::optional<RegradeBatch> TakeDueStripRegrade(RegradeSchedule& schedule, ThumbnailGenerations& generations,

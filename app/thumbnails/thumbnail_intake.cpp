@@ -32,7 +32,7 @@ uint32_t Upload(ThumbnailTextures& textures, int32_t width, int32_t height, int3
 }
 
 bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeFacts& facts,
-                           const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
+                          const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
     if (thumbnail.row < 0) return false;
     const uint64_t index = static_cast<uint64_t>(thumbnail.row);
     std::lock_guard lock(playlist.RowMutex);
@@ -42,7 +42,8 @@ bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown
     KeepTimelineThumbnailPicture(playlist, index, thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
                                  thumbnail.kept_width, thumbnail.kept_height);
     // The row owns the texture; the shown map only points at it.
-    if (thumbnail.row == facts.current_row && thumbnail.layer == facts.layer_a) StoreTimelineTexture(shown, thumbnail.frame, texture);
+    if (thumbnail.row == facts.current_row && thumbnail.layer == facts.layer_a)
+        StoreTimelineTexture(shown, thumbnail.frame, texture);
     return true;
 }
 
@@ -119,7 +120,8 @@ void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
         ++result.timeline_taken;
         if (thumbnail.row == current) NoteAspect(result.aspect_a, thumbnail.width, thumbnail.height);
         if (thumbnail.exact && RowsHold(KeyOf(thumbnail, current), playlist, current)) continue;
-        const uint32_t texture = Upload(textures, thumbnail.width, thumbnail.height, thumbnail.gl_type, thumbnail.pixels);
+        const uint32_t texture =
+            Upload(textures, thumbnail.width, thumbnail.height, thumbnail.gl_type, thumbnail.pixels);
         if (texture == 0) continue;
         if (SetRowThumbnailFrame(playlist, shown, facts, thumbnail, texture)) {
             ++result.timeline_filed;

@@ -42,20 +42,20 @@ struct ReadyStripThumbnail {
     int32_t frame = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom
-    int64_t generation = 0;       // the strip generation it was made for
+    std::vector<uint8_t> pixels;     // RGBA8, rows top to bottom
+    int64_t generation = 0;          // the strip generation it was made for
     std::vector<float> kept_pixels;  // the ungraded picture, kept for re-grades
     int32_t kept_width = 0;
     int32_t kept_height = 0;
-    bool exact = false;           // the frame's own picture (a sequence's file)
-    GradingParams grade;          // the grade `pixels` were made with
+    bool exact = false;   // the frame's own picture (a sequence's file)
+    GradingParams grade;  // the grade `pixels` were made with
 };
 
 // What the intake reads of the tick it runs in.
 struct ThumbnailIntakeFacts {
     int32_t current_row = -1;
-    int32_t layer_a = 0;                // track A's layer
-    std::string first_file_of_track_b;  // "" for a movie or an empty track
+    int32_t layer_a = 0;                     // track A's layer
+    std::string first_file_of_track_b;       // "" for a movie or an empty track
     const GradingParams* grade_b = nullptr;  // track B's grade now; null: not asked
 };
 
@@ -99,5 +99,4 @@ void FileTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
 // the texture guard, and the ungraded pictures are kept in the shared strip
 // store for re-grades.
 void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail> ready,
-                         const ThumbnailIntakeFacts& facts, ThumbnailTextures& textures,
-                         ThumbnailIntakeResult& result);
+                         const ThumbnailIntakeFacts& facts, ThumbnailTextures& textures, ThumbnailIntakeResult& result);

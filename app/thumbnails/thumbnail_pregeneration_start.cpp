@@ -11,13 +11,13 @@ void StartSequenceThumbnailPreGeneration(int32_t track, int32_t row, int32_t lay
     if (!files || files->empty()) return;
     if (track == 1) {
         PlaylistItem item = TrackBAsPlaylistItem(files->front());
-        WithStripPreGenerator([&](StripPreGenerator& strips) {
-            strips.StartTrackBSequence(layer, std::move(files), std::move(item));
-        });
+        WithStripPreGenerator(
+            [&](StripPreGenerator& strips) { strips.StartTrackBSequence(layer, std::move(files), std::move(item)); });
         return;
     }
     const bool current = row == CurrentRowIndex();
-    WithStripPreGenerator([&](StripPreGenerator& strips) { strips.StartSequence(row, layer, std::move(files), current); });
+    WithStripPreGenerator(
+        [&](StripPreGenerator& strips) { strips.StartSequence(row, layer, std::move(files), current); });
 }
 
 void StartVideoThumbnailPreGeneration(int32_t row, int32_t layer, const std::string& path) {
@@ -30,7 +30,8 @@ void StartTrackBThumbnailThread(const std::string& path) { StartTrackBMovieStrip
 void StartTrackAThumbnails(const IncomingMedia& media, int32_t row) {
     const int32_t layer = TrackLoads().active_layer_a.load();
     if (media.movie) StartVideoThumbnailPreGeneration(row, layer, media.movie_path);
-    else StartSequenceThumbnailPreGeneration(0, row, layer, media.frame_files);
+    else
+        StartSequenceThumbnailPreGeneration(0, row, layer, media.frame_files);
 }
 
 void StartTrackBThumbnails(const std::string& movie_path) {

@@ -121,8 +121,8 @@ bool TrackBGradeChanged(TrackBGradeWatch& watch, const GradingParams& current, R
     return true;
 }
 
-std::vector<ThumbnailRegradeJob> RowRegradeJobs(const PlaylistItem& row, const PlaylistItem& colours,
-                                                int32_t row_index, uint64_t generation, bool& card_needs_reading) {
+std::vector<ThumbnailRegradeJob> RowRegradeJobs(const PlaylistItem& row, const PlaylistItem& colours, int32_t row_index,
+                                                uint64_t generation, bool& card_needs_reading) {
     std::vector<ThumbnailRegradeJob> jobs;
     card_needs_reading = false;
     if (row.thumb_texture != 0 && !row.thumb_pixels.empty()) {

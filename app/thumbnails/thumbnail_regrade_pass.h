@@ -40,8 +40,8 @@ bool TrackBGradeChanged(TrackBGradeWatch& watch, const GradingParams& current, R
 // every timeline thumbnail that keeps pixels and a size and has a texture.
 // `colours` is the row's colour snapshot whose grade the jobs apply.
 // `card_needs_reading` is set when the card has a texture but no kept pixels.
-std::vector<ThumbnailRegradeJob> RowRegradeJobs(const PlaylistItem& row, const PlaylistItem& colours,
-                                                int32_t row_index, uint64_t generation, bool& card_needs_reading);
+std::vector<ThumbnailRegradeJob> RowRegradeJobs(const PlaylistItem& row, const PlaylistItem& colours, int32_t row_index,
+                                                uint64_t generation, bool& card_needs_reading);
 
 // The jobs of track B's strip: every kept strip picture whose layer and frame
 // still have a texture; `colours` carries track B's grade.
@@ -76,11 +76,11 @@ struct RegradeLoop {
 
 // What the frame end hands in.
 struct RegradeFrameFacts {
-    double now = 0.0;              // interface clock, seconds
-    int32_t shown_row = -1;        // the row whose look was written back; -1 for none
-    bool look_changed = false;     // its thumbnails need a re-grade
-    bool geometry_changed = false; // track B's strip too
-    bool track_b_shown = false;    // a clip is on track B
+    double now = 0.0;               // interface clock, seconds
+    int32_t shown_row = -1;         // the row whose look was written back; -1 for none
+    bool look_changed = false;      // its thumbnails need a re-grade
+    bool geometry_changed = false;  // track B's strip too
+    bool track_b_shown = false;     // a clip is on track B
     const GradingParams* track_b_grade = nullptr;
     std::string track_b_path;
     // The row standing for B (its colours beyond the grade); when unset, the

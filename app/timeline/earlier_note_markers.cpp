@@ -71,8 +71,8 @@ const std::vector<FrameMarker>* EarlierNoteFramesForCurrentRow() {
     return cache.markers.empty() ? nullptr : &cache.markers;
 }
 
-bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left,
-                             float width, float top, float bottom, bool tooltip_allowed) {
+bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left, float width,
+                             float top, float bottom, bool tooltip_allowed) {
     DrawnMarkers& drawn = Drawn();
     drawn = {ImGui::GetFrameCount(), start, {}, {}};
     const std::vector<FrameMarker>* markers = EarlierNoteFramesForCurrentRow();

@@ -20,8 +20,8 @@ const std::vector<FrameMarker>* EarlierNoteFramesForCurrentRow();
 // Draws them on a strip showing `count` frames from `start`, `span` frames
 // across `width` pixels from `left`; the boxes drawn are kept for the report.
 // Returns whether a marker's tooltip was shown.
-bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left,
-                             float width, float top, float bottom, bool tooltip_allowed);
+bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left, float width,
+                             float top, float bottom, bool tooltip_allowed);
 
 // {"frame": interface frame of the last draw, "first_frame": the strip's first
 // frame number, "frames": [...], "boxes": [[x0, y0, x1, y1], ...]}.

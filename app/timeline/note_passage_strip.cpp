@@ -17,7 +17,8 @@ int32_t& PassageClickRow() {
 
 bool DrawNotePassageBandOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom, bool no_click) {
     const NotePassage passage = CurrentRowNotePassage();
-    const NotePassageBand band = NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);
+    const NotePassageBand band =
+        NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);
     return DrawNotePassageBand(ImGui::GetWindowDrawList(), band, top, bottom, slot, no_click);
 }
 

@@ -65,6 +65,7 @@ void FillOneLineExtras(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks,
         extras.current_decision = extras.current_row_exists ? Playlist().at(static_cast<uint64_t>(row)).status : -1;
     }
     extras.tooltip = OneLineExtrasTooltip;
-    if (extras.decision_control_shown) extras.draw_status_pill = [&row_hooks] { return DrawCurrentRowStatusPill(row_hooks); };
+    if (extras.decision_control_shown)
+        extras.draw_status_pill = [&row_hooks] { return DrawCurrentRowStatusPill(row_hooks); };
     extras.decide = [](int32_t button) { DecideFromOneLine(Playlist(), CurrentRowIndex(), button); };
 }

@@ -202,15 +202,11 @@ ToolbarAsks ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoo
             state.playing = false;
             break;
         case ToolbarAction::kSkipForward: asks.load_row = SkipForward(state, frame_count, around.segments); break;
-        case ToolbarAction::kAdvanceLoop:
-            CycleLoopMode(PlaybackLoopSettings());
-            break;
+        case ToolbarAction::kAdvanceLoop: CycleLoopMode(PlaybackLoopSettings()); break;
         case ToolbarAction::kSetLoop:
             if (out.value >= 0 && out.value <= 3) SetLoopMode(PlaybackLoopSettings(), out.value);
             break;
-        case ToolbarAction::kToggleMute:
-            ToggleMuteState(state.ab_compare_on);
-            break;
+        case ToolbarAction::kToggleMute: ToggleMuteState(state.ab_compare_on); break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, state.ab_compare_on); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
         case ToolbarAction::kSetTool:
@@ -236,15 +232,9 @@ ToolbarAsks ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoo
         case ToolbarAction::kRotateQuarter: draw.rotation = ((draw.rotation % 4 + 4) % 4 + 1) % 4; break;
         case ToolbarAction::kResetPan: ResetPan(state); break;
         case ToolbarAction::kToggleFullScreen: state.fullscreen_request = around.full_screen ? 0 : 1; break;
-        case ToolbarAction::kToggleWatermark:
-            asks.toggle_watermark = true;
-            break;
-        case ToolbarAction::kOpenWatermarkSettings:
-            asks.open_watermark_settings = true;
-            break;
-        case ToolbarAction::kTogglePaintBar:
-            asks.toggle_paint_bar = true;
-            break;
+        case ToolbarAction::kToggleWatermark: asks.toggle_watermark = true; break;
+        case ToolbarAction::kOpenWatermarkSettings: asks.open_watermark_settings = true; break;
+        case ToolbarAction::kTogglePaintBar: asks.toggle_paint_bar = true; break;
         case ToolbarAction::kToggleCompare:
             // Compare with nothing on B asks for B's clip at once.
             asks.choose_track_b = ToggleAbCompareMode(state).wants_track_b_file;

@@ -32,12 +32,12 @@ struct ToolbarSurroundings {
 
 // What an output asks of the player beyond the loop state; the caller does it.
 struct ToolbarAsks {
-    int32_t load_row = -1;  // a skip to the neighbour row
-    bool keep_selection = false;  // the selection tool's "select_kept" flag
+    int32_t load_row = -1;          // a skip to the neighbour row
+    bool keep_selection = false;    // the selection tool's "select_kept" flag
     bool toggle_watermark = false;  // also saves the settings with the current frame
     bool open_watermark_settings = false;
     bool toggle_paint_bar = false;
-    bool choose_track_b = false;  // compare came on with track B empty
+    bool choose_track_b = false;          // compare came on with track B empty
     bool place_watermark_button = false;  // the output's button placement is kept for the viewer
 };
 

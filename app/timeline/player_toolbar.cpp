@@ -31,8 +31,8 @@ ToolbarSurroundings ToolbarSurroundingsOf(PlayerLoop& loop) {
 }
 
 void ApplyToolbarOutput(PlayerLoop& loop, const PlaybackToolbarOutput& out) {
-    const ToolbarAsks asks = ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count),
-                                                        ToolbarSurroundingsOf(loop));
+    const ToolbarAsks asks = ApplyPlaybackToolbarOutput(
+        out, loop.state, static_cast<int32_t>(loop.facts.playable_count), ToolbarSurroundingsOf(loop));
     if (asks.place_watermark_button) PlaceWatermarkButton(out.watermark_button, out.watermark_button_frame);
     if (asks.load_row >= 0) LoadPlaylistItem(loop, asks.load_row, false);
     if (asks.keep_selection) loop.keys.selection_mode = true;

@@ -43,8 +43,7 @@
 
 namespace {
 
-constexpr const char* kPinnedTip =
-    "Track B is pinned: it stays when you change clips in the playlist. Click to unpin.";
+constexpr const char* kPinnedTip = "Track B is pinned: it stays when you change clips in the playlist. Click to unpin.";
 constexpr const char* kUnpinnedTip =
     "Pin track B: keep this clip, its grade and the A/B view when you change clips in the playlist";
 
@@ -91,8 +90,8 @@ void DrawTrackHeaderIconTexture(TrackHeaderIcon icon, ImDrawList* draw, float x0
         DrawDrawnHeaderIcon(icon, draw, x0, y0, x1, y1, colour);
         return;
     }
-    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.texture)), ImVec2(x0, y0), ImVec2(x1, y1),
-                   ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
+    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.texture)), ImVec2(x0, y0),
+                   ImVec2(x1, y1), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), colour);
 }
 
 void TogglePin(MainLoopState& state) {
@@ -118,8 +117,7 @@ void RunRowEye(const TimelineTrackRowCall& call) {
     eye.id = std::string("##eye_") + call.letter;
     eye.active = call.flags == nullptr || call.flags->video_visible;
     eye.picture = &IconTexturesOf(IconId::kEye);
-    if (TrackIconButton(eye, true) && call.flags != nullptr)
-        call.flags->video_visible = !call.flags->video_visible;
+    if (TrackIconButton(eye, true) && call.flags != nullptr) call.flags->video_visible = !call.flags->video_visible;
 }
 
 // The audio row's speaker (solo) and equalizer buttons, drawn by the header.
@@ -170,7 +168,8 @@ void DrawDifferenceRuns(ImDrawList* draw, const TrackRowContext& row, float top,
     const uint32_t red = ThemePackedColourScaledAlpha(kThemeRed, 0.85f);
     for (const auto& run : DifferenceRunsShown()) {
         const float x0 = FrameX(run[0], count, row.strip_left, row.strip_width);
-        const float x1 = std::max(FrameX(static_cast<int64_t>(run[1]) + 1, count, row.strip_left, row.strip_width), x0 + 1.0f);
+        const float x1 =
+            std::max(FrameX(static_cast<int64_t>(run[1]) + 1, count, row.strip_left, row.strip_width), x0 + 1.0f);
         draw->AddRectFilled(ImVec2(x0, bottom - std::round((bottom - top) * 0.35f)), ImVec2(x1, bottom), red);
     }
 }
@@ -264,12 +263,23 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
     for (const auto& [label, rect] : out.items) items[label] = RectJson(rect);
     nlohmann::json overflow = nlohmann::json::array();
     for (const TrackHeaderItem item : out.overflow) overflow.push_back(TrackHeaderItemName(item));
-    return {{"overflow", std::move(overflow)}, {"box", RectJson(out.box)},         {"eye", RectJson(out.eye)},
-            {"tag", RectJson(out.tag)},        {"expand", RectJson(out.expand)},   {"version", RectJson(out.version)},
-            {"layers", RectJson(out.layers)},  {"hear", RectJson(out.hear)},       {"equalizer", RectJson(out.equalizer)},
-            {"pin", RectJson(out.pin)},        {"replace", RectJson(out.replace)}, {"clear", RectJson(out.clear)},
-            {"row2", out.row2},                {"row3", out.row3},                 {"more_button", RectJson(out.more)},
-            {"more_open", out.more_open},      {"item", std::move(items)}};
+    return {{"overflow", std::move(overflow)},
+            {"box", RectJson(out.box)},
+            {"eye", RectJson(out.eye)},
+            {"tag", RectJson(out.tag)},
+            {"expand", RectJson(out.expand)},
+            {"version", RectJson(out.version)},
+            {"layers", RectJson(out.layers)},
+            {"hear", RectJson(out.hear)},
+            {"equalizer", RectJson(out.equalizer)},
+            {"pin", RectJson(out.pin)},
+            {"replace", RectJson(out.replace)},
+            {"clear", RectJson(out.clear)},
+            {"row2", out.row2},
+            {"row3", out.row3},
+            {"more_button", RectJson(out.more)},
+            {"more_open", out.more_open},
+            {"item", std::move(items)}};
 }
 
 // The track's own frame count: its sequence's files, else the timeline's.
@@ -346,8 +356,10 @@ void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     place.row_colour = ThemeColorU32(call.track_a ? 233 : 234);
     place.scale = std::max(ImGui::GetFontSize() / 13.0f, 1.0f);
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
-    if (call.flags != nullptr && call.flags->equalizer_shown) DrawAudioSpectrumRow(draw, place, SpectrumSamplesOf(call));
-    else DrawAudioWaveformRow(draw, place);
+    if (call.flags != nullptr && call.flags->equalizer_shown)
+        DrawAudioSpectrumRow(draw, place, SpectrumSamplesOf(call));
+    else
+        DrawAudioWaveformRow(draw, place);
 }
 
 // A press on a lane scrubs while held; with Alt it hands the nearer in or
@@ -403,9 +415,9 @@ void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float to
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool inside = mouse.x >= x0 && mouse.x <= x1 && mouse.y >= y0 && mouse.y <= y1;
     const float points[] = {x0, y0, x1, y0, x1, y1, x0, y1};
-    const RowDropResult drop =
-        PlaylistRowDropTarget("##PlaylistRowOnTrackB", x0, y0, x1, y1,
-                              state.ab_compare_on && inside ? kRowDropTrackBRow : kRowDropNone, points, 4, state.ui_scale);
+    const RowDropResult drop = PlaylistRowDropTarget("##PlaylistRowOnTrackB", x0, y0, x1, y1,
+                                                     state.ab_compare_on && inside ? kRowDropTrackBRow : kRowDropNone,
+                                                     points, 4, state.ui_scale);
     if (drop.hovered) NoteRowHoversTrackB();
     RAMCache* cache = FilmThreads().ram_cache.load();
     if (drop.row >= 0 && cache != nullptr) CompareRowAsB(state, *cache, drop.row, "track_b_row");
@@ -428,7 +440,8 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
     DrawLane(call, row, top + 1.0f, top + height - 1.0f);
     const bool empty_b = !call.track_a && (row.ab_with_empty_b || !row.track_b_has_media);
-    if (!empty_b) RunLaneScrub(call, row, top + 1.0f, top + height - 1.0f, state.in_out_locked || Preferences().lock_in_out);
+    if (!empty_b)
+        RunLaneScrub(call, row, top + 1.0f, top + height - 1.0f, state.in_out_locked || Preferences().lock_in_out);
     DrawRowCacheStrip(state, call, row, top);
     if (layout.audio_shown) DrawRowAudio(call, row, top + height);
     const float bottom = top + layout.total_height;
@@ -440,7 +453,9 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
 }  // namespace
 
 void ConnectTimelineTrackRows(MainLoopState& state, TimelinePanelHooks& hooks) {
-    hooks.track_row = [&state](const TimelineTrackRowCall& call, TrackRowContext& row) { DrawTrackRow(state, call, row); };
+    hooks.track_row = [&state](const TimelineTrackRowCall& call, TrackRowContext& row) {
+        DrawTrackRow(state, call, row);
+    };
 }
 
 nlohmann::json TrackHeadersJson() {
@@ -455,8 +470,11 @@ nlohmann::json TrackHeadersJson() {
         const TrackRowRect row = TrackRowRectOf(track);
         json["row_rect"] = row.valid ? nlohmann::json::array({row.x0, row.y0, row.x1, row.y1}) : nlohmann::json();
         const CacheStripSummary& cache = RowCacheSummary(track);
-        json["cache_strip"] = {{"place", cache.place}, {"cells", cache.cells}, {"skipped", cache.skipped},
-                               {"left_x", cache.left_x}, {"right_x", cache.right_x}};
+        json["cache_strip"] = {{"place", cache.place},
+                               {"cells", cache.cells},
+                               {"skipped", cache.skipped},
+                               {"left_x", cache.left_x},
+                               {"right_x", cache.right_x}};
         const AudioRowSummary& audio = LastAudioRow(track);
         if (now - audio.frame < 4)
             json["audio_row"] = {{"rect", nlohmann::json::array({audio.x0, audio.y0, audio.x1, audio.y1})},

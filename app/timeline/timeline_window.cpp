@@ -114,7 +114,8 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     input.drop_frame = preferences.timecode_drop_frame;
     input.ab_mode = state.ab_compare_on;
     const SharedFileList files = TrackClipFiles(0).Get();
-    input.clip_frames_a = files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
+    input.clip_frames_a =
+        files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
     input.paint_over_frames = CurrentRowAnnotatedFrames(static_cast<int32_t>(call.frame_count));
     if (state.ab_compare_on && ToolbarAbModeOf(state) == 3) {
         input.difference_runs = DifferenceRunsShown();
@@ -201,8 +202,8 @@ namespace {
 float StandardTimelineHeight(float s) {
     if (ImGui::GetCurrentContext() == nullptr || InterfaceLevel() == kInterfaceEssential)
         return std::round(kEssentialTimelineHeight * s);
-    const float standard =
-        FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y, TransportStripMetrics(false, s).total, s);
+    const float standard = FullTimelineDefaultHeight(false, 0.0f, ImGui::GetStyle().WindowPadding.y,
+                                                     TransportStripMetrics(false, s).total, s);
     TimelinePanelLayoutInput look;
     look.themed = UsesThemedStyle();
     look.scale = s;
@@ -220,9 +221,9 @@ float TimelineHeight(float ui_scale) {
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.
-    const float band = TimelineShowsEditView() ? EditBandHeight(ImGui::GetFontSize(), s) +
-                                                     std::round(ImGui::GetStyle().ItemSpacing.y)
-                                               : 0.0f;
+    const float band = TimelineShowsEditView()
+                           ? EditBandHeight(ImGui::GetFontSize(), s) + std::round(ImGui::GetStyle().ItemSpacing.y)
+                           : 0.0f;
     const float room = ImGui::GetMainViewport()->WorkSize.y;
     const float split = SplitHeightDecided(heights, standard + band, room, s);
     // Full screen has no split: its bottom timeline keeps the height its
@@ -318,7 +319,8 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
     // Sliding over the picture, the timeline must lie above the viewer.
-    if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     // Folded, the grip lies on the scrub row and must come first to win the press.
     const bool folded = TimelineFoldedNow();
     const bool full_screen_edge = TimelineFullScreen() && UsesThemedStyle();

@@ -19,5 +19,6 @@ void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_ho
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
     SetOneLineExtrasFiller(
         [&loop, &row_hooks](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, row_hooks, extras); });
-    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
+    SetPlaybackToolbarAbMenu(OpenToolbarAbMenu,
+                             [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
 }

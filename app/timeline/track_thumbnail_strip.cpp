@@ -43,7 +43,7 @@ struct TrackFilmstrip {
     std::string clip;
     std::atomic<float> measured_aspect{0.0f};
     FilmstripDrawn drawn;
-    int64_t frame = -1;                         // the interface frame it was drawn in
+    int64_t frame = -1;                        // the interface frame it was drawn in
     float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the drawn x range and the row's top and bottom
 };
 
@@ -84,7 +84,8 @@ FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_p
     facts.is_movie = TrackMovies().movie_a.load();
     facts.movie_path = TrackMovies().MoviePath(0);
     const int32_t reported = film.total_frames.load();
-    facts.movie_frames = reported > 0 ? reported : static_cast<int32_t>(std::min<int64_t>(context.frame_count, INT32_MAX));
+    facts.movie_frames =
+        reported > 0 ? reported : static_cast<int32_t>(std::min<int64_t>(context.frame_count, INT32_MAX));
     facts.movie_width = static_cast<float>(film.source_width.load());
     facts.movie_height = static_cast<float>(film.source_height.load());
     ShownPictureSize(facts.picture_width, facts.picture_height);
@@ -113,7 +114,8 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
         std::lock_guard lock(shown.mutex);
         auto found = shown.layers.find(facts.layer);
         if (found == shown.layers.end() && shown.layers.size() == 1) found = shown.layers.begin();
-        if (found != shown.layers.end() && std::max<int64_t>(shown.generation, 0) == generation) textures = found->second;
+        if (found != shown.layers.end() && std::max<int64_t>(shown.generation, 0) == generation)
+            textures = found->second;
     }
     facts.is_movie = TrackMovies().movie_b.load();
     facts.movie_path = TrackMovies().MoviePath(1);
@@ -129,7 +131,8 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
 }
 
 // Track A's frames are asked of the row (a sequence by file index); B's of its movie or its first file.
-FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& row_path, const ThumbnailStripCall& call) {
+FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& row_path,
+                          const ThumbnailStripCall& call) {
     FilmstripHooks hooks;
     hooks.pixel_aspect = EffectivePixelAspect;
     if (facts.track == 0) {
@@ -175,9 +178,7 @@ int32_t DrawStrip(const MainLoopState& state, PlayerContext& context, const Thum
 
 }  // namespace
 
-void NoteThumbnailStripLayers(int32_t layer_a, int32_t layer_b) {
-    ShownStripLayers() = StripLayers{layer_a, layer_b};
-}
+void NoteThumbnailStripLayers(int32_t layer_a, int32_t layer_b) { ShownStripLayers() = StripLayers{layer_a, layer_b}; }
 
 void NoteTimelineThumbnailAspect(int32_t track, float aspect) {
     if (aspect > 0.0f) FilmstripOf(track).measured_aspect.store(aspect);
@@ -199,20 +200,19 @@ nlohmann::json TimelineThumbnailStripsJson() {
             requested = strip.store.requested.size();
         }
         const FilmstripDrawn& drawn = strip.drawn;
-        answer[track == 0 ? "a" : "b"] = {
-            {"slots", drawn.cells},
-            {"filled", drawn.good},
-            {"shown", drawn.pictures},
-            {"pictures", drawn.distinct},
-            {"placeholders", drawn.placeholders},
-            {"hatched", drawn.hatched},
-            {"requests", drawn.requests},
-            {"requested", requested},
-            {"cell_w", drawn.cell_width},
-            {"available", drawn.available},
-            {"painted_right", drawn.painted_right},
-            {"frame", strip.frame},
-            {"rect", {strip.rect[0], strip.rect[1], strip.rect[2], strip.rect[3]}}};
+        answer[track == 0 ? "a" : "b"] = {{"slots", drawn.cells},
+                                          {"filled", drawn.good},
+                                          {"shown", drawn.pictures},
+                                          {"pictures", drawn.distinct},
+                                          {"placeholders", drawn.placeholders},
+                                          {"hatched", drawn.hatched},
+                                          {"requests", drawn.requests},
+                                          {"requested", requested},
+                                          {"cell_w", drawn.cell_width},
+                                          {"available", drawn.available},
+                                          {"painted_right", drawn.painted_right},
+                                          {"frame", strip.frame},
+                                          {"rect", {strip.rect[0], strip.rect[1], strip.rect[2], strip.rect[3]}}};
     }
     return answer;
 }

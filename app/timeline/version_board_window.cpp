@@ -80,8 +80,8 @@ std::vector<MenuEntry> VersionMenuEntries() {
             requested = ThePendingMediaRequests().Contains(version.version_id);
         }
         MenuEntry entry;
-        entry.label = VersionLabelWithState(version.label, version.available, requested) + "##version" +
-                      std::to_string(index);
+        entry.label =
+            VersionLabelWithState(version.label, version.available, requested) + "##version" + std::to_string(index);
         entry.checked = version.is_current;
         entry.action = MenuAction::kPickVersion;
         entry.index = index++;
@@ -149,7 +149,8 @@ void FileVersionsFromDisk(PlayerLoop& loop) {
     inputs.try_row_path = [playlist, row = inputs.row](std::string& path) {
         std::unique_lock<std::recursive_mutex> lock(playlist->RowMutex, std::try_to_lock);
         if (!lock.owns_lock()) return false;
-        if (row >= 0 && static_cast<uint64_t>(row) < playlist->size()) path = playlist->at(static_cast<uint64_t>(row)).path;
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist->size())
+            path = playlist->at(static_cast<uint64_t>(row)).path;
         return true;
     };
     scanner.Tick(inputs);

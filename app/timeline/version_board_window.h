@@ -20,6 +20,5 @@ std::vector<MenuEntry> VersionMenuEntries();
 // path as a row first when needed) or asks the pipeline for it.
 void PickVersionMenuEntry(PlayerLoop& loop, int32_t index);
 
-
 // Other versions of the shot on screen, looked for beside its file.
 void FileVersionsFromDisk(PlayerLoop& loop);

@@ -25,7 +25,8 @@ TrackerRender MakeTrackerFrameRender(const PlaylistItem& item, int32_t clip_inde
     const bool resolved = ResolveExportJobSource(job, &Playlist(), -1, error);
     // Only the frame's own drawings, not those held over from earlier frames.
     job.drawings.clear();
-    if (const auto own = item.annotations.find(clip_index); own != item.annotations.end() && !own->second.strokes.empty())
+    if (const auto own = item.annotations.find(clip_index);
+        own != item.annotations.end() && !own->second.strokes.empty())
         job.drawings[clip_index] = own->second.strokes;
     return [job, resolved, error](std::string* failure) {
         if (!resolved) {

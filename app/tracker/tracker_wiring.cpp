@@ -86,7 +86,8 @@ bool RowShowsVersion(const PlaylistItem& row, const std::string& shot_id, const 
     return row.x_tracking.version_id == version_id && (shot_id.empty() || row.x_tracking.shot_id == shot_id);
 }
 
-void RecordPublished(int32_t row, const std::string& shot_id, const std::string& version_id, const PublishedNote& note) {
+void RecordPublished(int32_t row, const std::string& shot_id, const std::string& version_id,
+                     const PublishedNote& note) {
     PlaylistManager& playlist = Playlist();
     {
         std::lock_guard lock(playlist.RowMutex);
@@ -137,7 +138,8 @@ TrackerRowNumbering RowNumberingForTracker(const PlaylistItem& item, int32_t) {
     const RowFrameNumbering facts(item.start_frame, item.is_video, item.path, Preferences().default_start_number);
     TrackerRowNumbering numbering;
     numbering.start_frame = facts.start_frame;
-    if (!item.is_video) numbering.number_text = item.frame_number_text.empty() ? facts.first_number_text : item.frame_number_text;
+    if (!item.is_video)
+        numbering.number_text = item.frame_number_text.empty() ? facts.first_number_text : item.frame_number_text;
     numbering.default_start = facts.default_start;
     return numbering;
 }
@@ -240,9 +242,7 @@ void DrawTrackerWindows() {
     DrawTrackerWindow(Tracker(), state, PlaylistRows());
 }
 
-std::string OpenTrackerPlaylistMenuLabel() {
-    return OpenPlaylistMenuText(ConnectedTrackerKindLabel());
-}
+std::string OpenTrackerPlaylistMenuLabel() { return OpenPlaylistMenuText(ConnectedTrackerKindLabel()); }
 
 std::string ConnectedTrackerKindLabel() {
     const TrackerController& tracker = Tracker();
@@ -265,7 +265,8 @@ std::optional<TrackerStatusSite> TrackerStatusSiteOfRow(const PlayerLoop& loop, 
     }
     if (row_site != tracker.SiteKey()) return std::nullopt;
     const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
-    const std::map<std::string, std::string> map = site != nullptr ? site->status_map : std::map<std::string, std::string>{};
+    const std::map<std::string, std::string> map =
+        site != nullptr ? site->status_map : std::map<std::string, std::string>{};
     TrackerStatusSite offered;
     for (const TrackerStatus& status : tracker.Statuses()) {
         TrackerStatusChoice choice{status.name, status.code, 0, false};

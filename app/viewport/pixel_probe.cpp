@@ -33,10 +33,10 @@ namespace {
 constexpr int32_t kColourPickerTool = 6;  // has its own readout beside the pointer
 
 struct ProbeState {
-    std::string key;           // the frame on screen: path, layer and frame
+    std::string key;  // the frame on screen: path, layer and frame
     double hover_start = -1.0;
     std::atomic<bool> active{false};
-    std::string request_clip;  // the clip of the requested frame (a sequence's frames have files of their own)
+    std::string request_clip;   // the clip of the requested frame (a sequence's frames have files of their own)
     double original_at = -1.0;  // when the probe first read the original
     int32_t original_state = kOriginalIdle;
     std::string refused_key;  // the frame whose original would pass the RAM limit
@@ -81,7 +81,8 @@ OriginalFrameKey OriginalKeyOf(const ShownClip& clip) { return {clip.path, clip.
 
 // A reduced picture's values are not the file's: the worker reads the
 // frame at full size once the probe is active on it.
-void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown, double now) {
+void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown,
+                    double now) {
     if (shown_scale >= 0.999999f || clip.path.empty() || clip.frame < 0) return;
     probe.original_at = -1.0;
     OriginalFrameJob job;
@@ -209,7 +210,8 @@ void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownC
     }
     const int64_t ms = MarkOriginalFrameShown(now);
     if (ms != -2)
-        WriteDebugLog("[OriginalFrame] the pipette reads the original, " + std::to_string(ms) + " ms after the request");
+        WriteDebugLog("[OriginalFrame] the pipette reads the original, " + std::to_string(ms) +
+                      " ms after the request");
 }
 
 }  // namespace
@@ -229,7 +231,8 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
     const bool hovered = loop.picture.picture_hovered && allowed && !ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
     const bool resting = hovered && !loop.state.playing && loop.facts.playable_count > 0;
     if (!resting) probe.hover_start = -1.0;
-    else if (probe.hover_start < 0.0) probe.hover_start = now;
+    else if (probe.hover_start < 0.0)
+        probe.hover_start = now;
     probe.active = resting && now - probe.hover_start >= 1.0;
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
     UpdateOriginalFrame(probe, loop, clip, now);
@@ -260,7 +263,9 @@ nlohmann::json PixelProbeJson() {
                           {"original_cancellations", OriginalFrameCounters().cancellations},
                           {"rect", {probe.x0, probe.y0, probe.x1, probe.y1}}};
     if (probe.read_once)
-        out["last"] = {{"r", probe.red.load()}, {"g", probe.green.load()}, {"b", probe.blue.load()},
+        out["last"] = {{"r", probe.red.load()},
+                       {"g", probe.green.load()},
+                       {"b", probe.blue.load()},
                        {"scale", probe.scale.load()}};
     return out;
 }

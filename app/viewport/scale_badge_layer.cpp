@@ -52,9 +52,9 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.forced_full = CurrentClipFullQualityForced();
     facts.proxy_limit = SlowDecodeProxyLimit(path);
     const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
-    facts.fit_scale = DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f,
-                                           static_cast<float>(loop.picture.pixel_width.load()),
-                                           static_cast<float>(loop.picture.pixel_height.load()));
+    facts.fit_scale =
+        DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f, static_cast<float>(loop.picture.pixel_width.load()),
+                             static_cast<float>(loop.picture.pixel_height.load()));
     return facts;
 }
 
@@ -71,7 +71,8 @@ void DrawBadge(DrawnBadge& drawn, const PictureRect& picture, float scale) {
     const bool hovered = ImGui::IsMouseHoveringRect(ImVec2(drawn.x0, drawn.y0), ImVec2(drawn.x1, drawn.y1));
     draw->AddRectFilled(ImVec2(drawn.x0, drawn.y0), ImVec2(drawn.x1, drawn.y1),
                         hovered ? IM_COL32(40, 40, 40, 230) : IM_COL32(0, 0, 0, 170), std::round(4.0f * scale));
-    draw->AddText(ImVec2(drawn.x0 + pad, drawn.y0 + pad * 0.5f), IM_COL32(255, 255, 255, 235), drawn.badge.text.c_str());
+    draw->AddText(ImVec2(drawn.x0 + pad, drawn.y0 + pad * 0.5f), IM_COL32(255, 255, 255, 235),
+                  drawn.badge.text.c_str());
     AddRectHitShape(FrameOverlayControls(ImGui::GetFrameCount()), kOverlayReducedBadge, drawn.x0, drawn.y0, drawn.x1,
                     drawn.y1, scale, HitItemCursor(kOverlayReducedBadge));
 }
@@ -103,8 +104,8 @@ void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
 nlohmann::json SmartBadgeJson() {
     const DrawnBadge& drawn = Drawn();
     const ShownScaleBadge& badge = drawn.badge;
-    const int32_t reason = badge.reason == kProbeReasonPipette || badge.reason == kProbeReasonZoom ? badge.reason
-                                                                                                   : kProbeReasonNone;
+    const int32_t reason =
+        badge.reason == kProbeReasonPipette || badge.reason == kProbeReasonZoom ? badge.reason : kProbeReasonNone;
     return {{"badge_rect", {drawn.x0, drawn.y0, drawn.x1, drawn.y1}},
             {"badge_shown_frames", g_badge_frames},
             {"badge",
@@ -120,13 +121,14 @@ nlohmann::json SmartBadgeJson() {
 nlohmann::json ScaleBadgeJson() {
     const DrawnBadge& drawn = Drawn();
     const ShownScaleBadge& badge = drawn.badge;
-    return {{"visible", badge.visible},
-            {"source", SmartBadgeSourceName(badge.source)},
-            {"reason", ProbeReasonName(badge.reason)},
-            {"text", badge.text},
-            {"ready", badge.ready},
-            {"scale", badge.scale},
-            {"tier_scale", badge.tier_scale},
-            {"tooltip", drawn.tooltip},
-            {"rect", badge.visible ? nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1}) : nlohmann::json()}};
+    return {
+        {"visible", badge.visible},
+        {"source", SmartBadgeSourceName(badge.source)},
+        {"reason", ProbeReasonName(badge.reason)},
+        {"text", badge.text},
+        {"ready", badge.ready},
+        {"scale", badge.scale},
+        {"tier_scale", badge.tier_scale},
+        {"tooltip", drawn.tooltip},
+        {"rect", badge.visible ? nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1}) : nlohmann::json()}};
 }

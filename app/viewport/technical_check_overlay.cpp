@@ -139,8 +139,7 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
         for (size_t i = 0; i < shown; ++i) {
             const TechnicalCheckLine& line = copy.lines.lines[i];
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(line.text.c_str(), false))
-                go_to = std::min(line.first_index, facts.frame_count - 1);
+            if (ImGui::Selectable(line.text.c_str(), false)) go_to = std::min(line.first_index, facts.frame_count - 1);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Go to this frame");
             ImGui::PopID();
         }
@@ -166,8 +165,11 @@ json TechnicalCheckJson() {
                          {"frame", line.first_index},
                          {"first_number", line.first_number},
                          {"last_number", line.last_number}});
-    return {{"analysed", live.analysed}, {"frames", live.frames}, {"idle", live.idle},
-            {"dismissed", copy.dismissed}, {"lines", std::move(lines)},
+    return {{"analysed", live.analysed},
+            {"frames", live.frames},
+            {"idle", live.idle},
+            {"dismissed", copy.dismissed},
+            {"lines", std::move(lines)},
             {"card", copy.card.x1 > copy.card.x0 ? json::array({copy.card.x0, copy.card.y0, copy.card.x1, copy.card.y1})
                                                  : json(nullptr)}};
 }

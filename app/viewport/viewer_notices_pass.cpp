@@ -178,7 +178,8 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
     const SessionUiRect picture{p.x, p.y, p.x + p.width, p.y + p.height, true};
     if (state.ab_view == 2) return picture;
     const ViewerDrawState& viewer = MainViewerDrawState();
-    const WipeViewGeometry view{p.x, p.y, p.width, p.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
+    const WipeViewGeometry view{
+        p.x, p.y, p.width, p.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     const WipeHalfPlanes sides = WipeSides(view, state.wipe_angle, state.wipe_position);
     return BoundsInside(picture, sides.b);
 }
@@ -223,7 +224,8 @@ void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_sid
     }
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
-    if (out.action == kCacheHalf || out.action == kCacheFloat || out.action == kLoadAlpha) ChangeCacheFormat(loop, out.action);
+    if (out.action == kCacheHalf || out.action == kCacheFloat || out.action == kLoadAlpha)
+        ChangeCacheFormat(loop, out.action);
     if (out.action == kDismissAlphaNotice) DismissAlphaNotice(pass, loop_state.current_frame);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
     if (out.action == kDismissLayersNotice) DismissLayersNotice(pass, loop_state.current_frame);

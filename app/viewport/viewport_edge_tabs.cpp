@@ -66,16 +66,32 @@ std::vector<EdgeTabShape> EdgeTabShapes(float x0, float y0, float x1, float y1, 
     const float mid_x = (x0 + x1) / 2.0f, mid_y = (y0 + y1) / 2.0f;
     std::vector<EdgeTabShape> shapes;
     if (hidden.left)
-        shapes.push_back({EdgeTabSide::kLeft, x0, mid_y - kHalfLength, x0 + kDepth, mid_y + kHalfLength,
+        shapes.push_back({EdgeTabSide::kLeft,
+                          x0,
+                          mid_y - kHalfLength,
+                          x0 + kDepth,
+                          mid_y + kHalfLength,
                           {x0 + 1, mid_y - 4, x0 + 5, mid_y, x0 + 1, mid_y + 4}});
     if (hidden.right)
-        shapes.push_back({EdgeTabSide::kRight, x1 - kDepth, mid_y - kHalfLength, x1, mid_y + kHalfLength,
+        shapes.push_back({EdgeTabSide::kRight,
+                          x1 - kDepth,
+                          mid_y - kHalfLength,
+                          x1,
+                          mid_y + kHalfLength,
                           {x1 - 1, mid_y - 4, x1 - 5, mid_y, x1 - 1, mid_y + 4}});
     if (hidden.bottom)
-        shapes.push_back({EdgeTabSide::kBottom, mid_x - kHalfLength, y1 - kDepth, mid_x + kHalfLength, y1,
+        shapes.push_back({EdgeTabSide::kBottom,
+                          mid_x - kHalfLength,
+                          y1 - kDepth,
+                          mid_x + kHalfLength,
+                          y1,
                           {mid_x - 4, y1 - 1, mid_x, y1 - 5, mid_x + 4, y1 - 1}});
     if (hidden.top)
-        shapes.push_back({EdgeTabSide::kTop, mid_x - kHalfLength, y0, mid_x + kHalfLength, y0 + kDepth,
+        shapes.push_back({EdgeTabSide::kTop,
+                          mid_x - kHalfLength,
+                          y0,
+                          mid_x + kHalfLength,
+                          y0 + kDepth,
                           {mid_x - 4, y0 + 1, mid_x, y0 + 5, mid_x + 4, y0 + 1}});
     return shapes;
 }

@@ -13,7 +13,7 @@ enum class EdgeTabSide { kLeft, kRight, kBottom, kTop };
 struct EdgeTabShape {
     EdgeTabSide side = EdgeTabSide::kLeft;
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // the tab
-    float arrow[6] = {};                              // three points, pointing into the viewer
+    float arrow[6] = {};                               // three points, pointing into the viewer
 };
 
 struct EdgeTabsHidden {

@@ -155,7 +155,5 @@ ScreenRect InfoBarRect() {
 
 nlohmann::json InfoBarJson() {
     const DrawnBar& drawn = InfoBarDrawn();
-    return {{"shown", drawn.shown},
-            {"texts", drawn.texts},
-            {"rect", {drawn.x0, drawn.y0, drawn.x1, drawn.y1}}};
+    return {{"shown", drawn.shown}, {"texts", drawn.texts}, {"rect", {drawn.x0, drawn.y0, drawn.x1, drawn.y1}}};
 }

@@ -169,8 +169,9 @@ void RunClearPlaylistQuestion(float scale) {
     ClearQuestion& question = ClearPlaylistQuestion();
     const bool open_now = question.requested;
     question.requested = false;
-    const std::string text = "Remove " + std::string(question.rows == 1 ? "the shot" : "all " + std::to_string(question.rows) + " shots") +
-                             " from the playlist, with their notes and drawings? The files stay on disk.";
+    const std::string text =
+        "Remove " + std::string(question.rows == 1 ? "the shot" : "all " + std::to_string(question.rows) + " shots") +
+        " from the playlist, with their notes and drawings? The files stay on disk.";
     ConfirmState& shown = MenuPlaces().clear_question;
     shown = DrawConfirmModal("Clear Playlist?", open_now, text, "Clear Playlist", scale);
     if (shown.confirmed) ClearPlaylistAction();
@@ -257,14 +258,16 @@ nlohmann::json ViewportMenuJson() {
             {"over_track", places.over_b ? "b" : "a"},
             {"items", std::move(items)},
             {"clear_question",
-             {{"open", question.open}, {"confirm", rect(question.confirm_button)}, {"cancel", rect(question.cancel_button)}}}};
+             {{"open", question.open},
+              {"confirm", rect(question.confirm_button)},
+              {"cancel", rect(question.cancel_button)}}}};
 }
 
 void DrawModeBanner(const PlayerLoop& loop) {
     if (!WindowFullScreen().on || PresentationModeOn()) return;
     const GradeDragModes& modes = loop.keys.drag_modes;
-    ModeBanner banner = ModeBannerText(loop.state.paint_tool,
-                                       {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
+    ModeBanner banner =
+        ModeBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
     // The channel view tells itself before the keys' reminder does.
     const ModeBanner channel =
         ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, loop.state.ab_compare_on);
@@ -283,7 +286,7 @@ void DrawModeBanner(const PlayerLoop& loop) {
     // orange alert on a red or yellow one above all).
     const float pad = 0.5f * text.y;
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x - pad, y - 0.25f * text.y),
-                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y), IM_COL32(14, 14, 16, 255),
-                                              0.5f * text.y);
+                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y),
+                                              IM_COL32(14, 14, 16, 255), 0.5f * text.y);
     DrawTwoToneLine({ImGui::GetWindowDrawList(), x, window.y, 30.0f, size.x}, banner.text, colour, -1);
 }

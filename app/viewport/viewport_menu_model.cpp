@@ -85,8 +85,8 @@ namespace {
 MenuEntry ChannelsSubmenu(const ViewportMenuFacts& facts) {
     MenuEntry submenu = SubmenuNamed("Color Channels");
     ViewportMenuWriter w(facts, submenu.children);
-    static constexpr const char* kNames[6] = {"RGBA",          "Red Channel",   "Green Channel",
-                                              "Blue Channel",  "Alpha Channel", "Luminance"};
+    static constexpr const char* kNames[6] = {"RGBA",         "Red Channel",   "Green Channel",
+                                              "Blue Channel", "Alpha Channel", "Luminance"};
     for (int32_t channel = 0; channel < 6; ++channel) {
         const int32_t command = channel == 5 ? kViewportMenuLuminance : kViewportMenuChannelRgba + channel;
         w.Item(kNames[channel], MenuAction::kSetChannel, channel, command).checked =
@@ -235,6 +235,7 @@ ModeBanner ModeBannerText(int32_t tool, const GradeDragFlags& drag,
     if (ModeBanner banner = DragBanner(drag); !banner.text.empty()) return banner;
     const auto keys = [&shortcut](int32_t command) { return shortcut ? shortcut(command) : std::string(); };
     return {"Exit Fullscreen: [" + keys(kViewportMenuFullScreen) + "] | Timeline: [" + keys(kViewportMenuTimeline) +
-                "] | Media: [" + keys(kViewportMenuMediaPanel) + "] | Inspector: [" + keys(kViewportMenuInspector) + "]",
+                "] | Media: [" + keys(kViewportMenuMediaPanel) + "] | Inspector: [" + keys(kViewportMenuInspector) +
+                "]",
             false};
 }

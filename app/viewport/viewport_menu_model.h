@@ -18,7 +18,7 @@ struct ViewportMenuFacts {
     bool flip_h = false, flip_v = false;
     int32_t rotation = 0;  // quarter turns
     int32_t channel_a = 0, channel_b = 0;
-    std::string channel_label;  // the A/B channel note; "" for none
+    std::string channel_label;                    // the A/B channel note; "" for none
     std::vector<std::string> layers_a, layers_b;  // fewer than two: a single "Beauty"
     int32_t layer_a = 0, layer_b = 0;
     bool watermark_shown = false;

@@ -117,8 +117,8 @@ bool DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
     list->PathStroke(ThemeColor(kThemeAccent, 255), 0, 4.0f);
     const char* text = "LOADING MEDIA...";
     const ImVec2 measured = ImGui::CalcTextSize(text);
-    list->AddText(ImVec2(centre.x - measured.x * 0.5f, centre.y + kRadius + 15.0f), ThemeColor(kThemeSecondaryText, 255),
-                  text);
+    list->AddText(ImVec2(centre.x - measured.x * 0.5f, centre.y + kRadius + 15.0f),
+                  ThemeColor(kThemeSecondaryText, 255), text);
     return true;
 }
 
@@ -147,13 +147,11 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
 // The info line's size part; its detail and decode text are dimmed unless
 // the decode text warns.
 ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
-ImU32 InfoLineRightColor(bool warning) {
-    return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158);
-}
+ImU32 InfoLineRightColor(bool warning) { return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158); }
 
 // The info text, cut to its slot: the size part bright, the rest dimmed.
 void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
-                  const std::string& main) {
+                      const std::string& main) {
     const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
     const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
     const bool split = shown.size() > main.size() && shown.compare(0, main.size(), main) == 0;
@@ -198,8 +196,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
     const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
-    InfoLinePlacement placed =
-        PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
+    InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
     const float gap = std::round(4.0f * loop.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -222,8 +219,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
-                           InfoLineRightColor(texts.warning), texts.decode,
-                           placed.decode.right);
+                           InfoLineRightColor(texts.warning), texts.decode, placed.decode.right);
     InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
 }
 
@@ -273,8 +269,8 @@ void DrawTrackBChooserNotice() {
     const float bottom = window.y + size.y;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(window.x + 10.0f, bottom - measured.y - 20.0f),
-                        ImVec2(window.x + measured.x + 30.0f, bottom - 5.0f),
-                        ThemeColor(kThemeDeepestBackground, 210), 4.0f);
+                        ImVec2(window.x + measured.x + 30.0f, bottom - 5.0f), ThemeColor(kThemeDeepestBackground, 210),
+                        4.0f);
     list->AddText(ImVec2(window.x + 20.0f, bottom - measured.y - 15.0f), ThemeColor(kThemeAccent, 255), text);
 }
 
@@ -318,12 +314,9 @@ float EmptyViewerBottom() {
 
 nlohmann::json ViewerInfoLineJson() {
     const ViewerInfoLine& line = InfoLine();
-    return {{"text", line.text},
-            {"decode", line.decode},
-            {"banner", line.banner},
-            {"split", line.split},
-            {"warning", line.warning},
-            {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
+    return {{"text", line.text},       {"decode", line.decode},
+            {"banner", line.banner},   {"split", line.split},
+            {"warning", line.warning}, {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
 }
 
 const std::string& ViewerLoadingBText() { return LoadingBText(); }

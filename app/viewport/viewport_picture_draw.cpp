@@ -38,7 +38,7 @@ ViewportPointer ReadPointer() {
 }
 
 PictureExtent DisplaySizeForShownA(const MainLoopState& state, const DisplayedFramesState& shown,
-                                 const ViewportPictureInputs& inputs) {
+                                   const ViewportPictureInputs& inputs) {
     const bool hold_without_frame = inputs.hold_holding && state.shown_frame_a < 0;
     const float scale =
         PictureDecodeScale(shown.choice.picture_a.get(), hold_without_frame, shown.shown_scale_a, inputs.proxy_scale);
@@ -83,8 +83,7 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
         if (draw.flip_horizontal) std::swap(uv0.x, uv1.x);
         if (draw.flip_vertical) std::swap(uv0.y, uv1.y);
     }
-    const uint32_t texture =
-        shown.has_picture_a && ShownTextureA(shown) != 0 ? ShownTextureA(shown) : BlackTexture();
+    const uint32_t texture = shown.has_picture_a && ShownTextureA(shown) != 0 ? ShownTextureA(shown) : BlackTexture();
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (programmed) list->AddCallback(DrawViewerPicture, &draw);
     ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);

@@ -134,15 +134,18 @@ void HideRestingPointer(PlayerLoop& loop) {
     const double last_move = LastMouseMoveAt();
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     // Presenting, the pointer goes at once unless the mode's panels are out.
-    const bool presenting = PresentationModeOn() && loop.state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
+    const bool presenting =
+        PresentationModeOn() && loop.state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
     const bool rested = now - last_move > 3.0 && !ImGui::IsAnyMouseDown();
     const bool hide = hovered && (presenting || rested);
     if (hovered && !hide) RequestRedrawAt(last_move + 3.05);  // a still loop must wake to hide it
     // While the flag is off the toolkit's window back end sets the cursor (and shows it) each frame.
     ImGuiIO& writable = ImGui::GetIO();
     if (hide) writable.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    else writable.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    else
+        writable.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
     static bool hidden = false;
-    if (hide != hidden && loop.window) glfwSetInputMode(loop.window, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+    if (hide != hidden && loop.window)
+        glfwSetInputMode(loop.window, GLFW_CURSOR, hide ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
     hidden = hide;
 }

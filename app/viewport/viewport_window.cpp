@@ -57,7 +57,8 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.frame_count = loop.facts.frame_count_a;
     facts.first_number = CurrentFirstFrameNumber();
     facts.movie = !files || files->empty();
-    facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
+    facts.busy =
+        state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
     facts.obstacles = InfoLineObstacles();
     for (const int32_t track : {0, 1})
@@ -89,7 +90,8 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& 
 
 }  // namespace
 
-MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
+MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip,
+                        float right_column) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);

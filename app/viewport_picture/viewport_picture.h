@@ -93,11 +93,11 @@ PresentKind ChoosePresentKind(const PresentFacts& facts);
 // What the tick brings that the loop state does not hold.
 struct ViewportPictureInputs {
     int64_t playable_frame_count = 0;
-    float proxy_scale = 0.0f;    // the proxy decode scale in effect
-    bool hold_holding = false;   // the switch hold keeps the old picture
+    float proxy_scale = 0.0f;                 // the proxy decode scale in effect
+    bool hold_holding = false;                // the switch hold keeps the old picture
     const PictureSwitchHold* hold = nullptr;  // its held viewer state; null: none
-    GradeDragModes drag_modes;            // the keys' grade drag mode
-    GradingParams* edit_grade = nullptr;  // the edit target's grade
+    GradeDragModes drag_modes;                // the keys' grade drag mode
+    GradingParams* edit_grade = nullptr;      // the edit target's grade
 };
 
 // Inside the "Viewport" window, after its context menu and banner: sizes,

@@ -145,7 +145,8 @@ std::string LogoLayoutKey(const ImVec2& size) {
 }
 
 // The logo as one quad about `centre`, turned by the angle.
-void DrawLogoQuad(ImDrawList* draw, const WatermarkMark& mark, const ImVec2& centre, float w, float h, float c, float s) {
+void DrawLogoQuad(ImDrawList* draw, const WatermarkMark& mark, const ImVec2& centre, float w, float h, float c,
+                  float s) {
     const ImVec2 corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
     ImVec2 p[4];
     for (int i = 0; i < 4; ++i)
@@ -170,8 +171,8 @@ void DrawTiles(const PictureRect& picture, const WatermarkMark& mark) {
     request.visible_height = ImGui::GetWindowSize().y;
     request.angle = p.watermark_layout.tile_angle;
     request.spacing = p.watermark_layout.tile_spacing;
-    const WatermarkTileLayout& layout = TileCache().Layout(
-        logo ? LogoLayoutKey(mark.size) : mark.text, logo ? 0.0f : mark.font_size, request, [&] {
+    const WatermarkTileLayout& layout =
+        TileCache().Layout(logo ? LogoLayoutKey(mark.size) : mark.text, logo ? 0.0f : mark.font_size, request, [&] {
             if (logo) return std::pair<float, float>{mark.size.x, mark.size.y};
             const ImVec2 measured = mark.font->CalcTextSizeA(mark.font_size, 1e9f, 0.0f, mark.text.c_str());
             return std::pair<float, float>{measured.x, measured.y};
@@ -316,7 +317,7 @@ json ViewerWatermarkStateJson() {
     const bool tiled = p.watermark_pos_mode == 2;
     json presets = json::array();
     for (const WatermarkPreset& preset : p.watermark_presets) presets.push_back(preset.name);
-    const auto corners = [](const float (&r)[4]) { return json::array({r[0], r[1], r[2], r[3]}); };
+    const auto corners = [](const float(&r)[4]) { return json::array({r[0], r[1], r[2], r[3]}); };
     json out{{"enabled", p.show_watermark},
              {"type", p.watermark_type != 0 ? "logo" : "text"},
              {"has_logo", LogoLoaded(LoadedWatermarkLogo().info)},
@@ -341,8 +342,8 @@ json ViewerWatermarkStateJson() {
              {"tile_measures", TileCache().Measures()},
              {"tile_layouts", TileCache().Layouts()}};
     const bool button_fresh = drawn.button.drawn && frame - drawn.button_frame <= kWatermarkFreshFrames;
-    out["button"] = button_fresh ? json::array({drawn.button.x0, drawn.button.y0, drawn.button.x1, drawn.button.y1})
-                                 : json();
+    out["button"] =
+        button_fresh ? json::array({drawn.button.x0, drawn.button.y0, drawn.button.x1, drawn.button.y1}) : json();
     out["popover"] = WatermarkPopoverJson();
     out["settings_window"] = WatermarkSettingsWindowJson();
     return out;

@@ -45,10 +45,12 @@ float PopoverPx(float value, float s) { return std::round(value * s); }
 ItemRect FromScreen(const ScreenRect& r) { return ItemRect{r.x0, r.y0, r.x1, r.y1, true}; }
 
 void PopoverSegments(const char* id, const char* const* labels, int count, int32_t& value, float s, bool& changed,
-              const char* const* names) {
+                     const char* const* names) {
     std::array<ScreenRect, 3> rects{};
-    const int clicked = DrawSegmentedControlWithId(id, labels, count, value, ImVec2(ImGui::GetContentRegionAvail().x, PopoverPx(28, s)), s, rects.data());
-    for (int i = 0; i < count; ++i) WatermarkPopoverState().rects[names[i]] = FromScreen(rects[static_cast<std::size_t>(i)]);
+    const int clicked = DrawSegmentedControlWithId(
+        id, labels, count, value, ImVec2(ImGui::GetContentRegionAvail().x, PopoverPx(28, s)), s, rects.data());
+    for (int i = 0; i < count; ++i)
+        WatermarkPopoverState().rects[names[i]] = FromScreen(rects[static_cast<std::size_t>(i)]);
     if (clicked >= 0 && clicked != value) {
         value = clicked;
         changed = true;
@@ -119,7 +121,8 @@ void DrawPosition(LivePreferences& p, float s, bool& changed) {
     std::array<ItemRect, 9> cells{};
     const int32_t shown = p.watermark_pos_mode == 0 ? p.watermark_layout.cell : -1;
     const int32_t clicked = DrawWatermarkCellPicker("wm_pop", shown, s, &cells);
-    for (std::size_t i = 0; i < cells.size(); ++i) WatermarkPopoverState().rects["cell_" + std::to_string(i)] = cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        WatermarkPopoverState().rects["cell_" + std::to_string(i)] = cells[i];
     if (clicked >= 0 && clicked != shown) {
         p.watermark_layout.cell = clicked;
         if (const int32_t fixed = FixedPositionOfCell(clicked); fixed >= 0) p.watermark_fixed_pos = fixed;
@@ -175,7 +178,8 @@ void ShowWatermarkPopover(float left, float top, float scale, int32_t playhead) 
     ImGui::SetNextWindowPos(ImVec2(x, state.anchor.y - PopoverPx(6, s)), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PopoverPx(14, s), PopoverPx(14, s)));
-    const bool open = ImGui::BeginPopup(kPopoverId, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    const bool open =
+        ImGui::BeginPopup(kPopoverId, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (!open) return;
     state.rects.clear();

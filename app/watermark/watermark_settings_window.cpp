@@ -57,8 +57,9 @@ void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     }
     ImGui::SetNextWindowSizeConstraints(ImVec2(std::round(440 * s), 0), ImVec2(std::round(640 * s), 1e6f));
     run.drawn.clear();
-    if (!ImGui::Begin("Watermark Settings", &run.open,
-                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    if (!ImGui::Begin(
+            "Watermark Settings", &run.open,
+            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
         return;
     }
@@ -72,15 +73,15 @@ void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     PreferenceValues values = CapturePreferenceValues();
     const PreferenceValues before = values;
     bool changed = TakeWatermarkImagePath(run.picked_image, values);
-    ViewerWatermarkControlsContext context{run.controls, s, [&run](const char* label) {
-                                               run.drawn[StripImGuiId(label)] = LastItemRect();
-                                           }};
+    ViewerWatermarkControlsContext context{
+        run.controls, s, [&run](const char* label) { run.drawn[StripImGuiId(label)] = LastItemRect(); }};
     ViewerWatermarkControlsActions actions;
     ImGui::PushItemWidth(std::round(230 * s));
     changed |= DrawViewerWatermarkPreferences(values, context, actions, false);
     ImGui::PopItemWidth();
     if (!shown) run.drawn.clear();
-    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
         run.open = false;
     ImGui::End();
     if (actions.browse_logo) BrowseWatermarkImage([](const std::string& path) { SettingsRun().picked_image = path; });

@@ -132,7 +132,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.contact_sheet_window_shown = ContactSheetWindowShown();
-    const int32_t channel_track = ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target);
+    const int32_t channel_track =
+        ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target);
     facts.channel_shown = channel_track == 1 ? ChannelChoices().channel_b : ChannelChoices().channel_a;
     facts.review_session_shown = ReviewSessionBarShown();
     facts.session_review_shown = SessionReviewShown();
@@ -168,7 +169,6 @@ std::string CurrentTitle() {
     if (TrackMovies().movie_a.load()) facts.movie_path = TrackMovies().MoviePath(0);
     return MainTitleText(facts);
 }
-
 
 void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
     if (out.minimise) glfwIconifyWindow(loop.window);

@@ -104,7 +104,7 @@ struct NoticesState {
     NoticesFind find;
     bool text_active = false;
     int32_t selection_start = -1, selection_end = -1;  // what the text box last selected for a find
-    float text_width = 0.0f;  // the widest line of the text, 0 until measured
+    float text_width = 0.0f;                           // the widest line of the text, 0 until measured
     AboutRect find_field, next, previous, text_box;
 };
 
@@ -138,17 +138,17 @@ void SelectNotice(int32_t index) {
     n.find = NoticesFind{};
     n.selection_start = n.selection_end = -1;
     n.text_width = 0.0f;
-    n.file = n.selected < 0 ? NoticeFileResult{}
-                            : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)],
-                                             kNoticeReadLimit);
+    n.file = n.selected < 0
+                 ? NoticeFileResult{}
+                 : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)], kNoticeReadLimit);
     if (n.file.state == kNoticeShown) n.file.text = ReadableNoticeText(n.file.text);
 }
 
 void CentreAboutWindow(ImGuiCond cond) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            cond, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+        cond, ImVec2(0.5f, 0.5f));
 }
 
 bool AboutLinkButton(const char* label) {
@@ -163,7 +163,7 @@ AboutColourState ShownColourState() {
     const ViewerDrawState& viewer = MainViewerDrawState();
     const auto name_at = [](const std::vector<std::string>& names, int32_t index) {
         return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
-                                                                        : std::string("unknown");
+                                                                       : std::string("unknown");
     };
     return {name_at(BuiltinInputSpaceNames(), viewer.grade_a.input_space),
             name_at(DisplaySpaceNames(), viewer.grade_a.display_space), viewer.view_lut_on,
@@ -200,7 +200,8 @@ void DrawAbout(float s) {
         a.info = CollectSystemInfo();
     }
     CentreAboutWindow(std::exchange(a.recentre, false) ? ImGuiCond_Always : ImGuiCond_Appearing);
-    a.open = ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
+    a.open =
+        ImGui::BeginPopupModal(kAboutTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize);
     if (!a.open) return;
     a.window = ThisWindow();
     const float mark = std::round(80.0f * s);
@@ -220,8 +221,7 @@ void DrawAbout(float s) {
         ImGui::SetTooltip("%s", notes.empty() ? "No release notes available." : notes.c_str());
     }
     // A build from sources outside git has no commit: only its date is said.
-    if (a.info.commit.empty())
-        ImGui::Text("Built %s", a.info.build_date.c_str());
+    if (a.info.commit.empty()) ImGui::Text("Built %s", a.info.build_date.c_str());
     else
         ImGui::Text("Commit %s%s, %s", a.info.commit.c_str(), a.info.tree_modified ? " (modified)" : "",
                     a.info.build_date.c_str());
@@ -310,14 +310,16 @@ void DrawNoticesFind(NoticesState& n, float s, bool loaded) {
     RecountNoticeMatches(n.find, n.file.text, query);
     ImGui::SameLine();
     if (n.find.count == 0 || n.find.not_found) ImGui::TextUnformatted("not found");
-    else ImGui::Text("%zu found", n.find.count);
+    else
+        ImGui::Text("%zu found", n.find.count);
 }
 
 void DrawNoticePage(NoticesState& n, float s) {
     const bool loaded = n.file.state == kNoticeShown;
     // The library's name, not the folder: a build or install path means
     // nothing to the reader.
-    if (n.selected >= 0) ImGui::TextUnformatted(NoticeFileLabel(n.lookup.files[static_cast<size_t>(n.selected)]).c_str());
+    if (n.selected >= 0)
+        ImGui::TextUnformatted(NoticeFileLabel(n.lookup.files[static_cast<size_t>(n.selected)]).c_str());
     DrawNoticesFind(n, s, loaded);
     if (!loaded) {
         ImGui::TextWrapped("%s", n.file.message.c_str());
@@ -334,7 +336,8 @@ void DrawNoticePage(NoticesState& n, float s) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = std::max(ImGui::GetContentRegionAvail().x,
                                  n.text_width + 2.0f * style.FramePadding.x + style.ScrollbarSize + 1.0f);
-    const float height = std::max(ImGui::GetContentRegionAvail().y - style.ScrollbarSize, ImGui::GetFrameHeight() * 4.0f);
+    const float height =
+        std::max(ImGui::GetContentRegionAvail().y - style.ScrollbarSize, ImGui::GetFrameHeight() * 4.0f);
     // Read-only: the box never writes into the text it is lent.
     ImGui::InputTextMultiline("##notices_text", n.file.text.data(), n.file.text.size() + 1, ImVec2(width, height),
                               ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_CallbackAlways, SelectFoundTextInBox,
@@ -426,8 +429,8 @@ void OpenWhatsNewOnNewVersion(bool automation_port) {
     const std::string& last = SavedByVersion();
     if (!ConfigExistedAtStart() || last == kFullVersion || lines == 0) return;
     const char* forced = std::getenv("DOVRANE_SHOW_RELEASE_NOTES");
-    const bool allowed = (forced != nullptr && std::string(forced) == "1") ||
-                         (notes.version == kFullVersion && !automation_port);
+    const bool allowed =
+        (forced != nullptr && std::string(forced) == "1") || (notes.version == kFullVersion && !automation_port);
     if (!allowed) return;
     WhatsNewState& w = WhatsNewRun();
     w.open = true;
@@ -493,15 +496,16 @@ std::string NoticesViewerJson() {
                           {"selected", selected},
                           {"text", NoticeStateWord(n.selected >= 0 ? n.file.state : kNoticeNone)},
                           {"text_bytes", n.selected >= 0 ? n.file.bytes : 0},
-                          {"find", {{"query", n.find_text},
-                                    {"match", n.find.match},
-                                    {"count", n.find.count},
-                                    {"not_found", n.find.not_found},
-                                    {"selection", {n.selection_start, n.selection_end}},
-                                    {"field", RecentRectJson(n.find_field)},
-                                    {"next", RecentRectJson(n.next)},
-                                    {"previous", RecentRectJson(n.previous)},
-                                    {"text_box", RecentRectJson(n.text_box)}}}}
+                          {"find",
+                           {{"query", n.find_text},
+                            {"match", n.find.match},
+                            {"count", n.find.count},
+                            {"not_found", n.find.not_found},
+                            {"selection", {n.selection_start, n.selection_end}},
+                            {"field", RecentRectJson(n.find_field)},
+                            {"next", RecentRectJson(n.next)},
+                            {"previous", RecentRectJson(n.previous)},
+                            {"text_box", RecentRectJson(n.text_box)}}}}
         .dump();
 }
 
@@ -511,17 +515,19 @@ std::string AboutWindowJson() {
     return nlohmann::json{{"open", a.open},
                           {"window", RecentRectJson(a.window)},
                           {"notices_link", RecentRectJson(a.notices_link)},
-                          {"colour_versions", {{"head", RecentRectJson(a.colour_head)},
-                                               {"open", a.colour_open},
-                                               {"colour_lines", a.colour_lines},
-                                               {"version_lines", a.version_lines}}},
+                          {"colour_versions",
+                           {{"head", RecentRectJson(a.colour_head)},
+                            {"open", a.colour_open},
+                            {"colour_lines", a.colour_lines},
+                            {"version_lines", a.version_lines}}},
                           {"copy", RecentRectJson(a.copy)},
                           {"copied", glfwGetTime() - a.copied_at < 2.0},
                           {"close", RecentRectJson(a.close)},
-                          {"logo", {{"texture", MadeLogoTexture().texture != 0},
-                                    {"width", MadeLogoTexture().plan.width},
-                                    {"height", MadeLogoTexture().plan.height},
-                                    {"mipmapped", MadeLogoTexture().plan.mipmapped}}}}
+                          {"logo",
+                           {{"texture", MadeLogoTexture().texture != 0},
+                            {"width", MadeLogoTexture().plan.width},
+                            {"height", MadeLogoTexture().plan.height},
+                            {"mipmapped", MadeLogoTexture().plan.mipmapped}}}}
         .dump();
 }
 

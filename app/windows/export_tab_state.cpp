@@ -90,11 +90,12 @@ void AddLayoutKeys(json& out, const RecipeTabLayout& layout) {
     out["outputs_column"] = RecipeRect(layout.outputs_column);
     out["add_card"] = RecipeRect(layout.add_card);
     json menu = json::array();
-    for (const RecipeAddEntry& entry : layout.add_menu) menu.push_back({{"preset", entry.preset}, {"rect", RecipeRect(entry.rect)}});
+    for (const RecipeAddEntry& entry : layout.add_menu)
+        menu.push_back({{"preset", entry.preset}, {"rect", RecipeRect(entry.rect)}});
     out["add_menu"] = menu;
-    out["save_popup"] = layout.save_popup_open ? json{{"field", RecipeRect(layout.save_field)},
-                                                      {"ok", RecipeRect(layout.save_ok)}}
-                                               : json(nullptr);
+    out["save_popup"] = layout.save_popup_open
+                            ? json{{"field", RecipeRect(layout.save_field)}, {"ok", RecipeRect(layout.save_ok)}}
+                            : json(nullptr);
     out["recipient_popup"] = layout.recipient_popup_open ? json{{"field", RecipeRect(layout.recipient_field)},
                                                                 {"ok", RecipeRect(layout.recipient_ok)},
                                                                 {"cancel", RecipeRect(layout.recipient_cancel)},
@@ -106,7 +107,8 @@ json WatermarkWindowJson(const RecipeTabState& state, bool fresh) {
     if (!state.watermark.open || !state.watermark_layout.drawn || !fresh) return {{"open", false}};
     const ExportWatermarkEditorLayout& layout = state.watermark_layout;
     json tokens = json::array();
-    for (const NamedControlRect& token : layout.tokens) tokens.push_back({{"token", token.name}, {"rect", RecipeRect(token.rect)}});
+    for (const NamedControlRect& token : layout.tokens)
+        tokens.push_back({{"token", token.name}, {"rect", RecipeRect(token.rect)}});
     return {{"open", true},
             {"card", state.watermark.output_index},
             {"allowed", state.watermark.allowed},

@@ -115,9 +115,10 @@ std::string OutputBaseName(const ExportForm& form) {
 ExportHooks HooksOf(ExportWindowsState& state) {
     ExportHooks hooks;
     hooks.start = [&state](ExportForm& form, int32_t& queued, std::string& error) {
-        const std::string label = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(state.presets.size())
-                                      ? ExportPresetLabel(state.presets[static_cast<std::size_t>(form.preset_index)].name)
-                                      : "Custom";
+        const std::string label =
+            form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(state.presets.size())
+                ? ExportPresetLabel(state.presets[static_cast<std::size_t>(form.preset_index)].name)
+                : "Custom";
         if (!QueueExportForm(form, label, &Playlist(), CurrentRowIndex(), queued, error)) return false;
         state.queue_open = true;
         state.queue_focus = true;
@@ -252,7 +253,8 @@ void DrawExportDialog(const PlayerLoop& loop) {
     const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
     const ControlRect& header = state.window_layout.header;
     const bool export_shown = state.export_open && state.window_layout.drawn && header.valid;
-    state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus, export_shown ? header.box[3] : 0.0f);
+    state.queue_layout =
+        DrawExportQueue(state.queue_open, tasks, actions, take_focus, export_shown ? header.box[3] : 0.0f);
     if (state.queue_layout.drawn) state.queue_frame = frame;
     DrawRecipeOutputWindows(loop);
     if (!state.export_open) return;
@@ -283,14 +285,14 @@ nlohmann::json ExportQueueJson() {
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
     const ItemRect& item = state.menu_item;
     const bool item_fresh = frame - state.menu_item_frame <= kLayoutFreshFrames;
-    const bool window_open = state.export_open && state.window_layout.drawn &&
-                             frame - state.window_frame <= kLayoutFreshFrames;
-    const bool queue_open = state.queue_open && state.queue_layout.drawn &&
-                            frame - state.queue_frame <= kLayoutFreshFrames;
-    nlohmann::json out = window_open ? ExportDialogJson(state.window_layout, state.window_frame)
-                                     : nlohmann::json::object();
-    out["menu_item"] = item_fresh ? nlohmann::json::array({item.min_x, item.min_y, item.max_x, item.max_y})
-                                  : nlohmann::json(nullptr);
+    const bool window_open =
+        state.export_open && state.window_layout.drawn && frame - state.window_frame <= kLayoutFreshFrames;
+    const bool queue_open =
+        state.queue_open && state.queue_layout.drawn && frame - state.queue_frame <= kLayoutFreshFrames;
+    nlohmann::json out =
+        window_open ? ExportDialogJson(state.window_layout, state.window_frame) : nlohmann::json::object();
+    out["menu_item"] =
+        item_fresh ? nlohmann::json::array({item.min_x, item.min_y, item.max_x, item.max_y}) : nlohmann::json(nullptr);
     out["open"] = window_open;
     out["queue"] = queue_open ? ExportQueueWindowJson(state.queue_layout) : nlohmann::json{{"open", false}};
     return out;

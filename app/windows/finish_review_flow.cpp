@@ -79,7 +79,9 @@ int FinishFrameNow() { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount(
 bool FinishRectFresh(int frame) { return FinishFrameNow() - frame <= kFreshFrames; }
 
 json FinishRectJson(const ItemRect& rect) { return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y}); }
-json FreshRect(const DrawnRect& drawn) { return drawn.rect.drawn && FinishRectFresh(drawn.frame) ? FinishRectJson(drawn.rect) : json(); }
+json FreshRect(const DrawnRect& drawn) {
+    return drawn.rect.drawn && FinishRectFresh(drawn.frame) ? FinishRectJson(drawn.rect) : json();
+}
 
 json ButtonsJson(const std::map<std::string, ItemRect>& buttons) {
     json out = json::object();
@@ -258,9 +260,9 @@ void DrawCloseQuestion() {
             close.acknowledged_drafts = drafts;
             flow.publish_at_close = true;
             WriteDebugLog("[Review] close: publishing before closing");
-            RunFinishReviewAction(
-                PlanFinishReviewStart(flow.state, true, 0, true, PresentNoteTakerCount(), Tracker().NeedsReviewerName()),
-                !PublishTarget());
+            RunFinishReviewAction(PlanFinishReviewStart(flow.state, true, 0, true, PresentNoteTakerCount(),
+                                                        Tracker().NeedsReviewerName()),
+                                  !PublishTarget());
         }
     }
 }
@@ -297,8 +299,7 @@ void ApplyDialogGestures(const FinishReviewDialogOutput& out) {
         action.close_player = true;
         run(action);
     }
-    if (out.keep_working &&
-        (state.stage == FinishReviewStage::Published || state.stage == FinishReviewStage::Failed))
+    if (out.keep_working && (state.stage == FinishReviewStage::Published || state.stage == FinishReviewStage::Failed))
         state.stage = FinishReviewStage::Idle;
     if (out.export_choice >= 0 || out.not_now) {
         FinishReviewAction action;
@@ -331,7 +332,8 @@ void DrawDialog() {
     model.undecided_shots = state.stage == FinishReviewStage::Confirm ? PendingShotCount() : 0;
     model.progress_text = state.stage == FinishReviewStage::Publishing ? ProgressText() : std::string();
     model.waiting_acknowledged = state.waiting_acknowledged;
-    model.still_writing_text = state.stage == FinishReviewStage::WaitingNoteTakers ? flow.still_writing_text : std::string();
+    model.still_writing_text =
+        state.stage == FinishReviewStage::WaitingNoteTakers ? flow.still_writing_text : std::string();
     model.outcome_text = FinishReviewOutcomeText(state);
     model.save_state = state.save_state;
     model.notes_published = state.notes_published;
@@ -360,8 +362,8 @@ bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     facts.publishing = flow.state.stage == FinishReviewStage::Publishing || flow.publish_at_close;
     // Held before, and the question is up or never came: this close goes through.
     const CloseQuestionState& close = flow.close;
-    facts.question_pending = close.held_frame >= 0 && (close.rows_to_publish > 0 || close.drafts > 0 ||
-                                                       close.last_frame < close.held_frame);
+    facts.question_pending =
+        close.held_frame >= 0 && (close.rows_to_publish > 0 || close.drafts > 0 || close.last_frame < close.held_frame);
     if (facts.review_folder) return false;
     facts.rows = RowsStillToPublish();
     facts.drafts = UnvalidatedDrafts();
@@ -428,23 +430,22 @@ void TickFinishReview() {
     if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && flow.loop != nullptr)
         flow.still_writing_text = ReviewFinishWritingText(flow.loop->session, still_writing);
     if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && still_writing == 0)
-        RunFinishReviewAction(ResolveNoteTakerWait(flow.state, kNoteTakerGoOn, PublishTarget(),
-                                                   Tracker().NeedsReviewerName()),
-                              !PublishTarget());
+        RunFinishReviewAction(
+            ResolveNoteTakerWait(flow.state, kNoteTakerGoOn, PublishTarget(), Tracker().NeedsReviewerName()),
+            !PublishTarget());
     DrawDialog();
 }
 
 void ShowFinishReviewBanner(float left, float right, float bottom, float scale) {
     FinishReviewFlow& flow = FinishFlow();
     const bool every_decided = Playlist().size() > 0 && PendingShotCount() == 0;
-    const bool holds = Preferences().enable_chat_notifications && every_decided &&
-                       flow.state.stage == FinishReviewStage::Idle;
+    const bool holds =
+        Preferences().enable_chat_notifications && every_decided && flow.state.stage == FinishReviewStage::Idle;
     if (!holds) {
         flow.banner_dismissed = false;
         return;
     }
-    const FinishReviewBannerOutput out =
-        DrawFinishReviewBanner({left, right, bottom, !flow.banner_dismissed}, scale);
+    const FinishReviewBannerOutput out = DrawFinishReviewBanner({left, right, bottom, !flow.banner_dismissed}, scale);
     const int frame = FinishFrameNow();
     flow.banner = {out.banner, frame};
     flow.banner_finish = {out.finish_button, frame};

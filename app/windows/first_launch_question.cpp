@@ -117,8 +117,10 @@ std::string InterfaceLevelStateReport(const std::string& essential_report) {
     nlohmann::json question = nullptr;
     if (FreshFrame(welcome.frame) && welcome.last.shown) {
         const ItemRect* c = welcome.last.controls;
-        question = {{"review", WelcomeRectJson(c[0])}, {"all_tools", WelcomeRectJson(c[1])},
-                    {"name", WelcomeRectJson(c[2])},   {"email", WelcomeRectJson(c[3])},
+        question = {{"review", WelcomeRectJson(c[0])},
+                    {"all_tools", WelcomeRectJson(c[1])},
+                    {"name", WelcomeRectJson(c[2])},
+                    {"email", WelcomeRectJson(c[3])},
                     {"skip", WelcomeRectJson(c[4])}};
     }
     const LevelSwitchRecord& record = SwitchRecord();

@@ -32,7 +32,6 @@ bool WelcomeShownInThisRun(bool automation_port, const char* show_welcome);
 // out its answer (`playhead` for the save).
 void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_port);
 
-
 // The bar's level switch as drawn in this frame.
 void RecordLevelSwitch(const LevelSwitchResult& drawn);
 // "ui_level_ui": the question, the switch (null unless drawn in this frame or

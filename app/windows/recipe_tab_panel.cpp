@@ -137,7 +137,9 @@ RecipeTabActions ActionsOf(RecipeTabState& state) {
         state.output_settings.open = false;
     };
     actions.new_recipe = [&state] { StartNewRecipe(state, SavedNames(state)); };
-    actions.save = [&state](const std::string& name, std::string& error) { return SaveEditedRecipeAs(state, name, error); };
+    actions.save = [&state](const std::string& name, std::string& error) {
+        return SaveEditedRecipeAs(state, name, error);
+    };
     actions.duplicate = [&state](std::string& error) { return DuplicateEditedRecipe(state, error); };
     actions.run = [&state](const std::string& recipient, int32_t& queued, std::string& error) {
         return StartRecipeFromWindow(state, recipient, queued, error);
@@ -179,13 +181,12 @@ void TakeChosenOutputFolder(const DialogPaths& paths, int32_t format) {
 // one movie per clip named after it.
 void BrowseOutputFolder(ExportForm& form) {
     const int32_t format = form.job.format;
-    StartDialogOffRenderThread(
-        "Export folder", MakeDialogWork(ChooseFolderDialogRequest("Export folder")),
-        [format](const DialogPaths& paths) { TakeChosenOutputFolder(paths, format); });
+    StartDialogOffRenderThread("Export folder", MakeDialogWork(ChooseFolderDialogRequest("Export folder")),
+                               [format](const DialogPaths& paths) { TakeChosenOutputFolder(paths, format); });
 }
 
 bool StoreEditedRecipeOutput(RecipeTabState& state, ExportForm& form, const std::vector<ExportPreset>& presets,
-                         std::string& error) {
+                             std::string& error) {
     OutputSettingsState& settings = state.output_settings;
     std::vector<RecipeOutput>& outputs = state.editor.recipe.outputs;
     if (settings.index < 0 || settings.index >= static_cast<int32_t>(outputs.size())) {

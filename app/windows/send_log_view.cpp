@@ -61,8 +61,9 @@ void PlaceSendLogWindow(SendLogWindowModel& w, float scale) {
     if (!w.placed) {
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
         ImGui::SetNextWindowSize(ImVec2(520 * scale, 460 * scale), ImGuiCond_Always);
-        ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowPos(
+            ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         w.placed = true;
     }
     if (w.raise) {
@@ -86,7 +87,9 @@ void DrawSendLogNoteBox(SendLogWindowModel& w, const SendLogJobStatus& job, cons
 void DrawSendLogResultLine(const SendLogJobStatus& job, const std::string& message) {
     if (message.empty()) return;
     const SendLogState state = job.result.state;
-    const int slot = state == SendLogState::Sent ? kSendLogSentColour : state == SendLogState::Sending ? kSendLogSendingColour : kSendLogFailedColour;
+    const int slot = state == SendLogState::Sent      ? kSendLogSentColour
+                     : state == SendLogState::Sending ? kSendLogSendingColour
+                                                      : kSendLogFailedColour;
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(slot, 1.0f));
     ImGui::TextWrapped("%s", message.c_str());
     ImGui::PopStyleColor();
@@ -95,7 +98,7 @@ void DrawSendLogResultLine(const SendLogJobStatus& job, const std::string& messa
 // The report id to copy, or "Open Log Folder" after a failure; then Send and
 // the second button, pushed to the right edge.
 void DrawSendLogButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool locked,
-                   bool crash_unanswered, SendLogView& view) {
+                          bool crash_unanswered, SendLogView& view) {
     if (job.result.state == SendLogState::Sent && !job.result.report_id.empty()) {
         char id[40] = {};
         std::strncpy(id, job.result.report_id.c_str(), sizeof(id) - 1);
@@ -115,7 +118,8 @@ void DrawSendLogButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, fl
     if (!view.send_enabled) ImGui::BeginDisabled();
     if (ImGui::Button("Send")) {
         if (injected) ++w.refused_injected_sends;
-        else view.action = SendLogAction::Send;
+        else
+            view.action = SendLogAction::Send;
     }
     if (!view.send_enabled) ImGui::EndDisabled();
     view.send = SendLogItemRect();
@@ -124,8 +128,8 @@ void DrawSendLogButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, fl
     (crash_unanswered ? view.dont_send : view.close) = SendLogItemRect();
 }
 
-void DrawSendLogContents(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool crash_unanswered,
-                  SendLogView& view) {
+void DrawSendLogContents(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected,
+                         bool crash_unanswered, SendLogView& view) {
     view.shown = true;
     if (w.reason == SendLogReason::Crash) {
         view.crash_question = true;

@@ -92,7 +92,8 @@ void StartSendingLog(const std::string& session_id) {
     WriteDebugLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                   std::to_string(request.files.size()) + " file(s)) to " + request.address);
     TheSendLogSender().Start(
-        request, [](const HttpTransportConfig& config, std::string* error) { return MakeHttplibTransport(config, error); },
+        request,
+        [](const HttpTransportConfig& config, std::string* error) { return MakeHttplibTransport(config, error); },
         [] { SetCurrentThreadBackground(); }, [] { RequestMainLoopWake(WakeReason::Other); });
 }
 
@@ -101,7 +102,8 @@ json SendLogStateJson() {
     const SendLogJobStatus job = TheSendLogSender().JobStatus(false);
     const LogUploadResult& r = job.result;
     json files = json::array();
-    for (const LogReportFile& file : w.files) files.push_back({{"part", file.kind}, {"name", file.name}, {"bytes", file.size}});
+    for (const LogReportFile& file : w.files)
+        files.push_back({{"part", file.kind}, {"name", file.name}, {"bytes", file.size}});
     const char* test_url = std::getenv("DOVRANE_SEND_LOG_URL");
     return {{"window_open", w.open},
             {"reason", w.reason == SendLogReason::Crash ? "crash" : "manual"},
@@ -203,7 +205,8 @@ std::string IpcSendLog(IpcRequest& request, MainLoopState&, PlayerServices&, Pla
 
 std::vector<CommandEntry> SendLogCommands() {
     return {
-        {"send-log", IpcSendLog,
+        {"send-log",
+         IpcSendLog,
          {DescribedMember("open").Doc("true; optional", "opens the window"),
           DescribedMember("include_crash").Doc("true or false; optional", "the last crash report goes with the log"),
           DescribedMember("note").Doc("text; optional", "the note to the support team")},

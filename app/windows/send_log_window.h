@@ -12,7 +12,6 @@
 #include "app/automation/dispatch/command_entry.h"
 #include "maintenance/send_log_report.h"
 
-
 // The arguments of "send-log"; a member of the wrong type counts as absent.
 struct SendLogArgs {
     bool open = false;           // open the window for a manual report

@@ -119,7 +119,8 @@ int32_t ActionOf(UpdateNoticeAction action) {
 }
 
 void TakeTexts(UpdateUiState& ui, const UpdateCheck::CheckSnapshot& check, const UpdateDownloadStatus& download) {
-    const std::string ordinary = download.offered ? UpdateAvailableHeadline(check.manifest.version) : GenericUpdateHeadline();
+    const std::string ordinary =
+        download.offered ? UpdateAvailableHeadline(check.manifest.version) : GenericUpdateHeadline();
     const int32_t percent =
         download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
     const std::string failure = DownloadFailureReason(download.outcome.verdict, download.outcome.error);
@@ -179,7 +180,8 @@ UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in) {
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const float radius = Px(8.0f, in.scale), line = std::max(1.0f, Px(1.0f, in.scale));
-        draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeRaisedSurface) | IM_COL32_A_MASK, radius);
+        draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom),
+                            ThemeColorU32(kThemeRaisedSurface) | IM_COL32_A_MASK, radius);
         draw->AddRect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeBorder), radius, 0, line);
         const UpdateRect& t = out.layout.text;
         const float text_top = std::round(t.top + ((t.bottom - t.top) - message_font) * 0.5f);
@@ -231,8 +233,9 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
     const float s = ScaleOf(scale);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowSize(ImVec2(560 * s, 420 * s), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                            ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+        ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
     if (ui.notes_focus_request) {
         ui.notes_focus_request = false;
         ImGui::SetNextWindowFocus();
@@ -316,7 +319,8 @@ void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected
     if (action == kNoAction) return;
     if (NeedsAPerson(action) && injected) {
         ++ui.clicks_refused;
-        WriteDebugLog("[Update] an injected click was refused: nothing is downloaded nor installed without a person's click");
+        WriteDebugLog(
+            "[Update] an injected click was refused: nothing is downloaded nor installed without a person's click");
         return;
     }
     switch (action) {
@@ -332,7 +336,9 @@ void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected
                                ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ||
                                ui.phase == static_cast<int32_t>(OneClickPhase::Deferred);
             if (ready && !loop.session.session_active) BeginUpdateRestartAndInstall(loop, true);
-            else WriteDebugLog("[Update] Restart and install refused: the installer is not ready, or a review session runs");
+            else
+                WriteDebugLog(
+                    "[Update] Restart and install refused: the installer is not ready, or a review session runs");
             break;
         }
         case kStartDownload:
@@ -413,7 +419,8 @@ bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect
     }
     const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str());
     const ImVec2 at(std::round(min.x + (size.x - text.x) * 0.5f), std::round(min.y + (size.y - text.y) * 0.5f));
-    draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? kThemeTextOnAccent : kThemeSecondaryText), label.c_str());
+    draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(primary ? kThemeTextOnAccent : kThemeSecondaryText),
+                  label.c_str());
     return clicked;
 }
 
@@ -462,7 +469,8 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
     // Texts only while something shows them; otherwise the defaults.
     if (ui.banner_mode == kShown || ui.notes_open) TakeTexts(ui, check, download);
-    else TakeDefaultTexts(ui);
+    else
+        TakeDefaultTexts(ui);
     const int64_t frame = ImGui::GetFrameCount();
     const bool injected = (AutomationPointerState().active || InputInjectedRecently(frame)) &&
                           !(check.test_manifest && check.test_allows_injected_clicks);
@@ -489,13 +497,14 @@ json UpdateStateJson() {
     const UpdateDownloadStatus download = CurrentUpdateDownload();
     const OneClickState& one_click = OneClick();
     const bool available = check.state == UpdateCheckState::Available;
-    const bool checked = available || check.state == UpdateCheckState::UpToDate || check.state == UpdateCheckState::Failed;
+    const bool checked =
+        available || check.state == UpdateCheckState::UpToDate || check.state == UpdateCheckState::Failed;
     const char* download_state = download.downloading && download.outcome.paused ? "paused"
-                                 : download.downloading    ? "running"
-                                 : download.outcome.ready  ? "ready"
-                                 : download.outcome.error == "cancelled" ? "cancelled"
-                                 : !download.outcome.error.empty()       ? "failed"
-                                                                         : "idle";
+                                 : download.downloading                          ? "running"
+                                 : download.outcome.ready                        ? "ready"
+                                 : download.outcome.error == "cancelled"         ? "cancelled"
+                                 : !download.outcome.error.empty()               ? "failed"
+                                                                                 : "idle";
     const json banner = {{"show", BannerModeName(ui.banner_mode)},
                          {"text", ui.banner_mode == kShown ? ui.message : std::string()},
                          {"rect", RectJson(ui.layout.banner)},
@@ -521,41 +530,44 @@ json UpdateStateJson() {
         {"reason", decision.reason},
         {"installer_url", download.offered ? check.manifest.url : std::string()},
         {"phase", available ? OneClickPhaseName(static_cast<OneClickPhase>(ui.phase)) : "none"},
-        {"download", {{"state", download_state},
-                      {"received", download.outcome.received},
-                      {"total", download.outcome.total},
-                      {"percent", DownloadPercent(download.outcome.received, download.outcome.total)},
-                      {"verdict", DownloadVerdictName(download.outcome.verdict)},
-                      {"error", download.outcome.error},
-                      {"requests", download.outcome.requests},
-                      {"restarts", download.outcome.restarts},
-                      {"pauses", download.outcome.pauses},
-                      {"reused", download.outcome.reused},
-                      {"may_run", DownloadMayRun()}}},
+        {"download",
+         {{"state", download_state},
+          {"received", download.outcome.received},
+          {"total", download.outcome.total},
+          {"percent", DownloadPercent(download.outcome.received, download.outcome.total)},
+          {"verdict", DownloadVerdictName(download.outcome.verdict)},
+          {"error", download.outcome.error},
+          {"requests", download.outcome.requests},
+          {"restarts", download.outcome.restarts},
+          {"pauses", download.outcome.pauses},
+          {"reused", download.outcome.reused},
+          {"may_run", DownloadMayRun()}}},
         {"clicks_refused", ui.clicks_refused},
         {"install_requested", one_click.install_requested},
-        {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown_seconds) : json(nullptr)},
+        {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown_seconds)
+                                                                                 : json(nullptr)},
         {"deferred", one_click.deferred},
         {"session_kept_why", one_click.session_kept_why},
         {"close_unattended", one_click.close_unattended},
         {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
     const LastUpdateInstall last = LastUpdateResult();
-    const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
-                                         : json(nullptr);
+    const json last_install =
+        last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
+                   : json(nullptr);
     return json{{"state", UpdateCheck::StateName(check.state)},
-                         {"policy", check.policy},
-                         {"last_install", last_install},
-                         {"checked", checked},
-                         {"latest", NullWhenEmpty(check.latest)},
-                         {"available", available},
-                         {"ignored", NullWhenEmpty(ignored)},
-                         {"setting", Preferences().check_for_updates},
-                         {"choice", Preferences().check_for_updates ? "ask" : "never"},
-                         {"manifest_url", check.manifest_url},
-                         {"test_manifest", check.test_manifest},
-                         {"error", check.error},
-                         {"banner", banner},
-                         {"notes", notes},
-                         {"one_click", one_click_json}};
+                {"policy", check.policy},
+                {"last_install", last_install},
+                {"checked", checked},
+                {"latest", NullWhenEmpty(check.latest)},
+                {"available", available},
+                {"ignored", NullWhenEmpty(ignored)},
+                {"setting", Preferences().check_for_updates},
+                {"choice", Preferences().check_for_updates ? "ask" : "never"},
+                {"manifest_url", check.manifest_url},
+                {"test_manifest", check.test_manifest},
+                {"error", check.error},
+                {"banner", banner},
+                {"notes", notes},
+                {"one_click", one_click_json}};
 }

@@ -106,7 +106,8 @@ void RestartKeepingTheSession(PlayerLoop& loop) {
         if (folder.empty() || !WriteRestoreMarker(folder, one_click.review_unsaved_at_request, CurrentPlaylistFile())) {
             one_click.review_unsaved_at_request = false;
             Defer(one_click);
-            WriteDebugLog("[Update] the restore marker could not be written: no restart, the update installs at the close");
+            WriteDebugLog(
+                "[Update] the restore marker could not be written: no restart, the update installs at the close");
             return;
         }
         one_click.marker_written = true;

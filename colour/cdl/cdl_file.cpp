@@ -23,7 +23,8 @@ std::vector<const XmlElement*> ChildrenNamed(const XmlElement& element, const ch
     return found;
 }
 
-bool FailColorCorrection(const XmlElement& element, const std::string& id, const std::string& what, std::string& error) {
+bool FailColorCorrection(const XmlElement& element, const std::string& id, const std::string& what,
+                         std::string& error) {
     error = LineText(element.line) + "ColorCorrection" + (id.empty() ? "" : " " + Quoted(id)) + ": " + what;
     return false;
 }
@@ -125,7 +126,8 @@ bool ReadCollection(const XmlElement& root, CdlDocument& document, std::string& 
 bool ParseSimpleXml(const std::string& text, XmlElement& root, std::string& error) {
     XmlReader reader(text);
     reader.SkipXmlProlog();
-    if (reader.error.empty() && (reader.pos >= text.size() || text[reader.pos] != '<')) reader.RecordXmlError("no XML element");
+    if (reader.error.empty() && (reader.pos >= text.size() || text[reader.pos] != '<'))
+        reader.RecordXmlError("no XML element");
     if (reader.error.empty() && reader.ReadElement(root, 1)) {
         // What follows the root: white space, comments and processing instructions only.
         reader.SkipXmlProlog();
@@ -159,7 +161,8 @@ bool ParseCdlNumbers(const std::string& text, size_t expected, std::vector<doubl
         }
         numbers.push_back(value);
         if (numbers.size() > expected) {
-            error = "has more than " + std::to_string(expected) + " value(s), " + std::to_string(expected) + " expected";
+            error =
+                "has more than " + std::to_string(expected) + " value(s), " + std::to_string(expected) + " expected";
             return false;
         }
     }
@@ -237,7 +240,8 @@ std::vector<int32_t> FindCorrectionById(const std::vector<CdlCorrection>& correc
     if (!requested_id.empty()) {
         const int32_t index = FindCorrectionIndex(corrections, requested_id);
         if (index < 0) error = "the file has no correction " + Quoted(requested_id);
-        else std::fill(picked.begin(), picked.end(), index);
+        else
+            std::fill(picked.begin(), picked.end(), index);
         return picked;
     }
     if (corrections.size() == 1) {

@@ -22,8 +22,10 @@ bool ReadWholeCdlFile(const std::string& path, const std::string& name, std::str
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0;
     if (!ok) error = name + " cannot be read";
-    else if (!S_ISREG(info.st_mode)) error = name + " is not a file";
-    else if (static_cast<uint64_t>(info.st_size) > kCdlFileLimitBytes) error = name + " is larger than 4 MiB";
+    else if (!S_ISREG(info.st_mode))
+        error = name + " is not a file";
+    else if (static_cast<uint64_t>(info.st_size) > kCdlFileLimitBytes)
+        error = name + " is larger than 4 MiB";
     ok = ok && error.empty();
     if (ok) {
         text.resize(static_cast<size_t>(info.st_size));

@@ -41,7 +41,8 @@ CdlLoadResult ReadCdlFileText(const CdlLoadRequest& request);
 class CdlLoader {
 public:
     // `wake` runs on the reader thread after each result.
-    explicit CdlLoader(std::function<void()> wake = nullptr) : reader_({.thread_name = "qj-cdl", .wake = std::move(wake)}) {}
+    explicit CdlLoader(std::function<void()> wake = nullptr)
+        : reader_({.thread_name = "qj-cdl", .wake = std::move(wake)}) {}
     // Stops without a wait; a reader still busy is left to end on its own.
     ~CdlLoader() { Stop(0); }
     CdlLoader(const CdlLoader&) = delete;

@@ -54,7 +54,8 @@ bool ApplyAutoLevels(const ScopeResults* results, AutoLevelsTarget target, Gradi
     black = std::max(std::min(black, 0.999f), 0.0f);
     white = std::min(std::max(white, black + 0.001f), 1.0f);
     for (GradingParams* grade : {&grade_a, &grade_b}) {
-        const bool chosen = target == AutoLevelsTarget::kBoth || (grade == &grade_a) == (target == AutoLevelsTarget::kA);
+        const bool chosen =
+            target == AutoLevelsTarget::kBoth || (grade == &grade_a) == (target == AutoLevelsTarget::kA);
         if (!chosen) continue;
         grade->SetValueAt(kParamInBlack, black);
         grade->SetValueAt(kParamInWhite, white);

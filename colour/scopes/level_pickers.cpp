@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kLastStageBeforeLevels = 3;    // input space to exposure
-constexpr int kLastStageBeforeGain = 1;      // input space and white balance
+constexpr int kLastStageBeforeLevels = 3;  // input space to exposure
+constexpr int kLastStageBeforeGain = 1;    // input space and white balance
 constexpr float kNeutralFloor = 0.000001f;
 
 float PickerLuma(const GradeRgb& p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
@@ -36,8 +36,8 @@ bool GreyPicker(const GradeRgb& p, const GradingParams& reference, GradingTarget
             message = refusal;
             return false;
         }
-    const float y = 0.2126f * p[0] * reference.rgb[0] + 0.7152f * p[1] * reference.rgb[1] +
-                    0.0722f * p[2] * reference.rgb[2];
+    const float y =
+        0.2126f * p[0] * reference.rgb[0] + 0.7152f * p[1] * reference.rgb[1] + 0.0722f * p[2] * reference.rgb[2];
     if (!std::isfinite(y) || !(y > kNeutralFloor)) {
         message = refusal;
         return false;

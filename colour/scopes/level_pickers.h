@@ -39,7 +39,7 @@ struct AutoLevelsFacts {
     GradingTarget target = GradingTarget::kA;
     bool before_applies = false;  // Before / After is on at the Complete level
     bool compare_on = false;
-    int32_t ab_view = 0;          // 0 A alone, 1 wipe, 2 B alone
+    int32_t ab_view = 0;  // 0 A alone, 1 wipe, 2 B alone
     bool histogram_measured = false;
 };
 // Empty when automatic levels may run.

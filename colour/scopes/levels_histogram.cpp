@@ -40,7 +40,8 @@ float DisplayLumaToLevel(const GradingParams& grade, float y) {
     for (int i = 0; i < 40; ++i) {
         const float mid = (lo + hi) * 0.5f;
         if (y > LevelToDisplayLuma(grade, mid)) lo = mid;
-        else hi = mid;
+        else
+            hi = mid;
     }
     return (lo + hi) * 0.5f;
 }

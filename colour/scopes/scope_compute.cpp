@@ -237,8 +237,9 @@ inline void VisitBytePixel(const uint8_t* row, int32_t x, int32_t bpp, const Byt
             const float w = t.w_r[r] + t.w_g[g] + t.w_b[b] + o.centre;
             const bool inside = (u >= 0.0f) & (u < o.size) & (w >= 0.0f) & (w < o.size);
             // Pixels outside the plot land in the cell past its end.
-            const uint32_t cell = static_cast<uint32_t>(o.vector_size) * static_cast<uint32_t>(ClampedIndex(w, o.vector_size)) +
-                                  static_cast<uint32_t>(ClampedIndex(u, o.vector_size));
+            const uint32_t cell =
+                static_cast<uint32_t>(o.vector_size) * static_cast<uint32_t>(ClampedIndex(w, o.vector_size)) +
+                static_cast<uint32_t>(ClampedIndex(u, o.vector_size));
             ++o.vector[inside ? cell : o.vector_outside_cell];
         }
     }
@@ -286,8 +287,8 @@ void FourPixelCells(const uint8_t* p, const ByteRowTargets& o, float vector_k, L
     const Lanes4f b = __builtin_convertvector(bb, Lanes4f) / 255.0f;
     const Lanes4f luma = 0.2126f * r + 0.7152f * g + 0.0722f * b;
     const Lanes4i bin = ClampedLanes(static_cast<float>(o.bins) * luma, static_cast<float>(o.bins - 1));
-    const Lanes4i row = ClampedLanes(o.wave_rows.factor * (luma - o.wave_rows.black) + 0.5f,
-                                     static_cast<float>(o.wave_rows.rows - 1));
+    const Lanes4i row =
+        ClampedLanes(o.wave_rows.factor * (luma - o.wave_rows.black) + 0.5f, static_cast<float>(o.wave_rows.rows - 1));
     const Lanes4f u = -0.2126f * 0.53890926f * r * vector_k + -0.7152f * 0.53890926f * g * vector_k +
                       (0.7152f + 0.2126f) * 0.53890926f * b * vector_k + o.centre;
     const Lanes4f w = (0.7152f + 0.0722f) * 0.63500124f * r * vector_k + -0.7152f * 0.63500124f * g * vector_k +
@@ -304,8 +305,7 @@ void FourPixelCells(const uint8_t* p, const ByteRowTargets& o, float vector_k, L
 }
 
 template <bool kParade>
-void VisitPackedRgbaRow(const uint8_t* row, int32_t width, const ByteRowTargets& o, float vector_k,
-                        ByteRowSums& sums) {
+void VisitPackedRgbaRow(const uint8_t* row, int32_t width, const ByteRowTargets& o, float vector_k, ByteRowSums& sums) {
     uint64_t black = 0, white = 0;
     LaneCells cells;
     int32_t x = 0;
@@ -358,28 +358,26 @@ void VisitBytes(const ScopeImage& image, int64_t stride, int32_t bpp, int32_t st
     const int32_t vector_size = v.vector_size;
     const auto vector_outside_cell = static_cast<uint32_t>(vector_size) * static_cast<uint32_t>(vector_size);
     if (v.vectorscope) vector_cells.assign(size_t{vector_outside_cell} + 1, 0u);
-    const ByteRowTargets targets{
-        t,
-        bins,
-        &count[0][0],
-        v.parade ? column_counts.Reset(out.parade[0].columns) : nullptr,
-        v.parade ? out.parade_column_of_x.data() : nullptr,
-        v.histogram ? out.histogram.luma.data() : nullptr,
-        v.waveform ? out.waveform.counts.data() : nullptr,
-        v.waveform ? out.waveform_column_of_x.data() : nullptr,
-        out.waveform.columns,
-        v.wave_rows,
-        v.vectorscope ? vector_cells.data() : nullptr,
-        vector_outside_cell,
-        vector_size,
-        static_cast<float>(vector_size),
-        v.vector_c};
+    const ByteRowTargets targets{t,
+                                 bins,
+                                 &count[0][0],
+                                 v.parade ? column_counts.Reset(out.parade[0].columns) : nullptr,
+                                 v.parade ? out.parade_column_of_x.data() : nullptr,
+                                 v.histogram ? out.histogram.luma.data() : nullptr,
+                                 v.waveform ? out.waveform.counts.data() : nullptr,
+                                 v.waveform ? out.waveform_column_of_x.data() : nullptr,
+                                 out.waveform.columns,
+                                 v.wave_rows,
+                                 v.vectorscope ? vector_cells.data() : nullptr,
+                                 vector_outside_cell,
+                                 vector_size,
+                                 static_cast<float>(vector_size),
+                                 v.vector_c};
     ByteRowSums sums;
     const bool packed_rgba = bpp == 4 && step == 1;
     for (int32_t y = 0; y < image.height; y += step) {
         const uint8_t* row = image.pixels + y * stride;
-        if (packed_rgba && v.parade)
-            VisitPackedRgbaRow<true>(row, image.width, targets, v.vector_k, sums);
+        if (packed_rgba && v.parade) VisitPackedRgbaRow<true>(row, image.width, targets, v.vector_k, sums);
         else if (packed_rgba)
             VisitPackedRgbaRow<false>(row, image.width, targets, v.vector_k, sums);
         else if (v.parade)

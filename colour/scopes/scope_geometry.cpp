@@ -120,8 +120,10 @@ ParadeSample ParadePointToSample(const ScopePlotLayout& layout, const ScopePlotS
     distance[0] = std::min(distance[0], 1e30f);
     ParadeSample sample;
     if (std::min(distance[0], distance[1]) > distance[2]) sample.channel = 2;
-    else if (distance[0] > distance[1]) sample.channel = 1;
-    else sample.channel = 0;
+    else if (distance[0] > distance[1])
+        sample.channel = 1;
+    else
+        sample.channel = 0;
     sample.inside = distance[sample.channel] == 0.0f;
     const ScopeRect& p = layout.panels[sample.channel];
     sample.column = ColumnAt(Clamp01((point.x - p.x0) / std::max(p.Width(), kTiny)), sizes);
@@ -149,7 +151,8 @@ std::vector<IreTick> MakeIreTicks(int32_t step) {
     if (step < 2) step = 1;
     std::vector<IreTick> ticks;
     for (int32_t percent = 0; percent <= 100; percent += step)
-        ticks.push_back({percent, static_cast<float>(percent) / 100.0f, percent == 0 || percent == 50 || percent == 100});
+        ticks.push_back(
+            {percent, static_cast<float>(percent) / 100.0f, percent == 0 || percent == 50 || percent == 100});
     if (ticks.back().percent != 100) ticks.push_back({100, 1.0f, true});
     return ticks;
 }
@@ -258,7 +261,8 @@ ProbeReading ProbeAt(const ScopePlotLayout& layout, const ScopePlotScale& sizes,
         }
         const VectorscopeTarget& t = targets[static_cast<size_t>(reading.nearest_target)];
         const ScopePoint at = VectorscopeSampleToPoint(layout, sizes, t.cb, t.cr);
-        reading.near = std::fabs(point.x - at.x) <= layout.marker_size && std::fabs(point.y - at.y) <= layout.marker_size;
+        reading.near =
+            std::fabs(point.x - at.x) <= layout.marker_size && std::fabs(point.y - at.y) <= layout.marker_size;
     }
     return reading;
 }
@@ -285,8 +289,7 @@ std::string ProbeReadoutText(const ProbeReading& reading, bool multi_line) {
             return std::string(names[std::clamp(reading.channel, 0, 2)]) + dot + "x " + std::to_string(reading.column) +
                    " px" + dot + FormatPercent(reading.level);
         }
-        case kScopeWaveform:
-            return "x " + std::to_string(reading.column) + " px" + dot + FormatPercent(reading.level);
+        case kScopeWaveform: return "x " + std::to_string(reading.column) + " px" + dot + FormatPercent(reading.level);
         default: {
             const int32_t hue = static_cast<int32_t>(std::lround(reading.hue)) % 360;
             std::string text = "hue " + std::to_string((hue + 360) % 360) + "\xC2\xB0" + dot + "sat " +

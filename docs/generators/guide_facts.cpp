@@ -24,7 +24,8 @@ namespace {
 void PrintKeys(const Keymap& bindings, const KeyboardLayout& layout) {
     for (const auto& [command, chord] : bindings) {
         if (chord.key == 0) continue;
-        std::printf("key\t%s\t%s\n", FormatShortcut(chord, layout, ModifierNames{}).c_str(), CommandName(command).c_str());
+        std::printf("key\t%s\t%s\n", FormatShortcut(chord, layout, ModifierNames{}).c_str(),
+                    CommandName(command).c_str());
     }
 }
 

@@ -42,7 +42,8 @@ void BurnInCanvas::DrawText(const BurnInFont& font, float x, float y, const std:
                             const CanvasColour& colour, int32_t alignment) {
     if (text.empty() || pixel_height < 1.0f) return;
     if (alignment == 1 || alignment == 3) x -= font.MeasureText(text, pixel_height) / 2.0f;
-    else if (alignment == 2) x -= font.MeasureText(text, pixel_height);
+    else if (alignment == 2)
+        x -= font.MeasureText(text, pixel_height);
     const float scale = font.Scale(pixel_height);
     const int baseline = static_cast<int>(std::lround(y + font.Ascent(pixel_height)));
     const std::u32string points = DecodeUtf8CodePoints(text);
@@ -99,7 +100,8 @@ void BurnInCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& 
     const float before_width = font.MeasureText(before, size);
     const float total = before_width + 1.3f * size + font.MeasureText(rest, size);
     if (alignment == 1 || alignment == 3) x -= total / 2.0f;
-    else if (alignment == 2) x -= total;
+    else if (alignment == 2)
+        x -= total;
     for (const auto& [shift, colour] : {std::pair<float, CanvasColour>{o, kShadow}, {0.0f, kWhite}}) {
         DrawText(font, x + shift, y + shift, before, size, colour, 0);
         StampStatusIcon(x + before_width + shift, y + shift, size, slot.status_kind, colour);
@@ -108,7 +110,8 @@ void BurnInCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& 
 }
 
 bool BurnInCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& values, BurnInFontStore& fonts) {
-    const bool all_empty = std::all_of(spec.slots.begin(), spec.slots.end(), [](const std::string& s) { return s.empty(); });
+    const bool all_empty =
+        std::all_of(spec.slots.begin(), spec.slots.end(), [](const std::string& s) { return s.empty(); });
     if (all_empty || width < 1 || height < 1) return true;
     const std::shared_ptr<BurnInFont> font = fonts.Get(0, false, false);
     if (!font) return false;
@@ -120,7 +123,8 @@ bool BurnInCanvas::DrawBurnInBands(const BurnInSpec& spec, const BurnInValues& v
         if (row_slots[0].text.empty() && row_slots[1].text.empty() && row_slots[2].text.empty()) continue;
         const float top = row == 0 ? 0.0f : height - band;
         if (spec.background)
-            BlendRect(0, static_cast<int32_t>(std::floor(top)), width, static_cast<int32_t>(std::ceil(top + band)), kBand);
+            BlendRect(0, static_cast<int32_t>(std::floor(top)), width, static_cast<int32_t>(std::ceil(top + band)),
+                      kBand);
         const float y = top + (band - size) / 2.0f;
         DrawBurnInSlot(*font, row_slots[0], margin, y, size, 0);
         DrawBurnInSlot(*font, row_slots[1], width / 2.0f, y, size, 1);
@@ -136,9 +140,9 @@ bool BurnInCanvas::DrawBurnIns(const BurnInSpec& spec, const BurnInValues& value
     const int size = std::max(height / 36, 12);
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
-    const bool shadow = library->RenderText(pixels, width, height, size + 2, height - size, text, size,
-                                            {0.0f, 0.0f, 0.0f, 1.0f});
-    const bool white = library->RenderText(pixels, width, height, size, height - size - 2, text, size,
-                                           {1.0f, 1.0f, 1.0f, 1.0f});
+    const bool shadow =
+        library->RenderText(pixels, width, height, size + 2, height - size, text, size, {0.0f, 0.0f, 0.0f, 1.0f});
+    const bool white =
+        library->RenderText(pixels, width, height, size, height - size - 2, text, size, {1.0f, 1.0f, 1.0f, 1.0f});
     return shadow && white;
 }

@@ -46,7 +46,8 @@ std::string MatchFile(const char* family, bool bold, bool italic) {
     FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string file;
     FcChar8* path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
     if (match != nullptr) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
@@ -84,12 +85,14 @@ struct BurnInFont::Pick {
 
 BurnInFont::Pick BurnInFont::PickGlyph(char32_t code_point, float scale) const {
     std::vector<const stbtt_fontinfo*> faces{&data_->info};
-    for (const std::shared_ptr<BurnInFont>& fallback : fallbacks_) faces.push_back(fallback ? &fallback->data_->info : nullptr);
+    for (const std::shared_ptr<BurnInFont>& fallback : fallbacks_)
+        faces.push_back(fallback ? &fallback->data_->info : nullptr);
     const RasterGlyphChoice choice = ChooseRasterGlyph(faces.data(), faces.size(), code_point);
     if (choice.face == 0) return Pick{data_.get(), choice.glyph, scale};
     const BurnInFontData* other = fallbacks_[choice.face - 1]->data_.get();
     // The same pixel height in the other face: the scales go as the faces' heights.
-    const float ratio = static_cast<float>(data_->ascent - data_->descent) / static_cast<float>(other->ascent - other->descent);
+    const float ratio =
+        static_cast<float>(data_->ascent - data_->descent) / static_cast<float>(other->ascent - other->descent);
     return Pick{other, choice.glyph, scale * ratio};
 }
 
@@ -109,7 +112,8 @@ float BurnInFont::MeasureText(const std::string& text, float pixel_height) const
     const std::u32string points = DecodeUtf8CodePoints(text);
     const float scale = Scale(pixel_height);
     float width = 0.0f;
-    for (std::size_t i = 0; i < points.size(); ++i) width += Advance(points[i], i + 1 < points.size() ? points[i + 1] : 0, scale);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        width += Advance(points[i], i + 1 < points.size() ? points[i + 1] : 0, scale);
     return width;
 }
 

@@ -19,28 +19,50 @@ std::string FpsText(double fps) {
 bool TokenValue(const std::string& name, const BurnInValues& v, std::string& out) {
     auto number = [](int64_t n) { return std::to_string(n); };
     if (name == "clip") out = v.clip;
-    else if (name == "version") out = v.version;
-    else if (name == "frame") out = number(v.frame);
-    else if (name == "source_frame") out = number(v.source_frame);
-    else if (name == "file_number") out = number(v.file_number);
-    else if (name == "timecode" || name == "tc") out = FormatTimecode(v.frame, v.fps, v.drop_frame);
-    else if (name == "fps") out = FpsText(v.fps);
-    else if (name == "resolution") out = number(v.width) + "x" + number(v.height);
-    else if (name == "width") out = number(v.width);
-    else if (name == "height") out = number(v.height);
-    else if (name == "status") out = v.status;
-    else if (name == "notes") out = v.notes;
-    else if (name == "date") out = v.date;
-    else if (name == "time") out = v.time;
-    else if (name == "user") out = v.user;
-    else if (name == "input_space") out = v.input_space;
-    else if (name == "display_space") out = v.display_space;
-    else if (name == "layer") out = v.layer;
-    else if (name == "range") out = number(v.range_first) + "-" + number(v.range_last);
-    else if (name == "duration") out = number(v.duration);
-    else if (name == "path") out = v.path;
-    else if (name == "codec") out = v.codec;
-    else return false;
+    else if (name == "version")
+        out = v.version;
+    else if (name == "frame")
+        out = number(v.frame);
+    else if (name == "source_frame")
+        out = number(v.source_frame);
+    else if (name == "file_number")
+        out = number(v.file_number);
+    else if (name == "timecode" || name == "tc")
+        out = FormatTimecode(v.frame, v.fps, v.drop_frame);
+    else if (name == "fps")
+        out = FpsText(v.fps);
+    else if (name == "resolution")
+        out = number(v.width) + "x" + number(v.height);
+    else if (name == "width")
+        out = number(v.width);
+    else if (name == "height")
+        out = number(v.height);
+    else if (name == "status")
+        out = v.status;
+    else if (name == "notes")
+        out = v.notes;
+    else if (name == "date")
+        out = v.date;
+    else if (name == "time")
+        out = v.time;
+    else if (name == "user")
+        out = v.user;
+    else if (name == "input_space")
+        out = v.input_space;
+    else if (name == "display_space")
+        out = v.display_space;
+    else if (name == "layer")
+        out = v.layer;
+    else if (name == "range")
+        out = number(v.range_first) + "-" + number(v.range_last);
+    else if (name == "duration")
+        out = number(v.duration);
+    else if (name == "path")
+        out = v.path;
+    else if (name == "codec")
+        out = v.codec;
+    else
+        return false;
     return true;
 }
 
@@ -69,7 +91,8 @@ std::string ExpandBurnInTokens(const std::string& text, const BurnInValues& valu
         out.append(text, at, open - at);
         std::string value;
         if (TokenValue(ToLowerAscii(text.substr(open + 1, close - open - 1)), values, value)) out += value;
-        else out.append(text, open, close - open + 1);
+        else
+            out.append(text, open, close - open + 1);
         at = close + 1;
     }
     if (at < text.size()) out.append(text, at);
@@ -84,9 +107,9 @@ std::array<std::string, kBurnInSlotCount> ExpandBurnInSlots(const BurnInSpec& sp
 
 const std::vector<std::string>& BurnInTokenNames() {
     static const std::vector<std::string> names = {
-        "clip",  "version", "frame", "source_frame", "file_number", "timecode",    "fps",           "resolution",
-        "width", "height",  "status", "notes",       "date",        "time",        "user",          "input_space",
-        "display_space",    "layer", "range",        "duration",    "path",        "codec"};
+        "clip",          "version", "frame",  "source_frame", "file_number", "timecode", "fps",  "resolution",
+        "width",         "height",  "status", "notes",        "date",        "time",     "user", "input_space",
+        "display_space", "layer",   "range",  "duration",     "path",        "codec"};
     return names;
 }
 

@@ -13,8 +13,8 @@ constexpr const char* kNoBurnInFont = "burn-in skipped: no font on this machine"
 constexpr const char* kNoWatermarkFont = "no font on this machine to draw the watermark: nothing was written";
 
 int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct WatermarkBox {
 
 struct WatermarkStamp {
     int32_t x0 = 0, y0 = 0, width = 0, height = 0;
-    std::vector<float> text;    // coverage, width × height
+    std::vector<float> text;  // coverage, width × height
     std::vector<float> shadow;
 };
 

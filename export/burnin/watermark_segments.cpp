@@ -32,7 +32,8 @@ const std::vector<std::string>& ExportWatermarkTokenNames() {
 void AppendLiteralSegment(std::vector<WatermarkSegment>& segments, std::string_view text) {
     if (text.empty()) return;
     if (segments.empty() || segments.back().is_token) segments.push_back({std::string(text), false});
-    else segments.back().text.append(text);
+    else
+        segments.back().text.append(text);
 }
 
 std::vector<WatermarkSegment> SplitWatermarkSegments(std::string_view text) {
@@ -48,7 +49,8 @@ std::vector<WatermarkSegment> SplitWatermarkSegments(std::string_view text) {
         AppendLiteralSegment(segments, text.substr(i, open - i));
         const std::string name = AsciiLower(text.substr(open + 1, close - open - 1));
         if (IsExportToken(name)) segments.push_back({name, true});
-        else AppendLiteralSegment(segments, text.substr(open, close - open + 1));
+        else
+            AppendLiteralSegment(segments, text.substr(open, close - open + 1));
         i = close + 1;
     }
     return segments;
@@ -68,6 +70,7 @@ std::string WatermarkSizeText(float size) {
     const float value = ClampExportWatermarkSize(size);
     char text[32];
     if (std::fabs(value - std::round(value)) < 0.05f) std::snprintf(text, sizeof text, "%.0f", std::round(value));
-    else std::snprintf(text, sizeof text, "%.1f", value);
+    else
+        std::snprintf(text, sizeof text, "%.1f", value);
     return std::string(text) + " % of height";
 }

@@ -50,19 +50,21 @@ std::string RangeModeKey(int32_t mode) {
 }
 
 json RangeJson(const ExportGridLayout& grid) {
-    return {{"in_handle", Rect(grid.in_handle)},   {"line", grid.range_line},
+    return {{"in_handle", Rect(grid.in_handle)},     {"line", grid.range_line},
             {"mode", RangeModeKey(grid.range_mode)}, {"out_handle", Rect(grid.out_handle)},
-            {"playhead", Rect(grid.playhead)},     {"step", Rect(grid.step)},
-            {"step_editing", grid.step_active},    {"track", Rect(grid.track)},
-            {"use_in_out", Rect(grid.use_in_out)}, {"whole_clip", Rect(grid.whole_clip)}};
+            {"playhead", Rect(grid.playhead)},       {"step", Rect(grid.step)},
+            {"step_editing", grid.step_active},      {"track", Rect(grid.track)},
+            {"use_in_out", Rect(grid.use_in_out)},   {"whole_clip", Rect(grid.whole_clip)}};
 }
 
 json SaveToJson(const ExportWindowLayout& layout) {
     json parts = json::array();
     for (const NameSegment& part : layout.grid.save_to_parts)
         parts.push_back({{"text", part.text}, {"token", part.is_token}});
-    return {{"browse", Rect(layout.browse)},       {"editing", layout.grid.output_active},
-            {"field", Rect(layout.output_field)}, {"final_name", layout.output_summary},
+    return {{"browse", Rect(layout.browse)},
+            {"editing", layout.grid.output_active},
+            {"field", Rect(layout.output_field)},
+            {"final_name", layout.output_summary},
             {"parts", parts}};
 }
 
@@ -70,8 +72,10 @@ json SaveToJson(const ExportWindowLayout& layout) {
 json WatermarkJson(const ExportWindowLayout& layout) {
     const ExportGridLayout& grid = layout.grid;
     if (grid.watermark_row)
-        return {{"allowed", grid.watermark_allowed}, {"edit", Rect(grid.watermark_edit)},
-                {"line", grid.watermark_line},       {"on", grid.watermark_on},
+        return {{"allowed", grid.watermark_allowed},
+                {"edit", Rect(grid.watermark_edit)},
+                {"line", grid.watermark_line},
+                {"on", grid.watermark_on},
                 {"toggle", Rect(grid.watermark_toggle)}};
     return {{"allowed", WatermarkAllowedFor(layout.job.format)},
             {"edit", Rect(layout.watermark_text)},
@@ -128,8 +132,10 @@ void AddSettingsJson(const ExportWindowLayout& layout, json& out) {
     out["colour"] = {{"all_modes", Rect(grid.all_modes)}, {"in_space", Rect(grid.in_space)},
                      {"in_text", grid.in_space_text},     {"out_space", Rect(grid.out_space)},
                      {"out_text", grid.out_space_text},   {"segments", Rects(grid.colour_segments)}};
-    out["size"] = {{"choice", grid.size_choice}, {"h", Rect(grid.size_h)},
-                   {"line", layout.size_summary}, {"segments", Rects(grid.size_segments)},
+    out["size"] = {{"choice", grid.size_choice},
+                   {"h", Rect(grid.size_h)},
+                   {"line", layout.size_summary},
+                   {"segments", Rects(grid.size_segments)},
                    {"w", Rect(grid.size_w)}};
     out["range"] = RangeJson(grid);
     out["toggles"] = ToggleRects(grid.toggles);
@@ -197,8 +203,8 @@ json ExportDialogJson(const ExportWindowLayout& layout, int frame) {
                 {"source_line", layout.header_summary},
                 {"summary", layout.summary},
                 {"window", Rect(layout.window)},
-                {"work_area", json::array({layout.work_area[0], layout.work_area[1], layout.work_area[2],
-                                           layout.work_area[3]})}};
+                {"work_area",
+                 json::array({layout.work_area[0], layout.work_area[1], layout.work_area[2], layout.work_area[3]})}};
     AddSettingsJson(layout, out);
     AddFormStateJson(layout, out);
     return out;

@@ -37,7 +37,9 @@ ExportForm NewExportForm() {
     return form;
 }
 
-std::string ExportScopeClipLabel(const ExportForm& form) { return form.job.source.empty() ? "Clip on screen" : "One clip"; }
+std::string ExportScopeClipLabel(const ExportForm& form) {
+    return form.job.source.empty() ? "Clip on screen" : "One clip";
+}
 
 std::string ExportScopePlaylistLabel(int32_t clip_count) {
     return "Whole playlist" + std::string(kMiddleDot) + Plural(clip_count, " clip", " clips");

@@ -56,7 +56,6 @@ inline constexpr char kExportAskWhereToSave[] = "Choose where to save: a folder 
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered = nullptr);
 
-
 // After the body is drawn: a clicked preset (-1 none) loads its settings but
 // keeps this export's clip, range, output and watermark; without a click, any
 // setting changed since `before` turns the choice into "Custom".

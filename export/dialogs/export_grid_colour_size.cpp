@@ -57,8 +57,8 @@ void export_grid::DrawColourColumn(Grid& g, float column) {
         out.in_space_text = "In \xC2\xB7 as each clip";
         ImGui::SameLine(0, 8 * g.s);
         out.out_space_text = SpaceFieldLabel("Out", job.display_space);
-        SpaceField("##export_out_space", "##export_out_menu", out.out_space_text, job.display_space, DisplaySpaceNames(),
-                   field, true, out.out_space);
+        SpaceField("##export_out_space", "##export_out_menu", out.out_space_text, job.display_space,
+                   DisplaySpaceNames(), field, true, out.out_space);
         ImGui::EndGroup();
         return;
     }
@@ -82,7 +82,8 @@ void export_grid::DrawColourColumn(Grid& g, float column) {
     int clicked = -1;
     {
         FontShare small(0.85f);
-        clicked = DrawSegmentedControlWithId("##export_colour", kSegments, 2, ColourSegmentOf(job.color), ImVec2(column, 30 * g.s), g.s, rects);
+        clicked = DrawSegmentedControlWithId("##export_colour", kSegments, 2, ColourSegmentOf(job.color),
+                                             ImVec2(column, 30 * g.s), g.s, rects);
     }
     out.colour_segments = {RectOf(rects[0]), RectOf(rects[1])};
     if (clicked == 0) job.color = kColorViewer;
@@ -93,8 +94,8 @@ void export_grid::DrawColourColumn(Grid& g, float column) {
     }
     const bool spaces = job.color != kColorSource;
     out.in_space_text = SpaceFieldLabel("In", job.input_space);
-    SpaceField("##export_in_space", "##export_in_menu", out.in_space_text, job.input_space, BuiltinInputSpaceNames(), field,
-               spaces, out.in_space);
+    SpaceField("##export_in_space", "##export_in_menu", out.in_space_text, job.input_space, BuiltinInputSpaceNames(),
+               field, spaces, out.in_space);
     ImGui::SameLine(0, 8 * g.s);
     out.out_space_text = SpaceFieldLabel("Out", job.display_space);
     SpaceField("##export_out_space", "##export_out_menu", out.out_space_text, job.display_space, DisplaySpaceNames(),
@@ -111,7 +112,9 @@ void export_grid::DrawSizeColumn(Grid& g, float column) {
     static const char* const kSegments[] = {"Source##export_size_source", "1920 wide##export_size_1920",
                                             "Half##export_size_half", "Custom##export_size_custom"};
     ScreenRect rects[4];
-    const int clicked = DrawSegmentedControlWithId("##export_size", kSegments, 4, CurrentSizeChoice(g.form.custom_size, job, source), ImVec2(column, 30 * g.s), g.s, rects);
+    const int clicked =
+        DrawSegmentedControlWithId("##export_size", kSegments, 4, CurrentSizeChoice(g.form.custom_size, job, source),
+                                   ImVec2(column, 30 * g.s), g.s, rects);
     for (const ScreenRect& rect : rects) out.size_segments.push_back(RectOf(rect));
     ApplySizeChoice(clicked, g.form, source);
     const int32_t choice = CurrentSizeChoice(g.form.custom_size, job, source);

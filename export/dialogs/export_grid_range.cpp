@@ -22,7 +22,7 @@ int32_t FrameUnderPointer(float left, float right, int32_t frames) {
 }
 
 void DrawRangeHandle(Grid& g, const char* id, float x, float top, float bottom, float left, float right, bool is_in,
-                 ControlRect& rect) {
+                     ControlRect& rect) {
     ExportJob& job = g.form.job;
     const ExportClipInfo& clip = g.view.clip;
     ImGui::SetCursorScreenPos(ImVec2(x - 7 * g.s, top));
@@ -61,7 +61,8 @@ void DrawRangeBar(Grid& g) {
     };
     const ExportFooterRange range = ResolveClipRange(g.form.job, clip);
     const float x0 = x_of(range.first), x1 = std::max(x_of(range.last), x0 + 1.0f);
-    draw->AddRectFilled(ImVec2(x0, at.y + 4 * g.s), ImVec2(x1, end.y - 4 * g.s), ThemeColorU32WithAlpha(11, 31), 4 * g.s);
+    draw->AddRectFilled(ImVec2(x0, at.y + 4 * g.s), ImVec2(x1, end.y - 4 * g.s), ThemeColorU32WithAlpha(11, 31),
+                        4 * g.s);
     draw->AddRect(ImVec2(x0, at.y + 4 * g.s), ImVec2(x1, end.y - 4 * g.s), ThemeColorU32WithAlpha(11, 128), 4 * g.s);
     const float play = x_of(std::clamp(clip.current_frame, 0, std::max(n - 1, 0)));
     draw->AddLine(ImVec2(play, at.y), ImVec2(play, end.y), ThemeColorU32(7), 2 * g.s);

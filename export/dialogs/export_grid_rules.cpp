@@ -73,7 +73,8 @@ std::string ExportDetailPreview(const ExportJob& job) {
         }
         case kExportPng: return "8-bit";
         case kExportKvbx: return job.bit_depth == 32 ? "Float" : "Half float";
-        default: return std::string(job.bit_depth == 32 ? "Float" : "Half float") + kDot + CompressionShown(job.compression);
+        default:
+            return std::string(job.bit_depth == 32 ? "Float" : "Half float") + kDot + CompressionShown(job.compression);
     }
 }
 
@@ -100,7 +101,8 @@ std::string FormatOptionsSummary(const ExportJob& job) {
         parts.push_back("from " + std::to_string(job.start_number));
         parts.push_back(std::to_string(job.padding) + " digits");
     } else if (IsH26x(job.codec)) {
-        parts.push_back(job.bitrate_kbps > 0 ? std::to_string(job.bitrate_kbps) + " kb/s" : "CRF " + std::to_string(job.crf));
+        parts.push_back(job.bitrate_kbps > 0 ? std::to_string(job.bitrate_kbps) + " kb/s"
+                                             : "CRF " + std::to_string(job.crf));
         parts.push_back(ChromaLabel(job));
     } else if (job.codec == kCodecMjpeg) {
         parts.push_back("q" + std::to_string(job.quality));
@@ -247,10 +249,14 @@ std::string ExportRangeSummary(const ExportJob& job, const ExportClipInfo& clip,
     if (clip.present && clip.frame_count >= 1) {
         const int32_t last_frame = clip.frame_count - 1;
         const int32_t start = std::min(job.in >= 0 ? job.in : clip.in_point < 1 ? 0 : clip.in_point, last_frame);
-        const int32_t end = std::min(job.out >= 0 ? job.out : clip.out_point >= 0 ? clip.out_point : last_frame, last_frame);
+        const int32_t end = std::min(job.out >= 0          ? job.out
+                                     : clip.out_point >= 0 ? clip.out_point
+                                                           : last_frame,
+                                     last_frame);
         const int32_t count = end >= start ? (end - start) / std::max(job.step, 1) + 1 : 0;
-        return std::to_string(start + clip.first_frame_number) + kEnDash + std::to_string(end + clip.first_frame_number) +
-               kDot + std::to_string(count) + (count == 1 ? " frame" : " frames") + kDot + StepText(job);
+        return std::to_string(start + clip.first_frame_number) + kEnDash +
+               std::to_string(end + clip.first_frame_number) + kDot + std::to_string(count) +
+               (count == 1 ? " frame" : " frames") + kDot + StepText(job);
     }
     if (job.in < 0 && job.out < 0) return "the whole clip" + kDot + StepText(job);
     return "frames " + (job.in < 0 ? std::string("start") : std::to_string(job.in)) + kEnDash +

@@ -57,7 +57,8 @@ void DrawReadOnlyOutput(Grid& g, const ImVec2& size, const std::string& placehol
                 continue;
             }
             const float w = ImGui::CalcTextSize(segment.text.c_str()).x;
-            draw->AddRectFilled(ImVec2(x, y - 2 * g.s), ImVec2(x + w + 12 * g.s, y + ImGui::GetTextLineHeight() + 2 * g.s),
+            draw->AddRectFilled(ImVec2(x, y - 2 * g.s),
+                                ImVec2(x + w + 12 * g.s, y + ImGui::GetTextLineHeight() + 2 * g.s),
                                 ThemeColorU32WithAlpha(11, 41), 4 * g.s);
             x += 6 * g.s;
             text(segment.text, 11);
@@ -81,7 +82,8 @@ void export_grid::DrawSaveTo(Grid& g) {
         PushPillButtonStyle(field.y, g.s);
         ImGui::SetNextItemWidth(field.x);
         ReplayTypedAhead(form.output_typed);
-        ImGui::InputTextWithHint("##export_output", placeholder.c_str(), form.output_text.data(), form.output_text.size());
+        ImGui::InputTextWithHint("##export_output", placeholder.c_str(), form.output_text.data(),
+                                 form.output_text.size());
         PopPillButtonStyle();
         g.layout.grid.output_active = ImGui::IsItemActive();
         KeepTypedAhead(form.output_typed, g.layout.grid.output_active);

@@ -57,8 +57,8 @@ void export_grid::DrawToggles(Grid& g) {
         if (tooltip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
         out.toggles.push_back({key, LastItem(), title});
     };
-    toggle("##export_burn_in", "Burn-in", "The Info Bar: clip, version, frame, timecode, status", job.burn_in, "burn_in",
-           "Preferences > Info Bar & Burn-in sets the six slots and their {tokens}.");
+    toggle("##export_burn_in", "Burn-in", "The Info Bar: clip, version, frame, timecode, status", job.burn_in,
+           "burn_in", "Preferences > Info Bar & Burn-in sets the six slots and their {tokens}.");
     g.layout.burn_in = out.toggles.back().rect;
     ImGui::SameLine(0, gap);
     toggle("##export_paint_overs", "Paint-overs", "Flatten the review annotations into the frames", job.annotations,
@@ -67,8 +67,8 @@ void export_grid::DrawToggles(Grid& g) {
     toggle("##export_gpu_decode", "GPU decode", "RED debayer and video decode on the graphics card", job.hardware,
            "hardware", nullptr);
     ImGui::SameLine(0, gap);
-    toggle("##export_smart_tier", "Decode at the output size", "RAW and video sources decode at the tier the size needs",
-           job.smart_tier, "smart_tier",
+    toggle("##export_smart_tier", "Decode at the output size",
+           "RAW and video sources decode at the tier the size needs", job.smart_tier, "smart_tier",
            "When the export is smaller than the clip, decode at 1/2, 1/4 or 1/8 instead of full size, then resize.\n"
            "An 8K RAW to 1920-wide JPGs debayers at 2048 wide: several times faster, same output.");
     ImGui::Dummy(ImVec2(0, 6 * g.s));
@@ -94,7 +94,8 @@ void export_grid::DrawRecipeWatermarkRow(Grid& g) {
     ImGui::SameLine(0, 12 * g.s);
     ImGui::SetCursorPosY(top + (card_h - 28 * g.s) / 2);
     ImGui::BeginDisabled(!out.watermark_allowed);
-    if (OutlineToggleButton("Edit...##export_watermark_edit", ImVec2(edit_w, 28 * g.s), false) && g.hooks.edit_watermark)
+    if (OutlineToggleButton("Edit...##export_watermark_edit", ImVec2(edit_w, 28 * g.s), false) &&
+        g.hooks.edit_watermark)
         g.hooks.edit_watermark(g.form);
     ImGui::EndDisabled();
     out.watermark_edit = LastItem();

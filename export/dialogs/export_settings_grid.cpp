@@ -26,8 +26,8 @@ void SectionRule() {
 }
 
 // A hint-style title over a pill-shaped list of the card's width.
-bool BeginSettingCard(const char* title, const char* id, const std::string& preview, float width, bool enabled,
-                      float s, ControlRect& rect) {
+bool BeginSettingCard(const char* title, const char* id, const std::string& preview, float width, bool enabled, float s,
+                      ControlRect& rect) {
     ImGui::BeginGroup();
     // The cards stand side by side: a title starts at the row's top, not on
     // the text line of the taller pill beside it.
@@ -80,7 +80,8 @@ void SecondCardList(ExportJob& job) {
             for (int32_t codec = kCodecProresProxy; codec <= kCodecMjpeg; ++codec) {
                 const bool offered = ContainerOffersCodec(job.format, codec);
                 ImGui::BeginDisabled(!offered);
-                if (Choice(ExportCodecLabel(codec) + "##codec" + std::to_string(codec), codec == job.codec)) job.codec = codec;
+                if (Choice(ExportCodecLabel(codec) + "##codec" + std::to_string(codec), codec == job.codec))
+                    job.codec = codec;
                 ImGui::EndDisabled();
                 if (!offered && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
                     ImGui::SetTooltip("ProRes and DNxHR need MOV.");
@@ -228,7 +229,8 @@ void FormatOptionControls(Grid& g, float control_width) {
         }
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + control_width);
         ImGui::TextDisabled(
-            "exposure gamma contrast brightness saturation hue r g b in_black in_white in_gamma out_black out_white temp tint");
+            "exposure gamma contrast brightness saturation hue r g b in_black in_white in_gamma out_black out_white "
+            "temp tint");
         ImGui::PopTextWrapPos();
     }
     ImGui::PopItemWidth();

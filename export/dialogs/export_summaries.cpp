@@ -130,8 +130,8 @@ std::vector<NameSegment> SplitNameTokens(const std::string& name) {
     return segments;
 }
 
-std::string OutputSummary(const ExportJob& job, const std::string& clip_name, const std::string& version, int32_t frames,
-                          bool whole_playlist, int32_t clips) {
+std::string OutputSummary(const ExportJob& job, const std::string& clip_name, const std::string& version,
+                          int32_t frames, bool whole_playlist, int32_t clips) {
     if (job.output.empty()) return "";
     const std::string clip = clip_name.empty() ? "clip" : clip_name;
     const bool movie = IsMovieExportFormat(job.format);
@@ -141,8 +141,8 @@ std::string OutputSummary(const ExportJob& job, const std::string& clip_name, co
     } else {
         first = ExportFileName(ExportFramePath(job.output, clip, job.format, job.start_number, job.padding));
         if (frames > 1)
-            last = ExportFileName(ExportFramePath(job.output, clip, job.format,
-                                                  job.start_number + (frames - 1) * std::max(job.step, 1), job.padding));
+            last = ExportFileName(ExportFramePath(
+                job.output, clip, job.format, job.start_number + (frames - 1) * std::max(job.step, 1), job.padding));
     }
     if (whole_playlist) {
         const std::string unit = movie ? (clips == 1 ? " file" : " files") : (clips == 1 ? " sequence" : " sequences");
@@ -161,9 +161,8 @@ std::string ExportFooterSummary(const std::string& preset_label, const std::stri
     if (whole_playlist) {
         summary += kSummaryMiddleDot + std::to_string(clip_count) + (clip_count == 1 ? " clip" : " clips");
     } else if (range.known) {
-        const int64_t frames = range.last < range.first
-                                   ? 0
-                                   : (static_cast<int64_t>(range.last) - range.first) / std::max(step, 1) + 1;
+        const int64_t frames =
+            range.last < range.first ? 0 : (static_cast<int64_t>(range.last) - range.first) / std::max(step, 1) + 1;
         summary += kSummaryMiddleDot + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
     } else {
         summary += kSummaryMiddleDot + std::string("the clip's range");

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 ControlRect WindowLastItem() {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     return {{a.x, a.y, b.x, b.y}, true};
@@ -114,7 +113,8 @@ bool DrawPresetEntry(int32_t index, const std::string& label, const std::string&
     const float width = ImGui::GetItemRectSize().x - 20.0f;
     const ImVec4 box(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
                      ImGui::GetItemRectMax().y);
-    DrawCutText(0.85f * font, ImVec2(top.x + 10.0f, top.y + 8.0f), ImGui::GetColorU32(ImGuiCol_Text), label, width, box);
+    DrawCutText(0.85f * font, ImVec2(top.x + 10.0f, top.y + 8.0f), ImGui::GetColorU32(ImGuiCol_Text), label, width,
+                box);
     DrawCutText(0.72f * font, ImVec2(top.x + 10.0f, top.y + 8.0f + 0.85f * font + 1.0f),
                 ImGui::GetColorU32(ImGuiCol_TextDisabled), description, width, box);
     ImGui::PopID();
@@ -180,8 +180,8 @@ constexpr const char* kSavePresetPopup = "##export_save_preset";
 // again updates it; a built-in or Custom choice starts empty. Without this the
 // field kept the last typed name and a new name was appended to it.
 void OpenSavePresetPopup(ExportForm& form, const ExportSettingsView& view) {
-    const bool studio = form.preset_index >= view.builtin_presets &&
-                        form.preset_index < static_cast<int32_t>(view.presets.size());
+    const bool studio =
+        form.preset_index >= view.builtin_presets && form.preset_index < static_cast<int32_t>(view.presets.size());
     form.preset_name.fill('\0');
     if (studio)
         CopyTextToBufferAtCharacter(view.presets[static_cast<std::size_t>(form.preset_index)].name,
@@ -229,19 +229,18 @@ void FillFooterTexts(const ExportForm& form, const ExportSettingsView& view, Exp
     layout.export_label = view.recipe_output ? "OK" : ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
     layout.preset = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
-                             ? view.presets[static_cast<std::size_t>(form.preset_index)].name
-                             : "";
+                        ? view.presets[static_cast<std::size_t>(form.preset_index)].name
+                        : "";
     layout.whole_playlist = form.whole_playlist;
     const ExportSizeSource source = SizeSourceOf(view.clip, form.whole_playlist);
     if (view.recipe_output) {
         const std::string dot = " \xC2\xB7 ";
         layout.summary = layout.preset_label + dot + SizeTargetText(0, 0, form.job) + dot + "each clip" + dot +
-                                (form.job.burn_in ? "burn-in on" : "no burn-in");
+                         (form.job.burn_in ? "burn-in on" : "no burn-in");
     } else {
-        layout.summary =
-            ExportFooterSummary(layout.preset_label, SizeTargetText(source.width, source.height, form.job),
-                                form.whole_playlist, view.clip_count, ResolveClipRange(form.job, view.clip),
-                                form.job.step, form.job.burn_in);
+        layout.summary = ExportFooterSummary(layout.preset_label, SizeTargetText(source.width, source.height, form.job),
+                                             form.whole_playlist, view.clip_count,
+                                             ResolveClipRange(form.job, view.clip), form.job.step, form.job.burn_in);
     }
     layout.blocker_is_error = !layout.blocker.empty() && form.output_text[0] != '\0';
 }
@@ -453,7 +452,8 @@ std::string ExportTaskDetailText(const ExportTask& task, bool is_next) {
         }
         case kTaskFailed: return "Failed: " + (task.error.empty() ? std::string("the export stopped") : task.error);
         case kTaskCancelled:
-            return "Canceled after " + std::to_string(task.frames_done) + (task.frames_done == 1 ? " frame" : " frames");
+            return "Canceled after " + std::to_string(task.frames_done) +
+                   (task.frames_done == 1 ? " frame" : " frames");
         default: return "";
     }
 }
@@ -504,10 +504,11 @@ ExportQueueRowLayout DrawQueueRow(const ExportTask& task, bool is_next, const Ex
     if (!row.action_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("The folder it was written to is no longer there.");
     const bool done = task.state == kTaskDone;
-    const float fill = done ? 1.0f
-                       : task.state == kTaskQueued || task.frames_total < 1
-                           ? 0.0f
-                           : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
+    const float fill =
+        done ? 1.0f
+        : task.state == kTaskQueued || task.frames_total < 1
+            ? 0.0f
+            : std::clamp(static_cast<float>(task.frames_done) / static_cast<float>(task.frames_total), 0.0f, 1.0f);
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 6.0f), "");
     row.bar_rect = WindowLastItem();
     ImGui::TextDisabled("%s", row.detail.c_str());
@@ -569,7 +570,8 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
     ImGui::EndDisabled();
     layout.clear_finished = WindowLastItem();
     const ImVec2 origin = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(origin.x, origin.y + kHeader), ImVec2(origin.x + width, origin.y + kHeader),
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(origin.x, origin.y + kHeader),
+                                        ImVec2(origin.x + width, origin.y + kHeader),
                                         ImGui::GetColorU32(ImGuiCol_Separator));
     ImGui::SetCursorPos(ImVec2(0.0f, kHeader));
 }

@@ -29,7 +29,7 @@ struct ExportSettingsView {
     std::array<float, 4> viewport{};  // x, y, width, height
     int32_t queued_tasks = 0;
     std::string queue_summary;  // ExportQueueHeader, the "Exports" button's tooltip
-    float scale = 1.0f;  // the interface scale; 0 or less counts as 1
+    float scale = 1.0f;         // the interface scale; 0 or less counts as 1
     // The clip the export covers (GatherExportClipInfo): its size, frames,
     // range and numbering are known only for the clip on screen.
     ExportClipInfo clip;

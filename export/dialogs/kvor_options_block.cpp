@@ -53,9 +53,10 @@ void DrawKvorToggles(ExportJob& job, ExportWindowLayout& layout) {
     if (ImGui::Checkbox("Grain-aware##kvor_grain", &grain)) job.noise_floor = grain ? -1.0f : 0.0f;
     ImGui::EndDisabled();
     layout.kvor_grain = LastItem();
-    Tooltip("Measures the frame's noise and stops the wavelet from encoding detail finer than\nthe grain. Much smaller "
-            "files on camera plates; the grain itself is kept, not the\nfalse precision under it. Off: every value "
-            "keeps 0.6 % of its own precision.");
+    Tooltip(
+        "Measures the frame's noise and stops the wavelet from encoding detail finer than\nthe grain. Much smaller "
+        "files on camera plates; the grain itself is kept, not the\nfalse precision under it. Off: every value "
+        "keeps 0.6 % of its own precision.");
     ImGui::SameLine();
     ImGui::TextDisabled("No bits spent below the sensor noise.");
 
@@ -77,21 +78,22 @@ void DrawKvorToggles(ExportJob& job, ExportWindowLayout& layout) {
     ImGui::TextDisabled("Fades the noise floor near black (HTJ2K profile only).");
     layout.kvor_htj2k_warning = KvorCoderFromName(job) == kKvorCoderHtj2k;
     if (layout.kvor_htj2k_warning)
-        ImGui::TextColored(ImVec4(1.0f, 0.7f, 0.25f, 1.0f), "(!) Files made with it need a recent Dovrane Review to open.");
+        ImGui::TextColored(ImVec4(1.0f, 0.7f, 0.25f, 1.0f),
+                           "(!) Files made with it need a recent Dovrane Review to open.");
 
     ImGui::Checkbox("All EXR layers as AOVs##kvor_all_layers", &job.all_layers);
     layout.kvor_all_layers = LastItem();
-    Tooltip("A multi-part EXR source keeps every layer in the .kvbx frame;\nthe player switches between them without "
-            "re-reading the rest.");
+    Tooltip(
+        "A multi-part EXR source keeps every layer in the .kvbx frame;\nthe player switches between them without "
+        "re-reading the rest.");
 }
 
 void DrawAdvanced(ExportForm& form, ExportWindowLayout& layout) {
     ExportJob& job = form.job;
     layout.kvor_advanced_summary = KvorOptionsSummary(job);
     ImGui::SetNextItemOpen(form.kvor_advanced_open);
-    form.kvor_advanced_open =
-        ImGui::TreeNodeEx("Advanced: temporal GOP (CG renders), BC6H GPU companion##kvor_advanced",
-                          ImGuiTreeNodeFlags_NoTreePushOnOpen);
+    form.kvor_advanced_open = ImGui::TreeNodeEx(
+        "Advanced: temporal GOP (CG renders), BC6H GPU companion##kvor_advanced", ImGuiTreeNodeFlags_NoTreePushOnOpen);
     layout.kvor_advanced = LastItem();
     if (!form.kvor_advanced_open) {
         ImGui::SameLine(0, 10);
@@ -105,15 +107,17 @@ void DrawAdvanced(ExportForm& form, ExportWindowLayout& layout) {
         job.temporal_gop = ClampKvorGop(job.temporal_gop);
     ImGui::EndDisabled();
     layout.kvor_gop = LastItem();
-    Tooltip("One intra frame then GOP-1 frames coded as the difference to the previous frame, reprojected\nthrough "
-            "the camera and the depth pass when the render carries them. Same precision as intra,\nmuch smaller on "
-            "renders (static pixels cost nothing); useless on camera plates (grain).\nA P-frame needs its references "
-            "to decode: keep the GOP short (8) for scrubbing. HTJ2K profile only.");
+    Tooltip(
+        "One intra frame then GOP-1 frames coded as the difference to the previous frame, reprojected\nthrough "
+        "the camera and the depth pass when the render carries them. Same precision as intra,\nmuch smaller on "
+        "renders (static pixels cost nothing); useless on camera plates (grain).\nA P-frame needs its references "
+        "to decode: keep the GOP short (8) for scrubbing. HTJ2K profile only.");
     ImGui::Checkbox("BC6H companion##kvor_bc6h", &job.bc6h);
     layout.kvor_bc6h = LastItem();
-    Tooltip("Also writes the RGB of the main pass as BC6H blocks that the GPU decodes natively:\nwith 'KVOR: BC6H "
-            "companion in VRAM' on in Cache & Performance, frames take 1 byte per\npixel in RAM and VRAM with no CPU "
-            "decode. Slow to encode (reference encoder); RGB only.");
+    Tooltip(
+        "Also writes the RGB of the main pass as BC6H blocks that the GPU decodes natively:\nwith 'KVOR: BC6H "
+        "companion in VRAM' on in Cache & Performance, frames take 1 byte per\npixel in RAM and VRAM with no CPU "
+        "decode. Slow to encode (reference encoder); RGB only.");
     ImGui::Unindent(18);
 }
 

@@ -101,8 +101,7 @@ void DrawSavePopup(RecipeFrame& f) {
     if (ImGui::Button("Cancel##tab_recipe_cancel")) ImGui::CloseCurrentPopup();
     if ((save || entered) && !name.empty()) {
         std::string error;
-        if (f.actions.save && f.actions.save(name, error))
-            SetStatus(editor, "Recipe saved: " + name, false);
+        if (f.actions.save && f.actions.save(name, error)) SetStatus(editor, "Recipe saved: " + name, false);
         else
             SetStatus(editor, "Cannot save the recipe: " + error, true);
         ImGui::CloseCurrentPopup();
@@ -168,7 +167,8 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
     const float height = f.Px(34);
     ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
-    const bool clicked = MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
+    const bool clicked =
+        MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
     PopFontScaled();
     layout.run = ItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -180,9 +180,8 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     PushFontScaled(nullptr, 0.85f);
     const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
     f.total_left = layout.run.box[0] - f.Px(14) - total_width;
-    draw->AddText(ImVec2(f.total_left,
-                         bar_top + (bar_height - ImGui::GetFontSize()) / 2),
-                  ThemeColorU32(8), layout.total_line.c_str());
+    draw->AddText(ImVec2(f.total_left, bar_top + (bar_height - ImGui::GetFontSize()) / 2), ThemeColorU32(8),
+                  layout.total_line.c_str());
     PopFontScaled();
     if (clicked && layout.run_enabled) {
         if (RecipeNeedsRecipient(f.editor.recipe)) {
@@ -231,8 +230,8 @@ void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
         const float left = layout.duplicate.box[2] + f.Px(16);
         const float room = f.total_left - f.Px(12) - left;
         const int colour = !layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
-        DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour),
-                    message, room);
+        DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour), message,
+                    room);
         PopFontScaled();
     }
     layout.message = f.editor.status;
@@ -285,15 +284,16 @@ void DrawSourcesColumn(RecipeFrame& f) {
     DrawCaption("SOURCES");
     const std::string count = "Playlist \xC2\xB7 " + std::to_string(rows) + (rows == 1 ? " clip" : " clips");
     PushFontScaled(nullptr, 0.8f);
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x -
-                                                         ImGui::CalcTextSize(count.c_str()).x));
+    ImGui::SameLine(
+        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(count.c_str()).x));
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(11));
     ImGui::TextUnformatted(count.c_str());
     ImGui::PopStyleColor();
     PopFontScaled();
     const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
     ScreenRect segments[2];
-    const int clicked = DrawSegmentedControlWithId("##tab_source", labels, 2, editor.recipe.source, ImVec2(width, f.Px(30)), f.s, segments);
+    const int clicked = DrawSegmentedControlWithId("##tab_source", labels, 2, editor.recipe.source,
+                                                   ImVec2(width, f.Px(30)), f.s, segments);
     if (clicked >= 0 && clicked != editor.recipe.source) {
         editor.recipe.source = clicked;
         editor.dirty = true;
@@ -316,7 +316,7 @@ void DrawSourcesColumn(RecipeFrame& f) {
     ImGui::EndChild();
     const int32_t ticked = static_cast<int32_t>(std::count(editor.ticked.begin(), editor.ticked.end(), true));
     layout.sources_line = editor.recipe.source == kRecipeSourceClip ? "The clip on screen alone"
-                                                                     : RecipeSelectionLine(visible, rows, ticked);
+                                                                    : RecipeSelectionLine(visible, rows, ticked);
     PushFontScaled(nullptr, 0.8f);
     ImGui::TextDisabled("%s", layout.sources_line.c_str());
     PopFontScaled();
@@ -369,7 +369,8 @@ void DrawStartColumn(RecipeFrame& f) {
     ImGui::Dummy(ImVec2(1, f.Px(10)));
     PushFontScaled(nullptr, 0.8f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextWrapped("%s", "Each output below takes these frames and applies its own space, size, burn-in and watermark.");
+    ImGui::TextWrapped("%s",
+                       "Each output below takes these frames and applies its own space, size, burn-in and watermark.");
     ImGui::PopStyleColor();
     PopFontScaled();
 }

@@ -34,7 +34,7 @@ struct RecipeTabModel {
     std::vector<std::string> clip_names;         // one per playlist row
     std::vector<std::string> clip_input_spaces;  // one per row, empty when none
     int32_t current_clip = -1;
-    std::vector<std::string> recipe_names;  // the saved list
+    std::vector<std::string> recipe_names;   // the saved list
     std::vector<RecipePresetEntry> presets;  // built-in first, then the user's
 };
 
@@ -86,7 +86,6 @@ struct RecipeTabLayout {
     bool ran = false;
     int32_t queued = 0;
 };
-
 
 // Resizes the ticks to the row count: new positions ticked, positions past
 // the end dropped.

@@ -165,7 +165,8 @@ void DrawCard(CardFrame& f, int32_t index, float height) {
 void DrawAddMenu(CardFrame& f, const RecipeTabModel& model) {
     if (!ImGui::BeginPopup(kAddOutputPopup)) return;
     std::vector<ExportPresetEntry> entries;
-    for (const RecipePresetEntry& preset : model.presets) entries.push_back({ExportPreset{preset.name, preset.job}, preset.user});
+    for (const RecipePresetEntry& preset : model.presets)
+        entries.push_back({ExportPreset{preset.name, preset.job}, preset.user});
     for (const ExportPresetGroup& group : GroupExportPresets(entries)) {
         ImGui::TextDisabled("%s", group.name.c_str());
         for (const int32_t index : group.indices) {

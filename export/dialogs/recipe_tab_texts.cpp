@@ -45,7 +45,8 @@ std::string RecipeRunLabel(int32_t clips, int32_t outputs) {
 
 std::string RecipeFormatLabel(const ExportJob& job) {
     std::string key = ExportFormatKey(job.format);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return key + kRecipeDot + ExportDetailPreview(job);
 }
 
@@ -72,7 +73,7 @@ std::string RecipeOutSpaceText(const ExportJob& job, int32_t start_from) {
     const std::vector<std::string>& names = DisplaySpaceNames();
     const int32_t index = BuiltinSpaceIndexOf(job.display_space, names);
     return index >= 0 && index < static_cast<int32_t>(names.size()) ? names[static_cast<std::size_t>(index)]
-                                                                      : job.display_space;
+                                                                    : job.display_space;
 }
 
 std::string RecipeBurnInText(const ExportJob& job) {

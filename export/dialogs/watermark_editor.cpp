@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kEditorPlatesText = "Watermarks are for review formats; plates stay clean";
-constexpr const char* kCellNames[9] = {"Top Left",    "Top Center", "Top Right",     "Middle Left", "Center",
+constexpr const char* kCellNames[9] = {"Top Left",     "Top Center",  "Top Right",     "Middle Left", "Center",
                                        "Middle Right", "Bottom Left", "Bottom Center", "Bottom Right"};
 constexpr float kPreviewHeight = 170.0f;
 
@@ -78,8 +78,8 @@ void DrawPreview(EditorFrame& f, float width) {
     const ImVec2 text = font->CalcTextSizeA(size, 1e9f, 0.0f, f.layout.preview_text.c_str());
     const float op = static_cast<float>(ShownOpacity(mark.opacity)) / 100.0f;
     const ImVec4 clip(at.x, at.y, at.x + width, at.y + height);
-    for (const WatermarkBox& box : WatermarkAnchors(static_cast<int32_t>(width), static_cast<int32_t>(height), text.x,
-                                                    size, mark.position)) {
+    for (const WatermarkBox& box :
+         WatermarkAnchors(static_cast<int32_t>(width), static_cast<int32_t>(height), text.x, size, mark.position)) {
         const ImVec2 p(at.x + box.x, at.y + box.y);
         draw->AddText(font, size, ImVec2(p.x + 1, p.y + 1), ThemeStyleColorU32(0, op * 0.6f),
                       f.layout.preview_text.c_str(), nullptr, 0.0f, &clip);
@@ -129,7 +129,8 @@ void DrawTextAndTokens(EditorFrame& f, float width) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     ImGui::TextUnformatted(
-        "Tokens: recipient, date, time, clip, version, session, studio. The recipient is asked when the export starts.");
+        "Tokens: recipient, date, time, clip, version, session, studio. The recipient is asked when the export "
+        "starts.");
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     PopFontScaled();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 struct AutomationExample {
     std::string command;
     std::string request;

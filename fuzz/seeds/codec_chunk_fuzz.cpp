@@ -16,8 +16,8 @@ constexpr uint16_t kChannels = 4;
 constexpr uint16_t kFloatSamples = 2;
 
 std::string Controls(uint8_t coder, uint8_t mip) {
-    return std::string{char(coder), char(kSide / 4 - 1), char(kSide / 4 - 1), char(kChannels - 1),
-                       char(kFloatSamples - 1), char(mip)};
+    return std::string{char(coder),         char(kSide / 4 - 1),     char(kSide / 4 - 1),
+                       char(kChannels - 1), char(kFloatSamples - 1), char(mip)};
 }
 
 }  // namespace
@@ -31,8 +31,7 @@ std::vector<FuzzSeed> FuzzSeeds() {
     if (encodeWaveletChunk(input.data(), input.size(), coded, kSide, kSide, kChannels, kFloatSamples, {}) == 0)
         seeds.push_back({"wavelet.bin", Controls(0, 0) + AsText(coded)});
     coded.clear();
-    if (encodeHtj2kChunk(input.data(), input.size(), coded, kSide, kSide, kChannels, kFloatSamples, {}, nullptr) ==
-        0) {
+    if (encodeHtj2kChunk(input.data(), input.size(), coded, kSide, kSide, kChannels, kFloatSamples, {}, nullptr) == 0) {
         seeds.push_back({"htj2k.bin", Controls(1, 0) + AsText(coded)});
         seeds.push_back({"htj2k_mip1.bin", Controls(1, 1) + AsText(coded)});
     }

@@ -18,7 +18,8 @@ std::vector<FuzzSeed> FuzzSeeds() {
     for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<uint8_t>(i / 32);
     writer.setLayerPixels(writer.addLayer("id", 1, 3, 0), ids);
     const std::filesystem::path path = folder / "layers.kvbx";
-    if (writer.writeToFile(path.string()) == KvorResult::Ok) seeds.push_back({"layers.kvbx", picture_seeds::ReadBack(path)});
+    if (writer.writeToFile(path.string()) == KvorResult::Ok)
+        seeds.push_back({"layers.kvbx", picture_seeds::ReadBack(path)});
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return seeds;

@@ -5,7 +5,8 @@
 namespace {
 
 std::string IdentityCube(int size) {
-    std::string text = "TITLE \"identity\"\nLUT_3D_SIZE " + std::to_string(size) + "\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n";
+    std::string text =
+        "TITLE \"identity\"\nLUT_3D_SIZE " + std::to_string(size) + "\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n";
     for (int b = 0; b < size; ++b)
         for (int g = 0; g < size; ++g)
             for (int r = 0; r < size; ++r)
@@ -27,8 +28,8 @@ std::vector<FuzzSeed> FuzzSeeds() {
     return {
         {"identity.cube", IdentityCube(2)},
         {"grade.cc", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + cc},
-        {"grades.ccc", "<ColorCorrectionCollection xmlns=\"urn:ASC:CDL:v1.01\">\n" + cc +
-                           "</ColorCorrectionCollection>\n"},
+        {"grades.ccc",
+         "<ColorCorrectionCollection xmlns=\"urn:ASC:CDL:v1.01\">\n" + cc + "</ColorCorrectionCollection>\n"},
         {"list.cdl", "<ColorDecisionList xmlns=\"urn:ASC:CDL:v1.01\">\n<ColorDecision>\n" + cc +
                          "</ColorDecision>\n</ColorDecisionList>\n"},
     };

@@ -13,7 +13,6 @@ struct PictureFile {
     std::string bytes;
 };
 
-
 inline std::vector<PictureFile> PictureFiles() {
     const std::filesystem::path folder = picture_seeds::ScratchFolder();
     if (folder.empty()) return {};
@@ -24,8 +23,11 @@ inline std::vector<PictureFile> PictureFiles() {
         const struct {
             const char* extension;
             SampleKind format;
-        } kinds[] = {{"exr", SampleKind::Half}, {"dpx", SampleKind::UInt16}, {"tif", SampleKind::UInt16},
-                     {"png", SampleKind::UInt8}, {"jpg", SampleKind::UInt8}};
+        } kinds[] = {{"exr", SampleKind::Half},
+                     {"dpx", SampleKind::UInt16},
+                     {"tif", SampleKind::UInt16},
+                     {"png", SampleKind::UInt8},
+                     {"jpg", SampleKind::UInt8}};
         for (const auto& kind : kinds) {
             ImageWriteSpec spec;
             spec.width = kWidth;

@@ -18,7 +18,9 @@ std::vector<FuzzSeed> FuzzSeeds() {
     token.expires_at = 1700003600;
     return {
         {"kept_sign_in.json", SignInTokenJson(token)},
-        {"session.json", nlohmann::json{{"session_id", kSessionId}, {"name", "Dailies"}, {"host_token", "host-1"},
+        {"session.json", nlohmann::json{{"session_id", kSessionId},
+                                        {"name", "Dailies"},
+                                        {"host_token", "host-1"},
                                         {"ws_url", "wss://relay.example/ws"}}
                              .dump()},
         {"session_links.json",
@@ -28,8 +30,9 @@ std::vector<FuzzSeed> FuzzSeeds() {
              .dump()},
         {"invite.json", nlohmann::json{{"web_url", "https://relay.example/join/abc?k=1"}}.dump()},
         {"email_code.json", nlohmann::json{{"status", "ok"}, {"sent_to", "reviewer@example.com"}}.dump()},
-        {"sign_in.json", nlohmann::json{{"access_token", "tok-2"}, {"account_id", "acc-7"}, {"studio_name", "Studio"},
-                                        {"expires_in", 3600}}
-                             .dump()},
+        {"sign_in.json",
+         nlohmann::json{
+             {"access_token", "tok-2"}, {"account_id", "acc-7"}, {"studio_name", "Studio"}, {"expires_in", 3600}}
+             .dump()},
     };
 }

@@ -13,8 +13,8 @@ std::vector<FuzzSeed> FuzzSeeds() {
     SessionPolicy policy;
     policy.deciders = {"seat-a"};
     policy.decider_emails = {"lead@example.com"};
-    const nlohmann::json strokes = nlohmann::json::array(
-        {{{"points", {{0.1, 0.2}, {0.3, 0.4}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 4.0}}});
+    const nlohmann::json strokes =
+        nlohmann::json::array({{{"points", {{0.1, 0.2}, {0.3, 0.4}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 4.0}}});
     return {
         {"chat.json", WriteChatMessage(envelope, "Ann", "Looks good", true, "Bob", "Frame 12?").dump()},
         {"chat_reaction.json", WriteChatReactionMessage(envelope, 3, "thumbs_up", true).dump()},
@@ -24,8 +24,8 @@ std::vector<FuzzSeed> FuzzSeeds() {
         {"paint_rule.json", MakePaintRuleMessage("S1", "seat-a", 12.5, true)},
         {"policy.json", MakeSessionPolicyMessage("S1", "seat-a", 12.5, policy)},
         {"review_finish.json", MakeReviewFinishMessage("S1", "seat-a", 12.5, 1, 2)},
-        {"track_frame.json", MakeTrackFrameMessage("track_frame", "S1", "seat-a", 12.5, true, 1, 24, "/shots/a.exr",
-                                                   "a.exr").dump()},
+        {"track_frame.json",
+         MakeTrackFrameMessage("track_frame", "S1", "seat-a", 12.5, true, 1, 24, "/shots/a.exr", "a.exr").dump()},
         {"two_lines.txt", WriteChatMessage(envelope, "Ann", "one", false, "", "").dump() + "\n" +
                               WriteHandRequest(envelope, "lower_hand", "seat-b").dump()},
     };

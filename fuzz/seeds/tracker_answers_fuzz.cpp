@@ -13,10 +13,11 @@ std::vector<FuzzSeed> FuzzSeeds() {
         {"kitsu_playlist.json",
          nlohmann::json{{"id", "1"}, {"shots", {{{"entity_id", "s1"}, {"preview_file_id", "p1"}}}}}.dump()},
         {"ftrack_query.json",
-         nlohmann::json::array({{{"action", "query"}, {"data", {{{"__entity_type__", "Project"}, {"id", "1"},
-                                                                  {"full_name", "Show"}}}}}})
+         nlohmann::json::array(
+             {{{"action", "query"}, {"data", {{{"__entity_type__", "Project"}, {"id", "1"}, {"full_name", "Show"}}}}}})
              .dump()},
-        {"flow_token.json", nlohmann::json{{"access_token", "tok"}, {"token_type", "Bearer"}, {"expires_in", 600}}.dump()},
+        {"flow_token.json",
+         nlohmann::json{{"access_token", "tok"}, {"token_type", "Bearer"}, {"expires_in", 600}}.dump()},
         {"flow_list.json",
          nlohmann::json{{"data", {{{"id", 1}, {"type", "Project"}, {"attributes", {{"name", "Show"}}}}}},
                         {"links", {{"self", "/api/v1/entity/projects"}}}}

@@ -64,8 +64,7 @@ std::string ReadPurgeRequest(const json& request, const std::string& scope, Purg
         purge.scope = PurgeScope::kSequence;
         const auto entry = request.find("entry");
         const auto path = request.find("path");
-        if (entry != request.end() && entry->is_string())
-            purge.entry = entry->get<std::string>();
+        if (entry != request.end() && entry->is_string()) purge.entry = entry->get<std::string>();
         else if (path != request.end() && path->is_string())
             purge.path = path->get<std::string>();
         else
@@ -89,7 +88,8 @@ std::string ReadPurgeRequest(const json& request, const std::string& scope, Purg
 
 json RemovedList(const std::vector<RemovedEntry>& removed) {
     json list = json::array();
-    for (const RemovedEntry& item : removed) list.push_back({{"id", item.id}, {"reason", item.reason}, {"bytes", item.bytes}});
+    for (const RemovedEntry& item : removed)
+        list.push_back({{"id", item.id}, {"reason", item.reason}, {"bytes", item.bytes}});
     return list;
 }
 

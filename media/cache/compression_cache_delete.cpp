@@ -126,8 +126,8 @@ TargetReach ReachDeletionTarget(const std::string& root, const std::string& path
 
 bool CompressionCache::DeleteFile(const std::string& path, uint64_t& refused) {
     DeletionTarget target;
-    const TargetReach reach =
-        ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target);
+    const TargetReach reach = ReachDeletionTarget(
+        root_, path, refused, [this](const std::string& line) { Log(line); }, target);
     if (reach != TargetReach::kFound) return reach == TargetReach::kGone;  // already gone counts as deleted
     if (!S_ISREG(target.info.st_mode)) {
         ++refused;
@@ -183,8 +183,8 @@ void EmptyFolderAt(int folder, const std::string& shown, TreeDeletion& run) {
 
 bool CompressionCache::DeleteTree(const std::string& path, uint64_t& refused, uint64_t* deleted) {
     DeletionTarget target;
-    const TargetReach reach =
-        ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target);
+    const TargetReach reach = ReachDeletionTarget(
+        root_, path, refused, [this](const std::string& line) { Log(line); }, target);
     if (reach != TargetReach::kFound) return reach == TargetReach::kGone;  // already gone counts as deleted
     const FolderHandle& parent = target.parent;
     const std::vector<std::string>& below = target.below;

@@ -164,8 +164,7 @@ void CompressionCache::QuarantineIndex(const std::string& problem) {
     }
     ::mkdir(folder.c_str(), 0700);
     ++quarantine_seq_;
-    const std::string name =
-        "index-" + std::to_string(NowSeconds()) + "-" + std::to_string(quarantine_seq_) + ".json";
+    const std::string name = "index-" + std::to_string(NowSeconds()) + "-" + std::to_string(quarantine_seq_) + ".json";
     std::string error;
     if (MoveStoreFile(IndexPath(), folder + "/" + name, error))
         Log("index.json unreadable (" + problem + "): set aside as quarantine/" + name +

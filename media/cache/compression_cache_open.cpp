@@ -46,7 +46,8 @@ bool MakePrivateFolders(const fs::path& path, std::error_code& code) {
 // "/" or a mount point: its device differs from its parent's.
 bool IsVolumeRoot(const fs::path& canonical) {
     if (canonical == canonical.root_path()) return true;
-    struct stat self {}, parent {};
+    struct stat self {
+    }, parent{};
     if (::stat(canonical.c_str(), &self) != 0 || ::stat(canonical.parent_path().c_str(), &parent) != 0) return false;
     return self.st_dev != parent.st_dev;
 }

@@ -74,7 +74,8 @@ uint64_t CompressionCache::RemoveEntry(const std::string& id, const std::string&
     DeleteTree(EntryFolder(id), refused, nullptr);
     if (copies) *copies += copies_n;
     Log("removed entry " + id + " (" + description + ", " + std::to_string(copies_n) + " copies, " +
-        std::to_string(bytes) + " bytes): " + reason + (refused > refused_before ? ", some items refused (see above)" : ""));
+        std::to_string(bytes) + " bytes): " + reason +
+        (refused > refused_before ? ", some items refused (see above)" : ""));
     return bytes;
 }
 
@@ -100,8 +101,7 @@ void CompressionCache::RunEvictionStages(MaintenanceReport& report, std::set<std
     for (const std::string& id : EntriesByLastRead()) {
         const CacheEntry& entry = entries_.at(id);
         if (now - entry.last_read <= policy_.max_age_s) continue;
-        if (IsPinnedOrOpen(entry))
-            kept.insert(id);
+        if (IsPinnedOrOpen(entry)) kept.insert(id);
         else
             evict(id, "age");
     }
@@ -109,19 +109,18 @@ void CompressionCache::RunEvictionStages(MaintenanceReport& report, std::set<std
         uint64_t total = TotalBytes();
         for (const std::string& id : EntriesByLastRead()) {
             if (total <= report.byte_limit) break;
-            if (IsPinnedOrOpen(entries_.at(id)))
-                kept.insert(id);
+            if (IsPinnedOrOpen(entries_.at(id))) kept.insert(id);
             else
                 total -= std::min(total, evict(id, "size"));
         }
     }
     if (report.disk_known && report.disk_capacity != 0) {
-        const uint64_t need = static_cast<uint64_t>(static_cast<double>(report.disk_capacity) * policy_.min_free_fraction);
+        const uint64_t need =
+            static_cast<uint64_t>(static_cast<double>(report.disk_capacity) * policy_.min_free_fraction);
         uint64_t freed = report.bytes_before - TotalBytes();
         for (const std::string& id : EntriesByLastRead()) {
             if (freed + report.disk_available >= need) break;
-            if (IsPinnedOrOpen(entries_.at(id)))
-                kept.insert(id);
+            if (IsPinnedOrOpen(entries_.at(id))) kept.insert(id);
             else
                 freed += evict(id, "free-space");
         }
@@ -159,8 +158,7 @@ void CompressionCache::PurgeAll(PurgeResult& result) {
     std::vector<std::string> ids;
     for (const auto& [id, entry] : entries_) ids.push_back(id);
     for (const std::string& id : ids) {
-        if (open_entries_.count(id))
-            result.kept.push_back({id, "open"});
+        if (open_entries_.count(id)) result.kept.push_back({id, "open"});
         else
             RemoveForPurge(id, "purge-all", result);
     }
@@ -171,7 +169,8 @@ void CompressionCache::PurgeAll(PurgeResult& result) {
     for (const std::string& path : leftovers) {
         if (IsLinkOrReparsePoint(path)) {
             ++result.refused;
-            Log("refused to delete " + Utf8PathForMessage(path) + ": a link inside the store is never followed nor removed");
+            Log("refused to delete " + Utf8PathForMessage(path) +
+                ": a link inside the store is never followed nor removed");
         } else {
             DeleteTree(path, result.refused, &result.removed_frames);
         }
@@ -274,8 +273,7 @@ void CompressionCache::PurgeOlderThan(int64_t before_ticks, PurgeResult& result)
     for (const std::string& id : ids) {
         const CacheEntry& entry = entries_.at(id);
         if (entry.last_read >= limit) continue;
-        if (open_entries_.count(id))
-            result.kept.push_back({id, "open"});
+        if (open_entries_.count(id)) result.kept.push_back({id, "open"});
         else if (entry.pinned)
             result.kept.push_back({id, "pinned"});
         else

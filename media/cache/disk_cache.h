@@ -52,9 +52,9 @@ struct DiskCacheStopResult {
 
 class DiskCache {
 public:
-    static constexpr double kInitialReadRate = 2000000.0;                // bytes per millisecond (2 GB/s)
-    static constexpr uint64_t kDefaultLimitBytes = 53687091200ull;       // 50 GiB
-    static constexpr uint64_t kDefaultQueueCapBytes = 1073741824ull;     // 1 GiB
+    static constexpr double kInitialReadRate = 2000000.0;             // bytes per millisecond (2 GB/s)
+    static constexpr uint64_t kDefaultLimitBytes = 53687091200ull;    // 50 GiB
+    static constexpr uint64_t kDefaultQueueCapBytes = 1073741824ull;  // 1 GiB
     static constexpr double kShutdownDrainMs = 2000.0;
 
     // The store in the user's cache folder: "DovraneReview/DovraneCache"
@@ -102,8 +102,7 @@ public:
     // stamp is removed; after a refusal the frame's fields are unspecified.
     // With a pool, buffers come from it. A read of 4 MiB or more teaches the
     // read rate; a file read counts as recently used for trimming.
-    bool ReadSpillFile(const FrameID& key, const FrameDataPtr& frame, float scale, uint64_t stamp,
-                       MemoryPool* pool);
+    bool ReadSpillFile(const FrameID& key, const FrameDataPtr& frame, float scale, uint64_t stamp, MemoryPool* pool);
 
     // --- Settings ---
 

@@ -29,8 +29,7 @@ DiskCacheStopResult CloseDiskCacheWithoutDraining(DiskCache& cache) {
 
 std::string DiskCacheStopLogLine(const std::string& step, const DiskCacheStopResult& stop) {
     return "[DiskCache] " + step + ": wrote " + std::to_string(stop.written_during_drain) + ", dropped " +
-           std::to_string(stop.dropped) + " frames in " + std::to_string(static_cast<int64_t>(stop.elapsed_ms)) +
-           " ms";
+           std::to_string(stop.dropped) + " frames in " + std::to_string(static_cast<int64_t>(stop.elapsed_ms)) + " ms";
 }
 
 DiskCacheFigures ReadDiskCacheFigures(const DiskCache& cache) {

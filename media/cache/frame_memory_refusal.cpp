@@ -67,8 +67,8 @@ void LogRefusal(const std::string& tag, int32_t frame, const std::string& path, 
     }
     if (!verdict.give_back_now || !MemoryLogDue()) return;
     const SystemMemoryReading last = ReadLastSystemReading().reading;
-    WriteDebugLog("[Memory] " + tag + ": memory refused at frame " + std::to_string(frame) + " of " +
-                  FileNameOf(path) + ": the cache gives back " + FormatGiB(amount) +
+    WriteDebugLog("[Memory] " + tag + ": memory refused at frame " + std::to_string(frame) + " of " + FileNameOf(path) +
+                  ": the cache gives back " + FormatGiB(amount) +
                   " GB (the frames read last first), the frame is tried again or skipped; RAM free " +
                   FormatGiB(last.ram_free) + " GB, " + CommitFreeText(last) + "; " + std::to_string(refusals) +
                   " refusals so far");

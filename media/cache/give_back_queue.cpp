@@ -10,8 +10,7 @@ namespace {
 
 void SubtractAtomicSaturating(std::atomic<uint64_t>& value, uint64_t amount) {
     uint64_t current = value.load(std::memory_order_acquire);
-    while (!value.compare_exchange_weak(current, current - std::min(current, amount), std::memory_order_acq_rel)) {
-    }
+    while (!value.compare_exchange_weak(current, current - std::min(current, amount), std::memory_order_acq_rel)) {}
 }
 
 }  // namespace

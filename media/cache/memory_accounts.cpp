@@ -72,7 +72,8 @@ std::array<uint64_t, kMemoryComponentCount> PostsOf(const RAMCache& cache, const
     auto at = [&posts](MemoryComponent component) -> uint64_t& { return posts[static_cast<size_t>(component)]; };
     at(MemoryComponent::Cache) = cache.UsedBytes();
     at(MemoryComponent::PoolIdle) = inputs.pool_idle;
-    at(MemoryComponent::DecodeInFlight) = inputs.frames_in_flight * std::max(inputs.shown_frame_bytes, kMinimumFrameInFlight);
+    at(MemoryComponent::DecodeInFlight) =
+        inputs.frames_in_flight * std::max(inputs.shown_frame_bytes, kMinimumFrameInFlight);
     at(MemoryComponent::DiskWriteQueue) = inputs.disk_write_queue;
     at(MemoryComponent::SharedVramRing) = GpuSharesSystemRam() ? inputs.shared_vram_ring : 0;
     at(MemoryComponent::Thumbnails) = inputs.thumbnails;
@@ -86,7 +87,8 @@ void SettleOther(std::array<uint64_t, kMemoryComponentCount>& posts, uint64_t pr
     const uint64_t known = at(MemoryComponent::Cache) + at(MemoryComponent::PoolIdle) +
                            at(MemoryComponent::DiskWriteQueue) + at(MemoryComponent::Thumbnails) +
                            at(MemoryComponent::ContactSheet);
-    at(MemoryComponent::DecodeInFlight) = std::min(at(MemoryComponent::DecodeInFlight), ClampedSub(private_bytes, known));
+    at(MemoryComponent::DecodeInFlight) =
+        std::min(at(MemoryComponent::DecodeInFlight), ClampedSub(private_bytes, known));
     at(MemoryComponent::Other) = ClampedSub(private_bytes, known + at(MemoryComponent::DecodeInFlight));
 }
 
@@ -135,9 +137,9 @@ void GiveCeilingNotice(const RAMCache& cache, int32_t clips, int32_t clips_in_ra
 }
 
 json ComponentsJson(const std::array<uint64_t, kMemoryComponentCount>& values) {
-    static const char* kNames[kMemoryComponentCount] = {"cache",           "pool_idle",  "decode_in_flight",
-                                                        "disk_write_queue", "shared_vram_ring", "thumbnails",
-                                                        "contact_sheet",   "other"};
+    static const char* kNames[kMemoryComponentCount] = {
+        "cache",         "pool_idle", "decode_in_flight", "disk_write_queue", "shared_vram_ring", "thumbnails",
+        "contact_sheet", "other"};
     json object = json::object();
     for (size_t i = 0; i < kMemoryComponentCount; ++i) object[kNames[i]] = values[i];
     return object;

@@ -66,9 +66,9 @@ PressureStall ParsePressureStall(const std::string& text);
 
 // Where the pass reads the machine; tests replace them.
 struct MemoryPassReaders {
-    std::function<ProcessMemoryFigures()> process;  // empty: /proc/self/status
-    std::function<PressureStall()> stall;           // empty: /proc/pressure/memory
-    std::function<double()> clock;                  // seconds; empty: the steady clock
+    std::function<ProcessMemoryFigures()> process;        // empty: /proc/self/status
+    std::function<PressureStall()> stall;                 // empty: /proc/pressure/memory
+    std::function<double()> clock;                        // seconds; empty: the steady clock
     std::function<void(const std::string& text)> notice;  // a toast; empty: none
     // Lets the original-frame reader's decoder go when the cache sheds; empty: none.
     std::function<void(const char* reason)> release_original_decoder;

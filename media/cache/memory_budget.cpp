@@ -104,9 +104,7 @@ void ResetMemoryBudgetForTest() {
 
 }  // namespace detail
 
-void DetectMachineRam() {
-    detail::DetectMachineRamFrom(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes);
-}
+void DetectMachineRam() { detail::DetectMachineRamFrom(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes); }
 
 uint64_t MachineRam() { return machine_ram.load(); }
 bool IsRamSimulated() { return ram_simulated.load(); }
@@ -126,8 +124,8 @@ int32_t DefaultRamLimitGb(int32_t setting, bool chosen, int32_t largest) {
 
 void NoteGpuSharesSystemRam(bool shares) {
     gpu_shares_ram.store(shares);
-    const char* verdict = shares ? "shares the system RAM: its texture ring is counted in the ceiling"
-                                 : "has its own memory";
+    const char* verdict =
+        shares ? "shares the system RAM: its texture ring is counted in the ceiling" : "has its own memory";
     WriteDebugLog(std::string("[Memory] GPU ") + verdict);
 }
 

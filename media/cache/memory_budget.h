@@ -52,10 +52,10 @@ struct MemoryAccounts {
 // Main calls it once, after the GPU detection and before the pool and cache exist.
 void DetectMachineRam();
 
-uint64_t MachineRam();       // bytes; 0 until DetectMachineRam ran
-bool IsRamSimulated();       // the simulation lowered the machine RAM
-uint64_t HardCeiling();      // bytes
-int32_t HardCeilingGiB();    // the largest RAM limit preference; 16 until known
+uint64_t MachineRam();     // bytes; 0 until DetectMachineRam ran
+bool IsRamSimulated();     // the simulation lowered the machine RAM
+uint64_t HardCeiling();    // bytes
+int32_t HardCeilingGiB();  // the largest RAM limit preference; 16 until known
 
 // The limit the cache is created with at start-up: min(ram_limit_gb GiB, hard ceiling).
 uint64_t StartupRamCacheLimit();

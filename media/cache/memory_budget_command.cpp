@@ -23,21 +23,16 @@ std::optional<int32_t> ClampedWholeNumber(const nlohmann::json& value, int32_t l
         return static_cast<int32_t>(number);
     };
     switch (value.type()) {
-        case nlohmann::json::value_t::boolean:
-            return clamp(value.get<bool>() ? 1 : 0);
-        case nlohmann::json::value_t::number_integer:
-            return clamp(value.get<int64_t>());
-        case nlohmann::json::value_t::number_unsigned:
-            return clamp(value.get<uint64_t>());
-        case nlohmann::json::value_t::number_float:
-        {
+        case nlohmann::json::value_t::boolean: return clamp(value.get<bool>() ? 1 : 0);
+        case nlohmann::json::value_t::number_integer: return clamp(value.get<int64_t>());
+        case nlohmann::json::value_t::number_unsigned: return clamp(value.get<uint64_t>());
+        case nlohmann::json::value_t::number_float: {
             const double number = std::trunc(value.get<double>());
             if (number < low) return low;
             if (number > high) return high;
             return static_cast<int32_t>(number);
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 

@@ -130,4 +130,3 @@ uint64_t MemoryPool::HeldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return held_bytes_;
 }
-

@@ -44,9 +44,9 @@ bool ClaimUnforcedCheck(RAMCache& cache, int64_t now) {
     int64_t last = last_check_ms.load();
     if (now - last < 100) return false;
     const uint64_t cap = cache.ShortageCap();
-    const bool cap_worth_a_look = cap != kNoByteCap && cap <= cache.EffectiveLimit() &&
-                                  (cap < kLowCap || FrameMemoryRefusalCount() != refusals_at_last_check.load() ||
-                                   now - last >= 5000);
+    const bool cap_worth_a_look =
+        cap != kNoByteCap && cap <= cache.EffectiveLimit() &&
+        (cap < kLowCap || FrameMemoryRefusalCount() != refusals_at_last_check.load() || now - last >= 5000);
     const uint64_t used = cache.UsedBytes();
     if (used == used_at_last_check.load()) {
         if (used == 0 && !cap_worth_a_look) return false;

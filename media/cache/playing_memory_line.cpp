@@ -13,8 +13,8 @@ std::string FormatPlayingMemoryLine(const PlayingMemoryFigures& f) {
     if (f.system.valid) {
         line += "; system: RAM free " + FormatGiB(f.system.ram_free) + " of " + FormatGiB(f.system.total_ram) + " GB";
         if (f.system.commit_limit != 0) {
-            line += ", commit free " + FormatGiB(f.system.commit_free) + " of " + FormatGiB(f.system.commit_limit) +
-                    " GB";
+            line +=
+                ", commit free " + FormatGiB(f.system.commit_free) + " of " + FormatGiB(f.system.commit_limit) + " GB";
             if (f.system.page_file_growth != 0)
                 line += " (the page file can grow " + FormatGiB(f.system.page_file_growth) + " GB)";
         }

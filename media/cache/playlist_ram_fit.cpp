@@ -35,8 +35,10 @@ float SuggestedFixedTier(const std::vector<RamFitClip>& clips, const PlaylistRam
 
 int64_t RamFitClipBytesAt(const RamFitClip& clip, float scale) {
     if (clip.width < 1 || clip.height < 1 || clip.bytes_per_pixel < 1 || clip.frame_count < 1) return 0;
-    const int64_t rows = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.height * static_cast<double>(scale))));
-    const int64_t columns = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.width * static_cast<double>(scale))));
+    const int64_t rows =
+        std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.height * static_cast<double>(scale))));
+    const int64_t columns =
+        std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.width * static_cast<double>(scale))));
     return rows * columns * clip.bytes_per_pixel * clip.frame_count;
 }
 
@@ -95,9 +97,8 @@ std::vector<size_t> CachedFramesToDrop(const std::vector<CachedFrameEntry>& entr
             if (distance < 0) distance += cycle_length;
             return distance;
         };
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return distance_ahead(entries[a]) > distance_ahead(entries[b]);
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return distance_ahead(entries[a]) > distance_ahead(entries[b]); });
     }
     int64_t taken = 0;
     size_t count = 0;
@@ -107,7 +108,7 @@ std::vector<size_t> CachedFramesToDrop(const std::vector<CachedFrameEntry>& entr
 }
 
 int32_t RowRamState(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
-                        int32_t frame_count) {
+                    int32_t frame_count) {
     if (streamed) return 2;
     if (!measured) return 4;
     if (available > 0 && available < weight) return 3;

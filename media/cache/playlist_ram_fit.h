@@ -9,12 +9,12 @@
 
 // One playlist row as the RAM fit weighs it.
 struct RamFitClip {
-    int32_t width = 0;    // full picture; 0 or less when its size is unknown
+    int32_t width = 0;  // full picture; 0 or less when its size is unknown
     int32_t height = 0;
     int32_t bytes_per_pixel = 0;
     int32_t frame_count = 0;
     bool video = false;
-    double duration = 0.0;  // seconds
+    double duration = 0.0;   // seconds
     int32_t proxy_tier = 4;  // 0..3 fixed tiers (1, 1/2, 1/4, 1/8); above 3 the smart tier
 };
 
@@ -28,7 +28,7 @@ inline constexpr int32_t kRamFitFitsAsMeasured = 3;
 inline constexpr double kRamFitStreamedSeconds = 120.0;
 
 struct PlaylistRamFit {
-    int32_t ceiling = 0;     // pixels; 0 means no ceiling
+    int32_t ceiling = 0;  // pixels; 0 means no ceiling
     float base_scale = 1.0f;
     std::vector<float> scales;   // per clip, the scale it weighs at
     std::vector<int64_t> bytes;  // per clip
@@ -60,7 +60,7 @@ struct CachedFrameEntry {
 // Indexes into `entries` in dropping order: the frames playback reaches last
 // go first, taken until at least `bytes_to_free` bytes are covered.
 std::vector<std::size_t> CachedFramesToDrop(const std::vector<CachedFrameEntry>& entries, int32_t playhead,
-                                       int32_t cycle_length, bool reverse, int64_t bytes_to_free);
+                                            int32_t cycle_length, bool reverse, int64_t bytes_to_free);
 
 // What the RAM fit knows of one row, as the media panel reads it.
 struct RowRamFitFacts {
@@ -68,15 +68,15 @@ struct RowRamFitFacts {
     bool smart = false;     // the tier was chosen by Smart RAM-Fit
     bool streamed = false;  // a long video played from disk
     bool measured = false;
-    int32_t tier = 0;       // 0..3 for 1/1, 1/2, 1/4, 1/8
-    uint64_t weight = 0;    // bytes
+    int32_t tier = 0;         // 0..3 for 1/1, 1/2, 1/4, 1/8
+    uint64_t weight = 0;      // bytes
     int32_t frames_held = 0;  // frames of the row held in RAM
 };
 
 // The fill state of a row: 0 every frame in RAM, 1 partly, 2 streamed,
 // 3 heavier than the available RAM, 4 not measured. `available` 0 is unknown.
 int32_t RowRamState(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
-                        int32_t frame_count);
+                    int32_t frame_count);
 
 // The tooltip of a fill state's dot.
 const char* RowRamStateLegend(int32_t kind);

@@ -18,7 +18,7 @@ struct PregenRoomFigures {
     uint64_t machine_memory = 0;  // the memory figure computed with that limit; 85 % of it counts
     uint64_t reserve_cap = 0;     // the row loader's cap on the reserve
     bool count_without_reserve = false;
-    uint64_t row_total = 0;       // the row's measured bytes at the proxy scale; 0 when not measured
+    uint64_t row_total = 0;  // the row's measured bytes at the proxy scale; 0 when not measured
 };
 
 // Published by their owners and read by the test: the row loader's cap on

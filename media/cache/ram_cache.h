@@ -37,14 +37,14 @@ inline constexpr uint64_t kNoByteCap = std::numeric_limits<uint64_t>::max();
 
 // How the playback runs, built by the main loop every tick.
 struct PlaybackHint {
-    bool active = false;      // playback runs
-    int32_t end_mode = 0;     // 0 stop at the out point, 1 play the range again, 2 ping-pong
+    bool active = false;   // playback runs
+    int32_t end_mode = 0;  // 0 stop at the out point, 1 play the range again, 2 ping-pong
     bool reverse = false;
     int32_t in_point = -1;
     int32_t out_point = -1;
     int32_t prefetch_frames = 0;  // frames just played kept as cheap as frames just ahead
     int32_t current_frame = 0;
-    int32_t offset = 0;           // track B's frame offset against track A
+    int32_t offset = 0;  // track B's frame offset against track A
 
     bool operator==(const PlaybackHint&) const = default;
 };
@@ -84,7 +84,7 @@ struct CacheBreakdownGroup {
 // What the clips on screen still need to be wholly in RAM.
 struct MissingScreenBytes {
     uint64_t bytes_needed = 0;
-    uint64_t frame_bytes = 0;    // the largest frame of A, else of B
+    uint64_t frame_bytes = 0;  // the largest frame of A, else of B
     int32_t frame_count_a = 0;
 };
 

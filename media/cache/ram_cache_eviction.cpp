@@ -40,7 +40,7 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
     int32_t penalty = 0;
     if (key.path == clip_path_) {
         penalty = playback_hint_.active ? RangePenalty(key.frame, playhead_, frame_count_, playback_hint_)
-                                 : PlainPenalty(key.frame, playhead_, frame_count_, reverse_, loop_);
+                                        : PlainPenalty(key.frame, playhead_, frame_count_, reverse_, loop_);
     } else {
         const auto known = clip_positions_.find(key.path);
         if (known == clip_positions_.end()) {
@@ -49,8 +49,9 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
             // Track B plays the range of track A, moved by B's offset.
             PlaybackHint shifted = playback_hint_;
             int32_t in = std::max(playback_hint_.in_point, 0);
-            int32_t out = (playback_hint_.out_point < 0 || playback_hint_.out_point >= frame_count_) ? frame_count_ - 1
-                                                                                                : playback_hint_.out_point;
+            int32_t out = (playback_hint_.out_point < 0 || playback_hint_.out_point >= frame_count_)
+                              ? frame_count_ - 1
+                              : playback_hint_.out_point;
             if (out < in) {
                 in = -1;
                 out = -1;
@@ -188,8 +189,7 @@ void RAMCache::EnforceLimit() {
     // While the system is short of memory the disk queue would only keep the
     // evicted frames in memory longer.
     no_spill_ = short_of_memory;
-    while (used_bytes_ > EffectiveLimitLocked() && !frames_.empty() && EvictOne(-1, false)) {
-    }
+    while (used_bytes_ > EffectiveLimitLocked() && !frames_.empty() && EvictOne(-1, false)) {}
     no_spill_ = false;
     if (defer_release_ && used_before > limit_before && pool_ != nullptr && used_bytes_ < used_before) {
         pool_->DrainInto(deferred_release_);

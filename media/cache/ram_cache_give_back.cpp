@@ -18,8 +18,7 @@ void RAMCache::SetLimit(uint64_t limit) {
             const uint64_t used_before = used_bytes_;
             // The memory is wanted now; the disk queue would hold it a while longer.
             no_spill_ = true;
-            while (!frames_.empty() && used_before - used_bytes_ < request && EvictOne(-1, false)) {
-            }
+            while (!frames_.empty() && used_before - used_bytes_ < request && EvictOne(-1, false)) {}
             no_spill_ = false;
             for (ScreenClip& slot : slots_) {
                 if (used_before - used_bytes_ < request && !slot.staging.empty()) DropStaging(slot);

@@ -30,8 +30,8 @@ int32_t RAMCache::TrackBFillBudget(const std::string& path, const std::string& n
     }
     // One more frame costs what the plan gives a frame, else what B's frames take now.
     const uint64_t frame_bytes = share != 0 && frame_count > 0 ? share / static_cast<uint64_t>(frame_count)
-                                 : held_frames != 0          ? held / held_frames
-                                                             : 0;
+                                 : held_frames != 0            ? held / held_frames
+                                                               : 0;
     const auto soft_limit = static_cast<uint64_t>(static_cast<double>(EffectiveLimitLocked()) * kTrackBSoftLimitShare);
     const uint64_t ceiling = std::min(system_cap, soft_limit);
     if (used_bytes_ >= ceiling || frame_bytes > ceiling - used_bytes_) return 1;

@@ -9,12 +9,12 @@ class MemoryPool;
 class RAMCache;
 
 struct CacheMemoryTickHooks {
-    std::function<double()> now_seconds;                // the window system's clock
+    std::function<double()> now_seconds;  // the window system's clock
     std::function<void(bool force)> check_system_shortage;
-    std::function<bool()> gate_wants_update_now;        // the gate asks to be re-evaluated now
-    std::function<bool()> gate_no_room;                 // the gate's no-room flag
-    std::function<void(RAMCache& cache)> update_gate;   // VramRamRoomGate::Update for the clip on screen
-    std::function<void()> clear_ring_limited;           // the VRAM ring's ring-limited flag
+    std::function<bool()> gate_wants_update_now;       // the gate asks to be re-evaluated now
+    std::function<bool()> gate_no_room;                // the gate's no-room flag
+    std::function<void(RAMCache& cache)> update_gate;  // VramRamRoomGate::Update for the clip on screen
+    std::function<void()> clear_ring_limited;          // the VRAM ring's ring-limited flag
 };
 
 void SetCacheMemoryTickHooks(CacheMemoryTickHooks hooks);

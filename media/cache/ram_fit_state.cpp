@@ -128,7 +128,8 @@ RowRamFitFacts LookupRamFitRowFacts(const RamFitPublished& state, const std::str
         if (i < state.plan.scales.size()) facts.tier = NearestProxyTier(state.plan.scales[i]);
         if (i < state.plan.streamed.size()) facts.streamed = state.plan.streamed[i];
         if (i < state.plan.measured.size()) facts.measured = state.plan.measured[i];
-        if (i < state.plan.bytes.size()) facts.weight = static_cast<uint64_t>(std::max<int64_t>(state.plan.bytes[i], 0));
+        if (i < state.plan.bytes.size())
+            facts.weight = static_cast<uint64_t>(std::max<int64_t>(state.plan.bytes[i], 0));
         return facts;
     }
     return facts;
@@ -178,7 +179,7 @@ MemoryNotice MemoryNoticeText(RamFitSuggestion suggestion, int32_t screen_state,
 }
 
 std::string RamFitVerdictLogLine(const PlaylistRamFit& plan, size_t items) {
-    const char* verdict = plan.verdict == kRamFitFits            ? "fits"
+    const char* verdict = plan.verdict == kRamFitFits             ? "fits"
                           : plan.verdict == kRamFitFitsAsMeasured ? "not all measured"
                                                                   : "does not fit";
     char text[256];

@@ -22,10 +22,10 @@ inline constexpr int32_t kScreenStreams = 3;
 
 struct RamFitPublished {
     PlaylistRamFit plan;
-    std::vector<RamFitClip> items;         // rows in order, then track B's clip
-    std::vector<std::string> paths;        // of every item
-    std::vector<int32_t> tier_settings;    // kRamFitAutoTier for Auto (also a screen-scaled row)
-    std::vector<int32_t> stored_tiers;     // the row's own "proxy_idx"
+    std::vector<RamFitClip> items;       // rows in order, then track B's clip
+    std::vector<std::string> paths;      // of every item
+    std::vector<int32_t> tier_settings;  // kRamFitAutoTier for Auto (also a screen-scaled row)
+    std::vector<int32_t> stored_tiers;   // the row's own "proxy_idx"
     uint64_t rows_fitted = 0;
     int32_t track_b_index = -1;
     int32_t track_b_row = -1;     // the row that holds track B's clip

@@ -7,11 +7,11 @@
 #include <string>
 
 struct RamFitTrackBItem {
-    std::string path;        // track B's clip as the fit saw it; "" when B holds none
-    bool measured = false;   // the clip's size is known
-    bool streamed = false;   // too long to hold (a movie over 120 s): it is read from disk
-    float plan_scale = 1.0f; // the proxy scale the plan holds it at
-    uint64_t plan_bytes = 0; // the bytes the plan gives it
+    std::string path;         // track B's clip as the fit saw it; "" when B holds none
+    bool measured = false;    // the clip's size is known
+    bool streamed = false;    // too long to hold (a movie over 120 s): it is read from disk
+    float plan_scale = 1.0f;  // the proxy scale the plan holds it at
+    uint64_t plan_bytes = 0;  // the bytes the plan gives it
 };
 
 // Replaces the published item (the fit, after each plan).

@@ -51,8 +51,8 @@ float ScreenProxyScale(const ScreenFitInput& in) {
     if (in.scopes_open || in.full_quality_forced || shown >= 0.999999) return 1.0f;
     const Box target = TargetBox(in);
     if (!target.Known()) return 1.0f;
-    const double fit = std::min(static_cast<double>(target.height) / in.height,
-                                static_cast<double>(target.width) / in.width);
+    const double fit =
+        std::min(static_cast<double>(target.height) / in.height, static_cast<double>(target.width) / in.width);
     const double needed = std::max(in.zoom, fit) - 0.000001;
     for (const float scale : kTierScalesSmallestFirst) {
         if (scale >= needed) return scale;

@@ -111,13 +111,15 @@ std::optional<SpillHeader> ReadSpillHeader(const RegularFileReader& file) {
 
 bool IsSpillFileName(std::string_view name) {
     constexpr std::string_view extension = kSpillFileExtension;
-    return name.size() == 16 + extension.size() && name.substr(16) == extension && AllOf(name.substr(0, 16), IsLowerHex);
+    return name.size() == 16 + extension.size() && name.substr(16) == extension &&
+           AllOf(name.substr(0, 16), IsLowerHex);
 }
 
 bool IsSpillTemporaryName(std::string_view name) {
     constexpr std::string_view prefix = "spill-";
     constexpr std::string_view extension = ".part";
     if (name.size() <= prefix.size() + extension.size()) return false;
-    if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - extension.size()) != extension) return false;
+    if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - extension.size()) != extension)
+        return false;
     return AllOf(name.substr(prefix.size(), name.size() - prefix.size() - extension.size()), IsDigitOrDash);
 }

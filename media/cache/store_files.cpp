@@ -137,8 +137,8 @@ bool WriteStoreFile(const std::string& target, const std::string& content, std::
         return false;
     }
     {
-        StoreDescriptor file(::openat(dir.get(), temp_name.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        StoreDescriptor file(
+            ::openat(dir.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) {
             error = "cannot create " + Utf8PathForMessage(temp);
             return false;
@@ -168,8 +168,7 @@ bool ReadStoreFile(const std::string& path, std::string& content) {
         const int code = errno;
         // Only a passing condition is worth another try; a link, a missing
         // file or a refusal stays as it is.
-        if (code != EINTR && code != EAGAIN && code != EBUSY && code != ETXTBSY && code != EMFILE &&
-            code != ENFILE)
+        if (code != EINTR && code != EAGAIN && code != EBUSY && code != ETXTBSY && code != EMFILE && code != ENFILE)
             return false;
         std::this_thread::sleep_for(kStoreRetryWait);
     }
@@ -231,8 +230,7 @@ bool IsOlderThan(const std::string& path, int64_t seconds) {
     // never by whatever it points at.
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return false;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return now - static_cast<int64_t>(info.st_mtim.tv_sec) >= seconds;
 }

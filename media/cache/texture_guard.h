@@ -27,8 +27,7 @@ struct TextureGuard {
     std::function<void(uint32_t texture)> delete_texture;
     // Makes a texture of 8-bit RGBA pixels (row by row); 0 when none was
     // made, as on a thread that does not own the graphics context.
-    std::function<uint32_t(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)>
-        create_texture;
+    std::function<uint32_t(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)> create_texture;
     std::unordered_map<uint32_t, uint64_t> adopted;  // texture -> fingerprint when adopted
     std::vector<std::string> refusals;               // kept for the process's life
 

@@ -59,9 +59,8 @@ int32_t VramLoopFrames(int32_t length, int32_t in, int32_t out) {
     return out - in + 1;
 }
 
-uint64_t VramClipRing::EffectiveBudget(uint64_t budget, uint64_t frame_bytes, int32_t loop_frames,
-                                       bool shares_memory, bool playing, bool ram_has_no_room,
-                                       uint64_t held_bytes) {
+uint64_t VramClipRing::EffectiveBudget(uint64_t budget, uint64_t frame_bytes, int32_t loop_frames, bool shares_memory,
+                                       bool playing, bool ram_has_no_room, uint64_t held_bytes) {
     const bool loop_fits =
         frame_bytes > 0 && (loop_frames <= 0 || budget / frame_bytes >= static_cast<uint64_t>(loop_frames));
     const uint64_t few_frames = shares_memory ? 0 : kStoppedRingFrames * frame_bytes;
@@ -107,8 +106,7 @@ bool VramClipRing::FreeOldestParkedTexture(const VramRingEnvironment& env) {
 
 void VramClipRing::ReleaseAll(const VramRingEnvironment& env) {
     DeleteActive(env);
-    while (FreeOldestParkedTexture(env)) {
-    }
+    while (FreeOldestParkedTexture(env)) {}
     vram_bytes_ = 0;
 }
 
@@ -126,8 +124,7 @@ uint64_t VramClipRing::DropEntries(const std::function<uint64_t(VramTextureMap&)
 
 bool VramClipRing::MakeRoom(uint64_t wanted, int32_t on_screen, int32_t loop_length, uint64_t cap,
                             const VramRingEnvironment& env) {
-    while (env.budget < vram_bytes_ + wanted && FreeOldestParkedTexture(env)) {
-    }
+    while (env.budget < vram_bytes_ + wanted && FreeOldestParkedTexture(env)) {}
     const bool capped = cap < env.budget;
     uint64_t active = 0;
     if (capped)

@@ -42,7 +42,7 @@ struct VramUpload {
 
 // What the ring needs of the rest of the player.
 struct VramRingEnvironment {
-    uint64_t cache_generation = 0;                     // the RAM cache's change count
+    uint64_t cache_generation = 0;                      // the RAM cache's change count
     std::function<float(const std::string&)> scale_of;  // the proxy scale kept for a clip; <= 0 unknown
     std::function<void(uint32_t texture)> delete_texture;
     // Makes a texture of the frame's pixels; 0 when it could not.
@@ -128,8 +128,7 @@ private:
     // around the playhead (or the ring's present frames of a loop that
     // fits) have room for one more.
     bool TopUpWithinGate(uint64_t frame_bytes, int32_t loop_length, const VramRingEnvironment& env) const;
-    void LogRefusal(const std::string& clip, int32_t loop_frames, uint64_t frame_bytes,
-                    const VramRingEnvironment& env);
+    void LogRefusal(const std::string& clip, int32_t loop_frames, uint64_t frame_bytes, const VramRingEnvironment& env);
 
     std::string clip_;
     VramTextureMap textures_;

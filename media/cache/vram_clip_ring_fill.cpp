@@ -82,8 +82,8 @@ bool VramClipRing::TopUpWithinGate(uint64_t frame_bytes, int32_t loop_length, co
     return allowed >= frame_bytes * (entries + 1);
 }
 
-bool VramClipRing::TopUpFromRam(const RAMCache& cache, const std::string& clip, int32_t on_screen,
-                                int32_t loop_length, float scale, const VramRingEnvironment& env) {
+bool VramClipRing::TopUpFromRam(const RAMCache& cache, const std::string& clip, int32_t on_screen, int32_t loop_length,
+                                float scale, const VramRingEnvironment& env) {
     if (clip != cursor_clip_ || on_screen != cursor_frame_) {
         cursor_clip_ = clip;
         cursor_frame_ = on_screen;

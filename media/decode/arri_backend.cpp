@@ -137,7 +137,7 @@ bool ArriDecoderHandles::Open(const std::string& path, float proxyScale, bool /*
 }
 
 void ArriDecoderHandles::FillClipInfo(const std::string& path, uint64_t fullWidth, uint64_t fullHeight) {
-    clipInfo_["Format"] = isArriCore_ ? "ARRICORE (MXF)"
+    clipInfo_["Format"] = isArriCore_               ? "ARRICORE (MXF)"
                           : containerKind_ == "ari" ? "ARRIRAW (.ari sequence)"
                                                     : "ARRIRAW (MXF)";
     clipInfo_["Sensor Resolution"] = std::to_string(fullWidth) + "x" + std::to_string(fullHeight);
@@ -164,7 +164,8 @@ bool ArriDecoderHandles::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels
     if (samples.size() < pixelCount * static_cast<uint64_t>(channels_) * 2) return false;
     if (!ResizeCameraRawBuffer(pixels, pixelCount * 3, "[ArriSdk]", index, path_)) return false;
     if (monochrome_) {
-        for (uint64_t i = 0; i < pixelCount; ++i) pixels[i * 3] = pixels[i * 3 + 1] = pixels[i * 3 + 2] = samples[i * 2 + 1];
+        for (uint64_t i = 0; i < pixelCount; ++i)
+            pixels[i * 3] = pixels[i * 3 + 1] = pixels[i * 3 + 2] = samples[i * 2 + 1];
     } else {
         for (uint64_t i = 0; i < pixelCount * 3; ++i) pixels[i] = samples[i * 2 + 1];
     }

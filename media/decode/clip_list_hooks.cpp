@@ -42,7 +42,8 @@ std::optional<int32_t> PlaylistRowFirstFrameNumber(int32_t row) {
 
 std::optional<int32_t> PlaylistCurrentFirstFrameNumber() {
     const auto hooks = Slot().Current();
-    return hooks->current_first_frame_number ? std::optional<int32_t>(hooks->current_first_frame_number()) : std::nullopt;
+    return hooks->current_first_frame_number ? std::optional<int32_t>(hooks->current_first_frame_number())
+                                             : std::nullopt;
 }
 
 int32_t PlaylistCurrentRow() {

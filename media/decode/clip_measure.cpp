@@ -162,9 +162,7 @@ float ProxyScaleFor(const std::string& path, bool movie_hint, bool measure_now) 
     return PlaybackProxyScale().load();
 }
 
-float ClampProxyScaleForClip(const std::string& key, float scale) {
-    return std::min(scale, ClipProxyScaleLimit(key));
-}
+float ClampProxyScaleForClip(const std::string& key, float scale) { return std::min(scale, ClipProxyScaleLimit(key)); }
 
 void StartClipMeasure(const std::string& path, bool movie) {
     if (path.empty()) return;

@@ -119,6 +119,4 @@ void SetPublishedSourcePictureSize(MeasuredClipSize size) {
     SourcePicture().height.store(size.height);
 }
 
-MeasuredClipSize PublishedSourcePictureSize() {
-    return {SourcePicture().width.load(), SourcePicture().height.load()};
-}
+MeasuredClipSize PublishedSourcePictureSize() { return {SourcePicture().width.load(), SourcePicture().height.load()}; }

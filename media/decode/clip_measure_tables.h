@@ -43,8 +43,7 @@ void StoreMeasuredClipSize(const std::string& key, MeasuredClipSize size);
 
 // Records a successful measurement: the fit scale, then the size (and the
 // alpha flag of a movie), then raises the measurements-changed flag.
-void RecordClipMeasurement(const std::string& key, float fit_scale, MeasuredClipSize size,
-                           const bool* movie_has_alpha);
+void RecordClipMeasurement(const std::string& key, float fit_scale, MeasuredClipSize size, const bool* movie_has_alpha);
 
 // Measurement threads started and not yet finished; the close waits for 0.
 std::atomic<int32_t>& LiveClipMeasureCount();

@@ -9,7 +9,8 @@ extern "C" {
 void FreeCodecOffThread(AVCodecContext* codec) {
     if (!codec) return;
     try {
-        StartOwnedThread("qj-codec-free", [codec]() mutable { avcodec_free_context(&codec); }, 1);
+        StartOwnedThread(
+            "qj-codec-free", [codec]() mutable { avcodec_free_context(&codec); }, 1);
     } catch (...) {
         avcodec_free_context(&codec);
     }

@@ -56,22 +56,22 @@ DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame
 // The notice names the frame as the timeline numbers it, so the user can find it.
 int32_t ShownFrameNumber(int32_t frame) {
     const int64_t shown = static_cast<int64_t>(frame) + PlaylistCurrentFirstFrameNumber().value_or(0);
-    return static_cast<int32_t>(std::clamp<int64_t>(shown, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(shown, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
 const char* FilmTrackTag(int track) { return track == kDecodeTrackB ? "[VideoThreadB]" : "[VideoThread]"; }
 
-DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
-                                         const std::string& path, const std::string& error) {
+DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
+                                           int32_t frame, const std::string& path, const std::string& error) {
     return ReportFilmReadFailureAt(track, decoder, run, frame, path, error, SecondsSinceStart());
 }
 
 DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
-                                           int32_t frame, const std::string& path, const std::string& error,
-                                           double now) {
+                                             int32_t frame, const std::string& path, const std::string& error,
+                                             double now) {
     if (run.frame != frame || run.failures == 0) {
         run = DecodeFailureRun();
         run.frame = frame;
@@ -103,8 +103,8 @@ DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& dec
         WriteDebugLog(tag + " no frame at " + std::to_string(frame) + " of " + header + " (" + text + ") in " + file +
                       ": retrying at the same frame; the length stays " + header + ".");
     } else if (judged_now) {
-        WriteDebugLog(tag + " " + file + " still cannot be read at frame " + std::to_string(frame) + " (" + text + ", " +
-                      std::to_string(run.failures) + " attempts in " + WholeSecondsText(now - run.since) +
+        WriteDebugLog(tag + " " + file + " still cannot be read at frame " + std::to_string(frame) + " (" + text +
+                      ", " + std::to_string(run.failures) + " attempts in " + WholeSecondsText(now - run.since) +
                       " s): still retrying once a second; the length stays " + header + ".");
     }
     EditFilmReadRecord(track, [&](FilmReadRecord& record) {

@@ -16,11 +16,11 @@
 class FFmpegDecoder;
 
 struct DecodeFailureRun {
-    int32_t failures = 0;        // failed attempts at `frame`
-    int32_t frame = -1;          // the failing frame
-    double since = -1.0;         // SecondsSinceStart when the run began
-    double next_attempt = 0.0;   // SecondsSinceStart of the next try
-    bool unreadable = false;     // judged unreadable (the user was told)
+    int32_t failures = 0;       // failed attempts at `frame`
+    int32_t frame = -1;         // the failing frame
+    double since = -1.0;        // SecondsSinceStart when the run began
+    double next_attempt = 0.0;  // SecondsSinceStart of the next try
+    bool unreadable = false;    // judged unreadable (the user was told)
     FilmReadFailureState retry;
 
     bool Active() const { return failures > 0; }
@@ -36,12 +36,12 @@ struct DecodeFailureOutcome {
 // end of file inside the clip, confirmed three times at the same frame,
 // shortens it to `frame` frames (the run ends, nothing to retry); an end of
 // file at or past the announced end ends the run. Logs with the track's tag.
-DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
-                                         const std::string& path, const std::string& error = {});
+DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
+                                           int32_t frame, const std::string& path, const std::string& error = {});
 // The same at a given clock (tests).
 DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
-                                           int32_t frame, const std::string& path, const std::string& error,
-                                           double now);
+                                             int32_t frame, const std::string& path, const std::string& error,
+                                             double now);
 
 // After a good read: when the run had failures, logs that the clip reads
 // again, records the event (with a notice when the user was told it failed)
@@ -53,7 +53,7 @@ struct FrameMemoryRefusalRecord {
     int64_t last_frame = std::numeric_limits<int64_t>::min();
     int32_t frame_refusals = 0;  // refusals of `last_frame`
     int64_t total = 0;
-    int64_t skipped = 0;         // frames given up after their second refusal
+    int64_t skipped = 0;  // frames given up after their second refusal
 };
 
 // Counts one refusal of `frame` and answers true when the frame is to be

@@ -79,15 +79,12 @@ std::string DecodeErrorText(const FFmpegDecoder& decoder) {
 
 std::string DecodeErrorTextOf(int32_t outcome, int32_t error_code) {
     switch (outcome) {
-        case kReadEndOfClip:
-            return "end of file";
+        case kReadEndOfClip: return "end of file";
         case kReadFailed:
             if (error_code == 0) return "read error";
             return "read error: " + FFmpegErrorText(error_code).substr(0, kErrorDescriptionLimit);
-        case kReadDecodeFailed:
-            return "decode error";
-        default:
-            return "no frame";
+        case kReadDecodeFailed: return "decode error";
+        default: return "no frame";
     }
 }
 
@@ -96,9 +93,12 @@ namespace detail {
 nlohmann::json DecodeProblemJsonAt(int track, double now) {
     const FilmReadRecord record = DecodeProblemRecordOf(track);
     const double seconds = record.failing && record.since >= 0.0 ? now - record.since : 0.0;
-    return {{"failing", record.failing},       {"failures", record.failures},
-            {"frame", record.frame},           {"seconds", seconds},
-            {"error", SanitizeUtf8(record.error)},           {"unreadable", record.unreadable},
+    return {{"failing", record.failing},
+            {"failures", record.failures},
+            {"frame", record.frame},
+            {"seconds", seconds},
+            {"error", SanitizeUtf8(record.error)},
+            {"unreadable", record.unreadable},
             {"last_event", LastEventJson(record, now)}};
 }
 

@@ -16,18 +16,18 @@
 class FFmpegDecoder;
 
 struct FilmReadRecord {
-    bool failing = false;        // a frame of the clip fails to read now
-    int32_t failures = 0;        // failed attempts in the current run
-    int32_t frame = -1;          // the failing frame
-    double since = -1.0;         // SecondsSinceStart when the run began
-    std::string error;           // DecodeErrorText of the last failure
-    bool unreadable = false;     // the failing frame is judged unreadable
-    std::string event;           // "shortened", "unreadable", "retrying" or "read_again"; empty: none
+    bool failing = false;     // a frame of the clip fails to read now
+    int32_t failures = 0;     // failed attempts in the current run
+    int32_t frame = -1;       // the failing frame
+    double since = -1.0;      // SecondsSinceStart when the run began
+    std::string error;        // DecodeErrorText of the last failure
+    bool unreadable = false;  // the failing frame is judged unreadable
+    std::string event;        // "shortened", "unreadable", "retrying" or "read_again"; empty: none
     int32_t event_frame = -1;
-    int32_t length_before = 0;   // frame counts around a "shortened" event
+    int32_t length_before = 0;  // frame counts around a "shortened" event
     int32_t length_after = 0;
-    double event_time = -1.0;    // SecondsSinceStart of the last event
-    std::string notice;          // the sentence shown for the last event
+    double event_time = -1.0;          // SecondsSinceStart of the last event
+    std::string notice;                // the sentence shown for the last event
     std::vector<std::string> notices;  // not yet shown; the main loop empties it
 
     // Makes `text` the record's notice and queues it for the main loop.

@@ -18,7 +18,7 @@ class MemoryPool;
 // 16 bytes: the first 8 hold the size, the caller gets the address 16 bytes
 // in. A block keeps the size it was made with when it is handed out again.
 struct LargeBufferPool {
-    static constexpr uint64_t kMinPooledBytes = 262144;      // smaller blocks bypass the pool
+    static constexpr uint64_t kMinPooledBytes = 262144;        // smaller blocks bypass the pool
     static constexpr uint64_t kDefaultLimitBytes = 134217728;  // 128 MiB of idle blocks
 
     explicit LargeBufferPool(uint64_t limitBytes = kDefaultLimitBytes) : limit_bytes(limitBytes) {}

@@ -20,9 +20,7 @@ void PublishDecodeSettings(const LivePreferences& preferences) {
     settings.default_space_display.store(preferences.default_space_display);
 }
 
-bool IsHighDepthPicturePath(const std::string& path) {
-    return ExtensionHasRole(LowerExtensionOf(path), kHighDepth);
-}
+bool IsHighDepthPicturePath(const std::string& path) { return ExtensionHasRole(LowerExtensionOf(path), kHighDepth); }
 
 int32_t DecodeBitDepth(const std::string& path) { return DecodeBitDepthWith(DecodeSettings(), path); }
 

@@ -37,8 +37,8 @@ void MatchPriorityTo(RequestQueue from, bool& lowered) {
     if (SetCurrentThreadLowered(want_lowered)) lowered = want_lowered;
 }
 
-void ServeGuarded(const DecodeWorkerEnvironment& environment, detail::DecodeWorkerState& state,
-                  const FrameID& request, RequestQueue from) {
+void ServeGuarded(const DecodeWorkerEnvironment& environment, detail::DecodeWorkerState& state, const FrameID& request,
+                  RequestQueue from) {
     try {
         detail::ServeFrameRequest(environment, state, request, from);
     } catch (const std::bad_alloc&) {

@@ -160,7 +160,8 @@ bool AttachDecodedPixels(FrameData& frame, const DecodeResult& result, std::vect
     if (size == 0 || size > scratch.size()) return false;
     if (scratch.capacity() * 2 <= size * 3) {
         scratch.resize(size);
-        frame.pixels = pool ? pool->TakeBuffer(scratch, true) : std::make_shared<std::vector<uint8_t>>(std::move(scratch));
+        frame.pixels =
+            pool ? pool->TakeBuffer(scratch, true) : std::make_shared<std::vector<uint8_t>>(std::move(scratch));
     } else {
         // The worker's one request for new frame memory: a refusal throws to
         // the worker's memory guard, which forgets the request.
@@ -208,7 +209,8 @@ void PublishCurrentClipFacts(const DecodeWorkerEnvironment& environment, const D
     }
     if (track_b_key) return;
     if (!result.attributes.empty()) {
-        ReplaceCurrentFrameMetadata(std::map<std::string, std::string>(result.attributes.begin(), result.attributes.end()));
+        ReplaceCurrentFrameMetadata(
+            std::map<std::string, std::string>(result.attributes.begin(), result.attributes.end()));
     }
     if (track.ReplaceLayersIfDifferent(result.layers)) {
         tracks.a.current_layer.store(0);
@@ -240,7 +242,7 @@ struct DecodeJob {
     bool track_b_key = false;
     bool current = false;  // the clip on screen of its track
     float scale = 1.0f;
-    int32_t bits = 8;      // working bit depth
+    int32_t bits = 8;  // working bit depth
     RequestQueue from = RequestQueue::Now;
 };
 
@@ -331,8 +333,8 @@ void Finish(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks&
     if (IsVerboseLogging()) {
         char scale_text[32];
         std::snprintf(scale_text, sizeof scale_text, "%f", static_cast<double>(scale));
-        WriteVerboseLog("[DecodeThread] Decoded frame: clip=" + frame->id.path + " frame=" +
-                        std::to_string(frame->id.frame) + " layer=" + std::to_string(frame->id.layer) +
+        WriteVerboseLog("[DecodeThread] Decoded frame: clip=" + frame->id.path +
+                        " frame=" + std::to_string(frame->id.frame) + " layer=" + std::to_string(frame->id.layer) +
                         " scale=" + scale_text);
     }
     if (watched) environment.latency->decode_end_seconds.store(SecondsSinceStart());

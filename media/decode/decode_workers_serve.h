@@ -11,7 +11,7 @@ namespace detail {
 
 // What a worker keeps from one request to the next.
 struct DecodeWorkerState {
-    std::vector<uint8_t> scratch;  // the buffer DecodeImage decodes into
+    std::vector<uint8_t> scratch;   // the buffer DecodeImage decodes into
     int64_t request_posted_ms = 0;  // when the request being served was posted; 0 unknown
 };
 

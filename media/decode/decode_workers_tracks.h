@@ -47,4 +47,3 @@ struct DecodeTrackFacts {
 
 // The process's one record.
 DecodeTrackFacts& DecodeTracks();
-

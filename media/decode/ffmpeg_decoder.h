@@ -39,17 +39,17 @@ using AudioSink = std::function<void(const float* samples, int32_t count, int64_
 
 // Outcome codes of the last decode call (`lastReadStatus`).
 inline constexpr int32_t kReadOk = 0;
-inline constexpr int32_t kReadEndOfClip = 1;  // no more frames, or a frame number outside the clip
-inline constexpr int32_t kReadFailed = 2;     // read or resource failure
+inline constexpr int32_t kReadEndOfClip = 1;     // no more frames, or a frame number outside the clip
+inline constexpr int32_t kReadFailed = 2;        // read or resource failure
 inline constexpr int32_t kReadDecodeFailed = 3;  // decode or conversion failure (also of the card)
 
 // Where the last SeekToFrame left the decoder (`seekLanding`). Whatever the
 // landing, the held frame carries the number it really has.
-inline constexpr int32_t kSeekLandedNowhere = -1;   // no seek yet, or it failed
-inline constexpr int32_t kSeekLandedOnTarget = 0;   // the first frame numbered at or after the target
-inline constexpr int32_t kSeekLandedOnKeyframe = 1; // asked to stop at the key frame before the target
-inline constexpr int32_t kSeekLandedShort = 2;      // the safety limit: the last frame decoded, before the target
-inline constexpr int32_t kSeekLandedAtEnd = 3;      // the clip ended before the target: its last frame
+inline constexpr int32_t kSeekLandedNowhere = -1;    // no seek yet, or it failed
+inline constexpr int32_t kSeekLandedOnTarget = 0;    // the first frame numbered at or after the target
+inline constexpr int32_t kSeekLandedOnKeyframe = 1;  // asked to stop at the key frame before the target
+inline constexpr int32_t kSeekLandedShort = 2;       // the safety limit: the last frame decoded, before the target
+inline constexpr int32_t kSeekLandedAtEnd = 3;       // the clip ended before the target: its last frame
 
 // How `frameCount` was found (`frameCountSource`).
 inline constexpr int32_t kCountFromStreamFrames = 1;
@@ -101,8 +101,8 @@ public:
     // A frame outside the clip is an error (status 1), never the nearest frame.
     // When no frame carries the number (a variable frame rate, or a frame lost
     // to damage), the next frame comes with its own number in `frameNumber`.
-    bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                     int32_t& frameNumber, const std::function<bool()>& keepGoing);
+    bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
+                     const std::function<bool()>& keepGoing);
     // Positions the decoder so that the next DecodeNextFrame delivers `frame`,
     // or with `stopAtKeyframe` the key frame at or before it. `stop` (may be
     // empty) is asked between packets; true abandons the seek (false, status 0).
@@ -193,8 +193,8 @@ public:
     GpuDecodeSlotState gpuSlot;
     ProResArming proResArming;  // packet frames for the card's ProRes decoder
     double nominalFrameRate = 24.0;
-    bool noAudio = false;     // set by the owner before Open
-    bool manyThreads = false; // set by the owner before Open (the film threads)
+    bool noAudio = false;      // set by the owner before Open
+    bool manyThreads = false;  // set by the owner before Open (the film threads)
     uint64_t framesDecoded = 0;
     uint64_t framesConverted = 0;
     int64_t startTimestamp;  // NOPTS when unknown
@@ -274,8 +274,8 @@ private:
     bool SeekExactly(int32_t target);
     // Reads on from the current position to the first frame numbered at or
     // after `target`; the frames before it are decoded but not converted.
-    bool ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                       int32_t& frameNumber, const std::function<bool()>& keepGoing);
+    bool ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
+                       const std::function<bool()>& keepGoing);
 
     bool switchingPath_ = false;  // a switch's own seek must not switch again
     int64_t lastPacketDts_;       // the decode timestamp of the last video packet read

@@ -44,9 +44,9 @@ int32_t FFmpegDecoder::ResampleAudio(const AVFrame* audio) {
     const std::size_t needed = static_cast<std::size_t>(capacity) * kChannels;
     if (audioSamples.size() < needed) audioSamples.resize(needed);
     uint8_t* output = reinterpret_cast<uint8_t*>(audioSamples.data());
-    const int produced = swr_convert(resampler, &output, static_cast<int>(capacity),
-                                     audio ? const_cast<const uint8_t**>(audio->extended_data) : nullptr,
-                                     audio ? audio->nb_samples : 0);
+    const int produced =
+        swr_convert(resampler, &output, static_cast<int>(capacity),
+                    audio ? const_cast<const uint8_t**>(audio->extended_data) : nullptr, audio ? audio->nb_samples : 0);
     return std::max(produced, 0);
 }
 
@@ -60,8 +60,7 @@ void FFmpegDecoder::DrainAudio() {
         int64_t position = audioWritePosition;
         int64_t timestamp = audioFrame->best_effort_timestamp;
         if (timestamp == AV_NOPTS_VALUE) timestamp = audioFrame->pts;
-        if (timestamp != AV_NOPTS_VALUE &&
-            (lastAudioTimestamp == AV_NOPTS_VALUE || lastAudioTimestamp < timestamp)) {
+        if (timestamp != AV_NOPTS_VALUE && (lastAudioTimestamp == AV_NOPTS_VALUE || lastAudioTimestamp < timestamp)) {
             const int64_t placed =
                 static_cast<int64_t>((static_cast<double>(timestamp) * timeBase - startSeconds) * kAudioRate);
             if (lastAudioTimestamp == AV_NOPTS_VALUE) {

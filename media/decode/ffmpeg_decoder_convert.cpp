@@ -48,7 +48,8 @@ bool WantsRgbaIntermediate(const AVPixFmtDescriptor* desc) {
 }
 
 // Converts with the frame-based call into `target`, whose planes lie over `bytes`.
-int ConvertIntoWrapped(SwsContext* converter, AVFrame* target, uint8_t* bytes, std::size_t size, const AVFrame* source) {
+int ConvertIntoWrapped(SwsContext* converter, AVFrame* target, uint8_t* bytes, std::size_t size,
+                       const AVFrame* source) {
     target->buf[0] = av_buffer_create(bytes, size, KeepBuffer, nullptr, 0);
     if (!target->buf[0]) return AVERROR(ENOMEM);
     const int result = sws_scale_frame(converter, target, source);
@@ -188,8 +189,8 @@ bool FFmpegDecoder::ScaleFrameViaRgba(const AVFrame* source) {
     }
     if (!rgbaFrame) rgbaFrame = av_frame_alloc();
     if (!rgbaFrame) return false;
-    av_image_fill_arrays(rgbaFrame->data, rgbaFrame->linesize, rgbaPixels.data(), AV_PIX_FMT_RGBA, outWidth,
-                         outHeight, 1);
+    av_image_fill_arrays(rgbaFrame->data, rgbaFrame->linesize, rgbaPixels.data(), AV_PIX_FMT_RGBA, outWidth, outHeight,
+                         1);
     bool done = false;
     if (scalerIsThreaded) {
         rgbaFrame->format = AV_PIX_FMT_RGBA;
@@ -201,8 +202,8 @@ bool FFmpegDecoder::ScaleFrameViaRgba(const AVFrame* source) {
             threadedConversionFailed = true;
             sws_freeContext(scaler);
             scalerIsThreaded = false;
-            scaler = sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
-                                    outWidth, outHeight, AV_PIX_FMT_RGBA, scalerFlags, nullptr, nullptr, nullptr);
+            scaler = sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format), outWidth,
+                                    outHeight, AV_PIX_FMT_RGBA, scalerFlags, nullptr, nullptr, nullptr);
             if (!scaler) {
                 scalerSourceFormat = -1;
                 return false;

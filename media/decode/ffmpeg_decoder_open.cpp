@@ -40,10 +40,8 @@ bool IsHardwareSurfaceFormat(AVPixelFormat format) {
         case AV_PIX_FMT_VDPAU:
         case AV_PIX_FMT_CUDA:
         case AV_PIX_FMT_VIDEOTOOLBOX:
-        case AV_PIX_FMT_D3D11:
-            return true;
-        default:
-            return false;
+        case AV_PIX_FMT_D3D11: return true;
+        default: return false;
     }
 }
 
@@ -350,8 +348,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
     outHeight = ScaledDimension(CodedSide(videoCodec->height), proxyScale);
     hasAlpha = HasAlphaChannel(videoCodec->pix_fmt);
     outputFormat = hasAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
-    const int pictureBytes =
-        av_image_get_buffer_size(static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
+    const int pictureBytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
     if (pictureBytes < 0) {
         Log("Error: invalid frame dimensions (" + std::to_string(outWidth) + "x" + std::to_string(outHeight) + ").");
         Close();
@@ -359,8 +356,8 @@ bool FFmpegDecoder::OpenFFmpeg() {
     }
     CheckAllocationRefusal();
     pixels.resize(static_cast<std::size_t>(pictureBytes) + 256);
-    av_image_fill_arrays(rgbFrame->data, rgbFrame->linesize, pixels.data(),
-                         static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
+    av_image_fill_arrays(rgbFrame->data, rgbFrame->linesize, pixels.data(), static_cast<AVPixelFormat>(outputFormat),
+                         outWidth, outHeight, 1);
 
     ChooseScaledJpegDecode();
 

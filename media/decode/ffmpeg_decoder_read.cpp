@@ -69,7 +69,8 @@ bool FFmpegDecoder::SwitchPathFor(int32_t wanted) {
     if (switchingPath_) return true;
     int32_t target = -1;
     if (gpuSlot.active) {
-        const bool healthy = !gpuSlot.failed && !gpuSlot.softwareFramesOnCard && gpuSlot.wanted && !gpuSlot.outputScaled;
+        const bool healthy =
+            !gpuSlot.failed && !gpuSlot.softwareFramesOnCard && gpuSlot.wanted && !gpuSlot.outputScaled;
         if (healthy) {
             gpuSlot.frameWhileActive = wanted;
             return true;
@@ -86,8 +87,7 @@ bool FFmpegDecoder::SwitchPathFor(int32_t wanted) {
     return switched;
 }
 
-bool FFmpegDecoder::DeliverHeldFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                                     int32_t& frameNumber) {
+bool FFmpegDecoder::DeliverHeldFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber) {
     frameNumber = heldFrameNumber;
     holdingFrame = false;
     if (packetHeld) {
@@ -150,8 +150,7 @@ bool FFmpegDecoder::DirectPathApplies(const AVPacket* source) const {
     return (scaledJpegAllowed || proResOnCard) && source->size > 0 && !(source->flags & AV_PKT_FLAG_DISCARD);
 }
 
-bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                                    int32_t& frameNumber) {
+bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber) {
     lastReadStatus = kReadOk;
     lastError = 0;
     if (r3dOpen || brawOpen || arriOpen) return DecodeCameraRawFrame(out, width, height, frameNumber);
@@ -159,7 +158,9 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
         lastReadStatus = kReadFailed;
         return false;
     }
-    const int32_t wanted = pendingSeekFrame >= 0 ? pendingSeekFrame : holdingFrame ? heldFrameNumber : frameAfterLastRead;
+    const int32_t wanted = pendingSeekFrame >= 0 ? pendingSeekFrame
+                           : holdingFrame        ? heldFrameNumber
+                                                 : frameAfterLastRead;
     if (!SwitchPathFor(wanted)) return false;
     if (pendingSeekFrame >= 0 && !SeekExactly(pendingSeekFrame)) return false;
     if (holdingFrame) return DeliverHeldFrame(out, width, height, frameNumber);
@@ -223,8 +224,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
     }
 }
 
-bool FFmpegDecoder::ReadNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height,
-                                  int32_t& frameNumber) {
+bool FFmpegDecoder::ReadNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber) {
     if (!DecodeNextFrame(out, width, height, frameNumber)) {
         frameAfterLastRead = -1;
         return false;
@@ -256,7 +256,9 @@ bool FFmpegDecoder::ReadFrameAt(int32_t target, std::vector<uint8_t>& out, int32
             keyframe = target > lastIndexedFrame ? -1 : KeyframeAtOrBefore(target);
         }
     }
-    const int32_t current = pendingSeekFrame >= 0 ? pendingSeekFrame : holdingFrame ? heldFrameNumber : frameAfterLastRead;
+    const int32_t current = pendingSeekFrame >= 0 ? pendingSeekFrame
+                            : holdingFrame        ? heldFrameNumber
+                                                  : frameAfterLastRead;
     bool forward = !cameraRaw && current >= 0 && target >= current;
     if (forward) {
         if (intraOnly) {

@@ -37,7 +37,7 @@ enum class SeekOutcome {
     LimitReached,  // the safety limit: the last trustworthy frame is held
     EndReached,    // the clip ended first: its last trustworthy frame is held
     LandedAfter,
-    EndOfClip,     // the clip ended and nothing trustworthy was decoded
+    EndOfClip,  // the clip ended and nothing trustworthy was decoded
     ReadFailed,
     OutOfMemory,
     CardFailed,
@@ -218,8 +218,7 @@ struct DecoderSeek {
                 d.pendingSeekFrame = target;
                 return false;
             case SeekOutcome::Stopped:
-            case SeekOutcome::LandedAfter:
-                return false;
+            case SeekOutcome::LandedAfter: return false;
         }
         return false;
     }
@@ -347,8 +346,7 @@ bool FFmpegDecoder::SeekToFrame(int32_t target, const std::function<bool()>& sto
 
 bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, nullptr, false, 0); }
 
-bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe,
-                               int64_t limit) {
+bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit) {
     frameAfterLastRead = -1;
     seekLanding = kSeekLandedNowhere;
     if (r3dOpen || brawOpen || arriOpen) return SeekCameraRaw(target);

@@ -13,8 +13,8 @@ inline constexpr int32_t kWalkStrides = 2;
 inline constexpr int32_t kWalkFinished = 3;
 
 struct FillWalk {
-    int32_t count = 0;        // frames of the clip when the walk was reset
-    int32_t anchor = 0;       // 0 .. count - 1
+    int32_t count = 0;   // frames of the clip when the walk was reset
+    int32_t anchor = 0;  // 0 .. count - 1
     int32_t phase = kWalkFinished;
     int32_t stride = 0;       // a power of two
     int32_t next_offset = 0;  // next offset from the anchor in the stride walk

@@ -23,8 +23,9 @@ void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
     const bool want = GpuYuvWantsPlanes();
     const uint8_t* bytes = frame.pixels ? frame.pixels->data() : nullptr;
     const uint64_t count = frame.pixels ? GpuYuvBufferSize(bytes, frame.pixels->size()) : 0;
-    const GpuYuvFrameVerdict verdict = EvaluateGpuYuvFrame(chooser, want, decoder.jpegFastPathUsed, bytes, count,
-                                                           frame.width, frame.height, decoder.gpuSlot.lastFrameAsGpuYuv);
+    const GpuYuvFrameVerdict verdict =
+        EvaluateGpuYuvFrame(chooser, want, decoder.jpegFastPathUsed, bytes, count, frame.width, frame.height,
+                            decoder.gpuSlot.lastFrameAsGpuYuv);
     decoder.gpuYuvWanted = chooser.yuv_wanted;
     decoder.gpuYuvToken = chooser.token;
     GpuYuvUpload& upload = TheGpuYuvUpload();

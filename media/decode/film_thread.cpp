@@ -32,7 +32,10 @@ constexpr int32_t kOpenRetryMs = 250;
 namespace filmthread {
 
 FilmThreadCore::FilmThreadCore(FilmThreadShared& shared, const FilmTrackPolicy& policy, MemoryPool* pool)
-    : shared_(shared), track_(shared.Track(policy.track)), policy_(policy), pool_(pool),
+    : shared_(shared),
+      track_(shared.Track(policy.track)),
+      policy_(policy),
+      pool_(pool),
       decoder_(std::make_unique<FFmpegDecoder>()) {
     // Film decoders may take one more card decoder than the others, and their
     // sound goes to the track's ring.
@@ -65,8 +68,8 @@ void FilmThreadCore::SleepMs(int32_t ms) const {
     while (Running()) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= end) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            end - now, std::chrono::milliseconds(kSleepSliceMs)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(kSleepSliceMs)));
     }
 }
 
@@ -113,8 +116,7 @@ void FilmThreadCore::Turn() {
     playing_ = shared_.Playing();
     reverse_ = shared_.reverse.load();
     playhead_ = ClampPlayheadToClip(track_.dynamic_target.load(), FrameCount());
-    audio_through_ring_ =
-        decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
+    audio_through_ring_ = decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
 
     RequestCatchUpSeek();
     if (WaitForFailureRetry()) return;
@@ -173,4 +175,3 @@ std::thread StartFilmThread(FilmThreadShared& shared, int track, MemoryPool* poo
     return StartNamedThread(FilmPolicyOf(track).thread_name,
                             [&shared, track, pool] { RunFilmThread(shared, track, pool); });
 }
-

@@ -16,7 +16,6 @@
 class MemoryPool;
 struct FilmThreadShared;
 
-
 // The body of either thread (0 = A, 1 = B) over a given shared record.
 void RunFilmThread(FilmThreadShared& shared, int track, MemoryPool* pool);
 

@@ -36,8 +36,8 @@ int64_t SteadyNs() {
 void FilmThreadCore::ComputeWindow() {
     const RAMCache* cache = Cache();
     const uint64_t cache_bytes = cache != nullptr ? std::min(cache->Limit(), cache->ShortageCap()) : 0;
-    const DecodeAheadWindow ahead =
-        ComputeDecodeAheadWindow(decoder_->outWidth, decoder_->outHeight, decoder_->hasAlpha, cache_bytes, FrameCount());
+    const DecodeAheadWindow ahead = ComputeDecodeAheadWindow(decoder_->outWidth, decoder_->outHeight,
+                                                             decoder_->hasAlpha, cache_bytes, FrameCount());
     window_ = ahead.window;
     frame_bytes_ = ahead.frame_bytes;
     if (window_ == last_logged_window_) return;
@@ -143,10 +143,9 @@ bool FilmThreadCore::ChooseNextFrame() {
             const int32_t fill_lead = policy_.track == kFilmTrackA ? shared_.intra_fill_lead.load() : 0;
             const int32_t latency =
                 fill_lead > 0 ? fill_lead : LatencyLeadFrames(average_decode_ms_, decoder_->frameRate);
-            const int32_t target = ReadAheadJumpTarget(intra, playing_ && !reverse_,
-                                                   shared_.preferences.preload_all_to_ram.load(), audio_through_ring_,
-                                                   IsFilmFrameInRam(playhead_), next_frame_to_read_, playhead_, latency,
-                                                   FrameCount());
+            const int32_t target = ReadAheadJumpTarget(
+                intra, playing_ && !reverse_, shared_.preferences.preload_all_to_ram.load(), audio_through_ring_,
+                IsFilmFrameInRam(playhead_), next_frame_to_read_, playhead_, latency, FrameCount());
             if (target >= 0) {
                 next_frame_to_read_ = target;
                 seek_first_ = true;
@@ -156,7 +155,8 @@ bool FilmThreadCore::ChooseNextFrame() {
         const int32_t helpers = shared_.intra_fill_helpers.load();
         decoder_->SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(
             static_cast<int32_t>(UsableHardwareThreads()), helpers > 0 ? helpers + 1 : 0));
-        if (CachedFrameSkip(intra, IsFilmFrameInRam(next_frame_to_read_), audio_through_ring_, jumped) == kSkipCachedFrame) {
+        if (CachedFrameSkip(intra, IsFilmFrameInRam(next_frame_to_read_), audio_through_ring_, jumped) ==
+            kSkipCachedFrame) {
             MarkFirstFrameDelivered(KeyOf(next_frame_to_read_));
             ++next_frame_to_read_;
             seek_first_ = true;

@@ -53,7 +53,7 @@ private:
     bool IsFilmFrameInRam(int32_t frame) const;
     FrameID KeyOf(int32_t frame) const { return FrameID(key_path_, frame, 0); }
     uint64_t ShownFrameBytes() const;
-    void Print(const std::string& line) const;  // standard output, when the track narrates
+    void Print(const std::string& line) const;    // standard output, when the track narrates
     void Verbose(const std::string& line) const;  // printed and verbose-logged, when the track narrates
 
     // ---- Opening (film_thread_open.cpp) ----
@@ -83,15 +83,15 @@ private:
 
     // ---- Decoding ahead (film_thread_ahead.cpp) ----
     void ComputeWindow();
-    bool ApplyPauseRules();       // true: the turn ends
-    bool FillPausedLookAhead();   // true: a frame was picked
-    bool ChooseNextFrame();       // true: the turn ends
-    bool PassOverHeldFrames();    // true: the turn ends
-    bool ReadFromDiskCache();     // true: the turn ends
+    bool ApplyPauseRules();      // true: the turn ends
+    bool FillPausedLookAhead();  // true: a frame was picked
+    bool ChooseNextFrame();      // true: the turn ends
+    bool PassOverHeldFrames();   // true: the turn ends
+    bool ReadFromDiskCache();    // true: the turn ends
 
     // ---- Reading and publishing (film_thread_read.cpp) ----
     void ReadDropPublish();
-    bool SeekBeforeReading();     // true: the turn ends
+    bool SeekBeforeReading();  // true: the turn ends
     void PublishDecodedFrame(int32_t width, int32_t height, int64_t start_ns, bool timed);
     void Post(const FrameDataPtr& frame);
 

@@ -15,10 +15,10 @@ class FFmpegDecoder;
 
 // What the preload window says of one movie that is not on screen.
 struct PreloadWindowEntry {
-    bool listed = false;            // a playlist row has the path
-    int32_t frame_budget = -1;      // frames from its start the window wants; -1: no limit given
-    bool user_interacts = false;    // the user scrubs or draws in the viewer
-    bool plays_next = false;        // the row plays next ("next, plays next")
+    bool listed = false;          // a playlist row has the path
+    int32_t frame_budget = -1;    // frames from its start the window wants; -1: no limit given
+    bool user_interacts = false;  // the user scrubs or draws in the viewer
+    bool plays_next = false;      // the row plays next ("next, plays next")
 };
 
 struct FilmThreadHooks {

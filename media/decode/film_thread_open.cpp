@@ -59,9 +59,8 @@ bool FilmThreadCore::OpenClip(float desired) {
     // A path that keeps failing is retried quietly.
     if (path_ != last_failed_path_ || !current_video_.empty()) {
         WriteDebugLog(std::string(policy_.tag) + " target_video changed or proxy scale changed. current_video: '" +
-                      current_video_ + "', target_video: '" + path_ +
-                      "', opened_proxy_scale: " + SixDecimals(opened_proxy_scale_) +
-                      ", desired_scale: " + SixDecimals(desired));
+                      current_video_ + "', target_video: '" + path_ + "', opened_proxy_scale: " +
+                      SixDecimals(opened_proxy_scale_) + ", desired_scale: " + SixDecimals(desired));
     }
     const bool hardware = shared_.preferences.hardware_decode_enabled.load();
     const bool full_open = current_video_.empty() || current_video_ != path_ || opened_hardware_ != hardware;
@@ -127,8 +126,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     ResetDecodeProblemRecord(policy_.track);
 
     RequestSeek(track_.dynamic_target.load());
-    audio_through_ring_ =
-        decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
+    audio_through_ring_ = decoder_->HasAudio() && !(policy_.audio_whole_exception && AudioTakenWhole(current_video_));
     if (policy_.scans_decoded_ahead && !shared_.reverse.load() && !audio_through_ring_) ScanDecodedAhead();
     PublishClipFigures();
     if (!track_.seek_requested.load()) RequestSeek(0);  // the main thread withdrew it
@@ -154,7 +152,8 @@ void FilmThreadCore::ResetOpenClip() {
 
 void FilmThreadCore::PublishClipFigures() {
     track_.audio_ring.SetWriteHead(decoder_->HasAudio() ? 0 : kNoAudioWritePosition);
-    track_.total_frames.store(static_cast<int32_t>(std::clamp<int64_t>(decoder_->frameCount, 0, std::numeric_limits<int32_t>::max())));
+    track_.total_frames.store(
+        static_cast<int32_t>(std::clamp<int64_t>(decoder_->frameCount, 0, std::numeric_limits<int32_t>::max())));
     if (policy_.publishes_clip_identity) {
         track_.frame_rate.store(decoder_->frameRate > 0.0 ? decoder_->frameRate : 24.0);
     }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 struct FilmTrackPolicy {
-    int track = 0;                     // 0 = A, 1 = B
-    const char* thread_name = "";      // "qj-video-a" / "qj-video-b"
-    const char* tag = "";              // "[VideoThread]" / "[VideoThreadB]"
+    int track = 0;                       // 0 = A, 1 = B
+    const char* thread_name = "";        // "qj-video-a" / "qj-video-b"
+    const char* tag = "";                // "[VideoThread]" / "[VideoThreadB]"
     const char* open_failure_line = "";  // the logged line, followed by the path
 
     // Track A prints its steps and logs its seeks; track B is silent but for

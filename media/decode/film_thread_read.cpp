@@ -108,7 +108,8 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
     frame->gl_type = kGlUnsignedByte;
     frame->has_alpha = decoder_->hasAlpha;
     const uint64_t picture_bytes = static_cast<uint64_t>(frame->has_alpha ? 4 : 3) *
-                                   static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+                                   static_cast<uint64_t>(std::max(width, 0)) *
+                                   static_cast<uint64_t>(std::max(height, 0));
     // The decoder's buffer carries spare bytes after the picture.
     frame->byte_size = static_cast<int64_t>(std::min<uint64_t>(scratch_.size(), picture_bytes));
     if (pool_ != nullptr) {

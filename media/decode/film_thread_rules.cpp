@@ -61,7 +61,8 @@ int32_t LatencyLeadFrames(double average_ms, double fps) {
 }
 
 int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
-                        bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count) {
+                            bool playhead_cached, int32_t next, int32_t playhead, int32_t latency,
+                            int64_t frame_count) {
     if (!intra || !playing_forward || !preload_all || audio_through_ring || !playhead_cached || frame_count <= 0) {
         return -1;
     }
@@ -75,7 +76,7 @@ int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool
 }
 
 int32_t FirstHoleBehind(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
-                          int32_t in_point, int32_t count) {
+                        int32_t in_point, int32_t count) {
     if (playhead < 0) return -1;
     const int32_t walk = std::min(std::max(count, 1), kLongestReverseWalk);
     const int32_t lowest = std::max(in_point, 0);

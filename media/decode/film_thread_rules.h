@@ -13,8 +13,8 @@ class RamCacheAccess;
 // limit (or its shortage cap, when lower), at most the clip, at least 60.
 struct DecodeAheadWindow {
     int32_t window = 0;
-    uint64_t frame_bytes = 0;       // (4 with alpha, else 3) x width x height
-    uint64_t max_frames_in_ram = 0; // 30 when a frame has no bytes
+    uint64_t frame_bytes = 0;        // (4 with alpha, else 3) x width x height
+    uint64_t max_frames_in_ram = 0;  // 30 when a frame has no bytes
 };
 DecodeAheadWindow ComputeDecodeAheadWindow(int32_t width, int32_t height, bool alpha, uint64_t cache_bytes,
                                            int64_t frame_count);
@@ -43,7 +43,7 @@ int32_t LatencyLeadFrames(double average_ms, double fps);
 // playhead in RAM: playhead + max(latency, 1) when that lies after `next` and
 // inside the clip; -1 when the jump does not apply.
 int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
-                        bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count);
+                            bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count);
 
 // What an intra-only clip's read does with its next frame: kSkipCachedFrame
 // when RAM already holds it and no audio has to be decoded along (the frame
@@ -58,7 +58,7 @@ int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool
 // every frame looked at is held, or the walk runs out first. With no cache
 // every frame counts as missing.
 int32_t FirstHoleBehind(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
-                          int32_t in_point, int32_t count);
+                        int32_t in_point, int32_t count);
 
 // The cache's used bytes less the slack the main loop publishes: used -
 // min(used, min(0.1 x limit, slack)).

@@ -52,7 +52,8 @@ void FilmThreadCore::RequestCatchUpSeek() {
     if (policy_.keeps_decode_history && decoder_->intraOnly && shared_.preferences.preload_all_to_ram.load()) {
         slack = std::max(kForwardSlack, LatencyLeadFrames(average_decode_ms_, decoder_->frameRate) + 1);
     }
-    if (static_cast<int64_t>(playhead_) + slack < next_frame_to_read_ && !IsFilmFrameInRam(playhead_)) RequestSeek(playhead_);
+    if (static_cast<int64_t>(playhead_) + slack < next_frame_to_read_ && !IsFilmFrameInRam(playhead_))
+        RequestSeek(playhead_);
 }
 
 bool FilmThreadCore::WaitForFailureRetry() {
@@ -120,8 +121,8 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
         if (held && decoder_->seekLanding == kSeekLandedAtEnd && decoder_->heldFrameNumber < frame) {
             // The clip ends before the frame its header promised: it is as
             // long as the frames it holds, and its last frame is the one held.
-            const DecodeFailureOutcome outcome = ReportFilmReadFailure(
-                policy_.track, *decoder_, failure_, decoder_->heldFrameNumber + 1, current_video_);
+            const DecodeFailureOutcome outcome = ReportFilmReadFailure(policy_.track, *decoder_, failure_,
+                                                                       decoder_->heldFrameNumber + 1, current_video_);
             if (outcome.length_changed) {
                 decoder_->frameCount = outcome.frame_count;
                 track_.total_frames.store(outcome.frame_count);

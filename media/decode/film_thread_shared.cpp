@@ -10,9 +10,7 @@ FilmTrackShared::FilmTrackShared() { audio_ring.SetWriteHead(kNoAudioWritePositi
 FilmThreadShared::FilmThreadShared()
     : movies(&TrackMovies()), frames_ready(&FramesReady()), run_flag(&RunningFlag()), clip_records(&ClipRecords()) {}
 
-std::string FilmThreadShared::TargetVideo(int track) const {
-    return movies->MoviePath(track == kFilmTrackB ? 1 : 0);
-}
+std::string FilmThreadShared::TargetVideo(int track) const { return movies->MoviePath(track == kFilmTrackB ? 1 : 0); }
 
 bool FilmThreadShared::ShowsMovie(int track) const {
     return (track == kFilmTrackB ? movies->movie_b : movies->movie_a).load();

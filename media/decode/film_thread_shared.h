@@ -67,9 +67,9 @@ struct FilmTrackShared {
     std::atomic<int32_t> source_width{0};
     std::atomic<int32_t> source_height{0};
     std::atomic<bool> has_alpha{false};
-    std::atomic<bool> deep_pixels{false};      // more than 8 bits per component
-    std::atomic<uint64_t> frames_decoded{0};   // successful reads, for the playback report
-    std::atomic<bool> clip_ready{false};       // the clip record is stored; the row loader clears it
+    std::atomic<bool> deep_pixels{false};     // more than 8 bits per component
+    std::atomic<uint64_t> frames_decoded{0};  // successful reads, for the playback report
+    std::atomic<bool> clip_ready{false};      // the clip record is stored; the row loader clears it
 
     // The input and display space the thread chose for the live grade of the
     // track. The main loop copies them into the track's GradingParams when
@@ -81,10 +81,10 @@ struct FilmTrackShared {
     // ---- Track A only ----
     std::mutex metadata_mutex;
     std::map<std::string, std::string> metadata;  // copy of the decoder's metadata
-    std::atomic<uint64_t> clip_key_hash{0};        // FNV-1a 64 of the clip's key path
-    std::atomic<int32_t> intra_state{0};           // -1 opening, 1 intra-only FFmpeg movie, 0 otherwise
-    std::atomic<int32_t> intra_fill_figure{0};     // reset on a full reopen
-    std::atomic<bool> input_space_notice{false};   // the thread chose an input space; main clears it
+    std::atomic<uint64_t> clip_key_hash{0};       // FNV-1a 64 of the clip's key path
+    std::atomic<int32_t> intra_state{0};          // -1 opening, 1 intra-only FFmpeg movie, 0 otherwise
+    std::atomic<int32_t> intra_fill_figure{0};    // reset on a full reopen
+    std::atomic<bool> input_space_notice{false};  // the thread chose an input space; main clears it
 
     // ---- Track B only ----
     std::atomic<uint64_t> codec_frames{0};  // growth of the decoder's codec frame count
@@ -125,8 +125,8 @@ struct FilmThreadShared {
     std::array<FilmTrackShared, 2> tracks;
     FilmTrackShared& Track(int track) { return tracks[track == kFilmTrackB ? 1 : 0]; }
 
-    std::atomic<bool> reverse{false};    // playback runs backwards
-    std::atomic<int32_t> in_point{0};    // track A's in point: reverse decoding goes no lower
+    std::atomic<bool> reverse{false};  // playback runs backwards
+    std::atomic<int32_t> in_point{0};  // track A's in point: reverse decoding goes no lower
     // Whether the range on screen will be played again: the fill ahead of the
     // playhead wraps to the range's start only then (set by the main loop).
     std::atomic<bool> range_repeats{false};

@@ -65,9 +65,7 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
     return true;
 }
 
-float GuardedFrameAsks::DecodeScaleOf(const std::string& path) {
-    return ProxyScaleFor(path, false, false);
-}
+float GuardedFrameAsks::DecodeScaleOf(const std::string& path) { return ProxyScaleFor(path, false, false); }
 
 uint64_t GuardedFrameAsks::InFlightCount(bool trackB) {
     const FrameRequestQueues& queues = context_.queues != nullptr ? *context_.queues : FrameRequests();

@@ -66,8 +66,8 @@ public:
 };
 
 // The asks through RequestFrame over `context`, which must outlive it; the
-// scale is ProxyScaleFor's (measured in the background); the in-flight sets are the context's queues', else the process's, and the
-// queues drained the process's.
+// scale is ProxyScaleFor's (measured in the background); the in-flight sets are the context's queues', else the
+// process's, and the queues drained the process's.
 class GuardedFrameAsks : public FrameAsks {
 public:
     explicit GuardedFrameAsks(const FrameRequestContext& context) : context_(context) {}

@@ -68,8 +68,8 @@ FilmDescription DescribeGpuStream(const AVCodecParameters& parameters, float pro
     return d;
 }
 
-AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
-                                    const std::string& path, float proxyScale, bool manyThreads, int& deviceType) {
+AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters, const std::string& path,
+                              float proxyScale, bool manyThreads, int& deviceType) {
     Engine& engine = TheEngine();
     const bool idle = !state.wanted && !state.active && !state.slot;
     if (idle && !Engine::UserSwitchOn()) return nullptr;
@@ -125,8 +125,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
     Engine& engine = TheEngine();
     if (!state.active) {
         // Towards the card: only when it would take the clip as it is now.
-        const bool stillReduced =
-            decoder.outWidth != decoder.sourceWidth || decoder.outHeight != decoder.sourceHeight;
+        const bool stillReduced = decoder.outWidth != decoder.sourceWidth || decoder.outHeight != decoder.sourceHeight;
         if (state.verdict == kVerdictReduced && stillReduced) return true;
         bool refused = !engine.IsLive() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
         if (!refused && state.descriptionValid) {
@@ -193,17 +192,17 @@ namespace {
 
 const char* RefusalReason(uint8_t code) {
     switch (code) {
-    case 1: return "a codec this graphics card's decoder does not take";
-    case 2: return "a pixel format the GPU path does not take";
-    case 3: return "a 4:2:2 or 4:4:4 MJPEG: the card's JPEG decoder would halve its color detail";
-    case 4: return "a chroma subsampling this graphics card's decoder does not take";
-    case 5: return "a bit depth this graphics card's decoder does not take";
-    case 6: return "larger than this graphics card's decoder takes";
-    case 7: return "a subsampled picture of odd size";
-    case 8: return "a reduced picture (proxy tier): the processor decodes and reduces it";
-    case 9: return "this graphics card's decoder does not take this film (its own answer)";
-    case 10: return "the graphics card refused a film of this kind and size before";
-    default: return "";
+        case 1: return "a codec this graphics card's decoder does not take";
+        case 2: return "a pixel format the GPU path does not take";
+        case 3: return "a 4:2:2 or 4:4:4 MJPEG: the card's JPEG decoder would halve its color detail";
+        case 4: return "a chroma subsampling this graphics card's decoder does not take";
+        case 5: return "a bit depth this graphics card's decoder does not take";
+        case 6: return "larger than this graphics card's decoder takes";
+        case 7: return "a subsampled picture of odd size";
+        case 8: return "a reduced picture (proxy tier): the processor decodes and reduces it";
+        case 9: return "this graphics card's decoder does not take this film (its own answer)";
+        case 10: return "the graphics card refused a film of this kind and size before";
+        default: return "";
     }
 }
 

@@ -15,9 +15,9 @@ struct AVFrame;
 class FFmpegDecoder;
 
 struct GpuDecodeSlotState {
-    bool wanted = false;   // the engine is enabled; refreshed by the video threads every frame
-    bool active = false;   // this decoder holds a slot and decodes on the card
-    bool settled = false;  // the GPU question was settled for the current opening
+    bool wanted = false;     // the engine is enabled; refreshed by the video threads every frame
+    bool active = false;     // this decoder holds a slot and decodes on the card
+    bool settled = false;    // the GPU question was settled for the current opening
     bool trackFilm = false;  // a track's own film decoder: its route records win over fills' and thumbnails'
     uint8_t engineKind = gpu_decode::kEngineNone;
     bool fullRangeYuv = false;
@@ -49,8 +49,8 @@ FilmDescription DescribeGpuStream(const AVCodecParameters& parameters, float pro
 // caller owns it) when the engine grants this stream a slot; `deviceType` then
 // becomes FFmpeg's type for the engine's interface. Null keeps the decoder on
 // the processor.
-AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
-                                    const std::string& path, float proxyScale, bool manyThreads, int& deviceType);
+AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters, const std::string& path,
+                              float proxyScale, bool manyThreads, int& deviceType);
 
 // Re-opens the decoder's clip in place on the card or the processor and seeks
 // to `frame` when it is 0 or more. A refusal keeps decoding on the processor

@@ -1,6 +1,5 @@
 #include "media/decode/gpu_yuv_layout.h"
 
-
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -19,7 +18,9 @@ bool SampleSizeMatchesDepth(const YuvDescription& d) {
     return d.bitDepth <= 8 ? d.bytesPerSample == 1 : d.bytesPerSample == 2;
 }
 
-bool IsAllowedSubsampling(int32_t x, int32_t y) { return (x == 0 && y == 0) || (x == 1 && y == 0) || (x == 1 && y == 1); }
+bool IsAllowedSubsampling(int32_t x, int32_t y) {
+    return (x == 0 && y == 0) || (x == 1 && y == 0) || (x == 1 && y == 1);
+}
 
 }  // namespace
 
@@ -39,8 +40,8 @@ YuvDescription DescribeYuvLayout(int format, int32_t sourceWidth, int32_t source
     d.bigEndian = (desc->flags & AV_PIX_FMT_FLAG_BE) != 0;
     d.planeLayout = desc->nb_components >= 3 ? CountPlanes(*desc) : 0;
     if (d.planeLayout == 2) {
-        d.standardChromaOrder = desc->comp[1].plane == 1 && desc->comp[2].plane == 1 &&
-                                desc->comp[1].offset < desc->comp[2].offset;
+        d.standardChromaOrder =
+            desc->comp[1].plane == 1 && desc->comp[2].plane == 1 && desc->comp[1].offset < desc->comp[2].offset;
     }
     d.chromaShiftX = desc->log2_chroma_w;
     d.chromaShiftY = desc->log2_chroma_h;
@@ -105,9 +106,7 @@ bool IsFullRangeYuvFormat(int format) {
         case AV_PIX_FMT_YUVJ422P:
         case AV_PIX_FMT_YUVJ444P:
         case AV_PIX_FMT_YUVJ440P:
-        case AV_PIX_FMT_YUVJ411P:
-            return true;
-        default:
-            return false;
+        case AV_PIX_FMT_YUVJ411P: return true;
+        default: return false;
     }
 }

@@ -25,7 +25,7 @@ struct YuvDescription {
     bool isYuv = false;
     bool hasAlpha = false;
     bool bigEndian = false;
-    int32_t planeLayout = 0;  // 3 = three planes; 2 = luma and one interleaved chroma plane
+    int32_t planeLayout = 0;           // 3 = three planes; 2 = luma and one interleaved chroma plane
     bool standardChromaOrder = false;  // layout 2: U before V
     int32_t chromaShiftX = 0;
     int32_t chromaShiftY = 0;

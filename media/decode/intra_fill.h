@@ -127,13 +127,14 @@ struct ViewerTrackFlags {
     bool on_screen = false;
 };
 ViewerTrackFlags FilmScreenState(const std::string& path_a, const std::string& path_b, const std::string& path,
-                                  bool b_shown);
+                                 bool b_shown);
 
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 
 // "[IntraFill] decoder I/W started for NAME: the fill started" and the other events (0..6).
-std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
+std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started,
+                               int32_t event);
 
 // The process's one camera-raw decode turn for fills: false while another
 // fill holds it. Given back after each frame.

@@ -162,7 +162,7 @@ int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
 }
 
 ViewerTrackFlags FilmScreenState(const std::string& path_a, const std::string& path_b, const std::string& path,
-                                  bool b_shown) {
+                                 bool b_shown) {
     ViewerTrackFlags flags;
     flags.is_a = path_a == path;
     flags.is_b = path_b == path;
@@ -175,10 +175,14 @@ int32_t IntraFillWorkerBudget(int32_t hardware_threads) {
     return hardware_threads < 3 ? 1 : std::min(8, hardware_threads - 2);
 }
 
-std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event) {
-    static const char* const kEvents[] = {"the fill started",          "the film is on screen",
-                                          "the film left the screen",  "the fill ended",
-                                          "the new tier could not be opened", "the film is in RAM",
+std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started,
+                               int32_t event) {
+    static const char* const kEvents[] = {"the fill started",
+                                          "the film is on screen",
+                                          "the film left the screen",
+                                          "the fill ended",
+                                          "the new tier could not be opened",
+                                          "the film is in RAM",
                                           "the RAM soft limit is reached"};
     const char* text = event >= 0 && event < 7 ? kEvents[event] : "?";
     return "[IntraFill] decoder " + std::to_string(worker + 1) + "/" + std::to_string(workers) +

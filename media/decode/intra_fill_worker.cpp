@@ -113,12 +113,12 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
-    bool is_a_ = true;                   // the clip is track A's
-    bool b_only_ = false;                // the clip is B's and not A's
+    bool is_a_ = true;     // the clip is track A's
+    bool b_only_ = false;  // the clip is B's and not A's
     bool on_screen_ = true;
-    bool decoded_ = false;               // the last pass decoded a frame
-    int64_t first_on_screen_ms_ = -1;    // when the clip last came on screen (leader)
-    int32_t budget_ = -1;                // frames from the start the preload window wants (off screen)
+    bool decoded_ = false;             // the last pass decoded a frame
+    int64_t first_on_screen_ms_ = -1;  // when the clip last came on screen (leader)
+    int32_t budget_ = -1;              // frames from the start the preload window wants (off screen)
     mutable bool published_lead_ = false;
     bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
@@ -180,7 +180,7 @@ int32_t FillWorker::Pass() {
     RAMCache* cache = film.ram_cache.load();
     if (cache == nullptr) return kEnded;
     const ViewerTrackFlags match = FilmScreenState(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
-                                                    fill_.path, film.track_b_on_screen.load());
+                                                   fill_.path, film.track_b_on_screen.load());
     is_a_ = match.is_a;
     b_only_ = match.b_only;
     on_screen_ = match.on_screen;
@@ -236,8 +236,8 @@ int32_t FillWorker::Pass() {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
             WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill at " +
-                          std::to_string(cache->CachedFrameList(fill_.path, 0).size()) + "/" +
-                          std::to_string(count_) + " frames (the film does not fit at this tier)");
+                          std::to_string(cache->CachedFrameList(fill_.path, 0).size()) + "/" + std::to_string(count_) +
+                          " frames (the film does not fit at this tier)");
         soft_limit_logged_ = true;
         scratch_ = {};
         SetState(fill_, index_, FillStateText(kFillWaitingRamLimit, 0));
@@ -379,11 +379,13 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
     const FrameSettled settled = SettledIn(cache, true);
     // A clip shown on B alone fills around B's frame, coarse to fine.
-    if (b_only_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
+    if (b_only_)
+        return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (is_a_ && film.Playing() && !camera_raw_) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(),
-                                                     StartOffset(PublishedLead()), 0, film.in_point.load(), -1, settled);
+        const int32_t ahead =
+            NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(),
+                                   StartOffset(PublishedLead()), 0, film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
     const int32_t picked = NextFrameCoarseToFine(count_, 0, settled);
@@ -437,8 +439,8 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
     // The row that plays next may fill while the clip on screen plays.
     const bool may_fill_playing = entry.plays_next && film.Playing();
     if (switching || (!may_fill_playing && film.Playing())) {
-        SetState(fill_, index_, switching ? "waiting: a clip switch is in flight"
-                                          : "waiting: viewer is playing/scrubbing/seeking");
+        SetState(fill_, index_,
+                 switching ? "waiting: a clip switch is in flight" : "waiting: viewer is playing/scrubbing/seeking");
         return 250;
     }
     if (!TryTakeOpenSlot(slot)) {
@@ -469,8 +471,7 @@ void FillWorker::NoteLatency(int64_t claimed_ms, bool stored) {
     fill_.decode_average_ms.store(average == 0 ? took : (took + 3 * average) / 4);
     if (!stored) return;
     std::lock_guard lock(fill_.mutex);
-    if (fill_.latency_ms.size() < kLatencySamples)
-        fill_.latency_ms.push_back(took);
+    if (fill_.latency_ms.size() < kLatencySamples) fill_.latency_ms.push_back(took);
     else
         fill_.latency_ms[fill_.latency_next] = took;
     fill_.latency_next = (fill_.latency_next + 1) % kLatencySamples;
@@ -496,9 +497,7 @@ int32_t FillWorker::PublishedLead() const {
     return lead;
 }
 
-int32_t FillWorker::StartOffset(int32_t lead) {
-    return FilmThreads().clock_waits_for_cache.load() ? 0 : lead;
-}
+int32_t FillWorker::StartOffset(int32_t lead) { return FilmThreads().clock_waits_for_cache.load() ? 0 : lead; }
 
 bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {
     const auto stop = [this] { return !KeepRunning(fill_); };
@@ -544,7 +543,8 @@ namespace {
 void FillWorker::StartIntraFillHelpers() {
     if (fill_.workers < 2 || fill_.helpers_running.load() > 0) return;
     const auto now = std::chrono::steady_clock::now();
-    if (fill_.helpers_started != std::chrono::steady_clock::time_point{} && now - fill_.helpers_started < kHelperRestart)
+    if (fill_.helpers_started != std::chrono::steady_clock::time_point{} &&
+        now - fill_.helpers_started < kHelperRestart)
         return;
     fill_.JoinExtraWorkers();
     fill_.helpers_started = now;

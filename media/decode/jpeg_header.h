@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct JpegHeaderInfo {
-    bool valid = false;  // a frame header and then a scan header were found
+    bool valid = false;        // a frame header and then a scan header were found
     int32_t frameMarker = -1;  // the SOF marker byte
     int32_t frameHeaderCount = 0;
     int32_t precision = 0;

@@ -67,9 +67,8 @@ bool JpegRowDecoder::Init() {
     return true;
 }
 
-bool JpegRowDecoder::DecodeInto(const uint8_t* data, std::size_t size, int32_t width, int32_t height,
-                                int32_t scaleNum, int32_t outWidth, int32_t outHeight, uint8_t* dst,
-                                std::size_t dstLen) {
+bool JpegRowDecoder::DecodeInto(const uint8_t* data, std::size_t size, int32_t width, int32_t height, int32_t scaleNum,
+                                int32_t outWidth, int32_t outHeight, uint8_t* dst, std::size_t dstLen) {
     if (!data || size == 0 || !dst) return false;
     if (width <= 0 || height <= 0 || outWidth <= 0 || outHeight <= 0 || !IsSupportedScale(scaleNum)) return false;
     const std::size_t rowBytes = static_cast<std::size_t>(outWidth) * 3;
@@ -81,8 +80,8 @@ bool JpegRowDecoder::DecodeInto(const uint8_t* data, std::size_t size, int32_t w
     return DecodeRows(data, size, width, height, scaleNum, outWidth, outHeight);
 }
 
-bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t width, int32_t height,
-                                int32_t scaleNum, int32_t outWidth, int32_t outHeight) {
+bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t width, int32_t height, int32_t scaleNum,
+                                int32_t outWidth, int32_t outHeight) {
     State& s = *state_;
     if (!s.created || s.rows.size() != static_cast<std::size_t>(outHeight)) return false;
     jpeg_decompress_struct* info = &s.info;
@@ -131,10 +130,7 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
     return true;
 }
 
-void JpegRowDecoder::CountRefusedPicture() {
-    ++ProcessCounts().refused;
-}
+void JpegRowDecoder::CountRefusedPicture() { ++ProcessCounts().refused; }
 
 uint64_t JpegFastPathPicturesDecoded() { return ProcessCounts().decoded.load(std::memory_order_relaxed); }
 uint64_t JpegFastPathPicturesRefused() { return ProcessCounts().refused.load(std::memory_order_relaxed); }
-

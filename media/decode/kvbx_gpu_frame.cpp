@@ -32,7 +32,8 @@ bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bo
     KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     if (!FitsCard(job, decoder)) return false;
     auto blob = std::make_shared<std::vector<uint8_t>>();
-    const uint64_t size = WriteKvorGpuBlob(job, file, static_cast<uint32_t>(std::max(layer, 0)), loadAlpha, scale, *blob);
+    const uint64_t size =
+        WriteKvorGpuBlob(job, file, static_cast<uint32_t>(std::max(layer, 0)), loadAlpha, scale, *blob);
     const bool reduced = scale > 0.0f && scale < 1.0f;
     frame.kind = kFrameKindGpuOwnFormat;
     frame.gl_type = kGlHalfFloat;

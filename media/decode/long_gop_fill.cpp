@@ -171,7 +171,8 @@ private:
     }
 
     bool SeekTo(int32_t frame) {
-        if (!decoder_.SeekToFrame(frame, [this] { return !voice_.keep_running(); }, false)) {
+        if (!decoder_.SeekToFrame(
+                frame, [this] { return !voice_.keep_running(); }, false)) {
             position_ = -1;
             return false;
         }
@@ -212,8 +213,7 @@ private:
         const FrameID key = Key(number);
         if (cache.HasFrameAtScale(key, scale_) || Queued(number)) return true;
         FrameDataPtr made = VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_);
-        made->decode_ms =
-            std::chrono::duration<float, std::milli>(Clock::now() - begun).count();
+        made->decode_ms = std::chrono::duration<float, std::milli>(Clock::now() - begun).count();
         RouteDecodedFrame(*made, decoder_);
         queued_[number] = Clock::now();
         FramesReady().Push(std::move(made));

@@ -22,20 +22,20 @@ inline constexpr int32_t kLongGopMissesBeforeEnd = 25;
 
 // What one pass sees, gathered before it decides.
 struct LongGopPassFacts {
-    bool running = true;          // the program's run flag (and the fill's own stop)
-    bool listed = true;           // a playlist row holds the path
-    ViewerTrackFlags screen;      // where the tracks show the clip
-    bool in_plan = false;         // the preload plan has an entry for it
-    PreloadWindowEntry entry;     // that entry
+    bool running = true;       // the program's run flag (and the fill's own stop)
+    bool listed = true;        // a playlist row holds the path
+    ViewerTrackFlags screen;   // where the tracks show the clip
+    bool in_plan = false;      // the preload plan has an entry for it
+    PreloadWindowEntry entry;  // that entry
     bool playing = false;
-    bool switching = false;       // a clip switch or seek is in flight on a track
-    bool preload_on = true;       // "preload_all_to_ram"
+    bool switching = false;  // a clip switch or seek is in flight on a track
+    bool preload_on = true;  // "preload_all_to_ram"
     bool has_cache = true;
     bool below_soft_limit = true;
-    int32_t target = 0;           // frames from the start the fill holds
-    int32_t first_missing = -1;   // the first of those not in RAM at the fill's scale; -1 none
-    bool reserved_over_budget = false;  // the cache refused that frame against the playback
-    bool others_waiting = false;  // other fills wait for a worker: a fill with nothing to do ends
+    int32_t target = 0;                   // frames from the start the fill holds
+    int32_t first_missing = -1;           // the first of those not in RAM at the fill's scale; -1 none
+    bool reserved_over_budget = false;    // the cache refused that frame against the playback
+    bool others_waiting = false;          // other fills wait for a worker: a fill with nothing to do ends
     bool on_screen_fill_waiting = false;  // the fill of a clip on screen waits: a waiting fill ends
 };
 
@@ -43,7 +43,7 @@ struct LongGopPassFacts {
 struct LongGopPassStep {
     enum Kind { kEnd, kWait, kFill };
     Kind kind = kWait;
-    std::string status;        // empty: the status stays as it is
+    std::string status;  // empty: the status stays as it is
     int32_t wait_ms = 0;
     bool close_decoder = false;  // the fill stops filling, so its decoder is let go
     int32_t frame = -1;          // kFill: the frame to decode first
@@ -59,8 +59,8 @@ LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses
 struct LongGopFillVoice {
     std::function<bool()> keep_running;
     std::function<void(const std::string&)> set_state;
-    std::function<void(int32_t ms)> pause;  // ends early when the fill stops
-    std::function<bool()> others_waiting;   // unset: none
+    std::function<void(int32_t ms)> pause;         // ends early when the fill stops
+    std::function<bool()> others_waiting;          // unset: none
     std::function<bool()> on_screen_fill_waiting;  // unset: none
 };
 

@@ -30,15 +30,15 @@ float VideoFillScaleOf(const std::string& path) {
 void CountVideoFillFrame() { FilledSinceStart().fetch_add(1); }
 
 FrameDataPtr VideoFillFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, int32_t width, int32_t height,
-                         bool alpha, float scale, uint64_t stamp) {
+                              bool alpha, float scale, uint64_t stamp) {
     FrameDataPtr frame = MakeFrameData();
     frame->id = key;
     frame->width = width;
     frame->height = height;
     frame->gl_type = kGlUnsignedByte;
     frame->has_alpha = alpha;
-    const uint64_t picture = static_cast<uint64_t>(alpha ? 4 : 3) * static_cast<uint64_t>(width) *
-                             static_cast<uint64_t>(height);
+    const uint64_t picture =
+        static_cast<uint64_t>(alpha ? 4 : 3) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     frame->byte_size = static_cast<int64_t>(std::min<uint64_t>(bytes.size(), picture));
     frame->pixels = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
     bytes.clear();

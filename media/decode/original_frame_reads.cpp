@@ -205,7 +205,8 @@ void OriginalFrameWorker() {
     JobHandOver& jobs = Jobs();
     std::unique_lock lock(jobs.mutex);
     for (;;) {
-        jobs.wake.wait(lock, [&] { return jobs.stop_now || jobs.stop_when_idle || jobs.pending || jobs.close_decoder; });
+        jobs.wake.wait(lock,
+                       [&] { return jobs.stop_now || jobs.stop_when_idle || jobs.pending || jobs.close_decoder; });
         if (jobs.close_decoder) {
             jobs.close_decoder = false;
             lock.unlock();

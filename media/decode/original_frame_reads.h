@@ -18,9 +18,9 @@ struct OriginalFrameJob {
     uint64_t sequence = 0;  // the request it answers
     std::string path;
     bool isMovie = false;
-    int32_t frame = 0;      // movie frame number; for pictures the frame the path names
-    int32_t layer = 0;      // picture layer index
-    int32_t bitDepth = 8;   // 8, 16 or 32 (pictures)
+    int32_t frame = 0;     // movie frame number; for pictures the frame the path names
+    int32_t layer = 0;     // picture layer index
+    int32_t bitDepth = 8;  // 8, 16 or 32 (pictures)
     bool withAlpha = false;
 };
 
@@ -71,7 +71,7 @@ struct OriginalFrameAnswer {
     bool active = false;  // a request is open
     bool done = false;    // its picture arrived
     uint64_t sequence = 0;
-    FrameDataPtr frame;   // the published picture (null until done)
+    FrameDataPtr frame;  // the published picture (null until done)
     int64_t bytes = 0;
 };
 

@@ -68,9 +68,9 @@ public:
     explicit RedSdkUse(RedSdkSharedState& state) : state_(state) { ++state_.useCount; }
     ~RedSdkUse() {
         --state_.useCount;
-        state_.lastUseMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
+        state_.lastUseMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
     }
     RedSdkUse(const RedSdkUse&) = delete;
     RedSdkUse& operator=(const RedSdkUse&) = delete;
@@ -148,9 +148,8 @@ int R3dModeShift(uint32_t mode) {
 bool R3dAsyncDecode::Wait(int64_t limitMs) {
     if (!pending) return true;
     std::unique_lock lock(shared->mutex);
-    const bool done = shared->condition.wait_for(lock, std::chrono::milliseconds(limitMs), [this] {
-        return shared->done;
-    });
+    const bool done =
+        shared->condition.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return shared->done; });
     lock.unlock();
     pending = false;
     if (done) return true;
@@ -197,9 +196,8 @@ bool R3dDecoderBackend::Open(const std::string& path, float proxyScale, bool har
             const DisplayIdentity display = process_.display ? process_.display() : DisplayIdentity{};
             const OpenClListing listing = process_.listOpenCl();
             process_.gpu.ready =
-                process_.gpu.SetUp(*process_.sdk, listing, display, process_.deviceVariable, process_.cacheFolder)
-                    ? 1
-                    : 0;
+                process_.gpu.SetUp(*process_.sdk, listing, display, process_.deviceVariable, process_.cacheFolder) ? 1
+                                                                                                                   : 0;
         });
     }
     std::unique_ptr<R3dSdkClip> clip = process_.sdk->OpenClip(path);
@@ -256,8 +254,7 @@ void R3dDecoderBackend::TellOfSlowCpuPlayback() {
     WriteDebugLog(R3dCpuDecodeNotice(width_, height_, decodeMode_ == kR3dModeFullPremium, hardwareDecode_, reason));
 }
 
-bool R3dDecoderBackend::DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width,
-                                         int32_t& height) {
+bool R3dDecoderBackend::DecodeFrameOnCpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     const int shift = R3dModeShift(decodeMode_);
     const uint64_t outW = width_ >> shift, outH = height_ >> shift;
     uint64_t bytes = 0;
@@ -293,23 +290,22 @@ bool R3dDecoderBackend::StartGpuDecompress(R3dAsyncDecode& slot, int64_t frame) 
     if (shared->buffer.size() < size + 16 &&
         !ResizeCameraRawBuffer(shared->buffer, size + 16, "[R3D GPU]", static_cast<int32_t>(frame), path_))
         return false;
-    slot.data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(shared->buffer.data()) + 15) &
-                                           ~uintptr_t{15});
+    slot.data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(shared->buffer.data()) + 15) & ~uintptr_t{15});
     slot.dataSize = size;
     {
         std::lock_guard state(shared->mutex);
         shared->done = false;
         shared->status = 8;
     }
-    const int submitted = process_.sdk->SubmitGpuDecompress(
-        *clip_, static_cast<uint64_t>(frame), decodeMode_, slot.data, size, [shared](int status) {
-            {
-                std::lock_guard state(shared->mutex);
-                shared->done = true;
-                shared->status = status;
-            }
-            shared->condition.notify_all();
-        });
+    const int submitted = process_.sdk->SubmitGpuDecompress(*clip_, static_cast<uint64_t>(frame), decodeMode_,
+                                                            slot.data, size, [shared](int status) {
+                                                                {
+                                                                    std::lock_guard state(shared->mutex);
+                                                                    shared->done = true;
+                                                                    shared->status = status;
+                                                                }
+                                                                shared->condition.notify_all();
+                                                            });
     if (submitted != 0) {
         ReportR3dGpuFailure(context, "AsyncDecoder::DecodeForGpuSdk", submitted);
         return false;
@@ -321,8 +317,7 @@ bool R3dDecoderBackend::StartGpuDecompress(R3dAsyncDecode& slot, int64_t frame) 
     return true;
 }
 
-bool R3dDecoderBackend::DecodeFrameOnGpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width,
-                                         int32_t& height) {
+bool R3dDecoderBackend::DecodeFrameOnGpu(int32_t index, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) {
     int chosen = -1;
     for (int i = 0; i < 2 && chosen < 0; ++i) {
         const R3dAsyncDecode& slot = slots_[i];

@@ -173,7 +173,8 @@ bool R3dGpuContext::SetUp(R3dSdk& sdk, const OpenClListing& listing, const Displ
     std::string problem;
     const std::string kernels = R3dKernelFolder(cacheFolder, problem);
     if (kernels.empty())
-        WriteDebugLog("[R3D GPU] kernel cache folder could not be made (" + problem + "): kernels recompile every launch");
+        WriteDebugLog("[R3D GPU] kernel cache folder could not be made (" + problem +
+                      "): kernels recompile every launch");
 
     std::string refusals;
     for (const std::size_t index : choice.order) {

@@ -85,4 +85,3 @@ struct R3dGpuContext {
 // Records a failed GPU step in `lastFailure`; each step is logged at most
 // three times per process.
 void ReportR3dGpuFailure(R3dGpuContext& context, const std::string& step, int64_t code);
-

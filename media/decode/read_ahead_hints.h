@@ -24,13 +24,12 @@ struct ReadAheadSpan {
 // The next files to hand to the kernel for `frame` of a `count`-frame clip:
 // the lookahead frames past it in play order, once, and topped up when fewer
 // than half of them are left. An empty span when nothing is due. Pure.
-ReadAheadSpan NextReadAheadSpan(ReadAheadSpan& advised, int64_t frame, int32_t look_ahead, bool reverse,
-                                int64_t count);
+ReadAheadSpan NextReadAheadSpan(ReadAheadSpan& advised, int64_t frame, int32_t look_ahead, bool reverse, int64_t count);
 
 struct ReadAheadTrack {
     std::atomic<int32_t> code{kReadAheadNone};
     std::atomic<int32_t> argument{0};
-    std::mutex mutex;     // guards `advised`
+    std::mutex mutex;  // guards `advised`
     ReadAheadSpan advised;
 };
 

@@ -38,8 +38,8 @@ OffsetMemo& ShownClipOffsetMemo() {
 
 int32_t WorkOutOffset() {
     const int64_t difference = static_cast<int64_t>(CurrentFirstFrameNumber()) - TrackBFirstFrameNumber();
-    return static_cast<int32_t>(std::clamp<int64_t>(difference, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(difference, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ double RetryDelayOf(int32_t attempts) {
 }  // namespace
 
 FilmReadDecision DecideFilmReadFailure(FilmReadFailureState& state, bool end_of_stream, bool confirm_more,
-                                              int32_t frame, int32_t announced, double now) {
+                                       int32_t frame, int32_t announced, double now) {
     if (state.attempts > 0 && state.frame != frame) state = FilmReadFailureState();
     state.frame = frame;
     const int32_t attempts = ++state.attempts;

@@ -34,4 +34,4 @@ inline constexpr double kUnreadableWarnAfterSeconds = 5.0;
 // frames at time `now` (seconds, steady clock); `end_of_stream` when the
 // decoder reported the stream's end rather than an error. Updates `state`.
 FilmReadDecision DecideFilmReadFailure(FilmReadFailureState& state, bool end_of_stream, bool confirm_more,
-                                              int32_t frame, int32_t announced, double now);
+                                       int32_t frame, int32_t announced, double now);

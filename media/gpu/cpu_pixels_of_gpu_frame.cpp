@@ -24,12 +24,9 @@ struct LumaWeights {
 
 LumaWeights WeightsOf(uint8_t matrix) {
     switch (matrix) {
-        case 1:
-            return {0.2126f, 0.0722f};  // BT.709
-        case 2:
-            return {0.2627f, 0.0593f};  // BT.2020
-        default:
-            return {0.299f, 0.114f};  // BT.601
+        case 1: return {0.2126f, 0.0722f};  // BT.709
+        case 2: return {0.2627f, 0.0593f};  // BT.2020
+        default: return {0.299f, 0.114f};   // BT.601
     }
 }
 

@@ -53,9 +53,7 @@ json SwitchAnswer(const std::string& name, const char* status_key, bool value, j
     return json{{"cmd", name}, {"status", "ok"}, {"value", value}, {status_key, std::move(status)}};
 }
 
-json ValueError(const std::string& name) {
-    return json{{"cmd", name}, {"status", "error"}, {"reason", kValueError}};
-}
+json ValueError(const std::string& name) { return json{{"cmd", name}, {"status", "error"}, {"reason", kValueError}}; }
 
 }  // namespace
 
@@ -70,16 +68,17 @@ std::string GpuVideoDecodeStatusText() {
         return OffStatusText(switches.gpu_video_decode_chosen, kMeasured, "the processor decodes movies.");
     const gpu_decode::Engine& engine = gpu_decode::TheEngine();
     switch (engine.state.load()) {
-    case kGpuStateReady: {
-        const std::string api = Capitals(GpuDecodeApiName(engine.kind));
-        const auto [route, reason] = TrackGpuRoute(0);
-        if (route.empty()) return "On (" + api + "): ready; no movie on screen.";
-        if (route == "cpu") return "On (" + api + "), but the processor decodes the movie on screen: " + reason + ".";
-        return "On (" + api + "): the graphics card decodes the movie on screen.";
-    }
-    case kGpuStateUnavailable: return "Unavailable on this machine: " + EngineReason();
-    case kGpuStateDisabled: return "Off until the next start: " + EngineReason();
-    default: break;
+        case kGpuStateReady: {
+            const std::string api = Capitals(GpuDecodeApiName(engine.kind));
+            const auto [route, reason] = TrackGpuRoute(0);
+            if (route.empty()) return "On (" + api + "): ready; no movie on screen.";
+            if (route == "cpu")
+                return "On (" + api + "), but the processor decodes the movie on screen: " + reason + ".";
+            return "On (" + api + "): the graphics card decodes the movie on screen.";
+        }
+        case kGpuStateUnavailable: return "Unavailable on this machine: " + EngineReason();
+        case kGpuStateDisabled: return "Off until the next start: " + EngineReason();
+        default: break;
     }
     const GpuYuvUpload& upload = TheGpuYuvUpload();
     if (upload.state.load() == kGpuStateUnavailable) return "Unavailable: " + upload.reason;
@@ -120,15 +119,15 @@ std::string GpuYuvStatusText() {
         return OffStatusText(switches.gpu_yuv_upload_chosen, kMeasured, "the processor converts movie frames to RGB.");
     const GpuYuvUpload& upload = TheGpuYuvUpload();
     switch (upload.state.load()) {
-    case kGpuStateReady: {
-        const ClipYuvRoute route = TrackGpuYuvStatus(0);
-        if (route.code == 1) return "On: the graphics card converts the movie on screen to RGB.";
-        if (route.code == 2) return "On, but the processor converts the movie on screen: " + route.reason + ".";
-        return "On: ready; no movie on screen.";
-    }
-    case kGpuStateUnavailable: return "Unavailable on this graphics card: " + upload.reason;
-    case kGpuStateDisabled: return "Off until the next start: " + upload.reason;
-    default: return "Starting...";
+        case kGpuStateReady: {
+            const ClipYuvRoute route = TrackGpuYuvStatus(0);
+            if (route.code == 1) return "On: the graphics card converts the movie on screen to RGB.";
+            if (route.code == 2) return "On, but the processor converts the movie on screen: " + route.reason + ".";
+            return "On: ready; no movie on screen.";
+        }
+        case kGpuStateUnavailable: return "Unavailable on this graphics card: " + upload.reason;
+        case kGpuStateDisabled: return "Off until the next start: " + upload.reason;
+        default: return "Starting...";
     }
 }
 
@@ -182,10 +181,10 @@ std::string GpuDecodeStatusText() {
         return OffStatusText(switches.kvor_gpu_decode_chosen, kMeasured, "the processor decodes .kvbx frames.");
     const KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     switch (decoder.state.load()) {
-    case kKvorGpuUnavailable: return "Unavailable on this graphics card: " + decoder.reason;
-    case kKvorGpuDisabled: return "Off until the next start: " + decoder.reason;
-    case kKvorGpuReady: break;
-    default: return "Starting...";
+        case kKvorGpuUnavailable: return "Unavailable on this graphics card: " + decoder.reason;
+        case kKvorGpuDisabled: return "Off until the next start: " + decoder.reason;
+        case kKvorGpuReady: break;
+        default: return "Starting...";
     }
     const std::string kind = KvbxClipDecodeKind();
     if (kind == "gpu") return "On: the graphics card decoded the picture on screen.";
@@ -237,10 +236,10 @@ std::string GpuProResStatusText() {
     GpuProRes& prores = TheGpuProRes();
     if (!prores.enabled) return "Off: the processor decodes ProRes.";
     switch (prores.state.load()) {
-    case kGpuStateUnavailable: return "Unavailable on this computer: " + prores.reason;
-    case kGpuStateDisabled: return "Off until the next start: " + prores.reason;
-    case kGpuStateReady: break;
-    default: return "Starting...";
+        case kGpuStateUnavailable: return "Unavailable on this computer: " + prores.reason;
+        case kGpuStateDisabled: return "Off until the next start: " + prores.reason;
+        case kGpuStateReady: break;
+        default: return "Starting...";
     }
     const ProResTrackStatus track = ProResStatusOfTrack(false);
     if (track.known && track.packet_path)

@@ -8,7 +8,7 @@ bool LoadGpuComputeEntryPoints(GpuComputeEntryPoints& table, GlProcLookup lookup
     table = GpuComputeEntryPoints{};
     if (lookup == nullptr) return false;
     bool all = true;
-#define DOVRANE_GPU_COMPUTE_LOAD(type, name)              \
+#define DOVRANE_GPU_COMPUTE_LOAD(type, name)            \
     table.name = reinterpret_cast<type>(lookup(#name)); \
     all = all && table.name != nullptr;
     DOVRANE_GPU_COMPUTE_ENTRY_POINTS(DOVRANE_GPU_COMPUTE_LOAD)

@@ -24,9 +24,9 @@ bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const Fil
 
 const char* VramRoomSourceName(VramRoomSource source) {
     switch (source) {
-    case VramRoomSource::DrawingCardBudget: return "drawing card budget";
-    case VramRoomSource::DecoderCardMemory: return "decoder card memory";
-    default: return "fixed fallback";
+        case VramRoomSource::DrawingCardBudget: return "drawing card budget";
+        case VramRoomSource::DecoderCardMemory: return "decoder card memory";
+        default: return "fixed fallback";
     }
 }
 
@@ -102,9 +102,12 @@ void Engine::SetConverterState(bool ready, bool unavailable, const std::string& 
 void Engine::RefreshState() {
     const bool live = enabled && device != nullptr && converterReady && !switchedOffByFailures;
     if (switchedOffByFailures) state.store(kStateDisabled);
-    else if (enabled && converterUnavailable) state.store(3);
-    else if (live) state.store(2);
-    else if (enabled && device != nullptr) state.store(1);
+    else if (enabled && converterUnavailable)
+        state.store(3);
+    else if (live)
+        state.store(2);
+    else if (enabled && device != nullptr)
+        state.store(1);
 }
 
 SlotHandle Engine::TakeSlot(bool manyThreads, uint64_t bytes, bool* refusedForMemory) {
@@ -179,8 +182,8 @@ void Engine::NoteGpuFailure(const std::string& reason) {
     totalFailures.fetch_add(1);
     const int32_t inARow = consecutiveFailures.fetch_add(1) + 1;
     if (inARow < kFailuresInARowThatSwitchOff) return;
-    const std::string text = "three failures of the graphics card's decoder in a row (" + reason +
-                             "): the processor decodes from now on";
+    const std::string text =
+        "three failures of the graphics card's decoder in a row (" + reason + "): the processor decodes from now on";
     DeviceRef released;
     {
         std::lock_guard lock(mutex);
@@ -208,8 +211,8 @@ void Engine::RememberRefusedFilm(const FilmDescription& d) {
             return;
         }
     }
-    recentFailures.push_back(RecentFailure{key.codecKind, key.chromaFormat, key.bitDepth, d.codedWidth,
-                                           d.codedHeight, end});
+    recentFailures.push_back(
+        RecentFailure{key.codecKind, key.chromaFormat, key.bitDepth, d.codedWidth, d.codedHeight, end});
 }
 
 Engine& TheEngine() {

@@ -57,7 +57,7 @@ struct Engine {
     DeviceRef device;
     bool enabled = false;
     bool switchedOffByFailures = false;
-    std::string statusText;  // the reason shown while unavailable or disabled
+    std::string statusText;    // the reason shown while unavailable or disabled
     bool tried = false;        // a device was asked for in this run
     bool initRunning = false;  // "qj-gpu-decode-init" runs
     std::vector<std::pair<DecoderCapsKey, DecoderCaps>> capabilityCache;

@@ -64,6 +64,5 @@ void GpuDecodePreferencesToJson(nlohmann::json& settings) {
 }
 
 void InstallGpuDecodePreferences() {
-    InstallPreferenceGroup(PreferenceGroup::GpuDecode, ApplyGpuDecodePreferences,
-                           GpuDecodePreferencesToJson);
+    InstallPreferenceGroup(PreferenceGroup::GpuDecode, ApplyGpuDecodePreferences, GpuDecodePreferencesToJson);
 }

@@ -72,8 +72,7 @@ struct GpuProRes {
     // Decodes a packet frame into `texture`; false when the card did not
     // (the caller decodes it on the processor). `countFailures`: the viewer's
     // uploads count towards the give-up, the VRAM ring's do not.
-    bool DecodeOnCard(const uint8_t* storage, uint64_t size, uint32_t texture, bool storageMissing,
-                      bool countFailures);
+    bool DecodeOnCard(const uint8_t* storage, uint64_t size, uint32_t texture, bool storageMissing, bool countFailures);
     // -1 without a device, else the device's next wake.
     double CheckDevice();
     std::string DeviceName() const;

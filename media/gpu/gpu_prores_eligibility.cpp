@@ -41,7 +41,8 @@ int32_t ProResGpuRefusal(const GpuProResClipFacts& facts) {
     if (width != facts.full_width || height != facts.full_height) return 4;
     if (!facts.header_read || facts.header_width != width || facts.header_height != height) return 5;
     if (facts.interlaced) return 6;
-    if (width > kLargestSide || height > kLargestSide || facts.frame_bytes == 0 || facts.frame_bytes > kLargestFrameBytes)
+    if (width > kLargestSide || height > kLargestSide || facts.frame_bytes == 0 ||
+        facts.frame_bytes > kLargestFrameBytes)
         return 7;
     if (!facts.chroma_444 && width % 2 != 0) return 8;
     const int32_t chroma_width = facts.chroma_444 ? width : width / 2;

@@ -44,7 +44,7 @@ struct FilmDescription {
     int32_t bitDepth = 0;  // of the first component
     int32_t codedWidth = 0;
     int32_t codedHeight = 0;
-    int32_t outputWidth = 0;   // the coded size at the proxy scale, each at least 1
+    int32_t outputWidth = 0;  // the coded size at the proxy scale, each at least 1
     int32_t outputHeight = 0;
 };
 

@@ -27,10 +27,10 @@ ClipRouteTable<ClipGpuRoute>& VideoDecodeRoutes() {
 
 AVHWDeviceType DeviceTypeOf(uint8_t kind) {
     switch (kind) {
-    case gpu_decode::kEngineNvdec: return AV_HWDEVICE_TYPE_CUDA;
-    case gpu_decode::kEngineD3d11va: return AV_HWDEVICE_TYPE_D3D11VA;
-    case gpu_decode::kEngineVaapi: return AV_HWDEVICE_TYPE_VAAPI;
-    default: return AV_HWDEVICE_TYPE_NONE;
+        case gpu_decode::kEngineNvdec: return AV_HWDEVICE_TYPE_CUDA;
+        case gpu_decode::kEngineD3d11va: return AV_HWDEVICE_TYPE_D3D11VA;
+        case gpu_decode::kEngineVaapi: return AV_HWDEVICE_TYPE_VAAPI;
+        default: return AV_HWDEVICE_TYPE_NONE;
     }
 }
 
@@ -51,7 +51,8 @@ void InstallCardMemoryQuery(gpu_decode::Engine& engine, uint8_t kind, int32_t ad
 void OpenGpuDecodeDevice() {
     std::vector<std::pair<uint8_t, int32_t>> kinds;
     if (const auto chosen = ReadGpuDecodeApiSetting()) kinds.emplace_back(chosen->kind, chosen->adapter);
-    else kinds = {{gpu_decode::kEngineNvdec, -1}, {gpu_decode::kEngineVaapi, -1}};
+    else
+        kinds = {{gpu_decode::kEngineNvdec, -1}, {gpu_decode::kEngineVaapi, -1}};
     AVBufferRef* device = nullptr;
     uint8_t opened = gpu_decode::kEngineNone;
     int32_t opened_adapter = -1;
@@ -123,10 +124,10 @@ void StartGpuVideoDecode() {
 
 const char* GpuDecodeApiName(uint8_t kind) {
     switch (kind) {
-    case gpu_decode::kEngineNvdec: return "nvdec";
-    case gpu_decode::kEngineD3d11va: return "d3d11va";
-    case gpu_decode::kEngineVaapi: return "vaapi";
-    default: return "cpu";
+        case gpu_decode::kEngineNvdec: return "nvdec";
+        case gpu_decode::kEngineD3d11va: return "d3d11va";
+        case gpu_decode::kEngineVaapi: return "vaapi";
+        default: return "cpu";
     }
 }
 
@@ -158,4 +159,3 @@ void RecordClipGpuRoute(const std::string& path, const std::string& route, const
 }
 
 ClipGpuRoute ClipGpuRouteOf(const std::string& path) { return VideoDecodeRoutes().Find(path).value_or(ClipGpuRoute{}); }
-

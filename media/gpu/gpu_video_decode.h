@@ -24,4 +24,3 @@ struct ClipGpuRoute {
 };
 void RecordClipGpuRoute(const std::string& path, const std::string& route, const std::string& reason, bool sticky);
 ClipGpuRoute ClipGpuRouteOf(const std::string& path);
-

@@ -13,28 +13,40 @@
 
 // The entry points the converter calls, in lookup order; all but the last are
 // required.
-#define DOVRANE_YUV_GL_REQUIRED(X)                                                                                   \
-    X(decltype(&::glGetIntegerv), glGetIntegerv) X(decltype(&::glGetError), glGetError) X(PFNGLCREATESHADERPROC, glCreateShader) \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource) X(PFNGLCOMPILESHADERPROC, glCompileShader)                              \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv) X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                          \
-    X(PFNGLDELETESHADERPROC, glDeleteShader) X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                              \
-    X(PFNGLATTACHSHADERPROC, glAttachShader) X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                  \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv) X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                      \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram) X(PFNGLUSEPROGRAMPROC, glUseProgram)                                  \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation) X(PFNGLUNIFORM1UIPROC, glUniform1ui)                        \
-    X(PFNGLUNIFORM2UIPROC, glUniform2ui) X(PFNGLUNIFORM1FPROC, glUniform1f) X(PFNGLUNIFORM3FPROC, glUniform3f)       \
-    X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv) X(PFNGLDISPATCHCOMPUTEPROC, glDispatchCompute)                  \
-    X(PFNGLMEMORYBARRIERPROC, glMemoryBarrier) X(PFNGLBINDIMAGETEXTUREPROC, glBindImageTexture)                      \
-    X(decltype(&::glGenTextures), glGenTextures) X(decltype(&::glDeleteTextures), glDeleteTextures)                              \
-    X(decltype(&::glBindTexture), glBindTexture) X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                \
-    X(decltype(&::glTexParameteri), glTexParameteri) X(PFNGLTEXSTORAGE2DPROC, glTexStorage2D)                              \
-    X(decltype(&::glTexImage2D), glTexImage2D) X(decltype(&::glTexSubImage2D), glTexSubImage2D)                                  \
-    X(decltype(&::glPixelStorei), glPixelStorei) X(PFNGLBINDBUFFERPROC, glBindBuffer)                                      \
-    X(decltype(&::glGetTexImage), glGetTexImage) X(decltype(&::glGetTexLevelParameteriv), glGetTexLevelParameteriv)              \
-    X(decltype(&::glGetString), glGetString) X(PFNGLGENBUFFERSPROC, glGenBuffers) X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers) \
-    X(PFNGLBUFFERDATAPROC, glBufferData) X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                                \
-    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer) X(PFNGLFENCESYNCPROC, glFenceSync)                                        \
-    X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync) X(PFNGLDELETESYNCPROC, glDeleteSync)
+// clang-format off
+#define DOVRANE_YUV_GL_REQUIRED(X)                                                                                     \
+    X(decltype(&::glGetIntegerv), glGetIntegerv)                                                                       \
+    X(decltype(&::glGetError), glGetError)                                                                             \
+    X(PFNGLCREATESHADERPROC, glCreateShader) X(PFNGLSHADERSOURCEPROC, glShaderSource) X(                               \
+        PFNGLCOMPILESHADERPROC, glCompileShader) X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                \
+        X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog) X(PFNGLDELETESHADERPROC, glDeleteShader) X(                   \
+            PFNGLCREATEPROGRAMPROC, glCreateProgram) X(PFNGLATTACHSHADERPROC, glAttachShader)                          \
+            X(PFNGLLINKPROGRAMPROC, glLinkProgram) X(PFNGLGETPROGRAMIVPROC, glGetProgramiv) X(                         \
+                PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog) X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)            \
+                X(PFNGLUSEPROGRAMPROC, glUseProgram) X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation) X(           \
+                    PFNGLUNIFORM1UIPROC, glUniform1ui) X(PFNGLUNIFORM2UIPROC, glUniform2ui)                            \
+                    X(PFNGLUNIFORM1FPROC, glUniform1f) X(PFNGLUNIFORM3FPROC, glUniform3f) X(                           \
+                        PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv) X(PFNGLDISPATCHCOMPUTEPROC, glDispatchCompute)  \
+                        X(PFNGLMEMORYBARRIERPROC, glMemoryBarrier) X(PFNGLBINDIMAGETEXTUREPROC, glBindImageTexture) X( \
+                            decltype(&::glGenTextures), glGenTextures) X(decltype(&::glDeleteTextures),                \
+                                                                         glDeleteTextures)                             \
+                            X(decltype(&::glBindTexture), glBindTexture) X(PFNGLACTIVETEXTUREPROC, glActiveTexture) X( \
+                                decltype(&::glTexParameteri), glTexParameteri)                                         \
+                                X(PFNGLTEXSTORAGE2DPROC, glTexStorage2D) X(decltype(&::glTexImage2D), glTexImage2D) X( \
+                                    decltype(&::glTexSubImage2D), glTexSubImage2D)                                     \
+                                    X(decltype(&::glPixelStorei), glPixelStorei) X(PFNGLBINDBUFFERPROC, glBindBuffer)  \
+                                        X(decltype(&::glGetTexImage), glGetTexImage)                                   \
+                                            X(decltype(&::glGetTexLevelParameteriv), glGetTexLevelParameteriv)         \
+                                                X(decltype(&::glGetString), glGetString)                               \
+                                                    X(PFNGLGENBUFFERSPROC, glGenBuffers)                               \
+                                                        X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
+                                                            X(PFNGLBUFFERDATAPROC, glBufferData)                       \
+                                                                X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)           \
+                                                                    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)             \
+                                                                        X(PFNGLFENCESYNCPROC, glFenceSync) X(          \
+                                                                            PFNGLCLIENTWAITSYNCPROC, glClientWaitSync) \
+                                                                            X(PFNGLDELETESYNCPROC, glDeleteSync)
+// clang-format on
 
 struct GpuYuvGl {
 #define DOVRANE_YUV_GL_MEMBER(type, name) type name = nullptr;
@@ -51,9 +63,11 @@ constexpr uint64_t kStagingGranule = 4096;
 bool LoadYuvEntryPoints(GlProcLookup lookup, GpuYuvGl& gl) {
     if (lookup == nullptr) return false;
     bool all = true;
-#define DOVRANE_YUV_GL_LOAD(type, name)                                   \
-    gl.name = reinterpret_cast<type>(lookup(#name));                      \
+// clang-format off
+#define DOVRANE_YUV_GL_LOAD(type, name)              \
+    gl.name = reinterpret_cast<type>(lookup(#name)); \
     all = all && gl.name != nullptr;
+    // clang-format on
     DOVRANE_YUV_GL_REQUIRED(DOVRANE_YUV_GL_LOAD)
 #undef DOVRANE_YUV_GL_LOAD
     gl.glBufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(lookup("glBufferStorage"));
@@ -75,7 +89,9 @@ std::string YuvShaderSource(int kind) {
            "layout(binding = 1) uniform usampler2D u_u;\n"
            "layout(binding = 2) uniform usampler2D u_v;\n"
            "layout(binding = 3) uniform usampler2D u_a;\n"
-           "layout(" + ImageFormatWord(kind) + ", binding = 0) writeonly uniform image2D u_dst;\n"
+           "layout(" +
+           ImageFormatWord(kind) +
+           ", binding = 0) writeonly uniform image2D u_dst;\n"
            "uniform uvec2 u_size;\n"
            "uniform uvec2 u_shift;\n"
            "uniform uint u_two_planes;\n"
@@ -105,7 +121,8 @@ std::string YuvShaderSource(int kind) {
            "    }\n"
            "    vec3 rgb = clamp(u_m * vec3(luma, uv) + u_off, 0.0, 1.0);\n"
            "    float a = 1.0;\n"
-           "    if (u_alpha == 1u) a = clamp(float(texelFetch(u_a, pos, 0).r >> u_sample_shift) * u_alpha_scale, 0.0, 1.0);\n"
+           "    if (u_alpha == 1u) a = clamp(float(texelFetch(u_a, pos, 0).r >> u_sample_shift) * u_alpha_scale, 0.0, "
+           "1.0);\n"
            "    imageStore(u_dst, pos, vec4(rgb, a));\n"
            "}\n";
 }
@@ -256,8 +273,7 @@ bool GpuYuvConverter::Fail(const std::string& text) {
 
 void GpuYuvConverter::DrainErrors() {
     if (!gl_->glGetError) return;
-    for (int i = 0; i < 16 && gl_->glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && gl_->glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 bool GpuYuvConverter::Init(GlProcLookup lookup) {
@@ -473,7 +489,8 @@ bool GpuYuvConverter::Convert(const uint8_t* buffer, uint64_t length, uint32_t t
     if (!ready_) return Fail("not ready");
     PlaneLayout header;
     if (!ParsePlanesBuffer(buffer, length, header)) return Fail("a planes buffer did not read back");
-    if (header.width > static_cast<uint32_t>(largest_texture_) || header.height > static_cast<uint32_t>(largest_texture_))
+    if (header.width > static_cast<uint32_t>(largest_texture_) ||
+        header.height > static_cast<uint32_t>(largest_texture_))
         return Fail("larger than the card's textures");
     DrainErrors();
     PlaneSet* set = PlaneTexturesFor(header);
@@ -552,7 +569,8 @@ bool GpuYuvConverter::Dispatch(const PlaneLayout& header, const PlaneSet& set, u
     if (header.flag && set.textures[3] == 0) return Fail("an alpha plane without its texture");
     gl_->glUniform1ui(p.alpha, header.flag ? 1u : 0u);
     gl_->glUniform1f(p.alpha_scale, static_cast<float>(1.0 / (std::ldexp(1.0, header.bit_depth) - 1.0)));
-    const GLuint units[4] = {set.textures[0], set.textures[1], header.plane_count == 3 ? set.textures[2] : set.textures[1],
+    const GLuint units[4] = {set.textures[0], set.textures[1],
+                             header.plane_count == 3 ? set.textures[2] : set.textures[1],
                              header.flag ? set.textures[3] : set.textures[0]};
     for (int unit = 0; unit < 4; ++unit) {
         gl_->glActiveTexture(GL_TEXTURE0 + unit);
@@ -578,7 +596,8 @@ bool GpuYuvConverter::AllocateTarget(uint32_t texture, int32_t width, int32_t he
     const GLenum type = kind == kGpuYuvOutputRgba8     ? GL_UNSIGNED_BYTE
                         : kind == kGpuYuvOutputRgb10A2 ? GL_UNSIGNED_INT_2_10_10_10_REV
                                                        : GL_UNSIGNED_SHORT;
-    gl_->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(ImageFormat(kind)), width, height, 0, GL_RGBA, type, nullptr);
+    gl_->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(ImageFormat(kind)), width, height, 0, GL_RGBA, type,
+                      nullptr);
     gl_->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpack));
     gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -614,7 +633,8 @@ bool GpuYuvConverter::SelfTestCase(int index) {
     gl_->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl_->glBindTexture(GL_TEXTURE_2D, texture);
     if (kind == kGpuYuvOutputRgba8) gl_->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, narrow.data());
-    else gl_->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_SHORT, wide.data());
+    else
+        gl_->glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_SHORT, wide.data());
     gl_->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     gl_->glPixelStorei(GL_PACK_ALIGNMENT, pack);
     cleanup();

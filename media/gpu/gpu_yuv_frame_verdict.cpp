@@ -8,14 +8,14 @@
 
 const char* GpuYuvRefusalText(int32_t code) {
     switch (code) {
-    case 1: return "not armed yet";
-    case 2: return "the source has alpha";
-    case 3: return "a reduced picture (proxy tier)";
-    case 4: return "a pixel format the path does not take";
-    case 5: return "a subsampled picture of odd size";
-    case 6: return "larger than the path takes";
-    case 7: return "deep 4:4:4: its planes would weigh twice the RGB picture";
-    default: return "";
+        case 1: return "not armed yet";
+        case 2: return "the source has alpha";
+        case 3: return "a reduced picture (proxy tier)";
+        case 4: return "a pixel format the path does not take";
+        case 5: return "a subsampled picture of odd size";
+        case 6: return "larger than the path takes";
+        case 7: return "deep 4:4:4: its planes would weigh twice the RGB picture";
+        default: return "";
     }
 }
 
@@ -25,7 +25,8 @@ uint64_t MakeFrameProducerId() {
     const uint64_t time = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const uint64_t spread = 0x9E3779B97F4A7C15ull;
     uint64_t id = (time * spread) ^ ((counter.fetch_add(1) + 1) * 0xC2B2AE3D27D4EB4Full) ^
-                  (static_cast<uint64_t>(device()) * spread) ^ ((static_cast<uint64_t>(device()) << 32) * 0xFF51AFD7ED558CCDull);
+                  (static_cast<uint64_t>(device()) * spread) ^
+                  ((static_cast<uint64_t>(device()) << 32) * 0xFF51AFD7ED558CCDull);
     return id == 0 ? 1 : id;
 }
 
@@ -55,6 +56,7 @@ GpuYuvFrameVerdict EvaluateGpuYuvFrame(GpuYuvChooser& chooser, bool want, bool j
     }
     verdict.record = 2;
     if (jpeg_rgb) verdict.reason = "libjpeg-turbo decodes this film straight to RGB";
-    else verdict.reason = consider ? GpuYuvRefusalText(chooser.refusal) : GpuYuvRefusalText(kYuvRefusalNotArmed);
+    else
+        verdict.reason = consider ? GpuYuvRefusalText(chooser.refusal) : GpuYuvRefusalText(kYuvRefusalNotArmed);
     return verdict;
 }

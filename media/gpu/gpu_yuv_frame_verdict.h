@@ -16,8 +16,8 @@ uint64_t MakeFrameProducerId();
 
 // One decoder's side of the decision.
 struct GpuYuvChooser {
-    bool yuv_wanted = false;  // armed: the decoder packs planes when it can
-    uint64_t token = 0;       // drawn when first armed; written into every buffer
+    bool yuv_wanted = false;                // armed: the decoder packs planes when it can
+    uint64_t token = 0;                     // drawn when first armed; written into every buffer
     int32_t refusal = kYuvRefusalNotArmed;  // the decoder's reason for RGB
 };
 

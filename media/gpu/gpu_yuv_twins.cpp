@@ -31,8 +31,8 @@ CpuTwinSlot& GpuProResTwinSlot() {
 std::string CpuTwinKeyOf(const FrameData& frame) {
     char scale[32];
     std::snprintf(scale, sizeof(scale), "%f", static_cast<double>(frame.scale));
-    return frame.id.path + "|" + std::to_string(frame.id.frame) + "|" + std::to_string(frame.id.layer) + "|" +
-           scale + "|" + std::to_string(frame.stamp);
+    return frame.id.path + "|" + std::to_string(frame.id.frame) + "|" + std::to_string(frame.id.layer) + "|" + scale +
+           "|" + std::to_string(frame.stamp);
 }
 
 FrameDataPtr GpuProResCpuTwinOf(const FrameDataPtr& frame, bool now) {

@@ -65,11 +65,11 @@ void BindTexture(GlProcLookup lookup, uint32_t texture) {
 
 const char* GpuStateWord(int32_t state) {
     switch (state) {
-    case kGpuStateStarting: return "starting";
-    case kGpuStateReady: return "ready";
-    case kGpuStateUnavailable: return "unavailable";
-    case kGpuStateDisabled: return "disabled";
-    default: return "off";
+        case kGpuStateStarting: return "starting";
+        case kGpuStateReady: return "ready";
+        case kGpuStateUnavailable: return "unavailable";
+        case kGpuStateDisabled: return "disabled";
+        default: return "off";
     }
 }
 
@@ -238,9 +238,9 @@ bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
     std::vector<uint8_t> rgb;
     int32_t width = 0, height = 0;
     bool alpha = false;
-    const bool decoded = frame.pixels && DecodeProResPacketToRgb(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size),
-                                                                 rgb, width, height, alpha,
-                                                                 ProResCpuThreads(std::thread::hardware_concurrency()));
+    const bool decoded = frame.pixels && DecodeProResPacketToRgb(
+                                             frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), rgb, width,
+                                             height, alpha, ProResCpuThreads(std::thread::hardware_concurrency()));
     if (!decoded || !LoadCpuUploadGl(TheGpuYuvUpload().hooks.gl_lookup, gl)) {
         WriteDebugLog("[GPU ProRes] the CPU decode of a packet frame failed too");
         return false;

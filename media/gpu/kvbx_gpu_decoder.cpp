@@ -99,8 +99,7 @@ void ZeroHalfTexture(int32_t width, int32_t height) {
 }
 
 void ClearErrors(KvorGpuCompute& c) {
-    for (int i = 0; i < 16 && c.gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && c.gl.glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 }  // namespace
@@ -247,8 +246,7 @@ void KvorGpuDecoder::Tick() {
 void KvorGpuDecoder::MakeRoomFor(uint64_t workingSet, uint64_t entryBytes) {
     if (workingSet <= largest_working_set) return;
     largest_working_set = workingSet;
-    if (vram_in_use < workingSet && hooks.make_ring_room)
-        hooks.make_ring_room(workingSet - vram_in_use + entryBytes);
+    if (vram_in_use < workingSet && hooks.make_ring_room) hooks.make_ring_room(workingSet - vram_in_use + entryBytes);
 }
 
 bool KvorGpuDecoder::DecodeToTexture(const KvorGpuUploadRequest& request, bool& storage_given) {
@@ -307,8 +305,8 @@ bool KvorGpuDecoder::Decode(const KvorGpuUploadRequest& request, bool& storage_g
             storage_given = true;
         }
         ClearErrors(c);
-        c.gl.glCopyImageSubData(c.output.texture, GL_TEXTURE_2D, 0, 0, 0, 0, request.texture, GL_TEXTURE_2D, 0, 0,
-                                0, 0, request.width, request.height, 1);
+        c.gl.glCopyImageSubData(c.output.texture, GL_TEXTURE_2D, 0, 0, 0, 0, request.texture, GL_TEXTURE_2D, 0, 0, 0, 0,
+                                request.width, request.height, 1);
         ok = c.gl.glGetError() == GL_NO_ERROR;
         if (!ok) c.error = "the decoded picture did not copy into the frame's texture";
     }
@@ -323,7 +321,8 @@ bool KvorGpuDecoder::Decode(const KvorGpuUploadRequest& request, bool& storage_g
     if (++c.consecutive_failures >= 3) c.broken = true;
     largest_working_set = 0;
     reason = c.error;
-    if (c.broken) DisableUntilRestart("three GPU decode failures in a row (" + c.error + "): the CPU decodes from now on");
+    if (c.broken)
+        DisableUntilRestart("three GPU decode failures in a row (" + c.error + "): the CPU decodes from now on");
     return false;
 }
 
@@ -362,9 +361,9 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
             int32_t width = 0, height = 0;
             std::error_code error;
             // Only a regular file: a path from a crafted blob must not open a device or a pipe.
-            const bool ok = std::filesystem::is_regular_file(facts.path, error) &&
-                            hooks.decode_on_cpu(facts.path, facts.layer, facts.scale, facts.load_alpha, pixels, width,
-                                                height);
+            const bool ok =
+                std::filesystem::is_regular_file(facts.path, error) &&
+                hooks.decode_on_cpu(facts.path, facts.layer, facts.scale, facts.load_alpha, pixels, width, height);
             {
                 std::lock_guard done(fallback.mutex);
                 if (fallback.key == key) {
@@ -386,8 +385,10 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
         ZeroHalfTexture(request.width, request.height);
     }
     if (logged_cpu_failures++ < kLoggedFailures)
-        WriteDebugLog("[KVOR GPU] the CPU decode of a frame the GPU did not decode failed too (kept the picture on "
-                      "screen): " + facts.path);
+        WriteDebugLog(
+            "[KVOR GPU] the CPU decode of a frame the GPU did not decode failed too (kept the picture on "
+            "screen): " +
+            facts.path);
     RequestMainLoopWake(static_cast<int>(kWakeKvorGpu));
     return -1;
 }

@@ -59,7 +59,8 @@ bool HeaderValuesValid(const uint8_t* blob) {
     if (tile < 64 || tile > 1024) return false;
     if (width == 0 || width > 65536 || height == 0 || height > 65536) return false;
     if (levels == 0 || levels > 16) return false;
-    if (BlobGet<uint64_t>(blob, 80) == 0 || BlobGet<uint64_t>(blob, 96) == 0 || BlobGet<uint64_t>(blob, 64) > kKvorGpuMostJobs)
+    if (BlobGet<uint64_t>(blob, 80) == 0 || BlobGet<uint64_t>(blob, 96) == 0 ||
+        BlobGet<uint64_t>(blob, 64) > kKvorGpuMostJobs)
         return false;
     if (!(scale > 0.0f && scale <= 1.0f)) return false;
     return BlobGet<uint64_t>(blob, 80) == TilesAcross(width, tile) * TilesAcross(height, tile);
@@ -99,7 +100,7 @@ uint64_t WriteKvorGpuBlob(const kvor::KvbxGpuJob& job, const std::string& path, 
     BlobPut<float>(buffer, 28, scale > 0.0f && scale < 1.0f ? scale : 1.0f);
     BlobPut<uint32_t>(buffer, 32, layer);
     const uint64_t sections[] = {bytesAt, job.bytes.size(), jobsAt, job.jobs.size(), tilesAt, job.tiles.size(),
-                                 lutsAt, job.luts.size(), pathAt, path.size(), total};
+                                 lutsAt,  job.luts.size(),  pathAt, path.size(),     total};
     for (size_t i = 0; i < std::size(sections); ++i) BlobPut<uint64_t>(buffer, 40 + 8 * i, sections[i]);
 
     if (!job.bytes.empty()) std::memcpy(buffer.data() + bytesAt, job.bytes.data(), job.bytes.size());

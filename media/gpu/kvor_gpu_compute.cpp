@@ -14,10 +14,22 @@ constexpr uint64_t kMostBatchBytes = 256 * kMiB;
 constexpr uint32_t kMostTilesABatch = 64;
 
 enum Uniform {
-    kJobFirst, kJobCount, kHtFirstTile, kTileCoefs,
-    kWaveTile, kRegion, kPlanes, kVertical,
-    kSize, kRecTile, kTileCount, kRecFirstTile, kLoadAlpha,
-    kSrcSize, kDstSize, kDstRcp,
+    kJobFirst,
+    kJobCount,
+    kHtFirstTile,
+    kTileCoefs,
+    kWaveTile,
+    kRegion,
+    kPlanes,
+    kVertical,
+    kSize,
+    kRecTile,
+    kTileCount,
+    kRecFirstTile,
+    kLoadAlpha,
+    kSrcSize,
+    kDstSize,
+    kDstRcp,
 };
 
 GLuint Groups(uint64_t count, uint64_t size) { return static_cast<GLuint>((count + size - 1) / size); }
@@ -37,8 +49,7 @@ uint64_t KvorGpuWorkingSetBytes(const KvorGpuFrameView& view, uint64_t batchCap,
 }
 
 void KvorGpuCompute::ClearErrors() {
-    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 uint64_t KvorGpuCompute::BatchCap() const { return std::min(max_storage_block, kMostBatchBytes); }
@@ -116,12 +127,22 @@ bool KvorGpuCompute::Build(GlProcLookup lookup) {
         if (*slot == 0) return false;
     }
     const std::pair<GLuint, const char*> names[16] = {
-        {ht_program, "u_job_first"}, {ht_program, "u_job_count"}, {ht_program, "u_first_tile"},
-        {ht_program, "u_tile_coefs"}, {wavelet_program, "u_tile"}, {wavelet_program, "u_region"},
-        {wavelet_program, "u_planes"}, {wavelet_program, "u_vertical"}, {reconstruction_program, "u_size"},
-        {reconstruction_program, "u_tile"}, {reconstruction_program, "u_tile_count"},
-        {reconstruction_program, "u_first_tile"}, {reconstruction_program, "u_load_alpha"},
-        {proxy_program, "u_src_size"}, {proxy_program, "u_dst_size"}, {proxy_program, "u_dst_rcp"},
+        {ht_program, "u_job_first"},
+        {ht_program, "u_job_count"},
+        {ht_program, "u_first_tile"},
+        {ht_program, "u_tile_coefs"},
+        {wavelet_program, "u_tile"},
+        {wavelet_program, "u_region"},
+        {wavelet_program, "u_planes"},
+        {wavelet_program, "u_vertical"},
+        {reconstruction_program, "u_size"},
+        {reconstruction_program, "u_tile"},
+        {reconstruction_program, "u_tile_count"},
+        {reconstruction_program, "u_first_tile"},
+        {reconstruction_program, "u_load_alpha"},
+        {proxy_program, "u_src_size"},
+        {proxy_program, "u_dst_size"},
+        {proxy_program, "u_dst_rcp"},
     };
     for (int i = 0; i < 16; ++i) uniforms[i] = gl.glGetUniformLocation(names[i].first, names[i].second);
 

@@ -48,7 +48,7 @@ struct KvorGpuCompute {
     std::array<GLuint, 5> timer_queries{};
     bool timer_running = false;
     uint32_t timers_begun = 0, timers_read = 0;
-    uint64_t last_decode_ns = 0;  // the card's time for the newest decode read
+    uint64_t last_decode_ns = 0;      // the card's time for the newest decode read
     std::vector<uint32_t> gpu_tiles;  // four u32 a tile: coef_base, lut, channels, origin
 
     KvorGpuCompute() { uniforms.fill(-1); }

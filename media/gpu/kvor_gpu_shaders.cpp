@@ -2,28 +2,28 @@
 
 // Rounds to nearest even like the CPU's half conversion: 65520 and above
 // overflow to infinity, magnitudes below 2^-25 become a signed zero.
-#define DOVRANE_HALF_OF_GLSL                                                     \
-    "uint HalfOf(float f) {\n"                                                   \
-    "    uint x = floatBitsToUint(f);\n"                                         \
-    "    uint sign = (x >> 16) & 0x8000u;\n"                                     \
-    "    uint ax = x & 0x7FFFFFFFu;\n"                                           \
-    "    if (ax > 0x7F800000u) return sign | 0x7E00u;\n"                         \
-    "    if (ax >= 0x477FF000u) return sign | 0x7C00u;\n"                        \
-    "    if (ax < 0x33000000u) return sign;\n"                                   \
-    "    uint e = ax >> 23;\n"                                                   \
-    "    if (e < 113u) {\n"                                                      \
-    "        uint mant = (ax & 0x7FFFFFu) | 0x800000u;\n"                        \
-    "        uint s = 126u - e;\n"                                               \
-    "        uint r = mant >> s;\n"                                              \
-    "        uint rem = mant & ((1u << s) - 1u);\n"                              \
-    "        uint half_point = 1u << (s - 1u);\n"                                \
+#define DOVRANE_HALF_OF_GLSL                                                            \
+    "uint HalfOf(float f) {\n"                                                          \
+    "    uint x = floatBitsToUint(f);\n"                                                \
+    "    uint sign = (x >> 16) & 0x8000u;\n"                                            \
+    "    uint ax = x & 0x7FFFFFFFu;\n"                                                  \
+    "    if (ax > 0x7F800000u) return sign | 0x7E00u;\n"                                \
+    "    if (ax >= 0x477FF000u) return sign | 0x7C00u;\n"                               \
+    "    if (ax < 0x33000000u) return sign;\n"                                          \
+    "    uint e = ax >> 23;\n"                                                          \
+    "    if (e < 113u) {\n"                                                             \
+    "        uint mant = (ax & 0x7FFFFFu) | 0x800000u;\n"                               \
+    "        uint s = 126u - e;\n"                                                      \
+    "        uint r = mant >> s;\n"                                                     \
+    "        uint rem = mant & ((1u << s) - 1u);\n"                                     \
+    "        uint half_point = 1u << (s - 1u);\n"                                       \
     "        if (rem > half_point || (rem == half_point && (r & 1u) != 0u)) r += 1u;\n" \
-    "        return sign | r;\n"                                                 \
-    "    }\n"                                                                    \
-    "    uint h = ((e - 112u) << 10) | ((ax & 0x7FFFFFu) >> 13);\n"              \
-    "    uint rem = ax & 0x1FFFu;\n"                                             \
-    "    if (rem > 0x1000u || (rem == 0x1000u && (h & 1u) != 0u)) h += 1u;\n"    \
-    "    return sign | h;\n"                                                     \
+    "        return sign | r;\n"                                                        \
+    "    }\n"                                                                           \
+    "    uint h = ((e - 112u) << 10) | ((ax & 0x7FFFFFu) >> 13);\n"                     \
+    "    uint rem = ax & 0x1FFFu;\n"                                                    \
+    "    if (rem > 0x1000u || (rem == 0x1000u && (h & 1u) != 0u)) h += 1u;\n"           \
+    "    return sign | h;\n"                                                            \
     "}\n"
 
 const char* const kKvorHtDecodeShader = R"(#version 430
@@ -321,7 +321,8 @@ void main() {
 }
 )";
 
-const char* const kKvorReconstructionShader = "#version 430\n"
+const char* const kKvorReconstructionShader =
+    "#version 430\n"
     "layout(local_size_x = 16, local_size_y = 16) in;\n"
     "layout(std430, binding = 0) readonly buffer Coefs { int coefs[]; };\n"
     "struct Tile { uint coef_base; uint lut; uint channels; uint origin; };\n"
@@ -332,8 +333,7 @@ const char* const kKvorReconstructionShader = "#version 430\n"
     "uniform uint u_tile;\n"
     "uniform uint u_tile_count;\n"
     "uniform uint u_first_tile;\n"
-    "uniform uint u_load_alpha;\n"
-    DOVRANE_HALF_OF_GLSL R"(
+    "uniform uint u_load_alpha;\n" DOVRANE_HALF_OF_GLSL R"(
 uint Finite(uint h) { return (h & 0x7C00u) == 0x7C00u ? 0u : h; }
 int Quantised(uint at) { return clamp(coefs[at], -32767, 32767); }
 void main() {
@@ -366,14 +366,14 @@ void main() {
 }
 )";
 
-const char* const kKvorProxyTierShader = "#version 430\n"
+const char* const kKvorProxyTierShader =
+    "#version 430\n"
     "layout(local_size_x = 16, local_size_y = 16) in;\n"
     "uniform usampler2D u_src;\n"
     "layout(rgba16ui, binding = 0) writeonly uniform uimage2D u_out;\n"
     "uniform uvec2 u_src_size;\n"
     "uniform uvec2 u_dst_size;\n"
-    "uniform vec2 u_dst_rcp;\n"
-    DOVRANE_HALF_OF_GLSL R"(
+    "uniform vec2 u_dst_rcp;\n" DOVRANE_HALF_OF_GLSL R"(
 vec4 Texel(int x, int y) {
     uvec4 h = texelFetch(u_src, ivec2(clamp(x, 0, int(u_src_size.x) - 1), clamp(y, 0, int(u_src_size.y) - 1)), 0);
     return vec4(unpackHalf2x16(h.x).x, unpackHalf2x16(h.y).x, unpackHalf2x16(h.z).x, unpackHalf2x16(h.w).x);

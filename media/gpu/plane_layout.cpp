@@ -38,7 +38,8 @@ uint32_t PlaneLayout::ComputeOffsets() {
 }
 
 bool PlaneLayout::Validate() const {
-    if (tag != kPlaneLayoutTag || version != kPlaneLayoutVersion || header_size != kPlaneLayoutHeaderBytes) return false;
+    if (tag != kPlaneLayoutTag || version != kPlaneLayoutVersion || header_size != kPlaneLayoutHeaderBytes)
+        return false;
     if (width < 1 || width > 16384 || height < 1 || height > 16384) return false;
     if (plane_count != 2 && plane_count != 3) return false;
     if (flag > 1 || (flag == 1 && plane_count != 3)) return false;

@@ -16,21 +16,21 @@ struct PlaneLayout {
     uint32_t tag = kPlaneLayoutTag;
     uint16_t version = kPlaneLayoutVersion;
     uint16_t header_size = kPlaneLayoutHeaderBytes;
-    uint64_t producer_value = 0;   // the producer's own; not used by the layout
-    uint32_t width = 0;            // 1 to 16384
-    uint32_t height = 0;           // 1 to 16384
-    int32_t pixel_format = -1;     // FFmpeg's number of the source format; -1 when none
-    uint8_t plane_count = 0;       // 2 (luma, interleaved chroma) or 3 (luma, Cb, Cr)
-    uint8_t chroma_shift_x = 0;    // 0 or 1
-    uint8_t chroma_shift_y = 0;    // 0 or 1; 1 only with chroma_shift_x 1
-    uint8_t bit_depth = 0;         // 8 to 16
-    uint8_t bytes_per_sample = 0;  // 1 for 8 bits, 2 above
-    uint8_t shift = 0;             // samples are stored shifted left by this many bits
-    uint8_t colour_matrix = 0;     // 0 BT.601, 1 BT.709, 2 BT.2020
-    uint8_t full_range = 0;        // 1 full range, 0 limited
+    uint64_t producer_value = 0;      // the producer's own; not used by the layout
+    uint32_t width = 0;               // 1 to 16384
+    uint32_t height = 0;              // 1 to 16384
+    int32_t pixel_format = -1;        // FFmpeg's number of the source format; -1 when none
+    uint8_t plane_count = 0;          // 2 (luma, interleaved chroma) or 3 (luma, Cb, Cr)
+    uint8_t chroma_shift_x = 0;       // 0 or 1
+    uint8_t chroma_shift_y = 0;       // 0 or 1; 1 only with chroma_shift_x 1
+    uint8_t bit_depth = 0;            // 8 to 16
+    uint8_t bytes_per_sample = 0;     // 1 for 8 bits, 2 above
+    uint8_t shift = 0;                // samples are stored shifted left by this many bits
+    uint8_t colour_matrix = 0;        // 0 BT.601, 1 BT.709, 2 BT.2020
+    uint8_t full_range = 0;           // 1 full range, 0 limited
     uint32_t offsets[3] = {0, 0, 0};  // byte offset of each plane from the buffer's start
     uint32_t strides[3] = {0, 0, 0};  // bytes per row of each plane
-    uint8_t flag = 0;              // at most 1, only with 3 planes; 0 in buffers that are read
+    uint8_t flag = 0;                 // at most 1, only with 3 planes; 0 in buffers that are read
     uint8_t unused[3] = {0, 0, 0};
 
     // Fills offsets and strides from the size, plane count, shifts and bytes

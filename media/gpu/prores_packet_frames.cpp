@@ -53,7 +53,8 @@ struct Gpr1Header {
 };
 bool ReadGpr1Header(const uint8_t* storage, uint64_t size, Gpr1Header& header) {
     if (storage == nullptr || size < kGpr1HeaderBytes) return false;
-    if (GetField<uint32_t>(storage) != kGpr1Tag || GetField<uint16_t>(storage + 4) != 1 || GetField<uint16_t>(storage + 6) != 64)
+    if (GetField<uint32_t>(storage) != kGpr1Tag || GetField<uint16_t>(storage + 4) != 1 ||
+        GetField<uint16_t>(storage + 6) != 64)
         return false;
     const uint32_t width = GetField<uint32_t>(storage + 16), height = GetField<uint32_t>(storage + 20);
     const uint32_t length = GetField<uint32_t>(storage + 28);
@@ -62,8 +63,12 @@ bool ReadGpr1Header(const uint8_t* storage, uint64_t size, Gpr1Header& header) {
     if ((depth != 10 && depth != 12) || full > 1 || alpha > 1 || interlace > 2) return false;
     if (full == 0 && width % 2 != 0) return false;
     if (length < 1 || length > kLargestProResPacket || size != uint64_t{length} + 128) return false;
-    header = {static_cast<int32_t>(width), static_cast<int32_t>(height), GetField<uint32_t>(storage + 24), length,
-              alpha == 1, GetField<uint64_t>(storage + 8)};
+    header = {static_cast<int32_t>(width),
+              static_cast<int32_t>(height),
+              GetField<uint32_t>(storage + 24),
+              length,
+              alpha == 1,
+              GetField<uint64_t>(storage + 8)};
     return true;
 }
 
@@ -126,7 +131,8 @@ bool PackProResPacketForGpu(const AVPacket* packet, const AVCodecContext* codec,
     ProResPacketDescription d = ReadProResFrameHeader(packet, codec, outWidth, outHeight, codedWidth, codedHeight);
     d.throughput_limit = arming.pixel_rate;
     if (arming.film_frame_rate > 0.0) d.frame_rate = arming.film_frame_rate;
-    else if (d.frame_rate <= 0.0) d.frame_rate = arming.frame_rate;
+    else if (d.frame_rate <= 0.0)
+        d.frame_rate = arming.frame_rate;
     if (d.is_prores) arming.recorded = true;
     arming.reason_code = ProResGpuRefusal(FactsOf(d));
     if (arming.reason_code != 0) return false;
@@ -134,8 +140,8 @@ bool PackProResPacketForGpu(const AVPacket* packet, const AVCodecContext* codec,
     const uint8_t depth = profile == 5 || profile == 6 ? 12 : 10;
     const uint64_t size = d.packet_size;
     if (packet->data == nullptr || size < 1 || size > kLargestProResPacket || codedWidth < 1 ||
-        codedWidth > kLargestPacketSide || codedHeight < 1 || codedHeight > kLargestPacketSide || d.interlace_mode > 2 ||
-        (!d.chroma_444 && codedWidth % 2 != 0)) {
+        codedWidth > kLargestPacketSide || codedHeight < 1 || codedHeight > kLargestPacketSide ||
+        d.interlace_mode > 2 || (!d.chroma_444 && codedWidth % 2 != 0)) {
         arming.reason_code = 7;
         return false;
     }
@@ -220,8 +226,8 @@ bool DecodeProResPacketToRgb(const uint8_t* storage, uint64_t size, std::vector<
             pixels.assign(static_cast<size_t>(frame->width) * frame->height * channels, 0);
             uint8_t* rows[4] = {pixels.data(), nullptr, nullptr, nullptr};
             const int strides[4] = {frame->width * channels, 0, 0, 0};
-            converted = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, rows, strides) ==
-                        frame->height;
+            converted =
+                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, rows, strides) == frame->height;
             width = frame->width;
             height = frame->height;
             sws_freeContext(scaler);
@@ -239,11 +245,13 @@ bool ProResArming::CheckFrame(FrameData& frame) {
     GpuProRes& prores = TheGpuProRes();
     const bool usable = prores.usable.load();
     if (!usable && !armed) return false;
-    const bool holds = frame.pixels && frame.pixels->size() >= static_cast<size_t>(std::max<int64_t>(frame.byte_size, 0));
+    const bool holds =
+        frame.pixels && frame.pixels->size() >= static_cast<size_t>(std::max<int64_t>(frame.byte_size, 0));
     const uint8_t* storage = holds ? frame.pixels->data() : nullptr;
     const uint64_t length = holds ? static_cast<uint64_t>(frame.byte_size) : 0;
-    const ProResFrameVerdict verdict = EvaluateProResFrame(*this, usable, MakeFrameProducerId, storage, length, frame.width,
-                                                           frame.height, prores.real_time_pixel_rate, prores.frame_rate);
+    const ProResFrameVerdict verdict =
+        EvaluateProResFrame(*this, usable, MakeFrameProducerId, storage, length, frame.width, frame.height,
+                            prores.real_time_pixel_rate, prores.frame_rate);
     if (verdict.accepted) {
         frame.kind = kFrameKindGpuProRes;
         frame.gl_type = kGlUnsignedShort;

@@ -53,8 +53,8 @@ bool ReadFramePixel(const FrameDataPtr& frame, float x, float y, float rgb[3], P
         }
         return true;
     }
-    const std::array<float, 4> rgba =
-        ReadPixelRgba(base, static_cast<size_t>(index), static_cast<uint32_t>(read->gl_type), static_cast<int>(channels));
+    const std::array<float, 4> rgba = ReadPixelRgba(base, static_cast<size_t>(index),
+                                                    static_cast<uint32_t>(read->gl_type), static_cast<int>(channels));
     std::copy(rgba.begin(), rgba.begin() + 3, rgb);
     return true;
 }

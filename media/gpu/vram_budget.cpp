@@ -39,9 +39,7 @@ VramBudgetState& State() {
 uint64_t LessAtMostToZero(uint64_t value, uint64_t taken) { return value > taken ? value - taken : 0; }
 
 // The machine's RAM before the memory budget has counted it (simulated or real).
-uint64_t PhysicalRamBytes() {
-    return SimulatedMachineRam(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes);
-}
+uint64_t PhysicalRamBytes() { return SimulatedMachineRam(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes); }
 
 uint64_t Mib(uint64_t bytes) { return bytes >> 20; }
 
@@ -51,8 +49,7 @@ uint64_t FreeKilobytes(GlProcLookup lookup, GLenum name) {
     const auto get_integer = reinterpret_cast<decltype(&::glGetIntegerv)>(lookup("glGetIntegerv"));
     const auto get_error = reinterpret_cast<decltype(&::glGetError)>(lookup("glGetError"));
     if (get_integer == nullptr || get_error == nullptr) return 0;
-    for (int i = 0; i < 8 && get_error() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 8 && get_error() != GL_NO_ERROR; ++i) {}
     GLint values[4] = {0, 0, 0, 0};
     get_integer(name, values);
     if (get_error() != GL_NO_ERROR || values[0] < 1) return 0;
@@ -162,8 +159,7 @@ void RefreshDecodeEngineVramBudget() {
     engine.SetConverterState(upload.ready, converter == kGpuStateUnavailable || converter == kGpuStateDisabled,
                              upload.reason);
     if (engine.state.load() != kGpuStateReady) return;
-    if (engine.kind == gpu_decode::kEngineNvdec && GpuSharesSystemRam())
-        engine.QueryDecoderCardMemory(false);
+    if (engine.kind == gpu_decode::kEngineNvdec && GpuSharesSystemRam()) engine.QueryDecoderCardMemory(false);
     else if (ReadVramBudgetFigures().process_budget == 0)
         engine.QueryDecoderCardMemory(true);
 }

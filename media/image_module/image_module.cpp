@@ -7,8 +7,8 @@ std::unique_ptr<FlatImage> FlattenDeepImage(const std::string& path, int32_t sub
 bool ConvertImageSamples(SampleKind from, const void* source, SampleKind to, void* destination, std::size_t count);
 bool ResampleImageRgba(const void* source, int32_t sourceWidth, int32_t sourceHeight, SampleKind type, int32_t width,
                        int32_t height, void* destination, int32_t firstRow, int32_t endRow, bool oneThread);
-bool ResizeImageRgbaFloat(const float* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
-                          int32_t height, float* destination);
+bool ResizeImageRgbaFloat(const float* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height,
+                          float* destination);
 bool RenderImageText(float* pixels, int32_t width, int32_t height, int32_t x, int32_t y, const std::string& text,
                      int32_t size, const float (&colour)[4]);
 ImageWriteOutcome EncodeImage(const std::string& name, const ImageWriteSpec& wanted, SampleKind dataType,
@@ -53,8 +53,8 @@ public:
                     int32_t size, const float (&colour)[4]) const override {
         return RenderImageText(pixels, width, height, x, y, text, size, colour);
     }
-    ImageWriteOutcome Encode(const std::string& name, const ImageWriteSpec& spec, SampleKind dataType,
-                             const void* data, std::vector<unsigned char>& bytes) const override {
+    ImageWriteOutcome Encode(const std::string& name, const ImageWriteSpec& spec, SampleKind dataType, const void* data,
+                             std::vector<unsigned char>& bytes) const override {
         return EncodeImage(name, spec, dataType, data, bytes);
     }
     int32_t Version() const override { return OIIO::openimageio_version(); }

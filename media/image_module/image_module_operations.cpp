@@ -28,7 +28,8 @@ OIIO::ImageSpec SpecToWrite(const ImageWriteSpec& wanted) {
     OIIO::ImageSpec spec(wanted.width, wanted.height, wanted.channels, TypeOfKind(wanted.format));
     for (const ImageWriteSpec::Attribute& attribute : wanted.attributes) {
         if (attribute.is_number) spec.attribute(attribute.name, attribute.number);
-        else spec.attribute(attribute.name, attribute.text);
+        else
+            spec.attribute(attribute.name, attribute.text);
     }
     return spec;
 }
@@ -59,8 +60,8 @@ bool ResampleImageRgba(const void* source, int32_t sourceWidth, int32_t sourceHe
     return OIIO::ImageBufAlgo::resample(to, from, true, rows, oneThread ? 1 : 0);
 }
 
-bool ResizeImageRgbaFloat(const float* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
-                          int32_t height, float* destination) {
+bool ResizeImageRgbaFloat(const float* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height,
+                          float* destination) {
     const OIIO::ImageBuf from(OIIO::ImageSpec(sourceWidth, sourceHeight, 4, OIIO::TypeDesc::FLOAT),
                               const_cast<float*>(source));
     OIIO::ImageBuf resized(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::FLOAT));

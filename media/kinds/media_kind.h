@@ -29,7 +29,7 @@ enum class FileKind : int32_t {
     Matroska = 9,   // Matroska or WebM
     Avi = 10,
     Mxf = 11,
-    Kvor = 12,      // the program's own pictures; neither a picture kind nor a movie kind here
+    Kvor = 12,  // the program's own pictures; neither a picture kind nor a movie kind here
 };
 
 using MediaRoles = uint32_t;
@@ -92,8 +92,8 @@ inline constexpr std::size_t kMaxKindSignatures = 4;
 
 // One kind of media a reader takes.
 struct MediaKind {
-    std::string_view name;                  // "OpenEXR", "QuickTime or MP4"
-    FileKind content = FileKind::Unknown;   // what the content check calls it
-    std::array<KindExtension, kMaxKindExtensions> extensions{};  // unused slots have an empty name
+    std::string_view name;                                          // "OpenEXR", "QuickTime or MP4"
+    FileKind content = FileKind::Unknown;                           // what the content check calls it
+    std::array<KindExtension, kMaxKindExtensions> extensions{};     // unused slots have an empty name
     std::array<ContentSignature, kMaxKindSignatures> signatures{};  // unused slots have no bytes
 };

@@ -14,9 +14,7 @@ struct ReadContext {
     }
 };
 
-std::string TileText(int32_t x, int32_t y) {
-    return "tile " + std::to_string(x) + "," + std::to_string(y);
-}
+std::string TileText(int32_t x, int32_t y) { return "tile " + std::to_string(x) + "," + std::to_string(y); }
 
 }  // namespace
 

@@ -68,8 +68,7 @@ std::string RefusalText(MediaPathRefusal refusal, std::string_view path) {
                    "so download it first: " +
                    ShownNameOfAddress(path);
         case MediaPathRefusal::NotRegularFile:
-            return "This is not a regular file (a pipe, device or socket), so it is not opened: " +
-                   FileNameOf(path);
+            return "This is not a regular file (a pipe, device or socket), so it is not opened: " + FileNameOf(path);
         case MediaPathRefusal::StreamPlaylist:
             return "This is a streaming playlist (M3U), not a media file; open the media files it "
                    "lists instead: " +

@@ -66,9 +66,9 @@ void ExplainUnreadableFileAt(const std::string& path, double now, const std::str
     if (!opened && probe.refusal == MediaPathRefusal::None) return;
     // Verdicts 1 and 2 were already opened by their content when the row was
     // added, so a file that still fails is plainly unreadable.
-    ShowNotice(probe.verdict == FileKindVerdict::CannotShow ? FileKindNoticeText(probe, path)
-                                                            : NotReadableText(path) +
-                                                                  (reason.empty() ? "" : " (" + reason + ")"));
+    ShowNotice(probe.verdict == FileKindVerdict::CannotShow
+                   ? FileKindNoticeText(probe, path)
+                   : NotReadableText(path) + (reason.empty() ? "" : " (" + reason + ")"));
 }
 
 void ResetExplainThrottleForTest() {

@@ -14,8 +14,8 @@ struct FlashRenderHooks {
     std::function<void(const std::string& path)> start_render;
     // The rendered frames of `path`: the first frame's path, the frame count
     // and the frame rate (24 when it has none); false with a reason when it has nothing.
-    std::function<bool(const std::string& path, std::string& first_frame_path, int32_t& frame_count,
-                       double& frame_rate, std::string& error)>
+    std::function<bool(const std::string& path, std::string& first_frame_path, int32_t& frame_count, double& frame_rate,
+                       std::string& error)>
         frame_provider;
 };
 

@@ -75,9 +75,7 @@ const ImageLibrary* LoadedImageLibrary(std::string* error) {
     return library;
 }
 
-const char* ImageLibraryBuiltVersion() {
-    return DOVRANE_IMAGE_LIBRARY_VERSION;
-}
+const char* ImageLibraryBuiltVersion() { return DOVRANE_IMAGE_LIBRARY_VERSION; }
 
 std::unique_ptr<ImageReader> OpenImageFile(const std::string& path, std::string& error) {
     const ImageLibrary* library = LoadedImageLibrary(&error);

@@ -72,15 +72,13 @@ public:
     virtual const std::string& FormatName() const = 0;
     virtual bool SeekSubimage(int32_t subimage) = 0;
     // Channels [firstChannel, endChannel) of the whole data window.
-    virtual bool ReadImage(int32_t subimage, int32_t firstChannel, int32_t endChannel, SampleKind type,
-                           void* data) = 0;
+    virtual bool ReadImage(int32_t subimage, int32_t firstChannel, int32_t endChannel, SampleKind type, void* data) = 0;
     // Rows [yBegin, yEnd) at depth z, in file coordinates.
     virtual bool ReadScanlines(int32_t subimage, int32_t yBegin, int32_t yEnd, int32_t z, int32_t firstChannel,
                                int32_t endChannel, SampleKind type, void* data) = 0;
     // The tiles covering [xBegin, xEnd) x [yBegin, yEnd) x [zBegin, zEnd).
-    virtual bool ReadTiles(int32_t subimage, int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd,
-                           int32_t zBegin, int32_t zEnd, int32_t firstChannel, int32_t endChannel, SampleKind type,
-                           void* data) = 0;
+    virtual bool ReadTiles(int32_t subimage, int32_t xBegin, int32_t xEnd, int32_t yBegin, int32_t yEnd, int32_t zBegin,
+                           int32_t zEnd, int32_t firstChannel, int32_t endChannel, SampleKind type, void* data) = 0;
     // The reader's pending error text, cleared.
     virtual std::string TakeError() = 0;
     virtual void Close() = 0;
@@ -140,8 +138,8 @@ public:
     virtual bool ResizeRgbaFloat(const float* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
                                  int32_t height, float* destination) const = 0;
     // Draws `text` with the library's default font onto a float RGBA picture.
-    virtual bool RenderText(float* pixels, int32_t width, int32_t height, int32_t x, int32_t y,
-                            const std::string& text, int32_t size, const float (&colour)[4]) const = 0;
+    virtual bool RenderText(float* pixels, int32_t width, int32_t height, int32_t x, int32_t y, const std::string& text,
+                            int32_t size, const float (&colour)[4]) const = 0;
     // Encodes `data` (spec's size and channels, samples of `dataType`) into
     // `bytes` by the writer that `name` names. Nothing touches a disk here:
     // the caller writes the bytes and checks that they reach it, because the

@@ -38,8 +38,8 @@ const std::vector<uint8_t>& U16ToByte() {
     return table;
 }
 const std::vector<uint16_t>& HalfToHalf() {
-    static const auto table = MakeTable<uint16_t>(
-        [](uint16_t h) { return kvor::kvorFloatToHalf(FiniteOrZero(kvor::kvorHalfToFloat(h))); });
+    static const auto table =
+        MakeTable<uint16_t>([](uint16_t h) { return kvor::kvorFloatToHalf(FiniteOrZero(kvor::kvorHalfToFloat(h))); });
     return table;
 }
 const std::vector<uint16_t>& U16ToHalf() {
@@ -134,30 +134,30 @@ void AovRangeToRgba(const uint8_t* source, uint64_t begin, uint64_t end, uint32_
     if (bitDepth == 32) {
         const auto& half = HalfToFloat();
         const auto& u16 = U16ToFloat();
-        ConvertRange<float>(source, begin, end, channels, dataType, withAlpha,
-                            Output<float>{static_cast<float*>(destination), 1.0f, 0.0f},
-                            [&](uint16_t h) { return half[h]; }, [&](uint16_t v) { return u16[v]; },
-                            [](float v) { return v; });
+        ConvertRange<float>(
+            source, begin, end, channels, dataType, withAlpha,
+            Output<float>{static_cast<float*>(destination), 1.0f, 0.0f}, [&](uint16_t h) { return half[h]; },
+            [&](uint16_t v) { return u16[v]; }, [](float v) { return v; });
     } else if (bitDepth == 16) {
         const auto& half = HalfToHalf();
         const auto& u16 = U16ToHalf();
-        ConvertRange<uint16_t>(source, begin, end, channels, dataType, withAlpha,
-                               Output<uint16_t>{static_cast<uint16_t*>(destination), 0x3C00, 0},
-                               [&](uint16_t h) { return half[h]; }, [&](uint16_t v) { return u16[v]; },
-                               [](float v) { return kvor::kvorFloatToHalf(v); });
+        ConvertRange<uint16_t>(
+            source, begin, end, channels, dataType, withAlpha,
+            Output<uint16_t>{static_cast<uint16_t*>(destination), 0x3C00, 0}, [&](uint16_t h) { return half[h]; },
+            [&](uint16_t v) { return u16[v]; }, [](float v) { return kvor::kvorFloatToHalf(v); });
     } else {
         const auto& half = HalfToByte();
         const auto& u16 = U16ToByte();
-        ConvertRange<uint8_t>(source, begin, end, channels, dataType, withAlpha,
-                              Output<uint8_t>{static_cast<uint8_t*>(destination), 255, 0},
-                              [&](uint16_t h) { return half[h]; }, [&](uint16_t v) { return u16[v]; },
-                              [](float v) { return ToByte(v); });
+        ConvertRange<uint8_t>(
+            source, begin, end, channels, dataType, withAlpha,
+            Output<uint8_t>{static_cast<uint8_t*>(destination), 255, 0}, [&](uint16_t h) { return half[h]; },
+            [&](uint16_t v) { return u16[v]; }, [](float v) { return ToByte(v); });
     }
 }
 
-bool KvbxAovToRgbaInto(const uint8_t* source, uint64_t pixels, uint32_t channels, uint16_t dataType,
-                       int32_t bitDepth, bool withAlpha, void* destination, int32_t& glType, bool& hasAlpha,
-                       std::string& error, uint32_t maxThreads) {
+bool KvbxAovToRgbaInto(const uint8_t* source, uint64_t pixels, uint32_t channels, uint16_t dataType, int32_t bitDepth,
+                       bool withAlpha, void* destination, int32_t& glType, bool& hasAlpha, std::string& error,
+                       uint32_t maxThreads) {
     glType = bitDepth == 32 ? kGlFloat : (bitDepth == 16 ? kGlHalfFloat : kGlUnsignedByte);
     hasAlpha = channels > 3 && dataType != 3 && dataType != 5;
     if (dataType < 1 || dataType > 5) {

@@ -20,6 +20,6 @@ void AovRangeToRgba(const uint8_t* source, uint64_t begin, uint64_t end, uint32_
 
 // The whole pass into `destination`; gl type and alpha flag by output depth
 // and pass. False with "unsupported AOV data type" for a type outside 1 to 5.
-bool KvbxAovToRgbaInto(const uint8_t* source, uint64_t pixels, uint32_t channels, uint16_t dataType,
-                       int32_t bitDepth, bool withAlpha, void* destination, int32_t& glType, bool& hasAlpha,
-                       std::string& error, uint32_t maxThreads);
+bool KvbxAovToRgbaInto(const uint8_t* source, uint64_t pixels, uint32_t channels, uint16_t dataType, int32_t bitDepth,
+                       bool withAlpha, void* destination, int32_t& glType, bool& hasAlpha, std::string& error,
+                       uint32_t maxThreads);

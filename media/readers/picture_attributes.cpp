@@ -37,14 +37,10 @@ std::string AttributeText(const ImageAttribute& attribute) {
             return JoinValues(static_cast<const int32_t*>(data), count, [](int32_t v) { return std::to_string(v); });
         case SampleKind::UInt32:
             return JoinValues(static_cast<const uint32_t*>(data), count, [](uint32_t v) { return std::to_string(v); });
-        case SampleKind::Float:
-            return FloatValuesToText(static_cast<const float*>(data), count);
-        case SampleKind::Double:
-            return DoubleValuesToText(static_cast<const double*>(data), count);
-        case SampleKind::Half:
-            return HalfValuesToText(static_cast<const uint16_t*>(data), count);
-        default:
-            return "<complex_type>";
+        case SampleKind::Float: return FloatValuesToText(static_cast<const float*>(data), count);
+        case SampleKind::Double: return DoubleValuesToText(static_cast<const double*>(data), count);
+        case SampleKind::Half: return HalfValuesToText(static_cast<const uint16_t*>(data), count);
+        default: return "<complex_type>";
     }
 }
 

@@ -24,24 +24,14 @@ FrameMetadataStore& CurrentFrameMetadata() {
     return store;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
-void SetPixelAspectMode(int32_t mode) {
-    g_pixel_aspect_mode.store(mode);
-}
-int32_t PixelAspectMode() {
-    return g_pixel_aspect_mode.load();
-}
-void SetCustomPixelAspect(float aspect) {
-    g_custom_pixel_aspect.store(aspect);
-}
-float CustomPixelAspect() {
-    return g_custom_pixel_aspect.load();
-}
+void SetPixelAspectMode(int32_t mode) { g_pixel_aspect_mode.store(mode); }
+int32_t PixelAspectMode() { return g_pixel_aspect_mode.load(); }
+void SetCustomPixelAspect(float aspect) { g_custom_pixel_aspect.store(aspect); }
+float CustomPixelAspect() { return g_custom_pixel_aspect.load(); }
 
 void ReplaceCurrentFrameMetadata(std::map<std::string, std::string> metadata) {
     FrameMetadataStore& store = CurrentFrameMetadata();

@@ -47,9 +47,7 @@ void ReadAttributes(const std::string& file, SequenceLogic::ClipProbeResult& res
 
 }  // namespace
 
-void SetClipProbeServices(ClipProbeServices services) {
-    InstalledServices().Install(std::move(services));
-}
+void SetClipProbeServices(ClipProbeServices services) { InstalledServices().Install(std::move(services)); }
 
 SequenceLogic::ClipProbeResult ProbeClip(const ClipProbeJob& job, const ClipProbeServices& services) {
     SequenceLogic::ClipProbeResult result = ResultStartedFrom(job);

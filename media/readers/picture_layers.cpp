@@ -25,12 +25,8 @@ std::string ColourLayerName(const std::string& partName, const std::string& laye
     return partName.empty() ? layerName : partName + "." + layerName;
 }
 
-uint16_t SanitisedHalf(uint16_t bits) {
-    return (bits & 0x7C00u) == 0x7C00u ? 0 : bits;
-}
-float SanitisedFloat(float value) {
-    return std::isfinite(value) ? value : 0.0f;
-}
+uint16_t SanitisedHalf(uint16_t bits) { return (bits & 0x7C00u) == 0x7C00u ? 0 : bits; }
+float SanitisedFloat(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // The placement loop shared by the three members; `clean` sanitises a sample.
 template <typename Sample, typename Clean>
@@ -176,7 +172,8 @@ const void* HeldToHalfRange(const void* row, size_t samples, std::vector<uint8_t
     const Wide* in = static_cast<const Wide*>(row);
     Wide* out = reinterpret_cast<Wide*>(held.data());
     for (size_t i = 0; i < samples; ++i)
-        out[i] = std::isfinite(in[i]) ? static_cast<Wide>(std::clamp<double>(in[i], -kLargestHalf, kLargestHalf)) : in[i];
+        out[i] =
+            std::isfinite(in[i]) ? static_cast<Wide>(std::clamp<double>(in[i], -kLargestHalf, kLargestHalf)) : in[i];
     return held.data();
 }
 

@@ -47,9 +47,7 @@ SampleKind SampleTypeOfGlType(int32_t glType) {
     return SampleKind::UInt8;
 }
 
-bool IsReducing(float scale) {
-    return scale > 0.0f && scale < 1.0f;
-}
+bool IsReducing(float scale) { return scale > 0.0f && scale < 1.0f; }
 
 int32_t ReducedSide(int32_t side, float scale) {
     return std::max<int32_t>(1, static_cast<int32_t>(std::floor(static_cast<double>(side) * scale)));
@@ -294,7 +292,8 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     const ChannelRange range = ChannelRangeOf(choice.channels, channel_count, flattened != nullptr);
     const SampleKind read_type = flattened ? output.type : spec.format;
     const int32_t channels_in_range = range.end - range.first;
-    const uint64_t read_bytes = PixelBufferBytes(spec.width, spec.height, channels_in_range, SampleKindBytes(read_type));
+    const uint64_t read_bytes =
+        PixelBufferBytes(spec.width, spec.height, channels_in_range, SampleKindBytes(read_type));
     if (read_bytes == 0) {
         SetError(result, "Invalid or implausible data-window dimensions");
         return;

@@ -20,9 +20,7 @@
 
 namespace {
 
-void FreeDecoded(uint8_t* pixels) {
-    stbi_image_free(pixels);
-}
+void FreeDecoded(uint8_t* pixels) { stbi_image_free(pixels); }
 
 bool TakeDecoded(stbi_uc* pixels, int width, int height, int channels, BuiltinPicture& picture) {
     if (!pixels) return false;

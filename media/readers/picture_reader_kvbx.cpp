@@ -204,8 +204,7 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     if (allowCompressed && Preferences().kvbx_bc6h_vram && choice.remainingScale == 1.0f && choice.reducedBy == 0 &&
         ReadCompanionBlocks(reader, pass, choice.level, pixels, result))
         return;
-    if (choice.fromFullResolution)
-        result.attributes["kvor:reduction"] = "linear, from the full resolution (as an EXR)";
+    if (choice.fromFullResolution) result.attributes["kvor:reduction"] = "linear, from the full resolution (as an EXR)";
     const uint32_t level = choice.level + choice.reducedBy;
 
     const uint32_t w = kvor::levelSide(reader.header.width, level);
@@ -298,8 +297,10 @@ KvbxLevelChoice ChooseKvbxLevel(float proxyScale, const KvbxPassFacts& pass) {
 
     int mode = 0;
     if (pass.reducible) mode = 2;
-    else if (pass.colourPass) mode = (pass.temporal || choice.level == 0) ? 2 : 0;
-    else mode = (!pass.temporal && choice.level == 0 && missing > 0) ? 1 : 0;
+    else if (pass.colourPass)
+        mode = (pass.temporal || choice.level == 0) ? 2 : 0;
+    else
+        mode = (!pass.temporal && choice.level == 0 && missing > 0) ? 1 : 0;
 
     if (mode == 2) {
         choice.level = 0;

@@ -34,8 +34,8 @@ struct KvbxLevelChoice {
 struct KvbxPassFacts {
     uint32_t mipCount = 1;
     bool temporal = false;
-    bool reducible = false;    // decodes straight at a lower resolution
-    bool colourPass = false;   // kind 0 or 5, half or float samples
+    bool reducible = false;   // decodes straight at a lower resolution
+    bool colourPass = false;  // kind 0 or 5, half or float samples
     uint32_t reducibleLevels = 0;
 };
 

@@ -2,8 +2,8 @@
 // The small-picture loader "qj-earlier-thm": reads the pictures of earlier
 // notes and other previews off the main thread. A preview waits in order
 // behind at most 63 other requests; a full-size picture the user is waiting for goes to the
-// front, and one asked for before a newer full-size request is dropped. The main thread asks and takes; the thread starts on the first
-// request and runs until stopped.
+// front, and one asked for before a newer full-size request is dropped. The main thread asks and takes; the thread
+// starts on the first request and runs until stopped.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

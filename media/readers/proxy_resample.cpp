@@ -90,8 +90,8 @@ struct ResampleJob {
 // rows, with the buffers wrapped in place.
 bool ResampleThroughLibrary(const ResampleJob& job, int32_t firstRow, int32_t endRow) {
     const ImageLibrary* library = LoadedImageLibrary();
-    return library && library->ResampleRgba(job.source, job.source_width, job.source_height, job.sample_type,
-                                            job.width, job.height, job.destination, firstRow, endRow, job.banded);
+    return library && library->ResampleRgba(job.source, job.source_width, job.source_height, job.sample_type, job.width,
+                                            job.height, job.destination, firstRow, endRow, job.banded);
 }
 
 // One band of a ProxyResampleRGBA call.

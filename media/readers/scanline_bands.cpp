@@ -102,8 +102,8 @@ bool ReadScanlineBands(const std::string& path, ImageReader* reader, int32_t sub
     const BandPlan plan = SplitRowsIntoBands(spec.height, BandAlignment(*reader, spec), threads, kMinBandRows);
     if (plan.size() < 2) return false;
 
-    const uint64_t row_bytes =
-        static_cast<uint64_t>(endChannel - firstChannel) * SampleKindBytes(sampleType) * static_cast<uint64_t>(spec.width);
+    const uint64_t row_bytes = static_cast<uint64_t>(endChannel - firstChannel) * SampleKindBytes(sampleType) *
+                               static_cast<uint64_t>(spec.width);
     std::atomic<bool> all_read{true};
     auto* bytes = static_cast<uint8_t*>(data);
     parallelFor(plan.size(), [&](uint64_t index) {

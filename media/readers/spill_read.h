@@ -11,5 +11,5 @@
 // Fills `frame` from the key's spill file: DiskCache::ReadSpillFile, which
 // checks the file's key, shape, scale and stamp and tells what a refusal
 // leaves behind.
-bool ReadSpillInto(DiskCache& cache, const FrameID& key, const FrameDataPtr& frame, float scale,
-                   uint64_t expectedStamp, MemoryPool* pool);
+bool ReadSpillInto(DiskCache& cache, const FrameID& key, const FrameDataPtr& frame, float scale, uint64_t expectedStamp,
+                   MemoryPool* pool);

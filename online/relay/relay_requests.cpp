@@ -111,7 +111,8 @@ RelayOutcome ClassifyRelayReply(const HttpResponse& response) {
     if (outcome.error == "invalid_code")
         return set(RelayErrorKind::WrongCode,
                    "That code is not the one we sent, or it has expired. Check the e-mail, or ask for a new code.");
-    if (s == 429) return set(RelayErrorKind::TooManyTries, "Too many tries for now. Wait a few minutes, then try again.");
+    if (s == 429)
+        return set(RelayErrorKind::TooManyTries, "Too many tries for now. Wait a few minutes, then try again.");
     if (!english.empty()) return set(RelayErrorKind::Refused, english);
     if (outcome.error == "member_required")
         return set(RelayErrorKind::Refused, "This e-mail address is not a member of a studio on Dovrane Review.");

@@ -44,11 +44,12 @@ HttpRequest MakeCreateSessionRequest(const std::string& access_token, const std:
 std::optional<RelaySession> ReadCreateSessionReply(const std::string& body) {
     const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
     if (!reply.is_object()) return std::nullopt;
-    RelaySession session{RelayTextMember(reply, "session_id"), RelayTextMember(reply, "name"), RelayTextMember(reply, "ws_url"),
-                         RelayTextMember(reply, "host_token")};
+    RelaySession session{RelayTextMember(reply, "session_id"), RelayTextMember(reply, "name"),
+                         RelayTextMember(reply, "ws_url"), RelayTextMember(reply, "host_token")};
     if (const auto links = reply.find("links"); session.ws_url.empty() && links != reply.end() && links->is_array()) {
         for (const auto& link : *links) {
-            if (link.is_object() && RelayTextMember(link, "role") == "host" && RelayTextMember(link, "kind") == "relay") {
+            if (link.is_object() && RelayTextMember(link, "role") == "host" &&
+                RelayTextMember(link, "kind") == "relay") {
                 session.ws_url = RelayTextMember(link, "link");
                 break;
             }

@@ -8,7 +8,6 @@
 #include "online/relay/relay_requests.h"
 #include "foundation/json_text.h"
 
-
 bool SignInUsable(const SignInToken& token, int64_t now_s) {
     return !token.access_token.empty() && now_s < token.expires_at - 120;
 }

@@ -50,7 +50,8 @@ std::string SixDigitCode(const std::string& text) {
     std::string digits;
     for (const char c : text) {
         if (c >= '0' && c <= '9') digits += c;
-        else if (c != ' ' && c != '-') return {};
+        else if (c != ' ' && c != '-')
+            return {};
     }
     return digits.size() == 6 ? digits : std::string();
 }
@@ -230,8 +231,10 @@ std::string MaskEmailAddress(const std::string& email) {
     size_t first = 1;
     const auto lead = static_cast<unsigned char>(email[0]);
     if (lead >= 0xF0) first = 4;
-    else if (lead >= 0xE0) first = 3;
-    else if (lead >= 0xC0) first = 2;
+    else if (lead >= 0xE0)
+        first = 3;
+    else if (lead >= 0xC0)
+        first = 2;
     first = std::min(first, email.size());
     const auto at = email.find('@', first);
     if (at == std::string::npos || email.find('@') < first) return "";
@@ -285,9 +288,8 @@ bool OnlineReview::Post(std::function<void()> job, bool force) {
     }
     // The last worker found its queue empty and has left its loop already.
     if (finished.joinable()) finished.join();
-    std::thread worker = StartNamedThread("qj-online-review", [this, job = std::move(job)]() mutable {
-        RunJobs(std::move(job));
-    });
+    std::thread worker =
+        StartNamedThread("qj-online-review", [this, job = std::move(job)]() mutable { RunJobs(std::move(job)); });
     std::lock_guard lock(mu_);
     worker_ = std::move(worker);
     return true;

@@ -64,7 +64,8 @@ void OnlineReview::CreateAndJoin(const std::string& review_name) {
         view_.session_name.clear();
     }
     if (invite.kind == RelayErrorKind::SignInExpired) AskSignInToStart(review_name);
-    else Fail(FailureOf(invite), OnlineReviewPhase::signed_in);
+    else
+        Fail(FailureOf(invite), OnlineReviewPhase::signed_in);
 }
 
 void OnlineReview::AskSignInToStart(const std::string& review_name) {

@@ -38,7 +38,8 @@ std::shared_ptr<CredentialStore> OnlineReview::KeptSignInStore() {
 }
 
 CredentialStore* OnlineReview::PlainFileStore() {
-    if (!plain_file_store_ && KeptSignInStore() && plain_file_store_factory) plain_file_store_ = plain_file_store_factory();
+    if (!plain_file_store_ && KeptSignInStore() && plain_file_store_factory)
+        plain_file_store_ = plain_file_store_factory();
     return plain_file_store_.get();
 }
 
@@ -167,7 +168,7 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
     const auto not_kept = [&](const std::string& what, const std::string& reason) {
         Log("sign-in not kept: the credential store " + what + " (never a plain file)");
         SetKeepNotice("Signed in for now, but this computer's credential store did not keep the sign-in (" + reason +
-                    "): a new code will be asked next time.");
+                      "): a new code will be asked next time.");
     };
     // The token never goes to a plain file: without a keyring the sign-in
     // lasts for this run only.

@@ -18,7 +18,7 @@
 struct CompanionProcess {
     Child child;
     int stderr_fd = -1;  // taken out of `child`: only the reader's join may close it
-    int stop_fd = -1;  // an eventfd: written when the reader must give up
+    int stop_fd = -1;    // an eventfd: written when the reader must give up
     std::thread reader;
     std::atomic<bool> reader_finished{false};
 };
@@ -210,10 +210,11 @@ void StreamCompanion::Start(bool wanted, const StreamCompanionConfig& config, co
     if (!changed) return;
     ++change_count_;
     active_ = true;
-    if (!supervisor_.joinable()) supervisor_ = std::thread([this] {
-        SetCurrentThreadName("qj-companion");
-        Supervise();
-    });
+    if (!supervisor_.joinable())
+        supervisor_ = std::thread([this] {
+            SetCurrentThreadName("qj-companion");
+            Supervise();
+        });
     wake_.notify_all();
 }
 
@@ -244,12 +245,12 @@ StreamCompanionSnapshot StreamCompanion::Snapshot() const {
 }
 
 std::vector<std::string> StreamCompanion::Arguments(const StreamCompanionConfig& config) {
-    return {"--player-pid",   std::to_string(config.player_pid),
-            "--relay-url",    config.relay_url,
-            "--session",      config.session_id,
-            "--session-name", config.session_name,
-            "--ffmpeg-path",  config.ffmpeg_path,
-            "--guest-voice",  "off",
+    return {"--player-pid",       std::to_string(config.player_pid),
+            "--relay-url",        config.relay_url,
+            "--session",          config.session_id,
+            "--session-name",     config.session_name,
+            "--ffmpeg-path",      config.ffmpeg_path,
+            "--guest-voice",      "off",
             "--credentials-file", config.credentials_file,
             "--exit-on-stdin-eof"};
 }
@@ -273,8 +274,8 @@ void StreamCompanion::Supervise() {
         if (process_ && Reap(exit_code)) {
             const int64_t runtime = now - launch_time_ns_;
             const bool restart = go && change == change_at_launch_ && available_.load();
-            const std::string message = "dovrane-stream exited with code " + std::to_string(exit_code) + " after " +
-                                        FormatSeconds(runtime);
+            const std::string message =
+                "dovrane-stream exited with code " + std::to_string(exit_code) + " after " + FormatSeconds(runtime);
             lock.lock();
             if (runtime >= 30'000'000'000) restart_count_ = 0;
             ++restart_count_;
@@ -461,7 +462,8 @@ void StreamCompanion::Stop(const std::string& reason) {
     }
     if (!ended) KillChild(process_->child);
     ReleaseProcess();
-    if (!ended) Log("[Stream] dovrane-stream did not stop within " + FormatSeconds(stop_wait_ms * 1'000'000) + ": killed");
+    if (!ended)
+        Log("[Stream] dovrane-stream did not stop within " + FormatSeconds(stop_wait_ms * 1'000'000) + ": killed");
 }
 
 void StreamCompanion::ReadOutput(CompanionProcess* process) {

@@ -333,7 +333,8 @@ void ViewportShmWriter::CaptureViewport(const ShownFrameRecord& request, const S
         int in_use = 0;
         for (ReadbackBuffer& b : buffers_) {
             if (b.state != 0) ++in_use;
-            else if (!free_buffer) free_buffer = &b;
+            else if (!free_buffer)
+                free_buffer = &b;
         }
         const CompanionWords words = section_.Companion();
         const uint64_t read = words.last_read_sequence;
@@ -369,11 +370,10 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord&
                                       StreamDrawRoutine draw) {
     const GlFunctions& gl = Gl();
     const int fw = static_cast<int>(gl_width_), fh = static_cast<int>(gl_height_);
-    const StreamRect rect = request.shown
-                                ? PlaceStreamPicture(static_cast<float>(fw), static_cast<float>(fh),
-                                                     request.picture_width, request.picture_height, request.zoom,
-                                                     request.pan_x, request.pan_y)
-                                : StreamRect{};
+    const StreamRect rect =
+        request.shown ? PlaceStreamPicture(static_cast<float>(fw), static_cast<float>(fh), request.picture_width,
+                                           request.picture_height, request.zoom, request.pan_x, request.pan_y)
+                      : StreamRect{};
     ReadbackGlExtra().Disable(GL_SCISSOR_TEST);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     gl.glViewport(0, 0, fw, fh);

@@ -64,7 +64,7 @@ struct ViewportShmStatus {
 };
 
 struct ShownFrameRecord {
-    bool shown = false;                        // a picture was drawn this tick
+    bool shown = false;                           // a picture was drawn this tick
     float picture_width = 0, picture_height = 0;  // the picture as shown, after pixel aspect
     float zoom = 1.0f;
     float pan_x = 0, pan_y = 0;

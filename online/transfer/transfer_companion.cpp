@@ -86,7 +86,8 @@ bool TransferCompanionProcess::Start(const std::string& program, LogCallback log
     std::string start_error;
     if (record->stop_fd < 0 || !StartChild(argv, ChildEnvironment(), {true, true, true}, record->child, start_error)) {
         if (record->stop_fd >= 0) close(record->stop_fd);
-        error = "cannot start dovrane-stream in transfer mode (" + (start_error.empty() ? "eventfd" : start_error) + ")";
+        error =
+            "cannot start dovrane-stream in transfer mode (" + (start_error.empty() ? "eventfd" : start_error) + ")";
         return false;
     }
     fcntl(record->child.stdin_fd, F_SETPIPE_SZ, static_cast<int>(kTransferPipeBytes));
@@ -175,4 +176,6 @@ bool PlayerTransferCompanion::Start(OutputCallback output, ExitCallback exit, st
     return process_.Start(path_, WriteDebugLog, std::move(output), std::move(exit), error);
 }
 
-bool PlayerTransferCompanion::Send(const std::vector<uint8_t>& frame) { return process_.Write(frame.data(), frame.size()); }
+bool PlayerTransferCompanion::Send(const std::vector<uint8_t>& frame) {
+    return process_.Write(frame.data(), frame.size());
+}

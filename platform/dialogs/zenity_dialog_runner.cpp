@@ -27,7 +27,6 @@ constexpr std::size_t kMaxAnswerBytes = 256 * 1024;
 // Only the end of zenity's error output is kept, for the message.
 constexpr std::size_t kMaxErrorBytes = 4 * 1024;
 
-
 DialogAnswer Failed(std::string error) {
     DialogAnswer answer;
     answer.error = std::move(error);
@@ -122,8 +121,9 @@ public:
     DialogAnswer Run(const DialogRequest& request) override {
         const std::string program = FindProgramOnPath(kZenity);
         if (program.empty()) {
-            return Failed("No dialog program: zenity was not found on PATH. Install the zenity package to choose "
-                          "files and folders.");
+            return Failed(
+                "No dialog program: zenity was not found on PATH. Install the zenity package to choose "
+                "files and folders.");
         }
         if (!HasDisplay()) {
             return Failed("There is no display to show the dialog on (neither DISPLAY nor WAYLAND_DISPLAY is set).");
@@ -199,15 +199,13 @@ private:
     // lock, then reaps it: Stop never signals a reused id.
     int WaitAndForget(pid_t child) {
         siginfo_t info{};
-        while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
+        while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
         {
             std::lock_guard<std::mutex> lock(mutex_);
             child_ = -1;
         }
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
         return status;
     }
 
@@ -222,8 +220,9 @@ private:
             answer.ok = true;
             return answer;
         }
-        std::string error = WIFSIGNALED(status) ? "zenity was stopped by signal " + std::to_string(WTERMSIG(status))
-                                                : "zenity ended with exit status " + std::to_string(WEXITSTATUS(status));
+        std::string error = WIFSIGNALED(status)
+                                ? "zenity was stopped by signal " + std::to_string(WTERMSIG(status))
+                                : "zenity ended with exit status " + std::to_string(WEXITSTATUS(status));
         const std::string detail = LastErrorLine(err);
         if (!detail.empty()) error += " (" + detail + ")";
         return Failed(error + ".");

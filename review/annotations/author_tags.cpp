@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::array<uint32_t, 8> kAuthorPalette = {0xe6194b, 0x3cb44b, 0xffe119, 0x4363d8,
-                                                   0xf58231, 0x42d4f4, 0xf032e6, 0xbfef45};
+                                                    0xf58231, 0x42d4f4, 0xf032e6, 0xbfef45};
 
 ImU32 Opaque(uint32_t rgb, uint32_t alpha = 255) {
     return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
@@ -36,7 +36,8 @@ struct HoverKey {
         const PictureMapping& b = other.mapping;
         return x == other.x && y == other.y && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h &&
                a.flip_x == b.flip_x && a.flip_y == b.flip_y && a.rotation == b.rotation && track == other.track &&
-               frame == other.frame && strokes == other.strokes && count == other.count && edit_count == other.edit_count;
+               frame == other.frame && strokes == other.strokes && count == other.count &&
+               edit_count == other.edit_count;
     }
 };
 
@@ -70,7 +71,8 @@ uint32_t TagChipColor(const std::string& name, int32_t colour) {
 uint32_t FrameAuthorColour(const AuthorStamp& author) { return TagChipColor(author.name, author.rgb); }
 
 uint32_t ReadableAuthorColour(uint32_t rgb) {
-    int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
+        b = static_cast<int>(rgb & 0xFF);
     for (int step = 0; step < 16 && 0.2126f * r + 0.7152f * g + 0.0722f * b < 89.25f; ++step) {
         r = std::min(255, r + (258 - r) / 4);
         g = std::min(255, g + (258 - g) / 4);
@@ -117,8 +119,8 @@ std::string ProposedLabel(const std::vector<Stroke>& strokes) {
 void DrawAuthorTag(ImDrawList& list, float x, float y, const AuthorStamp& author, float scale) {
     const uint32_t colour = AuthorDisplayColor(author);
     const ImVec2 text = ImGui::CalcTextSize(author.name.c_str());
-    list.AddRectFilled(ImVec2(x, y), ImVec2(x + text.x + 12.0f * scale, y + text.y + 6.0f * scale), Opaque(colour, 0xEB),
-                       4.0f * scale);
+    list.AddRectFilled(ImVec2(x, y), ImVec2(x + text.x + 12.0f * scale, y + text.y + 6.0f * scale),
+                       Opaque(colour, 0xEB), 4.0f * scale);
     const ImU32 ink = ThemeColor(AuthorColourIsLight(colour) ? kThemeDeepestBackground : kThemeText, 255);
     list.AddText(ImVec2(x + 6.0f * scale, y + 3.0f * scale), ink, author.name.c_str());
 }
@@ -134,8 +136,8 @@ void DrawFrameAuthors(ImDrawList& list, float anchor_x, float anchor_y, float wi
     const ImVec2 size = ImGui::CalcTextSize(line.c_str());
     if (width < size.x + 6.0f * scale) return;
     const ImVec2 top_left(anchor_x - size.x - 6.0f * scale, anchor_y - font - 6.0f * scale);
-    list.AddRectFilled(top_left, ImVec2(anchor_x, anchor_y), (ThemeColorU32(kThemeDeepestBackground) & 0x00FFFFFFu) | (0xAAu << 24),
-                       3.0f * scale);
+    list.AddRectFilled(top_left, ImVec2(anchor_x, anchor_y),
+                       (ThemeColorU32(kThemeDeepestBackground) & 0x00FFFFFFu) | (0xAAu << 24), 3.0f * scale);
     // Piece by piece: each name in its colour, the separators and the count in the secondary text colour.
     ImVec2 at(top_left.x + 3.0f * scale, top_left.y + 3.0f * scale);
     const ImU32 secondary = ThemeColorU32(kThemeSecondaryText) | 0xFF000000u;
@@ -166,7 +168,8 @@ ProposedBanner DrawProposedBanner(ImDrawList& list, float anchor_x, float anchor
     list.AddRectFilled(top_left, bottom_right, (ThemeColor(kThemeDeepestBackground, 255) & 0x00FFFFFFu) | (0xCCu << 24),
                        3.0f * s);
     list.PushClipRect(top_left, bottom_right, true);
-    list.AddText(ImVec2(top_left.x + 3.0f * s, top_left.y + 3.0f * s), ThemeColor(kThemeOrange, 255), banner.label.c_str());
+    list.AddText(ImVec2(top_left.x + 3.0f * s, top_left.y + 3.0f * s), ThemeColor(kThemeOrange, 255),
+                 banner.label.c_str());
     list.PopClipRect();
     if (!with_buttons) return banner;
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -186,8 +189,8 @@ ProposedBanner DrawProposedBanner(ImDrawList& list, float anchor_x, float anchor
     const float left = centre - both / 2.0f;
     if (button("Keep##proposed", "Keep this proposed drawing: it becomes an ordinary one", left, banner.keep))
         banner.decision = 1;
-    if (button("Remove##proposed", "Remove this proposed drawing, for everyone", left + keep_width + style.ItemSpacing.x,
-               banner.remove))
+    if (button("Remove##proposed", "Remove this proposed drawing, for everyone",
+               left + keep_width + style.ItemSpacing.x, banner.remove))
         banner.decision = 0;
     return banner;
 }
@@ -196,16 +199,17 @@ void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, 
     HoverCache& cache = Hover();
     const bool tool_allows = context.tool < 0;
     auto found = context.drawings ? context.drawings->find(context.frame) : DrawingsMap::iterator();
-    if (!tool_allows || !context.hovered || !context.draw_list || !context.drawings || found == context.drawings->end() ||
-        found->second.strokes.empty() || context.mapping.w <= 0.0f || context.mapping.h <= 0.0f) {
+    if (!tool_allows || !context.hovered || !context.draw_list || !context.drawings ||
+        found == context.drawings->end() || found->second.strokes.empty() || context.mapping.w <= 0.0f ||
+        context.mapping.h <= 0.0f) {
         cache.valid = false;
         cache.result = -1;
         return;
     }
     const std::vector<Stroke>& strokes = found->second.strokes;
     const ImVec2 pointer = ImGui::GetIO().MousePos;
-    const HoverKey key{pointer.x,          pointer.y,     context.mapping, context.track, context.frame,
-                       strokes.data(),     strokes.size(), edit_count};
+    const HoverKey key{pointer.x,     pointer.y,      context.mapping, context.track,
+                       context.frame, strokes.data(), strokes.size(),  edit_count};
     if (!cache.valid || !(cache.key == key) || SelectGestureUnderWay()) {
         cache.key = key;
         cache.valid = true;
@@ -217,4 +221,3 @@ void DrawAuthorHoverTag(const PaintCanvasContext& context, uint64_t edit_count, 
     if (author.name.empty()) return;
     DrawAuthorTag(*context.draw_list, pointer.x + 14.0f * scale, pointer.y + 18.0f * scale, author, scale);
 }
-

@@ -46,9 +46,9 @@ void DrawFrameAuthors(ImDrawList& list, float anchor_x, float anchor_y, float wi
 struct ProposedBanner {
     bool drawn = false;
     std::string label;
-    std::array<float, 4> keep{};    // screen rectangles; zero when not drawn
+    std::array<float, 4> keep{};  // screen rectangles; zero when not drawn
     std::array<float, 4> remove{};
-    int32_t decision = -1;          // 1 Keep pressed, 0 Remove pressed
+    int32_t decision = -1;  // 1 Keep pressed, 0 Remove pressed
 };
 ProposedBanner DrawProposedBanner(ImDrawList& list, float anchor_x, float anchor_y, float width,
                                   const std::vector<Stroke>& strokes, float scale, bool with_buttons);

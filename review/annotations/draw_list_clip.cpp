@@ -56,7 +56,8 @@ void AppendClipped(ImDrawList& list, const ImDrawCmd& command, const ImDrawIdx c
     const uint32_t first = static_cast<uint32_t>(list.VtxBuffer.Size) - command.VtxOffset;
     if (first + polygon.size() > kIndexLimit) {
         ImDrawVert centroid;
-        centroid.pos = ImVec2((v[0].pos.x + v[1].pos.x + v[2].pos.x) / 3.0f, (v[0].pos.y + v[1].pos.y + v[2].pos.y) / 3.0f);
+        centroid.pos =
+            ImVec2((v[0].pos.x + v[1].pos.x + v[2].pos.x) / 3.0f, (v[0].pos.y + v[1].pos.y + v[2].pos.y) / 3.0f);
         if (Side(plane, centroid) >= 0.0f)
             for (int i = 0; i < 3; ++i) list.IdxBuffer.push_back(corners[i]);
         return;

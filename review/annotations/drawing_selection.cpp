@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPickTolerance = 6.0f;
 constexpr float kHandleReach = 8.0f;
-constexpr float kRotateReach = 24.0f;  // outside a corner, beyond its handle
+constexpr float kRotateReach = 24.0f;      // outside a corner, beyond its handle
 constexpr float kRotateSnap = 0.2617994f;  // 15 degrees, with Shift
 
 constexpr float kMarqueeTravel = 3.0f;  // pixels a marquee must travel to select
@@ -26,15 +26,15 @@ struct SelectState {
     const DrawingsMap* map = nullptr;
     int32_t frame = 0;
     GestureKind gesture = GestureKind::kNone;
-    StrokePoint press;            // the pointer at the press, picture fractions
-    StrokePoint pivot;            // the handle opposite the dragged one, or the centre turned about
+    StrokePoint press;                                // the pointer at the press, picture fractions
+    StrokePoint pivot;                                // the handle opposite the dragged one, or the centre turned about
     SelectionHandle handle = SelectionHandle::kNone;  // the box handle a scale drags
     PixelBox box_at_press{};
     PixelPoint press_pixels;
-    std::vector<Stroke> before;   // the frame's drawings at the press
+    std::vector<Stroke> before;  // the frame's drawings at the press
     bool changed = false;
-    PixelPoint press_screen;           // a marquee's corners, or a lasso's
-    PixelPoint current_screen;         // first point and the pointer
+    PixelPoint press_screen;    // a marquee's corners, or a lasso's
+    PixelPoint current_screen;  // first point and the pointer
     std::vector<PixelPoint> lasso;
     // A pivot the user placed (picture fractions): turns go about it, and it
     // moves with the drawings. Without one, the selection's centre.
@@ -54,7 +54,9 @@ SelectionOverlayReport& OverlayReport() {
     return report;
 }
 
-float Distance(PixelPoint p, PixelPoint a, PixelPoint b) { return PointSegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y}); }
+float Distance(PixelPoint p, PixelPoint a, PixelPoint b) {
+    return PointSegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y});
+}
 
 // How far the point lies outside the drawn stroke (0 or less: on it).
 float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, PixelPoint p) {
@@ -94,7 +96,9 @@ float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, Pixel
     return best;
 }
 
-StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) { return MapToPicture(mapping, screen.x, screen.y); }
+StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) {
+    return MapToPicture(mapping, screen.x, screen.y);
+}
 
 SelectionHandle BoxHandle(int32_t i) { return static_cast<SelectionHandle>(kFirstBoxHandle + i); }
 
@@ -102,8 +106,8 @@ SelectionHandle BoxHandle(int32_t i) { return static_cast<SelectionHandle>(kFirs
 bool OnRotateRing(const PixelBox& box, ImVec2 pointer) {
     const bool inside = pointer.x >= box[0] && pointer.x <= box[2] && pointer.y >= box[1] && pointer.y <= box[3];
     if (inside) return false;
-    for (const auto& [x, y] : {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]},
-                               std::pair{box[0], box[3]}})
+    for (const auto& [x, y] :
+         {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]}, std::pair{box[0], box[3]}})
         if (std::hypot(pointer.x - x, pointer.y - y) <= kRotateReach) return true;
     // The drawn cue, however far the interface scale puts it.
     const std::array<float, 4>& cue = OverlayReport().rotate_cue;
@@ -168,8 +172,16 @@ SelectionLetGo& LetGoRecord() {
 void RecordPress(const PaintCanvasContext& context, const FrameAnnotations& frame, ImVec2 pointer, int32_t hit,
                  SelectionHandle handle, GestureKind press) {
     SelectPressRecord& record = PressRecord();
-    record = {true, ImGui::GetFrameCount(), pointer.x, pointer.y, context.track, context.frame,
-              static_cast<int32_t>(frame.strokes.size()), hit, SelectionHandleName(handle), GestureKindName(press)};
+    record = {true,
+              ImGui::GetFrameCount(),
+              pointer.x,
+              pointer.y,
+              context.track,
+              context.frame,
+              static_cast<int32_t>(frame.strokes.size()),
+              hit,
+              SelectionHandleName(handle),
+              GestureKindName(press)};
 }
 
 void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
@@ -178,7 +190,8 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     PixelBox box;
     if (SelectionValid(context) && SelectionBox(frame.strokes, state.indices, context.mapping, box)) {
-        const bool on_hit = hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+        const bool on_hit =
+            hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
         const SelectionHandle handle = BoxHandleAt(box, {mouse.x, mouse.y}, kHandleReach, on_hit);
         if (handle != SelectionHandle::kNone) {
             RecordPress(context, frame, mouse, hit, handle, GestureKind::kScale);
@@ -198,8 +211,10 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         // The pivot is taken where it lies, unless the centre it sits on is a
         // selected drawing the press means to move.
         const ImVec2 pivot = PivotOnScreen(state, context.mapping, box);
-        const bool on_selected = hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
-        if (std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) <= kPickTolerance && (state.pivot_custom || !on_selected)) {
+        const bool on_selected =
+            hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+        if (std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) <= kPickTolerance &&
+            (state.pivot_custom || !on_selected)) {
             RecordPress(context, frame, mouse, hit, SelectionHandle::kPivot, GestureKind::kPivot);
             BeginGesture(context, frame, GestureKind::kPivot);
             return;
@@ -210,14 +225,17 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         // On empty picture a marquee starts (with Shift it adds to the
         // selection); Shift on a drawing adds or takes it out.
         std::vector<int32_t> kept = SelectionValid(context) ? state.indices : std::vector<int32_t>();
-        const GestureKind kind = hit >= 0 ? GestureKind::kToggle : shift ? GestureKind::kMarqueeAdd : GestureKind::kMarquee;
+        const GestureKind kind = hit >= 0 ? GestureKind::kToggle
+                                 : shift  ? GestureKind::kMarqueeAdd
+                                          : GestureKind::kMarquee;
         RecordPress(context, frame, mouse, hit, SelectionHandle::kNone, kind);
         const bool keep_pivot = kind == GestureKind::kMarqueeAdd && state.pivot_custom;
         const StrokePoint kept_pivot = state.custom_pivot;
         if (kind == GestureKind::kToggle) {
             auto found = std::find(kept.begin(), kept.end(), hit);
             if (found != kept.end()) kept.erase(found);
-            else kept.insert(std::upper_bound(kept.begin(), kept.end(), hit), hit);
+            else
+                kept.insert(std::upper_bound(kept.begin(), kept.end(), hit), hit);
         }
         SelectStrokes(context.drawings, context.frame, kind == GestureKind::kMarquee ? std::vector<int32_t>() : kept);
         state.pivot_custom = keep_pivot;
@@ -283,11 +301,14 @@ void DrawMarquee(const PaintCanvasContext& context, const SelectState& state) {
         if (state.lasso.size() < 2) return;
         std::vector<ImVec2> points;
         for (const PixelPoint& q : state.lasso) points.emplace_back(q.x, q.y);
-        context.draw_list->AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, 1.5f);
+        context.draw_list->AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed,
+                                       1.5f);
         return;
     }
-    const ImVec2 a(std::min(state.press_screen.x, state.current_screen.x), std::min(state.press_screen.y, state.current_screen.y));
-    const ImVec2 b(std::max(state.press_screen.x, state.current_screen.x), std::max(state.press_screen.y, state.current_screen.y));
+    const ImVec2 a(std::min(state.press_screen.x, state.current_screen.x),
+                   std::min(state.press_screen.y, state.current_screen.y));
+    const ImVec2 b(std::max(state.press_screen.x, state.current_screen.x),
+                   std::max(state.press_screen.y, state.current_screen.y));
     context.draw_list->AddRectFilled(a, b, (colour & 0x00FFFFFFu) | (36u << 24));
     context.draw_list->AddRect(a, b, colour, 0.0f, 0, 1.0f);
 }
@@ -423,7 +444,8 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
             const StrokePoint a = stroke.points.front(), b = stroke.points.back();
             const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
             const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-            stroke.points = PolygonToStrokePoints({turned(x0, y0), turned(x1, y0), turned(x1, y1), turned(x0, y1)}, picture);
+            stroke.points =
+                PolygonToStrokePoints({turned(x0, y0), turned(x1, y0), turned(x1, y1), turned(x0, y1)}, picture);
             stroke.type = kStrokeBrush;
             continue;
         }
@@ -501,8 +523,10 @@ void RunSelectTool(const PaintCanvasContext& context) {
             state.gesture = GestureKind::kNone;
         } else if (ImGui::IsMouseDown(0)) {
             if (MarqueeKind(state.gesture)) DragMarquee(state);
-            else if (state.gesture == GestureKind::kPivot) PlacePivot(context, state);
-            else if (state.gesture != GestureKind::kToggle) Drag(context, frame);
+            else if (state.gesture == GestureKind::kPivot)
+                PlacePivot(context, state);
+            else if (state.gesture != GestureKind::kToggle)
+                Drag(context, frame);
         } else {
             if (MarqueeKind(state.gesture)) ReleaseMarquee(context, state);
             state.gesture = GestureKind::kNone;

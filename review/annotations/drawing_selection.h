@@ -90,7 +90,18 @@ SelectionHandle OppositeHandle(SelectionHandle handle);
 SelectionHandle BoxHandleAt(const PixelBox& box, PixelPoint point, float reach, bool prefer_inside);
 
 // What a press of the select tool started.
-enum class GestureKind : int32_t { kNone = 0, kLetGo, kPivot, kScale, kRotate, kMove, kPick, kToggle, kMarquee, kMarqueeAdd };
+enum class GestureKind : int32_t {
+    kNone = 0,
+    kLetGo,
+    kPivot,
+    kScale,
+    kRotate,
+    kMove,
+    kPick,
+    kToggle,
+    kMarquee,
+    kMarqueeAdd
+};
 const char* GestureKindName(GestureKind kind);
 
 // The factors a drag of a box handle from `press` to `now` scales by about
@@ -113,8 +124,8 @@ struct SelectionOverlayReport {
     std::array<float, 4> rotate_cue{};
     GestureKind gesture = GestureKind::kNone;
     SelectionHandle handle = SelectionHandle::kNone;  // what the gesture's press took
-    float angle = 0.0f;                                // the turn of a rotate gesture, radians
-    int32_t nudges = 0;             // arrow-key nudges of a selection since start
+    float angle = 0.0f;                               // the turn of a rotate gesture, radians
+    int32_t nudges = 0;                               // arrow-key nudges of a selection since start
 };
 const SelectionOverlayReport& LastSelectionOverlay();
 void CountSelectionNudge();
@@ -129,9 +140,9 @@ struct SelectPressRecord {
     int32_t track = -1;
     int32_t image_frame = -1;
     int32_t strokes = 0;
-    int32_t hit = -1;              // the drawing under the pointer, -1 for none
-    std::string handle = "none";   // SelectionHandleName of what the press hit
-    std::string press = "none";    // GestureKindName of what it started
+    int32_t hit = -1;             // the drawing under the pointer, -1 for none
+    std::string handle = "none";  // SelectionHandleName of what the press hit
+    std::string press = "none";   // GestureKindName of what it started
 };
 const SelectPressRecord& LastSelectPress();
 // A press on the turn centre drags it elsewhere: turns then go about it.

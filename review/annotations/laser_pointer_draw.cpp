@@ -57,7 +57,8 @@ std::vector<ImVec2> Normals(const std::vector<RibbonPoint>& points) {
         const ImVec2 a = points[i == 0 ? 0 : i - 1].at, b = points[std::min(i + 1, points.size() - 1)].at;
         const float tx = b.x - a.x, ty = b.y - a.y, length = std::hypot(tx, ty);
         if (length < 1e-4f) normals[i] = i > 0 ? normals[i - 1] : ImVec2(0.0f, 1.0f);
-        else normals[i] = ImVec2(-ty / length, tx / length);
+        else
+            normals[i] = ImVec2(-ty / length, tx / length);
     }
     return normals;
 }

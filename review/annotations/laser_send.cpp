@@ -36,7 +36,8 @@ double LaserSendThrottle::NextDue() const { return active ? last_send + kLaserKe
 
 bool LatchLaserPress(bool& latch, bool laser_tool, bool clicked, bool held) {
     if (clicked) latch = laser_tool;
-    else if (!held) latch = false;
+    else if (!held)
+        latch = false;
     return latch;
 }
 

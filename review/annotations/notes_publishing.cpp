@@ -21,7 +21,8 @@ void ApplyNotesTrackerActions(const NotesTrackerActions& actions, const NotesTra
     if (actions.open_tracker_window && targets.open_tracker_window) targets.open_tracker_window();
     if (actions.publish && targets.publish) {
         std::string error;
-        NotesTrackerStatusText() = targets.publish(actions.publish_status, actions.dry_run, error) ? std::string() : error;
+        NotesTrackerStatusText() =
+            targets.publish(actions.publish_status, actions.dry_run, error) ? std::string() : error;
     }
     if (actions.cancel && targets.cancel) targets.cancel();
     // Progress keeps being drawn while the tracker works, without user input.

@@ -94,8 +94,12 @@ void AddWipeHitShapes(std::vector<HitShape>& list, float x0, float y0, float x1,
                       float handle_y, bool handle_shown, float scale) {
     list.push_back({kOverlayWipeLine, kOverlayBand, {x0, y0, x1, y1}, 0.0f, 20.0f, kOverlayCursorMove});
     const float radius = handle_shown ? std::round(scale * 20.0f) : 10.0f;
-    list.push_back({kOverlayWipeHandle, kOverlayCircle, {handle_x, handle_y, handle_x, handle_y}, radius,
-                    std::round(scale * 6.0f), kOverlayCursorMove});
+    list.push_back({kOverlayWipeHandle,
+                    kOverlayCircle,
+                    {handle_x, handle_y, handle_x, handle_y},
+                    radius,
+                    std::round(scale * 6.0f),
+                    kOverlayCursorMove});
 }
 
 int32_t HitTestShapes(const std::vector<HitShape>& list, float x, float y) {
@@ -110,7 +114,7 @@ int32_t HitItemAt(const std::vector<HitShape>& list, int32_t index) {
 
 int32_t HitShapeCursor(const std::vector<HitShape>& list, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)].cursor
-                                                                   : kOverlayCursorArrow;
+                                                                  : kOverlayCursorArrow;
 }
 
 int32_t HitItemCursor(int32_t item) {
@@ -142,8 +146,10 @@ bool ViewerPressState::Update(const std::vector<HitShape>& list, int32_t index, 
     if (pressed_now) {
         held = on || carry;
         if (on) pressed_item = pointer_item = list[static_cast<size_t>(index)].item;
-        else if (!carry) pressed_item = pointer_item = -1;
-        else pressed_item = pointer_item;
+        else if (!carry)
+            pressed_item = pointer_item = -1;
+        else
+            pressed_item = pointer_item;
         return held;
     }
     if (!button_down) held = false;

@@ -101,8 +101,8 @@ void DrawPaintBarGrip(float s) {
     const ImU32 ink = ThemeColorU32(hovered || active ? 7 : 8);
     for (const float dx : {-3.0f * s, 3.0f * s})
         for (const float dy : {-6.0f * s, 0.0f, 6.0f * s})
-            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(std::round(cx + dx), std::round(cy + dy)), std::max(s, 1.0f),
-                                                        ink, 8);
+            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(std::round(cx + dx), std::round(cy + dy)),
+                                                        std::max(s, 1.0f), ink, 8);
     if (hovered && !active) {
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(12.0f * s), std::round(8.0f * s)));
         ImGui::SetTooltip("Drag to move the bar; double-click: back to its place");
@@ -134,7 +134,9 @@ void SameLineOrWrap(float next_width) {
     ImGui::SameLine();
 }
 
-int32_t HistoryState(bool available) { return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1; }
+int32_t HistoryState(bool available) {
+    return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1;
+}
 
 struct Swatch {
     const char* label;
@@ -195,7 +197,8 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         const char* tip;
     };
     static const Mode kModes[] = {
-        {"Rectangle##PaintSelectRectangle", kSelectRectangle, "Select by a rectangle: drag around the drawings (Shift: add)"},
+        {"Rectangle##PaintSelectRectangle", kSelectRectangle,
+         "Select by a rectangle: drag around the drawings (Shift: add)"},
         {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
     for (const Mode& mode : kModes) {
         SameLineOrWrap(ButtonWidth(mode.label));
@@ -262,9 +265,9 @@ void DrawOnionControls(const PaintBarContext& context) {
 void KeepPopupClearOfShape(const PaintBarContext& context, const char* id, ImVec2 position, ImVec2 size) {
     if (!context.keep_clear || size.x <= 0.0f || !ImGui::IsPopupOpen(id)) return;
     const ImGuiViewport* area = ImGui::GetMainViewport();
-    const PlacedRect placed = MovePopupClearOfCircle(position.x, position.y, size.x, size.y, context.clear_x,
-                                                 context.clear_y, context.clear_radius, area->WorkPos.x, area->WorkPos.y,
-                                                 area->WorkPos.x + area->WorkSize.x, area->WorkPos.y + area->WorkSize.y);
+    const PlacedRect placed = MovePopupClearOfCircle(
+        position.x, position.y, size.x, size.y, context.clear_x, context.clear_y, context.clear_radius, area->WorkPos.x,
+        area->WorkPos.y, area->WorkPos.x + area->WorkSize.x, area->WorkPos.y + area->WorkSize.y);
     if (placed.moved) ImGui::SetNextWindowPos(ImVec2(placed.x, placed.y));
 }
 
@@ -285,7 +288,8 @@ void DrawPresetsPopover(const PaintBarContext& context) {
     ImGui::SetNextItemWidth(160.0f);
     ImGui::InputText("##preset_name", name, sizeof name);
     ImGui::SameLine();
-    if (ImGui::Button("Save") && StorePaintPreset(name, SnapshotPaintTools()) != 2 && context.save_now) context.save_now();
+    if (ImGui::Button("Save") && StorePaintPreset(name, SnapshotPaintTools()) != 2 && context.save_now)
+        context.save_now();
     for (const PaintPreset& preset : PaintPresets()) {
         if (!ImGui::Selectable(preset.name.c_str())) continue;
         ImVec4 colour = ImGui::GetStyleColorVec4(ImGuiCol_CheckMark);
@@ -305,8 +309,10 @@ void DrawEndButtonGlyph(bool cross, float s) {
     const uint32_t ink = ThemeColorU32(ImGui::IsItemHovered() ? 7 : 8);
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (cross) {
-        list->AddLine(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), ink, thickness);
-        list->AddLine(ImVec2(centre.x - half, centre.y + half), ImVec2(centre.x + half, centre.y - half), ink, thickness);
+        list->AddLine(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), ink,
+                      thickness);
+        list->AddLine(ImVec2(centre.x - half, centre.y + half), ImVec2(centre.x + half, centre.y - half), ink,
+                      thickness);
         return;
     }
     for (const float dy : {-half * 0.8f, 0.0f, half * 0.8f})
@@ -336,8 +342,8 @@ void DrawEndButtons(const PaintBarContext& context) {
     AppendPaintBarEndButtons(bar, measured, s);
     const float separator = origin.x + bar.separators.back();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(separator, top + std::round(4.0f * s)),
-                                        ImVec2(separator, top + height - std::round(4.0f * s)), ImGui::GetColorU32(ImGuiCol_Separator),
-                                        std::max(s, 1.0f));
+                                        ImVec2(separator, top + height - std::round(4.0f * s)),
+                                        ImGui::GetColorU32(ImGuiCol_Separator), std::max(s, 1.0f));
     if (bar.presets_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.presets_x, top));
         DrawPresetsButton(context, ImVec2(bar.presets_width, height));
@@ -383,7 +389,8 @@ void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
         ImGui::SameLine();
     }
     if (beside_swatches) beside_swatches();
-    else ImGui::NewLine();
+    else
+        ImGui::NewLine();
     PaintValueItem("Size", live.size, 1.0f, 100.0f, "%.1f", 3, 1.0f, "100.0");
     ImGui::SameLine();
     PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
@@ -432,7 +439,8 @@ void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
 void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) {
     if (!context.tool) return;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
-    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
+    RowRightEdge() =
+        context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.9f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
@@ -474,8 +482,8 @@ void UserPaintBarPosition(PaintBarPlace& place, const PaintBarContext& context, 
     place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
                                std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
     place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
-    place.moved_y = std::min(place.moved_y, std::max(context.bottom - margin - bar_height,
-                                                     context.bottom - context.viewer_height + margin));
+    place.moved_y = std::min(
+        place.moved_y, std::max(context.bottom - margin - bar_height, context.bottom - context.viewer_height + margin));
 }
 
 }  // namespace
@@ -499,7 +507,8 @@ void DrawPaintColorBar(const PaintBarContext& context) {
                              std::fabs(last.rect.min_y - place.home_y) < 0.5f;
     const float old_home_x = std::exchange(place.home_x, context.left + 8.0f);
     const float old_home_y = std::exchange(place.home_y, context.bottom - 8.0f - bar_height);
-    const bool home_moved = std::fabs(old_home_x - place.home_x) >= 0.5f || std::fabs(old_home_y - place.home_y) >= 0.5f;
+    const bool home_moved =
+        std::fabs(old_home_x - place.home_x) >= 0.5f || std::fabs(old_home_y - place.home_y) >= 0.5f;
     const bool went_home = std::exchange(SendHome(), false);
     if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);

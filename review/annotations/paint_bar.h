@@ -68,7 +68,7 @@ struct PaintBarReport {
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
     int64_t history_frame = -1;  // the last frame the essential row drew the history
-    ItemRect grip;  // the handle at the bar's left that drags it
+    ItemRect grip;               // the handle at the bar's left that drags it
     bool grip_hovered = false;
     bool dragging = false;  // the grip is held and the bar has moved
     bool operator==(const PaintBarReport&) const = default;

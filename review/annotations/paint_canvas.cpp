@@ -38,11 +38,11 @@ struct CanvasGesture {
     int32_t text_index = -1;
     int32_t text_frame = 0;
     const DrawingsMap* text_map = nullptr;  // the drawings the box belongs to
-    int32_t focus_frames = 0;  // frames left to ask for the keyboard
-    bool text_active = false;  // the field had the keyboard in the last frame
-    TypedAhead typed;          // letters typed right after the click that made or picked the box
-    int32_t caret = 0;         // byte offset of the field's caret, renewed each frame it is drawn
-    int64_t escape_frame = -100;  // the interface frame Escape last ended the typing
+    int32_t focus_frames = 0;               // frames left to ask for the keyboard
+    bool text_active = false;               // the field had the keyboard in the last frame
+    TypedAhead typed;                       // letters typed right after the click that made or picked the box
+    int32_t caret = 0;                      // byte offset of the field's caret, renewed each frame it is drawn
+    int64_t escape_frame = -100;            // the interface frame Escape last ended the typing
     char text_buffer[kTextBufferBytes] = {};
 };
 
@@ -175,7 +175,8 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
                                                       pointer.y, w, h, shift);
     }
     ++LiveReport().updates;
-    LiveReport().pieces_total += static_cast<int64_t>(stroke.points.size() > points_before ? stroke.points.size() - points_before : 0);
+    LiveReport().pieces_total +=
+        static_cast<int64_t>(stroke.points.size() > points_before ? stroke.points.size() - points_before : 0);
     CommitFrameDrawings(context.track, context.frame, false);
 }
 
@@ -208,20 +209,21 @@ void DrawTextEditor(const PaintCanvasContext& context) {
         EndTextEditing(context);
         return;
     }
-    const float wanted_width = std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
+    const float wanted_width =
+        std::max(ImGui::GetFontSize() * 16.0f, ImGui::CalcTextSize(gesture.text_buffer).x + 24.0f);
     const float height = ImGui::GetFontSize() * 3.2f;
     // The field stays inside the viewer: one reaching past its edge would
     // scroll the viewer's window to show it, moving the picture.
-    const ImVec2 limit(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x, ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
+    const ImVec2 limit(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                       ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
     const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
     ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
     ReplayTypedAhead(gesture.typed);
-    const bool entered = ImGui::InputTextMultiline("##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer,
-                                                   ImVec2(width, height),
-                                                   ImGuiInputTextFlags_CtrlEnterForNewLine |
-                                                       ImGuiInputTextFlags_EnterReturnsTrue |
-                                                       ImGuiInputTextFlags_CallbackAlways,
-                                                   TrackCaretCallback, &gesture.caret);
+    const bool entered = ImGui::InputTextMultiline(
+        "##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer, ImVec2(width, height),
+        ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_EnterReturnsTrue |
+            ImGuiInputTextFlags_CallbackAlways,
+        TrackCaretCallback, &gesture.caret);
     const bool was_active = gesture.text_active;
     gesture.text_active = ImGui::IsItemActive();
     KeepTypedAhead(gesture.typed, gesture.text_active);
@@ -268,7 +270,8 @@ int32_t DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotati
         if (stroke.type == kStrokeText) {
             const bool edited = held_offset == 0 && !tint && gesture.text_index == static_cast<int32_t>(i) &&
                                 gesture.text_frame == context.frame;
-            if (!edited) DrawTextStroke(context.draw_list, stroke, context.mapping, StrokeColour(stroke, opacity, tint));
+            if (!edited)
+                DrawTextStroke(context.draw_list, stroke, context.mapping, StrokeColour(stroke, opacity, tint));
             continue;
         }
         const ImVec4 colour = ImGui::ColorConvertU32ToFloat4(StrokeColour(stroke, 1.0f, tint));
@@ -497,7 +500,6 @@ TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& 
     }
     return layout;
 }
-
 
 TextScreenBox TextDrawingBox(const Stroke& stroke, const PictureMapping& mapping) {
     return LayOutInStrokeFont(stroke, mapping).outline;

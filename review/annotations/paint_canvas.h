@@ -22,9 +22,9 @@ struct PaintCanvasContext {
     int32_t frame = 0;       // the frame key of the drawings shown
     DrawingsMap* drawings = nullptr;
     int32_t track = 0;
-    int32_t tool = -1;       // 0 brush, 1 text, 2 arrow, 3 shape; others make no drawing
-    bool hovered = false;    // the viewer takes the pointer this frame
-    std::string version;     // the name of the clip shown, for new drawings
+    int32_t tool = -1;     // 0 brush, 1 text, 2 arrow, 3 shape; others make no drawing
+    bool hovered = false;  // the viewer takes the pointer this frame
+    std::string version;   // the name of the clip shown, for new drawings
     AuthorStamp author;
     bool proposed = false;
     float pen_pressure = -1.0f;  // 0..1 from a pen; negative when unknown

@@ -43,7 +43,7 @@ inline constexpr float kDefaultTextSize = 7.5f;
 struct PaintToolsTable {
     std::array<ToolSettings, 4> entries{ToolSettings{}, ToolSettings{{1.0f, 1.0f, 1.0f, 1.0f}, false, kDefaultTextSize},
                                         ToolSettings{}, ToolSettings{}};  // Brush, Text, Arrow, Shape
-    int32_t settings_tool = -1;           // the entry the live settings belong to
+    int32_t settings_tool = -1;                                           // the entry the live settings belong to
     // The live settings show a selected text drawing's own settings, not the
     // Text entry's; nothing is stored into any entry meanwhile.
     bool showing_text_drawing = false;

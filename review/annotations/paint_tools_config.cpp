@@ -24,7 +24,8 @@ bool ReadColour(const json& value, std::array<float, 4>& colour) {
     if (!value.is_array() || value.size() < 3 || value.size() > 4) return false;
     for (const json& element : value)
         if (!element.is_number()) return false;
-    for (std::size_t i = 0; i < 4; ++i) colour[i] = i < value.size() ? std::clamp(value[i].get<float>(), 0.0f, 1.0f) : 1.0f;
+    for (std::size_t i = 0; i < 4; ++i)
+        colour[i] = i < value.size() ? std::clamp(value[i].get<float>(), 0.0f, 1.0f) : 1.0f;
     return true;
 }
 
@@ -39,7 +40,8 @@ void ReadToolChoice(const json& tools, PaintToolsState& state) {
     if (auto tool = tools.find("tool"); tool != tools.end() && tool->is_string())
         for (int32_t i = 0; i < 4; ++i)
             if (*tool == ToolSettingsKey(static_cast<int32_t>(i))) state.tool = i;
-    if (auto kind = tools.find("shape_kind"); kind != tools.end() && kind->is_string()) state.circle = *kind == "circle";
+    if (auto kind = tools.find("shape_kind"); kind != tools.end() && kind->is_string())
+        state.circle = *kind == "circle";
     if (auto eraser = tools.find("eraser"); eraser != tools.end() && eraser->is_object()) {
         auto size = eraser->find("size");
         if (size != eraser->end() && size->is_number()) {
@@ -124,7 +126,8 @@ std::vector<PaintPreset> ReadPaintPresets(const json& presets, const ToolSetting
         auto bar = element.find("bar");
         if (name == element.end() || !name->is_string() || bar == element.end() || !bar->is_object()) continue;
         const std::string normal = NormalizePresetName(name->get_ref<const std::string&>());
-        if (normal.empty() || std::any_of(read.begin(), read.end(), [&](const PaintPreset& p) { return p.name == normal; }))
+        if (normal.empty() ||
+            std::any_of(read.begin(), read.end(), [&](const PaintPreset& p) { return p.name == normal; }))
             continue;
         read.push_back({normal, ReadPaintToolsState(*bar, defaults)});
     }

@@ -235,8 +235,7 @@ void RunTypedField(const char* name, float& value, float min, float max, const c
     ImGui::PopID();
     ImGui::PopStyleVar();
     edit.typed_frame = frame;
-    if (left && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        EscapeTypedValue(edit, value, frame);
+    if (left && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) EscapeTypedValue(edit, value, frame);
     else if (entered)
         EnterTypedValue(edit, value, min, max, format, box.multiplier, frame);
     else if (left)
@@ -251,8 +250,8 @@ struct LayoutCursor {
 
 LayoutCursor SaveLayoutCursor() {
     const ImGuiWindowTempData& dc = ImGui::GetCurrentWindow()->DC;
-    return {dc.CursorPos, dc.CursorPosPrevLine, dc.CurrLineSize, dc.PrevLineSize, dc.CurrLineTextBaseOffset,
-            dc.PrevLineTextBaseOffset};
+    return {dc.CursorPos,    dc.CursorPosPrevLine,      dc.CurrLineSize,
+            dc.PrevLineSize, dc.CurrLineTextBaseOffset, dc.PrevLineTextBaseOffset};
 }
 
 void RestoreLayoutCursor(const LayoutCursor& after) {
@@ -305,8 +304,7 @@ bool PaintValueSlider(const char* name, float& value, float min, float max, cons
     if (edit.id != box.id)
         RunIdleSlider(name, value, min, max, format, box, clicked, geometry ? geometry->kind == 3 : inner);
     const bool typing = edit.id == box.id;
-    if (geometry)
-        DrawBoxWithGeometry(*geometry, box, value, typing, s);
+    if (geometry) DrawBoxWithGeometry(*geometry, box, value, typing, s);
     else
         DrawBoxWithoutGeometry(name, format, box, value, typing, s);
     if (typing) RunTypedField(name, value, min, max, format, geometry, box, s);

@@ -24,14 +24,14 @@ struct TypedValueEdit {
     uint32_t id = 0;  // the interface item id of the slider typed into; 0 none
     char text[32] = {};
     float value_before = 0.0f;
-    bool focus_pending = false;  // the field takes the keyboard focus next frame
-    TypedAhead typed;            // letters typed right after the click that opened the field
-    bool clamp_shown = false;    // an out-of-range number was clamped and shown once
-    std::string field_name;      // the slider's name while typing
-    std::string last_end;        // "escape", "enter" or "left"; empty before the first end
-    int64_t escape_frame = -100; // the interface frame typing last ended with Escape
-    int64_t end_frame = -100;    // the interface frame typing last ended in
-    int64_t typed_frame = -100;  // the interface frame the field was last drawn in
+    bool focus_pending = false;   // the field takes the keyboard focus next frame
+    TypedAhead typed;             // letters typed right after the click that opened the field
+    bool clamp_shown = false;     // an out-of-range number was clamped and shown once
+    std::string field_name;       // the slider's name while typing
+    std::string last_end;         // "escape", "enter" or "left"; empty before the first end
+    int64_t escape_frame = -100;  // the interface frame typing last ended with Escape
+    int64_t end_frame = -100;     // the interface frame typing last ended in
+    int64_t typed_frame = -100;   // the interface frame the field was last drawn in
 };
 TypedValueEdit& TypedValue();
 
@@ -63,7 +63,6 @@ void EscapeTypedValue(TypedValueEdit& edit, float& value, int64_t frame);
 void EnterTypedValue(TypedValueEdit& edit, float& value, float min, float max, const char* format, float m,
                      int64_t frame);
 void LeaveTypedValue(TypedValueEdit& edit, float& value, float min, float max, float m, int64_t frame);
-
 
 // The picture's size on screen in pixels, set once a frame by the viewer;
 // the size conversion takes its aspect (16/9 while either side is below 2).

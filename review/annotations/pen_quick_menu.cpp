@@ -30,7 +30,8 @@ void DrawMenuControls(float scale) {
     for (const PenSwatch& swatch : kPenSwatches) {
         ImGui::SameLine(0.0f, 6.0f * scale);
         const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
-        if (ImGui::ColorButton(swatch.id, colour, ImGuiColorEditFlags_NoTooltip, ImVec2(20.0f * scale, 20.0f * scale))) {
+        if (ImGui::ColorButton(swatch.id, colour, ImGuiColorEditFlags_NoTooltip,
+                               ImVec2(20.0f * scale, 20.0f * scale))) {
             live.color = swatch.colour;
             live.has_color = true;
         }
@@ -74,8 +75,7 @@ void DrawPenQuickMenu(const TabletPen& pen, bool picture_hovered, bool local_dri
         ImGui::EndPopup();
     } else if (MenuOpenRecently(menu) && menu.closed_by.empty() && ImGui::GetFrameCount() != menu.open_frame) {
         // Escape closes every open menu as the frame starts, before this one is drawn.
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-            menu.closed_by = "escape";
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) menu.closed_by = "escape";
         else
             menu.closed_by = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && picture_hovered ? "stroke" : "elsewhere";
     }
@@ -84,8 +84,8 @@ void DrawPenQuickMenu(const TabletPen& pen, bool picture_hovered, bool local_dri
 nlohmann::json PenStateJson(const TabletPen& pen, bool scripted) {
     const PenQuickMenuState& menu = PenQuickMenu();
     const bool open = ImGui::GetCurrentContext() != nullptr && MenuOpenRecently(menu);
-    const nlohmann::json rect =
-        open ? nlohmann::json::array({menu.rect[0], menu.rect[1], menu.rect[2], menu.rect[3]}) : nlohmann::json(nullptr);
+    const nlohmann::json rect = open ? nlohmann::json::array({menu.rect[0], menu.rect[1], menu.rect[2], menu.rect[3]})
+                                     : nlohmann::json(nullptr);
     const bool any_popup = ImGui::GetCurrentContext() != nullptr &&
                            ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     return {{"pen", pen.present},
@@ -96,6 +96,10 @@ nlohmann::json PenStateJson(const TabletPen& pen, bool scripted) {
             {"pressure", pen.pressure},
             {"right_click_from_pen", RightClickFromPen()},
             {"quick_menu",
-             {{"open", open}, {"rect", rect}, {"opened", menu.opened}, {"closed_by", menu.closed_by}, {"any_popup_open", any_popup}}},
+             {{"open", open},
+              {"rect", rect},
+              {"opened", menu.opened},
+              {"closed_by", menu.closed_by},
+              {"any_popup_open", any_popup}}},
             {"ipc", scripted}};
 }

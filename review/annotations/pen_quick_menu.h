@@ -15,7 +15,7 @@ struct PenQuickMenuState {
     float anchor_y = 0.0f;
     int32_t open_frame = -100;  // the interface frame it was last drawn open in
     int32_t opened = 0;
-    std::string closed_by;      // "stroke", "elsewhere", "escape" or empty
+    std::string closed_by;        // "stroke", "elsewhere", "escape" or empty
     std::array<float, 4> rect{};  // left, top, right, bottom
 };
 PenQuickMenuState& PenQuickMenu();

@@ -33,7 +33,8 @@ PenDevice ClassifyPointerDevice(int32_t id, const std::string& name, const std::
     }
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    device.eraser = device.pressure_valuator >= 0 && lower.size() >= 6 && lower.compare(lower.size() - 6, 6, "eraser") == 0;
+    device.eraser =
+        device.pressure_valuator >= 0 && lower.size() >= 6 && lower.compare(lower.size() - 6, 6, "eraser") == 0;
     return device;
 }
 

@@ -16,7 +16,7 @@ struct TabletPen {
     bool eraser = false;      // the eraser end
     bool barrel = false;      // a barrel button is held
     bool has_pressure = false;
-    float pressure = 1.0f;    // 0..1 in 1/1024 steps; 1 without a reading
+    float pressure = 1.0f;  // 0..1 in 1/1024 steps; 1 without a reading
 };
 TabletPen& TabletPenState();
 // The last right-button press came from a pen (its barrel button), not a mouse.
@@ -31,7 +31,7 @@ struct PenDevice {
     int32_t id = -1;
     int32_t pressure_valuator = -1;  // -1: not a pen
     double min = 0.0, max = 0.0;
-    bool eraser = false;             // the tablet driver's eraser device
+    bool eraser = false;  // the tablet driver's eraser device
 };
 // A device is a pen when one of its valuators is labelled "Abs Pressure"; the
 // eraser end comes as its own device whose name ends in "eraser".

@@ -6,9 +6,7 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 
-uintptr_t NativeWindowOf(GLFWwindow* window) {
-    return window ? static_cast<uintptr_t>(glfwGetX11Window(window)) : 0;
-}
+uintptr_t NativeWindowOf(GLFWwindow* window) { return window ? static_cast<uintptr_t>(glfwGetX11Window(window)) : 0; }
 
 #ifdef DOVRANE_HAVE_XINPUT2
 
@@ -67,7 +65,8 @@ void ReadDevices(PenConnection& c) {
         }
         const PenDevice pen = ClassifyPointerDevice(device.deviceid, device.name ? device.name : "", labels, ranges);
         c.devices[device.deviceid] = pen;
-        if (pen.pressure_valuator >= 0) WriteDebugLog(std::string("[Pen] tablet pen found: ") + (device.name ? device.name : ""));
+        if (pen.pressure_valuator >= 0)
+            WriteDebugLog(std::string("[Pen] tablet pen found: ") + (device.name ? device.name : ""));
     }
     XIFreeDeviceInfo(info);
 }
@@ -158,7 +157,8 @@ void PollTabletPen() {
         XGenericEventCookie& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != c.opcode || !XGetEventData(c.display, &cookie)) continue;
         if (cookie.evtype == XI_HierarchyChanged) ReadDevices(c);
-        else TakeRawEvent(c, *static_cast<const XIRawEvent*>(cookie.data));
+        else
+            TakeRawEvent(c, *static_cast<const XIRawEvent*>(cookie.data));
         XFreeEventData(c.display, &cookie);
     }
 }

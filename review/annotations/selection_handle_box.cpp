@@ -11,7 +11,9 @@ constexpr float kSmallestScale = 0.5f;
 constexpr float kShortestDirection = 0.000001f;
 constexpr float kSqrt2 = 1.4142135f;
 
-PixelPoint Map(const Transform2x3& m, float x, float y) { return {m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5]}; }
+PixelPoint Map(const Transform2x3& m, float x, float y) {
+    return {m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5]};
+}
 
 bool Inside(const PixelBox& box, const PixelBox& clip) {
     return box[0] >= clip[0] && box[1] >= clip[1] && box[2] <= clip[2] && box[3] <= clip[3];
@@ -22,7 +24,8 @@ bool Inside(const PixelBox& box, const PixelBox& clip) {
 HandleRect SelectionHandleBox(const HandleRect& rect, const Transform2x3& transform, float scale, float dx, float dy) {
     if (!rect.present) return {};
     const float s = std::max(scale, kSmallestScale);
-    const PixelPoint corner = Map(transform, dx > 0.0f ? rect.box[2] : rect.box[0], dy < 0.0f ? rect.box[1] : rect.box[3]);
+    const PixelPoint corner =
+        Map(transform, dx > 0.0f ? rect.box[2] : rect.box[0], dy < 0.0f ? rect.box[1] : rect.box[3]);
     // The diagonal as the transform turns and flips it, so the handle stays outside on screen.
     float ux = transform[0] * dx + transform[1] * dy;
     float uy = transform[3] * dx + transform[4] * dy;

@@ -49,7 +49,6 @@ float EdgeDistance(PixelPoint a, PixelPoint b, PixelPoint p) {
     return length > 0.0f ? Cross(a, b, p) / length : -1e9f;
 }
 
-
 // What stamping the mesh would cost in pixel visits, each stamp's box cut to
 // the mask.
 double StampedPixels(const StrokeMesh& mesh, const CoverageMask& mask) {
@@ -139,9 +138,8 @@ void StrokeSegmentBounds(CoverageMask& mask, PixelPoint a, PixelPoint b, float r
 
 void StampRing(CoverageMask& mask, PixelPoint centre, float radius, float half_width, float soft) {
     const double reach = static_cast<double>(radius) + half_width + 1.0;
-    StampBox(mask, centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach, soft, [&](PixelPoint p) {
-        return half_width - std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius);
-    });
+    StampBox(mask, centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach, soft,
+             [&](PixelPoint p) { return half_width - std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius); });
 }
 
 void StampTriangle(CoverageMask& mask, PixelPoint tip, PixelPoint left, PixelPoint right, float soft) {
@@ -150,10 +148,11 @@ void StampTriangle(CoverageMask& mask, PixelPoint tip, PixelPoint left, PixelPoi
     if (turn < 0.0f) std::swap(left, right);
     const float min_x = std::min({tip.x, left.x, right.x}), max_x = std::max({tip.x, left.x, right.x});
     const float min_y = std::min({tip.y, left.y, right.y}), max_y = std::max({tip.y, left.y, right.y});
-    StampBox(mask, std::floor(min_x - 1.0f), std::floor(min_y - 1.0f), std::ceil(max_x + 1.0f), std::ceil(max_y + 1.0f),
-             soft, [&](PixelPoint p) {
-                 return std::min({EdgeDistance(tip, left, p), EdgeDistance(left, right, p), EdgeDistance(right, tip, p)});
-             });
+    StampBox(
+        mask, std::floor(min_x - 1.0f), std::floor(min_y - 1.0f), std::ceil(max_x + 1.0f), std::ceil(max_y + 1.0f),
+        soft, [&](PixelPoint p) {
+            return std::min({EdgeDistance(tip, left, p), EdgeDistance(left, right, p), EdgeDistance(right, tip, p)});
+        });
 }
 
 void StampRectangleBand(CoverageMask& mask, const PixelBox& rect, float r, float soft) {
@@ -205,8 +204,8 @@ void CompositeCoverage(float* rgba, int32_t width, int32_t height, const Coverag
     const int32_t col0 = std::max(mask.x, 0), col1 = std::min<int64_t>(static_cast<int64_t>(mask.x) + mask.w, width);
     for (int32_t row = row0; row < row1; ++row) {
         for (int32_t col = col0; col < col1; ++col) {
-            const float a = std::min(mask.values[static_cast<std::size_t>(row - mask.y) * mask.w + (col - mask.x)], 1.0f) *
-                            opacity;
+            const float a =
+                std::min(mask.values[static_cast<std::size_t>(row - mask.y) * mask.w + (col - mask.x)], 1.0f) * opacity;
             if (!(a > 0.0f)) continue;
             float* pixel = rgba + (static_cast<std::size_t>(row) * width + col) * 4;
             pixel[0] = (1.0f - a) * pixel[0] + a * red;

@@ -14,8 +14,8 @@ struct EraserTouch {
     float v = 0.0f;
     float w = 1.0f;  // the picture's size on the target, in pixels
     float h = 1.0f;
-    float size = 20.0f;        // the eraser's size setting
-    float pen_factor = 1.0f;   // a pen's pressure narrows the eraser (0.3..1)
+    float size = 20.0f;       // the eraser's size setting
+    float pen_factor = 1.0f;  // a pen's pressure narrows the eraser (0.3..1)
     // A text drawing's laid-out width and height in target pixels; null: text is never touched.
     std::function<std::pair<float, float>(const Stroke&)> text_extent;
 };

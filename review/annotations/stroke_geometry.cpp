@@ -48,7 +48,8 @@ void BuildPathMesh(const Stroke& stroke, const PictureMapping& mapping, float sc
     std::vector<float> out_pressures;
     mesh.points = SmoothStrokePath(mapped, spacing, &pressures, &out_pressures);
     mesh.half_widths.reserve(out_pressures.size());
-    for (float pressure : out_pressures) mesh.half_widths.push_back(std::max(scale * pressure * stroke.size, 1.0f) * 0.5f);
+    for (float pressure : out_pressures)
+        mesh.half_widths.push_back(std::max(scale * pressure * stroke.size, 1.0f) * 0.5f);
 }
 
 void BuildArrowMesh(const Stroke& stroke, const PictureMapping& mapping, float width, StrokeMesh& mesh) {
@@ -98,7 +99,8 @@ PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v) {
         case 3: a = v, b = 1.0f - u; break;
         default: break;
     }
-    return {(mapping.flip_x ? 1.0f - a : a) * mapping.w + mapping.x, (mapping.flip_y ? 1.0f - b : b) * mapping.h + mapping.y};
+    return {(mapping.flip_x ? 1.0f - a : a) * mapping.w + mapping.x,
+            (mapping.flip_y ? 1.0f - b : b) * mapping.h + mapping.y};
 }
 
 PixelPoint PictureFractionOfPoint(float x, float y, float left, float top, float width, float height, bool flip_h,
@@ -125,7 +127,8 @@ StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y) {
 float StrokeWidthPixels(float size, float w, float h) { return std::max(PlateScale(w, h) * size, 1.0f); }
 
 float ArrowHeadLength(float stroke_width, float picture_height) {
-    const float fixed = std::isfinite(picture_height) && picture_height > 0.0f ? picture_height * 60.0f / 1080.0f : 0.0f;
+    const float fixed =
+        std::isfinite(picture_height) && picture_height > 0.0f ? picture_height * 60.0f / 1080.0f : 0.0f;
     return std::max(1.5f * stroke_width, std::min(2.5f * stroke_width, fixed));
 }
 
@@ -209,8 +212,10 @@ StrokeMesh BuildStrokeMesh(const Stroke& stroke, const PictureMapping& mapping) 
     mesh.soft = std::min(std::max(stroke.feather, 0.0f), 1.0f) * std::max(mesh.half_width, 0.0f);
     const bool two_points = stroke.points.size() >= 2;
     if (stroke.type == kStrokeBrush) BuildPathMesh(stroke, mapping, PlateScale(mapping.w, mapping.h), mesh);
-    else if (stroke.type == kStrokeArrow && two_points) BuildArrowMesh(stroke, mapping, width, mesh);
-    else if (stroke.type == kStrokeShape && two_points) BuildShapeMesh(stroke, mapping, mesh);
+    else if (stroke.type == kStrokeArrow && two_points)
+        BuildArrowMesh(stroke, mapping, width, mesh);
+    else if (stroke.type == kStrokeShape && two_points)
+        BuildShapeMesh(stroke, mapping, mesh);
     return mesh;
 }
 

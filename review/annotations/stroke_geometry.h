@@ -48,8 +48,8 @@ struct StrokeMesh {
     float rect_min_x = 0.0f, rect_min_y = 0.0f, rect_max_x = 0.0f, rect_max_y = 0.0f;
     float center_x = 0.0f, center_y = 0.0f, radius = 0.0f;
     float half_width = 0.5f;
-    float soft = 0.0f;                // softness band in pixels, faded inward
-    std::vector<float> half_widths;   // per point when the pressure varies; else empty
+    float soft = 0.0f;               // softness band in pixels, faded inward
+    std::vector<float> half_widths;  // per point when the pressure varies; else empty
 };
 
 // The picture's larger side measures this many plate units.

@@ -98,8 +98,11 @@ std::vector<PixelPoint> SampleStrokeOutline(const Stroke& stroke, const PictureM
             AppendClosed(out, {mesh.head_left, mesh.tip, mesh.head_right}, spacing);
             break;
         case MeshKind::kRectangle:
-            AppendClosed(out, {{mesh.rect_min_x, mesh.rect_min_y}, {mesh.rect_max_x, mesh.rect_min_y},
-                               {mesh.rect_max_x, mesh.rect_max_y}, {mesh.rect_min_x, mesh.rect_max_y}},
+            AppendClosed(out,
+                         {{mesh.rect_min_x, mesh.rect_min_y},
+                          {mesh.rect_max_x, mesh.rect_min_y},
+                          {mesh.rect_max_x, mesh.rect_max_y},
+                          {mesh.rect_min_x, mesh.rect_max_y}},
                          spacing);
             break;
         case MeshKind::kCircle: {
@@ -107,12 +110,12 @@ std::vector<PixelPoint> SampleStrokeOutline(const Stroke& stroke, const PictureM
             const int n = std::clamp(static_cast<int>(std::ceil(around)), 12, 1024);
             for (int i = 0; i < n; ++i) {
                 const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
-                out.push_back({mesh.center_x + mesh.radius * std::cos(angle), mesh.center_y + mesh.radius * std::sin(angle)});
+                out.push_back(
+                    {mesh.center_x + mesh.radius * std::cos(angle), mesh.center_y + mesh.radius * std::sin(angle)});
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return out;
 }
@@ -130,9 +133,11 @@ std::vector<int32_t> StrokesInLasso(const std::vector<Stroke>& strokes, const Pi
     if (polygon.size() < 3) return {};
     PixelBox bounds{1e30f, 1e30f, -1e30f, -1e30f};
     for (const PixelPoint& p : polygon)
-        bounds = {std::min(bounds[0], p.x), std::min(bounds[1], p.y), std::max(bounds[2], p.x), std::max(bounds[3], p.y)};
+        bounds = {std::min(bounds[0], p.x), std::min(bounds[1], p.y), std::max(bounds[2], p.x),
+                  std::max(bounds[3], p.y)};
     return StrokesWhere(strokes, mapping, text_boxes, [&](PixelPoint p) {
-        return p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3] && InsidePolygon(polygon, p);
+        return p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3] &&
+               InsidePolygon(polygon, p);
     });
 }
 

@@ -24,8 +24,8 @@ private:
 };
 
 PictureMapping MappingOf(const StrokeRasterView& view) {
-    return {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, view.flip_h, view.flip_v,
-            view.rotation};
+    return {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y,
+            view.flip_h,        view.flip_v,        view.rotation};
 }
 
 PixelRect ClipOf(const ImVec4& clip) {
@@ -47,8 +47,8 @@ uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, co
     hash.Add(stroke.feather);
     hash.Add(stroke.type);
     hash.Add(stroke.shape_type);
-    for (float value : {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, clip.x, clip.y,
-                        clip.z, clip.w})
+    for (float value : {view.picture_min.x, view.picture_min.y, view.picture_size.x, view.picture_size.y, clip.x,
+                        clip.y, clip.z, clip.w})
         hash.Add(value);
     hash.Add(view.flip_h);
     hash.Add(view.flip_v);
@@ -57,7 +57,7 @@ uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, co
 }
 
 std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, const StrokeRasterView& view,
-                                                         const ImVec4& clip) {
+                                                          const ImVec4& clip) {
     LayerTextureRequest request;
     request.key = StrokeTextureKey(stroke, view, clip);
     request.rasterise = [&] {

@@ -13,7 +13,8 @@ bool WarmsTexture(const Stroke& stroke) {
 std::vector<int32_t> FramesPlayedAhead(const PlayAheadWalk& walk) {
     std::vector<int32_t> frames;
     if (walk.frame_count <= 0 || walk.steps <= 0) return frames;
-    const int32_t out = walk.out_point < 0 || walk.out_point >= walk.frame_count ? walk.frame_count - 1 : walk.out_point;
+    const int32_t out =
+        walk.out_point < 0 || walk.out_point >= walk.frame_count ? walk.frame_count - 1 : walk.out_point;
     const int32_t in = std::min(std::max(walk.in_point, 0), out);
     if (walk.current < in || walk.current > out || in == out) return frames;
     int32_t step = walk.reverse ? -1 : 1;

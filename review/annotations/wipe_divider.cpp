@@ -150,8 +150,8 @@ void FollowWipeHandle(WipePivot& handle, float position, float angle, const Wipe
     const WipeSegment line = WipeLineGeometry(view, position, angle);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length2 = dx * dx + dy * dy;
-    const float t = length2 > 0.0f ? std::clamp(((at.x - line.a.x) * dx + (at.y - line.a.y) * dy) / length2, 0.0f, 1.0f)
-                                   : 0.0f;
+    const float t =
+        length2 > 0.0f ? std::clamp(((at.x - line.a.x) * dx + (at.y - line.a.y) * dy) / length2, 0.0f, 1.0f) : 0.0f;
     SetWipeHandleAt(handle, view, {line.a.x + t * dx, line.a.y + t * dy});
     handle.position = position;
     handle.angle = angle;
@@ -168,8 +168,10 @@ void CycleWipeAngle(WipeLine& wipe, WipePivot& handle, const WipeViewGeometry& v
         CenterWipeHandle(handle, wipe.position, wipe.angle, view);
     float next = 0.0f;
     if (Near(wipe.angle, 0.0f)) next = 90.0f;
-    else if (Near(wipe.angle, 90.0f)) next = 45.0f;
-    else if (Near(wipe.angle, 45.0f)) next = 135.0f;
+    else if (Near(wipe.angle, 90.0f))
+        next = 45.0f;
+    else if (Near(wipe.angle, 45.0f))
+        next = 135.0f;
     wipe.angle = next;
     wipe.position = std::clamp(FractionOfPicturePoint(handle.u, handle.v, next), 0.0f, 1.0f);
     handle.position = wipe.position;
@@ -291,7 +293,7 @@ WipeHalfPlanes WipeSides(const WipeViewGeometry& view, float angle, float positi
 }
 
 PlacedRect MovePopupClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
-                              float bx1, float by1) {
+                                  float bx1, float by1) {
     const float dx = std::max({x - cx, 0.0f, cx - (x + w)});
     const float dy = std::max({y - cy, 0.0f, cy - (y + h)});
     if (r * r < dx * dx + dy * dy) return {x, y, false};

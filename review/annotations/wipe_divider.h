@@ -115,4 +115,4 @@ struct PlacedRect {
     bool moved = false;
 };
 PlacedRect MovePopupClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
-                              float bx1, float by1);
+                                  float bx1, float by1);

@@ -43,8 +43,8 @@ std::string FormatDeleteNotesQuestion(const std::string& shot, const NotesCounts
     if (counts.notes > 0) what = "its note";
     if (counts.drawings > 0) {
         if (!what.empty()) what += " and ";
-        what += "the paint-overs of " + std::to_string(counts.drawings) + (counts.drawings == 1 ? " frame" : " frames") +
-                ", with their marks on the timeline";
+        what += "the paint-overs of " + std::to_string(counts.drawings) +
+                (counts.drawings == 1 ? " frame" : " frames") + ", with their marks on the timeline";
     }
     if (what.empty()) what = "nothing is left";
     return "Delete the notes of " + shot + " (" + NoteCountsText(counts) + "): " + what + ". This cannot be undone.";
@@ -64,7 +64,8 @@ void RequestDeleteNotesOfRow(PlaylistManager& playlist, int32_t row, DeleteNotes
         text = MergeNoteText(text, kept->second.text);
         AddDrawnFrames(kept->second.drawings, frames);
     }
-    const NotesCounts counts{HasNonSpace(text) || !item.attachments.empty() ? 1 : 0, static_cast<int32_t>(frames.size())};
+    const NotesCounts counts{HasNonSpace(text) || !item.attachments.empty() ? 1 : 0,
+                             static_cast<int32_t>(frames.size())};
     if (counts.notes + counts.drawings <= 0) return;
     request.requested = true;
     request.key = key;

@@ -10,8 +10,10 @@ namespace {
 constexpr int32_t kMostSide = 8192;
 
 uint32_t Le32(const std::string& b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 uint16_t Le16(const std::string& b, size_t at) {
@@ -112,7 +114,8 @@ bool DecodeClipboardBitmap(const std::string& bytes, std::vector<uint8_t>& pixel
 
 std::string EncodePng(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
     std::string png;
-    if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return png;
+    if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return png;
     if (stbi_write_png_to_func(AppendToString, &png, width, height, 4, pixels.data(), width * 4) == 0) png.clear();
     return png;
 }

@@ -38,7 +38,8 @@ EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureStat
     const float area_height = size.y - 2 * margin - ImGui::GetFontSize() - std::round(8 * s);
     const ImVec2 centre(at.x + size.x / 2, at.y + margin + std::max(area_height, 0.0f) / 2);
     if (state.state == 2 && state.texture != 0) {
-        out.picture = FitEarlierFullPicture(at.x, at.y, size.x, size.y, ImGui::GetFontSize(), state.width, state.height, s);
+        out.picture =
+            FitEarlierFullPicture(at.x, at.y, size.x, size.y, ImGui::GetFontSize(), state.width, state.height, s);
         if (out.picture.drawn) {
             draw->AddImage(TextureId(state.texture), ImVec2(out.picture.min_x, out.picture.min_y),
                            ImVec2(out.picture.max_x, out.picture.max_y));
@@ -121,7 +122,8 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& s
                                         ImGuiWindowFlags_NoNav;
     if (ImGui::BeginPopupModal(kModal, nullptr, kFlags)) {
         if (state.state == 0) ImGui::CloseCurrentPopup();
-        else out = DrawEarlierFullPictureBody(state);
+        else
+            out = DrawEarlierFullPictureBody(state);
         ImGui::EndPopup();
     }
     ImGui::PopStyleColor(2);
@@ -129,7 +131,8 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& s
     return out;
 }
 
-nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output) {
+nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state,
+                                           const EarlierFullPictureOutput& output) {
     if (state.state == 0) return nullptr;
     const char* word = state.state == 2 ? "ready" : (state.state == 3 ? "failed" : "loading");
     return {{"state", word},

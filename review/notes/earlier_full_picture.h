@@ -41,4 +41,5 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& s
 
 // null while nothing is open; else {"state": "ready"|"failed"|"loading",
 // "width", "height", "picture", "close"}.
-nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output);
+nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state,
+                                           const EarlierFullPictureOutput& output);

@@ -48,14 +48,16 @@ bool IsInteger(const json& value) { return value.is_number_integer(); }
 std::string ReadThumbnail(const json& value, const std::string& card_prefix, size_t index, EarlierThumbnail& out) {
     const std::string prefix = card_prefix + "thumbnails[" + std::to_string(index) + "].";
     if (!value.is_object()) return card_prefix + "thumbnails[" + std::to_string(index) + "] must be an object";
-    if (std::string error = ReadBoundedString(value, "path", 4096, prefix, out.path, true); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "path", 4096, prefix, out.path, true); !error.empty())
+        return error;
     if (!IsLocalAbsolutePath(out.path)) return prefix + "path must be an absolute path on this computer";
     if (!HasPictureExtension(out.path)) return prefix + "path must name a .png, .jpg or .jpeg";
     const auto frame = value.find("frame");
     if (frame != value.end() && !frame->is_null()) {
         if (!IsInteger(*frame)) return prefix + "frame must be an integer";
-        if (frame->is_number_unsigned() ? frame->get<uint64_t>() > 2147483647u
-                                        : (frame->get<int64_t>() < -2147483648LL || frame->get<int64_t>() > 2147483647LL))
+        if (frame->is_number_unsigned()
+                ? frame->get<uint64_t>() > 2147483647u
+                : (frame->get<int64_t>() < -2147483648LL || frame->get<int64_t>() > 2147483647LL))
             return prefix + "frame is out of range";
         out.has_frame = true;
         out.frame = static_cast<int32_t>(frame->get<int64_t>());
@@ -67,11 +69,14 @@ std::string ReadThumbnail(const json& value, const std::string& card_prefix, siz
 std::string ReadReply(const json& value, const std::string& card_prefix, size_t index, EarlierReply& out) {
     const std::string prefix = card_prefix + "replies[" + std::to_string(index) + "].";
     if (!value.is_object()) return card_prefix + "replies[" + std::to_string(index) + "] must be an object";
-    if (std::string error = ReadBoundedString(value, "author", 256, prefix, out.author, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "author", 256, prefix, out.author, false); !error.empty())
+        return error;
     if (std::string error = ReadBoundedString(value, "created_at", 64, prefix, out.created_at, false); !error.empty())
         return error;
-    if (!out.created_at.empty() && !IsIsoDateTime(out.created_at)) return prefix + "created_at must be an ISO 8601 date";
-    if (std::string error = ReadBoundedString(value, "text", 4096, prefix, out.text, false); !error.empty()) return error;
+    if (!out.created_at.empty() && !IsIsoDateTime(out.created_at))
+        return prefix + "created_at must be an ISO 8601 date";
+    if (std::string error = ReadBoundedString(value, "text", 4096, prefix, out.text, false); !error.empty())
+        return error;
     out.label = Joined({out.author, NoteDateText(out.created_at)});
     return {};
 }
@@ -101,7 +106,8 @@ int HexDigit(char c) {
 
 std::string ReadColour(const json& value, const std::string& prefix, EarlierCard& card) {
     std::string text;
-    if (std::string error = ReadBoundedString(value, "category_color", 16, prefix, text, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "category_color", 16, prefix, text, false); !error.empty())
+        return error;
     if (text.empty()) return {};
     const std::string refusal = prefix + "category_color must be \"#rrggbb\"";
     if (text.size() != 7 || text[0] != '#') return refusal;
@@ -139,13 +145,18 @@ std::string ReadEarlierCard(const json& value, size_t index, EarlierCard& card) 
     if (std::string error = ReadBoundedString(value, "kind", 16, prefix, kind, true); !error.empty()) return error;
     if (kind != "note" && kind != "correction") return prefix + "kind must be \"note\" or \"correction\"";
     card.kind = kind == "correction" ? 1 : 0;
-    if (std::string error = ReadBoundedString(value, "version", 256, prefix, card.version, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "version", 256, prefix, card.version, false); !error.empty())
+        return error;
     std::string verdict;
-    if (std::string error = ReadBoundedString(value, "verdict", 256, prefix, verdict, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "verdict", 256, prefix, verdict, false); !error.empty())
+        return error;
     if (verdict == "Pending") card.verdict = 0;
-    else if (verdict == "Approved") card.verdict = 1;
-    else if (verdict == "Not Approved") card.verdict = 2;
-    else if (!verdict.empty()) return prefix + "verdict must be \"Approved\", \"Not Approved\", \"Pending\" or \"\"";
+    else if (verdict == "Approved")
+        card.verdict = 1;
+    else if (verdict == "Not Approved")
+        card.verdict = 2;
+    else if (!verdict.empty())
+        return prefix + "verdict must be \"Approved\", \"Not Approved\", \"Pending\" or \"\"";
     if (std::string error = ReadBoundedString(value, "category", 256, prefix, card.category, false); !error.empty())
         return error;
     if (std::string error = ReadColour(value, prefix, card); !error.empty()) return error;
@@ -154,11 +165,14 @@ std::string ReadEarlierCard(const json& value, size_t index, EarlierCard& card) 
         if (!done->is_boolean()) return prefix + "done must be true or false";
         card.done = done->get<bool>();
     }
-    if (std::string error = ReadBoundedString(value, "author", 256, prefix, card.author, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "author", 256, prefix, card.author, false); !error.empty())
+        return error;
     if (std::string error = ReadBoundedString(value, "created_at", 64, prefix, card.created_at, false); !error.empty())
         return error;
-    if (!card.created_at.empty() && !IsIsoDateTime(card.created_at)) return prefix + "created_at must be an ISO 8601 date";
-    if (std::string error = ReadBoundedString(value, "text", 16384, prefix, card.text, false); !error.empty()) return error;
+    if (!card.created_at.empty() && !IsIsoDateTime(card.created_at))
+        return prefix + "created_at must be an ISO 8601 date";
+    if (std::string error = ReadBoundedString(value, "text", 16384, prefix, card.text, false); !error.empty())
+        return error;
     if (std::string error = ReadList(value, "thumbnails", kMostThumbnails, prefix, card.thumbnails, ReadThumbnail);
         !error.empty())
         return error;
@@ -176,12 +190,13 @@ std::string ReadEarlierNotesAnswer(const json& value, EarlierNotesAnswer& answer
     if (answer.key.empty()) return "key is empty";
     const auto row = value.find("row");
     if (row == value.end() || row->is_null()) return "row is missing";
-    const bool row_ok = row->is_number_unsigned() ? row->get<uint64_t>() <= 2147483647u
-                                                  : row->is_number_integer() && row->get<int64_t>() >= 0 &&
-                                                        row->get<int64_t>() <= 2147483647;
+    const bool row_ok = row->is_number_unsigned()
+                            ? row->get<uint64_t>() <= 2147483647u
+                            : row->is_number_integer() && row->get<int64_t>() >= 0 && row->get<int64_t>() <= 2147483647;
     if (!row_ok) return "row must be an integer from 0";
     answer.row = static_cast<int32_t>(row->get<int64_t>());
-    if (std::string error = ReadBoundedString(value, "cursor", 256, "", answer.cursor, false); !error.empty()) return error;
+    if (std::string error = ReadBoundedString(value, "cursor", 256, "", answer.cursor, false); !error.empty())
+        return error;
     const bool has_cards = value.contains("cards"), has_error = value.contains("error");
     if (has_cards && has_error) return "cards and error: one or the other";
     if (!has_cards && !has_error) return "cards is missing (or error, when the notes could not be read)";
@@ -215,7 +230,8 @@ std::string ReadEarlierNotesAnswer(const json& value, EarlierNotesAnswer& answer
 
 bool IsIsoDateTime(std::string_view text) {
     if (text.size() < 10 || text.size() > 64) return false;
-    if (!Digits(text, 0, 4) || text[4] != '-' || !Digits(text, 5, 2) || text[7] != '-' || !Digits(text, 8, 2)) return false;
+    if (!Digits(text, 0, 4) || text[4] != '-' || !Digits(text, 5, 2) || text[7] != '-' || !Digits(text, 8, 2))
+        return false;
     const int month = Number(text, 5, 2), day = Number(text, 8, 2);
     if (month < 1 || month > 12 || day < 1 || day > 31) return false;
     if (text.size() == 10) return true;
@@ -226,7 +242,8 @@ bool IsIsoDateTime(std::string_view text) {
         at += 3;
         if (at < text.size() && text[at] == '.') {
             size_t digits = 0;
-            while (at + 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1 + digits]))) ++digits;
+            while (at + 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1 + digits])))
+                ++digits;
             if (digits == 0) return false;
             at += 1 + digits;
         }

@@ -35,7 +35,7 @@ struct EarlierReply {
 
 struct EarlierCard {
     std::string id;
-    int32_t kind = 0;      // 0 note, 1 correction
+    int32_t kind = 0;  // 0 note, 1 correction
     std::string version;
     int32_t verdict = -1;  // -1 none, 0 Pending, 1 Approved, 2 Not Approved
     std::string category;

@@ -16,8 +16,9 @@ json MakeEarlierNotesClosedEvent(const json& keys) { return {{"event", "earlier-
 
 json MakeEarlierNotesRequest(const EarlierNotesEntry& entry, int32_t row, const std::string& cursor,
                              const json& x_tracking) {
-    return {{"event", "earlier-notes-request"}, {"key", entry.key},   {"row", row},
-            {"cursor", cursor},                  {"limit", kPageSize}, {"x_tracking", x_tracking}};
+    return {
+        {"event", "earlier-notes-request"}, {"key", entry.key}, {"row", row}, {"cursor", cursor}, {"limit", kPageSize},
+        {"x_tracking", x_tracking}};
 }
 
 json EarlierNotesStore::MarkLoading(EarlierNotesEntry& entry, int32_t row, const std::string& cursor,
@@ -111,8 +112,8 @@ AnswerOutcome EarlierNotesStore::Apply(const EarlierNotesAnswer& answer) {
                 if (!fresh.count(entry.cards[i].id)) merged.push_back(entry.cards[i]);
             entry.cards = std::move(merged);
         } else {
-            entry.cards.assign(answer.cards.begin(),
-                               answer.cards.begin() + static_cast<std::ptrdiff_t>(std::min(answer.cards.size(), kMostHeldCards)));
+            entry.cards.assign(answer.cards.begin(), answer.cards.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                answer.cards.size(), kMostHeldCards)));
             entry.next_cursor = answer.next_cursor;
             if (entry.loading && !entry.pending_cursor.empty()) EndWait(entry);
         }

@@ -18,7 +18,7 @@ inline constexpr int32_t kPageSize = 20;
 inline constexpr double kAnswerPatienceSeconds = 30.0;
 
 struct EarlierNotesEntry {
-    std::string key;  // "en-" and a number, given when first opened
+    std::string key;                 // "en-" and a number, given when first opened
     std::vector<EarlierCard> cards;  // newest first
     std::string next_cursor;
     bool loaded = false;

@@ -46,8 +46,8 @@ void EarlierThumbnailCache::Finish(const std::string& path, uint32_t texture, in
 }
 
 size_t EarlierThumbnailCache::CountInState(int32_t state) const {
-    return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [state](const auto& entry) { return entry.second.state == state; }));
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [state](const auto& entry) { return entry.second.state == state; }));
 }
 
 void EarlierThumbnailCache::Trim(int64_t current_frame, const DeleteTexture& delete_texture) {
@@ -75,4 +75,6 @@ EarlierThumbnailCache& TheEarlierThumbnailCache() {
     return cache;
 }
 
-void TrimEarlierThumbnails(int64_t current_frame) { TheEarlierThumbnailCache().Trim(current_frame, QueueTextureDelete); }
+void TrimEarlierThumbnails(int64_t current_frame) {
+    TheEarlierThumbnailCache().Trim(current_frame, QueueTextureDelete);
+}

@@ -47,8 +47,7 @@ bool SyncNoteRangeWithText(PlaylistManager& playlist, int32_t row, const NoteTim
         } else {
             std::string typed = NoteEditBufferText(item);
             if (typed == item.notes) return false;
-            SetPassage(item,
-                       NoteRangeForText(TheNoteEditMemory(), row, item.notes, PassageOf(item), typed, timeline));
+            SetPassage(item, NoteRangeForText(TheNoteEditMemory(), row, item.notes, PassageOf(item), typed, timeline));
             item.notes = std::move(typed);
         }
     }

@@ -163,7 +163,8 @@ bool WaitForNoteImageCopies(int32_t limit_ms) {
     std::unique_lock lock(jobs.mutex);
     if (jobs.done.wait_for(lock, std::chrono::milliseconds(limit_ms), [&jobs] { return jobs.pending <= 0; }))
         return true;
-    WriteDebugLog("[Notes] close: " + std::to_string(jobs.pending) +
-                  " copy job(s) of note images beside a playlist cut by the time limit (the profile's store keeps them)");
+    WriteDebugLog(
+        "[Notes] close: " + std::to_string(jobs.pending) +
+        " copy job(s) of note images beside a playlist cut by the time limit (the profile's store keeps them)");
     return false;
 }

@@ -125,7 +125,8 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
         case kNoteSendThumbnail:
         case kNoteSendFullPicture: {
             std::string bytes;
-            result.found = store.ReadPicture(job.attachment, bytes) && NoteAttachmentMatchesBytes(bytes, job.attachment);
+            result.found =
+                store.ReadPicture(job.attachment, bytes) && NoteAttachmentMatchesBytes(bytes, job.attachment);
             if (result.found)
                 DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
                                   job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,

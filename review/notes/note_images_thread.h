@@ -11,17 +11,17 @@
 #include "model/note_image_job.h"
 
 enum NoteSendJobKind : int32_t {
-    kNoteSendAddFile = 0,     // `first_text` is the file's path
-    kNoteSendAddBytes = 1,    // `first_text` holds the bytes, `second_text` the name
-    kNoteSendThumbnail = 3,   // `attachment` decoded to at most 320 pixels a side
-    kNoteSendFullPicture = 4, // the same at up to 4096
-    kNoteSendPaste = 2,           // the clipboard's picture (PNG, bitmap or files) for the row
+    kNoteSendAddFile = 0,      // `first_text` is the file's path
+    kNoteSendAddBytes = 1,     // `first_text` holds the bytes, `second_text` the name
+    kNoteSendThumbnail = 3,    // `attachment` decoded to at most 320 pixels a side
+    kNoteSendFullPicture = 4,  // the same at up to 4096
+    kNoteSendPaste = 2,        // the clipboard's picture (PNG, bitmap or files) for the row
 };
 
 struct NoteSendJob {
     int32_t kind = kNoteSendThumbnail;
     int32_t row = -1;
-    std::string row_path;     // the row's media when the job was made
+    std::string row_path;  // the row's media when the job was made
     std::string first_text;
     std::string second_text;
     NoteAttachment attachment;
@@ -31,9 +31,9 @@ struct NoteSendJobResult {
     int32_t kind = kNoteSendThumbnail;
     int32_t row = -1;
     std::string row_path;
-    NoteImageUpload added;   // the add jobs' outcome
+    NoteImageUpload added;  // the add jobs' outcome
     NoteAttachment attachment;
-    bool found = false;      // a file held the picture
+    bool found = false;           // a file held the picture
     std::vector<uint8_t> pixels;  // RGBA, empty when it could not be read
     int32_t width = 0;
     int32_t height = 0;

@@ -50,8 +50,10 @@ bool DrawNotePassageBand(ImDrawList* draw_list, const NotePassageBand& band, flo
     const uint32_t marker = ThemeColorU32(kMarkerSlot);
     const uint32_t fill = ThemeColorWithAlpha(kMarkerSlot, 0.45f);
     draw_list->AddRectFilled(ImVec2(band.left_x, top), ImVec2(band.right_x, bottom), fill);
-    draw_list->AddRectFilled(ImVec2(band.left_x, top), ImVec2(std::min(band.left_x + 1.0f, band.right_x), bottom), marker);
-    draw_list->AddRectFilled(ImVec2(std::max(band.right_x - 1.0f, band.left_x), top), ImVec2(band.right_x, bottom), marker);
+    draw_list->AddRectFilled(ImVec2(band.left_x, top), ImVec2(std::min(band.left_x + 1.0f, band.right_x), bottom),
+                             marker);
+    draw_list->AddRectFilled(ImVec2(std::max(band.right_x - 1.0f, band.left_x), top), ImVec2(band.right_x, bottom),
+                             marker);
     if (no_click) return false;
     const ImGuiIO& io = ImGui::GetIO();
     if (!Inside(io.MousePos, band.left_x, band.right_x, top, bottom) ||

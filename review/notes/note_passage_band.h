@@ -31,7 +31,7 @@ bool DrawNotePassageBand(ImDrawList* draw_list, const NotePassageBand& band, flo
                          bool no_click);
 
 struct PassageBandRecord {
-    ItemRect rect;      // not drawn without a passage
-    int64_t frame = -1; // the interface frame it was drawn in
+    ItemRect rect;       // not drawn without a passage
+    int64_t frame = -1;  // the interface frame it was drawn in
 };
 PassageBandRecord NotePassageBandRecord(int32_t slot);

@@ -23,9 +23,7 @@ constexpr size_t kMostBandBytes = 64u * 1024 * 1024;
 
 bool SideAccepted(int64_t side) { return side >= 1 && side <= kMaxNotePictureSide; }
 
-int32_t ShrunkSide(int32_t side, double scale) {
-    return std::max(1, static_cast<int32_t>(side * scale + 0.5));
-}
+int32_t ShrunkSide(int32_t side, double scale) { return std::max(1, static_cast<int32_t>(side * scale + 0.5)); }
 
 // Averages blocks of an 8-bit RGBA picture down so its longer side is
 // `longest_side`; a picture that already fits is left pixel for pixel.
@@ -44,7 +42,8 @@ void ShrinkRgba8(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height, 
                 for (int64_t sx = x0; sx < x1; ++sx)
                     for (int c = 0; c < 4; ++c) sums[c] += pixels[static_cast<size_t>((sy * sw + sx) * 4 + c)];
             const uint64_t count = static_cast<uint64_t>((y1 - y0) * (x1 - x0));
-            for (int c = 0; c < 4; ++c) out[static_cast<size_t>((y * w + x) * 4 + c)] = static_cast<uint8_t>(sums[c] / count);
+            for (int c = 0; c < 4; ++c)
+                out[static_cast<size_t>((y * w + x) * 4 + c)] = static_cast<uint8_t>(sums[c] / count);
         }
     }
     pixels = std::move(out);
@@ -59,7 +58,8 @@ bool DecodeWithStb(const std::string& bytes, std::vector<uint8_t>& pixels, int32
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0 || !SideAccepted(w) || !SideAccepted(h)) return false;
+    if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0 || !SideAccepted(w) || !SideAccepted(h))
+        return false;
     std::unique_ptr<stbi_uc, void (*)(void*)> decoded(stbi_load_from_memory(data, length, &w, &h, &channels, 4),
                                                       stbi_image_free);
     if (!decoded || !SideAccepted(w) || !SideAccepted(h)) return false;
@@ -90,8 +90,13 @@ class ShrinkingRows {
 public:
     ShrinkingRows(int32_t source_width, int32_t source_height, int32_t width, int32_t height, bool linear,
                   std::vector<uint8_t>& pixels)
-        : source_width_(source_width), source_height_(source_height), width_(width), height_(height),
-          linear_(linear), pixels_(pixels), sums_(static_cast<size_t>(width) * 5, 0.0) {}
+        : source_width_(source_width),
+          source_height_(source_height),
+          width_(width),
+          height_(height),
+          linear_(linear),
+          pixels_(pixels),
+          sums_(static_cast<size_t>(width) * 5, 0.0) {}
 
     // One source row of `channels` floats a pixel (1 grey, 2 grey and alpha,
     // 3 RGB, 4 RGBA).
@@ -117,7 +122,8 @@ public:
             double* s = &sums_[static_cast<size_t>(x) * 5];
             if (s[4] > 0.0) {
                 for (int c = 0; c < 3; ++c) out[x * 4 + c] = ToDisplayByte(static_cast<float>(s[c] / s[4]), linear_);
-                out[x * 4 + 3] = static_cast<uint8_t>(NearestByte(std::clamp(static_cast<float>(s[3] / s[4]), 0.0f, 1.0f)));
+                out[x * 4 + 3] =
+                    static_cast<uint8_t>(NearestByte(std::clamp(static_cast<float>(s[3] / s[4]), 0.0f, 1.0f)));
             }
             std::fill(s, s + 5, 0.0);
         }
@@ -144,11 +150,10 @@ bool ReadInBands(ImageReader& input, const ImageHeader& spec, int channels, Shri
     for (int y = 0; y < spec.height; y += band) {
         const int rows_here = std::min(band, spec.height - y);
         const int y0 = spec.y + y;
-        const bool ok = tiled ? input.ReadTiles(0, spec.x, spec.x + spec.width, y0, y0 + rows_here, spec.z,
-                                                spec.z + std::max(1, spec.depth), 0, channels, SampleKind::Float,
-                                                values.data())
-                              : input.ReadScanlines(0, y0, y0 + rows_here, spec.z, 0, channels, SampleKind::Float,
-                                                    values.data());
+        const bool ok =
+            tiled ? input.ReadTiles(0, spec.x, spec.x + spec.width, y0, y0 + rows_here, spec.z,
+                                    spec.z + std::max(1, spec.depth), 0, channels, SampleKind::Float, values.data())
+                  : input.ReadScanlines(0, y0, y0 + rows_here, spec.z, 0, channels, SampleKind::Float, values.data());
         if (!ok) return false;
         for (int r = 0; r < rows_here; ++r) rows.Add(y + r, values.data() + row_floats * r, channels);
     }
@@ -162,8 +167,8 @@ bool DecodeWithOiio(const std::string& bytes, int32_t kind, int32_t longest_side
     const ImageLibrary* library = LoadedImageLibrary();
     if (!library) return false;
     std::string error;
-    auto input = library->OpenBytes(std::string("note_picture") + PictureKindExtension(kind), bytes.data(),
-                                    bytes.size(), error);
+    auto input =
+        library->OpenBytes(std::string("note_picture") + PictureKindExtension(kind), bytes.data(), bytes.size(), error);
     if (!input) return false;
     // The library tries its other readers when the named one fails; only the
     // reader of the picture's own kind may read these bytes.

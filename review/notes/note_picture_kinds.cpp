@@ -13,7 +13,9 @@ namespace {
 constexpr uint32_t kIntMax = std::numeric_limits<int32_t>::max();
 
 uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 uint32_t Le16(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
 uint32_t Le24(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16); }
 uint32_t Le32(const uint8_t* p) { return Le24(p) | (uint32_t{p[3]} << 24); }
@@ -95,7 +97,9 @@ bool ProbeExr(const uint8_t* d, size_t n, PictureProbe& probe) {
         at += 4;
         if (size > n - at) return false;
         if (name == "dataWindow" && type == "box2i" && size == 16) {
-            const auto s32 = [&](size_t offset) { return static_cast<int64_t>(static_cast<int32_t>(Le32(d + at + offset))); };
+            const auto s32 = [&](size_t offset) {
+                return static_cast<int64_t>(static_cast<int32_t>(Le32(d + at + offset)));
+            };
             const int64_t width = s32(8) - s32(0) + 1, height = s32(12) - s32(4) + 1;
             return Set(probe, 4, width < 1 ? 0 : width, height < 1 ? 0 : height);
         }
@@ -108,8 +112,10 @@ bool ProbeTiff(const uint8_t* d, size_t n, PictureProbe& probe) {
     if (n < 8) return false;
     bool little;
     if (d[0] == 'I' && d[1] == 'I' && d[2] == 0x2A && d[3] == 0) little = true;
-    else if (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 0x2A) little = false;
-    else return false;
+    else if (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 0x2A)
+        little = false;
+    else
+        return false;
     const auto u16 = [&](size_t at) { return little ? Le16(d + at) : Be16(d + at); };
     const auto u32 = [&](size_t at) { return little ? Le32(d + at) : Be32(d + at); };
     const uint64_t directory = u32(4);
@@ -124,15 +130,18 @@ bool ProbeTiff(const uint8_t* d, size_t n, PictureProbe& probe) {
         if (tag != 256 && tag != 257) continue;
         uint64_t value;
         if (type == 3) value = u16(entry + 8);
-        else if (type == 4) value = std::min<uint64_t>(u32(entry + 8), kIntMax);
-        else return false;
+        else if (type == 4)
+            value = std::min<uint64_t>(u32(entry + 8), kIntMax);
+        else
+            return false;
         (tag == 256 ? width : height) = value;
     }
     if (width == 0 || height == 0) return false;
     return Set(probe, 5, static_cast<int64_t>(width), static_cast<int64_t>(height));
 }
 
-constexpr std::array<const char*, 6> kMimes = {"", "image/png", "image/jpeg", "image/webp", "image/x-exr", "image/tiff"};
+constexpr std::array<const char*, 6> kMimes = {"",           "image/png",   "image/jpeg",
+                                               "image/webp", "image/x-exr", "image/tiff"};
 constexpr std::array<const char*, 6> kExtensions = {"", ".png", ".jpg", ".webp", ".exr", ".tif"};
 
 }  // namespace
@@ -194,22 +203,22 @@ std::string MakeNoteImageName(std::string_view name, int32_t kind) {
 
 const char* AttachmentRefusalName(AttachmentRefusal refusal) {
     const auto code = static_cast<int32_t>(refusal);
-    static constexpr std::array<const char*, 9> kNames = {
-        "", "unreadable", "empty", "too_large", "unsupported_type", "bad_dimensions", "too_many", "already_there", "no_shot"};
+    static constexpr std::array<const char*, 9> kNames = {"",          "unreadable",       "empty",
+                                                          "too_large", "unsupported_type", "bad_dimensions",
+                                                          "too_many",  "already_there",    "no_shot"};
     return code >= 1 && code <= 8 ? kNames[static_cast<size_t>(code)] : "";
 }
 
 const char* AttachmentRefusalMessage(AttachmentRefusal refusal) {
     const auto code = static_cast<int32_t>(refusal);
-    static constexpr std::array<const char*, 9> kTexts = {
-        "",
-        "The file could not be read.",
-        "The file is empty.",
-        "Images up to 16 MB only.",
-        "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.",
-        "Images up to 8192 pixels a side only.",
-        "8 images per note at most.",
-        "This image is already on this note.",
-        "The shot of this note is no longer in the playlist."};
+    static constexpr std::array<const char*, 9> kTexts = {"",
+                                                          "The file could not be read.",
+                                                          "The file is empty.",
+                                                          "Images up to 16 MB only.",
+                                                          "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.",
+                                                          "Images up to 8192 pixels a side only.",
+                                                          "8 images per note at most.",
+                                                          "This image is already on this note.",
+                                                          "The shot of this note is no longer in the playlist."};
     return code >= 1 && code <= 8 ? kTexts[static_cast<size_t>(code)] : "";
 }

@@ -61,8 +61,10 @@ AttachmentRefusal NotePictures::ApplyNoteImageAddResult(PlaylistManager& playlis
             const bool there = std::any_of(pictures.begin(), pictures.end(),
                                            [&](const NoteAttachment& held) { return held.sha256 == added.sha256; });
             if (there) refusal = AttachmentRefusal::kAlreadyThere;
-            else if (pictures.size() >= kMaxNotePictures) refusal = AttachmentRefusal::kTooMany;
-            else pictures.push_back(added);
+            else if (pictures.size() >= kMaxNotePictures)
+                refusal = AttachmentRefusal::kTooMany;
+            else
+                pictures.push_back(added);
         }
     }
     last_ = NotePictureOutcome{row, refusal, result.added.attachment.sha256};
@@ -149,9 +151,8 @@ const char* NotePictures::TileState(const std::string& sha256) const {
 }
 
 bool NotePictures::MayHoldPicture(const PlaylistItem& item) {
-    return !item.attachments.empty() ||
-           std::any_of(item.guest_notes.begin(), item.guest_notes.end(),
-                       [](const GuestNote& note) { return !note.attachments.empty(); });
+    return !item.attachments.empty() || std::any_of(item.guest_notes.begin(), item.guest_notes.end(),
+                                                    [](const GuestNote& note) { return !note.attachments.empty(); });
 }
 
 const std::vector<uint64_t>& NotePictures::PictureRows(const PlaylistManager& playlist) const {
@@ -189,9 +190,12 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
                 continue;
             nlohmann::json pictures = nlohmann::json::array();
             for (const NoteAttachment& picture : item.attachments)
-                pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},
-                                    {"content_type", picture.content_type}, {"bytes", picture.bytes},
-                                    {"width", picture.width}, {"height", picture.height},
+                pictures.push_back({{"sha256", picture.sha256},
+                                    {"name", picture.name},
+                                    {"content_type", picture.content_type},
+                                    {"bytes", picture.bytes},
+                                    {"width", picture.width},
+                                    {"height", picture.height},
                                     {"tile", TileState(picture.sha256)}});
             nlohmann::json guest_images = nlohmann::json::array();
             for (const GuestNote& note : item.guest_notes)
@@ -199,22 +203,30 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
                     // A guest's picture still on the relay: its bytes have no digest yet.
                     const std::string own = TileState(picture.sha256);
                     const std::string tile = !IsAttachmentDigest(picture.sha256) ? "downloading"
-                                             : own == "unreadable"                 ? "loading"
-                                                                                   : own;
+                                             : own == "unreadable"               ? "loading"
+                                                                                 : own;
                     guest_images.push_back({{"note_id", note.note_id},
                                             {"relay_id", picture.relay_id},
-                                            {"sha256", picture.sha256}, {"bytes", picture.bytes},
-                                            {"width", picture.width}, {"height", picture.height}, {"tile", tile}});
+                                            {"sha256", picture.sha256},
+                                            {"bytes", picture.bytes},
+                                            {"width", picture.width},
+                                            {"height", picture.height},
+                                            {"tile", tile}});
                 }
             if (pictures.empty() && guest_images.empty() && refusal.empty()) continue;
-            rows.push_back({{"row", i}, {"attachments", pictures}, {"guest_images", guest_images}, {"refusal", refusal}});
+            rows.push_back(
+                {{"row", i}, {"attachments", pictures}, {"guest_images", guest_images}, {"refusal", refusal}});
         }
     }
     nlohmann::json last = nullptr;
     if (last_)
-        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->refusal)},
-                {"reason", AttachmentRefusalMessage(last_->refusal)}, {"sha256", last_->sha256}};
-    return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()},
+        last = {{"row", last_->row},
+                {"code", AttachmentRefusalName(last_->refusal)},
+                {"reason", AttachmentRefusalMessage(last_->refusal)},
+                {"sha256", last_->sha256}};
+    return {{"rows", rows},
+            {"last", last},
+            {"pending", PendingNoteImageWork()},
             {"textures", thumbnails_.Entries().size()}};
 }
 

@@ -37,7 +37,8 @@ public:
     explicit NotePictures(ImageTextureCache::TextureDeleter deleter = nullptr);
 
     // Queues the file for the row's note; the outcome arrives with the results.
-    bool QueueNoteImageFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind = kNoteSendAddFile);
+    bool QueueNoteImageFile(PlaylistManager& playlist, int32_t row, const std::string& path,
+                            int32_t kind = kNoteSendAddFile);
 
     // Queues the clipboard's picture for the row's note.
     bool PasteNoteImage(PlaylistManager& playlist, int32_t row);
@@ -57,7 +58,8 @@ public:
     // (`store_generation`); 0 until it is there.
     uint32_t ThumbnailOf(const NoteAttachment& attachment, int64_t frame, int64_t store_generation);
     // Takes a decoded thumbnail: `upload` makes the texture (0 when it cannot).
-    void ApplyThumbnail(const NoteSendJobResult& result, const std::function<uint32_t(const NoteSendJobResult&)>& upload);
+    void ApplyThumbnail(const NoteSendJobResult& result,
+                        const std::function<uint32_t(const NoteSendJobResult&)>& upload);
     // Frees the thumbnails not shown lately, keeping at most 64.
     void Trim(int64_t frame) { thumbnails_.Trim(frame); }
 

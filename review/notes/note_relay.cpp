@@ -40,7 +40,8 @@ std::string ReadImage(const json& entry, NoteImage& image) {
         image.name = name->get<std::string>();
     }
     if (const auto sha = entry.find("sha256"); sha != entry.end()) {
-        if (!sha->is_string() || (!sha->get_ref<const std::string&>().empty() && !IsAttachmentDigest(sha->get<std::string>())))
+        if (!sha->is_string() ||
+            (!sha->get_ref<const std::string&>().empty() && !IsAttachmentDigest(sha->get<std::string>())))
             return "attachments: sha256";
         image.sha256 = sha->get<std::string>();
     }
@@ -56,15 +57,16 @@ std::string ReadImage(const json& entry, NoteImage& image) {
 // A session id goes into a route: letters, digits, "-" and "_" only.
 bool IsRouteSafe(const std::string& text) {
     return !text.empty() && text.size() <= 128 && std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-           });
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
 }
 
 std::string HeaderValue(const HttpHeaders& headers, const std::string& name) {
     for (const auto& [key, value] : headers) {
         if (key.size() != name.size()) continue;
-        if (std::equal(key.begin(), key.end(), name.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+        if (std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
             return value;
     }
     return {};
@@ -92,7 +94,8 @@ bool ReadMessageAttachments(const json& message, std::vector<NoteImage>& images,
 }
 
 json MessageAttachmentEntry(const NoteAttachment& attachment, const std::string& id) {
-    json entry = {{"id", id}, {"name", attachment.name}, {"content_type", attachment.content_type}, {"bytes", attachment.bytes}};
+    json entry = {
+        {"id", id}, {"name", attachment.name}, {"content_type", attachment.content_type}, {"bytes", attachment.bytes}};
     if (IsAttachmentDigest(attachment.sha256)) entry["sha256"] = attachment.sha256;
     if (attachment.width > 0 && attachment.height > 0) {
         entry["width"] = attachment.width;
@@ -105,8 +108,9 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
                                                         const std::vector<NoteAttachment>& previous) {
     std::vector<NoteAttachment> pictures;
     for (const NoteImage& image : images) {
-        const auto kept = std::find_if(previous.begin(), previous.end(),
-                                       [&](const NoteAttachment& held) { return held.relay_id == image.attachment_id; });
+        const auto kept = std::find_if(previous.begin(), previous.end(), [&](const NoteAttachment& held) {
+            return held.relay_id == image.attachment_id;
+        });
         if (kept != previous.end()) {
             pictures.push_back(*kept);
             continue;
@@ -159,12 +163,12 @@ void RememberGuestImageIds(const std::vector<GuestNote>& notes, std::map<std::st
     ForEachKeyedPicture(notes, [&](const std::string& key, const NoteAttachment& picture) {
         if (!IsRelayAttachmentId(picture.relay_id)) return;
         if (const auto known = ids.find(key); known != ids.end()) known->second = picture.relay_id;
-        else if (ids.size() < kMostGuestPictureIds) ids.emplace(key, picture.relay_id);
+        else if (ids.size() < kMostGuestPictureIds)
+            ids.emplace(key, picture.relay_id);
     });
 }
 
-void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids,
-                          bool& changed) {
+void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids, bool& changed) {
     ForEachKeyedPicture(notes, [&](const std::string& key, NoteAttachment& picture) {
         if (IsRelayAttachmentId(picture.relay_id)) return;
         const auto known = ids.find(key);
@@ -187,10 +191,11 @@ UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, c
         const std::string id = value.value("attachment_id", "");
         const bool same = IsRelayAttachmentId(id) && value.value("content_type", "") == attachment.content_type &&
                           value.value("bytes", int64_t{0}) == attachment.bytes &&
-                          value.value("sha256", "") == attachment.sha256 && value.value("width", 0) == attachment.width &&
-                          value.value("height", 0) == attachment.height;
+                          value.value("sha256", "") == attachment.sha256 &&
+                          value.value("width", 0) == attachment.width && value.value("height", 0) == attachment.height;
         if (same) answer.id = id;
-        else answer.error = "unexpected";
+        else
+            answer.error = "unexpected";
         return answer;
     }
     const auto error = value.find("error");
@@ -200,16 +205,17 @@ UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, c
 }
 
 std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
-                                  const NoteImage& reference) {
+                                   const NoteImage& reference) {
     if (status == 0) return "network";
     if (status != 200) return "http_" + std::to_string(status);
     if (static_cast<int64_t>(bytes.size()) != reference.bytes) return "size";
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
     if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind)) return "type";
-    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes || probe.width < 1 || probe.height < 1 ||
-        probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide ||
-        (reference.width != 0 && reference.width != probe.width) || (reference.height != 0 && reference.height != probe.height))
+    if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes || probe.width < 1 ||
+        probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide ||
+        (reference.width != 0 && reference.width != probe.width) ||
+        (reference.height != 0 && reference.height != probe.height))
         return "dimensions";
     // The header is looked at last: a picture that is wrong in itself is named for that first.
     const std::string header_type = content_type_header.substr(0, content_type_header.find(';'));

@@ -39,8 +39,7 @@ void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::
 inline constexpr std::size_t kMostGuestPictureIds = 4096;
 void RememberGuestImageIds(const std::vector<GuestNote>& notes, std::map<std::string, std::string>& ids);
 // Each guest picture with no relay id takes the remembered one of its key.
-void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids,
-                          bool& changed);
+void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids, bool& changed);
 
 struct UploadAnswer {
     std::string id;
@@ -52,7 +51,7 @@ UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, c
 // "" when the fetched bytes are the referenced picture; else "network",
 // "http_<status>", "size", "not_an_image", "type" or "dimensions".
 std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
-                                  const NoteImage& reference);
+                                   const NoteImage& reference);
 
 // The relay's two picture calls; the token is the session's join token.
 HttpRequest MakeNoteImageUploadRequest(const std::string& session_id, std::string bytes,

@@ -34,16 +34,16 @@ struct WaitingNote {
 };
 
 struct ReviewNoteSync {
-    RowNotePublisher sent;                 // the notes already sent, by note key
-    std::deque<SessionNote> removals;      // withdrawals still to send
-    std::deque<WaitingNote> waiting;       // in order, for the budget
-    std::vector<uint8_t> row_levels;       // by row; 0 nothing to look at
-    std::deque<std::size_t> row_queue;     // rows whose level left 0, in order
+    RowNotePublisher sent;                                 // the notes already sent, by note key
+    std::deque<SessionNote> removals;                      // withdrawals still to send
+    std::deque<WaitingNote> waiting;                       // in order, for the budget
+    std::vector<uint8_t> row_levels;                       // by row; 0 nothing to look at
+    std::deque<std::size_t> row_queue;                     // rows whose level left 0, in order
     std::vector<std::pair<std::size_t, double>> due_rows;  // (row, time) to look at later
-    double next_full_pass = -1.0;          // -1 when none is planned
+    double next_full_pass = -1.0;                          // -1 when none is planned
     bool full_pass_pending = true;
     bool check_removed = false;
-    std::size_t known_rows = 0;            // the row count of the last pass
+    std::size_t known_rows = 0;  // the row count of the last pass
     // Set by the pilot's catch-up of a newcomer: the frames of the current row
     // (and of track B's clip while comparing) that hold drawings, to send again.
     bool online_host = false;
@@ -99,5 +99,4 @@ void ForgetSentNote(ReviewNoteSync& sync, const SessionNote& note);
 // need a message are handed out. `check_every` plans the next timed look
 // at every row (0 for none).
 ReviewNotePlan NotesToSend(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows,
-                           const std::vector<uint64_t>& changed_rows, bool all_changed, double now,
-                           double check_every);
+                           const std::vector<uint64_t>& changed_rows, bool all_changed, double now, double check_every);

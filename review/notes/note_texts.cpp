@@ -40,9 +40,7 @@ std::string NotePassageText(const NotePassage& passage, const RowFrameNumbering&
     return FrameRangeText(Saturated32(base + passage.first), Saturated32(base + passage.last));
 }
 
-std::string JoinWithMiddleDot(const std::string& a, const std::string& b) {
-    return a.empty() ? b : a + " \u00b7 " + b;
-}
+std::string JoinWithMiddleDot(const std::string& a, const std::string& b) { return a.empty() ? b : a + " \u00b7 " + b; }
 
 std::string PaintOverLabel(int64_t shown_frame, const std::string& timecode) {
     const std::string frame = "frame " + std::to_string(shown_frame);

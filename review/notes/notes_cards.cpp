@@ -116,8 +116,8 @@ std::vector<NotesShotCard> BuildNotesShotCards(PlaylistManager& playlist, const 
     for (int32_t row = 0; row < rows; ++row) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         FillNoteEditBufferFromNotes(item);
-        const bool has_note = HasNonSpace(PlaylistItemNoteText(item)) || HasGuestContent(item) ||
-                              !item.attachments.empty();
+        const bool has_note =
+            HasNonSpace(PlaylistItemNoteText(item)) || HasGuestContent(item) || !item.attachments.empty();
         const std::vector<int32_t> frames = DrawingFrames(item);
         if (counts != nullptr) {
             counts->notes += has_note ? 1 : 0;

@@ -63,7 +63,7 @@ struct EarlierNotesViewInput {
         std::string text;
         std::string replies;
         bool done = false;
-        std::vector<std::string> pictures;  // its pictures' paths, shown through `thumbnail`
+        std::vector<std::string> pictures;        // its pictures' paths, shown through `thumbnail`
         std::vector<std::string> picture_labels;  // "frame 12"; "" without a frame
 
         bool operator==(const Card&) const = default;
@@ -82,11 +82,11 @@ struct NotesShotCard {
     std::string number;  // "%02d" of row + 1
     bool current = false;
     bool no_notes_yet = false;
-    std::string title;         // shot name · version
+    std::string title;                     // shot name · version
     std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other cards' titles
-    std::string display_name;  // the title's tooltip
-    uint32_t picture = 0;      // the row's thumbnail texture; 0 for none
-    std::string summary;       // DrawingSummaryText
+    std::string display_name;              // the title's tooltip
+    uint32_t picture = 0;                  // the row's thumbnail texture; 0 for none
+    std::string summary;                   // DrawingSummaryText
     int32_t status = 0;
     int32_t frame_count = 0;
     bool movie = false;
@@ -101,14 +101,14 @@ struct NotesShotCard {
     std::vector<PaintOverThumb> paint_overs;
     // How the row is linked to the tracker site connected now, and whether
     // its note still has to go there; filled by the host.
-    std::string tracker_text;     // "" when there is nothing to say
-    std::string tracker_detail;   // its tooltip
-    int32_t tracker_state = 0;    // 0 nothing, 1 linked, 2 not linked, 3 another site, 4 an id missing
-    int32_t publish_state = 0;    // 0 nothing, 1 to publish, 2 published, 3 not linked to a tracker shot
+    std::string tracker_text;    // "" when there is nothing to say
+    std::string tracker_detail;  // its tooltip
+    int32_t tracker_state = 0;   // 0 nothing, 1 linked, 2 not linked, 3 another site, 4 an id missing
+    int32_t publish_state = 0;   // 0 nothing, 1 to publish, 2 published, 3 not linked to a tracker shot
     std::string publish_tip;
     bool earlier_offered = false;  // the pipeline tool may hold earlier notes of the shot
     bool earlier_shown = false;
-    std::string earlier_heading;   // "" for the plain "Earlier notes"
+    std::string earlier_heading;  // "" for the plain "Earlier notes"
     EarlierNotesViewInput earlier;
 
     bool operator==(const NotesShotCard&) const = default;

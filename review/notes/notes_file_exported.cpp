@@ -38,8 +38,8 @@ std::string NotesFileExportedTitle(const NotesFileExportedView& view) {
 }
 
 std::vector<std::string> MissingPictureLines(const std::vector<std::string>& missing) {
-    std::vector<std::string> lines(missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(
-                                                                          std::min(missing.size(), kMostMissingShown)));
+    std::vector<std::string> lines(
+        missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), kMostMissingShown)));
     if (missing.size() > kMostMissingShown)
         lines.push_back("and " + std::to_string(missing.size() - kMostMissingShown) + " more");
     return lines;

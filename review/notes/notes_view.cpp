@@ -62,7 +62,8 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const bool editing = ImGui::GetActiveID() == ImGui::GetID("##editor");
     const float wrap_width = std::max(width - 2 * padding.x, 1.0f);
     const float line = ImGui::GetFontSize();
-    const float text_height = std::max(ImGui::CalcTextSize(text).y, ImGui::CalcTextSize(text, nullptr, false, wrap_width).y);
+    const float text_height =
+        std::max(ImGui::CalcTextSize(text).y, ImGui::CalcTextSize(text, nullptr, false, wrap_width).y);
     const int32_t lines = std::max(1, static_cast<int32_t>(std::ceil(text_height / std::max(line, 1.0f) - 0.01f)));
     const float height = std::round(NoteEditorHeight(lines, line, padding.y, 1e9f));
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
@@ -78,7 +79,8 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     if (ImGui::IsItemActivated()) out.edit_activated_row = card.row;
     if (ImGui::IsItemActive()) {
         out.active_editor_row = card.row;
-        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false)) out.paste_row = card.row;
+        if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false))
+            out.paste_row = card.row;
     }
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) {
         out.edited_row = card.row;
@@ -126,7 +128,8 @@ NotesRowPicture DrawNotesRowThumbnail(const NotesViewHooks& hooks, const NotesSh
     const float bar = Px(2, scale);
     const float filled = static_cast<float>(drawn.frame) * width / static_cast<float>(frames);
     draw->AddRectFilled(ImVec2(position.x, end.y - bar), end, ThemeColorU32(kCardBorderSlot));
-    draw->AddRectFilled(ImVec2(position.x, end.y - bar), ImVec2(position.x + filled, end.y), ThemeColorU32(kAccentSlot));
+    draw->AddRectFilled(ImVec2(position.x, end.y - bar), ImVec2(position.x + filled, end.y),
+                        ThemeColorU32(kAccentSlot));
     return drawn;
 }
 
@@ -140,13 +143,15 @@ void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const 
     ImGui::InvisibleButton("##status_pill", ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
     out.pill_rects.push_back(LastItemRect());
     if (ImGui::IsItemClicked()) ImGui::OpenPopup(kStatusPopup);
-    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen(kStatusPopup)) ImGui::SetTooltip("%s", DecisionLabel(card.status));
+    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen(kStatusPopup))
+        ImGui::SetTooltip("%s", DecisionLabel(card.status));
     if (compact) {
         const StatusBadgeDrawn look = DrawStatusCaptionBadge(nullptr, at, decision, view.scale);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), look.fill, look.rounding);
         const float icon = look.icon_size;
-        DrawStatusIcon(draw, ImVec2(std::round(at.x + (size.x - icon) * 0.5f), std::round(at.y + (size.y - icon) * 0.5f)),
+        DrawStatusIcon(draw,
+                       ImVec2(std::round(at.x + (size.x - icon) * 0.5f), std::round(at.y + (size.y - icon) * 0.5f)),
                        icon, look.ink, decision);
     } else {
         DrawStatusCaptionBadge(ImGui::GetWindowDrawList(), at, decision, view.scale);
@@ -187,12 +192,15 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
     out.shown_titles.push_back(lines == 2 ? title.first + "\n" + title.second : title.first);
     const float summary_y = title_end + Px(3, s);
     const std::string& summary = card.no_notes_yet ? std::string("(no notes yet)") : card.summary;
-    DrawFittedCaption(draw, ImGui::GetFont(), size, CaptionBox{ImVec2(at.x, summary_y), ImVec2(clip_x, summary_y + size)},
-                      ThemeColorU32(kMutedSlot), summary);
+    DrawFittedCaption(draw, ImGui::GetFont(), size,
+                      CaptionBox{ImVec2(at.x, summary_y), ImVec2(clip_x, summary_y + size)}, ThemeColorU32(kMutedSlot),
+                      summary);
     // Over the title, the shot's file name answers, after the whole title when it is cut.
-    if (!ImGui::IsWindowHovered() || !ImGui::IsMouseHoveringRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end))) return;
+    if (!ImGui::IsWindowHovered() || !ImGui::IsMouseHoveringRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end)))
+        return;
     if (!card.display_name.empty())
-        ImGui::SetTooltip("%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
+        ImGui::SetTooltip(
+            "%s", title.shortened ? (card.title + "\n" + card.display_name).c_str() : card.display_name.c_str());
     else if (title.shortened)
         ImGui::SetTooltip("%s", card.title.c_str());
 }
@@ -295,8 +303,8 @@ void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width
         if (card.passage_text.empty()) ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
         return;
     }
-    ImGui::PushClipRect(ImVec2(inner_x, y), ImVec2(std::max(inner_x, text_right), y + ImGui::GetTextLineHeightWithSpacing()),
-                        true);
+    ImGui::PushClipRect(ImVec2(inner_x, y),
+                        ImVec2(std::max(inner_x, text_right), y + ImGui::GetTextLineHeightWithSpacing()), true);
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(link_problem ? 45 : 8));
     ImGui::TextUnformatted(card.tracker_text.c_str());
     ImGui::PopStyleColor();
@@ -308,7 +316,8 @@ void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width
 // The width DrawPictureButton gives a picture.
 float PictureButtonWidth(const NotePictureEntry& picture, float s) {
     const float side = Px(64, s);
-    if (picture.texture == 0) return ImGui::CalcTextSize(picture.name.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    if (picture.texture == 0)
+        return ImGui::CalcTextSize(picture.name.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
     return std::round(side * std::min(aspect, 3.0f));
 }
@@ -319,8 +328,9 @@ bool DrawPictureButton(const NotePictureEntry& picture, float s) {
     bool clicked = false;
     if (picture.texture != 0) {
         const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
-        clicked = ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
-                                     ImVec2(0, 0), ImVec2(1, 1), 0);
+        clicked =
+            ImGui::ImageButton(TextureId(picture.texture), ImVec2(std::round(side * std::min(aspect, 3.0f)), side),
+                               ImVec2(0, 0), ImVec2(1, 1), 0);
     } else {
         clicked = ImGui::Button((picture.name + "##note_image").c_str(), ImVec2(0, side));
     }
@@ -421,7 +431,6 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
     ImGui::PopStyleColor();
 }
 
-
 void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
     if (!card.earlier_offered) {
         out.earlier_heading_rects.push_back({});
@@ -429,7 +438,8 @@ void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_wi
     }
     ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(10, s)));
     const float height = ImGui::GetFontSize() + Px(6, s);
-    if (ImGui::InvisibleButton("##earlier_head", ImVec2(std::max(inner_width, 1.0f), height))) out.earlier_heading_row = card.row;
+    if (ImGui::InvisibleButton("##earlier_head", ImVec2(std::max(inner_width, 1.0f), height)))
+        out.earlier_heading_row = card.row;
     out.earlier_heading_rects.push_back(LastItemRect());
     const ImVec2 at = ImGui::GetItemRectMin();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -459,12 +469,13 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
     ImGui::SetCursorScreenPos(ImVec2(inner.x, inner.y + Px(45, s) + Px(4, s)));
     DrawTrackerLine(card, inner.x, inner_width, s);
     DrawPassage(card, out);
-    ImGui::SetCursorScreenPos(ImVec2(inner.x, std::max(ImGui::GetCursorScreenPos().y, inner.y + Px(45, s) + Px(10, s))));
+    ImGui::SetCursorScreenPos(
+        ImVec2(inner.x, std::max(ImGui::GetCursorScreenPos().y, inner.y + Px(45, s) + Px(10, s))));
     DrawEditor(card, editor, view, inner_width, out);
     if (card.long_note) ImGui::TextDisabled("A long note: it is edited whole here, never cut.");
     if (hooks.dictation_strip)
-        hooks.dictation_strip(card.row, inner.x, ImGui::GetCursorScreenPos().y + Px(6, s) - ImGui::GetStyle().ItemSpacing.y,
-                              inner_width);
+        hooks.dictation_strip(card.row, inner.x,
+                              ImGui::GetCursorScreenPos().y + Px(6, s) - ImGui::GetStyle().ItemSpacing.y, inner_width);
     DrawGuestNotes(card, inner.x, inner_width, s, out);
     DrawNotePictureStrip(card, inner.x, s, out);
     DrawPaintOvers(card, inner.x, inner_width, s, hooks, out);
@@ -497,8 +508,9 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     draw->AddText(ImGui::GetFont(), Px(12, s), ImVec2(at.x, at.y + Px(15, s) + Px(2, s)), ThemeColorU32(kMutedSlot),
                   view.summary.c_str());
     const float text_height = Px(15, s) + Px(2, s) + Px(12, s);
-    const float texts_width = std::max(font->CalcTextSizeA(Px(15, s), FLT_MAX, 0.0f, "Review Notes").x,
-                                       ImGui::GetFont()->CalcTextSizeA(Px(12, s), FLT_MAX, 0.0f, view.summary.c_str()).x);
+    const float texts_width =
+        std::max(font->CalcTextSizeA(Px(15, s), FLT_MAX, 0.0f, "Review Notes").x,
+                 ImGui::GetFont()->CalcTextSizeA(Px(12, s), FLT_MAX, 0.0f, view.summary.c_str()).x);
     const ImGuiStyle& style = ImGui::GetStyle();
     const float check_width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(kOnlyLabel).x;
     const float button_height = Px(32, s);
@@ -518,7 +530,8 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     const bool stacked = room < controls_width;
     if (stacked) bottom += Px(8, s) + button_height;
     controls = ImVec2(std::round(controls.x), std::round(controls.y));
-    ImGui::SetCursorScreenPos(ImVec2(controls.x, controls.y + std::round((button_height - ImGui::GetFrameHeight()) * 0.5f)));
+    ImGui::SetCursorScreenPos(
+        ImVec2(controls.x, controls.y + std::round((button_height - ImGui::GetFrameHeight()) * 0.5f)));
     bool only = view.only_annotated;
     if (ImGui::Checkbox("Only annotated shots", &only)) {
         out.filter_changed = true;
@@ -528,7 +541,8 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Hide the shots without a note or a drawing; the clip in play stays");
     ImGui::SetCursorScreenPos(stacked ? ImVec2(controls.x, controls.y + button_height + Px(8, s))
                                       : ImVec2(controls.x + check_width + Px(12, s), controls.y));
-    if (IconLabelButton(kExportLabel, ImVec2(button_width, button_height), kButtonSecondary, s)) out.export_requested = true;
+    if (IconLabelButton(kExportLabel, ImVec2(button_width, button_height), kButtonSecondary, s))
+        out.export_requested = true;
     out.export_rect = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Export Notes and Paint-Overs (HTML)");
     ImGui::SetCursorScreenPos(ImVec2(at.x, bottom + Px(10, s)));
@@ -550,12 +564,14 @@ void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner
         if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
         for (size_t p = 0; p < note.pictures.size(); ++p) {
             if (p > 0) ImGui::SameLine();
-            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            else
+                ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
             const ImVec2 size(Px(96, s), Px(54, s));
             ImGui::PushID(static_cast<int>(i * 64 + p));
             const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
-            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
-                                              : ImGui::InvisibleButton("##earlier_picture", size);
+            const bool clicked = texture != 0
+                                     ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                     : ImGui::InvisibleButton("##earlier_picture", size);
             ImGui::PopID();
             out.earlier_picture_rects.push_back(LastItemRect());
             out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
@@ -567,8 +583,9 @@ void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
             const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
             if (!label.empty())
-                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
-                                                    ThemeColorU32(kTitleSlot), label.c_str());
+                ImGui::GetWindowDrawList()->AddText(
+                    ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y), ThemeColorU32(kTitleSlot),
+                    label.c_str());
         }
         if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
     }
@@ -580,7 +597,6 @@ void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner
     }
     if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
 }
-
 
 float NoteEditorHeight(int32_t lines, float line_height, float padding, float maximum) {
     const float least = 3 * line_height + 2 * padding;

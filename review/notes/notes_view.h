@@ -57,36 +57,36 @@ struct NotesViewHooks {
 // The picture at the head of a card as it was drawn.
 struct NotesRowPicture {
     ItemRect rect;
-    int32_t frame = 0;      // the frame shown: the one under the pointer, else the middle
-    uint32_t texture = 0;   // 0: the placeholder was drawn
-    bool hovered = false;   // the pointer scrubs it (the progress bar is drawn)
+    int32_t frame = 0;     // the frame shown: the one under the pointer, else the middle
+    uint32_t texture = 0;  // 0: the placeholder was drawn
+    bool hovered = false;  // the pointer scrubs it (the progress bar is drawn)
 };
 
 struct NotesViewState {
     bool filter_changed = false;
     bool filter_value = false;
-    int32_t activated_row = -1;   // a card's header was double-clicked
+    int32_t activated_row = -1;  // a card's header was double-clicked
     int32_t status_row = -1;
     int32_t status_value = -1;
-    int32_t goto_row = -1;        // a paint-over thumbnail was clicked
+    int32_t goto_row = -1;  // a paint-over thumbnail was clicked
     int32_t goto_frame = -1;
     int32_t delete_paint_over_row = -1;
     int32_t delete_paint_over_frame = -1;
     int32_t passage_loop_row = -1;
     int32_t edit_activated_row = -1;
     int32_t edited_row = -1;
-    bool edited_whole = false;  // the edited row's editor held the whole long note
-    int32_t active_editor_row = -1;  // the row whose editor has the keyboard
+    bool edited_whole = false;              // the edited row's editor held the whole long note
+    int32_t active_editor_row = -1;         // the row whose editor has the keyboard
     std::vector<std::string> shown_titles;  // each card's title as drawn, its two lines joined by "\n"
-    int32_t paste_row = -1;          // Ctrl+V in that editor: the clipboard's picture goes to the note
-    int32_t picture_row = -1;     // a picture of a card's strip was clicked...
-    int32_t picture_open = -1;    // ...to open it large
-    int32_t picture_remove = -1;  // ...or its remove button
-    int32_t earlier_heading_row = -1;  // a card's earlier-notes section opened or closed
-    int32_t earlier_more_row = -1;     // "Show Older"
-    int32_t earlier_retry_row = -1;    // "Try Again"
-    int32_t picture_guest = -1;   // ...of that guest note; -1 for the row's own note
-    int32_t earlier_picture_row = -1;  // an earlier note's picture clicked: its full size asked for
+    int32_t paste_row = -1;                 // Ctrl+V in that editor: the clipboard's picture goes to the note
+    int32_t picture_row = -1;               // a picture of a card's strip was clicked...
+    int32_t picture_open = -1;              // ...to open it large
+    int32_t picture_remove = -1;            // ...or its remove button
+    int32_t earlier_heading_row = -1;       // a card's earlier-notes section opened or closed
+    int32_t earlier_more_row = -1;          // "Show Older"
+    int32_t earlier_retry_row = -1;         // "Try Again"
+    int32_t picture_guest = -1;             // ...of that guest note; -1 for the row's own note
+    int32_t earlier_picture_row = -1;       // an earlier note's picture clicked: its full size asked for
     int32_t earlier_picture_card = -1;
     int32_t earlier_picture_index = -1;
     bool export_requested = false;  // "Export as HTML"
@@ -100,13 +100,13 @@ struct NotesViewState {
     bool empty_text_shown = false;
     ItemRect filter_rect;
     ItemRect export_rect;
-    ItemRect list_rect;  // the part of the list of cards in view
+    ItemRect list_rect;                       // the part of the list of cards in view
     std::vector<ItemRect> guest_note_rects;   // every guest note's text drawn
     std::vector<ItemRect> guest_image_rects;  // every guest note's picture drawn
     // Every earlier note's picture drawn, with (row, card, picture) beside it.
     std::vector<ItemRect> earlier_picture_rects;
     std::vector<std::array<int32_t, 3>> earlier_picture_keys;
-    std::vector<std::string> off_lines;       // per off-playlist card, in drawing order
+    std::vector<std::string> off_lines;  // per off-playlist card, in drawing order
     std::vector<std::vector<ItemRect>> off_link_rects;
     std::vector<ItemRect> off_delete_rects;
     bool off_fold_drawn = false;
@@ -138,7 +138,8 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
 // with their remove buttons, from the cursor in a column.
 void DrawNoteGuestsAndPictures(const NotesShotCard& card, float inner_x, float inner_width, float scale,
                                NotesViewState& out);
-void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner_width, float scale, NotesViewState& out);
+void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner_width, float scale,
+                           NotesViewState& out);
 
 // The picture of a card's row with its top-left corner at (x, y): the frame under the pointer
 // while the pointer is over it (with a bar telling where that frame lies),

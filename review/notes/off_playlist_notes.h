@@ -14,7 +14,7 @@ struct OffPlaylistNotes {
     std::string key;  // the media key the notes are kept under
     std::string name;
     bool on_track_b = false;
-    std::string text;  // only when it holds more than blanks
+    std::string text;                                 // only when it holds more than blanks
     std::vector<std::pair<int32_t, int32_t>> frames;  // (frame index, shown number), ascending
 
     bool operator==(const OffPlaylistNotes&) const = default;

@@ -41,8 +41,8 @@ void DrawDashedLine(ImDrawList* draw, ImVec2 from, ImVec2 to, float dash, float 
     const ImVec2 step((to.x - from.x) / length, (to.y - from.y) / length);
     for (float at = 0.0f; at < length; at += dash + std::max(gap, 0.0f)) {
         const float end = std::min(at + dash, length);
-        draw->AddLine(ImVec2(from.x + step.x * at, from.y + step.y * at), ImVec2(from.x + step.x * end, from.y + step.y * end),
-                      colour, thickness);
+        draw->AddLine(ImVec2(from.x + step.x * at, from.y + step.y * at),
+                      ImVec2(from.x + step.x * end, from.y + step.y * end), colour, thickness);
     }
 }
 
@@ -77,11 +77,13 @@ void DrawOffPlaylistCard(const OffPlaylistNotes& entry, const NotesShotView& vie
     const std::string header = OffPlaylistHeader(entry.name, entry.on_track_b, static_cast<int32_t>(numbers.size()));
     const bool one_line = ImGui::CalcTextSize(header.c_str()).x <= width - 2 * padding;
     if (one_line) ImGui::TextUnformatted(header.c_str());
-    else ImGui::TextWrapped("%s", header.c_str());
+    else
+        ImGui::TextWrapped("%s", header.c_str());
     out.off_link_rects.emplace_back();
     for (size_t i = 0; i < entry.frames.size(); ++i) {
         const char* separator = i == 0 ? " " : (i + 1 == entry.frames.size() ? " and " : ", ");
-        const std::string label = std::to_string(entry.frames[i].second) + "##off" + std::to_string(entry.frames[i].first);
+        const std::string label =
+            std::to_string(entry.frames[i].second) + "##off" + std::to_string(entry.frames[i].first);
         const float needed = ImGui::CalcTextSize(separator).x + ImGui::CalcTextSize(label.c_str(), nullptr, true).x +
                              2 * ImGui::GetStyle().FramePadding.x;
         if (i > 0 || one_line) {
@@ -106,8 +108,9 @@ void DrawOffPlaylistCard(const OffPlaylistNotes& entry, const NotesShotView& vie
     }
     const ThemeColour muted = ThemeStyleColor(kMutedSlot);
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(muted.r, muted.g, muted.b, muted.a));
-    ImGui::TextWrapped("%s", entry.on_track_b ? "On track B."
-                                              : "Not in the playlist: add it again, or load it on track B, to see its notes.");
+    ImGui::TextWrapped("%s", entry.on_track_b
+                                 ? "On track B."
+                                 : "Not in the playlist: add it again, or load it on track B, to see its notes.");
     ImGui::PopStyleColor();
     if (ImGui::SmallButton("Delete notes of this clip...")) out.off_delete_key = entry.key;
     out.off_delete_rects.push_back(LastItemRect());
@@ -141,13 +144,16 @@ void DrawOffPlaylistFold(const std::string& text, const NotesShotView& view, Not
     const float size = Px(4, s);
     const ImVec2 centre(min.x + Px(6, s) + size, centre_y);
     if (open) {
-        draw->AddTriangleFilled(ImVec2(centre.x - size, centre.y - 0.7f * size), ImVec2(centre.x + size, centre.y - 0.7f * size),
+        draw->AddTriangleFilled(ImVec2(centre.x - size, centre.y - 0.7f * size),
+                                ImVec2(centre.x + size, centre.y - 0.7f * size),
                                 ImVec2(centre.x, centre.y + 0.7f * size), colour);
     } else {
-        draw->AddTriangleFilled(ImVec2(centre.x - 0.7f * size, centre.y - size), ImVec2(centre.x + 0.7f * size, centre.y),
+        draw->AddTriangleFilled(ImVec2(centre.x - 0.7f * size, centre.y - size),
+                                ImVec2(centre.x + 0.7f * size, centre.y),
                                 ImVec2(centre.x - 0.7f * size, centre.y + size), colour);
     }
-    draw->AddText(ImGui::GetFont(), Px(12, s), ImVec2(min.x + Px(16, s), centre_y - 0.6f * Px(12, s)), colour, text.c_str());
+    draw->AddText(ImGui::GetFont(), Px(12, s), ImVec2(min.x + Px(16, s), centre_y - 0.6f * Px(12, s)), colour,
+                  text.c_str());
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ void DrawLabelBand(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, ImV
     const float right = left + std::min(size.x - ThumbPx(10, s), text.x + ThumbPx(10, s));
     const float bottom = at.y + size.y - ThumbPx(kLabelMarginPx, s);
     const float top = bottom - (text_size + ThumbPx(kLabelPadPx, s));
-    draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha),
-                        ThumbPx(3, s));
+    draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom),
+                        ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha), ThumbPx(3, s));
     const ImVec4 clip(left, top, right, bottom);
     draw->AddText(font, text_size, ImVec2(left + ThumbPx(5, s), top + ThumbPx(1, s)), ThemeColorU32(kThumbLabelColour),
                   thumb.label.c_str(), nullptr, 0.0f, &clip);
@@ -100,7 +100,8 @@ void RunDeleteCross(const NotesShotCard& card, const PaintOverThumb& thumb, ImVe
 }  // namespace
 
 float PaintOverLabelStripHeight(float scale) {
-    return ThumbPx(kLabelTextPx, scale) + ThumbPx(kLabelPadPx, scale) + ThumbPx(kLabelMarginPx, scale) + ThumbPx(3, scale);
+    return ThumbPx(kLabelTextPx, scale) + ThumbPx(kLabelPadPx, scale) + ThumbPx(kLabelMarginPx, scale) +
+           ThumbPx(3, scale);
 }
 
 void DrawPaintOverThumb(const NotesShotCard& card, const PaintOverThumb& thumb, const NotesViewHooks& hooks, float s,

@@ -130,7 +130,8 @@ void ReviewChangeWatcher::ReportDue(PlaylistManager& playlist, double now, Revie
             if (structure_changed) break;
             // A due row past the end: the rows changed under the watcher.
             if (row >= playlist.rows().size()) structure_changed = true;
-            else fresh.emplace_back(row, RowReviewFingerprint(playlist.rows()[row]));
+            else
+                fresh.emplace_back(row, RowReviewFingerprint(playlist.rows()[row]));
         }
         if (structure_changed) {
             TakeChangedRows({}, now);
@@ -184,8 +185,10 @@ nlohmann::json RowReviewJson(uint64_t index, const PlaylistItem& row) {
 
 std::vector<std::string> ReviewChangeEventLines(const ReviewChangeResult& result) {
     std::vector<std::string> lines;
-    if (result.playlist_changed) lines.push_back(JsonText(nlohmann::json{{"event", "playlist-changed"}, {"rows", result.row_count}}));
-    if (!result.rows.is_null()) lines.push_back(JsonText(nlohmann::json{{"event", "review-changed"}, {"rows", result.rows}}));
+    if (result.playlist_changed)
+        lines.push_back(JsonText(nlohmann::json{{"event", "playlist-changed"}, {"rows", result.row_count}}));
+    if (!result.rows.is_null())
+        lines.push_back(JsonText(nlohmann::json{{"event", "review-changed"}, {"rows", result.rows}}));
     return lines;
 }
 

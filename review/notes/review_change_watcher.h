@@ -26,8 +26,8 @@ struct ReviewRowMarks {
 struct ReviewChangeResult {
     bool playlist_changed = false;
     uint64_t row_count = 0;
-    nlohmann::json rows;      // null when no row changed
-    double next_due = -1.0;   // when to tick again; -1 for no need
+    nlohmann::json rows;     // null when no row changed
+    double next_due = -1.0;  // when to tick again; -1 for no need
 };
 
 class ReviewChangeWatcher {

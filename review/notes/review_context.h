@@ -22,7 +22,7 @@ struct ReviewContext {
 
 // The six keys in their order: "project", "sequence", "shot", "version",
 // "department", "artist".
-inline constexpr std::array<const char*, 6> kReviewContextKeys = {"project", "sequence", "shot",
+inline constexpr std::array<const char*, 6> kReviewContextKeys = {"project", "sequence",   "shot",
                                                                   "version", "department", "artist"};
 std::string& ContextText(ReviewContext& context, size_t index);
 const std::string& ContextText(const ReviewContext& context, size_t index);

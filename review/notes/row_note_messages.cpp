@@ -129,8 +129,9 @@ void CollectRowNoteMessages(RowNotePublisher& publisher, const PlaylistItem& row
         note.author_id = guest.author_id;
         note.author_name = guest.author_name;
         if (auto kept = publisher.guest_notes_sent.find(guest.note_id); kept != publisher.guest_notes_sent.end())
-            kept->second = SentNote{kept->second.fingerprint, kept->second.published_index, kept->second.name,
-                                    guest.rev, guest.author_id, guest.author_name};
+            kept->second = SentNote{kept->second.fingerprint, kept->second.published_index,
+                                    kept->second.name,        guest.rev,
+                                    guest.author_id,          guest.author_name};
         out.push_back(std::move(note));
     }
 }

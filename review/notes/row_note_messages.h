@@ -18,9 +18,9 @@ struct PlaylistItem;
 // One note as a "review_note" message carries it.
 struct SessionNote {
     int32_t published_index = -1;
-    std::string name;      // the row's media file name
-    std::string note_id;   // the row's item id, or the guest note's id
-    int64_t version = 0;   // the publisher's count for a row note; the guest note's revision
+    std::string name;     // the row's media file name
+    std::string note_id;  // the row's item id, or the guest note's id
+    int64_t version = 0;  // the publisher's count for a row note; the guest note's revision
     std::string text;
     std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // (frame, 1 on track B else 0)
     std::string author_id;
@@ -35,8 +35,8 @@ struct SentNote {
     int64_t fingerprint = 0;
     int32_t published_index = -1;
     std::string name;
-    int64_t version = 0;      // what the last message carried, so a withdrawal can follow it
-    std::string author_id;    // a guest note's author; empty for the row's own note
+    int64_t version = 0;    // what the last message carried, so a withdrawal can follow it
+    std::string author_id;  // a guest note's author; empty for the row's own note
     std::string author_name;
 };
 

@@ -103,8 +103,8 @@ bool ReadReviewDecisionMessage(const json& message, DecisionRequest& request, st
 std::string MakeDecisionRequestId(double wall_clock_ms) {
     static unsigned counter = 0;
     char text[64];
-    std::snprintf(text, sizeof text, "d-%012llx-%x", static_cast<unsigned long long>(wall_clock_ms < 0 ? 0 : wall_clock_ms),
-                  ++counter);
+    std::snprintf(text, sizeof text, "d-%012llx-%x",
+                  static_cast<unsigned long long>(wall_clock_ms < 0 ? 0 : wall_clock_ms), ++counter);
     return text;
 }
 
@@ -130,7 +130,8 @@ RowPathGetter RowPathsOf(const PlaylistManager& playlist) {
 }
 
 int32_t IndexAmongNonEmpty(const PlaylistManager& playlist, int32_t row) {
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size() || playlist.at(static_cast<uint64_t>(row)).path.empty())
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size() ||
+        playlist.at(static_cast<uint64_t>(row)).path.empty())
         return -1;
     int32_t index = 0;
     for (int32_t r = 0; r < row; ++r)

@@ -57,8 +57,8 @@ struct FinishReviewAction {
 
 // The tracker's per-row outcome of a publication, summarised.
 struct FinishPublishResults {
-    int32_t published = 0;    // rows that went
-    int32_t status_only = 0;  // of them, rows that carried only a decision
+    int32_t published = 0;                    // rows that went
+    int32_t status_only = 0;                  // of them, rows that carried only a decision
     std::vector<std::string> failure_errors;  // one per failed row, in row order
 };
 

@@ -75,29 +75,33 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
             break;
         case FinishReviewStage::Published:
             FinishStatusLine(out, PublishedText(model.notes_published, model.statuses_published) +
-                              NotLinkedText(model.not_linked, model.site_name));
+                                      NotLinkedText(model.not_linked, model.site_name));
             if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
             if (FinishButton(buttons, "Close Player", true) || ReturnPressed()) out.close_player = true;
-            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
+            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape))
+                out.keep_working = true;
             if (model.not_linked >= 1) ExportButtons(out, buttons, false);
             break;
         case FinishReviewStage::Failed:
             FinishStatusLine(out, model.outcome_text, kThemeRed);
             if (FinishButton(buttons, "Retry", true)) out.retry = true;
-            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
+            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape))
+                out.keep_working = true;
             break;
         case FinishReviewStage::ExportOffer:
             if (model.save_state == kFinishReviewSaving) {
                 FinishStatusLine(out, "Choose where to save the review.");
                 break;
             }
-            FinishStatusLine(out, model.save_state == kFinishReviewSaved ? "Review saved. Export the review notes?"
-                                                                  : "Review not saved. Export the review notes?");
+            FinishStatusLine(out, model.save_state == kFinishReviewSaved
+                                      ? "Review saved. Export the review notes?"
+                                      : "Review not saved. Export the review notes?");
             ExportButtons(out, buttons, true);
             if (FinishButton(buttons, "Not Now", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.not_now = true;
             break;
         case FinishReviewStage::WaitingNoteTakers:
-            FinishStatusLine(out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
+            FinishStatusLine(
+                out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
             if (FinishButton(buttons, "Wait", false) || FinishKeyPressed(ImGuiKey_Escape)) out.wait = true;
             if (FinishButton(buttons, anyway, true, true)) out.anyway_waiting = true;
             if (FinishButton(buttons, "Back to Review", false, true)) out.back_to_review = true;
@@ -113,7 +117,8 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
                                            model.reviewer_name->size(), ImGuiInputTextFlags_EnterReturnsTrue);
             }
             if ((FinishButton(buttons, "Continue", true, false, valid) || entered) && valid) out.continue_name = true;
-            if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.cancel_name = true;
+            if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape))
+                out.cancel_name = true;
             break;
         }
         default: break;
@@ -194,11 +199,14 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     std::map<std::string, ItemRect>& buttons = out.buttons;
     bool first = true;
     if (model.rows_to_publish > 0) {
-        if (FinishButton(buttons, "Publish and Close", true) || ReturnPressed()) out.answer = CloseQuestionAnswer::PublishAndClose;
+        if (FinishButton(buttons, "Publish and Close", true) || ReturnPressed())
+            out.answer = CloseQuestionAnswer::PublishAndClose;
         first = false;
     }
-    if (FinishButton(buttons, "Close Without Publishing", false, !first)) out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
-    if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.answer = CloseQuestionAnswer::Cancel;
+    if (FinishButton(buttons, "Close Without Publishing", false, !first))
+        out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
+    if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape))
+        out.answer = CloseQuestionAnswer::Cancel;
     if (out.answer != CloseQuestionAnswer::None) {
         ImGui::CloseCurrentPopup();
         RequestMainLoopWake(WakeReason::Other);

@@ -17,8 +17,7 @@ bool IntegerIn(const nlohmann::json& shot, const char* key, int64_t low, int64_t
 uint32_t Be32(const std::string& b, std::size_t at) {
     return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
            (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
-           static_cast<unsigned char>(b[at + 3]);
+           (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) | static_cast<unsigned char>(b[at + 3]);
 }
 
 uint32_t Be16(const std::string& b, std::size_t at) {
@@ -30,8 +29,12 @@ bool JpegSize(const std::string& b, int32_t& width, int32_t& height) {
     while (at + 9 < b.size()) {
         if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
         const unsigned marker = static_cast<unsigned char>(b[at + 1]);
-        if (marker == 0xFF) { ++at; continue; }
-        const bool frame_header = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const bool frame_header =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame_header) {
             height = static_cast<int32_t>(Be16(b, at + 5));
             width = static_cast<int32_t>(Be16(b, at + 7));
@@ -52,9 +55,12 @@ std::string NotesFileFormatWord(NotesFileFormat format) {
 bool NotesFileFormatFromName(const std::string& name, NotesFileFormat& format) {
     const std::string lower = ToLowerAscii(name);
     if (lower == "pdf") format = NotesFileFormat::Pdf;
-    else if (lower == "csv") format = NotesFileFormat::Csv;
-    else if (lower == "html") format = NotesFileFormat::Html;
-    else return false;
+    else if (lower == "csv")
+        format = NotesFileFormat::Csv;
+    else if (lower == "html")
+        format = NotesFileFormat::Html;
+    else
+        return false;
     return true;
 }
 
@@ -105,7 +111,8 @@ bool NotePictureSize(const std::string& bytes, int32_t& width, int32_t& height) 
 
 bool NotePictureFits(const std::string& bytes) {
     int32_t width = 0, height = 0;
-    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || !NotePictureSize(bytes, width, height)) return false;
+    if (bytes.size() > static_cast<size_t>(kMaxNotePictureBytes) || !NotePictureSize(bytes, width, height))
+        return false;
     return width > 0 && height > 0 && width <= kMaxNotePictureSide && height <= kMaxNotePictureSide;
 }
 

@@ -7,8 +7,6 @@ namespace {
 
 using nlohmann::json;
 
-
-
 void WriteCsvRow(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + CsvField(fields[i]);
     out += "\r\n";
@@ -70,7 +68,8 @@ std::string WriteNotesCsv(const json& document, const NotesCsvOptions& options) 
         const double fps = i < options.frame_rates.size() ? options.frame_rates[i] : 0.0;
         const std::size_t before = out.size();
         const std::string note = ShotText(shot, "note");
-        if (!note.empty()) WriteCsvRow(out, {name, version, status, options.exporting_user, note, ShotTimecodeRange(shot, fps)});
+        if (!note.empty())
+            WriteCsvRow(out, {name, version, status, options.exporting_user, note, ShotTimecodeRange(shot, fps)});
         if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
             for (const json& guest : shot["guest_notes"])
                 if (guest.is_object() && !ShotText(guest, "text").empty())

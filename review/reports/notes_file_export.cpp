@@ -153,8 +153,8 @@ std::vector<NotesFileExportResult> TakeNotesFileResults() { return Runner().Take
 void JoinNotesFileExport() { Runner().Join(); }
 
 json SendNotesFileExportedEvent(const NotesFileExportResult& result) {
-    return {{"event", "notes-file-exported"}, {"path", result.path},         {"format", result.format},
-            {"ok", result.error.empty()},     {"error", result.error},       {"complete", result.complete},
+    return {{"event", "notes-file-exported"}, {"path", result.path},   {"format", result.format},
+            {"ok", result.error.empty()},     {"error", result.error}, {"complete", result.complete},
             {"missing", result.missing}};
 }
 
@@ -163,7 +163,8 @@ std::string NotesFileNameOf(const std::string& name, const std::string& date, No
     for (char c : name) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
         if (keep) cleaned += c;
-        else if (cleaned.empty() || cleaned.back() != '_') cleaned += '_';
+        else if (cleaned.empty() || cleaned.back() != '_')
+            cleaned += '_';
     }
     const std::size_t first = cleaned.find_first_not_of('_');
     cleaned = first == std::string::npos ? "" : cleaned.substr(first, cleaned.find_last_not_of('_') - first + 1);
@@ -172,7 +173,7 @@ std::string NotesFileNameOf(const std::string& name, const std::string& date, No
 
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);

@@ -13,7 +13,8 @@ using nlohmann::json;
 // The faces a Linux desk has first (DejaVu for Latin, Greek and Cyrillic,
 // Noto CJK for Chinese and Japanese), the generic family last.
 constexpr const char* kStyle =
-    "body{font-family:'DejaVu Sans','Noto Sans','Noto Sans CJK JP',Helvetica,Arial,sans-serif;background:#fff;color:#222;margin:32px}"
+    "body{font-family:'DejaVu Sans','Noto Sans','Noto Sans CJK "
+    "JP',Helvetica,Arial,sans-serif;background:#fff;color:#222;margin:32px}"
     "h1{font-size:22px;margin:0 0 24px}"
     ".shot{border-left:5px solid #4da6ff;padding:12px 16px;margin:0 0 28px;page-break-inside:avoid}"
     ".head{display:flex;align-items:center;gap:14px}"
@@ -27,10 +28,6 @@ constexpr const char* kStyle =
     ".card img{width:100%;border-radius:4px}"
     ".cap{font-size:13px;color:#444}";
 
-
-
-
-
 std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::string& file, const std::string& caption) {
     std::string card = "<div class=\"card\">";
     std::string bytes;
@@ -38,12 +35,11 @@ std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::stri
     const std::string type = ImageMimeOfName(file);
     // A picture whose header claims a huge size is never embedded.
     const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes)
-                                                             : NotePictureFits(bytes);
+                                                           : NotePictureFits(bytes);
     if (usable && fits) {
-        const std::string uri = "data:" + (type.empty() ? std::string("application/octet-stream") : type) +
-                                ";base64," + Base64Encode(bytes);
-        if (!type.empty())
-            card += "<img alt=\"" + HtmlEscape(caption) + "\" src=\"" + uri + "\">";
+        const std::string uri = "data:" + (type.empty() ? std::string("application/octet-stream") : type) + ";base64," +
+                                Base64Encode(bytes);
+        if (!type.empty()) card += "<img alt=\"" + HtmlEscape(caption) + "\" src=\"" + uri + "\">";
         else
             card += "<a download=\"" + HtmlEscape(file) + "\" href=\"" + uri + "\">" + HtmlEscape(file) + "</a>";
     } else {
@@ -80,7 +76,8 @@ void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loa
     std::string cards;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])
-            if (image.is_object()) cards += WriteHtmlImageCard(loader, ShotText(image, "image"), ShotText(image, "name"));
+            if (image.is_object())
+                cards += WriteHtmlImageCard(loader, ShotText(image, "image"), ShotText(image, "name"));
     if (shot.contains("frames") && shot["frames"].is_array())
         for (const json& frame : shot["frames"]) {
             if (!frame.is_object()) continue;

@@ -51,8 +51,6 @@ void KeepFirstError(HPDF_STATUS error, HPDF_STATUS, void* user) {
     if (doc->error == 0) doc->error = error;
 }
 
-
-
 // Runs a library call that may fail without failing the document.
 template <typename Call>
 auto Tolerated(PdfNotesDoc& d, Call call) {
@@ -70,8 +68,9 @@ HPDF_Font LoadUtf8Face(PdfNotesDoc& d, const std::string& path, int index) {
     if (path.empty()) return nullptr;
     return Tolerated(d, [&]() -> HPDF_Font {
         const bool collection = path.size() > 4 && ToLowerAscii(path.substr(path.size() - 4)) == ".ttc";
-        const char* name = collection ? HPDF_LoadTTFontFromFile2(d.doc, path.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
-                                      : HPDF_LoadTTFontFromFile(d.doc, path.c_str(), HPDF_TRUE);
+        const char* name = collection
+                               ? HPDF_LoadTTFontFromFile2(d.doc, path.c_str(), static_cast<HPDF_UINT>(index), HPDF_TRUE)
+                               : HPDF_LoadTTFontFromFile(d.doc, path.c_str(), HPDF_TRUE);
         HPDF_Font font = name != nullptr ? HPDF_GetFont(d.doc, name, "UTF-8") : nullptr;
         if (font != nullptr) ReplaceToUnicodeMap(d.doc, font);
         return font;
@@ -105,14 +104,14 @@ HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
 
 float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
     if (item.bytes.empty()) return 0.0f;
-    const HPDF_TextWidth width = HPDF_Font_TextWidth(PdfFontOf(d, item, bold),
-                                                     reinterpret_cast<const HPDF_BYTE*>(item.bytes.data()),
-                                                     static_cast<HPDF_UINT>(item.bytes.size()));
+    const HPDF_TextWidth width =
+        HPDF_Font_TextWidth(PdfFontOf(d, item, bold), reinterpret_cast<const HPDF_BYTE*>(item.bytes.data()),
+                            static_cast<HPDF_UINT>(item.bytes.size()));
     return static_cast<float>(width.width) * size / 1000.0f;
 }
 
-void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to, float x,
-                 float y, float size, bool bold) {
+void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to, float x, float y,
+                 float size, bool bold) {
     if (from >= to) return;
     HPDF_Page_BeginText(d.page);
     HPDF_Page_MoveTextPos(d.page, x, y);
@@ -157,8 +156,8 @@ void ContinuationPage(PdfNotesDoc& d, const std::string& name) {
     PdfShotHeading(d, name + " (continued)");
 }
 
-void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& body, float x, float width,
-                  float size, const std::string& name) {
+void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& body, float x, float width, float size,
+                  const std::string& name) {
     std::vector<PdfGlyph> items = ItemsOf(d, prefix);
     const std::size_t p = items.size();
     const std::vector<PdfGlyph> body_items = ItemsOf(d, body);
@@ -189,7 +188,6 @@ void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& 
         while (i < n && i != 0 && !items[i - 1].line_break && items[i].blank) ++i;
     }
 }
-
 
 PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const std::string& file,
                         const std::string& caption) {
@@ -228,8 +226,8 @@ void PdfShotBlock(PdfNotesDoc& d, const std::vector<PdfPicture>& pictures, const
         float best = 0.0f;
         for (std::size_t c = 1; c <= left; ++c) {
             const std::size_t r = (left + c - 1) / c;
-            const float h = std::min((w - (c - 1) * kGap) / c * 9.0f / 16.0f,
-                                     (h_left - (r - 1) * kGap) / r - kCaptionBand);
+            const float h =
+                std::min((w - (c - 1) * kGap) / c * 9.0f / 16.0f, (h_left - (r - 1) * kGap) / r - kCaptionBand);
             if (h > best) {
                 best = h;
                 columns = c;
@@ -303,12 +301,14 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
     std::vector<PdfPicture> pictures;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])
-            if (image.is_object()) pictures.push_back(PdfNoteImage(d, loader, ShotText(image, "image"), ShotText(image, "name")));
+            if (image.is_object())
+                pictures.push_back(PdfNoteImage(d, loader, ShotText(image, "image"), ShotText(image, "name")));
     if (shot.contains("frames") && shot["frames"].is_array())
         for (const json& frame : shot["frames"])
             if (frame.is_object()) {
                 const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
-                pictures.push_back(PdfNoteImage(d, loader, ShotText(frame, "image"), "Frame " + std::to_string(display)));
+                pictures.push_back(
+                    PdfNoteImage(d, loader, ShotText(frame, "image"), "Frame " + std::to_string(display)));
             }
     PdfShotBlock(d, pictures, name);
 }
@@ -345,11 +345,13 @@ std::string WriteNotesPdf(const json& document, const NotesPictureLoader& loader
     HPDF_UseUTFEncodings(d.doc);
     // DejaVu Sans holds Latin, Greek, Cyrillic and the check mark; a system
     // without it takes the first TrueType face fontconfig has for Latin.
-    const std::string dejavu = FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    const std::string dejavu =
+        FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     const std::optional<CoveringFace> latin = FaceCovering('A', FaceOutlines::kTrueTypeOnly);
     d.main_path = !dejavu.empty() ? dejavu : latin ? latin->path : "";
     d.regular = LoadUtf8Face(d, d.main_path, 0);
-    d.bold = LoadUtf8Face(d, FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")), 0);
+    d.bold = LoadUtf8Face(
+        d, FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")), 0);
     if (d.bold == nullptr) d.bold = d.regular;
     if (d.regular == nullptr) {
         HPDF_Free(d.doc);

@@ -80,7 +80,6 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 bool PublicationClosed(const ReviewDirJob& job) { return job.publication && job.publication->StopRequested(); }
 
-
 bool CopyNoteImage(ExportRun& run, const std::string& file, const std::string& source) {
     if (run.job.publication) {
         if (!run.job.publication->CopyInto(file, source)) {
@@ -199,13 +198,14 @@ std::vector<std::array<int32_t, 2>> MakePictures(ExportRun& run, const std::vect
     const ReviewDirJob& job = run.job;
     const bool parallel = job.parallel && job.publication != nullptr;
     PicturePlan plan{slots, std::vector<std::array<int32_t, 2>>(slots.size(), kUnmadeSize),
-                     std::vector<char>(slots.size(), 0), PictureMemoryGate(parallel ? PictureMemoryBudget(job.free_memory) : 0)};
+                     std::vector<char>(slots.size(), 0),
+                     PictureMemoryGate(parallel ? PictureMemoryBudget(job.free_memory) : 0)};
     const std::vector<RowSlots> rows = RowPictureIndex(slots);
     const int32_t workers = ReviewPictureWorkers(rows.size(), parallel, std::thread::hardware_concurrency(),
                                                  job.free_memory, parallel ? job.worker_override : 0);
     if (parallel && !rows.empty())
-        WriteDebugLog("[ReviewDir] the pictures of " + std::to_string(rows.size()) + " row(s): " +
-                      std::to_string(workers) + " worker(s)");
+        WriteDebugLog("[ReviewDir] the pictures of " + std::to_string(rows.size()) +
+                      " row(s): " + std::to_string(workers) + " worker(s)");
     const std::vector<uint64_t> failed =
         RunRowsInParallel(rows.size(), workers, [&](uint64_t k) { RowPicturesJob(run, plan, rows[k]); });
     for (uint64_t k : failed) {
@@ -234,9 +234,7 @@ std::string NoteImageSource(const NoteAttachment& image) {
         if (!stored.empty()) return stored;
     }
     std::error_code error;
-    if (!image.local_path.empty() &&
-        std::filesystem::is_regular_file(image.local_path, error))
-        return image.local_path;
+    if (!image.local_path.empty() && std::filesystem::is_regular_file(image.local_path, error)) return image.local_path;
     return "";
 }
 

@@ -36,9 +36,9 @@ struct ReviewDirJob {
     std::string folder;
     std::vector<PlaylistItem> rows;  // copied when the export starts
     std::vector<RowFrameNumbering> numbering;
-    DrawnFrameRenderer render;       // may be empty: no pictures are made
-    RowFrameSizeReader frame_size;   // may be empty: sizes unknown
-    bool quiet = true;               // false: open the page when done
+    DrawnFrameRenderer render;      // may be empty: no pictures are made
+    RowFrameSizeReader frame_size;  // may be empty: sizes unknown
+    bool quiet = true;              // false: open the page when done
     // With a publication every file is staged and published at once, and
     // export.json comes first; `folder` is then its staging folder.
     std::shared_ptr<ReviewExportProgress> publication;
@@ -49,9 +49,9 @@ struct ReviewDirJob {
 
 struct ReviewDirOutcome {
     std::string folder;
-    bool ok = false;                   // every file of the folder was written
-    std::vector<std::string> written;  // file names, in the order written
-    std::vector<std::string> failures; // "<file> in <folder>: <reason>"
+    bool ok = false;                    // every file of the folder was written
+    std::vector<std::string> written;   // file names, in the order written
+    std::vector<std::string> failures;  // "<file> in <folder>: <reason>"
     // One line per drawn frame without its picture: "<row>, frame <D>: <reason>".
     std::vector<std::string> missing;
     bool quiet = true;

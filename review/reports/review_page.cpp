@@ -91,16 +91,16 @@ std::string StrokeSvg(const Stroke& stroke, double w, double h) {
             tip_y = y2 - std::sin(a) * stroke.size;
         }
         out << "<line x1=\"" << Number(x1) << "\" y1=\"" << Number(y1) << "\" x2=\"" << Number(tip_x) << "\" y2=\""
-            << Number(tip_y) << "\" stroke=\"" << colour << "\" stroke-width=\"" << size << "\" opacity=\""
-            << opacity << "\" stroke-linecap=\"round\"/>";
-        out << "<polygon points=\"" << Number(x2) << "," << Number(y2) << " "
-            << Number(x2 - std::cos(a - 0.5) * length) << "," << Number(y2 - std::sin(a - 0.5) * length) << " "
-            << Number(x2 - std::cos(a + 0.5) * length) << "," << Number(y2 - std::sin(a + 0.5) * length)
-            << "\" fill=\"" << colour << "\" opacity=\"" << opacity << "\"/>";
+            << Number(tip_y) << "\" stroke=\"" << colour << "\" stroke-width=\"" << size << "\" opacity=\"" << opacity
+            << "\" stroke-linecap=\"round\"/>";
+        out << "<polygon points=\"" << Number(x2) << "," << Number(y2) << " " << Number(x2 - std::cos(a - 0.5) * length)
+            << "," << Number(y2 - std::sin(a - 0.5) * length) << " " << Number(x2 - std::cos(a + 0.5) * length) << ","
+            << Number(y2 - std::sin(a + 0.5) * length) << "\" fill=\"" << colour << "\" opacity=\"" << opacity
+            << "\"/>";
     } else if (stroke.type == kStrokeShape && p.size() >= 2) {
         const double x1 = p.front().x * w, y1 = p.front().y * h, x2 = p.back().x * w, y2 = p.back().y * h;
-        const std::string look = "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + size +
-                                 "\" opacity=\"" + opacity + "\"/>";
+        const std::string look =
+            "fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + size + "\" opacity=\"" + opacity + "\"/>";
         if (stroke.shape_type != 0) {
             out << "<circle cx=\"" << Number((x1 + x2) / 2) << "\" cy=\"" << Number((y1 + y2) / 2) << "\" r=\""
                 << Number(std::hypot(x2 - x1, y2 - y1) / 2) << "\" " << look;
@@ -173,8 +173,8 @@ std::string FrameCardLabelSuffix(const std::vector<Stroke>& strokes) {
 }
 
 std::string DrawingsSvg(const std::vector<Stroke>& strokes, int32_t width, int32_t height) {
-    std::string svg = "<svg class='svg-overlay' viewBox='0 0 " + std::to_string(width) + " " +
-                      std::to_string(height) + "' xmlns='http://www.w3.org/2000/svg'>";
+    std::string svg = "<svg class='svg-overlay' viewBox='0 0 " + std::to_string(width) + " " + std::to_string(height) +
+                      "' xmlns='http://www.w3.org/2000/svg'>";
     for (const Stroke& stroke : strokes)
         if (!stroke.points.empty()) svg += StrokeSvg(stroke, width, height);
     return svg + "</svg>";
@@ -207,8 +207,8 @@ std::string BuildReviewPage(const ReviewPageInput& input) {
             out << "  <div class='frames-grid'>\n";
             for (std::size_t s = first; s < slot; ++s) {
                 const PictureSlot& picture = input.slots[s];
-                const auto size = s < input.picture_sizes.size() ? input.picture_sizes[s]
-                                                                 : std::array<int32_t, 2>{1920, 1080};
+                const auto size =
+                    s < input.picture_sizes.size() ? input.picture_sizes[s] : std::array<int32_t, 2>{1920, 1080};
                 const std::vector<Stroke>& strokes = row.annotations.at(picture.frame).strokes;
                 out << "    <div class='frame-card'><div class='media' onclick='openModal(this)'>\n      <img src='"
                     << HtmlEscape(PercentEncodeFileName(picture.file_name)) << "'>\n      "

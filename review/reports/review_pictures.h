@@ -53,7 +53,6 @@ uint64_t PictureMemoryBudget(uint64_t free_memory);
 int32_t ReviewPictureWorkers(uint64_t rows, bool parallel, uint32_t hardware_threads, uint64_t free_memory,
                              int32_t override_workers);
 
-
 // Runs job(k) for every k in 0..count-1 on min(count, workers) threads (the
 // caller and "qj-notes-pic-N" helpers) and gives the positions whose job
 // threw, ascending. A failing position never stops the others.

@@ -223,7 +223,8 @@ void ReviewExportProgress::Publish() {
             const std::string from = staging_ + "/" + name;
             const std::string to = target_ + "/" + name;
             if (std::rename(from.c_str(), to.c_str()) == 0) moved.push_back(name);
-            else WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
+            else
+                WriteDebugLog("[ReviewDir] cannot move " + name + " into " + target_);
         }
         SyncFolder(target_);
         // Without its marker, a folder that keeps unmoved files is refused by
@@ -264,8 +265,10 @@ ReviewPublishPlan ReviewExportProgress::Summary() {
     for (std::size_t g = 0; g < slots_.size(); ++g) {
         std::string reason;
         if (states_[g] == PictureSlotState::Failed) reason = texts_[g];
-        else if (states_[g] == PictureSlotState::Written) reason = published.count(slots_[g].file_name) ? "" : "not published";
-        else reason = staging_ready_ ? "time limit" : "not written";
+        else if (states_[g] == PictureSlotState::Written)
+            reason = published.count(slots_[g].file_name) ? "" : "not published";
+        else
+            reason = staging_ready_ ? "time limit" : "not written";
         if (!reason.empty()) plan.missing.push_back({slots_[g], reason});
     }
     plan.complete = finished_ && all_published_ && plan.missing.empty() && failed_.empty();

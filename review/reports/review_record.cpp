@@ -28,8 +28,8 @@ std::string Key(std::string_view key) { return Quoted(key) + ": "; }
 std::string Compact(const json& value) { return JsonText(value); }
 
 int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string ImageExtension(std::string_view content_type) {
@@ -68,8 +68,8 @@ std::string GuestNotesJson(const PlaylistItem& row) {
     bool first = true;
     for (const GuestNote& note : row.guest_notes) {
         if (note.text.empty()) continue;
-        line += (first ? "" : ", ") + std::string("{") + Key("author") + Quoted(note.author_name) + ", " +
-                Key("text") + Quoted(note.text) + "}";
+        line += (first ? "" : ", ") + std::string("{") + Key("author") + Quoted(note.author_name) + ", " + Key("text") +
+                Quoted(note.text) + "}";
         first = false;
     }
     return line + "],\n";
@@ -82,19 +82,18 @@ std::string AttachmentsJson(const PlaylistItem& row, uint64_t index, const std::
 }
 
 std::string TrackingJson(const TrackingMetadata& tracking) {
-    std::vector<std::string> members = {
-        Key("shot_id") + Quoted(tracking.shot_id),
-        Key("shot_name") + Quoted(tracking.shot_name),
-        Key("version_id") + Quoted(tracking.version_id),
-        Key("shotgrid_version_id") + std::to_string(tracking.shotgrid_version_id),
-        Key("ftrack_id") + Quoted(tracking.ftrack_id),
-        Key("artist") + Quoted(tracking.artist),
-        Key("task") + Quoted(tracking.task)};
+    std::vector<std::string> members = {Key("shot_id") + Quoted(tracking.shot_id),
+                                        Key("shot_name") + Quoted(tracking.shot_name),
+                                        Key("version_id") + Quoted(tracking.version_id),
+                                        Key("shotgrid_version_id") + std::to_string(tracking.shotgrid_version_id),
+                                        Key("ftrack_id") + Quoted(tracking.ftrack_id),
+                                        Key("artist") + Quoted(tracking.artist),
+                                        Key("task") + Quoted(tracking.task)};
     const std::pair<const char*, const std::string*> optional[] = {{"tracker_kind", &tracking.tracker_kind},
-                                                                    {"tracker_site", &tracking.tracker_site},
-                                                                    {"task_id", &tracking.task_id},
-                                                                    {"playlist_id", &tracking.playlist_id},
-                                                                    {"media_ref", &tracking.media_ref}};
+                                                                   {"tracker_site", &tracking.tracker_site},
+                                                                   {"task_id", &tracking.task_id},
+                                                                   {"playlist_id", &tracking.playlist_id},
+                                                                   {"media_ref", &tracking.media_ref}};
     for (const auto& [key, value] : optional)
         if (!value->empty()) members.push_back(Key(key) + Quoted(*value));
     const PublishedNote& published = tracking.published;
@@ -102,9 +101,9 @@ std::string TrackingJson(const TrackingMetadata& tracking) {
         members.push_back(Key("published") + "{" + Key("note_id") + Quoted(published.note_id) + ", " + Key("hash") +
                           Quoted(published.hash) + ", " + Key("at") + Quoted(published.at) + "}");
     static const std::set<std::string> kKnown = {
-        "shot_id",     "shot_name", "version_id", "shotgrid_version_id", "ftrack_id",  "artist",
-        "task",        "tracker_kind", "tracker_site", "task_id",     "playlist_id", "media_ref",
-        "published",   "studio_status", "studio_status_of"};
+        "shot_id",     "shot_name", "version_id",   "shotgrid_version_id", "ftrack_id",
+        "artist",      "task",      "tracker_kind", "tracker_site",        "task_id",
+        "playlist_id", "media_ref", "published",    "studio_status",       "studio_status_of"};
     const json& extra = tracking.extra.Get();
     if (extra.is_object())
         for (const auto& item : extra.items())
@@ -143,15 +142,20 @@ std::string JsonEscapeText(std::string_view raw) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (byte < 32) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out += escaped;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }

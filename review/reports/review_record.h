@@ -69,5 +69,4 @@ std::vector<AuthorStamp> FrameDrawingAuthors(const std::vector<Stroke>& strokes)
 
 // The record of every row; `numberings` has one entry per row. Two alike-named
 // rows drawn on one display frame keep apart: the later adds "_r<n+1>".
-ReviewRecord BuildReviewRecord(const std::vector<PlaylistItem>& rows,
-                               const std::vector<RowFrameNumbering>& numberings);
+ReviewRecord BuildReviewRecord(const std::vector<PlaylistItem>& rows, const std::vector<RowFrameNumbering>& numberings);

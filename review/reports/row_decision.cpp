@@ -114,7 +114,7 @@ bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& messag
 }
 
 bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
-                        const std::string& name, double decided_at_ms) {
+                             const std::string& name, double decided_at_ms) {
     if (status < 0 || status > 2) return false;
     bool changed = false;
     {

@@ -39,7 +39,7 @@ struct DecisionHostSeat {
 struct DecisionSharingHooks {
     std::function<std::optional<DecisionHostSeat>()> host_seat;  // nothing unless this seat hosts
     std::function<bool(const std::string& text)> send;           // false when the link refused it
-    std::function<double()> wall_clock_ms;                        // the system clock, ms since 1970; set with send
+    std::function<double()> wall_clock_ms;                       // the system clock, ms since 1970; set with send
     // A seat that does not host asks the host to decide the shot (its
     // position among rows with media and its file name); false when this seat
     // may not decide, and the change stays its own.
@@ -58,7 +58,7 @@ bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& messag
 // The host applies a guest's decision: the status with the guest's stamp;
 // true when the status changed (the playlist is then marked changed).
 bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
-                        const std::string& name, double decided_at_ms);
+                             const std::string& name, double decided_at_ms);
 
 // One row's decision as a host sends it.
 struct ReviewDecisionState {

@@ -111,7 +111,8 @@ bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std
             buffer.erase(0, newline + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         std::vector<bool> readable;
         WaitForReadableSockets({&socket}, wake, static_cast<int>(left.count()), readable);
@@ -190,7 +191,8 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptThroug
         ASSERT_TRUE(WriteToSocketWithin(script, request + "\n", 1000));
         std::string answer;
         ASSERT_TRUE(ReadLineFrom(script, buffer, answer, 30s)) << "request " << i << " was never answered";
-        EXPECT_FALSE(answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos) << answer.substr(0, 80);
+        EXPECT_FALSE(answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos)
+            << answer.substr(0, 80);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_GT(server.WebRefusalCount(), 0u);

@@ -41,7 +41,8 @@ public:
                 buffer_.erase(0, newline + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             std::vector<bool> readable;
             if (left.count() <= 0) return std::nullopt;
             WaitForReadableSockets({&socket_}, wake_, static_cast<int>(left.count()), readable);
@@ -254,8 +255,9 @@ TEST_F(AutomationServerTest, WebRefusalsAreLoggedAtPowersOfTen) {
             std::this_thread::sleep_for(1ms);
     }
     const std::string log = testing::internal::GetCapturedStdout();
-    const std::string line = "[IPC] connection closed unanswered: an HTTP request line before any command (a web page, "
-                             "not an IPC client); refused connections so far: ";
+    const std::string line =
+        "[IPC] connection closed unanswered: an HTTP request line before any command (a web page, "
+        "not an IPC client); refused connections so far: ";
     EXPECT_NE(log.find(line + "1\n"), std::string::npos) << log;
     EXPECT_NE(log.find(line + "10\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(line + "9\n"), std::string::npos) << log;
@@ -365,8 +367,7 @@ TEST_F(AutomationServerTest, AFlooderThatNeverReadsDoesNotHoldBackAnotherClient)
     bool polite_taken = false;
     int flooder_lines = 1;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline;
-         ++round) {
+    for (int round = 0; (!polite_taken || flooder_lines > 0) && std::chrono::steady_clock::now() < deadline; ++round) {
         if (round == 3) {
             polite.Send("{\"cmd\":\"polite\"}\n");
             std::this_thread::sleep_for(20ms);  // the server's thread reads it
@@ -407,7 +408,8 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
     for (int i = 0; i < 1000; ++i) lines += "{\"cmd\":\"pause\"}\n";
     script.Send(lines);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (IpcServerProbe::HeldRequestBytes(server_) < lines.size() - 1000 && std::chrono::steady_clock::now() < deadline)
+    while (IpcServerProbe::HeldRequestBytes(server_) < lines.size() - 1000 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
     int taken = 0;
     std::string line;

@@ -12,9 +12,9 @@ namespace {
 using nlohmann::json;
 
 TEST(IpcArguments, PlainReadersTakeOnlyTheirOwnType) {
-    const json request = {{"n", 7},         {"big", std::numeric_limits<uint64_t>::max()},
-                          {"f", 2.5},       {"t", "text"},
-                          {"yes", true},    {"nil", nullptr}};
+    const json request = {{"n", 7},      {"big", std::numeric_limits<uint64_t>::max()},
+                          {"f", 2.5},    {"t", "text"},
+                          {"yes", true}, {"nil", nullptr}};
     EXPECT_TRUE(JsonHasValue(request, "n"));
     EXPECT_FALSE(JsonHasValue(request, "nil"));
     EXPECT_FALSE(JsonHasValue(request, "absent"));
@@ -102,11 +102,12 @@ TEST(IpcArguments, TextArgumentsAreCheckedInOrder) {
 }
 
 TEST(IpcArguments, TrackStageAndRowReaders) {
-    const json tracks[] = {json::object(),  {{"track", 0}},   {{"track", "a"}},  {{"track", "A"}},
-                           {{"track", 1}},  {{"track", "b"}}, {{"track", "B"}},  {{"track", 2}},
-                           {{"track", -1}}, {{"track", "c"}}, {{"track", 1.0}},  {{"track", nullptr}}};
+    const json tracks[] = {json::object(),  {{"track", 0}},   {{"track", "a"}}, {{"track", "A"}},
+                           {{"track", 1}},  {{"track", "b"}}, {{"track", "B"}}, {{"track", 2}},
+                           {{"track", -1}}, {{"track", "c"}}, {{"track", 1.0}}, {{"track", nullptr}}};
     const int expected[] = {0, 0, 0, 0, 1, 1, 1, -1, -1, -1, -1, -1};
-    for (std::size_t i = 0; i < std::size(tracks); ++i) EXPECT_EQ(ParseIpcTrackArg(tracks[i]), expected[i]) << tracks[i];
+    for (std::size_t i = 0; i < std::size(tracks); ++i)
+        EXPECT_EQ(ParseIpcTrackArg(tracks[i]), expected[i]) << tracks[i];
 
     EXPECT_EQ(GradeStageIndex("input_space"), 0);
     EXPECT_EQ(GradeStageIndex("curves"), 7);

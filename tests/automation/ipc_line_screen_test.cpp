@@ -25,8 +25,8 @@ TEST(IpcLineScreen, TellsWebClientsFromCommandLinesInAnyCase) {
         {"Sec-Fetch-Mode: cors", IpcLineScreen::kHeaderLine},
         {"Access-Control-Request-Method: POST", IpcLineScreen::kHeaderLine},
         {"accept-encoding: gzip", IpcLineScreen::kHeaderLine},
-        {"sec-: x", IpcLineScreen::kPass},         // a prefix needs a name after it
-        {"hostname: x", IpcLineScreen::kPass},     // the name must end at the colon
+        {"sec-: x", IpcLineScreen::kPass},          // a prefix needs a name after it
+        {"hostname: x", IpcLineScreen::kPass},      // the name must end at the colon
         {" GET / HTTP/1.1", IpcLineScreen::kPass},  // a blank first
         {"a HTTP/1.1", IpcLineScreen::kPass},       // one blank only
         {"x y HTTP/1.1a", IpcLineScreen::kPass},

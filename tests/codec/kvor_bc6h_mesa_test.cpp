@@ -32,10 +32,8 @@ protected:
         window_ = glfwCreateWindow(8, 8, "bptc", nullptr, nullptr);
         if (!window_) return;
         glfwMakeContextCurrent(window_);
-        compressedTexImage2D_ =
-            reinterpret_cast<CompressedTexImage2D>(glfwGetProcAddress("glCompressedTexImage2D"));
-        getCompressedTexImage_ =
-            reinterpret_cast<GetCompressedTexImage>(glfwGetProcAddress("glGetCompressedTexImage"));
+        compressedTexImage2D_ = reinterpret_cast<CompressedTexImage2D>(glfwGetProcAddress("glCompressedTexImage2D"));
+        getCompressedTexImage_ = reinterpret_cast<GetCompressedTexImage>(glfwGetProcAddress("glGetCompressedTexImage"));
     }
     static void TearDownTestSuite() {
         if (window_) glfwDestroyWindow(window_);
@@ -119,7 +117,8 @@ std::vector<uint16_t> HdrPicture(int width, int height, uint32_t seed) {
                 v[1] = 60.0f;
             }
             if (x >= width / 2 && y < 8) v[0] = v[1] = v[2] = 0.0f;  // black edge
-            for (int c = 0; c < 3; ++c) rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = kvor::kvorFloatToHalf(v[c]);
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = kvor::kvorFloatToHalf(v[c]);
         }
     }
     return rgb;
@@ -130,8 +129,8 @@ std::vector<uint16_t> HdrPicture(int width, int height, uint32_t seed) {
 // Blocks of every mode with random fields, reserved modes included, decode
 // the same in Mesa and here.
 TEST_F(MesaBptc, RandomBlocksOfEveryModeDecodeAsMesaDecodes) {
-    const uint8_t modes[] = {0x00, 0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x16, 0x1A, 0x1E, 0x03, 0x07, 0x0B, 0x0F,
-                             0x13, 0x17, 0x1B, 0x1F};
+    const uint8_t modes[] = {0x00, 0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x16, 0x1A,
+                             0x1E, 0x03, 0x07, 0x0B, 0x0F, 0x13, 0x17, 0x1B, 0x1F};
     std::mt19937 random(1234);
     constexpr int kWidth = 64, kHeight = 72;  // 16 x 18 blocks, one row per mode
     std::vector<KvorBC6HBlock> blocks(16 * 18);

@@ -14,7 +14,9 @@ namespace {
 
 using kvor::kvorFloatToHalf;
 
-std::vector<uint16_t> FilledTile(uint16_t channels, uint16_t value) { return std::vector<uint16_t>(16u * channels, value); }
+std::vector<uint16_t> FilledTile(uint16_t channels, uint16_t value) {
+    return std::vector<uint16_t>(16u * channels, value);
+}
 
 bool AllZero(const KvorBC6HBlock& block) {
     for (uint8_t byte : block.bytes) {
@@ -57,9 +59,9 @@ TEST(KvorBC6H, ConditionedTilesEncodeToTheirLimits) {
         uint16_t decoded;
     };
     const Case cases[] = {
-        {"zeros", 0x0000, true, 0x0000},         {"negative", kvorFloatToHalf(-3.0f), true, 0x0000},
-        {"NaN", 0x7E00, true, 0x0000},           {"negative zero", 0x8000, true, 0x0000},
-        {"infinity", 0x7C00, false, 0x7BFF},     {"largest half", 0x7BFF, false, 0x7BFF},
+        {"zeros", 0x0000, true, 0x0000},     {"negative", kvorFloatToHalf(-3.0f), true, 0x0000},
+        {"NaN", 0x7E00, true, 0x0000},       {"negative zero", 0x8000, true, 0x0000},
+        {"infinity", 0x7C00, false, 0x7BFF}, {"largest half", 0x7BFF, false, 0x7BFF},
     };
     for (const Case& c : cases) {
         const std::vector<uint16_t> tile = FilledTile(3, c.value);

@@ -93,8 +93,8 @@ TEST(KvorFrameWriter, LayersTakeTheChannelsAndSamplesTheirPixelsNeed) {
         int16_t kind;
     };
     const std::vector<Expected> expected = {
-        {"beauty", 1, 1, 0}, {"beauty.bc6h", 3, 1, 0}, {"spec", 4, 1, 0}, {"Z", 1, 2, 2}, {"object_id", 1, 1, 3},
-        {"diffuse", 3, 1, 0},
+        {"beauty", 1, 1, 0}, {"beauty.bc6h", 3, 1, 0}, {"spec", 4, 1, 0},
+        {"Z", 1, 2, 2},      {"object_id", 1, 1, 3},   {"diffuse", 3, 1, 0},
     };
     ASSERT_EQ(frame.writer->layers.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

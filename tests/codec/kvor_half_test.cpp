@@ -58,8 +58,8 @@ TEST(KvorHalf, FloatsBetweenHalvesRoundAsImath) {
         const float low = kvor::kvorHalfToFloat(static_cast<uint16_t>(h));
         const float high = kvor::kvorHalfToFloat(static_cast<uint16_t>(h + 1));
         const float middle = low + (high - low) * 0.5f;
-        for (float x : {middle, std::nextafter(middle, 0.0f), std::nextafter(middle, 1e9f), -middle,
-                        std::nextafter(low, 1e9f)}) {
+        for (float x :
+             {middle, std::nextafter(middle, 0.0f), std::nextafter(middle, 1e9f), -middle, std::nextafter(low, 1e9f)}) {
             ASSERT_EQ(Imath::half(x).bits(), kvor::kvorFloatToHalf(x)) << x;
         }
     }

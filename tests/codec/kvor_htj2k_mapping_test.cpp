@@ -45,7 +45,7 @@ TEST(KvorHtj2kMapping, FadeSwitch) {
         float knee;
         uint8_t low, high, on;
     };
-    const Case cases[] = {{0.084f, 0, 3, 1}, {0.084f, 3, 3, 0}, {0.002f, 0, 3, 0},
+    const Case cases[] = {{0.084f, 0, 3, 1}, {0.084f, 3, 3, 0},     {0.002f, 0, 3, 0},
                           {0.001f, 0, 3, 0}, {0.084f, 128, 200, 0}, {0.084f, 5, 2, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.on, BuildToneCurve(c.knee, c.low, c.high).fadeOn) << c.knee << " " << int(c.low);
@@ -64,8 +64,9 @@ TEST(KvorHtj2kMapping, FadedCurveIsContinuousAndInvertible) {
         EXPECT_NEAR(below, above, 1e-4f) << at;
     }
     for (double z : {curve.ylo, curve.yhi}) {
-        EXPECT_NEAR(ToneInverse(curve, static_cast<float>(z) - 1e-6f), ToneInverse(curve, static_cast<float>(z) + 1e-6f),
-                    1e-6f) << z;
+        EXPECT_NEAR(ToneInverse(curve, static_cast<float>(z) - 1e-6f),
+                    ToneInverse(curve, static_cast<float>(z) + 1e-6f), 1e-6f)
+            << z;
     }
     for (float x : {0.0f, 1e-5f, 0.0005f, 0.000984375f, 0.002f, 0.1f, 7.0f, 900.0f, -0.3f}) {
         EXPECT_NEAR(x, ToneInverse(curve, ToneForward(curve, x)), std::fabs(x) * 1e-5f + 1e-9f) << x;
@@ -79,7 +80,7 @@ TEST(KvorHtj2kMapping, PlanesAndReconstruction) {
     const float step = kvor::Htj2kBaseStep(92);
     EXPECT_FLOAT_EQ(0.0168f, step);
     const float nan = std::nanf(""), inf = INFINITY;
-    const std::vector<float> pixels = {0.5f, 0.5f, 0.5f, 0.25f,  nan, inf, -inf, 0.0f,
+    const std::vector<float> pixels = {0.5f,  0.5f, 0.5f, 0.25f, nan,  inf,  -inf, 0.0f,
                                        -0.2f, 0.1f, 0.3f, 0.75f, 2.0f, 2.0f, 2.0f, -inf};
     const std::vector<uint8_t> input = Floats(pixels);
     const kvor::Htj2kPlaneShape shape{2, 2, 4, 2, true};

@@ -10,9 +10,9 @@ namespace {
 
 TEST(KvorPasses, NamesGiveTheirLayerKind) {
     const std::vector<std::pair<const char*, int16_t>> cases = {
-        {"Z", 2}, {"zdepth", 2}, {"fuzz", 0}, {"object_id", 3}, {"idle", 0}, {"crypto00", 3},
-        {"normalized_depth", 2}, {"mattePaint", 6}, {"diffuse_albedo", 5}, {"beauty", 0}, {"N.normal", 1},
-        {"velocity", 4}, {"P_position", 7}, {"hair_mask", 6},
+        {"Z", 2},        {"zdepth", 2},           {"fuzz", 0},       {"object_id", 3},      {"idle", 0},
+        {"crypto00", 3}, {"normalized_depth", 2}, {"mattePaint", 6}, {"diffuse_albedo", 5}, {"beauty", 0},
+        {"N.normal", 1}, {"velocity", 4},         {"P_position", 7}, {"hair_mask", 6},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(kvor::ClassifyPass(name), kind) << name;
     EXPECT_TRUE(kvor::ContainsWord("id_id", "id"));
@@ -71,9 +71,8 @@ TEST(KvorPasses, CamerasComeFromTheFirstKeyPresent) {
 
     // A key written with no value is passed over, not taken as the camera's.
     kvor::KvorCamera emptied;
-    EXPECT_TRUE(kvor::CameraFromMetadata({{"worldToCamera", ""},
-                                          {"cameraTransform", "1 0 0 0 0 1 0 0 0 0 1 0 9 8 7 1"}},
-                                         emptied));
+    EXPECT_TRUE(kvor::CameraFromMetadata(
+        {{"worldToCamera", ""}, {"cameraTransform", "1 0 0 0 0 1 0 0 0 0 1 0 9 8 7 1"}}, emptied));
     EXPECT_EQ(emptied.valid, 1);
     EXPECT_EQ(emptied.matrix[12], 9.0f);
     EXPECT_EQ(kvor::FirstPresentAttribute({{"Focal", "35"}, {"focal", ""}}, {"focal", "focalLength"}), std::nullopt)

@@ -70,10 +70,10 @@ KvorWriter MakeWriter(uint32_t width, uint32_t height, uint16_t tile, uint16_t m
         const uint32_t index =
             writer.addLayer("layer" + std::to_string(i), layer.channels, layer.dataType, layer.kind, layer.coder);
         const size_t samples = size_t{width} * height * layer.channels;
-        EXPECT_EQ(writer.setLayerPixels(index, layer.dataType == 1
-                                                   ? HalfPattern(samples, static_cast<uint32_t>(i))
-                                                   : Pattern(samples * kvor::bytesPerSample(layer.dataType),
-                                                             static_cast<uint32_t>(i))),
+        EXPECT_EQ(writer.setLayerPixels(
+                      index, layer.dataType == 1
+                                 ? HalfPattern(samples, static_cast<uint32_t>(i))
+                                 : Pattern(samples * kvor::bytesPerSample(layer.dataType), static_cast<uint32_t>(i))),
                   KvorResult::Ok);
     }
     return writer;
@@ -86,12 +86,12 @@ TEST(KvorPictureFile, LosslessCodersReadBackBitForBitAtEveryLevel) {
         LayerCase layer;
     };
     const std::vector<Case> cases = {
-        {37, 21, 16, 3, {4, 1, 0, 0}},   // raw half RGBA, edge tiles
-        {37, 21, 16, 3, {3, 2, 0, 1}},   // zstd with shuffle, float
-        {37, 21, 16, 3, {4, 1, 0, 2}},   // lossless planar, half
-        {64, 64, 8, 4, {1, 4, 0, 2}},    // planar, one 16-bit channel
-        {5, 3, 4, 2, {2, 3, 3, 1}},      // identifiers, point sampled
-        {1, 1, 4, 3, {1, 2, 0, 0}},      // one pixel in a 4x4 tile
+        {37, 21, 16, 3, {4, 1, 0, 0}},  // raw half RGBA, edge tiles
+        {37, 21, 16, 3, {3, 2, 0, 1}},  // zstd with shuffle, float
+        {37, 21, 16, 3, {4, 1, 0, 2}},  // lossless planar, half
+        {64, 64, 8, 4, {1, 4, 0, 2}},   // planar, one 16-bit channel
+        {5, 3, 4, 2, {2, 3, 3, 1}},     // identifiers, point sampled
+        {1, 1, 4, 3, {1, 2, 0, 0}},     // one pixel in a 4x4 tile
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
@@ -123,7 +123,8 @@ TEST(KvorPictureFile, LosslessCodersReadBackBitForBitAtEveryLevel) {
         ASSERT_EQ(reader.readAov(0, 0, tiled, false), KvorResult::Ok);
         std::vector<uint8_t> rowMajor(size_t{c.tile} * c.tile * record.pixelBytes());
         kvor::kvorMortonUnswizzle(tiled.data(), rowMajor.data(), c.tile, c.tile, record.pixelBytes());
-        EXPECT_TRUE(std::equal(rowMajor.begin(), rowMajor.begin() + std::min(c.tile, uint16_t(c.width)) * record.pixelBytes(),
+        EXPECT_TRUE(std::equal(rowMajor.begin(),
+                               rowMajor.begin() + std::min(c.tile, uint16_t(c.width)) * record.pixelBytes(),
                                writer.layers[0].pixels.begin()));
     }
 }
@@ -173,7 +174,10 @@ TEST(KvorPictureFile, WriterRefusesWhatTheReaderWouldRefuseAndLeavesTheTargetAlo
         KvorResult expected;
     };
     const std::vector<Case> cases = {
-        {"4097 layers", [](KvorWriter& w) { for (int i = 0; i < 4096; ++i) w.layers.push_back(w.layers[0]); },
+        {"4097 layers",
+         [](KvorWriter& w) {
+             for (int i = 0; i < 4096; ++i) w.layers.push_back(w.layers[0]);
+         },
          KvorResult::InvalidArgument},
         {"tile 8192", [](KvorWriter& w) { w.tileSize = 8192; }, KvorResult::InvalidArgument},
         {"tile 12", [](KvorWriter& w) { w.tileSize = 12; }, KvorResult::InvalidArgument},
@@ -256,7 +260,11 @@ TEST_F(HostileFile, DamagedHeadersAndTablesAreRefusedWithTheirResult) {
         {"width 0", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[16], 0); }, KvorResult::CorruptHeader},
         {"height 65537", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[20], 65537); }, KvorResult::CorruptHeader},
         {"huge sides", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[16], 0xFFFFFFFF); }, KvorResult::CorruptHeader},
-        {"tile 3", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[24], 3); kvor::storeLe<uint16_t>(&b[26], 3); },
+        {"tile 3",
+         [](F&, auto& b) {
+             kvor::storeLe<uint16_t>(&b[24], 3);
+             kvor::storeLe<uint16_t>(&b[26], 3);
+         },
          KvorResult::CorruptHeader},
         {"tile not square", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[26], 8); }, KvorResult::CorruptHeader},
         {"4097 layers", [](F&, auto& b) { kvor::storeLe<uint16_t>(&b[28], 4097); }, KvorResult::CorruptHeader},
@@ -268,7 +276,11 @@ TEST_F(HostileFile, DamagedHeadersAndTablesAreRefusedWithTheirResult) {
          KvorResult::CorruptHeader},
         {"index inside the header", [](F&, auto& b) { kvor::storeLe<uint64_t>(&b[40], 64); },
          KvorResult::CorruptHeader},
-        {"camera block past the end", [](F&, auto& b) { b[12] |= 0x4; kvor::storeLe<uint64_t>(&b[56], b.size() - 8); },
+        {"camera block past the end",
+         [](F&, auto& b) {
+             b[12] |= 0x4;
+             kvor::storeLe<uint64_t>(&b[56], b.size() - 8);
+         },
          KvorResult::CorruptHeader},
         {"attribute block past the end", [](F&, auto& b) { kvor::storeLe<uint32_t>(&b[72], 0xFFFFFFF0u); },
          KvorResult::CorruptHeader},
@@ -439,8 +451,7 @@ TEST(KvorPictureFile, LossyCodersReadBackCloseAndHtj2kAsTheWriterReconstructedIt
             // Level 1 comes from the level-0 codestreams with one resolution dropped.
             std::vector<uint8_t> half(reader.layerByteSize(reader.layers[0], 1));
             ASSERT_EQ(reader.readAov(0, 1, half), KvorResult::Ok);
-            const std::vector<uint8_t> expected =
-                kvor::halveImage(writer.layers[0].pixels, 100, 60, 1, c.channels, 0);
+            const std::vector<uint8_t> expected = kvor::halveImage(writer.layers[0].pixels, 100, 60, 1, c.channels, 0);
             EXPECT_LT(LargestHalfDifference(half, expected), c.tolerance);
         }
         if (c.coder == 5) {
@@ -479,9 +490,8 @@ TEST(KvorPictureFile, PredictedPicturesDecodeThroughTheirReference) {
     ASSERT_EQ(reader.openFile(path), KvorResult::Ok);
     EXPECT_TRUE(reader.aovHasFlaggedChunks(0));
     // The right-hand tiles are the reference as it was: no payload at all.
-    EXPECT_TRUE(std::any_of(reader.chunks.begin(), reader.chunks.end(), [](const kvor::KvbxChunkEntry& e) {
-        return e.flags == 3 && e.payloadSize == 0;
-    }));
+    EXPECT_TRUE(std::any_of(reader.chunks.begin(), reader.chunks.end(),
+                            [](const kvor::KvbxChunkEntry& e) { return e.flags == 3 && e.payloadSize == 0; }));
     std::vector<uint8_t> decoded(reader.layerByteSizeFull(reader.layers[0]));
     EXPECT_EQ(reader.readAov(0, 0, decoded), KvorResult::PredictedFrame);
     ASSERT_EQ(reader.readAovWithReference(0, 0, decoded, true, &ref), KvorResult::Ok);

@@ -27,8 +27,7 @@ TEST(KvorPool, EveryIndexRunsExactlyOnce) {
         kvor::Pool::instance().parallelFor(count, [&](std::size_t index, uint32_t worker) {
             hits[index].fetch_add(1);
             uint32_t seen = highestWorker.load();
-            while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {
-            }
+            while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {}
         });
         for (std::size_t i = 0; i < count; ++i) {
             ASSERT_EQ(1, hits[i].load()) << "count " << count << " index " << i;
@@ -60,9 +59,8 @@ TEST(KvorPool, SerialCasesRunOnTheCallerInOrder) {
 TEST(KvorPool, NestedLoopsComplete) {
     std::atomic<int> total{0};
     kvor::kvorParallelFor(64, [&](std::size_t) {
-        kvor::kvorParallelFor(64, [&](std::size_t) {
-            kvor::kvorParallelFor(8, [&](std::size_t) { total.fetch_add(1); });
-        });
+        kvor::kvorParallelFor(64,
+                              [&](std::size_t) { kvor::kvorParallelFor(8, [&](std::size_t) { total.fetch_add(1); }); });
     });
     EXPECT_EQ(64 * 64 * 8, total.load());
 }

@@ -52,7 +52,6 @@ std::vector<uint8_t> Recompress(const std::vector<uint8_t>& content) {
     return payload;
 }
 
-
 // Every sample type, channel count and colour transform comes back close to
 // its input at quality 100, and further off at quality 1.
 TEST(KvorWavelet, RoundTripsWithinTheQualitysStep) {
@@ -147,8 +146,8 @@ TEST(KvorWavelet, EncoderRefusesBadArguments) {
     };
     const std::size_t full = tile.bytes.size();
     const Case refused[] = {
-        {6, 8, 3, 1, 2, full},   {8, 1, 3, 1, 1, full},  {8, 8, 0, 1, 2, full}, {8, 8, 5, 1, 2, full},
-        {8, 8, 3, 3, 2, full},   {8, 8, 3, 1, 4, full},  {8, 8, 3, 1, 2, full - 1},
+        {6, 8, 3, 1, 2, full}, {8, 1, 3, 1, 1, full}, {8, 8, 0, 1, 2, full},     {8, 8, 5, 1, 2, full},
+        {8, 8, 3, 3, 2, full}, {8, 8, 3, 1, 4, full}, {8, 8, 3, 1, 2, full - 1},
     };
     for (const Case& c : refused) {
         std::vector<uint8_t> payload{1, 2, 3};

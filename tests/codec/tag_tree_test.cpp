@@ -37,7 +37,7 @@ TEST(TagTree, ARisingThresholdContinuesFromTheStoredBound) {
     EXPECT_FALSE(tree.Decode(reader, 0, 0, 2));
     EXPECT_EQ(reader.bitsLeft, 6);
     EXPECT_TRUE(tree.Decode(reader, 0, 0, 5));
-    EXPECT_EQ(reader.bitsLeft, 4);  // two more bits, not four
+    EXPECT_EQ(reader.bitsLeft, 4);                 // two more bits, not four
     EXPECT_EQ(KnownValue(tree, reader, 0, 0), 3);  // known now: no bit read
 }
 

@@ -9,12 +9,12 @@ namespace {
 
 TEST(BuiltinColourSpaces, ListsKeepTheirStoredOrder) {
     const std::vector<std::string> inputs{
-        "Linear ACEScg", "sRGB",  "ACES2065-1 (AP0)", "Adobe RGB", "ProPhoto RGB", "Linear sRGB / Rec.709",
+        "Linear ACEScg",       "sRGB",       "ACES2065-1 (AP0)", "Adobe RGB", "ProPhoto RGB", "Linear sRGB / Rec.709",
         "ARRI LogC3 (EI 800)", "ARRI LogC4",
     };
     const std::vector<std::string> displays{
-        "Linear ACEScg",        "sRGB",       "Rec. 709 (Gamma 2.4)", "DCI-P3 (Gamma 2.6)",
-        "Rec. 2020 (SDR 2.4)",  "Display P3", "ACES 1.0 SDR (sRGB)",  "ACES 2.0 SDR (sRGB)",
+        "Linear ACEScg",       "sRGB",       "Rec. 709 (Gamma 2.4)", "DCI-P3 (Gamma 2.6)",
+        "Rec. 2020 (SDR 2.4)", "Display P3", "ACES 1.0 SDR (sRGB)",  "ACES 2.0 SDR (sRGB)",
     };
     EXPECT_EQ(BuiltinInputSpaceNames(), inputs);
     EXPECT_EQ(DisplaySpaceNames(), displays);
@@ -98,8 +98,8 @@ TEST(BuiltinSpaceIndexOf, ReadsDisplayLabelsAndAliases) {
 
 TEST(BuiltinSpaceOcioName, GivesTheStudioConfigurationsNames) {
     const std::vector<std::string> expected{
-        "ACEScg",        "sRGB Encoded Rec.709 (sRGB)", "ACES2065-1",         "Gamma 2.2 Encoded AdobeRGB",
-        "ProPhoto RGB",  "Linear Rec.709 (sRGB)",       "ARRI LogC3 (EI800)", "ARRI LogC4",
+        "ACEScg",       "sRGB Encoded Rec.709 (sRGB)", "ACES2065-1",         "Gamma 2.2 Encoded AdobeRGB",
+        "ProPhoto RGB", "Linear Rec.709 (sRGB)",       "ARRI LogC3 (EI800)", "ARRI LogC4",
     };
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(BuiltinSpaceOcioName(i), expected[static_cast<std::size_t>(i)]);
     EXPECT_EQ(BuiltinSpaceOcioName(-1), "");

@@ -51,8 +51,8 @@ TEST(CdlDocuments, ReadsTheThreeFormsInFileOrder) {
     EXPECT_DOUBLE_EQ(document.corrections[0].values.offset[2], -0.02);
     EXPECT_DOUBLE_EQ(document.corrections[0].values.saturation, 0.9);
 
-    ASSERT_TRUE(ReadCdlDocument(Collection(Correction("A") + "<ColorCorrectionRef ref=\"x\"/>" + Correction("B", "1,1,1")),
-                                document, error))
+    ASSERT_TRUE(ReadCdlDocument(
+        Collection(Correction("A") + "<ColorCorrectionRef ref=\"x\"/>" + Correction("B", "1,1,1")), document, error))
         << error;
     ASSERT_EQ(document.corrections.size(), 2u);
     EXPECT_EQ(document.corrections[1].id, "B");
@@ -87,12 +87,14 @@ TEST(CdlDocuments, RefusesBrokenFilesWithTheirReason) {
          "line 1: ColorCorrection: two SatNode"},
         {"<ColorCorrection id=\"a\tb\"/>", "line 1: ColorCorrection: its id has a control character"},
         {Collection(Correction("A") + "\n" + Correction("A")), "line 4: two corrections have the id \"A\""},
-        {"<ColorDecisionList><ColorDecision>" + Correction("") + Correction("") + "</ColorDecision></ColorDecisionList>",
+        {"<ColorDecisionList><ColorDecision>" + Correction("") + Correction("") +
+             "</ColorDecision></ColorDecisionList>",
          "line 1: a ColorDecision has two ColorCorrection"},
         {"<ColorDecision/>", "not an ASC CDL file (its root element is <ColorDecision>)"},
         {"<ColorCorrectionCollection/>", "the file has no ColorCorrection"},
         {"", "line 1: no XML element"},
-        {"<!DOCTYPE x [<!ENTITY a \"b\">]><ColorCorrection/>", "line 1: a DOCTYPE or declaration of its own is not read"},
+        {"<!DOCTYPE x [<!ENTITY a \"b\">]><ColorCorrection/>",
+         "line 1: a DOCTYPE or declaration of its own is not read"},
         {"<ColorCorrection/>trailing", "line 1: text after the root element"},
     };
     for (const auto& c : cases) EXPECT_EQ(Refusal(c.text), c.reason) << c.text;
@@ -174,10 +176,10 @@ with open(out, "w") as f:
 )py";
 
 TEST_F(CdlFiles, CorrectionsGiveOpenColorIOsColoursThroughAcesCct) {
-    const std::filesystem::path path = Write(
-        "looks.ccc", Collection(Correction("shot_010", "1.2 1.0 0.8") + "\n" +
-                                Correction("shot_020", "0.9, 1.1, 1.05",
-                                           "<Offset>-0.03 0.02 0.01</Offset><Power>1.1 0.95 1.0</Power>")));
+    const std::filesystem::path path =
+        Write("looks.ccc", Collection(Correction("shot_010", "1.2 1.0 0.8") + "\n" +
+                                      Correction("shot_020", "0.9, 1.1, 1.05",
+                                                 "<Offset>-0.03 0.02 0.01</Offset><Power>1.1 0.95 1.0</Power>")));
     const CdlLoadResult read = Read(path);
     ASSERT_TRUE(read.ok) << read.error;
     const CdlDocument& document = read.document;
@@ -185,8 +187,9 @@ TEST_F(CdlFiles, CorrectionsGiveOpenColorIOsColoursThroughAcesCct) {
     const GradeRgb inputs[] = {{0.02f, 0.05f, 0.1f}, {0.18f, 0.18f, 0.18f}, {0.5f, 0.3f, 0.2f}, {0.9f, 0.7f, 0.8f}};
     for (const CdlCorrection& c : document.corrections) {
         const std::filesystem::path out = dir_.Path() / ("ocio_" + c.id + ".txt");
-        ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioThroughAcesCct, path.string(), c.id, out.string()}),
-                  0)
+        ASSERT_EQ(
+            testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioThroughAcesCct, path.string(), c.id, out.string()}),
+            0)
             << "python3-pyopencolorio is needed";
         std::ifstream expected(out);
         for (const GradeRgb& in : inputs) {

@@ -29,7 +29,8 @@ std::vector<CdlLoadResult> WaitForResults(CdlLoader& loader, size_t count) {
 TEST(CdlLoader, ReadsInOrderAndWakesPerResult) {
     testsupport::TempDir dir;
     const std::filesystem::path good = dir.Path() / "one.cc";
-    std::ofstream(good) << "<ColorCorrection id=\"x\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>";
+    std::ofstream(good)
+        << "<ColorCorrection id=\"x\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>";
     const std::filesystem::path fifo = dir.Path() / "pipe.ccc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::atomic<int> wakes{0};

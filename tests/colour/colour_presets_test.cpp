@@ -20,8 +20,8 @@ TEST(ColourPresetNames, CleanNamesFileNamesAndUniqueNames) {
     EXPECT_EQ(CleanPresetName(std::string(79, 'a') + "\xC3\xA9"), std::string(79, 'a'));
 
     const std::pair<const char*, const char*> files[] = {
-        {"Look:A/B", "Look_A_B.json"}, {"..hidden..", "hidden.json"}, {"con", "_con.json"},
-        {"Com1.look", "_Com1.look.json"}, {"COM0", "COM0.json"},      {"....", "preset.json"},
+        {"Look:A/B", "Look_A_B.json"},    {"..hidden..", "hidden.json"}, {"con", "_con.json"},
+        {"Com1.look", "_Com1.look.json"}, {"COM0", "COM0.json"},         {"....", "preset.json"},
         {"caf\xC3\xA9", "caf__.json"},
     };
     for (const auto& [name, file] : files) EXPECT_EQ(PresetFileName(name), file) << name;
@@ -95,7 +95,8 @@ TEST(ColourPresetFiles, AnImportNeverTakesTheNameOrFileOfAnotherPreset) {
     const std::vector<ColorPreset> kept = {{"Look:A", {}}, {"Shot10", {}}};
     EXPECT_EQ(PresetSharingFile(kept, "Look/A"), "Look:A");  // both are Look_A.json
     EXPECT_EQ(PresetSharingFile(kept, "Look:A"), "");        // its own file
-    const std::vector<ColorPreset> named = NameImportedPresets(kept, {{"Shot10", {}}, {"Look/A", {}}, {"Shot10", {}}, {"New", {}}});
+    const std::vector<ColorPreset> named =
+        NameImportedPresets(kept, {{"Shot10", {}}, {"Look/A", {}}, {"Shot10", {}}, {"New", {}}});
     std::vector<std::string> names;
     for (const ColorPreset& preset : named) names.push_back(preset.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Shot10 2", "Look/A 2", "Shot10 3", "New"}));

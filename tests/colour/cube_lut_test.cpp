@@ -33,7 +33,8 @@ with open(out, "w") as f:
 std::string Lattice(int n, const char* before_data = "") {
     std::ostringstream text;
     text << "# made by the test\nTITLE \"warm look LUT_3D_SIZE 9\"\r\nLUT_3D_SIZE " << n << "\r\n"
-         << "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1.0 1.0 1.0\n" << before_data;
+         << "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1.0 1.0 1.0\n"
+         << before_data;
     for (int b = 0; b < n; ++b)
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r) {
@@ -45,9 +46,7 @@ std::string Lattice(int n, const char* before_data = "") {
 }
 
 // The text without its last data line.
-std::string OneEntryShort(const std::string& text) {
-    return text.substr(0, text.rfind('\n', text.size() - 2) + 1);
-}
+std::string OneEntryShort(const std::string& text) { return text.substr(0, text.rfind('\n', text.size() - 2) + 1); }
 
 class CubeLutFiles : public ::testing::Test {
 protected:
@@ -74,8 +73,8 @@ TEST_F(CubeLutFiles, AValidFileReadsAsOpenColorIOReadsIt) {
     ASSERT_EQ(lut.values.size(), static_cast<size_t>(kEdge * kEdge * kEdge * 3));
 
     const std::filesystem::path oracle = dir_ / "oracle.txt";
-    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioLattice, path.string(), std::to_string(kEdge),
-                                       oracle.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"/usr/bin/python3", "-c", kOcioLattice, path.string(), std::to_string(kEdge), oracle.string()}),
               0)
         << "python3-pyopencolorio is needed";
     std::ifstream expected(oracle);

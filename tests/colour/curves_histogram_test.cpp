@@ -37,10 +37,11 @@ TEST(CurvesHistogram, NaNSkippedBrightSampledButNotCounted) {
     uint32_t counted = 0;
     for (const uint32_t c : h.counts[0]) counted += c;
     EXPECT_EQ(counted, 0u);
-    EXPECT_FALSE(BuildCurvesHistogram(reinterpret_cast<const uint8_t*>(pixels.data()), 8, 2, 1, kGlFloat, 3, linear, 16, h));
+    EXPECT_FALSE(
+        BuildCurvesHistogram(reinterpret_cast<const uint8_t*>(pixels.data()), 8, 2, 1, kGlFloat, 3, linear, 16, h));
     EXPECT_TRUE(h.counts[0].empty());
-    EXPECT_FALSE(BuildCurvesHistogram(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4, 2, 1, kGlFloat,
-                                      2, linear, 16, h));
+    EXPECT_FALSE(BuildCurvesHistogram(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4, 2, 1,
+                                      kGlFloat, 2, linear, 16, h));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(ToLinearAcescgCpu, DecodingsTakeTheirBranchesAtTheDocumentedThresholds) {
     // Greys stay grey through every input matrix (rows sum to about 1), so
     // the decoding alone decides the value.
     const auto grey = [](float v, int space) { return ToLinearAcescgCpu({v, v, v}, space)[1]; };
-    EXPECT_NEAR(grey(0.031247f, 4), 0.031247f * 0.0625f, 2e-6f);     // ProPhoto: linear just below 0.031248
+    EXPECT_NEAR(grey(0.031247f, 4), 0.031247f * 0.0625f, 2e-6f);      // ProPhoto: linear just below 0.031248
     EXPECT_NEAR(grey(0.03125f, 4), std::pow(0.03125f, 1.8f), 2e-6f);  // and the power at 0.03125
     EXPECT_NEAR(grey(-0.2f, 4), -0.2f * 0.0625f, 2e-6f);              // negatives take the linear branch
     EXPECT_NEAR(grey(-0.2f, 1), -0.2f / 12.92f, 2e-5f);
@@ -73,9 +73,9 @@ TEST(GradeConstantsGlsl, DeclaresTheProcessorsFloatsExactly) {
     const std::string text = GradeConstantsGlsl();
     const std::regex matrix(R"(const mat3 (\w+) = mat3\(([^)]*)\);)");
     const std::pair<const char*, const GradeMatrix*> expected[] = {
-        {"sRGB_to_AP1", &grade_constants::kSrgbToAp1},   {"AP0_to_AP1", &grade_constants::kAp0ToAp1},
-        {"AP1_to_sRGB", &grade_constants::kAp1ToSrgb},   {"AP1_to_DCIP3", &grade_constants::kAp1ToDciP3},
-        {"AWG4_to_AP0", &grade_constants::kAwg4ToAp0},   {"AdobeRGB_to_AP1", &grade_constants::kAdobeRgbToAp1},
+        {"sRGB_to_AP1", &grade_constants::kSrgbToAp1}, {"AP0_to_AP1", &grade_constants::kAp0ToAp1},
+        {"AP1_to_sRGB", &grade_constants::kAp1ToSrgb}, {"AP1_to_DCIP3", &grade_constants::kAp1ToDciP3},
+        {"AWG4_to_AP0", &grade_constants::kAwg4ToAp0}, {"AdobeRGB_to_AP1", &grade_constants::kAdobeRgbToAp1},
     };
     int found = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), matrix); it != std::sregex_iterator(); ++it) {
@@ -93,7 +93,8 @@ TEST(GradeConstantsGlsl, DeclaresTheProcessorsFloatsExactly) {
         }
     }
     EXPECT_EQ(found, 6);
-    EXPECT_NE(text.find("const float kHueRangeCentre[6] = float[6](4.32516479, 62.0047112,"), std::string::npos) << text;
+    EXPECT_NE(text.find("const float kHueRangeCentre[6] = float[6](4.32516479, 62.0047112,"), std::string::npos)
+        << text;
 }
 
 }  // namespace

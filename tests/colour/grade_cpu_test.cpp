@@ -33,13 +33,13 @@ TEST(ApplyColorGradingToPixel, TheNeutralGradeInLinearSpacesChangesNothing) {
 
 TEST(ApplyColorGradingToPixel, StagesRunOnlyInsideTheRangeAndWithTheirBitClear) {
     GradingParams g = LinearGrade();
-    g.exposure = 1.0f;   // stage 3: x2
-    g.contrast = 2.0f;   // stage 5
-    g.gamma = 2.0f;      // stage 8
+    g.exposure = 1.0f;  // stage 3: x2
+    g.contrast = 2.0f;  // stage 5
+    g.gamma = 2.0f;     // stage 8
     const GradeRgb v{0.25f, 0.25f, 0.25f};
     ExpectNear(ApplyColorGradingToPixel(v, g, 3, 3), {0.5f, 0.5f, 0.5f});
     ExpectNear(ApplyColorGradingToPixel(v, g, 3, 5), {0.5f, 0.5f, 0.5f});  // (0.5 - 0.5) * 2 + 0.5
-    EXPECT_EQ(ApplyColorGradingToPixel(v, g, 5, 3), v);                     // first past last: nothing
+    EXPECT_EQ(ApplyColorGradingToPixel(v, g, 5, 3), v);                    // first past last: nothing
     g.stages_off = 1 << 3;
     ExpectNear(ApplyColorGradingToPixel(v, g, 3, 5), {0.0f, 0.0f, 0.0f});
     // The CDL ignores first stage and the bits but needs the last stage to reach 9.
@@ -152,7 +152,8 @@ TEST(ApplyCdlInAcesCct, AChannelCarriedPastFloatRangeSaturates) {
             const GradeRgb out = apply({0.18f, 0.18f, 0.05f}, overflowing);
             // Held at the range's edge, the saturation may bring it back inside: bright, never black.
             if (saturation == 1.0) EXPECT_EQ(out[0], 1.0f);
-            else EXPECT_TRUE(std::isfinite(out[0]) && out[0] >= 1.0f) << out[0];
+            else
+                EXPECT_TRUE(std::isfinite(out[0]) && out[0] >= 1.0f) << out[0];
             for (int k = 1; k < 3; ++k) {
                 EXPECT_TRUE(std::isfinite(out[k]) && out[k] > 0.0f) << saturation << " channel " << k << ": " << out[k];
                 if (saturation == 1.0) EXPECT_NEAR(out[k], k == 1 ? 0.18f : 0.05f, 1e-3f);

@@ -22,8 +22,8 @@ TEST(CurvePointEdits, AddingKeepsTheGapsAndTheLimit) {
         int expected;  // index, or -1 for no point
     };
     const Case cases[] = {
-        {0.5f, 0.7f, 2},   {0.005f, 0.2f, -1}, {0.995f, 0.2f, -1}, {0.305f, 0.5f, -1},
-        {0.2f, 1.5f, 1},   {NAN, 0.5f, -1},    {0.8f, NAN, -1},
+        {0.5f, 0.7f, 2}, {0.005f, 0.2f, -1}, {0.995f, 0.2f, -1}, {0.305f, 0.5f, -1},
+        {0.2f, 1.5f, 1}, {NAN, 0.5f, -1},    {0.8f, NAN, -1},
     };
     for (const Case& c : cases) {
         GradeCurve curve = CurveWith({{0.0f, 0.0f}, {0.3f, 0.4f}, {1.0f, 1.0f}});
@@ -32,7 +32,8 @@ TEST(CurvePointEdits, AddingKeepsTheGapsAndTheLimit) {
         if (c.expected >= 0) EXPECT_LE(curve.points[static_cast<size_t>(c.expected)].y, 1.0f);
     }
     GradeCurve full;
-    for (int i = 0; full.count < GradeCurve::kMaxPoints; ++i) ASSERT_GE(AddCurvePointAt(full, 0.05f * (i + 1), 0.5f), 0);
+    for (int i = 0; full.count < GradeCurve::kMaxPoints; ++i)
+        ASSERT_GE(AddCurvePointAt(full, 0.05f * (i + 1), 0.5f), 0);
     EXPECT_EQ(AddCurvePointAt(full, 0.9f, 0.5f), -1);
     EXPECT_EQ(full.count, GradeCurve::kMaxPoints);
 }

@@ -23,7 +23,9 @@ TEST(CurveLut, SizesFollowTheRequest) {
         int width;
         float top;
     };
-    const Case cases[] = {{0, 2, 3, 2.0f}, {1, 2, 3, 2.0f}, {1024, 1024, 1536, 1535.0f / 1023.0f},
+    const Case cases[] = {{0, 2, 3, 2.0f},
+                          {1, 2, 3, 2.0f},
+                          {1024, 1024, 1536, 1535.0f / 1023.0f},
                           {10000, 8192, 12288, 12287.0f / 8191.0f}};
     for (const Case& c : cases) {
         const CurveLut lut = BuildCurveLut(GradeCurves{}, c.asked);

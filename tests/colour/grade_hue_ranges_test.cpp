@@ -57,9 +57,10 @@ TEST(ApplyHueRanges, AColourAtACentreTakesOnlyItsRangeAndHalfwayTakesHalfOfEach)
 
     // Two degrees lies in the magentas-to-reds sector, close to reds.
     const float two = 2.0f / 57.2957795f;
-    const GradeRgb near_red{0.4f + std::cos(two) * 0.3f * 0.816496580927726f,
-                            0.4f + std::sin(two) * 0.3f * 0.707106781186548f - std::cos(two) * 0.3f * 0.408248290463863f,
-                            0.4f - std::sin(two) * 0.3f * 0.707106781186548f - std::cos(two) * 0.3f * 0.408248290463863f};
+    const GradeRgb near_red{
+        0.4f + std::cos(two) * 0.3f * 0.816496580927726f,
+        0.4f + std::sin(two) * 0.3f * 0.707106781186548f - std::cos(two) * 0.3f * 0.408248290463863f,
+        0.4f - std::sin(two) * 0.3f * 0.707106781186548f - std::cos(two) * 0.3f * 0.408248290463863f};
     HueRanges magentas;
     magentas.ranges[kHueRangeMagentas].hue = 10.0f;
     const float moved = HueOf(ApplyHueRanges(near_red, magentas)) - 2.0f;

@@ -75,16 +75,13 @@ TEST(GradeJsonTest, CurvePointsAreNormalised) {
         int count;
     };
     const Case cases[] = {
-        {"0:0;1:1", true, 2},
-        {"1:1;0.5:0.7;0:0", true, 3},        // sorted by x
-        {"0:0;0.005:0.5;1:1", true, 2},      // inner point too close to the first
-        {"0:0;0.995:0.5;1:1", true, 2},      // inner point too close to the end
-        {"0.1:0;1:1", false, 2},             // must start at x 0
-        {"0:0;1:1;", false, 2},              // empty part
-        {"0:0;x:1;1:1", false, 2},
-        {"0:0;0.5:0.5abc;1:1", false, 2},
-        {"", false, 2},
-        {"-1:0;2:1", true, 2},               // clamped to 0..1
+        {"0:0;1:1", true, 2},           {"1:1;0.5:0.7;0:0", true, 3},  // sorted by x
+        {"0:0;0.005:0.5;1:1", true, 2},                                // inner point too close to the first
+        {"0:0;0.995:0.5;1:1", true, 2},                                // inner point too close to the end
+        {"0.1:0;1:1", false, 2},                                       // must start at x 0
+        {"0:0;1:1;", false, 2},                                        // empty part
+        {"0:0;x:1;1:1", false, 2},      {"0:0;0.5:0.5abc;1:1", false, 2}, {"", false, 2},
+        {"-1:0;2:1", true, 2},  // clamped to 0..1
     };
     for (const Case& c : cases) {
         GradeCurve curve;

@@ -15,9 +15,9 @@ TEST(AddShaderDefine, PutsTheDefineRightAfterTheVersionLine) {
 }
 
 TEST(AddShaderDefine, GivesNothingWithoutAPlaceForTheDefine) {
-    EXPECT_EQ(AddShaderDefine("#version"), "");            // 8 characters
-    EXPECT_EQ(AddShaderDefine("void main() {}\n"), "");     // no "#version"
-    EXPECT_EQ(AddShaderDefine("#version 130"), "");         // no line break after it
+    EXPECT_EQ(AddShaderDefine("#version"), "");          // 8 characters
+    EXPECT_EQ(AddShaderDefine("void main() {}\n"), "");  // no "#version"
+    EXPECT_EQ(AddShaderDefine("#version 130"), "");      // no line break after it
 }
 
 TEST(ShaderWithHueRanges, ReplacesTheMarkerWithTheStage) {
@@ -44,7 +44,8 @@ namespace {
 TEST(ConversionWrappers, CallTheOcioFunctionOrFallBackToTheBuiltInOne) {
     EXPECT_EQ(ToLinearAcescgGlsl("OCIOInA_main", "OcioInA"),
               "        vec3 OcioInA(vec3 c, int s) { return OCIOInA_main(vec4(c, 1.0)).rgb; }\n");
-    EXPECT_EQ(ToLinearAcescgGlsl("", "OcioInB"), "        vec3 OcioInB(vec3 c, int s) { return ToLinearACEScg(c, s); }\n");
+    EXPECT_EQ(ToLinearAcescgGlsl("", "OcioInB"),
+              "        vec3 OcioInB(vec3 c, int s) { return ToLinearACEScg(c, s); }\n");
     EXPECT_EQ(FromLinearAcescgGlsl("OCIOOut", "OcioOutA", "DisplaySpaceA"),
               "        vec3 OcioOutA(vec3 c) { return OCIOOut(vec4(c, 1.0)).rgb; }\n");
     EXPECT_EQ(FromLinearAcescgGlsl("", "OcioOutB", "DisplaySpaceB"),

@@ -35,10 +35,19 @@ TEST(GradeStageTexts, CompactTextsOfChangedStages) {
     };
     const Case cases[] = {
         {1, [](GradingParams& p) { p.white_balance_temp = 0.25f; }, "T +0.25  Ti +0.00"},
-        {1, [](GradingParams& p) { p.offset = {0.1f, 0.0f, -0.1f}; }, "Lift +0.10 +0.00 -0.10"},
-        {2, [](GradingParams& p) { p.rgb = {1.5f, 1.0f, 0.5f}; }, "1.50 \xC2\xB7 1.00 \xC2\xB7 0.50"},
+        {1,
+         [](GradingParams& p) {
+             p.offset = {0.1f, 0.0f, -0.1f};
+         },
+         "Lift +0.10 +0.00 -0.10"},
+        {2,
+         [](GradingParams& p) {
+             p.rgb = {1.5f, 1.0f, 0.5f};
+         },
+         "1.50 \xC2\xB7 1.00 \xC2\xB7 0.50"},
         {3, [](GradingParams& p) { p.exposure = 1.2f; }, "+1.20 EV"},
-        {4, [](GradingParams& p) { p.out_white = 0.9f; }, "0.00 \xC2\xB7 1.00 \xC2\xB7 1.00 \xE2\x86\x92 0.00 \xC2\xB7 0.90"},
+        {4, [](GradingParams& p) { p.out_white = 0.9f; },
+         "0.00 \xC2\xB7 1.00 \xC2\xB7 1.00 \xE2\x86\x92 0.00 \xC2\xB7 0.90"},
         {5, [](GradingParams& p) { p.contrast = 1.3f; }, "Ct 1.30"},
         {6, [](GradingParams& p) { p.hue = 20.0f; }, "Hue +20"},
         {7, [](GradingParams& p) { p.curves.channels[2].points[1].y = 0.8f; }, "G"},

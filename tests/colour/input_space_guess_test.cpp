@@ -95,8 +95,7 @@ TEST(InputSpaceFromMetadata, WordsOfTheValueInTableOrder) {
         {"raw", -1},
         {"", -1},
     };
-    for (const ValueCase& c : cases)
-        EXPECT_EQ(InputSpaceFromMetadata({{"colorspace", c.value}}), c.guess) << c.value;
+    for (const ValueCase& c : cases) EXPECT_EQ(InputSpaceFromMetadata({{"colorspace", c.value}}), c.guess) << c.value;
 }
 
 TEST(BuiltinSpaceFromChromaticities, ReadsEightNumbersWithinTolerance) {
@@ -105,10 +104,10 @@ TEST(BuiltinSpaceFromChromaticities, ReadsEightNumbersWithinTolerance) {
         {"0.7347,0.2653,0.0,1.0,0.0001,-0.077,0.32168,0.33767", 2},
         {" \t0.7366\t0.2634 , 0.0019 0.9981 0.0 -0.0789 0.32 0.339 ", 2},  // each within 0.002
         {"0.713 0.293 0.165 0.83 0.128 0.044 0.32168 0.33767", 0},
-        {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.3400", -1},  // white off by 0.0023
-        {"0.7347,,0.2653,0,1,0.0001,-0.077,0.32168,0.33767", -1},  // double comma
+        {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.3400", -1},     // white off by 0.0023
+        {"0.7347,,0.2653,0,1,0.0001,-0.077,0.32168,0.33767", -1},   // double comma
         {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.33767 0", -1},  // nine numbers
-        {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.33767,", 2},  // a comma may end the list
+        {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.33767,", 2},    // a comma may end the list
         {"0.7347, 0.2653, 0, 1, 0.0001, -0.077, 0.32168, 0.33767 , ", 2},
         {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168 0.33767,,", -1},
         {"0.7347 0.2653 0 1 0.0001 -0.077 0.32168,", -1},  // seven numbers
@@ -157,9 +156,9 @@ TEST_F(ShownItemTest, FallsBackOnThePreferenceOfTheFileKind) {
         int32_t space;
     };
     const KindCase defaults[] = {
-        {"/shots/a.exr", 5},  {"/shots/A.EXR", 5},      {"/shots/sky.hdr", 5}, {"/shots/sky.HDRI", 5},
-        {"/shots/b.kvbx", 5}, {"/shots/c.mov", 1},      {"/shots/d.png", 1},   {"/shots/no_extension", 1},
-        {"/shots.exr/e.dpx", 1},
+        {"/shots/a.exr", 5},    {"/shots/A.EXR", 5},        {"/shots/sky.hdr", 5},
+        {"/shots/sky.HDRI", 5}, {"/shots/b.kvbx", 5},       {"/shots/c.mov", 1},
+        {"/shots/d.png", 1},    {"/shots/no_extension", 1}, {"/shots.exr/e.dpx", 1},
     };
     for (const KindCase& c : defaults) EXPECT_EQ(InitialInputSpaceFor({}, c.path), c.space) << c.path;
 
@@ -172,8 +171,7 @@ TEST_F(ShownItemTest, FallsBackOnThePreferenceOfTheFileKind) {
 TEST_F(ShownItemTest, TheMetadataGuessComesFirst) {
     EXPECT_EQ(InitialInputSpaceFor({{"colorspace", "sRGB"}}, "/shots/a.exr"), 1);
     EXPECT_EQ(InitialInputSpaceFor({{"chromaticities", kAp1}}, "/shots/c.mov"), 0);
-    EXPECT_EQ(InitialInputSpaceFor({{"cryptomatte/0/name", "ids"}}, "/shots/ids.exr"),
-              kIdPassInputSpace);
+    EXPECT_EQ(InitialInputSpaceFor({{"cryptomatte/0/name", "ids"}}, "/shots/ids.exr"), kIdPassInputSpace);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ TEST(InputSpaceNotes, TheNoteSaysWhatIsMissingAndWhatIsShownMeanwhile) {
     const Case cases[] = {
         {{"ACEScg", InputSpaceSource::Builtin, "LogC9", 0, true}, 0, "\"LogC9\" is not in this OCIO config"},
         {{"plate", InputSpaceSource::FileRule, "", -1, false}, 1, "shown as sRGB until the OCIO display"},
-        {{"ACES2065-1", InputSpaceSource::File, "gone", 2, false}, 1,
+        {{"ACES2065-1", InputSpaceSource::File, "gone", 2, false},
+         1,
          "\"gone\" is not in this OCIO config; shown as sRGB; pick it to show it"},
         {{"plate", InputSpaceSource::FileRule, "", -1, false}, 9, "shown as ? until the OCIO display"},
         {{}, 1, ""},

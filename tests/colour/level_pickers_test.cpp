@@ -76,7 +76,8 @@ TEST(LevelPickers, GreyMakesThePixelNeutralOrRefuses) {
 }
 
 TEST(LevelPickers, RefusalsSayWhyNotNow) {
-    EXPECT_EQ(PickerRefusal({false, GradingTarget::kA, false}), "Load a clip first: a picker reads the pixel you click");
+    EXPECT_EQ(PickerRefusal({false, GradingTarget::kA, false}),
+              "Load a clip first: a picker reads the pixel you click");
     EXPECT_EQ(PickerRefusal({true, GradingTarget::kB, false}), "Load a clip on track B first");
     EXPECT_EQ(PickerRefusal({true, GradingTarget::kBoth, false}), "");
     EXPECT_EQ(AutoLevelsRefusal({GradingTarget::kA, true, false, 0, true}),

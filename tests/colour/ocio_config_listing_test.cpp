@@ -25,14 +25,13 @@ TEST(OcioViewChoiceResolve, AskedChoiceOrTheConfigsDefaults) {
         OcioViewChoice valid;
     };
     const Case cases[] = {
-        {{"P3", "Film", "warm"}, {"P3", "Film", "warm"}},
-        {{"sRGB", "Raw", ""}, {"sRGB", "Raw", ""}},
+        {{"P3", "Film", "warm"}, {"P3", "Film", "warm"}},        {{"sRGB", "Raw", ""}, {"sRGB", "Raw", ""}},
         {{"Unknown", "Film", "cool"}, {"sRGB", "Film", "cool"}},  // the look survives the defaults
         {{"P3", "Raw", "WARM"}, {"sRGB", "Film", ""}},            // looks compared byte for byte
-        {{"sRGB", "Film\n", ""}, {"sRGB", "Film", ""}},
-        {{}, {"sRGB", "Film", ""}},
+        {{"sRGB", "Film\n", ""}, {"sRGB", "Film", ""}},          {{}, {"sRGB", "Film", ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ValidOcioViewChoice(listing, c.asked), c.valid) << OcioViewChoiceText(c.asked);
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidOcioViewChoice(listing, c.asked), c.valid) << OcioViewChoiceText(c.asked);
 
     OcioConfigListing broken = listing;
     broken.default_view = "Missing";

@@ -17,7 +17,9 @@ namespace {
 
 class OcioConfigOpen : public ::testing::Test {
 protected:
-    OcioConfigLoadResult Open(const std::filesystem::path& path) { return OpenOcioConfig(OcioFileChoice(path.string()), 7); }
+    OcioConfigLoadResult Open(const std::filesystem::path& path) {
+        return OpenOcioConfig(OcioFileChoice(path.string()), 7);
+    }
     testsupport::TempDir dir_;
 };
 
@@ -81,8 +83,9 @@ colorspaces:
 
     // A transform of a later OpenColorIO: the library's words and this build's version.
     std::string aces2 = colourtest::kLutConfig;
-    aces2 += "  - !<ColorSpace>\n    name: aces2_out\n    from_scene_reference: !<BuiltinTransform> "
-             "{style: \"ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-100nit-REC709_2.0\"}\n";
+    aces2 +=
+        "  - !<ColorSpace>\n    name: aces2_out\n    from_scene_reference: !<BuiltinTransform> "
+        "{style: \"ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-100nit-REC709_2.0\"}\n";
     std::ofstream(dir_ / "aces2.ocio") << aces2;
     const std::string refused = Open(dir_ / "aces2.ocio").error;
     EXPECT_NE(refused.find("invalid built-in transform style"), std::string::npos) << refused;

@@ -38,7 +38,8 @@ TEST_F(OcioDisplayStages, ShortLutsAreDeclaredAndKeptAsOneDimensional) {
     ASSERT_EQ(state.luts.size(), 2u);
     for (const OcioLutData& lut : state.luts) {
         // Each LUT is uploaded with the target its sampler is declared with.
-        const std::string& text = (lut.sampler.rfind("ocio_ina_", 0) == 0 ? state.stages[kOcioInA] : state.stages[kOcioOutA]).text;
+        const std::string& text =
+            (lut.sampler.rfind("ocio_ina_", 0) == 0 ? state.stages[kOcioInA] : state.stages[kOcioOutA]).text;
         const std::string declared = lut.dimensions == 1 ? "sampler1D " : "sampler2D ";
         EXPECT_NE(text.find(declared + lut.sampler), std::string::npos) << lut.sampler;
         EXPECT_EQ(lut.values.size(), std::size_t{lut.width} * lut.height * (lut.single_channel ? 1 : 3));
@@ -65,7 +66,11 @@ TEST_F(OcioDisplayStages, RequestsThatCannotBeBuiltAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"no join space", [](OcioViewSpec& s) { s.join_space.clear(); },
          "the OCIO config has no ACEScg nor ACES2065-1 space to join the grade to"},
-        {"no view", [](OcioViewSpec& s) { s.view.clear(); s.cube_path = "/a%b.cube"; },
+        {"no view",
+         [](OcioViewSpec& s) {
+             s.view.clear();
+             s.cube_path = "/a%b.cube";
+         },
          "the OCIO config has no display and view"},
         {"cube path with %", [](OcioViewSpec& s) { s.cube_path = "/luts/50%.cube"; },
          "the .cube's path has a '$' or a '%', which OCIO reads as a variable: rename its folder or file to use it"},

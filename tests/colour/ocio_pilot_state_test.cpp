@@ -29,8 +29,9 @@ TEST(PilotOcioState, NamesAreTakenOnlyFromTheSameConfig) {
 
     state.config_id = "cache-1";
     applied = ApplyPilotOcioState(keep, state, &here);
-    EXPECT_EQ(applied.log_lines,
-              std::vector<std::string>{"[OCIO] the session's pilot uses this OCIO config: its color space names are taken"});
+    EXPECT_EQ(
+        applied.log_lines,
+        std::vector<std::string>{"[OCIO] the session's pilot uses this OCIO config: its color space names are taken"});
     EXPECT_EQ(keep.choice_a, (InputSpaceChoice{"sRGB Texture", 1, InputSpaceSource::Session}));
 
     state.config_id = "cache-2";

@@ -25,9 +25,11 @@ TEST(OcioStatusText, NamesTheConfigInUseTheLoadUnderWayAndTheLastFailure) {
     state.loaded_choice = OcioFileChoice("/s/studio.ocio");
     state.listing.name = "Studio 2026";
     state.listing.colour_spaces = {"a", "b"};
-    EXPECT_EQ(OcioConfigStatusText(state), "OCIO: studio.ocio (2 color spaces, 0 displays, 0 views) -- first.ocio not loaded");
-    EXPECT_EQ(OcioConfigSystemInfo(state),
-              "studio.ocio \"Studio 2026\": 2 color spaces, 0 displays, 0 views; first.ocio not loaded: it is not a file");
+    EXPECT_EQ(OcioConfigStatusText(state),
+              "OCIO: studio.ocio (2 color spaces, 0 displays, 0 views) -- first.ocio not loaded");
+    EXPECT_EQ(
+        OcioConfigSystemInfo(state),
+        "studio.ocio \"Studio 2026\": 2 color spaces, 0 displays, 0 views; first.ocio not loaded: it is not a file");
     state.listing.name = "studio.ocio";
     state.error.clear();
     EXPECT_EQ(OcioConfigSystemInfo(state), "studio.ocio: 2 color spaces, 0 displays, 0 views");

@@ -29,7 +29,8 @@ TEST(OcioConfigChoiceCheck, RefusesWhatCannotBeOpened) {
         {colourtest::BuiltinChoice("OCIO://studio-config"), "a built-in config name starts with ocio://"},
         {colourtest::BuiltinChoice("ocio://" + std::string(150, 'a') + "/" + std::string(150, 'b')),
          "the built-in config name is too long"},
-        {colourtest::BuiltinChoice("ocio://studio/config-v1"), "the built-in config name holds a character OCIO does not use"},
+        {colourtest::BuiltinChoice("ocio://studio/config-v1"),
+         "the built-in config name holds a character OCIO does not use"},
         {colourtest::BuiltinChoice(kAces2BuiltinConfigName), ""},
         {OcioConfigChoice{"network", "", ""}, "unknown config source"},
     };
@@ -64,7 +65,8 @@ TEST(OcioErrorText, AbsolutePathsAreCutToTheirLastPart) {
 
 TEST(OcioErrorText, TheConfigsOwnPathAndFolderAreNamedPlainly) {
     const std::string path = "/mnt/Shows/ABC/studio.ocio";
-    EXPECT_EQ(HidePathsInOcioError("Error in /mnt/Shows/ABC/studio.ocio: bad", {path}, false), "Error in studio.ocio: bad");
+    EXPECT_EQ(HidePathsInOcioError("Error in /mnt/Shows/ABC/studio.ocio: bad", {path}, false),
+              "Error in studio.ocio: bad");
     EXPECT_EQ(HidePathsInOcioError("missing /mnt/shows/abc/luts/a.spi1d", {path}, true),
               "missing the config's folder/luts/a.spi1d");
     EXPECT_EQ(HidePathsInOcioError("missing /other/place/a.spi1d", {path}, true), "missing a.spi1d");

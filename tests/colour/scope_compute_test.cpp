@@ -54,7 +54,7 @@ TEST(ScopeCompute, PrimariesLandInTheirVectorscopeCells) {
         uint8_t r, g, b;
         int column, row;
     };
-    const Case cases[] = {{128, 128, 128, 64, 64}, {255, 0, 0, 49, 128}, {0, 0, 255, 128, 58}, {0, 255, 0, 15, 6},
+    const Case cases[] = {{128, 128, 128, 64, 64}, {255, 0, 0, 49, 128}, {0, 0, 255, 128, 58},   {0, 255, 0, 15, 6},
                           {255, 255, 0, 0, 70},    {0, 255, 255, 79, 0}, {255, 0, 255, 113, 122}};
     for (const Case& c : cases) {
         ScopeResults out;
@@ -66,7 +66,8 @@ TEST(ScopeCompute, PrimariesLandInTheirVectorscopeCells) {
 
 TEST(ScopeCompute, FloatPicturesReadNaNAsZeroAndClampToTheTopRow) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float pixels[] = {nan, 0.0f, 0.0f, 1.0f, 4.0f, 4.0f, 4.0f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 2.0f, -2.0f, 0.0f, 1.0f};
+    const float pixels[] = {nan,  0.0f, 0.0f, 1.0f, 4.0f, 4.0f,  4.0f, 1.0f,
+                            0.5f, 0.5f, 0.5f, 1.0f, 2.0f, -2.0f, 0.0f, 1.0f};
     ScopeResults out;
     ComputeScopes({reinterpret_cast<const uint8_t*>(pixels), 4, 1, 0, kScopeRgbaF32}, WorkerScopeParams(kAllScopes),
                   out);

@@ -13,7 +13,8 @@ namespace {
 std::vector<float> Grey() { return {0.18f, 0.18f, 0.18f, 0.25f}; }
 
 int Shown(const GradeRgb& linear_in, int display_space) {
-    return static_cast<int>(std::lround(std::clamp(FromLinearAcescgCpu(linear_in, display_space)[0], 0.0f, 1.0f) * 255));
+    return static_cast<int>(
+        std::lround(std::clamp(FromLinearAcescgCpu(linear_in, display_space)[0], 0.0f, 1.0f) * 255));
 }
 
 TEST(ThumbnailColour, TheViewersStagesWithItsSwitches) {
@@ -27,7 +28,8 @@ TEST(ThumbnailColour, TheViewersStagesWithItsSwitches) {
     EXPECT_EQ(shown[3], 255);  // opaque, as the viewer shows it
 
     colour.grade.exposure = 1.0f;  // one stop up
-    EXPECT_NEAR(ApplyThumbnailColour(Grey(), 1, 1, colour)[0], Shown({linear[0] * 2, linear[1] * 2, linear[2] * 2}, kDisplaySrgb), 1);
+    EXPECT_NEAR(ApplyThumbnailColour(Grey(), 1, 1, colour)[0],
+                Shown({linear[0] * 2, linear[1] * 2, linear[2] * 2}, kDisplaySrgb), 1);
     colour.grade.exposure = 0.0f;
 
     colour.grade.stages_off = kStageInputSpace | kStageDisplayLut;

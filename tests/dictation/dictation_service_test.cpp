@@ -47,7 +47,8 @@ private:
     std::atomic<bool> aborted_{false};
 };
 
-DictationThread::ServiceConfig ConfigWith(std::function<DictationThread::LoadedEngine(const std::atomic<bool>&)> loader) {
+DictationThread::ServiceConfig ConfigWith(
+    std::function<DictationThread::LoadedEngine(const std::atomic<bool>&)> loader) {
     DictationThread::ServiceConfig config;
     config.loader = std::move(loader);
     config.vad = LoudCalls();
@@ -156,8 +157,7 @@ TEST(DictationService, QueuedAudioBeyondThirtySecondsDropsTheOldestChunks) {
 // Positions in samples: the segmenter alone, with probabilities by window.
 std::vector<DictationThread::PhraseJob> Segment(const std::vector<float>& window_probabilities, bool finish) {
     size_t next = 0;
-    DictationThread::PhraseSegmenter segmenter(
-        [&](const float*, int) { return window_probabilities[next++]; }, 500);
+    DictationThread::PhraseSegmenter segmenter([&](const float*, int) { return window_probabilities[next++]; }, 500);
     std::vector<float> samples(window_probabilities.size() * 512, 0.0f);
     std::vector<DictationThread::PhraseJob> out;
     segmenter.Feed(samples.data(), samples.size(), out);

@@ -19,7 +19,9 @@ namespace {
 using DictationThread::Phrase;
 
 TEST(ShotReferences, OnlyReferencesAreRecognised) {
-    for (const char* yes : {"frame 1,234", "Plan douze.", "shot 12, frame 40", "Shot 12.", "shot\xc2\xa0" "12",
+    for (const char* yes : {"frame 1,234", "Plan douze.", "shot 12, frame 40", "Shot 12.",
+                            "shot\xc2\xa0"
+                            "12",
                             "einstellung zw\xc3\xb6lf", "toma 3"})
         EXPECT_TRUE(DictationThread::IsOnlyShotReference(yes)) << yes;
     for (const char* no : {"shot", "shot twelve b", "frame 1,234,567", "frame 12b", "the sky flickers", "", "12"})
@@ -102,7 +104,8 @@ TEST(WavInjection, FormatsAreReadOrRefusedByName) {
 
 TEST(WavInjection, OnlyAbsoluteLocalRegularFilesAreRead) {
     EXPECT_EQ(CheckInjectPath(""), "\"wav\" must be a path");
-    EXPECT_EQ(CheckInjectPath("//server/share/a.wav"), "\"wav\" must be a file on this computer: a network path is refused");
+    EXPECT_EQ(CheckInjectPath("//server/share/a.wav"),
+              "\"wav\" must be a file on this computer: a network path is refused");
     EXPECT_EQ(CheckInjectPath("a.wav"), "\"wav\" must be an absolute path");
     EXPECT_EQ(CheckInjectPath("/tmp/a.wav"), "");
     std::vector<uint8_t> bytes;
@@ -129,7 +132,8 @@ TEST(SpeechModels, FilesAreCheckedAndMirrorsNormalised) {
     SpeechModelFileCheck check = CheckSpeechModelFile(model, "/m/en-us.lm.bin", probe, "https://mirror.studio:8443/");
     EXPECT_EQ(check.status, kModelDamaged);
     EXPECT_TRUE(check.damaged);
-    EXPECT_EQ(check.url, "https://mirror.studio:8443/" + model.repository + "/resolve/" + model.revision + "/en-us.lm.bin");
+    EXPECT_EQ(check.url,
+              "https://mirror.studio:8443/" + model.repository + "/resolve/" + model.revision + "/en-us.lm.bin");
     check = CheckSpeechModelFile(model, "/m/en-us.lm.bin", {}, "ftp://mirror");
     EXPECT_EQ(check.status, kModelBadMirror);
     EXPECT_EQ(CheckSpeechModelFile(model, "", {}, "").status, kModelNoPath);

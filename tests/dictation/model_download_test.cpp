@@ -47,14 +47,22 @@ protected:
         ASSERT_TRUE(mirror_->Ready());
         setenv("SSL_CERT_FILE", mirror_->CaFile().c_str(), 1);
         const std::atomic<bool> never{false};
-        model_ = {0, "test model", "m.bin", "studio/models", std::string(40, 'a'), kSize,
+        model_ = {0,
+                  "test model",
+                  "m.bin",
+                  "studio/models",
+                  std::string(40, 'a'),
+                  kSize,
                   Sha256OfFile((dir_ / "served" / "m.bin").string(), never)};
         folder_ = dir_ / "data" / "models";
     }
 
-    ModelResult Download(const std::atomic<bool>& cancel = std::atomic<bool>{false},
-                         const std::function<void(uint64_t)>& progress = [](uint64_t) {}) {
-        const ModelPlan plan{&model_, ModelFileUrl(model_.repository, model_.revision, model_.file_name, mirror_->Base()), (folder_ / "m.bin").string()};
+    ModelResult Download(
+        const std::atomic<bool>& cancel = std::atomic<bool>{false},
+        const std::function<void(uint64_t)>& progress = [](uint64_t) {}) {
+        const ModelPlan plan{&model_,
+                             ModelFileUrl(model_.repository, model_.revision, model_.file_name, mirror_->Base()),
+                             (folder_ / "m.bin").string()};
         const ModelDownload::RangeGet get = [](const std::string& url, uint64_t offset,
                                                const UpdateInstall::RangeSink& sink, const std::atomic<bool>& stop) {
             return ModelDownload::ModelRangeGet(url, offset, sink, "DovraneReview/test", stop);
@@ -82,7 +90,8 @@ TEST_F(ModelDownloadTest, AWholeDownloadIsCheckedAndKeptPrivately) {
     EXPECT_EQ(result.requests, 1);
     EXPECT_EQ(ReadFile(Final()), bytes_);
     EXPECT_FALSE(std::filesystem::exists(Part()));
-    struct stat folder {}, file {};
+    struct stat folder {
+    }, file{};
     ASSERT_EQ(stat(folder_.c_str(), &folder), 0);
     ASSERT_EQ(stat(Final().c_str(), &file), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -171,16 +180,13 @@ TEST(ModelRedirects, OnlySameOrSaferSchemesToPlainHostsAreFollowed) {
         const char* next;
     };
     const Case cases[] = {
-        {"/b/c", "https://h:1/b/c"},
-        {"https://other/x", "https://other/x"},
-        {"http://other/x", ""},
-        {"//other/x", ""},
-        {"https://user@other/x", ""},
-        {"relative/x", ""},
-        {"https://other/x y", ""},
-        {"", ""},
+        {"/b/c", "https://h:1/b/c"},  {"https://other/x", "https://other/x"},
+        {"http://other/x", ""},       {"//other/x", ""},
+        {"https://user@other/x", ""}, {"relative/x", ""},
+        {"https://other/x y", ""},    {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ModelDownload::ResolveRedirectLocation("https://h:1/a", c.location), c.next) << c.location;
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelDownload::ResolveRedirectLocation("https://h:1/a", c.location), c.next) << c.location;
     EXPECT_EQ(ModelDownload::ResolveRedirectLocation("http://h/a", "https://x/y"), "https://x/y");
 }
 

@@ -22,7 +22,8 @@ public:
     // Serves `file` under any path ending with its name; `work` holds the keys.
     ModelMirror(const std::filesystem::path& file, const std::filesystem::path& work) : work_(work), file_(file) {
         const std::string w = work.string();
-        ShellOutput("cd '" + w + "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=StudioTestCA "
+        ShellOutput("cd '" + w +
+                    "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=StudioTestCA "
                     "-keyout ca.key -out ca.pem >/dev/null 2>&1 && "
                     "openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout site.key -out site.csr "
                     ">/dev/null 2>&1 && printf 'subjectAltName=IP:127.0.0.1\\nbasicConstraints=CA:FALSE\\n' > ext && "

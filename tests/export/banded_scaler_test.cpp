@@ -28,7 +28,8 @@ void FillWithNoise(AVFrame* frame, std::mt19937& random) {
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     const int depth = format->comp[0].depth;
     for (int plane = 0; plane < 4 && frame->data[plane] != nullptr; ++plane) {
-        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h) : frame->height;
+        const int rows =
+            plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, format->log2_chroma_h) : frame->height;
         for (int y = 0; y < rows; ++y) {
             uint8_t* row = frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane];
             if (depth > 8) {
@@ -55,22 +56,22 @@ struct ConversionCase {
 
 TEST(BandedScaler, BandsWriteTheBytesOfOneWholeFrameCall) {
     const ConversionCase cases[] = {
-        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 350, 198, 198, false},         // a source of bytes
-        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 640, 360, 180, false},         // read at half size
-        {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_RGBA, 320, 240, 240, true},         // full range
-        {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGBA64LE, 352, 200, 200, false}, // deeper sources
+        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 350, 198, 198, false},          // a source of bytes
+        {AV_PIX_FMT_YUV420P, AV_PIX_FMT_RGBA, 640, 360, 180, false},          // read at half size
+        {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_RGBA, 320, 240, 240, true},          // full range
+        {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGBA64LE, 352, 200, 200, false},  // deeper sources
         {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_RGBA64LE, 320, 130, 130, false},
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 320, 240, 240, false}, // the writers' formats
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 320, 240, 240, false},  // the writers' formats
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P, 350, 198, 198, false},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV444P12LE, 128, 96, 96, false},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUVJ422P, 200, 100, 100, true},
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 160, 91, 91, false},   // odd height
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 350, 198, 198, false},     // halved chroma rows: pieces
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV422P10LE, 160, 91, 91, false},  // odd height
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 350, 198, 198, false},    // halved chroma rows: pieces
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 1920, 1080, 1080, false},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUVJ420P, 321, 260, 260, true},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_NV12, 352, 200, 200, false},
         {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P10LE, 320, 144, 144, false},
-        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 160, 91, 91, false},       // odd height: whole
+        {AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 160, 91, 91, false},  // odd height: whole
     };
     std::mt19937 random(41);
     for (const ConversionCase& c : cases) {
@@ -78,9 +79,11 @@ TEST(BandedScaler, BandsWriteTheBytesOfOneWholeFrameCall) {
                      std::to_string(c.width) + "x" + std::to_string(c.height));
         BandedScaler banded;
         const bool packed = av_pix_fmt_count_planes(c.from) == 1;
-        ASSERT_TRUE(banded.Make([&](int in_height, int out_height) {
-            return MakeContext(c.from, c.to, c.width, in_height, out_height, c.full_range);
-        }, c.height, c.out_height, c.to, packed));
+        ASSERT_TRUE(banded.Make(
+            [&](int in_height, int out_height) {
+                return MakeContext(c.from, c.to, c.width, in_height, out_height, c.full_range);
+            },
+            c.height, c.out_height, c.to, packed));
         SwsContext* whole = MakeContext(c.from, c.to, c.width, c.height, c.out_height, c.full_range);
         ASSERT_NE(whole, nullptr);
         for (int frame = 0; frame < 4; ++frame) {
@@ -101,12 +104,14 @@ TEST(BandedScaler, WrappedPlanesAreConvertedInPlaceAndNotFreed) {
     std::mt19937 random(7);
     for (uint16_t& sample : samples) sample = static_cast<uint16_t>(random());
     BandedScaler banded;
-    ASSERT_TRUE(banded.Make([](int in_height, int out_height) {
-        return MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 64, in_height, out_height, false);
-    }, 80, 80, AV_PIX_FMT_YUV420P, true));
+    ASSERT_TRUE(banded.Make(
+        [](int in_height, int out_height) {
+            return MakeContext(AV_PIX_FMT_RGBA64LE, AV_PIX_FMT_YUV420P, 64, in_height, out_height, false);
+        },
+        80, 80, AV_PIX_FMT_YUV420P, true));
     const FramePtr wrapped(av_frame_alloc());
-    ASSERT_TRUE(WrapPlane(wrapped.get(), reinterpret_cast<uint8_t*>(samples.data()), 64 * 8, 64, 80,
-                          AV_PIX_FMT_RGBA64LE));
+    ASSERT_TRUE(
+        WrapPlane(wrapped.get(), reinterpret_cast<uint8_t*>(samples.data()), 64 * 8, 64, 80, AV_PIX_FMT_RGBA64LE));
     const FramePtr got = NewFrame(AV_PIX_FMT_YUV420P, 64, 80);
     ASSERT_TRUE(banded.Convert(wrapped.get(), got.get()));
     av_frame_unref(wrapped.get());  // lets go of the samples without freeing them

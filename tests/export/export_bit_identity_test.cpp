@@ -32,16 +32,16 @@ std::string AlphaClip() {
     return testsupport::SharedSample(
         "bit_identity_alpha.mov",
         testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=350x198:rate=24:duration=0.125", "-vf",
-                                   "format=yuva444p10le,geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a='X*4+Y'",
-                                   "-c:v", "prores_ks", "-profile:v", "4", testsupport::kSampleOut}));
+                                   "format=yuva444p10le,geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a='X*4+Y'", "-c:v",
+                                   "prores_ks", "-profile:v", "4", testsupport::kSampleOut}));
 }
 
 // JPEG range (yuvj422p), which the scaler takes under another format's name.
 std::string JpegRangeClip() {
     return testsupport::SharedSample(
         "bit_identity_jpeg.mov",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=350x198:rate=24:duration=0.125", "-c:v",
-                                   "mjpeg", "-pix_fmt", "yuvj422p", "-q:v", "3", testsupport::kSampleOut}));
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=350x198:rate=24:duration=0.125", "-c:v", "mjpeg",
+                                   "-pix_fmt", "yuvj422p", "-q:v", "3", testsupport::kSampleOut}));
 }
 
 // Ten-bit 4:2:2 tagged BT.2020, standard definition (a matrix of its own).
@@ -49,8 +49,8 @@ std::string TenBitClip() {
     return testsupport::SharedSample(
         "bit_identity_ten_bit.mov",
         testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24:duration=0.125", "-c:v",
-                                   "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", "-colorspace",
-                                   "bt2020nc", testsupport::kSampleOut}));
+                                   "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", "-colorspace", "bt2020nc",
+                                   testsupport::kSampleOut}));
 }
 
 // The libx264 and libx265 encoders choose their thread count from the usable
@@ -157,13 +157,12 @@ void ExpectTheSameFramesAsBefore(bool skip_thread_dependent) {
         if (c.codec == kCodecH264 && c.format != kExportExr) job.crf = 0;
         job.audio = kAudioNone;
         const bool movie = c.format != kExportExr;
-        job.output = (dir / (std::string(c.name) + (movie ? (c.format == kExportMp4 ? ".mp4" : ".mov") : ".####.exr")))
-                         .string();
+        job.output =
+            (dir / (std::string(c.name) + (movie ? (c.format == kExportMp4 ? ".mp4" : ".mov") : ".####.exr"))).string();
         const ExportResult result = RunExportJob(job, nullptr, {});
         ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
         ASSERT_FALSE(result.outputs.empty()) << c.name;
-        const std::string digest =
-            movie ? MovieFramesDigest(result.outputs.front()) : ExrPixelsDigest(result.outputs);
+        const std::string digest = movie ? MovieFramesDigest(result.outputs.front()) : ExrPixelsDigest(result.outputs);
         EXPECT_EQ(digest, c.expected) << c.name;
     }
 }

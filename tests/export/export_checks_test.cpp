@@ -59,7 +59,8 @@ TEST(ExportChecks, SettingsOutsideTheirRangeAreRefused) {
          "mp4 takes AAC sound or none: pick audio aac or none, or mov for PCM"},
         {[](ExportJob& j) { j.format = kExportMov, j.output = "/o.%04d.mov"; },
          "a movie output is one file, not a #### pattern"},
-        {[](ExportJob& j) { j.compression = "jpeg", j.format = kExportTiff; }, "TIFF compression: none, lzw, zip or packbits"},
+        {[](ExportJob& j) { j.compression = "jpeg", j.format = kExportTiff; },
+         "TIFF compression: none, lzw, zip or packbits"},
         {[](ExportJob& j) { j.bit_depth = 10; }, "EXR bit depth is 16 (half) or 32 (float)"},
         {[](ExportJob& j) { j.format = kExportKvbx, j.bit_depth = 8; }, "KVBX bit depth is 16 (half) or 32 (float)"},
         {[](ExportJob& j) { j.format = kExportKvbx, j.compression = "jpeg"; },
@@ -91,7 +92,9 @@ TEST(ExportChecks, AcceptedVariantsPass) {
         [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.fps = 1000.0; },
         [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.fps = 0.0; },
         [](ExportJob& j) { j.format = kExportMov, j.output = "/o.mov", j.chroma = "4:2:2"; },
-        [](ExportJob& j) { j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH265, j.chroma = "420", j.audio = kAudioAac; },
+        [](ExportJob& j) {
+            j.format = kExportMp4, j.output = "/o.mp4", j.codec = kCodecH265, j.chroma = "420", j.audio = kAudioAac;
+        },
         [](ExportJob& j) { j.format = kExportTiff, j.compression = "Deflate"; },
         [](ExportJob& j) { j.compression = "DWAB"; },
         [](ExportJob& j) { j.output = "/out/<Recipient>.####.exr"; },

@@ -101,10 +101,10 @@ class ExportRunDrawings : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* number : {"1001", "1002", "1003"}) {
-            ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "160x90", "3",
-                                               "-d", "half", "-o",
-                                               (dir_ / (std::string("grey.") + number + ".exr")).string()}),
-                      0);
+            ASSERT_EQ(
+                testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "160x90", "3", "-d",
+                                         "half", "-o", (dir_ / (std::string("grey.") + number + ".exr")).string()}),
+                0);
         }
         job_.source = (dir_ / "grey.1001.exr").string();
         job_.output = (dir_ / "out" / "drawn.####.exr").string();

@@ -19,8 +19,8 @@ namespace {
 std::string FullDiskSampleMovie() {
     return testsupport::SharedSample(
         "export_full_disk_clip.mov",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=24:duration=0.25", "-c:v",
-                                   "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=24:duration=0.25", "-c:v", "libx264",
+                                   "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
 }
 
 nlohmann::json WaitForExportEnd() {

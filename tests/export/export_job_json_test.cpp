@@ -27,9 +27,10 @@ TEST(ExportJobJson, NamesAreReadInAnyCaseAndBadOnesAreNamed) {
     EXPECT_EQ(read.job.audio, kAudioNone);
     EXPECT_EQ(read.job.color, kColorClip);
     const Read bad = ReadJob({{"format", "webp"}, {"sources", "a.mov"}, {"temporal_gop", 8.0}, {"burn_in", 3}});
-    EXPECT_EQ(bad.errors, (std::vector<std::string>{"sources: an array of paths", "temporal_gop: an integer (0 = off)",
-                                                    "burn_in: true/false or an object of slots (top_left, bottom_right, ...)",
-                                                    "format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4"}));
+    EXPECT_EQ(bad.errors,
+              (std::vector<std::string>{"sources: an array of paths", "temporal_gop: an integer (0 = off)",
+                                        "burn_in: true/false or an object of slots (top_left, bottom_right, ...)",
+                                        "format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4"}));
     EXPECT_EQ(bad.job.format, kExportExr);
 }
 
@@ -44,7 +45,8 @@ TEST(ExportJobJson, AGradeTurnsTheSourceModeIntoCustomAndWrongTypesAreMessagesNo
 }
 
 TEST(ExportJobJson, PresenceFlagsAndOutputExtension) {
-    const Read read = ReadJob({{"start_number", nullptr}, {"frame_offset", "x"}, {"output", "/o/a.JPEG"}, {"in", 12.9}});
+    const Read read =
+        ReadJob({{"start_number", nullptr}, {"frame_offset", "x"}, {"output", "/o/a.JPEG"}, {"in", 12.9}});
     EXPECT_FALSE(read.job.start_number_auto);
     EXPECT_EQ(read.job.start_number, 1001);
     EXPECT_TRUE(read.job.frame_offset_given);

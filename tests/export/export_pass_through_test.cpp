@@ -19,9 +19,14 @@ constexpr int32_t kFrames = 6;
 
 // The tags are set on the frames, as the ProRes encoder reads them from there.
 std::vector<std::string> TaggedRecipe(const std::string& colorspace, const std::vector<std::string>& codec) {
-    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc2=size=350x198:rate=24:duration=0.25", "-vf",
+    std::vector<std::string> arguments = {"-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2=size=350x198:rate=24:duration=0.25",
+                                          "-vf",
                                           "noise=alls=24:allf=t,setparams=range=tv:color_primaries=bt709:color_trc="
-                                          "bt709:colorspace=" + colorspace};
+                                          "bt709:colorspace=" +
+                                              colorspace};
     arguments.insert(arguments.end(), codec.begin(), codec.end());
     arguments.push_back(testsupport::kSampleOut);
     return testsupport::FFmpegRecipe(arguments);

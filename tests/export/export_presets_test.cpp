@@ -8,12 +8,20 @@ namespace {
 TEST(ExportPresets, TheFourteenBuiltInsSummariseTheirSettings) {
     const std::vector<ExportPreset> presets = BuiltInExportPresets();
     ASSERT_EQ(presets.size(), 14u);
-    const std::vector<std::string> summaries = {
-        "EXR \u00b7 half \u00b7 ZIP",       "EXR \u00b7 float \u00b7 PIZ",      "DPX \u00b7 10-bit",
-        "KVBX \u00b7 HTJ2K q92",            "KVBX \u00b7 lossless",             "TIFF \u00b7 16-bit \u00b7 ZIP",
-        "JPEG \u00b7 q92",                  "MOV \u00b7 ProRes 422 LT \u00b7 PCM", "MOV \u00b7 ProRes 422 HQ \u00b7 PCM",
-        "MOV \u00b7 ProRes 4444 \u00b7 PCM", "MOV \u00b7 DNxHR 444 \u00b7 PCM",   "MOV \u00b7 DNxHR SQ \u00b7 PCM",
-        "MP4 \u00b7 H.264 \u00b7 AAC",      "MP4 \u00b7 HEVC \u00b7 AAC"};
+    const std::vector<std::string> summaries = {"EXR \u00b7 half \u00b7 ZIP",
+                                                "EXR \u00b7 float \u00b7 PIZ",
+                                                "DPX \u00b7 10-bit",
+                                                "KVBX \u00b7 HTJ2K q92",
+                                                "KVBX \u00b7 lossless",
+                                                "TIFF \u00b7 16-bit \u00b7 ZIP",
+                                                "JPEG \u00b7 q92",
+                                                "MOV \u00b7 ProRes 422 LT \u00b7 PCM",
+                                                "MOV \u00b7 ProRes 422 HQ \u00b7 PCM",
+                                                "MOV \u00b7 ProRes 4444 \u00b7 PCM",
+                                                "MOV \u00b7 DNxHR 444 \u00b7 PCM",
+                                                "MOV \u00b7 DNxHR SQ \u00b7 PCM",
+                                                "MP4 \u00b7 H.264 \u00b7 AAC",
+                                                "MP4 \u00b7 HEVC \u00b7 AAC"};
     for (std::size_t i = 0; i < presets.size(); ++i) {
         EXPECT_EQ(ExportJobSummary(presets[i].job), summaries[i]) << presets[i].name;
         EXPECT_EQ(presets[i].job.preset, presets[i].name);
@@ -70,7 +78,8 @@ TEST(ExportPresets, ASavedPresetKeepsItsSettingsAndNoMedia) {
 }
 
 TEST(ExportPresets, NamesThatCouldLeaveTheFolderAreNotPresetNames) {
-    for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "tab\tname"}) EXPECT_FALSE(IsUsablePresetName(name)) << name;
+    for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "tab\tname"})
+        EXPECT_FALSE(IsUsablePresetName(name)) << name;
     EXPECT_TRUE(IsUsablePresetName("Client review \xc3\xa9"));
 }
 

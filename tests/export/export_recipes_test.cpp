@@ -20,12 +20,13 @@ Read ReadRecipe(const json& value) {
     return read;
 }
 
-const json kDailies = {{"dovrane_export_recipe", 1},
-                       {"name", "Dailies"},
-                       {"studio", "North"},
-                       {"outputs",
-                        {{{"name", "master"}, {"preset", "master_prores_hq"}, {"output", "/o/<clip>_m.mov"}},
-                         {{"preset", "client_h264"}, {"overrides", {{"crf", 23}}}, {"output", "/o/<clip>_<recipient>.mp4"}}}}};
+const json kDailies = {
+    {"dovrane_export_recipe", 1},
+    {"name", "Dailies"},
+    {"studio", "North"},
+    {"outputs",
+     {{{"name", "master"}, {"preset", "master_prores_hq"}, {"output", "/o/<clip>_m.mov"}},
+      {{"preset", "client_h264"}, {"overrides", {{"crf", 23}}}, {"output", "/o/<clip>_<recipient>.mp4"}}}}};
 
 TEST(ExportRecipes, OutputsArePresetsWithTheirOverrides) {
     const Read read = ReadRecipe(kDailies);
@@ -50,11 +51,11 @@ TEST(ExportRecipes, BadRecipesNameEveryProblem) {
     const Read read = ReadRecipe(json::parse(R"({"dovrane_export_recipe": 1, "clips": [], "source": "reel",
         "outputs": [3, {"preset": "nope", "overrides": {"in": 4}, "output": 7}]})"));
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.errors, (std::vector<std::string>{"unknown key 'clips' (a recipe names no media nor clip)",
-                                                     "source: \"playlist\" or \"clip\"", "output 1: an object",
-                                                     "output 2: unknown preset 'nope'",
-                                                     "output 2: overrides: 'in' does not belong in a recipe's overrides",
-                                                     "output 2: output: a path"}));
+    EXPECT_EQ(read.errors,
+              (std::vector<std::string>{
+                  "unknown key 'clips' (a recipe names no media nor clip)", "source: \"playlist\" or \"clip\"",
+                  "output 1: an object", "output 2: unknown preset 'nope'",
+                  "output 2: overrides: 'in' does not belong in a recipe's overrides", "output 2: output: a path"}));
 }
 
 TEST(ExportRecipes, ChecksAndJobsOfARun) {
@@ -68,13 +69,15 @@ TEST(ExportRecipes, ChecksAndJobsOfARun) {
     same.outputs[1].job.output = same.outputs[0].job.output;
     same.outputs[1].job.format = kExportMov;
     same.outputs[1].job.audio = kAudioPcm;
-    EXPECT_EQ(CheckRecipeOutputs(same, 1, true), "master and Client \xC2\xB7 H.264 write the same files: give one another path.");
+    EXPECT_EQ(CheckRecipeOutputs(same, 1, true),
+              "master and Client \xC2\xB7 H.264 write the same files: give one another path.");
     ExportRecipe no_clip = recipe;
     no_clip.outputs[0].job.output = "/o/m.mov";
     EXPECT_EQ(CheckRecipeOutputs(no_clip, 1, true),
               "master: Put <clip> in the file name, so that each clip gets its own file.");
 
-    EXPECT_EQ(RecipeSourceOutputPairs(2, 3), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(RecipeSourceOutputPairs(2, 3),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
     ExportIdentity identity;
     identity.recipient = "Jane";
     const ExportJob job = RecipeOutputJob(recipe, 1, identity);
@@ -124,7 +127,8 @@ TEST(ExportRecipes, ExpandingARecipeGivesEveryOutputOfEachSourceInTurn) {
     for (size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(jobs[i].source, order[i][0]) << i;
         EXPECT_EQ(jobs[i].preset, std::string("preset-") + order[i][1]) << i;
-        EXPECT_EQ(jobs[i].output, std::string("/out/<clip>_") + order[i][1] + ".mov") << "the output keeps its own path";
+        EXPECT_EQ(jobs[i].output, std::string("/out/<clip>_") + order[i][1] + ".mov")
+            << "the output keeps its own path";
         EXPECT_EQ(jobs[i].in, -1);
         EXPECT_EQ(jobs[i].identity.studio, "North") << "no studio given: the recipe's";
         EXPECT_EQ(jobs[i].color, kColorViewer);

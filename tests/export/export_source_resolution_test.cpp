@@ -147,7 +147,8 @@ TEST_F(ExportSourceResolution, AGradedExportTakesTheCdlThePictureIsSeenWith) {
     for (const bool identity : {true, false}) {
         PlaylistItem row = playlist_.CopyItemAt(0);
         if (identity) row.cdl.values = CdlValues{};
-        else row.cdl.on = false;
+        else
+            row.cdl.on = false;
         PlaylistManager one;
         one.AppendRowAsIs(row);
         ExportJob job;

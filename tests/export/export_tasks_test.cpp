@@ -20,8 +20,10 @@ protected:
         }
         std::vector<std::string> errors;
         ReadExportRecipe(nlohmann::json::parse(R"({"dovrane_export_recipe": 1, "name": "R", "outputs": [
-            {"name": "hq", "preset": "master_prores_hq", "output": ")" + (dir_ / "<clip>.mov").string() + R"("},
-            {"preset": "dpx_10bit", "output": ")" + (dir_ / "dpx").string() + R"("}]})"),
+            {"name": "hq", "preset": "master_prores_hq", "output": ")" +
+                                               (dir_ / "<clip>.mov").string() + R"("},
+            {"preset": "dpx_10bit", "output": ")" +
+                                               (dir_ / "dpx").string() + R"("}]})"),
                          recipe_, errors, {});
         ASSERT_TRUE(errors.empty());
     }

@@ -54,7 +54,8 @@ std::vector<unsigned char> FwsHeader(unsigned char rateLow, unsigned char rateHi
     rect.push_back(static_cast<unsigned char>(bits << 3));
     for (const uint64_t value : {0ull, 11000ull, 0ull, 8000ull}) put(value, 15);
     bytes.insert(bytes.end(), rect.begin(), rect.end());
-    for (const unsigned char b : {rateLow, rateHigh, static_cast<unsigned char>(0x2C), static_cast<unsigned char>(0x01)})
+    for (const unsigned char b :
+         {rateLow, rateHigh, static_cast<unsigned char>(0x2C), static_cast<unsigned char>(0x01)})
         bytes.push_back(b);
     return bytes;
 }
@@ -131,10 +132,17 @@ protected:
 TEST_F(FlashRenderTest, ExporterCandidatesFollowTheSearchOrder) {
     const ScopedEnv variable("DOVRANE_RUFFLE_EXPORTER", exporter);
     const std::vector<std::string> candidates = FlashExporterCandidates("/conf/x", "/opt/p", "/a::relative:/b");
-    const std::vector<std::string> expected = {"/conf/x", exporter, "/opt/p/tools/ruffle/exporter",
-                                               "/opt/p/tools/ruffle/ruffle-exporter", "/opt/p/tools/ruffle/ruffle_exporter",
-                                               "/a/exporter", "/a/ruffle-exporter", "/a/ruffle_exporter",
-                                               "/b/exporter", "/b/ruffle-exporter", "/b/ruffle_exporter"};
+    const std::vector<std::string> expected = {"/conf/x",
+                                               exporter,
+                                               "/opt/p/tools/ruffle/exporter",
+                                               "/opt/p/tools/ruffle/ruffle-exporter",
+                                               "/opt/p/tools/ruffle/ruffle_exporter",
+                                               "/a/exporter",
+                                               "/a/ruffle-exporter",
+                                               "/a/ruffle_exporter",
+                                               "/b/exporter",
+                                               "/b/ruffle-exporter",
+                                               "/b/ruffle_exporter"};
     EXPECT_EQ(candidates, expected);
     // A configured folder is no program: the variable's exporter is the one used.
     const std::vector<std::string> found = FindFlashExporter(dir.Path().string(), "");

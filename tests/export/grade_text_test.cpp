@@ -20,9 +20,9 @@ TEST(GradeText, ItemsApplyWithBlanksAndCaseIgnoredInKeys) {
 
 TEST(GradeText, WhatIsNotAppliedIsReturnedInOrder) {
     GradingParams grade;
-    EXPECT_EQ(ParseGradeText("exposure, foo=1, =1, stages_off=3|curves, curve_g=0:0;1:1;, gamma=inf, exposure=nan",
-                             grade),
-              (std::vector<std::string>{"exposure", "foo", "", "stages_off", "curve_g", "gamma", "exposure"}));
+    EXPECT_EQ(
+        ParseGradeText("exposure, foo=1, =1, stages_off=3|curves, curve_g=0:0;1:1;, gamma=inf, exposure=nan", grade),
+        (std::vector<std::string>{"exposure", "foo", "", "stages_off", "curve_g", "gamma", "exposure"}));
     EXPECT_EQ(grade, GradingParams{});
 }
 

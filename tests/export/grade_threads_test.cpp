@@ -26,11 +26,12 @@ struct GradeCall {
 class ExportGradeThreads : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExportGradeFunction([this](float* rgba, std::size_t count, const GradingParams&, const CdlValues*, const ExportViewerLook&) {
-            for (std::size_t i = 0; i < count; ++i) rgba[i * 4] += 1.0f;
-            const std::lock_guard<std::mutex> guard(lock_);
-            calls_.push_back({CurrentThreadName(), count});
-        });
+        SetExportGradeFunction(
+            [this](float* rgba, std::size_t count, const GradingParams&, const CdlValues*, const ExportViewerLook&) {
+                for (std::size_t i = 0; i < count; ++i) rgba[i * 4] += 1.0f;
+                const std::lock_guard<std::mutex> guard(lock_);
+                calls_.push_back({CurrentThreadName(), count});
+            });
     }
     void TearDown() override { SetExportGradeFunction(nullptr); }
 
@@ -99,9 +100,8 @@ TEST(ExportRowBands, LaterFramesStartNoThreads) {
 
 TEST_F(ExportGradeThreads, DamagedSamplesReachTheGradeAsBlackOrWhite) {
     std::vector<float> seen;
-    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*, const ExportViewerLook&) {
-        seen.assign(rgba, rgba + count * 4);
-    });
+    SetExportGradeFunction([&seen](float* rgba, std::size_t count, const GradingParams&, const CdlValues*,
+                                   const ExportViewerLook&) { seen.assign(rgba, rgba + count * 4); });
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     ExportFrame frame;
@@ -130,25 +130,22 @@ TEST(ExportRowBands, ConcurrentAndNestedRoundsCoverEveryRowOnce) {
     constexpr std::size_t kRows = 200;
     const auto count_round = [](std::size_t rows, std::size_t band_rows, std::vector<std::atomic<int>>& seen,
                                 bool nest) {
-        RunExportRowBands(
-            rows, band_rows,
-            [&](std::size_t, std::size_t first, std::size_t count) {
-                for (std::size_t row = first; row < first + count; ++row) {
-                    if (!nest) {
-                        ++seen[row];
-                        continue;
-                    }
-                    std::vector<std::atomic<int>> inner(kRows);
-                    RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1),
-                                      [&](std::size_t, std::size_t f, std::size_t c) {
-                                          for (std::size_t r = f; r < f + c; ++r) ++inner[r];
-                                      });
-                    bool once = true;
-                    for (const std::atomic<int>& value : inner) once = once && value == 1;
-                    if (once) ++seen[row];
-                    break;  // one nested round per band is enough
+        RunExportRowBands(rows, band_rows, [&](std::size_t, std::size_t first, std::size_t count) {
+            for (std::size_t row = first; row < first + count; ++row) {
+                if (!nest) {
+                    ++seen[row];
+                    continue;
                 }
-            });
+                std::vector<std::atomic<int>> inner(kRows);
+                RunExportRowBands(kRows, ExportRowsPerBand(kRows, 1), [&](std::size_t, std::size_t f, std::size_t c) {
+                    for (std::size_t r = f; r < f + c; ++r) ++inner[r];
+                });
+                bool once = true;
+                for (const std::atomic<int>& value : inner) once = once && value == 1;
+                if (once) ++seen[row];
+                break;  // one nested round per band is enough
+            }
+        });
     };
     const auto rows_seen_once = [](const std::vector<std::atomic<int>>& rows) {
         return std::count_if(rows.begin(), rows.end(), [](const std::atomic<int>& v) { return v == 1; });

@@ -31,8 +31,9 @@ Parsed Parse(const std::vector<std::string>& arguments, const json& job_file = j
 }
 
 TEST(HeadlessFlags, PresetsThenJobFilesThenFlags) {
-    const Parsed parsed = Parse({"--export", "job.json", "--codec", "h265", "--output", "b.mov", "--preset", "client_h264"},
-                                {{"output", "a.mp4"}, {"source", "s.mov"}, {"crf", 30}});
+    const Parsed parsed =
+        Parse({"--export", "job.json", "--codec", "h265", "--output", "b.mov", "--preset", "client_h264"},
+              {{"output", "a.mp4"}, {"source", "s.mov"}, {"crf", 30}});
     ASSERT_TRUE(parsed.ok) << parsed.errors.front();
     EXPECT_EQ(parsed.job.codec, kCodecH265);
     EXPECT_EQ(parsed.job.audio, kAudioAac);
@@ -48,7 +49,8 @@ TEST(HeadlessFlags, PresetsThenJobFilesThenFlags) {
 
 // A preset is asked for by its id or by the name the Export window shows it under.
 TEST(HeadlessFlags, PresetsAreTakenByIdOrByTheirShownName) {
-    for (const char* name : {"dailies_prores_lt", "Dailies \u00b7 ProRes LT", "dailies  prores lt", "DAILIES \u00b7 PRORES LT"}) {
+    for (const char* name :
+         {"dailies_prores_lt", "Dailies \u00b7 ProRes LT", "dailies  prores lt", "DAILIES \u00b7 PRORES LT"}) {
         const Parsed parsed = Parse({"--export", "--preset", name, "--output", "o.mov"});
         EXPECT_TRUE(parsed.ok) << name;
         EXPECT_EQ(parsed.job.preset, "dailies_prores_lt") << name;
@@ -75,13 +77,16 @@ TEST(HeadlessFlags, ErrorsAreCollectedNotStoppedAt) {
     const std::vector<std::string> errors =
         Parse({"--export", "--bogus", "--codec", "vp9", "--preset", "nope", "--output"}).errors;
     ASSERT_EQ(errors.size(), 4u);
-    EXPECT_EQ(errors[0].rfind("unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), ", 0),
-              0u)
+    EXPECT_EQ(
+        errors[0].rfind("unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), ", 0),
+        0u)
         << errors[0];
     EXPECT_NE(errors[0].find("client_h265 (\"Client \u00b7 HEVC\")"), std::string::npos) << errors[0];
-    EXPECT_EQ(std::vector<std::string>(errors.begin() + 1, errors.end()),
-              (std::vector<std::string>{"unknown export flag '--bogus'", "unknown codec 'vp9'", "--output needs a value"}));
-    EXPECT_EQ(Parse({"--export", "missing.json"}).errors, std::vector<std::string>{"cannot read job file 'missing.json'"});
+    EXPECT_EQ(
+        std::vector<std::string>(errors.begin() + 1, errors.end()),
+        (std::vector<std::string>{"unknown export flag '--bogus'", "unknown codec 'vp9'", "--output needs a value"}));
+    EXPECT_EQ(Parse({"--export", "missing.json"}).errors,
+              std::vector<std::string>{"cannot read job file 'missing.json'"});
     // A preset named last with no name is refused, not left to the defaults.
     const std::vector<std::string> no_name =
         Parse({"--export", "--source", "a.mov", "--output", "o.mov", "--preset"}).errors;

@@ -58,12 +58,31 @@ protected:
     void MakeSequence(int frames) {
         for (int k = 0; k < frames; ++k) {
             const std::string red = std::to_string(0.1 * (k + 1));
-            ASSERT_EQ(testsupport::RunProgram(
-                          {"oiiotool", "--pattern", "constant:color=" + red + ",0.25,0.5", "64x48", "3", "--chnames",
-                           "R,G,B", "--pattern", "constant:color=0.75,0.5,0.25", "64x48", "3", "--chnames",
-                           "diffuse.R,diffuse.G,diffuse.B", "--chappend", "--pattern", "constant:color=12.5", "64x48",
-                           "1", "--chnames", "Z", "--chappend", "-d", "half", "-o",
-                           (dir_ / ("render." + std::to_string(1001 + k) + ".exr")).string()}),
+            ASSERT_EQ(testsupport::RunProgram({"oiiotool",
+                                               "--pattern",
+                                               "constant:color=" + red + ",0.25,0.5",
+                                               "64x48",
+                                               "3",
+                                               "--chnames",
+                                               "R,G,B",
+                                               "--pattern",
+                                               "constant:color=0.75,0.5,0.25",
+                                               "64x48",
+                                               "3",
+                                               "--chnames",
+                                               "diffuse.R,diffuse.G,diffuse.B",
+                                               "--chappend",
+                                               "--pattern",
+                                               "constant:color=12.5",
+                                               "64x48",
+                                               "1",
+                                               "--chnames",
+                                               "Z",
+                                               "--chappend",
+                                               "-d",
+                                               "half",
+                                               "-o",
+                                               (dir_ / ("render." + std::to_string(1001 + k) + ".exr")).string()}),
                       0);
         }
         job_.source = (dir_ / "render.1001.exr").string();

@@ -7,9 +7,9 @@
 
 TEST(KvorExportOptions, ProfileTextPicksTheCoder) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"", kKvorCoderWavelet},     {"wavelet", kKvorCoderWavelet},  {"HTJ2K", kKvorCoderHtj2k},
+        {"", kKvorCoderWavelet},     {"wavelet", kKvorCoderWavelet},   {"HTJ2K", kKvorCoderHtj2k},
         {"htj2k", kKvorCoderHtj2k},  {"Lossless", kKvorCoderLossless}, {"raw", kKvorCoderRaw},
-        {"RAW ", kKvorCoderWavelet}, {"ht", kKvorCoderWavelet},       {"jpeg", kKvorCoderWavelet},
+        {"RAW ", kKvorCoderWavelet}, {"ht", kKvorCoderWavelet},        {"jpeg", kKvorCoderWavelet},
     };
     for (const auto& [text, coder] : cases) {
         ExportJob job;
@@ -58,18 +58,18 @@ ExportJob JobWithOcioDisplay() {
 
 TEST(KvorExportOptions, OutputColourFollowsTheViewerChoice) {
     ExportJob job = JobWithOcioDisplay();
-    EXPECT_EQ(ExportOutputColour(job, true, 2, true),
-              (KvorOutputColour{"sRGB - Display", "sRGB - Display", "ACES 1.0 - SDR Video", "studio.ocio", true,
-                                "sRGB"}));
+    EXPECT_EQ(
+        ExportOutputColour(job, true, 2, true),
+        (KvorOutputColour{"sRGB - Display", "sRGB - Display", "ACES 1.0 - SDR Video", "studio.ocio", true, "sRGB"}));
     // Without a processor the OCIO display's names are not what the pictures went through.
     EXPECT_EQ(ExportOutputColour(job, true, 2, false),
               (KvorOutputColour{"Rec. 709 (Gamma 2.4)", "Rec. 709 (Gamma 2.4)", "", "", true, "sRGB"}));
 
     // Scene-referred in the job's input space: the viewer's OCIO colour space no longer applies.
     job.input_space = "ARRI LogC4";
-    EXPECT_EQ(ExportOutputColour(job, false, 2, true),
-              (KvorOutputColour{"ARRI LogC4", "sRGB - Display", "ACES 1.0 - SDR Video", "studio.ocio", true,
-                                "ARRI LogC4"}));
+    EXPECT_EQ(
+        ExportOutputColour(job, false, 2, true),
+        (KvorOutputColour{"ARRI LogC4", "sRGB - Display", "ACES 1.0 - SDR Video", "studio.ocio", true, "ARRI LogC4"}));
     // Without an input space the job keeps the viewer's output space.
     job.input_space.clear();
     EXPECT_EQ(ExportOutputColour(job, false, 2, true).colour_space, "ACES - ACEScg");

@@ -30,13 +30,14 @@ TEST(VideoEncoders, ChromaFamiliesAndTheMessageWhenNoneWorks) {
     EXPECT_EQ(EncoderAvailabilityMessage(kCodecProresHq, "", {}), "No prores_hq encoder in this FFmpeg build");
     const std::string message = EncoderAvailabilityMessage(kCodecH264, "422", {"h264_qsv: does not write 4:2:2"});
     EXPECT_EQ(message.rfind("No H.264 encoder available for 4:2:2: ", 0), 0u) << message;
-    EXPECT_NE(message.find(", or H.264 in 4:2:0. Tried: h264_qsv: does not write 4:2:2."), std::string::npos) << message;
+    EXPECT_NE(message.find(", or H.264 in 4:2:0. Tried: h264_qsv: does not write 4:2:2."), std::string::npos)
+        << message;
     EXPECT_EQ(message.find("LGPL"), std::string::npos);
 }
 
 TEST(MovieWriter, FrameRatesAreCloseFractions) {
-    const std::tuple<double, int32_t, int32_t> cases[] = {{0.0, 24, 1}, {-3.0, 24, 1}, {29.97, 2997, 100},
-                                                          {24000.0 / 1001.0, 24000, 1001}, {25.0, 25, 1}};
+    const std::tuple<double, int32_t, int32_t> cases[] = {
+        {0.0, 24, 1}, {-3.0, 24, 1}, {29.97, 2997, 100}, {24000.0 / 1001.0, 24000, 1001}, {25.0, 25, 1}};
     for (const auto& [fps, num, den] : cases) {
         int32_t n = 0, d = 0;
         MovieFrameRate(fps, n, d);

@@ -7,10 +7,14 @@ namespace {
 
 TEST(OutputNames, ClipNamesDropTrailingFrameDigits) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/seq/plate.1001.exr", "plate"},     {"/seq/render_0001.exr", "render"},
-        {"/mov/shot010_v003.mov", "shot010_v003"}, {"/seq/0001.exr", "0001"},
-        {"/seq/_0001.exr", "frame"},          {"/mov/A001-0042.mov", "A001-0042"},
-        {"C:\\seq\\plate.1001.exr", "plate"}, {"/mov/.clip", ".clip"},
+        {"/seq/plate.1001.exr", "plate"},
+        {"/seq/render_0001.exr", "render"},
+        {"/mov/shot010_v003.mov", "shot010_v003"},
+        {"/seq/0001.exr", "0001"},
+        {"/seq/_0001.exr", "frame"},
+        {"/mov/A001-0042.mov", "A001-0042"},
+        {"C:\\seq\\plate.1001.exr", "plate"},
+        {"/mov/.clip", ".clip"},
     };
     for (const auto& [path, clip] : cases) EXPECT_EQ(ClipNameForOutput(path), clip) << path;
 }
@@ -41,7 +45,8 @@ TEST(OutputNames, FramePathsNumberTheFirstPlaceholderOrNameAFolder) {
         {"/out/", kExportPng, 3, 0, "/out/plate.3.png"},
         {"/out/<clip>_<version>.####.exr", kExportExr, 1001, 4, "/out/plate_.1001.exr"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExportFramePath(c.pattern, "plate", c.format, c.number, c.padding), c.path) << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(ExportFramePath(c.pattern, "plate", c.format, c.number, c.padding), c.path) << c.pattern;
 }
 
 TEST(OutputNames, InsertedNamesNeverAddFoldersOrPlaceholders) {

@@ -32,28 +32,36 @@ TEST(PlanarRgbRoute, WritesTheBytesOfThePackedConversion) {
         bool full_range;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_YUV420P, 1920, 1080, false},     {AV_PIX_FMT_YUV422P10LE, 1920, 1080, false},
-        {AV_PIX_FMT_YUV444P10LE, 350, 198, false},   {AV_PIX_FMT_YUVJ422P, 350, 198, true},
-        {AV_PIX_FMT_YUVJ420P, 322, 200, true},       {AV_PIX_FMT_YUV422P, 64, 3, false},
-        {AV_PIX_FMT_YUV420P12LE, 128, 72, false},    {AV_PIX_FMT_YUV444P, 17, 9, false},
+        {AV_PIX_FMT_YUV420P, 1920, 1080, false},
+        {AV_PIX_FMT_YUV422P10LE, 1920, 1080, false},
+        {AV_PIX_FMT_YUV444P10LE, 350, 198, false},
+        {AV_PIX_FMT_YUVJ422P, 350, 198, true},
+        {AV_PIX_FMT_YUVJ420P, 322, 200, true},
+        {AV_PIX_FMT_YUV422P, 64, 3, false},
+        {AV_PIX_FMT_YUV420P12LE, 128, 72, false},
+        {AV_PIX_FMT_YUV444P, 17, 9, false},
         // Heights whose last band of rows is a row or two high on most core counts.
-        {AV_PIX_FMT_YUV422P10LE, 322, 161, false},   {AV_PIX_FMT_YUV444P, 100, 161, false},
-        {AV_PIX_FMT_YUV420P, 130, 162, false},       {AV_PIX_FMT_YUV422P, 96, 97, false},
+        {AV_PIX_FMT_YUV422P10LE, 322, 161, false},
+        {AV_PIX_FMT_YUV444P, 100, 161, false},
+        {AV_PIX_FMT_YUV420P, 130, 162, false},
+        {AV_PIX_FMT_YUV422P, 96, 97, false},
     };
     std::mt19937 random(42);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + " " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
         PlanarRgbRoute route;
-        ASSERT_TRUE(route.Make([&](int iw, int ih, int in, int ow, int oh, int out) {
-            return RouteContext(iw, ih, in, ow, oh, out, c.full_range);
-        }, c.width, c.height, c.format));
-        SwsContext* packed = RouteContext(c.width, c.height, AV_PIX_FMT_RGBA64LE, c.width, c.height, c.format, c.full_range);
+        ASSERT_TRUE(route.Make([&](int iw, int ih, int in, int ow, int oh,
+                                   int out) { return RouteContext(iw, ih, in, ow, oh, out, c.full_range); },
+                               c.width, c.height, c.format));
+        SwsContext* packed =
+            RouteContext(c.width, c.height, AV_PIX_FMT_RGBA64LE, c.width, c.height, c.format, c.full_range);
         ASSERT_NE(packed, nullptr);
         std::vector<uint16_t> samples(static_cast<std::size_t>(c.width) * c.height * 4);
         for (int frame = 0; frame < 3; ++frame) {
             // Noise, then a frame of the extremes, where rounding shows most.
-            for (uint16_t& sample : samples) sample = static_cast<uint16_t>(frame == 2 ? (random() & 1) * 65535 : random());
+            for (uint16_t& sample : samples)
+                sample = static_cast<uint16_t>(frame == 2 ? (random() & 1) * 65535 : random());
             auto expected = Picture(c.format, c.width, c.height);
             auto got = Picture(c.format, c.width, c.height);
             const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(samples.data())};
@@ -75,19 +83,22 @@ TEST(PlanarRgbRoute, PlanesWriteTheBytesOfTheirInterleavedSamples) {
         bool bytes;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_YUV420P, 1920, 1080, true},    {AV_PIX_FMT_YUV422P10LE, 350, 198, true},
-        {AV_PIX_FMT_YUV444P10LE, 322, 161, false}, {AV_PIX_FMT_YUV420P, 130, 162, false},
+        {AV_PIX_FMT_YUV420P, 1920, 1080, true},
+        {AV_PIX_FMT_YUV422P10LE, 350, 198, true},
+        {AV_PIX_FMT_YUV444P10LE, 322, 161, false},
+        {AV_PIX_FMT_YUV420P, 130, 162, false},
     };
     std::mt19937 random(43);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + (c.bytes ? " from bytes" : " from samples"));
         PlanarRgbRoute route;
-        ASSERT_TRUE(route.Make([&](int iw, int ih, int in, int ow, int oh, int out) {
-            return RouteContext(iw, ih, in, ow, oh, out, false);
-        }, c.width, c.height, c.format));
+        ASSERT_TRUE(route.Make([&](int iw, int ih, int in, int ow, int oh,
+                                   int out) { return RouteContext(iw, ih, in, ow, oh, out, false); },
+                               c.width, c.height, c.format));
         auto planar = Picture(c.bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE, c.width, c.height);
         for (int plane = 0; plane < 4; ++plane)
-            for (int i = 0; i < planar->linesize[plane] * c.height; ++i) planar->data[plane][i] = static_cast<uint8_t>(random());
+            for (int i = 0; i < planar->linesize[plane] * c.height; ++i)
+                planar->data[plane][i] = static_cast<uint8_t>(random());
         GbraPlanes planes;
         for (int plane = 0; plane < 4; ++plane) {
             planes.planes[plane] = planar->data[plane];

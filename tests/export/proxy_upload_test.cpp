@@ -21,8 +21,8 @@ TEST(ProxyUpload, TheAddressIsWhatFollowsTheMarker) {
     };
     const Case cases[] = {
         {"uploading...\nPRE-SIGNED URL: https://store.example/p.mp4?sig=1 \r\n", "https://store.example/p.mp4?sig=1"},
-        {"PRE-SIGNED URL: a", "a"},              // 17 bytes: long enough
-        {"PRE-SIGNED URL:", ""},                 // under 16 bytes
+        {"PRE-SIGNED URL: a", "a"},  // 17 bytes: long enough
+        {"PRE-SIGNED URL:", ""},     // under 16 bytes
         {"no address was made\n", ""},
         {"PRE-SIGNED URL: one\nPRE-SIGNED URL: two", "one\nPRE-SIGNED URL: two"},  // the first marker counts
     };
@@ -49,9 +49,10 @@ void WriteScript(const std::filesystem::path& path, const char* text) {
 TEST(ProxyUpload, TheScriptGetsTheProxyAndSessionAsPlainArguments) {
     testsupport::TempDir dir;
     const std::filesystem::path script = dir / "upload.py";
-    WriteScript(script, "import sys\n"
-                        "print('args', len(sys.argv) - 1)\n"
-                        "print('PRE-SIGNED URL: https://store.example/' + sys.argv[2] + '/' + sys.argv[1].split('/')[-1])\n");
+    WriteScript(script,
+                "import sys\n"
+                "print('args', len(sys.argv) - 1)\n"
+                "print('PRE-SIGNED URL: https://store.example/' + sys.argv[2] + '/' + sys.argv[1].split('/')[-1])\n");
     UseUploadScript(script.string());
     // A name a shell would split or expand reaches the script whole.
     const ProxyUpload upload = UploadProxy((dir / "S1_a b$(x).mp4").string(), "S1");
@@ -127,12 +128,11 @@ TEST(ProxyUploadScript, AnotherAccountsFileOrFolderIsRefused) {
         bool safe;
     };
     const Case cases[] = {
-        {{0, 0755}, true, true},           // root's
-        {{me, 0700}, true, true},          // mine
-        {{1001, 0755}, true, false},       // another account's, even unwritable to me
-        {{1001, 0644}, false, false},
-        {{0, 01777}, true, true},          // sticky, as /tmp
-        {{0, 01777}, false, false},        // the sticky bit guards no file
+        {{0, 0755}, true, true},                                 // root's
+        {{me, 0700}, true, true},                                // mine
+        {{1001, 0755}, true, false},                             // another account's, even unwritable to me
+        {{1001, 0644}, false, false}, {{0, 01777}, true, true},  // sticky, as /tmp
+        {{0, 01777}, false, false},                              // the sticky bit guards no file
         {{me, 0620}, false, false},
     };
     for (const Case& c : cases)

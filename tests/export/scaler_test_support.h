@@ -32,9 +32,9 @@ inline FramePtr Picture(int format, int width, int height) {
 // Flags as the export's; BT.709 (BT.601 for `mjpeg`), ranges as given.
 inline SwsContext* Context(int from, int in_width, int in_height, int to, int out_width, int out_height,
                            bool source_full, bool output_full, bool mjpeg = false) {
-    SwsContext* context = sws_getContext(in_width, in_height, static_cast<AVPixelFormat>(from), out_width, out_height,
-                                         static_cast<AVPixelFormat>(to),
-                                         SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    SwsContext* context = sws_getContext(
+        in_width, in_height, static_cast<AVPixelFormat>(from), out_width, out_height, static_cast<AVPixelFormat>(to),
+        SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (context == nullptr) return nullptr;
     const int* matrix = sws_getCoefficients(mjpeg ? SWS_CS_ITU601 : SWS_CS_ITU709);
     sws_setColorspaceDetails(context, matrix, source_full ? 1 : 0, matrix, output_full ? 1 : 0, 0, 1 << 16, 1 << 16);
@@ -47,10 +47,12 @@ inline std::string VisibleBytes(const AVFrame* frame) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
     std::string bytes;
     for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
-        const int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, descriptor->log2_chroma_h) : frame->height;
+        const int rows =
+            plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame->height, descriptor->log2_chroma_h) : frame->height;
         const int row_bytes = av_image_get_linesize(format, frame->width, plane);
         for (int y = 0; y < rows; ++y)
-            bytes.append(reinterpret_cast<const char*>(frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]),
+            bytes.append(reinterpret_cast<const char*>(frame->data[plane] +
+                                                       static_cast<std::ptrdiff_t>(y) * frame->linesize[plane]),
                          static_cast<std::size_t>(row_bytes));
     }
     return bytes;

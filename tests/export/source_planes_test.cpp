@@ -29,10 +29,14 @@ TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
         bool full_range;
     };
     const Case cases[] = {
-        {AV_PIX_FMT_YUV420P, 1920, 1080, 1920, 1080, false}, {AV_PIX_FMT_YUVJ422P, 350, 198, 350, 198, true},
-        {AV_PIX_FMT_YUV420P, 640, 360, 320, 180, false},     {AV_PIX_FMT_YUVA420P, 320, 240, 320, 240, false},
-        {AV_PIX_FMT_YUV422P10LE, 1920, 1080, 1920, 1080, false}, {AV_PIX_FMT_YUV444P12LE, 352, 200, 176, 100, false},
-        {AV_PIX_FMT_NV12, 320, 240, 320, 240, false},        {AV_PIX_FMT_YUVA444P10LE, 128, 72, 128, 72, false},
+        {AV_PIX_FMT_YUV420P, 1920, 1080, 1920, 1080, false},
+        {AV_PIX_FMT_YUVJ422P, 350, 198, 350, 198, true},
+        {AV_PIX_FMT_YUV420P, 640, 360, 320, 180, false},
+        {AV_PIX_FMT_YUVA420P, 320, 240, 320, 240, false},
+        {AV_PIX_FMT_YUV422P10LE, 1920, 1080, 1920, 1080, false},
+        {AV_PIX_FMT_YUV444P12LE, 352, 200, 176, 100, false},
+        {AV_PIX_FMT_NV12, 320, 240, 320, 240, false},
+        {AV_PIX_FMT_YUVA444P10LE, 128, 72, 128, 72, false},
     };
     std::mt19937 random(17);
     for (const Case& c : cases) {
@@ -55,7 +59,8 @@ TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
         const AVPixelFormat planar_format = bytes ? AV_PIX_FMT_GBRAP : AV_PIX_FMT_GBRAP16LE;
         scaler_test::FramePtr packed = Picture(packed_format, c.out_width, c.out_height);
         scaler_test::FramePtr planar = Picture(planar_format, c.out_width, c.out_height);
-        for (const auto& [to, frame] : {std::pair{packed_format, packed.get()}, std::pair{planar_format, planar.get()}}) {
+        for (const auto& [to, frame] :
+             {std::pair{packed_format, packed.get()}, std::pair{planar_format, planar.get()}}) {
             SwsContext* context = PlanesContext(c.from, c.width, c.height, to, c.out_width, c.out_height, c.full_range);
             ASSERT_NE(context, nullptr);
             sws_scale(context, source->data, source->linesize, 0, c.height, frame->data, frame->linesize);
@@ -63,16 +68,21 @@ TEST(SourcePlanes, InterleavedPlanesHoldThePackedConversionsSamples) {
         }
         std::vector<uint16_t> interleaved(static_cast<std::size_t>(c.out_width) * 4);
         for (int y = 0; y < c.out_height; ++y) {
-            const auto row = [&](int plane) { return planar->data[plane] + static_cast<std::ptrdiff_t>(y) * planar->linesize[plane]; };
+            const auto row = [&](int plane) {
+                return planar->data[plane] + static_cast<std::ptrdiff_t>(y) * planar->linesize[plane];
+            };
             const uint8_t* packed_row = packed->data[0] + static_cast<std::ptrdiff_t>(y) * packed->linesize[0];
             std::vector<uint16_t> expected(interleaved.size());
             if (bytes) {
-                InterleaveGbraBytes(row(0), row(1), row(2), row(3), interleaved.data(), static_cast<std::size_t>(c.out_width));
-                for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<uint16_t>(packed_row[i] * 257u);
+                InterleaveGbraBytes(row(0), row(1), row(2), row(3), interleaved.data(),
+                                    static_cast<std::size_t>(c.out_width));
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    expected[i] = static_cast<uint16_t>(packed_row[i] * 257u);
             } else {
-                InterleaveGbraSamples(reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
-                                      reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
-                                      interleaved.data(), static_cast<std::size_t>(c.out_width));
+                InterleaveGbraSamples(
+                    reinterpret_cast<const uint16_t*>(row(0)), reinterpret_cast<const uint16_t*>(row(1)),
+                    reinterpret_cast<const uint16_t*>(row(2)), reinterpret_cast<const uint16_t*>(row(3)),
+                    interleaved.data(), static_cast<std::size_t>(c.out_width));
                 const auto* samples = reinterpret_cast<const uint16_t*>(packed_row);
                 expected.assign(samples, samples + expected.size());
             }

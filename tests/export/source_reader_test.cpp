@@ -18,10 +18,10 @@ ExportSourceRequest Layer(const std::string& layer) {
 TEST(ExportSourceReader, APictureLayerIsReadByName) {
     testsupport::TempDir dir;
     for (const char* frame : {"1001", "1002"}) {
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.1,0.2,0.3", "8x4", "3", "--chnames",
-                                           "R,G,B", "--pattern", "constant:color=0.7,0.6,0.5", "8x4", "3", "--chnames",
-                                           "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o",
-                                           (dir / (std::string("beauty.") + frame + ".exr")).string()}),
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.1,0.2,0.3", "8x4", "3",
+                                           "--chnames", "R,G,B", "--pattern", "constant:color=0.7,0.6,0.5", "8x4", "3",
+                                           "--chnames", "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half",
+                                           "-o", (dir / (std::string("beauty.") + frame + ".exr")).string()}),
                   0);
     }
     std::string error;
@@ -92,10 +92,26 @@ TEST(ExportSourceReader, MovieFramesAreTheSameReadInOrderOrAfterGoingBack) {
 TEST(ExportSourceReader, SequenceFramesOutsideTheListOrGoneLeaveThePictureAsItWas) {
     testsupport::TempDir dir;
     for (const char* frame : {"0001", "0002"}) {
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.25,0.5,0.75", "8x4", "3",
-                                           "--chnames", "R,G,B", "--pattern", "constant:color=0.9,0.8,0.7", "8x4", "3",
-                                           "--chnames", "gloss.R,gloss.G,gloss.B", "--chappend", "--attrib", "shot",
-                                           std::string("s") + frame, "-d", "half", "-o",
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool",
+                                           "--pattern",
+                                           "constant:color=0.25,0.5,0.75",
+                                           "8x4",
+                                           "3",
+                                           "--chnames",
+                                           "R,G,B",
+                                           "--pattern",
+                                           "constant:color=0.9,0.8,0.7",
+                                           "8x4",
+                                           "3",
+                                           "--chnames",
+                                           "gloss.R,gloss.G,gloss.B",
+                                           "--chappend",
+                                           "--attrib",
+                                           "shot",
+                                           std::string("s") + frame,
+                                           "-d",
+                                           "half",
+                                           "-o",
                                            (dir / (std::string("lit.") + frame + ".exr")).string()}),
                   0);
     }
@@ -130,10 +146,11 @@ TEST(ExportSourceReader, SequenceFramesOutsideTheListOrGoneLeaveThePictureAsItWa
 
 TEST(ExportSourceReader, TheSmartTierDecodesNoLargerThanTheOutputNeeds) {
     const std::tuple<int32_t, int32_t, int32_t, int32_t, float> cases[] = {
-        {4096, 2160, 1920, 0, 0.5f}, {4096, 2160, 0, 0, 1.0f},    {640, 360, 160, 0, 0.25f},
-        {640, 360, 0, 45, 0.125f},   {640, 360, 161, 0, 0.5f},    {640, 360, 4000, 10, 1.0f},
+        {4096, 2160, 1920, 0, 0.5f}, {4096, 2160, 0, 0, 1.0f}, {640, 360, 160, 0, 0.25f},
+        {640, 360, 0, 45, 0.125f},   {640, 360, 161, 0, 0.5f}, {640, 360, 4000, 10, 1.0f},
     };
-    for (const auto& [w, h, rw, rh, scale] : cases) EXPECT_FLOAT_EQ(SmartTierScale(w, h, rw, rh), scale) << w << " " << rw << " " << rh;
+    for (const auto& [w, h, rw, rh, scale] : cases)
+        EXPECT_FLOAT_EQ(SmartTierScale(w, h, rw, rh), scale) << w << " " << rw << " " << rh;
 }
 
 }  // namespace

@@ -26,16 +26,26 @@ ClipText ReadClipText(const std::string& path) {
         if (equals == std::string::npos) continue;
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
         if (key == "width") clip.width = std::stoull(value), sawWidth = true;
-        else if (key == "height") clip.height = std::stoull(value);
-        else if (key == "frames") clip.signedFrames = std::stoll(value), clip.frames = clip.signedFrames < 0 ? 0 : clip.signedFrames;
-        else if (key == "core") clip.core = value == "1";
-        else if (key == "mono") clip.mono = value == "1";
-        else if (key == "refuse") clip.refuse = value == "1";
-        else if (key == "no_metadata") clip.noMetadata = value == "1";
-        else if (key == "curve") clip.curve = value;
-        else if (key == "rate") clip.rate = std::stof(value);
-        else if (key == "camera") clip.camera = value;
-        else if (key.rfind("meta.", 0) == 0) clip.metadata.emplace_back(key.substr(5), value);
+        else if (key == "height")
+            clip.height = std::stoull(value);
+        else if (key == "frames")
+            clip.signedFrames = std::stoll(value), clip.frames = clip.signedFrames < 0 ? 0 : clip.signedFrames;
+        else if (key == "core")
+            clip.core = value == "1";
+        else if (key == "mono")
+            clip.mono = value == "1";
+        else if (key == "refuse")
+            clip.refuse = value == "1";
+        else if (key == "no_metadata")
+            clip.noMetadata = value == "1";
+        else if (key == "curve")
+            clip.curve = value;
+        else if (key == "rate")
+            clip.rate = std::stof(value);
+        else if (key == "camera")
+            clip.camera = value;
+        else if (key.rfind("meta.", 0) == 0)
+            clip.metadata.emplace_back(key.substr(5), value);
     }
     clip.loaded = sawWidth;
     return clip;
@@ -43,7 +53,8 @@ ClipText ReadClipText(const std::string& path) {
 
 int ShiftOfMode(uint32_t mode) {
     switch (mode) {
-        case 0x44485247: case 0x44485250: return 1;
+        case 0x44485247:
+        case 0x44485250: return 1;
         case 0x44515247: return 2;
         case 0x44455247: return 3;
         case 0x44535247: return 4;
@@ -154,7 +165,8 @@ private:
             }
             FakeBrawCodec& codec = codec_;
             const uint64_t width = width_, height = height_, frame = frame_;
-            codec.completions_.Post([&codec, width, height, frame, scale] { codec.Complete(width, height, frame, scale); });
+            codec.completions_.Post(
+                [&codec, width, height, frame, scale] { codec.Complete(width, height, frame, scale); });
             return true;
         }
 
@@ -256,9 +268,7 @@ bool FakeArriSdk::Initialize(const std::string& folder, std::string& message) {
     return initializeMessage.empty();
 }
 
-bool FakeArriSdk::MakeDevice(ArriPlatform platform, uint64_t) {
-    return platform == ArriPlatform::Cpu || openCl;
-}
+bool FakeArriSdk::MakeDevice(ArriPlatform platform, uint64_t) { return platform == ArriPlatform::Cpu || openCl; }
 
 std::unique_ptr<ArriSdkClip> FakeArriSdk::OpenClip(const std::string& path, std::string& containerKind) {
     const std::size_t dot = path.rfind('.');
@@ -279,21 +289,22 @@ void WriteFakeClip(const std::string& path, uint64_t width, uint64_t height, uin
     for (const auto& [key, value] : metadata) out << (key == "camera" ? "" : "meta.") << key << "=" << value << "\n";
 }
 
-CompletionThread::CompletionThread() : thread_([this] {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        std::function<void()> work = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-        lock.unlock();
-        work();
-        lock.lock();
-        --running_;
-        changed_.notify_all();
-    }
-}) {}
+CompletionThread::CompletionThread()
+    : thread_([this] {
+          std::unique_lock lock(mutex_);
+          for (;;) {
+              changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+              if (queue_.empty()) return;
+              std::function<void()> work = std::move(queue_.front());
+              queue_.pop_front();
+              ++running_;
+              lock.unlock();
+              work();
+              lock.lock();
+              --running_;
+              changed_.notify_all();
+          }
+      }) {}
 
 CompletionThread::~CompletionThread() {
     {

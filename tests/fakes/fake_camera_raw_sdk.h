@@ -49,8 +49,8 @@ class FakeR3dSdk : public R3dSdk {
 public:
     int initStatus = 0;
     std::map<std::string, std::string> refusedDevices;  // device name -> error
-    bool loseCompletions = false;                      // GPU jobs never complete
-    std::string failingDebayerStep;                    // non-empty: every debayer fails there
+    bool loseCompletions = false;                       // GPU jobs never complete
+    std::string failingDebayerStep;                     // non-empty: every debayer fails there
     std::atomic<int> submitted{0};
     std::vector<uint64_t> submittedFrames;  // in order (guarded by the caller's single thread)
     std::string initFolder;

@@ -28,7 +28,8 @@ FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::str
 
 FakeKitsuSite::~FakeKitsuSite() { EndGroup(pid_); }
 
-nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path, const std::string& body) const {
+nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path,
+                                      const std::string& body) const {
     return AskLocalSite(port_, CaFile(), method, path, body);
 }
 
@@ -46,18 +47,19 @@ PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path address_file = folder / "bus-address";
     // dbus-daemon prints its address once it listens.
-    bus_pid_ = SpawnWith({"sh", "-c", "exec dbus-daemon --session --nofork --print-address=1 > '" + address_file.string() + "'"},
-                         {}, (folder / "dbus.log").string());
+    bus_pid_ = SpawnWith(
+        {"sh", "-c", "exec dbus-daemon --session --nofork --print-address=1 > '" + address_file.string() + "'"}, {},
+        (folder / "dbus.log").string());
     const std::string address = WaitForFile(address_file);
     if (address.empty()) return;
     const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + address;
     // The keyring starts unlocked with an empty password: one empty line on its input.
     std::filesystem::create_directories(folder / "run");
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    const pid_t keyring = SpawnWith({"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
-                                    {variable, "XDG_DATA_HOME=" + (folder / "data").string(),
-                                     "XDG_RUNTIME_DIR=" + (folder / "run").string()},
-                                    (folder / "keyring.log").string());
+    const pid_t keyring = SpawnWith(
+        {"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
+        {variable, "XDG_DATA_HOME=" + (folder / "data").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string()},
+        (folder / "keyring.log").string());
     int status = 0;
     waitpid(keyring, &status, 0);
     // The daemon registers on the bus after its starter returns. A request
@@ -80,10 +82,11 @@ PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
 PrivateKeyring::~PrivateKeyring() { EndGroup(bus_pid_); }
 
 bool PrivateKeyring::Pause(bool paused) const {
-    const std::string command = std::string("pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus "
-                                            "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
-                                            "string:org.freedesktop.secrets | awk '/uint32/ {print $2}') && "
-                                            "[ -n \"$pid\" ] && kill -") +
+    const std::string command = std::string(
+                                    "pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                    "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
+                                    "string:org.freedesktop.secrets | awk '/uint32/ {print $2}') && "
+                                    "[ -n \"$pid\" ] && kill -") +
                                 (paused ? "STOP" : "CONT") + " \"$pid\"";
     const pid_t pid = SpawnWith({"sh", "-c", command}, {"DBUS_SESSION_BUS_ADDRESS=" + address_}, "/dev/null");
     int status = 0;
@@ -92,14 +95,15 @@ bool PrivateKeyring::Pause(bool paused) const {
 }
 
 bool PrivateKeyring::Seed(const std::string& target, const std::string& user, const std::string& secret) const {
-    const std::string command = "printf '%s' \"$SECRET\" | secret-tool store --label='seeded' target \"$TARGET\" user \"$ACCOUNT\"";
+    const std::string command =
+        "printf '%s' \"$SECRET\" | secret-tool store --label='seeded' target \"$TARGET\" user \"$ACCOUNT\"";
     // The keyring makes its login collection a moment after it starts: a
     // store before that fails, so the seed is tried until it holds.
     for (int tries = 0; tries < 100; ++tries) {
-        const pid_t pid = SpawnWith({"sh", "-c", command},
-                                    {"DBUS_SESSION_BUS_ADDRESS=" + address_, "SECRET=" + secret, "TARGET=" + target,
-                                     "ACCOUNT=" + user},
-                                    "/dev/null");
+        const pid_t pid = SpawnWith(
+            {"sh", "-c", command},
+            {"DBUS_SESSION_BUS_ADDRESS=" + address_, "SECRET=" + secret, "TARGET=" + target, "ACCOUNT=" + user},
+            "/dev/null");
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;

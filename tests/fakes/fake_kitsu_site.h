@@ -15,7 +15,8 @@ class FakeKitsuSite {
 public:
     // Starts the site in `folder` (its CA, port file and preview live there);
     // `preview` is the movie the site serves as pf1's preview.
-    FakeKitsuSite(const std::filesystem::path& folder, const std::string& password, const std::filesystem::path& preview);
+    FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
+                  const std::filesystem::path& preview);
     ~FakeKitsuSite();
     FakeKitsuSite(const FakeKitsuSite&) = delete;
     FakeKitsuSite& operator=(const FakeKitsuSite&) = delete;

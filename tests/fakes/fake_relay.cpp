@@ -33,7 +33,7 @@ FakeRelay::FakeRelay(const std::filesystem::path& folder, std::string session_id
     if (!MakeCertificates(folder_)) return;
     server_ = std::make_unique<httplib::SSLServer>((folder_ / "server.pem").c_str(), (folder_ / "server.key").c_str());
     server_->Get(R"(/api/v1/sessions/([^/]+)/attachments/([^/]+))", [this](const httplib::Request& request,
-                                                                        httplib::Response& response) {
+                                                                           httplib::Response& response) {
         std::lock_guard<std::mutex> lock(mutex_);
         paths_.push_back(request.path);
         if (request.get_header_value("Authorization") != "Bearer " + token_ || request.matches[1] != session_id_) {

@@ -13,26 +13,26 @@ namespace testsupport {
 
 FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Server>()) {
     server_->Post("/api/v1/auth/email/start", Route([](const httplib::Request& req, httplib::Response& res) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        const std::string email = body.is_object() ? body.value("email", "") : "";
-        res.set_content(nlohmann::json{{"status", "ok"}, {"sent_to", email}, {"expires_in", 600}}.dump(),
-                        "application/json");
-    }));
+                      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+                      const std::string email = body.is_object() ? body.value("email", "") : "";
+                      res.set_content(nlohmann::json{{"status", "ok"}, {"sent_to", email}, {"expires_in", 600}}.dump(),
+                                      "application/json");
+                  }));
     server_->Post("/api/v1/auth/email/verify", Route([this](const httplib::Request& req, httplib::Response& res) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (!body.is_object() || body.value("code", "") != Code()) {
-            res.status = 400;
-            res.set_content(R"({"error":"invalid_code"})", "application/json");
-            return;
-        }
-        res.set_content(nlohmann::json{{"access_token", "relay-token-1"},
-                                       {"expires_in", 3600},
-                                       {"email", body.value("email", "")},
-                                       {"account_id", "acct-7"},
-                                       {"studio_name", "North Studio"}}
-                            .dump(),
-                        "application/json");
-    }));
+                      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+                      if (!body.is_object() || body.value("code", "") != Code()) {
+                          res.status = 400;
+                          res.set_content(R"({"error":"invalid_code"})", "application/json");
+                          return;
+                      }
+                      res.set_content(nlohmann::json{{"access_token", "relay-token-1"},
+                                                     {"expires_in", 3600},
+                                                     {"email", body.value("email", "")},
+                                                     {"account_id", "acct-7"},
+                                                     {"studio_name", "North Studio"}}
+                                          .dump(),
+                                      "application/json");
+                  }));
     server_->Post(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/stream-token)",
                   Route([this](const httplib::Request&, httplib::Response& res) {
                       std::lock_guard lock(mu_);
@@ -63,21 +63,21 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
                      res.set_content(kept->second, "image/png");
                  }));
     server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        std::string ws_url;
-        {
-            std::lock_guard lock(mu_);
-            ws_url = session_address_;
-        }
-        if (ws_url.empty()) ws_url = "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host";
-        res.status = 201;
-        res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
-                                       {"name", body.is_object() ? body.value("name", "") : ""},
-                                       {"host_token", "host-secret"},
-                                       {"ws_url", ws_url}}
-                            .dump(),
-                        "application/json");
-    }));
+                      const auto body = nlohmann::json::parse(req.body, nullptr, false);
+                      std::string ws_url;
+                      {
+                          std::lock_guard lock(mu_);
+                          ws_url = session_address_;
+                      }
+                      if (ws_url.empty()) ws_url = "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host";
+                      res.status = 201;
+                      res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
+                                                     {"name", body.is_object() ? body.value("name", "") : ""},
+                                                     {"host_token", "host-secret"},
+                                                     {"ws_url", ws_url}}
+                                          .dump(),
+                                      "application/json");
+                  }));
     server_->Post(R"(/api/v1/sessions/([A-Za-z0-9-]+)/invites)",
                   Route([this](const httplib::Request& req, httplib::Response& res) {
                       res.set_content(nlohmann::json{{"web_url", "http://127.0.0.1:" + std::to_string(port_) +

@@ -17,7 +17,8 @@ public:
     static FakeTrackerSite Flow(const std::filesystem::path& folder, const std::string& secret);
     // The ftrack site accepts the API user "review_bot" with `secret`.
     static FakeTrackerSite Ftrack(const std::filesystem::path& folder, const std::string& secret);
-    FakeTrackerSite(const std::filesystem::path& folder, const std::string& script, const std::vector<std::string>& arguments);
+    FakeTrackerSite(const std::filesystem::path& folder, const std::string& script,
+                    const std::vector<std::string>& arguments);
     ~FakeTrackerSite();
     FakeTrackerSite(FakeTrackerSite&& other) noexcept;
     FakeTrackerSite(const FakeTrackerSite&) = delete;

@@ -32,8 +32,7 @@ TEST(Base64Encode, MatchesReferenceVectorsInEveryForm) {
     for (const auto& v : kVectors) {
         SCOPED_TRACE(v.standard);
         EXPECT_EQ(Base64Encode(v.bytes), v.standard);
-        EXPECT_EQ(Base64EncodeBytes(reinterpret_cast<const std::uint8_t*>(v.bytes.data()), v.bytes.size()),
-                  v.standard);
+        EXPECT_EQ(Base64EncodeBytes(reinterpret_cast<const std::uint8_t*>(v.bytes.data()), v.bytes.size()), v.standard);
         EXPECT_EQ(Base64UrlEncode(v.bytes), v.urlSafe);
     }
 }
@@ -50,12 +49,12 @@ TEST(Base64Decode, IsLenient) {
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"Zm9v\r\nYmFy", "foobar"},      // line breaks ignored
-        {" Zm 9v Ym Fy ", "foobar"},     // spaces ignored
-        {"Zg==Zm8=", "f"},               // stops at the first pad: a second block is not read
-        {"Zm9vYg", "foob"},              // missing padding is fine
-        {"Z", ""},                       // leftover bits are dropped
-        {"-_8", ""},                     // URL-safe characters carry no value here
+        {"Zm9v\r\nYmFy", "foobar"},   // line breaks ignored
+        {" Zm 9v Ym Fy ", "foobar"},  // spaces ignored
+        {"Zg==Zm8=", "f"},            // stops at the first pad: a second block is not read
+        {"Zm9vYg", "foob"},           // missing padding is fine
+        {"Z", ""},                    // leftover bits are dropped
+        {"-_8", ""},                  // URL-safe characters carry no value here
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -80,13 +79,13 @@ TEST(Base64DecodeStrict, AcceptsCanonicalText) {
 
 TEST(Base64DecodeStrict, RefusesAnythingNotCanonical) {
     const std::vector<std::string> refused = {
-        "Zm9",          // length not a multiple of four
-        "Zm9vYg=",      // likewise
-        "Zm 9",         // white space
-        "Zm9v\nZm8",    // line break
-        "Zg==Zm9v",     // pad in a group that is not the last
-        "Z===",         // pad in the second position
-        "Zm=v",         // pad in the third position without one in the fourth
+        "Zm9",        // length not a multiple of four
+        "Zm9vYg=",    // likewise
+        "Zm 9",       // white space
+        "Zm9v\nZm8",  // line break
+        "Zg==Zm9v",   // pad in a group that is not the last
+        "Z===",       // pad in the second position
+        "Zm=v",       // pad in the third position without one in the fourth
         "====",
         "Zh==",         // unused low bits of the second character set
         "Zm9=",         // unused low bits of the third character set

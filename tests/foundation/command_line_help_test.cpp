@@ -13,8 +13,9 @@ CommandLineHelp SampleHelp() {
     help.program = "tool";
     help.summary = "a tool";
     help.synopsis = {"[OPTION]... FILE"};
-    help.options = {{"--frame", "N", "Start on frame N; words wrap at the usage's width so that no line of the "
-                                     "text runs past seventy-nine characters however long it is."},
+    help.options = {{"--frame", "N",
+                     "Start on frame N; words wrap at the usage's width so that no line of the "
+                     "text runs past seventy-nine characters however long it is."},
                     {"--dots", "", ".starts with a dot and holds a back\\slash"}};
     help.sections = {{"More", ".quiet line", {{"--deep", "X", "deeper"}, {"--maybe", "[X]", "may take one"}}}};
     help.environment = {{"TOOL_HOME", "where it lives"}};
@@ -27,7 +28,8 @@ TEST(CommandLineHelp, UsageListsEveryRowWithinTheWidth) {
     const std::string usage = UsageText(SampleHelp());
     EXPECT_EQ(usage.rfind("Usage: tool [OPTION]... FILE\n", 0), 0u) << usage;
     EXPECT_NE(usage.find("\n  --frame N\n      Start on frame N;"), std::string::npos) << usage;
-    EXPECT_NE(usage.find("\nMore:\n  .quiet line\n  --deep X\n      deeper\n  --maybe [X]\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\nMore:\n  .quiet line\n  --deep X\n      deeper\n  --maybe [X]\n"), std::string::npos)
+        << usage;
     EXPECT_NE(usage.find("\nEnvironment:\n  TOOL_HOME\n      where it lives\n"), std::string::npos);
     EXPECT_NE(usage.find("\nExit status:\n  0\n      all went well\n  2\n      refused\n"), std::string::npos) << usage;
     EXPECT_NE(usage.find("\nSee also: other(1).\n"), std::string::npos) << usage;

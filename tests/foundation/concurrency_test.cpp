@@ -147,11 +147,13 @@ TEST(ParallelFor, AFailureLetsTheRestRunAndReachesTheCallerOnce) {
 TEST(ParallelFor, AFailureOnAHelperReachesTheCaller) {
     detail::ParallelPool pool(3, 4, StartPlainThread);
     std::atomic<int> calls{0};
-    EXPECT_THROW(pool.Run(64, [&calls](uint64_t index) {
-        calls++;
-        std::this_thread::sleep_for(100us);
-        if (index % 8 == 3) throw std::runtime_error("failed");
-    }), std::runtime_error);
+    EXPECT_THROW(pool.Run(64,
+                          [&calls](uint64_t index) {
+                              calls++;
+                              std::this_thread::sleep_for(100us);
+                              if (index % 8 == 3) throw std::runtime_error("failed");
+                          }),
+                 std::runtime_error);
     EXPECT_EQ(calls.load(), 64);
 }
 
@@ -185,8 +187,7 @@ public:
     void Enter() {
         const int now = ++inside_;
         int seen = most_.load();
-        while (now > seen && !most_.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !most_.compare_exchange_weak(seen, now)) {}
     }
     void Leave() { --inside_; }
     int Most() const { return most_.load(); }

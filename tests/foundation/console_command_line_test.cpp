@@ -64,7 +64,8 @@ TEST(ParseConsoleCommand, BuildsCompactRequestsFromWordsAndObjects) {
         {" { \"frame\" : 3 ,\n \"cmd\" : \"seek\" } ", "seek", R"({"cmd":"seek","frame":3})", false},
         {"!quit", "quit", R"({"cmd":"quit"})", true},
         {"!  {\"cmd\": \"quit\"}", "quit", R"({"cmd":"quit"})", true},
-        {"chat-send {\"text\": \"caf\xC3\xA9\"}", "chat-send", "{\"cmd\":\"chat-send\",\"text\":\"caf\xC3\xA9\"}", false},
+        {"chat-send {\"text\": \"caf\xC3\xA9\"}", "chat-send", "{\"cmd\":\"chat-send\",\"text\":\"caf\xC3\xA9\"}",
+         false},
         {std::string(64, 'a'), std::string(64, 'a'), "{\"cmd\":\"" + std::string(64, 'a') + "\"}", false},
     };
     for (const Case& c : cases) {
@@ -137,8 +138,9 @@ TEST(ProcessConsoleInput, AsksBeforeTheTenCommandsThatWriteOrClose) {
 TEST(ProcessConsoleInput, OnlyYOrYesSendsAPendingCommand) {
     ConsoleConfirmation confirmation;
     ConsoleInputResult asked = ProcessConsoleInput(confirmation, "quit");
-    EXPECT_EQ(asked.message, "quit closes the player. Send it? Type y to send, anything else to cancel "
-                             "(!quit sends it without asking).");
+    EXPECT_EQ(asked.message,
+              "quit closes the player. Send it? Type y to send, anything else to cancel "
+              "(!quit sends it without asking).");
 
     ConsoleInputResult sent = ProcessConsoleInput(confirmation, " Y ");
     EXPECT_EQ(sent.kind, ConsoleInputKind::Send);
@@ -186,8 +188,9 @@ TEST(SubmitConsoleInput, AConfirmationAnswerIsEchoedButNotRecorded) {
     console.history.cursor = 0;
 
     EXPECT_TRUE(console.Submit(""));  // Enter on an empty line cancels
-    EXPECT_EQ(TextsOf(console.view), (std::vector<std::string>{
-                                         "> quit", ConfirmationPrompt("quit", "closes the player"), "> ", "quit not sent"}));
+    EXPECT_EQ(
+        TextsOf(console.view),
+        (std::vector<std::string>{"> quit", ConfirmationPrompt("quit", "closes the player"), "> ", "quit not sent"}));
     EXPECT_EQ(console.history.entries, std::vector<std::string>{"quit"});
     EXPECT_EQ(console.history.cursor, -1);
     EXPECT_EQ(console.saves, 1);
@@ -263,8 +266,9 @@ TEST(IpcConsoleChannel, KeepsRequestsInOrderAndDropsTheOldestReplies) {
 TEST(ShowDispatcherReply, ShowsRepliesIndentedWithTheirLevel) {
     ConsoleView view;
     ShowDispatcherReply(view, R"({"cmd":"foo","status":"error","reason":"unknown command: foo"})");
-    EXPECT_EQ(TextsOf(view), (std::vector<std::string>{"{", "  \"cmd\": \"foo\",", "  \"reason\": \"unknown command: foo\",",
-                                                       "  \"status\": \"error\"", "}"}));
+    EXPECT_EQ(TextsOf(view),
+              (std::vector<std::string>{"{", "  \"cmd\": \"foo\",", "  \"reason\": \"unknown command: foo\",",
+                                        "  \"status\": \"error\"", "}"}));
     for (const ConsoleLine& line : view.Lines()) EXPECT_EQ(line.level, ConsoleLevel::ReplyError);
 
     struct Case {
@@ -342,8 +346,8 @@ TEST(IsStorableHistoryLine, KeepsSecretsControlBytesAndBangLinesOut) {
 }
 
 TEST(LoadConsoleHistory, TakesTheNewestStorableTextsOnly) {
-    json console = {{"history", {"play", 7, "play", "!quit", "pause", nullptr, "  ", "set-tool {\"password\": \"p\"}",
-                                 "seek"}}};
+    json console = {
+        {"history", {"play", 7, "play", "!quit", "pause", nullptr, "  ", "set-tool {\"password\": \"p\"}", "seek"}}};
     ConsoleHistory history;
     history.entries = {"stale"};
     history.cursor = 0;
@@ -441,10 +445,11 @@ TEST(ApplyConsoleFieldKey, UpAndDownBrowseTheHistoryAndRestoreTheDraft) {
         int cursor;
     };
     const Step steps[] = {
-        {ConsoleFieldKey::Down, std::nullopt, -1}, {ConsoleFieldKey::Up, "three", 2}, {ConsoleFieldKey::Up, "two", 1},
-        {ConsoleFieldKey::Up, "one", 0},           {ConsoleFieldKey::Up, std::nullopt, 0},
-        {ConsoleFieldKey::Down, "two", 1},         {ConsoleFieldKey::Down, "three", 2},
-        {ConsoleFieldKey::Down, "draft", -1},      {ConsoleFieldKey::Down, std::nullopt, -1},
+        {ConsoleFieldKey::Down, std::nullopt, -1}, {ConsoleFieldKey::Up, "three", 2},
+        {ConsoleFieldKey::Up, "two", 1},           {ConsoleFieldKey::Up, "one", 0},
+        {ConsoleFieldKey::Up, std::nullopt, 0},    {ConsoleFieldKey::Down, "two", 1},
+        {ConsoleFieldKey::Down, "three", 2},       {ConsoleFieldKey::Down, "draft", -1},
+        {ConsoleFieldKey::Down, std::nullopt, -1},
     };
     std::string field = "draft";
     for (const Step& step : steps) {

@@ -93,8 +93,7 @@ TEST(ConsoleStore, KeepsTheNewest10000LinesAndReportsTheDroppedOnes) {
     ASSERT_EQ(view.Lines().size(), 10000u);
     const ConsoleLine& report = view.Lines().back();
     EXPECT_EQ(report.level, ConsoleLevel::Warning);
-    EXPECT_EQ(report.text,
-              "[Console] 5 log lines dropped while the interface was not drawn (the log file has them)");
+    EXPECT_EQ(report.text, "[Console] 5 log lines dropped while the interface was not drawn (the log file has them)");
     EXPECT_EQ(view.Lines().front().text, "line 7");
     EXPECT_EQ(view.Lines()[9998].text, "line 10005");
     EXPECT_EQ(view.Lines()[9998].time, "12:00:00");

@@ -16,7 +16,8 @@ uint64_t Total(const ConsoleGroupCounts& counts) { return std::accumulate(counts
 
 std::vector<std::string> ShownTexts(const ConsoleView& view, const ConsoleWindowState& state) {
     std::vector<std::string> texts;
-    for (const std::size_t at : CollectShownRows(view, state, state.cleared_mark)) texts.push_back(view.Lines()[at].text);
+    for (const std::size_t at : CollectShownRows(view, state, state.cleared_mark))
+        texts.push_back(view.Lines()[at].text);
     return texts;
 }
 
@@ -243,10 +244,10 @@ TEST(ComputeRowLook, ShowsAReplysTimeOnlyWhereItChanges) {
         int text_colour;
     };
     const Case cases[] = {
-        {ConsoleLevel::Error, "ERR", 42, 7},       {ConsoleLevel::Warning, "WARN", 45, 7},
-        {ConsoleLevel::Info, "INFO", 11, 7},       {ConsoleLevel::Debug, "DBG", 9, 9},
-        {ConsoleLevel::Command, "CMD", 19, 7},     {ConsoleLevel::Reply, "", 8, 8},
-        {ConsoleLevel::ReplyError, "ERR", 42, 7},  {ConsoleLevel::Notice, "", 8, 8},
+        {ConsoleLevel::Error, "ERR", 42, 7},         {ConsoleLevel::Warning, "WARN", 45, 7},
+        {ConsoleLevel::Info, "INFO", 11, 7},         {ConsoleLevel::Debug, "DBG", 9, 9},
+        {ConsoleLevel::Command, "CMD", 19, 7},       {ConsoleLevel::Reply, "", 8, 8},
+        {ConsoleLevel::ReplyError, "ERR", 42, 7},    {ConsoleLevel::Notice, "", 8, 8},
         {ConsoleLevel::InputWarning, "WARN", 45, 7}, {static_cast<ConsoleLevel>(12), "", 8, 7},
     };
     for (const Case& c : cases) {

@@ -112,9 +112,9 @@ TEST_F(DebugLog, SetsAnOversizedLogAsideAtTheFirstLine) {
 
 TEST_F(DebugLog, RotatesDuringTheRunOnlyAfterEnoughBytesAndTime) {
     testsupport::WriteWholeFile(log_, std::string(kBound, 'o'));  // exactly the bound: kept at start
-    WriteDebugLog("[Test] first");                                 // the first line flushes at once
+    WriteDebugLog("[Test] first");                                // the first line flushes at once
     const std::string filler(999, 'f');
-    for (int i = 0; i < 300; ++i) WriteDebugLog(filler);           // more than 256 KiB, within 250 ms
+    for (int i = 0; i < 300; ++i) WriteDebugLog(filler);  // more than 256 KiB, within 250 ms
     EXPECT_FALSE(fs::exists(rotated_));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

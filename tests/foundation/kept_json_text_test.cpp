@@ -15,25 +15,34 @@ using nlohmann::json;
 
 struct SpliceCase {
     const char* name;
-    json answer;                         // without the kept members
+    json answer;  // without the kept members
     std::vector<JsonMemberText> members;
-    json whole;                          // the same answer built in one piece
+    json whole;  // the same answer built in one piece
 };
 
 TEST(JsonTextWithMembers, WritesTheSameBytesAsTheWholeAnswer) {
     const std::string rows = R"([{"index":0,"path":"/m/a.mov"},{"index":1,"path":"/m/b.mov"}])";
     const SpliceCase cases[] = {
-        {"a top-level member between others", {{"a", 1}, {"z", 2}}, {{"", "playlist", rows}},
+        {"a top-level member between others",
+         {{"a", 1}, {"z", 2}},
+         {{"", "playlist", rows}},
          {{"a", 1}, {"playlist", json::parse(rows)}, {"z", 2}}},
-        {"into an object among its members", {{"media", {{"toast", "x"}, {"kept", 5}}}, {"b", true}},
-         {{"media", "rows", rows}}, {{"media", {{"toast", "x"}, {"kept", 5}, {"rows", json::parse(rows)}}}, {"b", true}}},
-        {"replacing a member of that name", {{"media", {{"rows", "old"}}}}, {{"media", "rows", "[]"}},
+        {"into an object among its members",
+         {{"media", {{"toast", "x"}, {"kept", 5}}}, {"b", true}},
+         {{"media", "rows", rows}},
+         {{"media", {{"toast", "x"}, {"kept", 5}, {"rows", json::parse(rows)}}}, {"b", true}}},
+        {"replacing a member of that name",
+         {{"media", {{"rows", "old"}}}},
+         {{"media", "rows", "[]"}},
          {{"media", {{"rows", json::array()}}}}},
-        {"into an object the answer lacks", json::object(), {{"ram_fit", "rows", "[]"}, {"ram_fit", "plan", "{}"}},
+        {"into an object the answer lacks",
+         json::object(),
+         {{"ram_fit", "rows", "[]"}, {"ram_fit", "plan", "{}"}},
          {{"ram_fit", {{"rows", json::array()}, {"plan", json::object()}}}}},
         {"nothing kept", {{"a", {{"b", 1}}}}, {}, {{"a", {{"b", 1}}}}},
         {"keys that need escaping or sort before the closing quote",
-         {{"ab!", 2}, {"a\"b", 3}, {"caf\u00e9", 4}}, {{"", "ab", "1"}},
+         {{"ab!", 2}, {"a\"b", 3}, {"caf\u00e9", 4}},
+         {{"", "ab", "1"}},
          {{"ab", 1}, {"ab!", 2}, {"a\"b", 3}, {"caf\u00e9", 4}}},
     };
     for (const SpliceCase& c : cases) EXPECT_EQ(JsonTextWithMembers(c.answer, c.members), JsonText(c.whole)) << c.name;

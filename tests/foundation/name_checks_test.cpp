@@ -34,8 +34,8 @@ TEST(CheckNameText, GivesTheFirstFailingTestsWords) {
         {"\xED\xA0\x80", "is not UTF-8"},      // surrogate
         {"\xF4\x90\x80\x80", "is not UTF-8"},  // above U+10FFFF
         {"\xF8\x88\x80\x80\x80", "is not UTF-8"},
-        {"\x80", "is not UTF-8"},              // lone continuation byte
-        {"\xE2\x82", "is not UTF-8"},          // sequence cut short
+        {"\x80", "is not UTF-8"},      // lone continuation byte
+        {"\xE2\x82", "is not UTF-8"},  // sequence cut short
         {"\xF0\x9F\x98\x80", ""},
     };
     for (const CheckCase& c : cases) {
@@ -127,13 +127,15 @@ TEST(IsCleanDisplayNameTest, AcceptsOrdinaryNamesAndRefusesHiddenOrMisleadingOne
         {"   ", false},
         {"a\tb", false},
         {"a\x7F", false},
-        {"a\xC2\x85", false},          // U+0085, a C1 control
-        {"a\xE2\x80\x8E", false},      // U+200E left-to-right mark
-        {"a\xE2\x80\xAE" "b", false},  // U+202E right-to-left override
-        {"a\xE2\x81\xA9", false},      // U+2069
-        {"a\xD8\x9C", false},          // U+061C
-        {"a\xEF\xBF\xBD", false},      // U+FFFD
-        {"a\xC3", false},              // cut character
+        {"a\xC2\x85", false},      // U+0085, a C1 control
+        {"a\xE2\x80\x8E", false},  // U+200E left-to-right mark
+        {"a\xE2\x80\xAE"
+         "b",
+         false},                   // U+202E right-to-left override
+        {"a\xE2\x81\xA9", false},  // U+2069
+        {"a\xD8\x9C", false},      // U+061C
+        {"a\xEF\xBF\xBD", false},  // U+FFFD
+        {"a\xC3", false},          // cut character
     };
     for (const Case& c : cases) EXPECT_EQ(IsCleanDisplayName(c.text), c.clean) << c.text;
 }

@@ -17,9 +17,14 @@ struct TextCase {
 
 TEST(PathNames, FileNameOf) {
     const TextCase cases[] = {
-        {R"(C:\shots\a.exr)", "a.exr"}, {"C:/shots/", ""},        {"a.exr", "a.exr"},
-        {R"(C:\shots/a.exr)", "a.exr"}, {"/home/me/Shot.mov", "Shot.mov"},
-        {"", ""},                       {"/", ""},                {"name with spaces.mov", "name with spaces.mov"},
+        {R"(C:\shots\a.exr)", "a.exr"},
+        {"C:/shots/", ""},
+        {"a.exr", "a.exr"},
+        {R"(C:\shots/a.exr)", "a.exr"},
+        {"/home/me/Shot.mov", "Shot.mov"},
+        {"", ""},
+        {"/", ""},
+        {"name with spaces.mov", "name with spaces.mov"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(FileNameOf(c.input), c.expected) << c.input;
 }
@@ -65,9 +70,8 @@ TEST(PathExtensions, FileExtensionNoDot) {
 
 TEST(PathExtensions, LowerExtensionOf) {
     const TextCase cases[] = {
-        {R"(D:\x\Clip.MOV)", "mov"}, {".profile", ""},    {R"(D:\x.y\file)", ""},
-        {"file.", ""},               {"", ""},            {"/x/.hidden", ""},
-        {"/x/a.b.Tif", "tif"},       {"C:.hidden", "hidden"},
+        {R"(D:\x\Clip.MOV)", "mov"}, {".profile", ""},      {R"(D:\x.y\file)", ""},  {"file.", ""}, {"", ""},
+        {"/x/.hidden", ""},          {"/x/a.b.Tif", "tif"}, {"C:.hidden", "hidden"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(LowerExtensionOf(c.input), c.expected) << c.input;
 }
@@ -82,7 +86,11 @@ TEST(PathKeys, NormalizePathKeyKeepsThePathAsItIs) {
 }
 
 TEST(PathKeys, NormalizePathLexically) {
-    struct Case { const char* path; bool lower; const char* expected; };
+    struct Case {
+        const char* path;
+        bool lower;
+        const char* expected;
+    };
     const Case cases[] = {
         {R"(C:\a\.\b\..\c\)", false, "C:/a/c/"},
         {"a/..", false, "."},
@@ -108,7 +116,10 @@ TEST(PathKeys, NormalizePathLexically) {
 }
 
 TEST(PathChecks, IsAbsoluteNotesExportPath) {
-    struct Case { const char* path; bool expected; };
+    struct Case {
+        const char* path;
+        bool expected;
+    };
     const Case cases[] = {
         {"/tmp/n.html", true},
         {"/out/Notes.PDF", true},
@@ -143,12 +154,12 @@ TEST(PathChecks, FileHasSize) {
 }  // namespace
 
 TEST(UniquePathsByKey, KeepsTheFirstOfPathsWithTheSameKey) {
-    const std::vector<std::string> paths = {"/m/a.mov",  "/m/./a.mov", "/m/x/../a.mov", "/m//a.mov",
-                                            "/m/A.mov",  "/m/b.mov",   "/m\\b.mov",     "/m/shot.mov",
-                                            "/m/Shot.mov"};
+    const std::vector<std::string> paths = {"/m/a.mov", "/m/./a.mov", "/m/x/../a.mov", "/m//a.mov",  "/m/A.mov",
+                                            "/m/b.mov", "/m\\b.mov",  "/m/shot.mov",   "/m/Shot.mov"};
     // Letter case and "\" tell files apart on this system.
-    EXPECT_EQ(UniquePathsByKey(paths, kPathKeysFoldCase),
-              (std::vector<std::string>{"/m/a.mov", "/m/A.mov", "/m/b.mov", "/m\\b.mov", "/m/shot.mov", "/m/Shot.mov"}));
+    EXPECT_EQ(
+        UniquePathsByKey(paths, kPathKeysFoldCase),
+        (std::vector<std::string>{"/m/a.mov", "/m/A.mov", "/m/b.mov", "/m\\b.mov", "/m/shot.mov", "/m/Shot.mov"}));
     // Asked to fold case, the later spelling goes.
     EXPECT_EQ(UniquePathsByKey({"/m/Shot.mov", "/m/./shot.mov", "/m/b.mov"}, true),
               (std::vector<std::string>{"/m/Shot.mov", "/m/b.mov"}));

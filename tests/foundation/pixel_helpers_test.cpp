@@ -22,16 +22,16 @@ TEST(HalfToFloat, ConvertsEdgeValuesExactly) {
         {0x3C00, BitsOf(1.0f)},
         {0xC000, BitsOf(-2.0f)},
         {0x3555, BitsOf(0.333251953125f)},
-        {0x0001, BitsOf(std::ldexp(1.0f, -24))},          // smallest subnormal
+        {0x0001, BitsOf(std::ldexp(1.0f, -24))},  // smallest subnormal
         {0x8001, BitsOf(-std::ldexp(1.0f, -24))},
-        {0x03FF, BitsOf(std::ldexp(1023.0f, -24))},       // largest subnormal
-        {0x0400, BitsOf(std::ldexp(1.0f, -14))},          // smallest normal
-        {0x7BFF, BitsOf(65504.0f)},                       // largest finite
-        {0x7C00, 0x7F800000u},                            // +infinity
-        {0xFC00, 0xFF800000u},                            // -infinity
-        {0x7E00, 0x7FC00000u},                            // quiet NaN
-        {0xFE00, 0xFFC00000u},                            // quiet NaN with its sign
-        {0x7D01, 0x7FA02000u},                            // signalling NaN: payload carried over
+        {0x03FF, BitsOf(std::ldexp(1023.0f, -24))},  // largest subnormal
+        {0x0400, BitsOf(std::ldexp(1.0f, -14))},     // smallest normal
+        {0x7BFF, BitsOf(65504.0f)},                  // largest finite
+        {0x7C00, 0x7F800000u},                       // +infinity
+        {0xFC00, 0xFF800000u},                       // -infinity
+        {0x7E00, 0x7FC00000u},                       // quiet NaN
+        {0xFE00, 0xFFC00000u},                       // quiet NaN with its sign
+        {0x7D01, 0x7FA02000u},                       // signalling NaN: payload carried over
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BitsOf(HalfToFloat(c.half)), c.floatBits) << std::hex << c.half;
@@ -44,8 +44,9 @@ TEST(HalfToFloat, MatchesTheDefinitionForEveryFiniteValue) {
         if (exponent == 31) {
             continue;
         }
-        const float magnitude = exponent == 0 ? std::ldexp(static_cast<float>(h & 0x3FF), -24)
-                                              : std::ldexp(1.0f + static_cast<float>(h & 0x3FF) / 1024.0f, exponent - 15);
+        const float magnitude = exponent == 0
+                                    ? std::ldexp(static_cast<float>(h & 0x3FF), -24)
+                                    : std::ldexp(1.0f + static_cast<float>(h & 0x3FF) / 1024.0f, exponent - 15);
         const float expected = (h & 0x8000) ? -magnitude : magnitude;
         ASSERT_EQ(BitsOf(HalfToFloat(static_cast<std::uint16_t>(h))), BitsOf(expected)) << std::hex << h;
     }

@@ -32,8 +32,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 class ProfileMigration : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(legacy_ / "session_config.json", "{}");                  // 2 bytes
-        WriteFile(legacy_ / "keymap.json", "{\"a\":1}");                   // 7 bytes
+        WriteFile(legacy_ / "session_config.json", "{}");                   // 2 bytes
+        WriteFile(legacy_ / "keymap.json", "{\"a\":1}");                    // 7 bytes
         WriteFile(legacy_ / "layouts" / "main.ini", "[Window]\n");          // 9 bytes
         WriteFile(legacy_ / "layouts" / "proxies" / "deep.txt", "deeper");  // 6 bytes: only the top level is skipped
         WriteFile(legacy_ / "proxies" / "clip.mov", "proxy");
@@ -61,9 +61,9 @@ protected:
         EXPECT_EQ(report.files, 4u);
         EXPECT_EQ(report.bytes, 24u);
         EXPECT_EQ(report.text, CopiedText());
-        EXPECT_EQ(ListTree(current_), (std::set<std::string>{"session_config.json", "keymap.json", "layouts/",
-                                                             "layouts/main.ini", "layouts/proxies/",
-                                                             "layouts/proxies/deep.txt"}));
+        EXPECT_EQ(ListTree(current_),
+                  (std::set<std::string>{"session_config.json", "keymap.json", "layouts/", "layouts/main.ini",
+                                         "layouts/proxies/", "layouts/proxies/deep.txt"}));
         EXPECT_EQ(testsupport::ReadWholeFile(current_ / "layouts" / "main.ini"), "[Window]\n");
         EXPECT_FALSE(fs::exists(fs::symlink_status(staging_)));
         EXPECT_EQ(ListTree(legacy_), legacy_before_);
@@ -76,9 +76,7 @@ protected:
     std::set<std::string> legacy_before_;
 };
 
-TEST_F(ProfileMigration, CopiesTheLegacyFolderIntoAnAbsentNewFolder) {
-    ExpectCopied(Migrate());
-}
+TEST_F(ProfileMigration, CopiesTheLegacyFolderIntoAnAbsentNewFolder) { ExpectCopied(Migrate()); }
 
 TEST_F(ProfileMigration, ReplacesAnEmptyNewFolder) {
     fs::create_directory(current_);
@@ -130,8 +128,9 @@ TEST_F(ProfileMigration, RefusesAStagingPathThatIsALink) {
 
     FolderMigrationReport report = Migrate();
     EXPECT_EQ(report.state, kMigrationFailed);
-    EXPECT_EQ(report.text, "[Profile] " + staging_.string() + " is a link, not a leftover of ours: nothing copied from " +
-                               legacy_.string() + ", which is left as it was");
+    EXPECT_EQ(report.text, "[Profile] " + staging_.string() +
+                               " is a link, not a leftover of ours: nothing copied from " + legacy_.string() +
+                               ", which is left as it was");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(staging_)));
     EXPECT_EQ(ListTree(temp_ / "someone_elses"), (std::set<std::string>{"precious.txt"}));
     EXPECT_FALSE(fs::exists(current_));
@@ -156,9 +155,10 @@ TEST_F(ProfileMigration, AFailedCopyRemovesTheStagingFolderAndChangesNothing) {
         EXPECT_EQ(report.state, kMigrationFailed);
         EXPECT_EQ(report.files, 0u);
         EXPECT_EQ(report.bytes, 0u);
-        EXPECT_EQ(report.text, "[Profile] could not copy the DovranePlayer folder " + legacy_.string() + " (cannot copy " +
-                                   (legacy_ / "layouts" / "main.ini").string() + ": " + c.shown +
-                                   "): starting with a new " + current_.string() + ", the old folder is left as it was");
+        EXPECT_EQ(report.text, "[Profile] could not copy the DovranePlayer folder " + legacy_.string() +
+                                   " (cannot copy " + (legacy_ / "layouts" / "main.ini").string() + ": " + c.shown +
+                                   "): starting with a new " + current_.string() +
+                                   ", the old folder is left as it was");
         EXPECT_FALSE(fs::exists(fs::symlink_status(staging_)));
         EXPECT_FALSE(fs::exists(current_));
         EXPECT_EQ(ListTree(legacy_), legacy_before_);

@@ -66,9 +66,9 @@ TEST(RedactSecrets, LeavesOtherTextAlone) {
     ExpectRedactions({
         {"", ""},
         {"[Export] wrote 120 frames to /tmp/out.mov", "[Export] wrote 120 frames to /tmp/out.mov"},
-        {"set=abc at=def", "set=abc at=def"},               // t= only at the start of a word
-        {"x" + kJwt, "x" + kJwt},                           // JWT shape after a letter
-        {"eyJshort", "eyJshort"},                           // under ten token characters
+        {"set=abc at=def", "set=abc at=def"},  // t= only at the start of a word
+        {"x" + kJwt, "x" + kJwt},              // JWT shape after a letter
+        {"eyJshort", "eyJshort"},              // under ten token characters
         {"token", "token"},
         {"token:", "token:"},
         {"token=;x", "token=;x"},
@@ -132,20 +132,20 @@ TEST(PathStartsAt, FindsPathBeginnings) {
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"open C:\\media\\a.mov failed", 5, true},   // drive path after a space
+        {"open C:\\media\\a.mov failed", 5, true},  // drive path after a space
         {"open C:/media/a.mov", 5, true},
-        {"xC:\\media", 1, false},                    // inside a word
-        {"path=media\\clip.mov", 5, true},           // relative path with a backslash
-        {"share \\\\server\\clips", 6, true},        // network path
+        {"xC:\\media", 1, false},              // inside a word
+        {"path=media\\clip.mov", 5, true},     // relative path with a backslash
+        {"share \\\\server\\clips", 6, true},  // network path
         {"see ~/clips", 4, true},
         {"(/home/user/a.mov)", 1, true},
         {"/home/user/a.mov", 0, true},
-        {"a / b", 2, false},                         // a lone slash
-        {"end /", 4, false},                         // a slash at the end
+        {"a / b", 2, false},  // a lone slash
+        {"end /", 4, false},  // a slash at the end
         {"word here", 0, false},
-        {"a \"quoted", 2, false},                    // a stop byte
-        {"a  b", 1, false},                          // white space
-        {"abc", 3, false},                           // past the end
+        {"a \"quoted", 2, false},  // a stop byte
+        {"a  b", 1, false},        // white space
+        {"abc", 3, false},         // past the end
         {"abc", 99, false},
     };
     for (const auto& c : cases) {

@@ -18,21 +18,21 @@ TEST(FrameDigitsTest, FollowsTheFrameDigitRule) {
         {"shot_0101.exr", FrameDigits{5, 4, true}},
         {"plate0001.exr", FrameDigits{5, 4, false}},
         {"plate12.exr", std::nullopt},
-        {"shot101.exr", std::nullopt},             // glued digits need 4 or more
+        {"shot101.exr", std::nullopt},  // glued digits need 4 or more
         {"shotv012.exr", std::nullopt},
         {"shot_v012.exr", std::nullopt},
-        {"comp_v0012.exr", std::nullopt},          // the digits end the version token
+        {"comp_v0012.exr", std::nullopt},  // the digits end the version token
         {"comp_V0012.exr", std::nullopt},
         {"render_v003.1001.exr", FrameDigits{12, 4, true}},
         {"compv0012.exr", FrameDigits{5, 4, false}},  // "v" glued to a word is no version token
         {".0001", std::nullopt},
         {"frame0001.", std::nullopt},
-        {"0042", std::nullopt},                    // no extension, no frame number
+        {"0042", std::nullopt},  // no extension, no frame number
         {"0042.dpx", FrameDigits{0, 4, true}},
         {"shot 7.png", FrameDigits{5, 1, true}},
         {"a-123456789.exr", FrameDigits{2, 9, true}},
         {"frame123456789.exr", FrameDigits{5, 9, false}},
-        {"a-1234567890.exr", std::nullopt},        // 10 digits are no frame number
+        {"a-1234567890.exr", std::nullopt},  // 10 digits are no frame number
         {"noext", std::nullopt},
         {"plate.exr", std::nullopt},
     };
@@ -90,10 +90,10 @@ TEST(FrameDigitsTest, ASequenceIsNamedWithoutItsFrameNumber) {
         const char* file;
         const char* name;
     };
-    for (const Case& c : {Case{"sq010_sh030_plate_v001.1001.exr", "sq010_sh030_plate_v001"},
-                          Case{"plate_0001.dpx", "plate"}, Case{"plate 0001.exr", "plate"},
-                          Case{"comp_v0012.exr", "comp_v0012"}, Case{"0001.exr", "0001"},
-                          Case{"clip.mov", "clip"}, Case{"noext", "noext"}}) {
+    for (const Case& c :
+         {Case{"sq010_sh030_plate_v001.1001.exr", "sq010_sh030_plate_v001"}, Case{"plate_0001.dpx", "plate"},
+          Case{"plate 0001.exr", "plate"}, Case{"comp_v0012.exr", "comp_v0012"}, Case{"0001.exr", "0001"},
+          Case{"clip.mov", "clip"}, Case{"noext", "noext"}}) {
         EXPECT_EQ(SequenceNameOfFile(c.file), c.name) << c.file;
     }
 }

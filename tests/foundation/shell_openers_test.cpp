@@ -142,8 +142,8 @@ TEST_F(ShellOpeners, BrowserLogsAFailedStart) {
     OpenURLInBrowser("https://review.example/s?token=abc");
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("[OpenURLInBrowser] xdg-open failed (2): https://review.example/s (query not logged) - ", 0),
-              0u)
+    EXPECT_EQ(
+        lines[0].rfind("[OpenURLInBrowser] xdg-open failed (2): https://review.example/s (query not logged) - ", 0), 0u)
         << lines[0];
     EXPECT_EQ(lines[0].find("abc"), std::string::npos);
 }
@@ -206,7 +206,8 @@ TEST_F(ShellOpeners, FailuresToOpenAreNoticesForTheUser) {
     ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[0].rfind("Could not show the folder in the file manager: xdg-open was not found on PATH", 0), 0u)
         << notices[0];
-    EXPECT_EQ(notices[1].rfind("Could not open a terminal: No terminal program was found on PATH", 0), 0u) << notices[1];
+    EXPECT_EQ(notices[1].rfind("Could not open a terminal: No terminal program was found on PATH", 0), 0u)
+        << notices[1];
     EXPECT_EQ(notices[2].rfind("No terminal was opened in " + (shots_ / "100%").string(), 0), 0u) << notices[2];
     EXPECT_EQ(LogLines().size(), 3u);
     Toasts().RemoveExpired(1e300);

@@ -11,9 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Bytes(std::initializer_list<unsigned char> values) {
-    return std::string(values.begin(), values.end());
-}
+std::string Bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
 
 const std::string kReplacement = Bytes({0xEF, 0xBF, 0xBD});
 
@@ -64,7 +62,10 @@ TEST(TextTests, ConstantTimeEquals) {
 }
 
 TEST(TextReading, FormatByteSize) {
-    struct Case { uint64_t bytes; const char* expected; };
+    struct Case {
+        uint64_t bytes;
+        const char* expected;
+    };
     const Case cases[] = {
         {0, "0 B"},
         {1023, "1023 B"},
@@ -85,9 +86,13 @@ TEST(TextReading, CStringPointersFollowTheList) {
 }
 
 TEST(TextUnicode, AppendUtf8WritesOnlyWellFormedSequences) {
-    struct Case { char32_t point; std::string bytes; };
-    const Case cases[] = {{U'A', "A"}, {0x7FF, "\xdf\xbf"}, {0xFFFF, "\xef\xbf\xbf"}, {0x10FFFF, "\xf4\x8f\xbf\xbf"},
-                          {0xD800, "\ufffd"}, {0xDFFF, "\ufffd"}, {0x110000, "\ufffd"}};
+    struct Case {
+        char32_t point;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {U'A', "A"},        {0x7FF, "\xdf\xbf"}, {0xFFFF, "\xef\xbf\xbf"}, {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+        {0xD800, "\ufffd"}, {0xDFFF, "\ufffd"},  {0x110000, "\ufffd"}};
     for (const Case& c : cases) {
         std::string out;
         AppendUtf8(out, c.point);
@@ -96,7 +101,11 @@ TEST(TextUnicode, AppendUtf8WritesOnlyWellFormedSequences) {
 }
 
 TEST(TextUnicode, SanitizeUtf8ReplacesEachMaximalSubpart) {
-    struct Case { const char* what; std::string input; std::string expected; };
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string expected;
+    };
     const Case cases[] = {
         {"E0 alone, then 80", Bytes({0xE0, 0x80}), Replacements(2)},
         {"truncated at the end", Bytes({0xE1, 0x80}), Replacements(1)},
@@ -109,8 +118,7 @@ TEST(TextUnicode, SanitizeUtf8ReplacesEachMaximalSubpart) {
         {"lone continuation", Bytes({'a', 0x80, 'b'}), "a" + kReplacement + "b"},
         {"break starts anew", Bytes({0xE2, 0x82, 'A', 0xC3, 0xA9}), kReplacement + "A\xC3\xA9"},
         {"three of four", Bytes({0xF0, 0x9F, 0x98, 'x'}), kReplacement + "x"},
-        {"valid with NULs", "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s,
-         "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
+        {"valid with NULs", "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s, "a\0\xC3\xA9\0\xF0\x9F\x98\x80\xEF\xBF\xBD"s},
         {"highest scalars", Bytes({0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF}),
          Bytes({0xED, 0x9F, 0xBF, 0xEE, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF})},
         {"empty", "", ""},
@@ -172,11 +180,13 @@ TEST(Utf8Reading, StrictRulesAndWhereReadingGoesOn) {
         {"\xE2\x82\xAC", 0x20AC, 3, true},
         {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
         {"\xC0\xAF", 0xFFFD, 1, false},          // overlong lead
-        {"\xE0\x80\x80", 0xFFFD, 1, false},     // overlong three-byte form
-        {"\xED\xA0\x80", 0xFFFD, 1, false},     // a surrogate
-        {"\xF4\x90\x80\x80", 0xFFFD, 1, false}, // above U+10FFFF
-        {"\xE2\x82" "A", 0xFFFD, 2, false},      // broken off: goes on at "A"
-        {"\xE2\x82", 0xFFFD, 2, false},          // cut by the end
+        {"\xE0\x80\x80", 0xFFFD, 1, false},      // overlong three-byte form
+        {"\xED\xA0\x80", 0xFFFD, 1, false},      // a surrogate
+        {"\xF4\x90\x80\x80", 0xFFFD, 1, false},  // above U+10FFFF
+        {"\xE2\x82"
+         "A",
+         0xFFFD, 2, false},              // broken off: goes on at "A"
+        {"\xE2\x82", 0xFFFD, 2, false},  // cut by the end
         {"\x80", 0xFFFD, 1, false},
     };
     for (const Case& c : cases) {

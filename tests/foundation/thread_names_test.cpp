@@ -8,7 +8,11 @@
 namespace {
 
 TEST(ThreadNames, MakeThreadNameKeepsTheSuffixAndCutsTheBase) {
-    struct Case { const char* base; int32_t index; const char* expected; };
+    struct Case {
+        const char* base;
+        int32_t index;
+        const char* expected;
+    };
     const Case cases[] = {
         {"qj-export-grade", 3, "qj-export-gra-3"},
         {"qj-main", -1, "qj-main"},

@@ -66,9 +66,8 @@ TEST(IsLoopbackHost, TestsTheNameAsText) {
         bool loopback;
     };
     const std::vector<Case> cases = {
-        {"localhost", true}, {"LocalHost", true}, {"::1", true},      {"127.0.0.2", true},
-        {"[::1]", false},    {"10.0.0.1", false}, {"127", false},     {"", false},
-        {"localhost.", false},
+        {"localhost", true}, {"LocalHost", true}, {"::1", true}, {"127.0.0.2", true},   {"[::1]", false},
+        {"10.0.0.1", false}, {"127", false},      {"", false},   {"localhost.", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsLoopbackHost(c.host), c.loopback) << c.host;

@@ -20,9 +20,15 @@ TEST(Utf8Prefix, DropsExactlyTheLastCharacter) {
     };
     const Case cases[] = {
         {"ab", "a"},
-        {"\xC3\xA9" "a", "\xC3\xA9"},                  // ASCII after 2-byte
-        {"\xE2\x82\xAC" "a", "\xE2\x82\xAC"},          // ASCII after 3-byte
-        {"\xF0\x9F\x8E\xAC" "a", "\xF0\x9F\x8E\xAC"},  // ASCII after 4-byte
+        {"\xC3\xA9"
+         "a",
+         "\xC3\xA9"},  // ASCII after 2-byte
+        {"\xE2\x82\xAC"
+         "a",
+         "\xE2\x82\xAC"},  // ASCII after 3-byte
+        {"\xF0\x9F\x8E\xAC"
+         "a",
+         "\xF0\x9F\x8E\xAC"},  // ASCII after 4-byte
         {"a\xC3\xA9", "a"},
         {"a\xE2\x82\xAC", "a"},
         {"\xC3\xA9\xF0\x9F\x8E\xAC", "\xC3\xA9"},

@@ -69,7 +69,10 @@ struct Gate {
 TEST(KeyedWorkerPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
     Gate gate;
     CountedThreads threads;
-    WorkerPool pool({.thread_name = "test-keyed", .workers = 3, .idle = WorkerPool::Idle::kWorkersStay, .starter = threads.Starter()});
+    WorkerPool pool({.thread_name = "test-keyed",
+                     .workers = 3,
+                     .idle = WorkerPool::Idle::kWorkersStay,
+                     .starter = threads.Starter()});
     for (int32_t i = 0; i < 20; ++i)
         EXPECT_EQ(pool.Post("clip" + std::to_string(i), gate.Held("clip" + std::to_string(i))),
                   WorkerPool::Posted::kQueued);
@@ -93,7 +96,8 @@ TEST(KeyedWorkerPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
 
 TEST(KeyedWorkerPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
     Gate gate;
-    WorkerPool pool({.thread_name = "test-keyed", .workers = 1, .idle = WorkerPool::Idle::kWorkersStay, .starter = PlainThread});
+    WorkerPool pool(
+        {.thread_name = "test-keyed", .workers = 1, .idle = WorkerPool::Idle::kWorkersStay, .starter = PlainThread});
     pool.Post("busy", gate.Held("busy"));
     ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
     pool.Post("a", gate.Held("a"));
@@ -109,7 +113,10 @@ TEST(KeyedWorkerPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
 
 TEST(KeyedWorkerPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
     CountedThreads threads;
-    WorkerPool pool({.thread_name = "test-keyed", .workers = 2, .idle = WorkerPool::Idle::kWorkersStay, .starter = threads.Starter()});
+    WorkerPool pool({.thread_name = "test-keyed",
+                     .workers = 2,
+                     .idle = WorkerPool::Idle::kWorkersStay,
+                     .starter = threads.Starter()});
     std::atomic<int32_t> running{0};
     std::atomic<bool> slow_ended{false}, queued_ran{false};
     pool.Post("heeds the stop", [&](const std::atomic<bool>& stop) {
@@ -136,11 +143,15 @@ TEST(KeyedWorkerPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
 
 TEST(KeyedWorkerPool, AJobNoWorkerCanTakeIsTakenBackOut) {
     int32_t starts_left = 0, started = 0;
-    WorkerPool pool({.thread_name = "test-keyed", .workers = 2, .idle = WorkerPool::Idle::kWorkersStay, .starter = [&](std::function<void()> body) {
-        if (starts_left-- <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        ++started;
-        return std::thread(std::move(body));
-    }});
+    WorkerPool pool({.thread_name = "test-keyed",
+                     .workers = 2,
+                     .idle = WorkerPool::Idle::kWorkersStay,
+                     .starter = [&](std::function<void()> body) {
+                         if (starts_left-- <= 0)
+                             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+                         ++started;
+                         return std::thread(std::move(body));
+                     }});
     EXPECT_EQ(pool.Post("clip", [](const std::atomic<bool>&) {}), WorkerPool::Posted::kRefused);
     EXPECT_FALSE(pool.Holds("clip"));
     EXPECT_FALSE(pool.HasWaiting());

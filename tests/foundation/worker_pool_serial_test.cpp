@@ -108,7 +108,8 @@ TEST(SerialWorkerPool, DestructionWaitsForTheRunningJob) {
 
 TEST(SerialWorkerPool, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
     auto woken = std::make_shared<std::promise<void>>();
-    auto worker = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "test-serial", .wake = [woken] { woken->set_value(); }});
+    auto worker = std::make_unique<WorkerPool>(
+        WorkerPool::Options{.thread_name = "test-serial", .wake = [woken] { woken->set_value(); }});
     std::promise<void> open, began;
     ASSERT_TRUE(worker->Queue(HeldJob(open.get_future().share(), began)));
     began.get_future().wait();

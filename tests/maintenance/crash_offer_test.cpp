@@ -62,8 +62,8 @@ TEST_F(CrashOffer, OffersTheNewestWithinSevenDaysOnce) {
 TEST_F(CrashOffer, RecordIsReadLeniently) {
     const std::string name = Report(kNow - 60);
     const std::pair<std::string, std::string> cases[] = {
-        {name + " \r\n", ""},           // trailing blanks and a CR LF still match
-        {"something else\n", name},     // not a crash name: counts as empty
+        {name + " \r\n", ""},                 // trailing blanks and a CR LF still match
+        {"something else\n", name},           // not a crash name: counts as empty
         {"crash-99991231-000000-x.dmp", ""},  // a newer one was offered already
     };
     for (const auto& [record, expected] : cases) {

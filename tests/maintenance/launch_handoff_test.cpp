@@ -29,8 +29,8 @@ TEST(LaunchHandOff, LaunchPathsBecomeAbsoluteAndUniqueWithTheirLetterCase) {
 TEST(LaunchHandOff, NameSuffixMustBeShortAndPlain) {
     EXPECT_FALSE(ReadInstanceNameSuffix(nullptr).given);
     const std::pair<std::string, bool> cases[] = {
-        {"", false}, {"ci_7-a", true}, {std::string(32, 'a'), true}, {std::string(33, 'a'), false},
-        {"a/b", false}, {"a b", false}, {"é", false},
+        {"", false},    {"ci_7-a", true}, {std::string(32, 'a'), true}, {std::string(33, 'a'), false}, {"a/b", false},
+        {"a b", false}, {"é", false},
     };
     for (const auto& [value, valid] : cases) {
         const InstanceNameSuffix suffix = ReadInstanceNameSuffix(value.c_str());
@@ -58,11 +58,18 @@ TEST(LaunchHandOff, RequestsAreCheckedBeforeAnythingIsQueued) {
         {R"({"cmd":"open-files"})", R"({"error":"no files array","ok":false})", {}},
         {R"({"cmd":"open-link"})", R"({"error":"no link","ok":false})", {}},
         {R"({"cmd":"open-link","link":"dovranereview"})", R"({"error":"not a link","ok":false})", {}},
-        {R"({"cmd":"open-link","link":"DovraneReview:kitsu/p"})", R"({"added":1,"ignored":0,"ok":true})",
+        {R"({"cmd":"open-link","link":"DovraneReview:kitsu/p"})",
+         R"({"added":1,"ignored":0,"ok":true})",
          {"DovraneReview:kitsu/p"}},
-        {nlohmann::json{{"cmd", "open-files"}, {"files", {a, "rel.mov", (temp / "none").string(), (temp / "fifo").string(), 3, temp.Path().string()}}}.dump(),
-         R"({"added":2,"ignored":4,"ok":true})", {a, temp.Path().string()}},
-        {nlohmann::json{{"cmd", "open-files"}, {"files", Paths(257, a)}}.dump(), R"({"error":"too many files","ok":false})", {}},
+        {nlohmann::json{
+             {"cmd", "open-files"},
+             {"files", {a, "rel.mov", (temp / "none").string(), (temp / "fifo").string(), 3, temp.Path().string()}}}
+             .dump(),
+         R"({"added":2,"ignored":4,"ok":true})",
+         {a, temp.Path().string()}},
+        {nlohmann::json{{"cmd", "open-files"}, {"files", Paths(257, a)}}.dump(),
+         R"({"error":"too many files","ok":false})",
+         {}},
     };
     for (const Case& c : cases) {
         const SingleInstance::Verdict verdict = SingleInstance::Handle(c.line, check);
@@ -70,7 +77,8 @@ TEST(LaunchHandOff, RequestsAreCheckedBeforeAnythingIsQueued) {
         EXPECT_EQ(verdict.files, c.files) << c.line.substr(0, 80);
     }
     // Invalid UTF-8 in a path never breaks the answer or the request line.
-    EXPECT_EQ(SingleInstance::MakeOpenFilesRequest({"/x/\xff.mov"}), "{\"cmd\":\"open-files\",\"files\":[\"/x/\xEF\xBF\xBD.mov\"]}\n");
+    EXPECT_EQ(SingleInstance::MakeOpenFilesRequest({"/x/\xff.mov"}),
+              "{\"cmd\":\"open-files\",\"files\":[\"/x/\xEF\xBF\xBD.mov\"]}\n");
 }
 
 TEST(LaunchHandOff, AnswersBecomeStatuses) {

@@ -37,7 +37,8 @@ TEST_F(LicenceNoticesTest, FindsTheFolderBesideTheProgramMainFileFirst) {
     const NoticesLookup lookup = FindThirdPartyNotices(dir.Path().string(), IsRegularFile, ListFolderEntries);
     EXPECT_EQ(lookup.folder, folder.string());
     EXPECT_EQ(lookup.files, (std::vector<std::string>{kNoticesMainFile, "Alpha.md", "zlib.md"}));
-    EXPECT_TRUE(FindThirdPartyNotices((dir.Path() / "nowhere").string(), IsRegularFile, ListFolderEntries).folder.empty());
+    EXPECT_TRUE(
+        FindThirdPartyNotices((dir.Path() / "nowhere").string(), IsRegularFile, ListFolderEntries).folder.empty());
 }
 
 TEST_F(LicenceNoticesTest, TheFolderHelpersSeeNoLinksAndTheLookupAsksThem) {
@@ -65,7 +66,8 @@ TEST_F(LicenceNoticesTest, TheFolderHelpersSeeNoLinksAndTheLookupAsksThem) {
     };
     EXPECT_EQ(FindThirdPartyNotices(dir.Path().string(), IsRegularFile, one_entry).files,
               (std::vector<std::string>{kNoticesMainFile}));
-    EXPECT_TRUE(FindThirdPartyNotices(dir.Path().string(), [](const std::string&) { return false; }, ListFolderEntries)
+    EXPECT_TRUE(FindThirdPartyNotices(
+                    dir.Path().string(), [](const std::string&) { return false; }, ListFolderEntries)
                     .folder.empty())
         << "nothing is found when no candidate is a regular file";
 }
@@ -143,7 +145,9 @@ TEST(WhatsNewTest, NotesTextVersionLineAndTitles) {
     notes.new_items = {"A.", "B."};
     EXPECT_EQ(ComposeReleaseNotesText(notes), "New\n- A.\n- B.\n\nFixed\n- One.\n");
     EXPECT_EQ(ComposeReleaseNotesText(WhatsNewList{}), "");
-    EXPECT_EQ(WhatsNewItems().new_items.size() + WhatsNewItems().improved_items.size() + WhatsNewItems().fixed_items.size(), 7u);
+    EXPECT_EQ(
+        WhatsNewItems().new_items.size() + WhatsNewItems().improved_items.size() + WhatsNewItems().fixed_items.size(),
+        7u);
     EXPECT_EQ(VersionLine("1.0", "1.0.0630"), "Version 1.0 (build 630)");
     for (const char* bad : {"", "1.0", "1.0.0.1", "1..0", "1.0.a"}) EXPECT_EQ(BuildNumberOf(bad), "") << bad;
     EXPECT_EQ(BuildNumberOf("1.0.000"), "0");

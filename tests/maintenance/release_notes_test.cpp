@@ -12,8 +12,8 @@ TEST(ReleaseNotes, NotesComeOnlyFromTheManifestsServer) {
         {"", ""},
         {"/notes/1.4.txt", "https://updates.dovrane.com:8443/notes/1.4.txt"},
         {"https://UPDATES.dovrane.com:8443/n.txt", "https://UPDATES.dovrane.com:8443/n.txt"},
-        {"https://updates.dovrane.com/n.txt", ""},       // another port
-        {"http://updates.dovrane.com:8443/n.txt", ""},   // another scheme
+        {"https://updates.dovrane.com/n.txt", ""},      // another port
+        {"http://updates.dovrane.com:8443/n.txt", ""},  // another scheme
         {"https://evil.example/n.txt", ""},
         {"//evil.example/n.txt", ""},
     };
@@ -25,10 +25,15 @@ TEST(ReleaseNotes, TextIsCleanedForDisplay) {
         {"\xEF\xBB\xBFhi", "hi"},
         {"a\tb", "a    b"},
         {"a\r\nb\rc\n", "a\nb\nc\n"},
-        {std::string("a\0b\x7f", 4), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+        {std::string("a\0b\x7f", 4),
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC"},
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},         // overlong lead, then a lone continuation byte
-        {"\xE2\x82" "A", "\xEF\xBF\xBD" "A"},              // broken off: one mark, resumes at the offender
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong lead, then a lone continuation byte
+        {"\xE2\x82"
+         "A",
+         "\xEF\xBF\xBD"
+         "A"},                                                     // broken off: one mark, resumes at the offender
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not well formed
         {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"end\xE2", "end\xEF\xBF\xBD"},

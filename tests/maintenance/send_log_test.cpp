@@ -96,14 +96,20 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(SendLogUrl("http://127.0.0.1:9000/logs"), "http://127.0.0.1:9000/logs");
     EXPECT_EQ(TokenForOrigin(built_in, "https://relay.dovrane.review", "t"), "t");
     EXPECT_EQ(TokenForOrigin("http://127.0.0.1:9000/logs", "https://relay.dovrane.review", "t"), "");
-    for (const char* other : {"http://relay.dovrane.review/api/v1/support/logs", "https://relay.dovrane.review:8443/logs",
-                              "https://user@relay.dovrane.review/logs", "ftp://relay.dovrane.review/logs"})
+    for (const char* other :
+         {"http://relay.dovrane.review/api/v1/support/logs", "https://relay.dovrane.review:8443/logs",
+          "https://user@relay.dovrane.review/logs", "ftp://relay.dovrane.review/logs"})
         EXPECT_EQ(TokenForOrigin(other, "https://relay.dovrane.review", "t"), "") << other;
     EXPECT_EQ(TokenForOrigin("HTTPS://Relay.Dovrane.Review/logs", "https://relay.dovrane.review", "t"), "t");
 
-    for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
-             {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"C", "und"}, {"POSIX", "und"}, {"", "und"},
-             {"sr_RS_", "sr-RS"}, {std::string(50, 'a'), std::string(35, 'a')}})
+    for (const auto& [name, tag] :
+         std::vector<std::pair<std::string, std::string>>{{"en_US.UTF-8", "en-US"},
+                                                          {"de_DE@euro", "de-DE"},
+                                                          {"C", "und"},
+                                                          {"POSIX", "und"},
+                                                          {"", "und"},
+                                                          {"sr_RS_", "sr-RS"},
+                                                          {std::string(50, 'a'), std::string(35, 'a')}})
         EXPECT_EQ(LocaleLanguageTag(name), tag) << name;
 
     EXPECT_EQ(Utf8Prefix("aé€b", 3), "aé€");
@@ -111,8 +117,9 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(Utf8CharacterCount("aé€b"), 4u);
 
     LogReportInfo meta{"1.0.0630", "unknown", "linux", "Linux 6.1", "", "", SendLogReason::Crash};
-    EXPECT_EQ(BuildLogReportMeta(meta),
-              R"({"build":"unknown","locale":"und","os":"Linux 6.1","platform":"linux","reason":"crash","version":"1.0.0630"})");
+    EXPECT_EQ(
+        BuildLogReportMeta(meta),
+        R"({"build":"unknown","locale":"und","os":"Linux 6.1","platform":"linux","reason":"crash","version":"1.0.0630"})");
 }
 
 TEST(SendLogReport, TheServicesAnswersBecomeStatesAndWords) {
@@ -158,9 +165,12 @@ TEST(SendLogReport, TheServicesAnswersBecomeStatesAndWords) {
     EXPECT_EQ(LogUploadResultOf(none).error, "timeout");
     EXPECT_EQ(SendLogStateWord(static_cast<int32_t>(LogUploadResultOf(none).state)), "offline");
 
-    for (const auto& [seconds, words] : std::vector<std::pair<int64_t, std::string>>{
-             {-1, "later"}, {0, "in 1 minute"}, {61, "in 2 minutes"}, {3599, "in 60 minutes"},
-             {3600, "in about 1 hour"}, {3601, "in about 2 hours"}})
+    for (const auto& [seconds, words] : std::vector<std::pair<int64_t, std::string>>{{-1, "later"},
+                                                                                     {0, "in 1 minute"},
+                                                                                     {61, "in 2 minutes"},
+                                                                                     {3599, "in 60 minutes"},
+                                                                                     {3600, "in about 1 hour"},
+                                                                                     {3601, "in about 2 hours"}})
         EXPECT_EQ(RetryDelayWords(seconds), words) << seconds;
 }
 
@@ -215,7 +225,8 @@ TransportMaker RealTransport() {
 
 LogUploadResult SendAndWait(SendLogSender& sender, const LogReport& request) {
     EXPECT_TRUE(sender.Start(request, RealTransport(), {}, {}));
-    for (int i = 0; i < 1000 && sender.JobStatus(false).result.state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && sender.JobStatus(false).result.state == SendLogState::Sending; ++i)
+        std::this_thread::sleep_for(10ms);
     const SendLogJobStatus job = sender.JobStatus(true);
     EXPECT_TRUE(job.just_finished);
     return job.result;
@@ -240,7 +251,8 @@ TEST(SendLogUpload, AReportReachesTheServiceAsOneMultipartForm) {
     EXPECT_EQ(result.attempts, 1);
     EXPECT_EQ(sender.Requests(), 1);
     EXPECT_EQ(SendLogResultLine(result, SendLogReason::Crash).rfind("[SendLog] crash, 2 file(s), ", 0), 0u);
-    EXPECT_NE(SendLogResultLine(result, SendLogReason::Crash).find("1 request(s): sent (HTTP 201) VK-7Q2"), std::string::npos);
+    EXPECT_NE(SendLogResultLine(result, SendLogReason::Crash).find("1 request(s): sent (HTTP 201) VK-7Q2"),
+              std::string::npos);
 
     const auto seen = service.Requests();
     ASSERT_EQ(seen.size(), 1u);

@@ -148,7 +148,8 @@ TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
     const std::string folder = (temp_ / "updates").string();
     // Half of the archive is already there from an interrupted run.
     const std::string whole = testsupport::ReadWholeFile(temp_ / "site" / "DovraneReview-2.0.0.tar.gz");
-    testsupport::WriteWholeFile(temp_ / "updates" / "DovraneReview-2.0.0.tar.gz.part", whole.substr(0, whole.size() / 2));
+    testsupport::WriteWholeFile(temp_ / "updates" / "DovraneReview-2.0.0.tar.gz.part",
+                                whole.substr(0, whole.size() / 2));
 
     const std::atomic<bool> cancel{false};
     const DownloadOutcome done = DownloadUpdate(found.manifest, folder, waiter, cancel);
@@ -225,9 +226,12 @@ TEST_F(UpdateRoad, APausedDownloadEndsWhenItIsCancelled) {
 }
 
 TEST(DownloadFigures, PercentAndVerdictWords) {
-    const struct { uint64_t received, total; int32_t percent; } cases[] = {
-        {0, 0, 0}, {5, 0, 0}, {1, 3, 33}, {299, 300, 99}, {300, 300, 100}, {400, 300, 100}};
-    for (const auto& c : cases) EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
+    const struct {
+        uint64_t received, total;
+        int32_t percent;
+    } cases[] = {{0, 0, 0}, {5, 0, 0}, {1, 3, 33}, {299, 300, 99}, {300, 300, 100}, {400, 300, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::Ok), "ok");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::SizeMismatch), "size_mismatch");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::HashMismatch), "hash_mismatch");
@@ -243,10 +247,20 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
 // digest that is not one never lets a file through.
 TEST(DownloadFigures, AnInstallerPassesOnlyWithItsAnnouncedSizeAndDigest) {
     const std::string digest(64, 'a'), upper(64, 'A'), other(64, 'b');
-    const struct { uint64_t size; std::string sha; uint64_t expected_size; std::string expected_sha; int32_t verdict; } cases[] = {
-        {10, digest, 10, digest, 1},       {10, digest, 10, upper, 1},          {10, digest, 0, digest, 2},
-        {0, "", 0, "", 2},                 {11, digest, 10, digest, 2},         {10, digest, 10, other, 3},
-        {10, digest, 10, digest.substr(1), 3}, {10, std::string(64, 'g'), 10, std::string(64, 'g'), 3}};
+    const struct {
+        uint64_t size;
+        std::string sha;
+        uint64_t expected_size;
+        std::string expected_sha;
+        int32_t verdict;
+    } cases[] = {{10, digest, 10, digest, 1},
+                 {10, digest, 10, upper, 1},
+                 {10, digest, 0, digest, 2},
+                 {0, "", 0, "", 2},
+                 {11, digest, 10, digest, 2},
+                 {10, digest, 10, other, 3},
+                 {10, digest, 10, digest.substr(1), 3},
+                 {10, std::string(64, 'g'), 10, std::string(64, 'g'), 3}};
     for (const auto& c : cases)
         EXPECT_EQ(CheckDownloadedInstaller(c.size, c.sha, c.expected_size, c.expected_sha), c.verdict)
             << c.size << " " << c.sha << " / " << c.expected_size << " " << c.expected_sha;
@@ -293,8 +307,10 @@ TEST(UpdateCheckResult, TheLogLineTellsEachOutcomeApart) {
         UpdateCheckState state;
         std::string policy, line;
     } cases[] = {
-        {UpdateCheckState::Available, "on", "[Update] https://u.test/latest.json: 2.0.0 is available (this build 1.0.0630)"},
-        {UpdateCheckState::UpToDate, "on", "[Update] https://u.test/latest.json: 2.0.0, this build 1.0.0630 is up to date"},
+        {UpdateCheckState::Available, "on",
+         "[Update] https://u.test/latest.json: 2.0.0 is available (this build 1.0.0630)"},
+        {UpdateCheckState::UpToDate, "on",
+         "[Update] https://u.test/latest.json: 2.0.0, this build 1.0.0630 is up to date"},
         {UpdateCheckState::Failed, "on", "[Update] https://u.test/latest.json: no answer used (HTTP 500)"},
         {UpdateCheckState::Running, "on", "[Update] https://u.test/latest.json: running"},
         // A policy that kept the check off wins over whatever the snapshot holds.
@@ -321,10 +337,12 @@ TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {
     fs::create_directories(program);
     testsupport::WriteWholeFile(program / "DovraneUpdateWaiter", "#!/bin/sh\n");
     ::chmod((program / "DovraneUpdateWaiter").c_str(), 0755);
-    EXPECT_TRUE(EvaluateOneClick(found, program.string(), true).offered) << EvaluateOneClick(found, program.string(), true).reason;
+    EXPECT_TRUE(EvaluateOneClick(found, program.string(), true).offered)
+        << EvaluateOneClick(found, program.string(), true).reason;
     EXPECT_EQ(EvaluateOneClick(found, program.string(), false).reason, "another player of this user runs");
     fs::remove(program / "DovraneUpdateWaiter");
-    EXPECT_EQ(EvaluateOneClick(found, program.string(), true).reason, "the update waiter is missing from the program folder");
+    EXPECT_EQ(EvaluateOneClick(found, program.string(), true).reason,
+              "the update waiter is missing from the program folder");
     UpdateCheck::CheckSnapshot remote_http = found;
     remote_http.manifest.url = "http://updates.example.com/a.tar.gz";
     EXPECT_FALSE(EvaluateOneClick(remote_http, program.string(), true).offered);

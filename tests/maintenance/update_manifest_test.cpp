@@ -14,8 +14,8 @@ TEST(UpdateManifest, VersionRules) {
         const char* text;
         bool ok;
     };
-    const Case cases[] = {{" 2.1.0\n", true}, {"1.0.0630", true}, {"1.2", false}, {"1.2.3.4", false},
-                          {"1.2.3-beta", false}, {"v1.2.3", false}, {"1..2", false}, {"1.2.1234567890", false}};
+    const Case cases[] = {{" 2.1.0\n", true},    {"1.0.0630", true}, {"1.2", false},  {"1.2.3.4", false},
+                          {"1.2.3-beta", false}, {"v1.2.3", false},  {"1..2", false}, {"1.2.1234567890", false}};
     for (const Case& c : cases) EXPECT_EQ(ParseVersionTriple(c.text).ok, c.ok) << c.text;
     EXPECT_TRUE(IsNewerVersion("1.0.10", "1.0.9"));
     EXPECT_FALSE(IsNewerVersion("1.0.0630", "1.0.630"));
@@ -63,7 +63,8 @@ TEST(UpdateManifest, ReadsThisPlatformsBlock) {
 }
 
 TEST(UpdateManifest, SignatureMustMatchTheKeyAndEveryByte) {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
+                                                            EVP_PKEY_free);
     ASSERT_TRUE(key);
     std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
     PEM_write_bio_PUBKEY(out.get(), key.get());

@@ -28,15 +28,18 @@ TEST(UpdateRestart, TheFirstReasonThatHoldsKeepsTheSessionFromTheReopen) {
     const Case cases[] = {
         {facts([](RestoreFacts&) {}), ""},
         {facts([](RestoreFacts& f) { f.rows = 0; }), ""},  // nothing to lose
-        {facts([](RestoreFacts& f) { f.rows = 0, f.review_unsaved = true; }), "no row to restore the unsaved review with"},
+        {facts([](RestoreFacts& f) { f.rows = 0, f.review_unsaved = true; }),
+         "no row to restore the unsaved review with"},
         {facts([](RestoreFacts& f) { f.other_player_possible = true, f.rows = 0, f.review_unsaved = true; }),
          "another player may write the profile before the reopen"},
         {facts([](RestoreFacts& f) { f.rows_with_tracker_data = 1, f.other_player_possible = true; }),
          "a row's tracker ids are kept by the .qjl only"},
         {facts([](RestoreFacts& f) { f.rows_without_media = 1, f.rows_with_tracker_data = 1; }),
          "a row without media would be left out"},
-        {facts([](RestoreFacts& f) { f.review_dir = true, f.rows_without_media = 1; }), "--review-dir: the pipeline's launch"},
-        {facts([](RestoreFacts& f) { f.single_shot = true, f.review_dir = true; }), "a single shot's session is never restored"},
+        {facts([](RestoreFacts& f) { f.review_dir = true, f.rows_without_media = 1; }),
+         "--review-dir: the pipeline's launch"},
+        {facts([](RestoreFacts& f) { f.single_shot = true, f.review_dir = true; }),
+         "a single shot's session is never restored"},
     };
     for (const Case& c : cases) EXPECT_EQ(SessionNotKeptReason(c.facts), c.reason);
 }
@@ -64,7 +67,8 @@ TEST(UpdateRestart, TheBannerFollowsTheOneClickPhases) {
         {true, -1, 0, 0, "", A::None, "Later"},
     };
     for (const Case& c : cases) {
-        const UpdateNotice notice = UpdateNoticeContent(c.offered, c.phase, c.percent, "no answer", "2.0.0 is out", c.seconds);
+        const UpdateNotice notice =
+            UpdateNoticeContent(c.offered, c.phase, c.percent, "no answer", "2.0.0 is out", c.seconds);
         EXPECT_EQ(notice.text, c.text) << c.phase;
         EXPECT_EQ(notice.action, c.action) << c.phase;
         EXPECT_EQ(notice.second_label, c.second) << c.phase;
@@ -82,8 +86,11 @@ TEST(UpdateRestart, EachPhaseHasItsWordAndAnUnknownOneReadsAsTheOffer) {
 }
 
 TEST(UpdateRestart, TheCountdownNumberChangesExactlyAtWholeSeconds) {
-    const struct { double remaining; int32_t seconds; double next_change; } cases[] = {
-        {10.0, 10, 1.0}, {9.4, 10, 0.4}, {9.0, 9, 1.0}, {0.25, 1, 0.25}, {0.0, 0, 0.0}, {-1.0, 0, 0.0}};
+    const struct {
+        double remaining;
+        int32_t seconds;
+        double next_change;
+    } cases[] = {{10.0, 10, 1.0}, {9.4, 10, 0.4}, {9.0, 9, 1.0}, {0.25, 1, 0.25}, {0.0, 0, 0.0}, {-1.0, 0, 0.0}};
     for (const auto& c : cases) {
         const CountdownShown shown = ShowCountdown(c.remaining);
         EXPECT_EQ(shown.seconds, c.seconds) << c.remaining;
@@ -128,7 +135,8 @@ TEST(UpdateRestart, TheNextStartTakesTheMarkerOnceAndRemovesIt) {
     EXPECT_TRUE(ReopenedAfterUpdate());
 
     // A foreign first line is no marker: the session is not reopened without asking.
-    testsupport::WriteWholeFile(fs::path(updates) / "restore_session.txt", "restore_session=1 review_unsaved=2\n/x.qjl\n");
+    testsupport::WriteWholeFile(fs::path(updates) / "restore_session.txt",
+                                "restore_session=1 review_unsaved=2\n/x.qjl\n");
     TakeUpdateOutcomeAtStart();
     EXPECT_FALSE(fs::exists(updates + "/restore_session.txt"));
     EXPECT_FALSE(AfterUpdateRestore().restore);

@@ -162,8 +162,7 @@ TEST(FrameValueMap, Nearest) {
         int32_t frame;
         uint32_t expected;
     };
-    const Case cases[] = {{15, 3}, {16, 7}, {25, 7}, {1, 3}, {10, 3}, {20, 7},
-                          {INT32_MIN, 3}, {INT32_MAX, 7}};
+    const Case cases[] = {{15, 3}, {16, 7}, {25, 7}, {1, 3}, {10, 3}, {20, 7}, {INT32_MIN, 3}, {INT32_MAX, 7}};
     for (const Case& c : cases) EXPECT_EQ(map.Nearest(c.frame, 5), c.expected) << c.frame;
     EXPECT_EQ(FrameValueMap{}.Nearest(15, 5), 5u);
     const FrameValueMap far{{INT32_MIN, 1}, {INT32_MAX, 2}};

@@ -9,7 +9,8 @@ namespace {
 constexpr GuideBox kHd = {100, 50, 1020, 567.5f};  // 920 x 517.5, 16:9
 
 void ExpectBox(const GuideBox& box, const GuideBox& expected, const char* what) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 0.01) << what << " " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(box[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 0.01) << what << " " << i;
 }
 
 // A mask wider than the picture keeps its width (bands above and below), a
@@ -46,8 +47,8 @@ TEST(FramingGuideGeometry, SafeBoxesCrossAndAlphaFollowTheFrame) {
     guides.opacity = 60;
     const FramingGuideGeometry geometry = ComputeFramingGuides(guides, kHd);
     const float fw = 517.5f * 4 / 3, x0 = 560 - fw / 2;
-    ExpectBox(geometry.action_safe, {x0 + 0.035f * fw, 50 + 0.035f * 517.5f, x0 + 0.965f * fw, 567.5f - 0.035f * 517.5f},
-              "action safe");
+    ExpectBox(geometry.action_safe,
+              {x0 + 0.035f * fw, 50 + 0.035f * 517.5f, x0 + 0.965f * fw, 567.5f - 0.035f * 517.5f}, "action safe");
     ExpectBox(geometry.title_safe, {x0 + 0.05f * fw, 50 + 0.05f * 517.5f, x0 + 0.95f * fw, 567.5f - 0.05f * 517.5f},
               "title safe");
     EXPECT_FLOAT_EQ(geometry.cross_x, 560);

@@ -21,7 +21,8 @@ TEST(FramingGuidesTest, JsonRoundTripAndLenientDocumentRead) {
     EXPECT_EQ(object, json::parse(R"({"on":true,"mask":"2.39","safe_areas":false,"center_cross":true,"opacity":80})"));
     EXPECT_EQ(FramingGuidesFromJson(json{{"framing_guides", object}}), g);
     // A refused member gives the defaults, not half of it.
-    EXPECT_EQ(FramingGuidesFromJson(json::parse(R"({"framing_guides":{"mask":"2.39","opacity":101}})")), FramingGuides{});
+    EXPECT_EQ(FramingGuidesFromJson(json::parse(R"({"framing_guides":{"mask":"2.39","opacity":101}})")),
+              FramingGuides{});
     EXPECT_EQ(FramingGuidesFromJson(json::parse(R"({"framing_guides":{"mask":"off","extra":1}})")), FramingGuides{});
     EXPECT_EQ(FramingGuidesFromJson(json::array()), FramingGuides{});
 }

@@ -22,7 +22,8 @@ TEST(GradeParamTable, EveryRowSitsAtItsIdAndWritesTheFieldItNames) {
         EXPECT_EQ(grade.SetValueAt(id, value), value) << row.key;
         EXPECT_EQ(grade.ValueAt(id), value) << row.key;
         for (int other = 0; other < kGradeParamCount; ++other) {
-            if (other != id) EXPECT_EQ(grade.ValueAt(other), DefaultGradeParamValue(other)) << row.key << " moved " << other;
+            if (other != id)
+                EXPECT_EQ(grade.ValueAt(other), DefaultGradeParamValue(other)) << row.key << " moved " << other;
         }
     }
     EXPECT_EQ(std::string(table[kParamGamma].key), "gamma");
@@ -37,9 +38,15 @@ TEST(ClampGradeParam, RoundsClampsAndReplacesNonFiniteByNeutral) {
         float expected;
     };
     const Case cases[] = {
-        {kParamInputSpace, 2.5f, 3.0f}, {kParamInputSpace, -0.4f, 0.0f}, {kParamInputSpace, 9.0f, 7.0f},
-        {kParamExposure, kNaN, 0.0f},   {kParamGamma, kInf, 1.0f},        {kParamContrast, 7.0f, 5.0f},
-        {kParamGainR, -1.0f, 0.0f},     {kParamInGamma, 0.0f, 0.1f},      {-3, 9.0f, 7.0f},
+        {kParamInputSpace, 2.5f, 3.0f},
+        {kParamInputSpace, -0.4f, 0.0f},
+        {kParamInputSpace, 9.0f, 7.0f},
+        {kParamExposure, kNaN, 0.0f},
+        {kParamGamma, kInf, 1.0f},
+        {kParamContrast, 7.0f, 5.0f},
+        {kParamGainR, -1.0f, 0.0f},
+        {kParamInGamma, 0.0f, 0.1f},
+        {-3, 9.0f, 7.0f},
         {25, 9.0f, 7.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(ClampGradeParam(c.id, c.value), c.expected) << c.id << " " << c.value;

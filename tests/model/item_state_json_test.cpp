@@ -49,13 +49,32 @@ TEST_F(ItemStateJsonTest, OptionalKeys) {
         {"start -1", [](PlaylistItem& r) { r.start_frame = -1; }, "start_frame", false},
         {"single", [](PlaylistItem& r) { r.single_frame = true; }, "single_frame", true},
         {"passage without note",
-         [](PlaylistItem& r) { r.note_in = 1; r.note_out = 5; }, "note_in", false},
+         [](PlaylistItem& r) {
+             r.note_in = 1;
+             r.note_out = 5;
+         },
+         "note_in", false},
         {"passage",
-         [](PlaylistItem& r) { r.notes = "n"; r.note_in = 1; r.note_out = 5; }, "note_in", true},
+         [](PlaylistItem& r) {
+             r.notes = "n";
+             r.note_in = 1;
+             r.note_out = 5;
+         },
+         "note_in", true},
         {"reversed passage",
-         [](PlaylistItem& r) { r.notes = "n"; r.note_in = 5; r.note_out = 3; }, "note_in", false},
+         [](PlaylistItem& r) {
+             r.notes = "n";
+             r.note_in = 5;
+             r.note_out = 3;
+         },
+         "note_in", false},
         {"passage past the end",
-         [](PlaylistItem& r) { r.notes = "n"; r.note_in = 0; r.note_out = 10'000'001; }, "note_out", false},
+         [](PlaylistItem& r) {
+             r.notes = "n";
+             r.note_in = 0;
+             r.note_out = 10'000'001;
+         },
+         "note_out", false},
         {"guest notes", [](PlaylistItem& r) { r.guest_notes.emplace_back(); }, "guest_notes", true},
         {"attachments", [](PlaylistItem& r) { r.attachments.emplace_back(); }, "attachments", true},
         {"view without saved settings", [](PlaylistItem& r) { r.zoom = 3.0f; }, "zoom", false},
@@ -153,8 +172,12 @@ TEST_F(ItemStateJsonTest, GuestNotesAndAttachmentsUseTheNoteForms) {
                                         R"(", "name": "p.png", "content_type": "image/png",
                                            "bytes": 99, "width": 10, "height": 20})");
     EXPECT_EQ(entry["attachments"], json::array({attachment}));
-    EXPECT_EQ(entry["guest_notes"][0], json({{"note_id", "n"}, {"author_id", "a"}, {"author_name", "Ann"},
-                                             {"text", "look"}, {"rev", 4}, {"client_ts", 1700},
+    EXPECT_EQ(entry["guest_notes"][0], json({{"note_id", "n"},
+                                             {"author_id", "a"},
+                                             {"author_name", "Ann"},
+                                             {"text", "look"},
+                                             {"rev", 4},
+                                             {"client_ts", 1700},
                                              {"attachments", json::array({attachment})}}));
     EXPECT_FALSE(entry["guest_notes"][1].contains("attachments"));
 }

@@ -188,10 +188,10 @@ TEST(KvorRecordsTest, MovingAReferenceEmptiesTheSourcesTextAndListsAndCopiesTheR
 
 TEST(KvorRecordsTest, ProfileTextsSelectTheirCoder) {
     const std::vector<std::pair<std::string, KvorCoder>> cases = {
-        {"htj2k", KvorCoder::Htj2k},     {"HTJ2K", KvorCoder::Htj2k},       {"jph", KvorCoder::Htj2k},
-        {"Ht", KvorCoder::Htj2k},        {"wavelet", KvorCoder::Wavelet},   {"ULTRA", KvorCoder::Wavelet},
-        {"visual", KvorCoder::Wavelet},  {"", KvorCoder::Wavelet},          {"lossless", KvorCoder::Lossless},
-        {"Archive", KvorCoder::Lossless}, {"raw", KvorCoder::Raw},          {"PLAYBACK", KvorCoder::Raw},
+        {"htj2k", KvorCoder::Htj2k},      {"HTJ2K", KvorCoder::Htj2k},     {"jph", KvorCoder::Htj2k},
+        {"Ht", KvorCoder::Htj2k},         {"wavelet", KvorCoder::Wavelet}, {"ULTRA", KvorCoder::Wavelet},
+        {"visual", KvorCoder::Wavelet},   {"", KvorCoder::Wavelet},        {"lossless", KvorCoder::Lossless},
+        {"Archive", KvorCoder::Lossless}, {"raw", KvorCoder::Raw},         {"PLAYBACK", KvorCoder::Raw},
         {"none", KvorCoder::Raw},
     };
     for (const auto& [profile, want] : cases) {
@@ -233,7 +233,13 @@ TEST(KvorRecordsTest, PlanDerivesLevelsBlockSizeAndQualityFromThePicture) {
         {"tiny picture keeps 16", "wavelet", 92, 3, 128, 8, 8, {KvorCoder::Wavelet, 92, 1, 16}},
         {"block below 32 keeps 16", "wavelet", 92, 3, 0, 4096, 4096, {KvorCoder::Wavelet, 92, 3, 16}},
         {"levels below 1 count as 1", "wavelet", 92, -4, 128, 4096, 4096, {KvorCoder::Wavelet, 92, 1, 128}},
-        {"huge level count stays bounded", "wavelet", 92, INT_MAX, INT_MAX, 65536, 65536,
+        {"huge level count stays bounded",
+         "wavelet",
+         92,
+         INT_MAX,
+         INT_MAX,
+         65536,
+         65536,
          {KvorCoder::Wavelet, 92, 11, 65536}},
         {"huge JPEG 2000 block", "htj2k", 92, 1, INT_MAX, INT_MAX, INT_MAX, {KvorCoder::Htj2k, 92, 1, 1 << 30}},
         {"quality below 1", "wavelet", 0, 3, 128, 1920, 1080, {KvorCoder::Wavelet, 1, 3, 128}},

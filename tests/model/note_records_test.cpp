@@ -80,8 +80,7 @@ TEST(NoteRecords, CopyMoveAndSelfAssignment) {
 
     NoteAttachment moved = std::move(copy);
     EXPECT_EQ(moved, original);
-    EXPECT_TRUE(copy.sha256.empty() && copy.name.empty() && copy.content_type.empty() &&
-                copy.local_path.empty());
+    EXPECT_TRUE(copy.sha256.empty() && copy.name.empty() && copy.content_type.empty() && copy.local_path.empty());
     EXPECT_EQ(copy.bytes, original.bytes);  // numbers are copied
 
     GuestNote note{"n1", "seat-2", "Guest", "too dark", 3, 1700000000000, {original}};
@@ -127,10 +126,14 @@ TEST(NoteJsonReadTest, PassageNeedsValidFramesInOrder) {
         int32_t in, out;
     };
     const Case cases[] = {
-        {R"({"note_in":3,"note_out":9})", 3, 9},  {R"({"note_in":3})", 3, 3},
-        {R"({"note_in":9,"note_out":3})", -1, -1}, {R"({"note_in":-1,"note_out":3})", -1, -1},
-        {R"({"note_in":2.5})", -1, -1},            {R"({"note_in":4294967299})", -1, -1},
-        {R"({"note_in":0,"note_out":10000001})", -1, -1}, {R"({"note_out":3})", -1, -1},
+        {R"({"note_in":3,"note_out":9})", 3, 9},
+        {R"({"note_in":3})", 3, 3},
+        {R"({"note_in":9,"note_out":3})", -1, -1},
+        {R"({"note_in":-1,"note_out":3})", -1, -1},
+        {R"({"note_in":2.5})", -1, -1},
+        {R"({"note_in":4294967299})", -1, -1},
+        {R"({"note_in":0,"note_out":10000001})", -1, -1},
+        {R"({"note_out":3})", -1, -1},
         {R"([1,2])", -1, -1},
     };
     for (const Case& c : cases) {
@@ -153,21 +156,20 @@ TEST(NoteJsonReadTest, APassageFrameThatDoesNotReadLeavesTheFrameAsItWas) {
 TEST(NoteJsonReadTest, AttachmentsAreCheckedAndCapped) {
     const std::string sha(64, 'a');
     auto attachment = [&](nlohmann::json changes) {
-        nlohmann::json a = {{"sha256", sha}, {"name", "n.png"}, {"content_type", "image/png"},
-                            {"bytes", 10}, {"width", 4}, {"height", 3}, {"file", "x_attachments/a.png"}};
+        nlohmann::json a = {{"sha256", sha}, {"name", "n.png"}, {"content_type", "image/png"},  {"bytes", 10},
+                            {"width", 4},    {"height", 3},     {"file", "x_attachments/a.png"}};
         if (changes.is_object()) a.update(changes);
         return a;
     };
     nlohmann::json nameless = attachment({{"sha256", std::string(64, 'c')}});
     nameless.erase("name");
-    nlohmann::json list = nlohmann::json::array({attachment({}), attachment({{"sha256", "abc"}}),
-                                                 attachment({{"sha256", std::string(64, 'A')}}),
-                                                 attachment({{"bytes", 16 * 1024 * 1024 + 1}}),
-                                                 attachment({{"width", 8193}}), attachment({{"name", std::string(129, 'n')}}),
-                                                 attachment({{"content_type", nullptr}}),
-                                                 attachment({{"content_type", "image/gif"}}), attachment({{"height", 1.5}}),
-                                                 attachment({{"width", 4.0}}), attachment({{"file", "x/../../a.png"}}),
-                                                 attachment({{"file", 3}}), nameless, attachment({{"name", "again.png"}}), 7});
+    nlohmann::json list = nlohmann::json::array(
+        {attachment({}), attachment({{"sha256", "abc"}}), attachment({{"sha256", std::string(64, 'A')}}),
+         attachment({{"bytes", 16 * 1024 * 1024 + 1}}), attachment({{"width", 8193}}),
+         attachment({{"name", std::string(129, 'n')}}), attachment({{"content_type", nullptr}}),
+         attachment({{"content_type", "image/gif"}}), attachment({{"height", 1.5}}), attachment({{"width", 4.0}}),
+         attachment({{"file", "x/../../a.png"}}), attachment({{"file", 3}}), nameless,
+         attachment({{"name", "again.png"}}), 7});
     const auto accepted = ReadNoteAttachments(list);
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0].file, "x_attachments/a.png");
@@ -258,7 +260,8 @@ TEST(NoteJsonReadTest, GuestNotesKeepOnlyWellFormedNotesUpToTheLimit) {
 }
 
 TEST(NoteJsonReadTest, GuestNoteClientTimeIsANonNegativeNumber) {
-    nlohmann::json element{{"note_id", "note-0001"}, {"author_id", "ann"}, {"author_name", ""}, {"text", ""}, {"rev", 0}};
+    nlohmann::json element{
+        {"note_id", "note-0001"}, {"author_id", "ann"}, {"author_name", ""}, {"text", ""}, {"rev", 0}};
     element["client_ts"] = -1;
     EXPECT_EQ(ReadGuestNotes(nlohmann::json::array({element}))[0].client_ts, 0.0);
     element["client_ts"] = 1.5;

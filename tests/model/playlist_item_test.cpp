@@ -49,8 +49,8 @@ PlaylistItem FilledRow() {
 
 TEST(PlaylistItem, Defaults) {
     const PlaylistItem row;
-    for (int32_t value : {row.in_frame, row.out_frame, row.start_frame, row.note_in, row.note_out,
-                          row.decided_status, row.input_space_name_for}) {
+    for (int32_t value : {row.in_frame, row.out_frame, row.start_frame, row.note_in, row.note_out, row.decided_status,
+                          row.input_space_name_for}) {
         EXPECT_EQ(value, -1);
     }
     EXPECT_EQ(row.preview_size, -1);
@@ -109,15 +109,15 @@ TEST(PlaylistItem, CopyTakesEveryMemberAndTheWholeNoteBuffer) {
 // its numbers, flags and note buffer.
 void ExpectMovedFrom(const PlaylistItem& source, const PlaylistItem& original) {
     for (const std::string* text :
-         {&source.path, &source.source_swf, &source.frame_number_text, &source.notes,
-          &source.decided_by_id, &source.decided_by_name, &source.display_name, &source.version_label,
-          &source.input_space_name, &source.upload_url, &source.cdl.id, &source.x_tracking.shot_name}) {
+         {&source.path, &source.source_swf, &source.frame_number_text, &source.notes, &source.decided_by_id,
+          &source.decided_by_name, &source.display_name, &source.version_label, &source.input_space_name,
+          &source.upload_url, &source.cdl.id, &source.x_tracking.shot_name}) {
         EXPECT_TRUE(text->empty()) << *text;
     }
     EXPECT_TRUE(source.guest_notes.empty() && source.attachments.empty() && source.thumb_pixels.empty() &&
                 source.waveform.empty());
-    EXPECT_TRUE(source.annotations.empty() && source.timeline_textures.empty() &&
-                source.kept_thumb_pixels.empty() && source.kept_thumb_sizes.empty());
+    EXPECT_TRUE(source.annotations.empty() && source.timeline_textures.empty() && source.kept_thumb_pixels.empty() &&
+                source.kept_thumb_sizes.empty());
     EXPECT_TRUE(source.cdl.extra->is_null());
     EXPECT_TRUE(source.x_tracking.extra->is_null());
     EXPECT_EQ(source.status, original.status);
@@ -220,14 +220,10 @@ TEST(PlaylistItemNote, Utf8PrefixLength) {
         size_t expected;
     };
     const Case cases[] = {
-        {"abc", 10, 3},
-        {"abc", 2, 2},
-        {"a" + euro, 1, 1},
-        {"a" + euro, 2, 1},
-        {"a" + euro, 3, 1},
-        {"a" + euro, 4, 4},
-        {"ab\xC3\xA9", 3, 2},
-        {"\x80\x80\x80\x80\x80", 4, 4},  // ill-formed: cut where asked
+        {"abc", 10, 3},       {"abc", 2, 2},
+        {"a" + euro, 1, 1},   {"a" + euro, 2, 1},
+        {"a" + euro, 3, 1},   {"a" + euro, 4, 4},
+        {"ab\xC3\xA9", 3, 2}, {"\x80\x80\x80\x80\x80", 4, 4},  // ill-formed: cut where asked
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8PrefixLength(c.text, c.max), c.expected) << c.max;
 }

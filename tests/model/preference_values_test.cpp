@@ -107,8 +107,7 @@ TEST(PreferencesContextTest, DefaultsAndMoveAssignment) {
 
 TEST(PreferenceValuesTest, DictationMenuPositions) {
     const std::pair<int32_t, int32_t> code_to_position[] = {{0, 0}, {2, 1}, {1, 2}, {3, 3}, {4, 4}, {9, 0}, {-1, 0}};
-    for (const auto& [code, position] : code_to_position)
-        EXPECT_EQ(DictationLanguagePosition(code), position) << code;
+    for (const auto& [code, position] : code_to_position) EXPECT_EQ(DictationLanguagePosition(code), position) << code;
     EXPECT_EQ(DictationLanguageAtPosition(1), 2);
     EXPECT_EQ(DictationLanguageAtPosition(5), 0);
 }

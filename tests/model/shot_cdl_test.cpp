@@ -77,15 +77,14 @@ TEST(ShotCdl, ReadRefusalsLeaveTheTargetAlone) {
         {json{{"source", std::string("\xff.cc")}}, "source is not UTF-8"},
         {json{{"on", 1}}, "on is not true or false"},
         {json{{"slope", {1, 2}}}, "slope is not a list of three numbers"},
-        {json{{"saturation", std::numeric_limits<double>::infinity()}},
-         "the saturation inf is not between 0 and 100"},
+        {json{{"saturation", std::numeric_limits<double>::infinity()}}, "the saturation inf is not between 0 and 100"},
         {json(nullptr), "the CDL is not a JSON object with slope, offset, power and saturation"},
     };
     for (const Case& c : cases) {
         ShotCdl target = PresentCdl();
         const ShotCdl before = target;
-        EXPECT_EQ(ReadShotCdlJson(c.input, target), c.error) << c.input.dump(-1, ' ', false,
-                                                                             json::error_handler_t::replace);
+        EXPECT_EQ(ReadShotCdlJson(c.input, target), c.error)
+            << c.input.dump(-1, ' ', false, json::error_handler_t::replace);
         EXPECT_EQ(target, before);
         EXPECT_EQ(target.extra, before.extra);
     }
@@ -146,10 +145,23 @@ TEST(ShotCdl, HasEffectOnlyWhenPresentOnAndOffTheIdentity) {
         {"absent", [](ShotCdl& x) { x.present = false; }, false},
         {"switched off", [](ShotCdl& x) { x.on = false; }, false},
         {"the identity", [](ShotCdl& x) { x.values = CdlValues{}; }, false},
-        {"the identity with -0 offsets", [](ShotCdl& x) { x.values = CdlValues{}; x.values.offset = {-0.0, -0.0, -0.0}; },
+        {"the identity with -0 offsets",
+         [](ShotCdl& x) {
+             x.values = CdlValues{};
+             x.values.offset = {-0.0, -0.0, -0.0};
+         },
          false},
-        {"one power off", [](ShotCdl& x) { x.values = CdlValues{}; x.values.power[2] = 1.0001; }, true},
-        {"a NaN", [](ShotCdl& x) { x.values = CdlValues{}; x.values.saturation = std::numeric_limits<double>::quiet_NaN(); },
+        {"one power off",
+         [](ShotCdl& x) {
+             x.values = CdlValues{};
+             x.values.power[2] = 1.0001;
+         },
+         true},
+        {"a NaN",
+         [](ShotCdl& x) {
+             x.values = CdlValues{};
+             x.values.saturation = std::numeric_limits<double>::quiet_NaN();
+         },
          true},
     };
     for (const Case& c : cases) {
@@ -214,10 +226,10 @@ TEST(ShotCdl, IdAndSourceLimits) {
         {"300-byte name", json{{"source", std::string(300, 's')}}, "", "", std::string(255, 's')},
         {"cut falls in a character", json{{"source", std::string(254, 's') + e_acute + "x"}}, "", "",
          std::string(254, 's')},
-        {"128th byte inside a character", json{{"source", std::string(127, 's') + e_acute}}, "source is not UTF-8",
+        {"128th byte inside a character", json{{"source", std::string(127, 's') + e_acute}}, "source is not UTF-8", "",
+         ""},
+        {"control past 128 bytes", json{{"source", std::string(150, 's') + "\x01"}}, "source has a control character",
          "", ""},
-        {"control past 128 bytes", json{{"source", std::string(150, 's') + "\x01"}},
-         "source has a control character", "", ""},
     };
     for (const Case& c : cases) {
         ShotCdl read;

@@ -39,8 +39,16 @@ TEST(PeerStrokeCheck, RefusesEveryOutOfRangeMemberAndAcceptsTheLimits) {
         {"x 16.5", [](json& s) { s["points"][0]["x"] = 16.5; }, false},
         {"x -16", [](json& s) { s["points"][0]["x"] = -16; }, true},
         {"x 1e300", [](json& s) { s["points"][0]["x"] = 1e300; }, false},
-        {"three colours", [](json& s) { s["color"] = {1, 0, 0}; }, false},
-        {"five colours", [](json& s) { s["color"] = {1, 0, 0, 1, 1}; }, false},
+        {"three colours",
+         [](json& s) {
+             s["color"] = {1, 0, 0};
+         },
+         false},
+        {"five colours",
+         [](json& s) {
+             s["color"] = {1, 0, 0, 1, 1};
+         },
+         false},
         {"colour 1.2", [](json& s) { s["color"][1] = 1.2; }, false},
         {"size 1001", [](json& s) { s["size"] = 1001; }, false},
         {"type 1 (text)", [](json& s) { s["type"] = 1; }, false},

@@ -73,10 +73,11 @@ TEST(StrokeJsonTest, TolerantMembersFallBackToDefaults) {
 
 TEST(StrokeJsonTest, WrongTypesAndOutOfRangeNumbersFailTheRead) {
     const char* bad[] = {
-        R"({"points":{}})",         R"({"color":[1,2,3]})",       R"({"color":[1,2,"3",4]})",
-        R"({"size":"big"})",        R"({"type":4294967296})",     R"({"font_idx":-3000000000.5})",
-        R"({"is_bold":1})",         R"({"text":5})",              R"({"points":[{"x":"1"}]})",
-        R"([])",
+        R"({"points":{}})",          R"({"color":[1,2,3]})",
+        R"({"color":[1,2,"3",4]})",  R"({"size":"big"})",
+        R"({"type":4294967296})",    R"({"font_idx":-3000000000.5})",
+        R"({"is_bold":1})",          R"({"text":5})",
+        R"({"points":[{"x":"1"}]})", R"([])",
     };
     for (const char* text : bad) EXPECT_THROW(Read(json::parse(text)), json::exception) << text;
 }

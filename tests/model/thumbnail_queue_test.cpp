@@ -210,8 +210,7 @@ TEST_F(RegradeResults, EachTargetAnswersToItsOwnCounter) {
 
     result.target = kRegradeTrackB;
     result.generation = 1;
-    EXPECT_EQ(DecideRegradeResultUse(result, generations, nullptr),
-              RegradeResultUse::kMatchTrackBTimeline);
+    EXPECT_EQ(DecideRegradeResultUse(result, generations, nullptr), RegradeResultUse::kMatchTrackBTimeline);
 }
 
 TEST_F(RegradeResults, RowMustStillShowTheClipAndHoldTheTexture) {
@@ -223,8 +222,7 @@ TEST_F(RegradeResults, RowMustStillShowTheClipAndHoldTheTexture) {
     result.key_first = 0;
     result.key_second = 24;
     row.timeline_texture = 11;
-    EXPECT_EQ(DecideRegradeResultUse(result, generations, &row),
-              RegradeResultUse::kUploadRowTimeline);
+    EXPECT_EQ(DecideRegradeResultUse(result, generations, &row), RegradeResultUse::kUploadRowTimeline);
     row.timeline_texture = 0;  // no thumbnail under those keys
     EXPECT_EQ(DecideRegradeResultUse(result, generations, &row), RegradeResultUse::kDrop);
 }

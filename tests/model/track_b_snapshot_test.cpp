@@ -101,8 +101,7 @@ TEST(TrackBFromPlaylist, HoverAndMenuFrameWindows) {
         sources.row_menu.compare_as_b = ItemRect{10, 20, 110, 40, true};
         const json object = TrackBFromPlaylistJson(sources, cache);
         EXPECT_EQ(object["over_b"], c.over_b);
-        EXPECT_EQ(object["menu_entry"],
-                  c.menu_shown ? json::array({10.0, 20.0, 110.0, 40.0}) : json(nullptr));
+        EXPECT_EQ(object["menu_entry"], c.menu_shown ? json::array({10.0, 20.0, 110.0, 40.0}) : json(nullptr));
     }
 }
 

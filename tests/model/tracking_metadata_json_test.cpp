@@ -21,7 +21,9 @@ TEST(TrackingMetadataJsonTest, ReadsKnownKeysByTypeAndKeepsUnknownOnes) {
     EXPECT_EQ(TrackingMetadataFromJson(json::parse(R"({"studio_status_of":4294967296})")).studio_status_of, -1);
     EXPECT_EQ(TrackingMetadataFromJson(json::parse(R"({"shotgrid_version_id":"9"})")).shotgrid_version_id, 0);
     // Past the 64-bit range means none, never the largest number.
-    EXPECT_EQ(TrackingMetadataFromJson(json::parse(R"({"shotgrid_version_id":18446744073709551615})")).shotgrid_version_id, 0);
+    EXPECT_EQ(
+        TrackingMetadataFromJson(json::parse(R"({"shotgrid_version_id":18446744073709551615})")).shotgrid_version_id,
+        0);
     EXPECT_EQ(TrackingMetadataFromJson(json::parse(R"({"shotgrid_version_id":1e30})")).shotgrid_version_id, 0);
     for (const char* other : {"[]", "\"x\"", "null"}) {
         EXPECT_EQ(TrackingMetadataFromJson(json::parse(other)), TrackingMetadata{}) << other;

@@ -73,8 +73,7 @@ TEST(ViewportCaptureTest, ComparedViewBecomesAWord) {
         int32_t view;
         const char* word;
     };
-    const Case cases[] = {{true, 0, "a"}, {true, 1, "wipe"}, {true, 2, "b"},
-                          {false, 0, "wipe"}, {false, 2, "wipe"}};
+    const Case cases[] = {{true, 0, "a"}, {true, 1, "wipe"}, {true, 2, "b"}, {false, 0, "wipe"}, {false, 2, "wipe"}};
     for (const Case& c : cases) {
         ViewportCapture view = LiveView();
         view.ab_mode = c.compare_on;

@@ -30,8 +30,7 @@ TEST(WatermarkTokensTest, DefaultsHaveNoFrameAtTwentyFour) {
     const WatermarkTokens tokens;
     EXPECT_EQ(tokens.fps, 24.0);
     EXPECT_FALSE(tokens.has_frame);
-    EXPECT_TRUE(tokens.user.empty() && tokens.date.empty() && tokens.timecode.empty() &&
-                tokens.studio.empty());
+    EXPECT_TRUE(tokens.user.empty() && tokens.date.empty() && tokens.timecode.empty() && tokens.studio.empty());
     EXPECT_EQ(WatermarkRecipient{}.fps, 24.0);
 }
 
@@ -80,9 +79,9 @@ TEST(WatermarkTokensTest, TemplatesKeepTheirOtherText) {
         {"CONFIDENTIAL", "CONFIDENTIAL"},
         {"", ""},
         {"{user}{ip}", "Ana10.0.0.5"},
-        {"by {user", "by {user"},               // no closing brace: the rest stays
+        {"by {user", "by {user"},  // no closing brace: the rest stays
         {"{user} then {date", "Ana then {date"},
-        {"{a{user}", "{aAna"},                  // the first brace opens nothing
+        {"{a{user}", "{aAna"},  // the first brace opens nothing
         {"}{user}{", "}Ana{"},
         {"{{user}}", "{Ana}"},
     };
@@ -119,13 +118,10 @@ TEST(WatermarkTokensTest, OutsideTextBecomesWellFormedUtf8) {
     EXPECT_EQ(ExpandWatermarkText("{user}", tokens, kWatermarkViewer), "Jos\xef\xbf\xbd");
     // A name that is not UTF-8 is unknown; it stays, made well-formed.
     EXPECT_EQ(ExpandWatermarkText("{us\xffr}", tokens, kWatermarkViewer), "{us\xef\xbf\xbdr}");
-    EXPECT_EQ(ExpandWatermarkText("caf\xc3\xa9 {user}", tokens, kWatermarkViewer),
-              "caf\xc3\xa9 Jos\xef\xbf\xbd");
+    EXPECT_EQ(ExpandWatermarkText("caf\xc3\xa9 {user}", tokens, kWatermarkViewer), "caf\xc3\xa9 Jos\xef\xbf\xbd");
 }
 
-std::string UpperShot(const std::string& source) {
-    return "SHOT " + source.substr(0, 5);
-}
+std::string UpperShot(const std::string& source) { return "SHOT " + source.substr(0, 5); }
 
 TEST(WatermarkTokensTest, ShotNamesFollowTheInstalledRule) {
     const WatermarkTokens tokens = FullTokens();
@@ -144,8 +140,7 @@ TEST(WatermarkTokensTest, ExportTextUsesTheRecipientsValues) {
     recipient.has_frame = true;
     recipient.frame = 48;
     recipient.fps = 24.0;
-    EXPECT_EQ(ExportWatermarkText("{recipient} {date} {clip} {studio} {frame} {timecode} {user}",
-                                  recipient),
+    EXPECT_EQ(ExportWatermarkText("{recipient} {date} {clip} {studio} {frame} {timecode} {user}", recipient),
               "Vendor B 2024-06-02 sh020.mov South 48 00:00:02:00 {user}");
 }
 
@@ -157,19 +152,14 @@ TEST(TimecodeTest, FormatsAtNominalRates) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 24.0, false, "00:00:00:00"},
-        {23, 24.0, false, "00:00:00:23"},
-        {86400, 24.0, false, "01:00:00:00"},
-        {25, 25.0, true, "00:00:01:00"},          // drop-frame means nothing at 25
-        {1800, 29.97, false, "00:01:00:00"},
-        {1799, 29.97, true, "00:00:59;29"},
-        {1800, 29.97, true, "00:01:00;02"},       // numbers 0 and 1 skipped
-        {17982, 29.97, true, "00:10:00;00"},      // but not at the tenth minute
-        {3600, 59.94, true, "00:01:00;04"},
-        {-24, 24.0, false, "-00:00:01:00"},
-        {24, 0.0, false, "00:00:01:00"},          // no usable rate: counted at 24
-        {24, std::nan(""), false, "00:00:01:00"},
-        {90000 * 24, 24.0, false, "25:00:00:00"}, // hours do not wrap
+        {0, 24.0, false, "00:00:00:00"},          {23, 24.0, false, "00:00:00:23"},
+        {86400, 24.0, false, "01:00:00:00"},      {25, 25.0, true, "00:00:01:00"},  // drop-frame means nothing at 25
+        {1800, 29.97, false, "00:01:00:00"},      {1799, 29.97, true, "00:00:59;29"},
+        {1800, 29.97, true, "00:01:00;02"},   // numbers 0 and 1 skipped
+        {17982, 29.97, true, "00:10:00;00"},  // but not at the tenth minute
+        {3600, 59.94, true, "00:01:00;04"},       {-24, 24.0, false, "-00:00:01:00"},
+        {24, 0.0, false, "00:00:01:00"},  // no usable rate: counted at 24
+        {24, std::nan(""), false, "00:00:01:00"}, {90000 * 24, 24.0, false, "25:00:00:00"},  // hours do not wrap
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatTimecode(c.frame, c.fps, c.drop), c.text)

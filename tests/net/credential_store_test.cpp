@@ -47,10 +47,10 @@ TEST(CredentialStore, ThePlainFileIsRefusedUnlessPrivateToThisUser) {
         void (*spoil)(const std::filesystem::path& secrets);
     };
     const Case cases[] = {
-        {"group-readable file", [](const std::filesystem::path& secrets) {
-             ::chmod((secrets / "credentials.json").c_str(), 0640);
-         }},
-        {"file through a link", [](const std::filesystem::path& secrets) {
+        {"group-readable file",
+         [](const std::filesystem::path& secrets) { ::chmod((secrets / "credentials.json").c_str(), 0640); }},
+        {"file through a link",
+         [](const std::filesystem::path& secrets) {
              std::filesystem::rename(secrets / "credentials.json", secrets / "elsewhere.json");
              std::filesystem::create_symlink(secrets / "elsewhere.json", secrets / "credentials.json");
          }},
@@ -111,7 +111,8 @@ TEST(CredentialStore, TheDesktopKeyringHoldsWhatAUserToolStored) {
               std::optional<std::string>("from-secret-tool"))
         << message;
     ASSERT_TRUE(store.Store("DovraneReview/tracker/site:8443", "ann@example.com", "changed", message)) << message;
-    EXPECT_EQ(store.Read("DovraneReview/tracker/site:8443", "ann@example.com", message), std::optional<std::string>("changed"));
+    EXPECT_EQ(store.Read("DovraneReview/tracker/site:8443", "ann@example.com", message),
+              std::optional<std::string>("changed"));
     ASSERT_TRUE(store.Erase("DovraneReview/tracker/site:8443", "ann@example.com", message)) << message;
     EXPECT_EQ(store.Read("DovraneReview/tracker/site:8443", "ann@example.com", message), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(folder / "profile" / "secrets" / "credentials.json"));

@@ -27,15 +27,16 @@ constexpr const char* kClient = "dovrane-review";
 // A signing key of the test's own and the JWKS that publishes it.
 class Signer {
 public:
-    explicit Signer(unsigned bits = 2048) : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{bits}), EVP_PKEY_free) {}
+    explicit Signer(unsigned bits = 2048)
+        : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{bits}), EVP_PKEY_free) {}
 
     json Jwks(const std::string& kid = "k1") const {
         BIGNUM* n = nullptr;
         BIGNUM* e = nullptr;
         EVP_PKEY_get_bn_param(key_.get(), OSSL_PKEY_PARAM_RSA_N, &n);
         EVP_PKEY_get_bn_param(key_.get(), OSSL_PKEY_PARAM_RSA_E, &e);
-        const json key = {{"kty", "RSA"}, {"kid", kid}, {"use", "sig"}, {"alg", "RS256"},
-                          {"n", Bytes(n)}, {"e", Bytes(e)}};
+        const json key = {{"kty", "RSA"},   {"kid", kid},    {"use", "sig"},
+                          {"alg", "RS256"}, {"n", Bytes(n)}, {"e", Bytes(e)}};
         BN_free(n);
         BN_free(e);
         return {{"keys", json::array({key})}};
@@ -101,7 +102,8 @@ TEST(EnterpriseIdToken, OnlyASignedCurrentTokenForThisClientFromTheIssuerPasses)
         {"a good token", good, ""},
         {"its audience as a one-entry list", signer.Token(kHeader, with("aud", json::array({kClient}))), ""},
         {"a stale clock within a minute", signer.Token(kHeader, with("exp", now - 30)), ""},
-        {"another issuer", signer.Token(kHeader, with("iss", std::string(kIssuer) + "x")), "the token is from another issuer"},
+        {"another issuer", signer.Token(kHeader, with("iss", std::string(kIssuer) + "x")),
+         "the token is from another issuer"},
         {"another client", signer.Token(kHeader, with("aud", "other")), "the token is for another client"},
         {"several audiences, no azp", signer.Token(kHeader, with("aud", json::array({kClient, "other"}))),
          "the token is for another client"},
@@ -135,19 +137,28 @@ TEST(EnterpriseAccountNames, TheFirstLetterTakesItsSimpleCapital) {
         std::string in, out;
     } cases[] = {
         {"ana.lima@studio.example", "Ana.lima"},
-        {"\xc3\xa9lodie@studio.example", "\xc3\x89lodie"},   // é -> É
-        {"\xc3\x9f" "ara@x", "\xc3\x9f" "ara"},              // ß has no simple capital
-        {"\xc3\xbf", "\xc5\xb8"},                           // ÿ -> Ÿ
-        {"\xcf\x82", "\xce\xa3"},                           // final sigma -> Σ
-        {"\xce\xac", "\xce\x86"},                           // ά -> Ά
-        {"\xc4\xb1", "I"},                                  // dotless i
-        {"\xc4\x81" "b", "\xc4\x80" "b"},                   // ā -> Ā (odd to even)
-        {"\xc4\xba", "\xc4\xb9"},                           // ĺ -> Ĺ (even to odd)
-        {"\xd0\xb4\xd0\xb0", "\xd0\x94\xd0\xb0"},           // да -> Да
+        {"\xc3\xa9lodie@studio.example", "\xc3\x89lodie"},  // é -> É
+        {"\xc3\x9f"
+         "ara@x",
+         "\xc3\x9f"
+         "ara"},                   // ß has no simple capital
+        {"\xc3\xbf", "\xc5\xb8"},  // ÿ -> Ÿ
+        {"\xcf\x82", "\xce\xa3"},  // final sigma -> Σ
+        {"\xce\xac", "\xce\x86"},  // ά -> Ά
+        {"\xc4\xb1", "I"},         // dotless i
+        {"\xc4\x81"
+         "b",
+         "\xc4\x80"
+         "b"},                                     // ā -> Ā (odd to even)
+        {"\xc4\xba", "\xc4\xb9"},                  // ĺ -> Ĺ (even to odd)
+        {"\xd0\xb4\xd0\xb0", "\xd0\x94\xd0\xb0"},  // да -> Да
         {"7up", "7up"},
         {"nobody", "Nobody"},
         {"@studio.example", ""},
-        {"\xff" "abc", "\xef\xbf\xbd" "abc"},               // an ill-formed byte is mended first
+        {"\xff"
+         "abc",
+         "\xef\xbf\xbd"
+         "abc"},  // an ill-formed byte is mended first
     };
     for (const auto& c : cases) EXPECT_EQ(EnterpriseAccountName(c.in), c.out) << c.in;
 }

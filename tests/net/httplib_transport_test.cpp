@@ -96,8 +96,8 @@ TEST(HttplibTransport, AnswersComeBackAsTheyAreAndFailuresAsKinds) {
 
 TEST(HttplibTransport, AnUntrustedCertificateIsATlsFailure) {
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                       "/CN=site", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                       "-subj", "/CN=site", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
                                        (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()}),
               0);
     RunningServer<httplib::SSLServer> site((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());

@@ -67,20 +67,23 @@ protected:
         host_ = LoopbackHostName();
         if (host_.empty() || testsupport::RunProgram({"tinyproxy", "-v"}) != 0)
             SKIP_MISSING() << "needs tinyproxy and a host name that resolves to a loopback address";
-        ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                           "/CN=site", "-addext", "subjectAltName=DNS:" + host_, "-keyout",
+        ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                           "-subj", "/CN=site", "-addext", "subjectAltName=DNS:" + host_, "-keyout",
                                            (dir_ / "key.pem").string(), "-out", (dir_ / "cert.pem").string()}),
                   0);
         site_ = std::make_unique<httplib::SSLServer>((dir_ / "cert.pem").c_str(), (dir_ / "key.pem").c_str());
-        site_->Get("/api/ping", [](const httplib::Request&, httplib::Response& response) { response.set_content("pong", "text/plain"); });
+        site_->Get("/api/ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("pong", "text/plain");
+        });
         site_port_ = site_->bind_to_any_port("127.0.0.1");
         site_thread_ = std::thread([this] { site_->listen_after_bind(); });
         while (!site_->is_running()) std::this_thread::sleep_for(5ms);
 
         proxy_port_ = FreeLoopbackPort();
-        std::ofstream(dir_ / "tinyproxy.conf") << "Port " << proxy_port_ << "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\n"
-                                               << "LogLevel Info\nLogFile \"" << (dir_ / "tinyproxy.log").string() << "\"\n"
-                                               << "BasicAuth ann s3cret\n";
+        std::ofstream(dir_ / "tinyproxy.conf")
+            << "Port " << proxy_port_ << "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\n"
+            << "LogLevel Info\nLogFile \"" << (dir_ / "tinyproxy.log").string() << "\"\n"
+            << "BasicAuth ann s3cret\n";
         proxy_pid_ = testsupport::SpawnWith({"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()}, {},
                                             (dir_ / "tinyproxy.out").string());
         for (int i = 0; i < 200 && WholeFile(dir_ / "tinyproxy.log").find("listening on") == std::string::npos; ++i)

@@ -48,7 +48,8 @@ TEST(SsoRedirect, OnlyTheRedirectWithItsStateAndAValidCodeIsAccepted) {
     for (const Case& c : cases) EXPECT_EQ(KindOf(c.line), c.kind) << c.line;
     EXPECT_EQ(KindOf("GET /?state=5e1f&code=c HTTP/1.1", ""), OAuthRedirectKind::WrongState) << "no state expected";
 
-    const OAuthRedirectResult accepted = ParseOAuthRedirectRequest("GET /?state=5e1f&code=4%2F0Abc HTTP/1.1\n\n", kState);
+    const OAuthRedirectResult accepted =
+        ParseOAuthRedirectRequest("GET /?state=5e1f&code=4%2F0Abc HTTP/1.1\n\n", kState);
     EXPECT_EQ(accepted.code, "4/0Abc");
     const OAuthRedirectResult denied =
         ParseOAuthRedirectRequest("GET /?state=5e1f&error=Access_Denied%21x HTTP/1.1\r\n\r\n", kState);
@@ -57,8 +58,12 @@ TEST(SsoRedirect, OnlyTheRedirectWithItsStateAndAValidCodeIsAccepted) {
 
 TEST(SsoRedirect, AnswersAreSmallUncachedPages) {
     const std::string answer = WriteLoopbackHttpResponse("400 Bad Request", SsoRefusalPage());
-    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n", 0), 0u);
-    EXPECT_NE(answer.find("Content-Length: " + std::to_string(SsoRefusalPage().size()) + "\r\n\r\n<html>"), std::string::npos);
+    EXPECT_EQ(
+        answer.rfind(
+            "HTTP/1.1 400 Bad Request\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n", 0),
+        0u);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(SsoRefusalPage().size()) + "\r\n\r\n<html>"),
+              std::string::npos);
     EXPECT_EQ(SsoListenerRefusal(OAuthRedirectKind::Expired, 10),
               "[SSO] sign-in listener refused a request (expired): not the answer to this sign-in; refused so far: 10");
 }
@@ -104,7 +109,8 @@ uint16_t FreePort() {
 }
 
 bool WaitForStatus(const SsoLoopbackListener& listener, SsoListenerStatus status) {
-    for (int k = 0; k < 100 && listener.Status() != status; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int k = 0; k < 100 && listener.Status() != status; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return listener.Status() == status;
 }
 
@@ -132,7 +138,8 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
     ASSERT_TRUE(listener.TakeCode(code));
     EXPECT_EQ(code, "4/0Abc");
     EXPECT_FALSE(listener.TakeCode(code)) << "the code is delivered once";
-    EXPECT_EQ(Ask(port, "GET /?state=" + state + "&code=again HTTP/1.1\r\n\r\n"), "") << "the port closed with the answer";
+    EXPECT_EQ(Ask(port, "GET /?state=" + state + "&code=again HTTP/1.1\r\n\r\n"), "")
+        << "the port closed with the answer";
     listener.Stop();
     EXPECT_EQ(listener.Status(), SsoListenerStatus::CodeReceived) << "an end status stays after Stop";
 }

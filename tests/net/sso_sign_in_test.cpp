@@ -23,8 +23,14 @@ using testsupport::TempDir;
 const std::string kKey(32, '\x5a');
 
 SsoSession GoogleAccount() {
-    return {true, "mira@studio.example", "Mira Okafor", kGoogleProvider, kGoogleIdentityLabel, "ya29.secret-token",
-            "studio-client", "client-secret"};
+    return {true,
+            "mira@studio.example",
+            "Mira Okafor",
+            kGoogleProvider,
+            kGoogleIdentityLabel,
+            "ya29.secret-token",
+            "studio-client",
+            "client-secret"};
 }
 
 // A keyring of the test's own holds the history key; runs one process per case.
@@ -86,7 +92,8 @@ TEST(SsoHistory, KeepsTheSignInProtectedInAnOwnerOnlyFile) {
     EXPECT_EQ(facts.st_mode & 0777, 0600u);
     const std::string text = testsupport::ReadWholeFile(path);
     EXPECT_EQ(text.rfind("1\nENC:", 0), 0u) << text;
-    for (const char* secret : {"ya29", "client-secret", "mira@", "Mira"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    for (const char* secret : {"ya29", "client-secret", "mira@", "Mira"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
     EXPECT_EQ(ReadSsoHistoryFile(folder.Path().string(), kKey), account);
     EXPECT_EQ(ReadSsoHistoryFile(folder.Path().string(), std::string(32, 'o'))->email, "") << "another key reads empty";
@@ -99,9 +106,11 @@ TEST(SsoHistory, ReadsOlderFilesSignedOutFilesAndRefusesLinks) {
     // Written before the protected form, with CR LF lines.
     const SsoSession legacy = ParseSsoHistory(
         "1\r\nann@studio.example\r\nAnn\r\nGoogle API\r\nGoogle Workspace\r\ntok\r\ncid\r\n\r\n", std::nullopt);
-    EXPECT_EQ(legacy, (SsoSession{true, "ann@studio.example", "Ann", "Google API", "Google Workspace", "tok", "cid", ""}));
+    EXPECT_EQ(legacy,
+              (SsoSession{true, "ann@studio.example", "Ann", "Google API", "Google Workspace", "tok", "cid", ""}));
     // Signed out: only the e-mail of line 2 is read.
-    const SsoSession out = ParseSsoHistory("0\n" + ProtectSsoData(kKey, "ann@studio.example") + "\nAnn\nGoogle API\n", kKey);
+    const SsoSession out =
+        ParseSsoHistory("0\n" + ProtectSsoData(kKey, "ann@studio.example") + "\nAnn\nGoogle API\n", kKey);
     EXPECT_EQ(out, (SsoSession{false, "ann@studio.example", "", "", "", "", "", ""}));
 
     TempDir folder;
@@ -128,7 +137,8 @@ TEST(SsoContacts, TakeTheFirstNameAndAddressOfEachPerson) {
 
 TEST(SsoContacts, OfferTheFirstFiveWhoseNameOrAddressHoldsWhatIsTyped) {
     std::vector<SsoContact> contacts{{"Noor Haddad", "noor@studio.example"}, {"Jon Park", "JPARK@Studio.example"}};
-    for (int k = 0; k < 9; ++k) contacts.push_back({"Artist " + std::to_string(k), "a" + std::to_string(k) + "@farm.example"});
+    for (int k = 0; k < 9; ++k)
+        contacts.push_back({"Artist " + std::to_string(k), "a" + std::to_string(k) + "@farm.example"});
     EXPECT_EQ(OfferedContacts(contacts, "NOOR"), (std::vector<SsoContact>{contacts[0]})) << "by name, either case";
     EXPECT_EQ(OfferedContacts(contacts, "jpark@"), (std::vector<SsoContact>{contacts[1]})) << "by address";
     const std::vector<SsoContact> artists = OfferedContacts(contacts, "artist");
@@ -175,8 +185,8 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
 
     // A verifier that is not the one of the challenge is refused as Google refuses it.
     const std::string other_code = CodeFromProvider(google, url);
-    const GoogleSignInResult refused = ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", other_code,
-                                                          redirect, MakePkceVerifier());
+    const GoogleSignInResult refused =
+        ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", other_code, redirect, MakePkceVerifier());
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Google refused the sign-in (invalid_grant). Sign in again.");
 
@@ -188,7 +198,8 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
     EXPECT_EQ(result.sign_in.provider, "Google API");
     ASSERT_EQ(google.Tokens().size(), 1u);
     EXPECT_EQ(result.sign_in.access_token, google.Tokens()[0].get<std::string>());
-    EXPECT_EQ(result.contacts, (std::vector<SsoContact>{{"Jon Park", "jon@studio.example"}, {"Contact", "lee@studio.example"}}));
+    EXPECT_EQ(result.contacts,
+              (std::vector<SsoContact>{{"Jon Park", "jon@studio.example"}, {"Contact", "lee@studio.example"}}));
 
     // A code is good once.
     const GoogleSignInResult again =

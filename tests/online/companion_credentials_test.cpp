@@ -58,7 +58,8 @@ TEST(CompanionCredentialsFile, CompanionRefusesFilesOthersCouldReachAndBadValues
     };
     const Case cases[] = {
         {good, ""},
-        {write("open.json", "{\"host_jwt\":\"a\",\"host_token\":\"t\"}", 0640), "may be read or changed by other users"},
+        {write("open.json", "{\"host_jwt\":\"a\",\"host_token\":\"t\"}", 0640),
+         "may be read or changed by other users"},
         {link, "credentials file: "},
         {dir.Path().string(), "credentials file " + dir.Path().string() + " is not a regular file"},
         {(dir / "missing.json").string(), "No such file"},

@@ -129,7 +129,8 @@ TEST(OnlineReviewClient, AReviewIsCreatedJoinedGivenLinksAndEnded) {
 
     OnlineReviewJoinRequest join;
     ASSERT_TRUE(client->TakeJoinRequest(join));
-    EXPECT_EQ(join.ws_url, "ws://127.0.0.1:" + relay.BaseUrl().substr(relay.BaseUrl().rfind(':') + 1) + "/ws?t=jwt.host");
+    EXPECT_EQ(join.ws_url,
+              "ws://127.0.0.1:" + relay.BaseUrl().substr(relay.BaseUrl().rfind(':') + 1) + "/ws?t=jwt.host");
     EXPECT_EQ(join.host_token, "host-secret");
     EXPECT_EQ(join.session_id, "SESS-abc123");
     EXPECT_FALSE(client->TakeJoinRequest(join)) << "taken once";
@@ -142,8 +143,9 @@ TEST(OnlineReviewClient, AReviewIsCreatedJoinedGivenLinksAndEnded) {
     ASSERT_TRUE(client->MakeNotesLink());
     view = Settled(*client);
     EXPECT_TRUE(view.notes_link.empty());
-    EXPECT_EQ(view.error, "The note-taker's link could not be made: Too many tries for now. Wait a few minutes, then "
-                          "try again.");
+    EXPECT_EQ(view.error,
+              "The note-taker's link could not be made: Too many tries for now. Wait a few minutes, then "
+              "try again.");
     EXPECT_EQ(view.error_kind, 4);
     ASSERT_TRUE(client->MakeNotesLink());
     view = Settled(*client);
@@ -240,8 +242,9 @@ TEST(OnlineReviewClient, RelayFailuresSettleIntoAPhaseAndAMessage) {
     ASSERT_TRUE(client->End());
     view = Settled(*client);
     EXPECT_EQ(view.phase, Phase::signed_in);
-    EXPECT_EQ(view.error, "The review ended here, but the relay could not be told: The Dovrane relay refused the "
-                          "request (banned). Its links stop working only when the relay closes the session itself.");
+    EXPECT_EQ(view.error,
+              "The review ended here, but the relay could not be told: The Dovrane relay refused the "
+              "request (banned). Its links stop working only when the relay closes the session itself.");
     EXPECT_EQ(view.error_kind, 3);
 }
 
@@ -269,8 +272,9 @@ TEST(OnlineReviewClient, AnExpiredSignInAsksANewCodeAndFinishesWhatItStopped) {
     view = Settled(*client);
     EXPECT_EQ(view.phase, Phase::code_sent);
     EXPECT_TRUE(view.start_after_sign_in);
-    EXPECT_EQ(view.error, "Your sign-in to Dovrane Review has expired. We sent a new code to ann@example.com: type "
-                          "it to start the review.");
+    EXPECT_EQ(view.error,
+              "Your sign-in to Dovrane Review has expired. We sent a new code to ann@example.com: type "
+              "it to start the review.");
     ASSERT_TRUE(client->Verify("123456"));
     view = Settled(*client);
     EXPECT_EQ(view.phase, Phase::starting) << view.error;
@@ -285,8 +289,9 @@ TEST(OnlineReviewClient, AnExpiredSignInAsksANewCodeAndFinishesWhatItStopped) {
     ASSERT_TRUE(client->End());
     view = Settled(*client);
     EXPECT_EQ(view.phase, Phase::code_sent);
-    EXPECT_EQ(view.error, "Your sign-in expired during the review. We sent a new code to ann@example.com: type it "
-                          "to close the review on the relay.");
+    EXPECT_EQ(view.error,
+              "Your sign-in expired during the review. We sent a new code to ann@example.com: type it "
+              "to close the review on the relay.");
     const size_t creates = CountRequests(relay, "POST", "/api/v1/sessions");
     ASSERT_TRUE(client->Verify("123456"));
     view = Settled(*client);
@@ -370,8 +375,8 @@ protected:
     std::unique_ptr<OnlineReview> Client(LogLines* log = nullptr) {
         const std::string profile = (folder_ / "profile").string();
         return MakeClient(
-            relay_.BaseUrl(),
-            [profile] { return std::make_unique<CredentialStore>(CredentialStore::Open(profile)); }, log, profile);
+            relay_.BaseUrl(), [profile] { return std::make_unique<CredentialStore>(CredentialStore::Open(profile)); },
+            log, profile);
     }
     std::optional<std::string> Kept(const OnlineReview& client) {
         CredentialStore store = CredentialStore::Open((folder_ / "profile").string());

@@ -70,8 +70,8 @@ TEST(RelayReplies, EachReplyBecomesItsSentence) {
 TEST(RelaySignInChecks, EmailsAndOneLineTexts) {
     const std::string local(254 - 12, 'a');
     const std::pair<std::string, bool> emails[] = {
-        {"ann@example.com", true}, {"@example.com", false},  {"a@b@example.com", false},
-        {"ann@examplecom", false}, {"ann@.example.com", false}, {"ann@example.com.", false},
+        {"ann@example.com", true},   {"@example.com", false},        {"a@b@example.com", false},
+        {"ann@examplecom", false},   {"ann@.example.com", false},    {"ann@example.com.", false},
         {"a nn@example.com", false}, {local + "@example.com", true}, {local + "a@example.com", false},
     };
     for (const auto& [email, plausible] : emails) EXPECT_EQ(IsPlausibleEmail(email), plausible) << email;
@@ -95,8 +95,9 @@ TEST(RelaySignInReplies, TokenLifetimeAndKeptForm) {
     EXPECT_FALSE(ReadSignInReply(R"({"access_token":""})", now, "a@b.c"));
 
     SignInToken kept{"tok", "ann@example.com", "acct", "Studio", now + 121};
-    EXPECT_EQ(SignInTokenJson(kept),
-              R"({"access_token":"tok","account_id":"acct","email":"ann@example.com","expires_at":1000121,"studio_name":"Studio"})");
+    EXPECT_EQ(
+        SignInTokenJson(kept),
+        R"({"access_token":"tok","account_id":"acct","email":"ann@example.com","expires_at":1000121,"studio_name":"Studio"})");
     ASSERT_TRUE(ParseSignInToken(SignInTokenJson(kept)));
     EXPECT_TRUE(SignInUsable(*ParseSignInToken(SignInTokenJson(kept)), now));
     kept.expires_at = now + 119;

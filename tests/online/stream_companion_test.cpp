@@ -119,17 +119,20 @@ TEST_F(Launcher, ACompanionStartsWithItsArgumentsAndOnlyTheStandardDescriptors) 
     for (const std::string fd : {"0", "1", "2"}) EXPECT_NE(Read("fds.txt").find(fd + "\n"), std::string::npos);
     EXPECT_EQ(Read("fds.txt").find(std::to_string(leaked) + "\n"), std::string::npos) << Read("fds.txt");
     const std::string args = Read("args.txt");
-    EXPECT_EQ(args, "--player-pid\n" + std::to_string(getpid()) +
-                        "\n--relay-url\nhttps://relay.example\n--session\nSESS-1\n--session-name\nDailies\n--ffmpeg-path\n" +
-                        ffmpeg_ + "\n--guest-voice\noff\n--credentials-file\n" + (dir_ / "stream").string() +
-                        "/companion-credentials-" + std::to_string(getpid()) + ".json\n--exit-on-stdin-eof\n");
-    const std::string credentials = (dir_ / "stream").string() + "/companion-credentials-" + std::to_string(getpid()) + ".json";
+    EXPECT_EQ(args,
+              "--player-pid\n" + std::to_string(getpid()) +
+                  "\n--relay-url\nhttps://relay.example\n--session\nSESS-1\n--session-name\nDailies\n--ffmpeg-path\n" +
+                  ffmpeg_ + "\n--guest-voice\noff\n--credentials-file\n" + (dir_ / "stream").string() +
+                  "/companion-credentials-" + std::to_string(getpid()) + ".json\n--exit-on-stdin-eof\n");
+    const std::string credentials =
+        (dir_ / "stream").string() + "/companion-credentials-" + std::to_string(getpid()) + ".json";
     EXPECT_TRUE(std::filesystem::exists(credentials));
     close(leaked);
 
     Want(false);
     ASSERT_TRUE(WaitUntil([&] { return lines_.Has("[Stream] dovrane-stream did not stop within 2.0 s: killed"); }))
-        << "sleep ignores its input\n" << lines_.Text();
+        << "sleep ignores its input\n"
+        << lines_.Text();
     EXPECT_TRUE(WaitUntil([&] { return lines_.Has("): the stream was switched off"); })) << lines_.Text();
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().state == State::Stopped; }));
     EXPECT_FALSE(std::filesystem::exists(credentials)) << "removed with its companion";
@@ -159,8 +162,9 @@ TEST_F(Launcher, NoEncoderIsNotRetriedUntilTheStreamIsSwitchedAgain) {
     ASSERT_TRUE(WaitUntil([&] { return companion_.Snapshot().encoder_missing; })) << lines_.Text();
     const StreamCompanionSnapshot failed = companion_.Snapshot();
     EXPECT_EQ(failed.state, State::Error);
-    EXPECT_EQ(failed.detail.rfind("no usable H.264 encoder on this computer (dovrane-stream exited with code 3 after ", 0),
-              0u);
+    EXPECT_EQ(
+        failed.detail.rfind("no usable H.264 encoder on this computer (dovrane-stream exited with code 3 after ", 0),
+        0u);
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(companion_.Snapshot().launch_count, 1) << "not restarted by itself";
     Want(false);
@@ -208,13 +212,12 @@ TEST(CompanionTexts, RestartDelaysStampsAndRelayAddresses) {
         const char* line;
         const char* encoder;  // null: none found
     };
-    for (const Case& c : {Case{"encoder: h264_vaapi", "h264_vaapi"},
-                          Case{"  2026/12/20 02:30:00 [dovrane-stream] Encoder:  libx264 (auto)", "libx264"},
-                          Case{"2026/12/20 02:30:00.1234567 encoder: x", nullptr},
-                          Case{"2026/12/20 02:30:001 encoder: x", nullptr},
-                          Case{"[tag encoder: x", nullptr},
-                          Case{"[dovrane-stream] encoder:", nullptr},
-                          Case{"[dovrane-stream] subscribers: 1", nullptr}}) {
+    for (const Case& c :
+         {Case{"encoder: h264_vaapi", "h264_vaapi"},
+          Case{"  2026/12/20 02:30:00 [dovrane-stream] Encoder:  libx264 (auto)", "libx264"},
+          Case{"2026/12/20 02:30:00.1234567 encoder: x", nullptr}, Case{"2026/12/20 02:30:001 encoder: x", nullptr},
+          Case{"[tag encoder: x", nullptr}, Case{"[dovrane-stream] encoder:", nullptr},
+          Case{"[dovrane-stream] subscribers: 1", nullptr}}) {
         std::string found;
         EXPECT_EQ(StripCompanionLogStamp(c.line, found), c.encoder != nullptr) << c.line;
         if (c.encoder != nullptr) EXPECT_EQ(found, c.encoder) << c.line;

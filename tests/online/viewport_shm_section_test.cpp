@@ -108,8 +108,9 @@ TEST(ViewportShmSectionWithCompanion, CheckModeEndsOnAnIdleHeaderAndOnRefusals) 
         // The player never commits slots: after 5 s the check says so and succeeds.
         const CompanionRun run = RunCompanion({"--player-pid", std::to_string(pid), "--check"});
         EXPECT_EQ(run.exit_code, 0) << run.output;
-        EXPECT_NE(run.output.find("check: attached (idle header, generation 5), the player allocated no slot within 5 s"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.output.find("check: attached (idle header, generation 5), the player allocated no slot within 5 s"),
+            std::string::npos)
             << run.output;
     }
     const CompanionRun no_section =

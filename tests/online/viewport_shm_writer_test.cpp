@@ -96,9 +96,9 @@ TEST(ViewportStreamSums, StateWords) {
         bool enabled;
         const char* word;
     };
-    const Case cases[] = {{0, false, "off"},  {0, true, "starting"}, {1, true, "error"},
-                          {2, true, "waiting_for_companion"},       {3, true, "idle"},
-                          {4, true, "streaming"}};
+    const Case cases[] = {{0, false, "off"},  {0, true, "starting"},
+                          {1, true, "error"}, {2, true, "waiting_for_companion"},
+                          {3, true, "idle"},  {4, true, "streaming"}};
     for (const Case& c : cases) EXPECT_STREQ(ViewportShmStateWord(c.state, c.enabled), c.word) << c.state;
 }
 
@@ -310,9 +310,9 @@ TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
     EXPECT_EQ(companion.Read<uint32_t>(vs::off::active_slot), 0u) << "the first frame lands in slot 0";
     EXPECT_EQ(companion.Read<int64_t>(vs::off::frame_index), 7);
     EXPECT_EQ(companion.Read<uint32_t>(vs::off::is_paused), 1u);
-    const float rect[4] = {companion.Read<float>(vs::off::picture_rect), companion.Read<float>(vs::off::picture_rect + 4),
-                           companion.Read<float>(vs::off::picture_rect + 8),
-                           companion.Read<float>(vs::off::picture_rect + 12)};
+    const float rect[4] = {
+        companion.Read<float>(vs::off::picture_rect), companion.Read<float>(vs::off::picture_rect + 4),
+        companion.Read<float>(vs::off::picture_rect + 8), companion.Read<float>(vs::off::picture_rect + 12)};
     EXPECT_EQ(rect[0], 16.0f);
     EXPECT_EQ(rect[1], 0.0f);
     EXPECT_EQ(rect[2], 32.0f);

@@ -29,7 +29,9 @@ TEST(CiSkipProbe, SkipsWithTheKindAndReasonItIsGiven) {
 }
 
 int ProbeStatus(ProbeKind kind, const std::string& reason, std::optional<std::string> ci) {
-    const char* kind_name = kind == ProbeKind::kMissing ? "missing" : kind == ProbeKind::kByDesign ? "by design" : "none";
+    const char* kind_name = kind == ProbeKind::kMissing    ? "missing"
+                            : kind == ProbeKind::kByDesign ? "by design"
+                                                           : "none";
     testsupport::ScopedEnv probe(kProbeReason, reason);
     testsupport::ScopedEnv probe_kind(kProbeKind, std::string(kind_name));
     testsupport::ScopedEnv under_ci("CI", std::move(ci));

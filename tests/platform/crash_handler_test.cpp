@@ -137,7 +137,8 @@ TEST(CrashHandler, CrashLeavesAPrivateReportAndALogLine) {
         EXPECT_EQ(testsupport::ReadWholeFile(marker), "flushed") << c.label;
 
         if (c.crash == CrashWithSecretsOnTheStack) {
-            EXPECT_NE(report.find(Hex("visible-stack-te")), std::string::npos) << "the stack window shows nothing" << report.substr(report.find("registers:"), 3000);
+            EXPECT_NE(report.find(Hex("visible-stack-te")), std::string::npos)
+                << "the stack window shows nothing" << report.substr(report.find("registers:"), 3000);
             EXPECT_EQ(report.find(Hex("token-kept")), std::string::npos) << report.substr(report.find("stack:"), 2000);
             EXPECT_NE(report.find(" excluded\n"), std::string::npos);
         }
@@ -152,7 +153,8 @@ TEST(CrashHandler, AReportIsNamedByTheTimeAndTheSafeVersion) {
     for (const auto& [version, safe] : cases) {
         testsupport::TempDir home;
         const int64_t before = static_cast<int64_t>(std::time(nullptr));
-        RunCrashingChild(home.Path(), [] { std::raise(SIGFPE); }, version);
+        RunCrashingChild(
+            home.Path(), [] { std::raise(SIGFPE); }, version);
         const int64_t after = static_cast<int64_t>(std::time(nullptr));
         const auto reports = ReportsIn(home / "crashes");
         ASSERT_EQ(reports.size(), 1u) << version;

@@ -41,11 +41,11 @@ TEST(DesktopTheme, ParsesTheAnswersOfGsettings) {
 }
 
 TEST(DesktopTheme, AsksGsettingsWithAnArgumentVector) {
-    FakeGsettings fake("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../args\"\n"
-                       "echo \"'prefer-dark'\"\n");
+    FakeGsettings fake(
+        "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../args\"\n"
+        "echo \"'prefer-dark'\"\n");
     EXPECT_EQ(ReadDesktopColourScheme(), DesktopColourScheme::Dark);
-    EXPECT_EQ(testsupport::ReadWholeFile(fake.Folder() / "args"),
-              "get\norg.gnome.desktop.interface\ncolor-scheme\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(fake.Folder() / "args"), "get\norg.gnome.desktop.interface\ncolor-scheme\n");
 }
 
 TEST(DesktopTheme, IsUnknownWhenGsettingsFailsOrIsMissing) {

@@ -29,11 +29,12 @@ TEST(ZenityDialogArgumentsTest, BuildsOneArgumentPerOptionWithANewlineSeparator)
     const std::vector<ArgumentCase> cases = {
         {"open with filters",
          {DialogKind::OpenFile, "Select Keymap File", filters},
-         {"--file-selection", "--title=Select Keymap File", "--separator=\n", "--file-filter=JSON Files | *.[jJ][sS][oO][nN]",
-          "--file-filter=All Files | *"}},
+         {"--file-selection", "--title=Select Keymap File", "--separator=\n",
+          "--file-filter=JSON Files | *.[jJ][sS][oO][nN]", "--file-filter=All Files | *"}},
         {"save",
          {DialogKind::SaveFile, "Save Keymap", {{"JSON Files", "*.json"}}},
-         {"--file-selection", "--title=Save Keymap", "--separator=\n", "--save", "--file-filter=JSON Files | *.[jJ][sS][oO][nN]"}},
+         {"--file-selection", "--title=Save Keymap", "--separator=\n", "--save",
+          "--file-filter=JSON Files | *.[jJ][sS][oO][nN]"}},
         {"folder ignores filters",
          {DialogKind::ChooseFolder, "Select Export Folder", filters},
          {"--file-selection", "--title=Select Export Folder", "--separator=\n", "--directory"}},
@@ -124,10 +125,9 @@ TEST_F(ZenityRunnerTest, StopEndsAHangingDialogAndEverythingItStarted) {
     testsupport::FakeProgramFolder fakes;
     testsupport::TempDir work;
     const std::filesystem::path child_pid = work / "child";
-    testsupport::WriteWholeFile(fakes.Bin() / "zenity",
-                                "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 60 &\necho $! > '" + child_pid.string() +
-                                    ".tmp'\nmv '" + child_pid.string() + ".tmp' '" + child_pid.string() +
-                                    "'\nwait\n");
+    testsupport::WriteWholeFile(fakes.Bin() / "zenity", "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 60 &\necho $! > '" +
+                                                            child_pid.string() + ".tmp'\nmv '" + child_pid.string() +
+                                                            ".tmp' '" + child_pid.string() + "'\nwait\n");
     std::filesystem::permissions(fakes.Bin() / "zenity", std::filesystem::perms::owner_all);
 
     std::shared_ptr<DialogRunner> runner = MakeZenityDialogRunner();

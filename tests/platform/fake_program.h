@@ -15,9 +15,9 @@ namespace testsupport {
 
 // How one fake program was started.
 struct FakeInvocation {
-    std::string program;  // the script's file name
+    std::string program;                 // the script's file name
     std::vector<std::string> arguments;  // after argv[0]
-    std::string folder;   // its working folder, links resolved
+    std::string folder;                  // its working folder, links resolved
     std::string stdin_target, stdout_target, stderr_target;
     long session = 0;
 };
@@ -39,15 +39,17 @@ public:
                     "#!/bin/sh\n"
                     "PATH=/usr/bin:/bin\n"
                     "in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
-                    "record='" + records + "'/$$\n"
-                    "{\n"
-                    "  printf 'program=%s\\n' \"$(basename \"$0\")\"\n"
-                    "  printf 'folder=%s\\n' \"$(readlink /proc/$$/cwd)\"\n"
-                    "  printf 'stdin=%s\\nstdout=%s\\nstderr=%s\\n' \"$in\" \"$out\" \"$err\"\n"
-                    "  printf 'session=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"\n"
-                    "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
-                    "} > \"$record.tmp\"\n"
-                    "mv \"$record.tmp\" \"$record\"\n");
+                    "record='" +
+                        records +
+                        "'/$$\n"
+                        "{\n"
+                        "  printf 'program=%s\\n' \"$(basename \"$0\")\"\n"
+                        "  printf 'folder=%s\\n' \"$(readlink /proc/$$/cwd)\"\n"
+                        "  printf 'stdin=%s\\nstdout=%s\\nstderr=%s\\n' \"$in\" \"$out\" \"$err\"\n"
+                        "  printf 'session=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"\n"
+                        "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
+                        "} > \"$record.tmp\"\n"
+                        "mv \"$record.tmp\" \"$record\"\n");
     }
 
     // Adds `name` as a file that exists and is executable but cannot be run.

@@ -19,19 +19,21 @@ namespace testsupport {
 
 class FakeZenity {
 public:
-    FakeZenity(const std::string& answer, int exit_status, const std::string& complaint = "",
-               bool hold = false) {
+    FakeZenity(const std::string& answer, int exit_status, const std::string& complaint = "", bool hold = false) {
         const std::filesystem::path script = fakes_.Bin() / "zenity";
-        const std::string wait_for_release =
-            hold ? "i=0; while [ ! -e '" + release_.string() +
-                       "' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-                 : "";
-        WriteWholeFile(script, "#!/bin/sh\n"
-                               "PATH=/usr/bin:/bin\n"
-                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record_.string() + ".tmp'\n"
-                               "mv '" + record_.string() + ".tmp' '" + record_.string() + "'\n" +
-                                   wait_for_release + "printf '%s' '" + answer + "'\n" + "printf '%s' '" + complaint +
-                                   "' >&2\n" + "exit " + std::to_string(exit_status) + "\n");
+        const std::string wait_for_release = hold ? "i=0; while [ ! -e '" + release_.string() +
+                                                        "' ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                                                  : "";
+        WriteWholeFile(script,
+                       "#!/bin/sh\n"
+                       "PATH=/usr/bin:/bin\n"
+                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                           record_.string() +
+                           ".tmp'\n"
+                           "mv '" +
+                           record_.string() + ".tmp' '" + record_.string() + "'\n" + wait_for_release +
+                           "printf '%s' '" + answer + "'\n" + "printf '%s' '" + complaint + "' >&2\n" + "exit " +
+                           std::to_string(exit_status) + "\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 

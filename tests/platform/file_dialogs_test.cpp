@@ -32,10 +32,10 @@ TEST_F(FileDialogs, OpenFileHandsZenityTitleAndFiltersAndReturnsTheChosenPath) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.path, "/shots/sh 010/plate.1001.exr");
     // The fake prints one argument a line, so the newline separator reads as "--separator=" and "".
-    EXPECT_EQ(zenity.Arguments(), (std::vector<std::string>{"--file-selection", "--title=Select Version B",
-                                                            "--separator=", "",
-                                                            "--file-filter=Media Files | *.[pP][nN][gG] *.[mM][oO][vV]",
-                                                            "--file-filter=All Files | *"}));
+    EXPECT_EQ(zenity.Arguments(),
+              (std::vector<std::string>{"--file-selection", "--title=Select Version B", "--separator=", "",
+                                        "--file-filter=Media Files | *.[pP][nN][gG] *.[mM][oO][vV]",
+                                        "--file-filter=All Files | *"}));
 }
 
 TEST_F(FileDialogs, ChooseFolderAsksForADirectory) {

@@ -21,7 +21,8 @@ void PutFile(const fs::path& path, const std::string& text) {
 
 std::set<std::string> TreeOf(const fs::path& root) {
     std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) names.insert(fs::relative(entry.path(), root).string());
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        names.insert(fs::relative(entry.path(), root).string());
     return names;
 }
 
@@ -86,7 +87,8 @@ TEST(CopyFolderTree, NamesTheStepThatFailed) {
     };
     const Case cases[] = {
         {source, (temp / "target").string(), "cannot copy " + source + "/a.txt: "},  // never overwrites
-        {source, (temp / "plain_file" / "sub").string(), "cannot create " + (temp / "plain_file" / "sub").string() + ": "},
+        {source, (temp / "plain_file" / "sub").string(),
+         "cannot create " + (temp / "plain_file" / "sub").string() + ": "},
         {(temp / "missing").string(), (temp / "fresh").string(), "cannot list " + (temp / "missing").string() + ": "},
     };
     for (const Case& c : cases) {

@@ -68,7 +68,8 @@ inline std::optional<OtherAccountVisit> VisitAsOtherAccount(uint16_t port, const
     ::close(report[1]);
     std::string said;
     char buffer[4096];
-    for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(count));
+    for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(count));
     ::close(report[0]);
     if (child > 0) ::waitpid(child, nullptr, 0);
     if (said.empty() || said[0] == 'X') return std::nullopt;

@@ -9,7 +9,7 @@ TEST(PagingFiles, EachSwapAreaIsAFixedEntryOfItsSize) {
         "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority",
         "/dev/nvme0n1p3                          partition\t8388604\t\t0\t\t-2",
         "/var/swap\\040files/one                 file\t\t2097148\t\t1024\t\t-3",
-        "/dev/sdb2 partition 12x4 0 -4",       // size not a number
+        "/dev/sdb2 partition 12x4 0 -4",           // size not a number
         "/dev/sdb3 partition 1234567890123 0 -5",  // more than 12 digits
         "/dev/sdb4 partition",
         "",

@@ -43,19 +43,27 @@ TEST(ProcessNames, ARemoteDesktopIsAnXrdpSessionOrADisplayOfAnotherHost) {
         const char* xrdp;
         const char* display;
         bool remote;
-    } cases[] = {{nullptr, ":0", false},          {nullptr, "unix:1", false},     {nullptr, nullptr, false},
-                 {nullptr, "localhost:10.0", true}, {nullptr, "studio-7:0", true}, {"1", ":0", true},
+    } cases[] = {{nullptr, ":0", false},
+                 {nullptr, "unix:1", false},
+                 {nullptr, nullptr, false},
+                 {nullptr, "localhost:10.0", true},
+                 {nullptr, "studio-7:0", true},
+                 {"1", ":0", true},
                  {"", ":0", false}};
     for (const auto& c : cases) {
         if (c.xrdp != nullptr) ::setenv("XRDP_SESSION", c.xrdp, 1);
-        else ::unsetenv("XRDP_SESSION");
+        else
+            ::unsetenv("XRDP_SESSION");
         if (c.display != nullptr) ::setenv("DISPLAY", c.display, 1);
-        else ::unsetenv("DISPLAY");
-        EXPECT_EQ(InRemoteDesktopSession(), c.remote) << (c.xrdp ? c.xrdp : "-") << " " << (c.display ? c.display : "-");
+        else
+            ::unsetenv("DISPLAY");
+        EXPECT_EQ(InRemoteDesktopSession(), c.remote)
+            << (c.xrdp ? c.xrdp : "-") << " " << (c.display ? c.display : "-");
     }
     ::unsetenv("XRDP_SESSION");
     if (kept_display != nullptr) ::setenv("DISPLAY", display.c_str(), 1);
-    else ::unsetenv("DISPLAY");
+    else
+        ::unsetenv("DISPLAY");
 }
 
 }  // namespace

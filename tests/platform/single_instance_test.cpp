@@ -65,7 +65,9 @@ struct SocketPair {
         for (int fd : fds)
             if (fd >= 0) ::close(fd);
     }
-    void Send(const std::string& bytes) const { ASSERT_EQ(::send(fds[0], bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void Send(const std::string& bytes) const {
+        ASSERT_EQ(::send(fds[0], bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
 };
 
 TEST(SingleInstance, ReadsOneBoundedLine) {
@@ -91,7 +93,8 @@ TEST(SingleInstance, ReadsOneBoundedLine) {
             pair.fds[0] = -1;
         }
         std::string line;
-        EXPECT_EQ(ReadChannelLine(pair.fds[1], kChannelRequestMaxBytes, ChannelClock::now() + 300ms, -1, line), c.expected)
+        EXPECT_EQ(ReadChannelLine(pair.fds[1], kChannelRequestMaxBytes, ChannelClock::now() + 300ms, -1, line),
+                  c.expected)
             << c.sent.substr(0, 20);
         if (c.expected == ChannelRead::Line) EXPECT_EQ(line, c.line);
     }
@@ -115,12 +118,16 @@ TEST(SingleInstance, ListenerAnswersAndReplacesAStaleSocket) {
     std::atomic<bool> same_user{false};
     // A connection's time is long, so only a stop that waits it out crosses
     // the bound below.
-    ASSERT_TRUE(listener.Start(place, 30s, [&](const ChannelConnection& connection) {
-        same_user = connection.same_user;
-        std::string line;
-        if (ReadChannelLine(connection.fd, 100, connection.deadline, connection.stop_fd, line) == ChannelRead::Line)
-            WriteChannelText(connection.fd, "echo " + line + "\n", connection.deadline, connection.stop_fd);
-    }, error)) << error;
+    ASSERT_TRUE(listener.Start(
+        place, 30s,
+        [&](const ChannelConnection& connection) {
+            same_user = connection.same_user;
+            std::string line;
+            if (ReadChannelLine(connection.fd, 100, connection.deadline, connection.stop_fd, line) == ChannelRead::Line)
+                WriteChannelText(connection.fd, "echo " + line + "\n", connection.deadline, connection.stop_fd);
+        },
+        error))
+        << error;
     struct stat info {};
     ASSERT_EQ(::lstat(place.socket_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -150,7 +157,8 @@ TEST(SingleInstance, SomethingElseAtTheSocketPathIsNotRemoved) {
     testsupport::WriteWholeFile(place.socket_path, "keep");
     ChannelListener listener;
     std::string error;
-    EXPECT_FALSE(listener.Start(place, 2000ms, [](const ChannelConnection&) {}, error));
+    EXPECT_FALSE(listener.Start(
+        place, 2000ms, [](const ChannelConnection&) {}, error));
     EXPECT_NE(error.find("not a socket"), std::string::npos) << error;
     EXPECT_EQ(testsupport::ReadWholeFile(place.socket_path), "keep");
 }
@@ -161,15 +169,18 @@ TEST(SingleInstance, RuntimeFolderOthersCouldEnterOrThatIsALinkIsRefused) {
         void (*prepare)(const std::filesystem::path& runtime);
     };
     const Case cases[] = {
-        {"mode 0755", [](const std::filesystem::path& runtime) {
+        {"mode 0755",
+         [](const std::filesystem::path& runtime) {
              std::filesystem::create_directory(runtime / "run");
              ::chmod((runtime / "run").c_str(), 0755);
          }},
-        {"mode 0711", [](const std::filesystem::path& runtime) {
+        {"mode 0711",
+         [](const std::filesystem::path& runtime) {
              std::filesystem::create_directory(runtime / "run");
              ::chmod((runtime / "run").c_str(), 0711);
          }},
-        {"link to a private folder", [](const std::filesystem::path& runtime) {
+        {"link to a private folder",
+         [](const std::filesystem::path& runtime) {
              std::filesystem::create_directory(runtime / "elsewhere");
              ::chmod((runtime / "elsewhere").c_str(), 0700);
              std::filesystem::create_directory_symlink(runtime / "elsewhere", runtime / "run");

@@ -80,9 +80,16 @@ TEST(IsSingleShotInstanceName, TakesOnlyPidDashMilliseconds) {
         bool expected;
     };
     const Case cases[] = {
-        {"123-1700000000000", true}, {"1-2", true},         {"-12", false},      {"12-", false},
-        {"1-2-3", false},            {"12a-3", false},      {"123", false},      {"", false},
-        {"1-2.lock", false},         {std::string(20, '1') + "-" + std::string(20, '2'), true},
+        {"123-1700000000000", true},
+        {"1-2", true},
+        {"-12", false},
+        {"12-", false},
+        {"1-2-3", false},
+        {"12a-3", false},
+        {"123", false},
+        {"", false},
+        {"1-2.lock", false},
+        {std::string(20, '1') + "-" + std::string(20, '2'), true},
         {std::string(21, '1') + "-" + std::string(20, '2'), false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSingleShotInstanceName(c.name), c.expected) << c.name;
@@ -174,8 +181,8 @@ TEST(StartChildProcess, PassesTheLockAloneAndGivesBackTheExitStatus) {
     const int other_fd = ::open((temp / "other").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock_fd, 0);
     const int leaked_fd = ::dup(other_fd);  // not close-on-exec, and still not passed on
-    const std::string script = "test -e /proc/self/fd/" + std::to_string(lock_fd) + " || exit 3; test -e /proc/self/fd/" +
-                               std::to_string(leaked_fd) + " && exit 4; exit 7";
+    const std::string script = "test -e /proc/self/fd/" + std::to_string(lock_fd) +
+                               " || exit 3; test -e /proc/self/fd/" + std::to_string(leaked_fd) + " && exit 4; exit 7";
     pid_t pid = -1;
     std::string error;
     ASSERT_TRUE(StartChildProcess({"/bin/sh", "-c", script}, lock_fd, pid, error)) << error;

@@ -93,18 +93,12 @@ TEST(ParseProcessStatus, PrivateBytesAreAnonymousMemoryNotTheAddressSpace) {
 
 TEST(ParseSimulatedGigabytes, ReadsLikeAtofAndIgnoresLessThanOne) {
     const std::map<std::string, uint64_t> cases = {
-        {"8", 8 * kGiB},
-        {"  16.5", 16 * kGiB + kGiB / 2},
-        {"+4", 4 * kGiB},
-        {"12GB", 12 * kGiB},
-        {"1", kGiB},
-        {"0.99", 0},
-        {"0", 0},
-        {"-8", 0},
-        {"", 0},
-        {"eight", 0},
-        {"nan", 0},
-        {"inf", 0},
+        {"8", 8 * kGiB},  {"  16.5", 16 * kGiB + kGiB / 2},
+        {"+4", 4 * kGiB}, {"12GB", 12 * kGiB},
+        {"1", kGiB},      {"0.99", 0},
+        {"0", 0},         {"-8", 0},
+        {"", 0},          {"eight", 0},
+        {"nan", 0},       {"inf", 0},
         {"1e30", 0},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(ParseSimulatedGigabytes(text), bytes) << text;

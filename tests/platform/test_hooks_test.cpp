@@ -26,8 +26,17 @@ struct NumberCase {
 
 TEST(EnvironmentTestHooks, EachVariableIsReadByItsOwnRule) {
     const NumberCase refusal[] = {
-        {nullptr, 0}, {"", 0}, {"0", 0}, {"1", 0}, {"-3", 0}, {"abc", 0}, {"2", 2}, {"  +12xyz", 12}, {"\t7", 7},
-        {"- 5", 0}, {"99999999999", 2147483647},
+        {nullptr, 0},
+        {"", 0},
+        {"0", 0},
+        {"1", 0},
+        {"-3", 0},
+        {"abc", 0},
+        {"2", 2},
+        {"  +12xyz", 12},
+        {"\t7", 7},
+        {"- 5", 0},
+        {"99999999999", 2147483647},
     };
     for (const NumberCase& c : refusal)
         EXPECT_EQ(ParseAllocationRefusalPeriod(c.value), c.expected) << "refusal " << (c.value ? c.value : "(unset)");
@@ -37,16 +46,27 @@ TEST(EnvironmentTestHooks, EachVariableIsReadByItsOwnRule) {
     for (const NumberCase& c : note_delay)
         EXPECT_EQ(ParseNoteCopyDelayMs(c.value), c.expected) << "note delay " << (c.value ? c.value : "(unset)");
     const NumberCase probe_delay[] = {
-        {nullptr, 0}, {"", 0}, {"0", 0}, {"250", 250}, {"60000", 60000}, {"60001", 60000},
-        {"99999999999999999999", 60000}, {"12ms", 0}, {"-5", 0}, {" 5", 0}, {"+5", 0},
+        {nullptr, 0},
+        {"", 0},
+        {"0", 0},
+        {"250", 250},
+        {"60000", 60000},
+        {"60001", 60000},
+        {"99999999999999999999", 60000},
+        {"12ms", 0},
+        {"-5", 0},
+        {" 5", 0},
+        {"+5", 0},
     };
     for (const NumberCase& c : probe_delay)
         EXPECT_EQ(ParseProbeDelayMs(c.value), c.expected) << "probe delay " << (c.value ? c.value : "(unset)");
     const struct {
         const char* text;
         int category;
-    } profiles[] = {{"public", 1}, {" Private\n", 2}, {"\tDOMAIN ", 3}, {"", 0}, {"   ", 0}, {"pub lic", 0}, {"publicx", 0}};
-    for (const auto& c : profiles) EXPECT_EQ(testsupport::ParseNetworkProfile(c.text), c.category) << "'" << c.text << "'";
+    } profiles[] = {{"public", 1}, {" Private\n", 2}, {"\tDOMAIN ", 3}, {"", 0},
+                    {"   ", 0},    {"pub lic", 0},    {"publicx", 0}};
+    for (const auto& c : profiles)
+        EXPECT_EQ(testsupport::ParseNetworkProfile(c.text), c.category) << "'" << c.text << "'";
     EXPECT_EQ(testsupport::ParseReviewExportWorkers("3"), 3);
     for (const char* ignored : {"0", "3x", "", " 3", "-1"})
         EXPECT_EQ(testsupport::ParseReviewExportWorkers(ignored), 0) << '"' << ignored << '"';
@@ -97,7 +117,8 @@ TEST(TestHooks, ATestProgramTakesThemFromItsEnvironmentAtStart) {
               testsupport::kProxyUploadScriptVariable, testsupport::kUpdateKeyFileVariable, "GTEST_OUTPUT"})
             command.insert(command.end(), {"-u", name});
         command.insert(command.end(), c.environment.begin(), c.environment.end());
-        command.insert(command.end(), {std::string("EXPECTED_HOOKS=") + c.expected, std::filesystem::read_symlink("/proc/self/exe").string(),
+        command.insert(command.end(), {std::string("EXPECTED_HOOKS=") + c.expected,
+                                       std::filesystem::read_symlink("/proc/self/exe").string(),
                                        "--gtest_filter=TestHooksChild.*", "--gtest_also_run_disabled_tests"});
         EXPECT_EQ(testsupport::RunProgram(command), 0) << c.expected;
     }

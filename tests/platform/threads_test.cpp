@@ -27,9 +27,7 @@ TEST(PlatformThreads, NamesTheCallingThreadCutToFifteenBytes) {
     EXPECT_EQ(NameSeenBy("qj-a-name-of-twenty"), "qj-a-name-of-tw");
 }
 
-TEST(PlatformThreads, UsableHardwareThreadsIsAtLeastOne) {
-    EXPECT_GE(UsableHardwareThreads(), 1u);
-}
+TEST(PlatformThreads, UsableHardwareThreadsIsAtLeastOne) { EXPECT_GE(UsableHardwareThreads(), 1u); }
 
 // Only waiting counts: work that keeps the thread running, however long a
 // loaded machine stretches it, leaves the count as it was.

@@ -107,7 +107,7 @@ private:
 
 int IgnoreFailedRequest(Display*, XErrorEvent*) { return 0; }
 
-#define SKIP_WITHOUT_DISPLAY(client)                                                               \
+#define SKIP_WITHOUT_DISPLAY(client)                                                                 \
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)"; \
     ASSERT_TRUE((client).Open())
 
@@ -215,7 +215,8 @@ TEST(WindowManagerAnnouncement, KeepsAServerWithNoOtherClientFromResettingUntilL
 
     AnnouncingClient reader;
     ASSERT_TRUE(reader.Open()) << "the server refused a client while it reset";
-    EXPECT_TRUE(reader.RootMarked()) << "the server reset when the marking client left: the check's connection was gone";
+    EXPECT_TRUE(reader.RootMarked())
+        << "the server reset when the marking client left: the check's connection was gone";
 }
 
 }  // namespace

@@ -96,8 +96,7 @@ TEST(AbFlipCommand, FlipsAndClearsTheSwitchesOnlyWhileComparing) {
     state.ab_mode = true;
     state.difference = true;
     state.true_difference = true;
-    EXPECT_EQ(HandleAbFlipCommand(state, json::object()),
-              (json{{"cmd", "ab-flip"}, {"status", "ok"}, {"value", "b"}}));
+    EXPECT_EQ(HandleAbFlipCommand(state, json::object()), (json{{"cmd", "ab-flip"}, {"status", "ok"}, {"value", "b"}}));
     EXPECT_EQ(state.view, AbView::BAlone);
     EXPECT_FALSE(state.difference);
     EXPECT_FALSE(state.true_difference);

@@ -14,7 +14,9 @@ using nlohmann::json;
 
 // The grading code's JSON form stands in as two members.
 GradeJsonCodec FakeGrades() {
-    return {[](const GradingParams& grade) { return json{{"exposure", grade.exposure}, {"gamma", grade.gamma}}; },
+    return {[](const GradingParams& grade) {
+                return json{{"exposure", grade.exposure}, {"gamma", grade.gamma}};
+            },
             [](const json& object) {
                 GradingParams grade;
                 grade.exposure = object.at("exposure").get<float>();
@@ -178,12 +180,12 @@ TEST(AbReport, BandIsAllZerosAndIdleUntilUsed) {
     state.difference_gain = 8;
     json playback = {{"ab_mode", false}};
     AbViewStateJson(state, std::nullopt, playback);
-    EXPECT_EQ(playback, (json{{"ab_mode", false},
-                              {"ab_view", "wipe"},
-                              {"ab_difference_gain", 8},
-                              {"ab_difference_band",
-                               {{"compared", 0}, {"frames", 0}, {"differ", 0}, {"idle", true},
-                                {"runs", json::array()}}}}));
+    EXPECT_EQ(playback,
+              (json{{"ab_mode", false},
+                    {"ab_view", "wipe"},
+                    {"ab_difference_gain", 8},
+                    {"ab_difference_band",
+                     {{"compared", 0}, {"frames", 0}, {"differ", 0}, {"idle", true}, {"runs", json::array()}}}}));
 }
 
 TEST(AbReport, BandSummaryAndDifferenceWord) {
@@ -200,8 +202,7 @@ TEST(AbReport, BandSummaryAndDifferenceWord) {
     AbViewStateJson(state, band, playback);
     EXPECT_EQ(playback["ab_view"], "difference");
     EXPECT_EQ(playback["ab_difference_band"],
-              (json{{"compared", 40}, {"frames", 48}, {"differ", 5}, {"idle", false},
-                    {"runs", {{3, 5}, {10, 11}}}}));
+              (json{{"compared", 40}, {"frames", 48}, {"differ", 5}, {"idle", false}, {"runs", {{3, 5}, {10, 11}}}}));
 }
 
 }  // namespace

@@ -145,14 +145,17 @@ TEST(AbLumaCompareTest, MatchesTheDirectReadingOfItsRulesEverywhere) {
     };
     struct Case {
         const char* what;
-        int32_t row;     // the square's top-left sample; -1 for none
+        int32_t row;  // the square's top-left sample; -1 for none
         int32_t column;
-        int32_t noise;   // b = a + up to this much
+        int32_t noise;  // b = a + up to this much
     };
     const Case cases[] = {
-        {"noise only", -1, 0, 2},          {"square across a 64-sample word", 10, 63, 2},
-        {"square across a 16-sample run", 7, 15, 3}, {"square across a block row", 7, 100, 1},
-        {"square at the last column", 254, 254, 2},  {"square at the first sample", 0, 0, 0},
+        {"noise only", -1, 0, 2},
+        {"square across a 64-sample word", 10, 63, 2},
+        {"square across a 16-sample run", 7, 15, 3},
+        {"square across a block row", 7, 100, 1},
+        {"square at the last column", 254, 254, 2},
+        {"square at the first sample", 0, 0, 0},
         {"strong noise", -1, 0, 40},
     };
     uint32_t seed = 777;
@@ -201,8 +204,7 @@ TEST(AbLumaSamplingTest, FramesOfAnySizeAndTypeSampleTheSameGrid) {
     as_half.height = 1;
     as_half.channels = 3;
     as_half.type = kAbSamplesHalf;
-    const std::vector<half> half_values = {half(2.0f), half(2.0f), half(2.0f),
-                                           half(-1.0f), half(-1.0f), half(-1.0f)};
+    const std::vector<half> half_values = {half(2.0f), half(2.0f), half(2.0f), half(-1.0f), half(-1.0f), half(-1.0f)};
     as_half.pixels = std::make_shared<std::vector<uint8_t>>(half_values.size() * 2);
     std::memcpy(as_half.pixels->data(), half_values.data(), as_half.pixels->size());
     std::vector<uint8_t> half_samples;
@@ -372,14 +374,15 @@ protected:
 
     AbDifferenceBandTest()
         : band_(AbDifferenceBand::Callbacks{
-              .read_frame =
-                  [this](const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer) {
-                      ++reads_;
-                      return ReadBandFrame(cache, key, frame, layer);
-                  },
-              .notify = [this] { ++notices_; },
-              .on_start = [this] { thread_name_ = CurrentThreadName(); },
-          }, kWalkPause) {
+                    .read_frame =
+                        [this](const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer) {
+                            ++reads_;
+                            return ReadBandFrame(cache, key, frame, layer);
+                        },
+                    .notify = [this] { ++notices_; },
+                    .on_start = [this] { thread_name_ = CurrentThreadName(); },
+                },
+                kWalkPause) {
         band_.SetRamCache(&cache_);
     }
 

@@ -28,7 +28,7 @@ TEST(SyncAudioToFrameTest, PositionFromTheFrameAndTheAudioRate) {
     clock = {.playback_fps = 24.0, .accumulator_known = true, .accumulator = 0.02, .media_fps = 0.0};
     SyncAudioToFrame(10, false, clock, position);  // 10 + 24 x 0.02 frames at 2000 a frame
     EXPECT_EQ(position.load(), 20960);
-    SyncAudioToFrame(10, true, clock, position);   // exact: the accumulator is left out
+    SyncAudioToFrame(10, true, clock, position);  // exact: the accumulator is left out
     EXPECT_EQ(position.load(), 20000);
 
     clock.playback_fps = 0.0;  // rate unknown: nothing changes

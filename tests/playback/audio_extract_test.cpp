@@ -52,8 +52,8 @@ protected:
         if (path.empty()) {
             const std::string out = (folder / "long.mov").string();
             if (testsupport::RunProgram(Command({"-f", "lavfi", "-i", kTinyVideo, "-f", "lavfi", "-i",
-                                                 "sine=frequency=500:sample_rate=48000:duration=30", "-c:v",
-                                                 "mjpeg", "-c:a", "pcm_s16le", out})) == 0) {
+                                                 "sine=frequency=500:sample_rate=48000:duration=30", "-c:v", "mjpeg",
+                                                 "-c:a", "pcm_s16le", out})) == 0) {
                 path = out;
             }
         }
@@ -68,8 +68,8 @@ protected:
             // 1 s of a 1 kHz mono tone at 44.1 kHz beside a tiny picture.
             const std::vector<std::string> command =
                 with_tone ? Command({"-f", "lavfi", "-i", kTinyVideo, "-f", "lavfi", "-i",
-                                     "sine=frequency=1000:sample_rate=44100", "-t", "1", "-c:v", "mjpeg",
-                                     "-c:a", "pcm_s16le", out})
+                                     "sine=frequency=1000:sample_rate=44100", "-t", "1", "-c:v", "mjpeg", "-c:a",
+                                     "pcm_s16le", out})
                           : Command({"-f", "lavfi", "-i", kTinyVideo, "-c:v", "mjpeg", out});
             if (testsupport::RunProgram(command) == 0) path = out;
         }
@@ -237,15 +237,16 @@ TEST(AudioBudget, TheReserveAheadNeverPassesTheWholeTrackBudget) {
         std::size_t floats;
     };
     const Case cases[] = {
-        {10 * kSecond, 10.0, 10 * 96000 + 48000},       // the declared length and a second more
-        {100 * kSecond, 1.0, (1 + 60) * 96000},          // the picture's length and a minute bound it
-        {14399 * kSecond, 2790.0, kBudgetFloats},       // a crafted header asks for 5.5 GB
-        {14400 * kSecond, 2790.0, 0},                   // four hours or more: nothing ahead
+        {10 * kSecond, 10.0, 10 * 96000 + 48000},  // the declared length and a second more
+        {100 * kSecond, 1.0, (1 + 60) * 96000},    // the picture's length and a minute bound it
+        {14399 * kSecond, 2790.0, kBudgetFloats},  // a crafted header asks for 5.5 GB
+        {14400 * kSecond, 2790.0, 0},              // four hours or more: nothing ahead
         {0, 10.0, 0},
         {-kSecond, 10.0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WholeTrackReserveFloats(c.audio_us, c.picture_seconds), c.floats) << c.audio_us << " " << c.picture_seconds;
+        EXPECT_EQ(WholeTrackReserveFloats(c.audio_us, c.picture_seconds), c.floats)
+            << c.audio_us << " " << c.picture_seconds;
     }
 }
 

@@ -46,8 +46,8 @@ TEST(AudioRingTest, ReadsAcrossTheWrapInsideTheWindow) {
     EXPECT_FALSE(ring.ReadFrame(3, false, left, right));   // the slot the next write takes
     EXPECT_FALSE(ring.ReadFrame(11, false, left, right));  // not written yet
     EXPECT_FALSE(ring.ReadFrame(-1, true, left, right));
-    EXPECT_TRUE(ring.ReadFrame(3, true, left, right));     // reverse reads any age
-    EXPECT_FLOAT_EQ(left, 11.0f - 8.0f);                   // slot 3 still holds frame 3
+    EXPECT_TRUE(ring.ReadFrame(3, true, left, right));  // reverse reads any age
+    EXPECT_FLOAT_EQ(left, 11.0f - 8.0f);                // slot 3 still holds frame 3
 }
 
 TEST(AudioRingTest, AWriteLongerThanTheRingKeepsTheNewestFrames) {
@@ -103,9 +103,9 @@ TEST_F(PlaybackAudioTest, AWholeTrackServesTrackAAndTheRingWhatLiesPastIt) {
     audio.whole_a = std::make_shared<const std::vector<float>>(IndexedFrames(1000, 4));
     EXPECT_EQ(Sample(audio, 0), (std::pair{1000.0f, -1000.0f}));
     EXPECT_EQ(Sample(audio, 3), (std::pair{1003.0f, -1003.0f}));
-    EXPECT_EQ(Sample(audio, 4), (std::pair{4.0f, -4.0f}));      // past the track: the ring's frame
-    EXPECT_EQ(Sample(audio, 40), (std::pair{0.0f, 0.0f}));      // past both
-    audio.ring_a = &silent;                                      // A without sound
+    EXPECT_EQ(Sample(audio, 4), (std::pair{4.0f, -4.0f}));  // past the track: the ring's frame
+    EXPECT_EQ(Sample(audio, 40), (std::pair{0.0f, 0.0f}));  // past both
+    audio.ring_a = &silent;                                 // A without sound
     EXPECT_EQ(Sample(audio, 0), (std::pair{0.0f, 0.0f}));
 }
 
@@ -118,14 +118,13 @@ TEST(WholeTrackAudioCacheTest, DropsTheLeastRecentlyUsedButAlwaysKeepsTheNewest)
     cache.Keep("/m/three.mov", Samples(40), "");
     EXPECT_EQ(cache.Find("/m/two.mov"), nullptr);
     EXPECT_NE(cache.Find("/m/one.mov"), nullptr);
-    cache.Keep("/m/one.mov", Samples(20), "");  // a refiled key counts once: 60 held
+    cache.Keep("/m/one.mov", Samples(20), "");   // a refiled key counts once: 60 held
     cache.Keep("/m/four.mov", Samples(40), "");  // exactly the budget: nothing goes
     EXPECT_NE(cache.Find("/m/three.mov"), nullptr);
     EXPECT_NE(cache.Find("/m/one.mov"), nullptr);
     cache.Keep("/m/huge.mov", Samples(500), "");
     EXPECT_NE(cache.Find("/m/huge.mov"), nullptr);
-    for (const char* gone : {"/m/one.mov", "/m/three.mov", "/m/four.mov"})
-        EXPECT_EQ(cache.Find(gone), nullptr) << gone;
+    for (const char* gone : {"/m/one.mov", "/m/three.mov", "/m/four.mov"}) EXPECT_EQ(cache.Find(gone), nullptr) << gone;
     // Keys keep their letter case; separators are normalised.
     EXPECT_EQ(cache.Find("/M/huge.mov"), nullptr);
     EXPECT_NE(cache.Find("/m/huge.mov"), nullptr);

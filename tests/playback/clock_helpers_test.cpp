@@ -22,9 +22,9 @@ TEST(WaitForCacheGateTest, WaitsGivesUpOnceAndClears) {
     EXPECT_EQ(gate.Update(false, true, 10.0, 3.0), WaitForCacheGate::kWaiting);
     EXPECT_EQ(gate.Update(false, true, 13.0, 3.0), WaitForCacheGate::kWaiting);  // not more than 3 s yet
     EXPECT_EQ(gate.Update(false, true, 13.5, 3.0), WaitForCacheGate::kGaveUp);
-    EXPECT_EQ(gate.Update(false, true, 20.0, 3.0), WaitForCacheGate::kOff);     // stays given up
-    EXPECT_EQ(gate.Update(true, true, 21.0, 3.0), WaitForCacheGate::kOff);      // ready clears
-    EXPECT_EQ(gate.Update(false, true, 22.0, 3.0), WaitForCacheGate::kWaiting); // a new wait
+    EXPECT_EQ(gate.Update(false, true, 20.0, 3.0), WaitForCacheGate::kOff);      // stays given up
+    EXPECT_EQ(gate.Update(true, true, 21.0, 3.0), WaitForCacheGate::kOff);       // ready clears
+    EXPECT_EQ(gate.Update(false, true, 22.0, 3.0), WaitForCacheGate::kWaiting);  // a new wait
     EXPECT_EQ(gate.Update(true, true, 22.5, 3.0), WaitForCacheGate::kOff);
 }
 

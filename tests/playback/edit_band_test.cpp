@@ -53,10 +53,8 @@ TEST(EditBandSegmentsTest, TheCacheMakesTheListAgainOnlyForAnotherBuildOrAnother
         int64_t recomputations;
     };
     const std::vector<Case> cases = {
-        {"first use", &first, 300.2f, 1},
-        {"the same whole pixel from below", &first, 299.8f, 1},
-        {"the next pixel", &first, 300.6f, 2},
-        {"another build", &second, 300.6f, 3},
+        {"first use", &first, 300.2f, 1},       {"the same whole pixel from below", &first, 299.8f, 1},
+        {"the next pixel", &first, 300.6f, 2},  {"another build", &second, 300.6f, 3},
         {"the same again", &second, 301.0f, 3},
     };
     for (const Case& test : cases) {
@@ -77,10 +75,14 @@ TEST(EditBandSegmentsTest, NarrowClipsShareASegmentAndANarrowTailJoinsTheOneBefo
     };
     // 1000 frames over 100 pixels: a 10-frame clip is 1 pixel wide.
     const std::vector<Case> cases = {
-        {"slivers in the middle", {Row(500), Row(10), Row(10), Row(10), Row(470)}, 3.0f,
+        {"slivers in the middle",
+         {Row(500), Row(10), Row(10), Row(10), Row(470)},
+         3.0f,
          {{0.0f, 50.0f, 0, 0}, {50.0f, 53.0f, 1, 3}, {53.0f, 100.0f, 4, 4}}},
         {"a sliver at the end", {Row(495), Row(495), Row(10)}, 3.0f, {{0.0f, 49.5f, 0, 0}, {49.5f, 100.0f, 1, 2}}},
-        {"one pixel is wide enough at the band's minimum", {Row(500), Row(10), Row(490)}, 1.0f,
+        {"one pixel is wide enough at the band's minimum",
+         {Row(500), Row(10), Row(490)},
+         1.0f,
          {{0.0f, 50.0f, 0, 0}, {50.0f, 51.0f, 1, 1}, {51.0f, 100.0f, 2, 2}}},
     };
     for (const Case& test : cases) {

@@ -33,7 +33,9 @@ struct FakeRows {
 
 class EditFilmRowTableTest : public ::testing::Test {
 protected:
-    bool Refresh(int32_t current_row) { return table.Refresh(&storage, playlist.Count(), current_row, playlist.Reader()); }
+    bool Refresh(int32_t current_row) {
+        return table.Refresh(&storage, playlist.Count(), current_row, playlist.Reader());
+    }
 
     int storage = 0;  // only its address matters
     FakeRows playlist{{Row(10), Row(20), Row(0), Row(-1)}};
@@ -135,11 +137,11 @@ TEST(EditFilmLayoutCacheTest, SameKeyGivesTheSameLayoutWithoutBuilding) {
 
 TEST(BuildEditFilmLayoutTest, LaysRowsEndToEndWithTheirInAndOutPoints) {
     const std::vector<EditFilmRow> rows = {
-        Row(-1),               // no media: no shot
-        Row(100, 10, 19),      // frames 10..19
-        Row(0),                // still being probed: no shot
-        Row(50, 30, 5),        // out before in: the whole clip
-        Row(8, -1, 200),       // out past the end: to the last frame
+        Row(-1),           // no media: no shot
+        Row(100, 10, 19),  // frames 10..19
+        Row(0),            // still being probed: no shot
+        Row(50, 30, 5),    // out before in: the whole clip
+        Row(8, -1, 200),   // out past the end: to the last frame
     };
     const EditTimeline model = BuildEditFilmLayout(rows, true);
     ASSERT_EQ(model.shots.size(), 3u);

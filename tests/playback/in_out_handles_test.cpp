@@ -60,16 +60,26 @@ TEST(InOutHandles, TypedFrameEntries) {
     };
     // The point stands at index 3 of a 100-frame clip numbered from 1001.
     const Case cases[] = {
-        {" \t1010 ", true, 9},  {"+5", true, 8},    {"-5", true, 0},          {"5000", true, 99},
-        {"1001", true, 0},      {"+", false, 0},    {"12a", false, 0},        {"", false, 0},
-        {" ", false, 0},        {"1e3", false, 0},  {"1000000001", false, 0}, {"+1000000000", true, 99},
+        {" \t1010 ", true, 9},
+        {"+5", true, 8},
+        {"-5", true, 0},
+        {"5000", true, 99},
+        {"1001", true, 0},
+        {"+", false, 0},
+        {"12a", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"1e3", false, 0},
+        {"1000000001", false, 0},
+        {"+1000000000", true, 99},
         {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         int32_t index = -7;
         EXPECT_EQ(ParseTypedPoint(c.text, 3, 1001, 100, index), c.parsed) << c.text;
         if (c.parsed) EXPECT_EQ(index, c.index) << c.text;
-        else EXPECT_EQ(index, -7) << c.text << ": a refused entry leaves the index alone";
+        else
+            EXPECT_EQ(index, -7) << c.text << ": a refused entry leaves the index alone";
     }
     int32_t index = 0;
     EXPECT_FALSE(ParseTypedPoint("5", 0, 0, 0, index)) << "no frames";

@@ -140,7 +140,8 @@ TEST_F(MixFixture, SilenceSetsThePositionToThePictureWithoutTheLatency) {
         {"muted", [](MixFixture& f) { f.state.master_sound_on = false; }},
         {"stopped", [](MixFixture& f) { f.playing = false; }},
         {"no playing flag", [](MixFixture& f) { f.state.playing = nullptr; }},
-        {"ping-pong backward leg", [](MixFixture& f) {
+        {"ping-pong backward leg",
+         [](MixFixture& f) {
              f.state.loop_mode = kPingPongLoopMode;
              f.state.reverse = true;
          }},
@@ -218,8 +219,7 @@ TEST(PlaybackSoundSwitchesTest, SoundOnAndSpeakersLit) {
         {true, false, false, true, false}, {false, true, true, true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlaybackSoundOn(c.master, c.a, c.b, c.compare), c.sound_on)
-            << c.master << c.a << c.b << c.compare;
+        EXPECT_EQ(PlaybackSoundOn(c.master, c.a, c.b, c.compare), c.sound_on) << c.master << c.a << c.b << c.compare;
         EXPECT_EQ(SpeakerLit(c.master, c.a), c.master && c.a);
     }
 }

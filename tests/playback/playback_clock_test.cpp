@@ -8,8 +8,8 @@ namespace {
 
 // 24 fps, a 100-frame clip, the playhead on the frame shown.
 double Step(PlaybackClock& clock, int32_t interface_frame, std::atomic<bool>& stalled, int32_t shown, double elapsed) {
-    return AdvancePlaybackClock(clock, interface_frame, stalled, 0.0, elapsed, 100.0, 24.0, 10, shown, 100, PacingRange{},
-                                true);
+    return AdvancePlaybackClock(clock, interface_frame, stalled, 0.0, elapsed, 100.0, 24.0, 10, shown, 100,
+                                PacingRange{}, true);
 }
 
 TEST(PlaybackClockTest, CapsWhileWaitingAndRaisesTheStallFlag) {

@@ -26,8 +26,7 @@ void ExpectAddsUp(const PlaybackHealth& health) {
 
 TEST(PlaybackHealth, SteadyPlayIsOnTimeAndTheToleranceFollowsClipAndDisplay) {
     PlaybackHealth health;
-    for (int32_t frame = 1; frame <= 48; ++frame)
-        UpdatePlaybackHealth(health, Playing(frame / 24.0, 1, frame, frame));
+    for (int32_t frame = 1; frame <= 48; ++frame) UpdatePlaybackHealth(health, Playing(frame / 24.0, 1, frame, frame));
     EXPECT_EQ(health.frames_due, 48);
     EXPECT_EQ(health.frames_on_time, 48);
     EXPECT_EQ(health.late_frames, 0);

@@ -12,16 +12,14 @@ TEST(FramesAheadInRangeTest, DistancesWrapInsideTheRange) {
         int32_t in, out, ahead;
     };
     const Case cases[] = {
-        {100, 10, 20, false, 0, -1, 10},
-        {100, 20, 10, false, 0, -1, 90},   // wraps round the whole clip
-        {100, 20, 10, true, 0, -1, 10},    // backward
-        {100, 45, 15, false, 10, 49, 10},  // wraps inside 10..49
-        {100, 15, 45, true, 10, 49, 10},
-        {100, 5, 20, false, 10, 49, 15},   // `from` outside the range: the whole clip
-        {100, 30, 5, false, 10, 49, -1},   // `to` outside the range
-        {100, 30, 20, false, 60, 40, 90},  // inverted range: the whole clip
-        {100, 30, 40, false, -5, 500, 10}, // in and out outside the clip: its ends
-        {100, 0, 100, false, 0, -1, -1},   // `to` outside the clip
+        {100, 10, 20, false, 0, -1, 10},   {100, 20, 10, false, 0, -1, 90},  // wraps round the whole clip
+        {100, 20, 10, true, 0, -1, 10},                                      // backward
+        {100, 45, 15, false, 10, 49, 10},                                    // wraps inside 10..49
+        {100, 15, 45, true, 10, 49, 10},   {100, 5, 20, false, 10, 49, 15},  // `from` outside the range: the whole clip
+        {100, 30, 5, false, 10, 49, -1},                                     // `to` outside the range
+        {100, 30, 20, false, 60, 40, 90},                                    // inverted range: the whole clip
+        {100, 30, 40, false, -5, 500, 10},                                   // in and out outside the clip: its ends
+        {100, 0, 100, false, 0, -1, -1},                                     // `to` outside the clip
         {0, 0, 0, false, 0, -1, -1},
     };
     for (const Case& c : cases) {
@@ -70,7 +68,7 @@ TEST_F(PacingTest, TheWaitEndsWithANewFrameAfterThreeSecondsOrWhenNoLongerWaitin
 
     Pace(true, true, 100, 110, 0.5, 0.1, 24.0, 20.0);
     EXPECT_DOUBLE_EQ(Pace(false, true, 100, 110, 0.5, 0.1, 24.0, 22.9), 14.0 / 24.0);  // still missing: capped
-    EXPECT_DOUBLE_EQ(Pace(false, true, 100, 110, 0.5, 0.1, 24.0, 23.1), 0.6);  // 3 s since the wait began
+    EXPECT_DOUBLE_EQ(Pace(false, true, 100, 110, 0.5, 0.1, 24.0, 23.1), 0.6);          // 3 s since the wait began
     EXPECT_FALSE(state_.active);
 
     Pace(true, true, 100, 110, 0.5, 0.1, 24.0, 30.0);

@@ -24,8 +24,8 @@ TEST(RulerTicksTest, StepGrowsAsTheStripZoomsOut) {
         int32_t step;
     };
     const Case cases[] = {
-        {60000.0f, 1},  {59000.0f, 2},   {30000.0f, 2}, {29000.0f, 5}, {12000.0f, 5},
-        {11900.0f, 10}, {3000.0f, 20},   {1000.0f, 100}, {100.0f, 1000},
+        {60000.0f, 1},  {59000.0f, 2}, {30000.0f, 2},  {29000.0f, 5},  {12000.0f, 5},
+        {11900.0f, 10}, {3000.0f, 20}, {1000.0f, 100}, {100.0f, 1000},
     };
     for (const Case& c : cases) {
         const std::vector<RulerTick> ticks = FrameRulerTicks(0, 1001, c.width, 60.0f);
@@ -89,7 +89,7 @@ TEST(FrameRulerLayoutTest, SpacingFollowsTheWidestLabelAndLabelsSitInsideTheStri
     EXPECT_FLOAT_EQ(first.label_x, 100.0f);  // shifted right, not centred on the tick
     EXPECT_FLOAT_EQ(first.label_y, 23.0f);   // round((16 - 10) / 2 + 20)
     EXPECT_FLOAT_EQ(first.tick_bottom - first.tick_top, 5.0f);
-    EXPECT_FLOAT_EQ(layout.marks[5].label_x, 585.0f);  // centred on x = 600
+    EXPECT_FLOAT_EQ(layout.marks[5].label_x, 585.0f);       // centred on x = 600
     EXPECT_FLOAT_EQ(layout.marks.back().label_x, 1070.0f);  // shifted left inside the strip
 }
 

@@ -37,7 +37,8 @@ TcFrameRead FlatFrame(int width, int height, int type, float r, float g, float b
         const float v = values[i % 3];
         uint8_t* at = f.pixels->data() + i * bytes;
         if (type == kAbSamples8Bit) *at = static_cast<uint8_t>(v);
-        else if (type == kAbSamplesFloat) std::memcpy(at, &v, 4);
+        else if (type == kAbSamplesFloat)
+            std::memcpy(at, &v, 4);
         else {
             const auto word = static_cast<uint16_t>(v);
             std::memcpy(at, &word, 2);
@@ -58,7 +59,8 @@ TcFrameRead HalvesFrame(int width, int height, int type, bool lower) {
                 uint8_t* at = f.pixels->data() + ((static_cast<size_t>(y) * width + x) * 3 + c) * bytes;
                 const float one = 1.0f;
                 if (type == kAbSamples8Bit) *at = 255;
-                else std::memcpy(at, &one, 4);
+                else
+                    std::memcpy(at, &one, 4);
             }
         }
     return f;
@@ -89,7 +91,8 @@ TEST(FrameCheckStats, CellsFollowWhereThePictureIsBright) {
         for (int cell = 0; cell < 64; ++cell) {
             const bool right_half = cell % 8 >= 4, lower_half = cell / 8 >= 4;
             EXPECT_FLOAT_EQ(right.cells[cell], right_half ? 1.0f : 0.0f) << "type " << type << " cell " << cell;
-            EXPECT_FLOAT_EQ(corner.cells[cell], right_half || lower_half ? 1.0f : 0.0f) << "type " << type << " cell " << cell;
+            EXPECT_FLOAT_EQ(corner.cells[cell], right_half || lower_half ? 1.0f : 0.0f)
+                << "type " << type << " cell " << cell;
         }
         EXPECT_FLOAT_EQ(right.black_percent, 50.0f) << type;
         EXPECT_FLOAT_EQ(corner.black_percent, 25.0f) << type;
@@ -181,13 +184,18 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     TechnicalChecker checker(
         [&](const std::string&, int32_t frame) {
             ++reads;
-            return frame == 7 ? FlatFrame(16, 16, kAbSamples8Bit, 0, 0, 0) : FlatFrame(16, 16, kAbSamples8Bit, 128, 128, 128);
+            return frame == 7 ? FlatFrame(16, 16, kAbSamples8Bit, 0, 0, 0)
+                              : FlatFrame(16, 16, kAbSamples8Bit, 128, 128, 128);
         },
-        [&] { ++notified; }, {}, [](const std::string&) { return std::vector<int32_t>{3, 7, 9}; });
+        [&] { ++notified; }, {},
+        [](const std::string&) {
+            return std::vector<int32_t>{3, 7, 9};
+        });
     checker.Start({"clip.mov", std::numeric_limits<int32_t>::max(), {}, 1001});
     bool changed = false;
     TechnicalChecker::Snapshot snapshot;
-    for (int i = 0; i < 200 && (snapshot = checker.Read(0, changed)).analysed < 3; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 200 && (snapshot = checker.Read(0, changed)).analysed < 3; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(snapshot.analysed, 3);
     EXPECT_EQ(snapshot.frames, std::numeric_limits<int32_t>::max());
     ASSERT_EQ(snapshot.lines.lines.size(), 1u);

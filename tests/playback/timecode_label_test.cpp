@@ -59,16 +59,16 @@ TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
         bool drop;
     };
     const Case cases[] = {
-        {0, 25.0, true, false},             // no drop-frame form at 25
-        {0, 30.0, true, false},             // nor at exactly 30
-        {0, 30000.0 / 1001.0, false, true}, // the clip says drop-frame
+        {0, 25.0, true, false},              // no drop-frame form at 25
+        {0, 30.0, true, false},              // nor at exactly 30
+        {0, 30000.0 / 1001.0, false, true},  // the clip says drop-frame
         {0, 29.97, false, true},
-        {1, 29.97, true, false},            // the clip says non-drop
-        {2, 29.97, true, true},             // the clip says nothing: the preference
+        {1, 29.97, true, false},  // the clip says non-drop
+        {2, 29.97, true, true},   // the clip says nothing: the preference
         {2, 29.97, false, false},
         {2, 59.94, true, true},
-        {-1, 59.94, true, true},            // no row on screen: the preference
-        {7, 29.97, false, false},           // an index past the playlist counts as none
+        {-1, 59.94, true, true},   // no row on screen: the preference
+        {7, 29.97, false, false},  // an index past the playlist counts as none
     };
     for (const Case& c : cases) {
         ShowRow(c.row);
@@ -90,7 +90,7 @@ TEST(DropFrameMetadata, TimecodeSeparatorsAndTheSmpteBit) {
         {{{"TimeCode", "01:00:00;00"}}, 1},
         {{{"timecode", "01:00:00.00"}}, 1},
         {{{"timecode", "01;00:00:00"}}, 0},  // the last separator counts
-        {{{"timecode", "01:00:00;"}}, -1},    // one that ends the text does not
+        {{{"timecode", "01:00:00;"}}, -1},   // one that ends the text does not
         {{{"timecode", "0100"}}, -1},
         {{{"smpte:timecode", "64"}}, 1},
         {{{"smpte:timecode", "63"}}, 0},
@@ -182,11 +182,10 @@ TEST_F(TimecodeTest, MinuteBoundariesSkipNumbersOnlyInDropFrame) {
         const char* fields;  // hours, minutes, seconds and frames
     };
     const Case cases[] = {
-        {1799, 29.97, true, "00 00 59 29"},   {1800, 29.97, true, "00 01 00 02"},
-        {1800, 29.97, false, "00 01 00 00"},  {17981, 29.97, true, "00 09 59 29"},
-        {17982, 29.97, true, "00 10 00 00"},  {107892, 29.97, true, "01 00 00 00"},
-        {3599, 59.94, true, "00 00 59 59"},   {3600, 59.94, true, "00 01 00 04"},
-        {35964, 59.94, true, "00 10 00 00"},  {3600, 59.94, false, "00 01 00 00"},
+        {1799, 29.97, true, "00 00 59 29"},  {1800, 29.97, true, "00 01 00 02"},  {1800, 29.97, false, "00 01 00 00"},
+        {17981, 29.97, true, "00 09 59 29"}, {17982, 29.97, true, "00 10 00 00"}, {107892, 29.97, true, "01 00 00 00"},
+        {3599, 59.94, true, "00 00 59 59"},  {3600, 59.94, true, "00 01 00 04"},  {35964, 59.94, true, "00 10 00 00"},
+        {3600, 59.94, false, "00 01 00 00"},
     };
     for (const Case& c : cases) {
         Preferences().timecode_drop_frame = c.drop;

@@ -386,7 +386,8 @@ TEST(TimelineTexts, TooltipsAndLabels) {
     EXPECT_FALSE(StartNumberCtrlClickFlips(true, false, 10)) << "right after the field closed";
     EXPECT_TRUE(StartNumberCtrlClickFlips(true, false, 11));
     EXPECT_FALSE(StartNumberCtrlClickFlips(true, true, 50));
-    EXPECT_EQ(TrackRowLabel(true, "C:\\shots\\sh010.1001.exr", false, ""), "sh010") << "a sequence is named without its frame number";
+    EXPECT_EQ(TrackRowLabel(true, "C:\\shots\\sh010.1001.exr", false, ""), "sh010")
+        << "a sequence is named without its frame number";
     EXPECT_EQ(TrackRowLabel(true, "", true, "/clips/a.mov"), "a.mov");
     EXPECT_EQ(TrackRowLabel(true, "", false, ""), "No Sequence Loaded");
     EXPECT_EQ(TrackRowLabel(false, "", false, ""), "No Sequence B");

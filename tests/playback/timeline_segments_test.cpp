@@ -17,7 +17,8 @@ std::vector<TimelineClipExtent> EndToEnd(const std::vector<int64_t>& lengths) {
 }  // namespace
 
 TEST(MergeTimelineSegments, ShortClipsJoinUntilASpanIsWideEnough) {
-    const std::vector<TimelineSpan> spans = MergeTimelineSegments(EndToEnd(std::vector<int64_t>(100, 1)), 200.0f, 10.0f);
+    const std::vector<TimelineSpan> spans =
+        MergeTimelineSegments(EndToEnd(std::vector<int64_t>(100, 1)), 200.0f, 10.0f);
     ASSERT_EQ(spans.size(), 20u);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         EXPECT_FLOAT_EQ(spans[i].start_x, 10.0f * i);

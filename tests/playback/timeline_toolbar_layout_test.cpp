@@ -47,9 +47,9 @@ TEST(TimelineToolbarLayout, EachControlFoldsFromItsOwnLevel) {
         int32_t control;
         int32_t first_folded;  // 8: never
     } cases[] = {
-        {kTlSelect, 3},     {kTlResetPan, 3},  {kTlBrush, 4},       {kTlLaserPointer, 4}, {kTlFps, 5},
+        {kTlSelect, 3},      {kTlResetPan, 3},   {kTlBrush, 4},     {kTlLaserPointer, 4}, {kTlFps, 5},
         {kTlPixelAspect, 5}, {kTlFullscreen, 6}, {kTlWatermark, 6}, {kTlPaintBar, 6},     {kTlAbMode, 7},
-        {kTlAbSegmented, 7}, {kTlStatus, 7},   {kTlPlayPause, 8},   {kTlCounter, 8},      {kTlMuteAudio, 8},
+        {kTlAbSegmented, 7}, {kTlStatus, 7},     {kTlPlayPause, 8}, {kTlCounter, 8},      {kTlMuteAudio, 8},
     };
     for (const auto& c : cases)
         for (int32_t level = 1; level <= 7; ++level)
@@ -271,8 +271,8 @@ TEST(ToolbarMeasures, TransportStrip) {
     EXPECT_EQ(TransportStripMetrics(false, 1.0f), (TransportStrip{0.0f, 0.0f, 40.0f, 1.0f, 42.0f}));
     EXPECT_EQ(TransportStripMetrics(true, 1.0f), (TransportStrip{12.0f, 2.0f, 40.0f, 1.0f, 56.0f}));
     // Hairlines never vanish below scale 1 and follow the scale above it.
-    for (const auto& [scale, width] : {std::pair{0.0f, 1.0f}, {-2.0f, 1.0f}, {0.4f, 1.0f}, {1.4f, 1.0f}, {1.6f, 2.0f},
-                                       {3.0f, 3.0f}})
+    for (const auto& [scale, width] :
+         {std::pair{0.0f, 1.0f}, {-2.0f, 1.0f}, {0.4f, 1.0f}, {1.4f, 1.0f}, {1.6f, 2.0f}, {3.0f, 3.0f}})
         EXPECT_EQ(HairlineWidth(scale), width) << scale;
 }
 
@@ -281,8 +281,8 @@ TEST(ToolbarMeasures, TransportStrip) {
 namespace {
 
 TEST(TimelineToolbarLayout, ControlsSortByGroupThenPlaceInTheGroup) {
-    std::vector<int32_t> controls{kTlFullscreen, kTlPlayPause, kTlSelect, kTlLaserPointer, kTlBrush, kTlStatus,
-                                  kTlAbMode};
+    std::vector<int32_t> controls{kTlFullscreen, kTlPlayPause, kTlSelect, kTlLaserPointer,
+                                  kTlBrush,      kTlStatus,    kTlAbMode};
     std::stable_sort(controls.begin(), controls.end(), ToolbarOrderLess);
     EXPECT_EQ(controls, (std::vector<int32_t>{kTlBrush, kTlLaserPointer, kTlSelect, kTlPlayPause, kTlStatus, kTlAbMode,
                                               kTlFullscreen}))

@@ -82,14 +82,15 @@ TEST_F(VersionBChooserTest, TheFileChooserHandsTheChosenFileToTheMainThread) {
     ASSERT_EQ(arguments.size(), 6u);
     EXPECT_EQ(arguments[1], "--title=Select Version B");
     // Each extension in either letter case.
-    EXPECT_EQ(arguments[4], "--file-filter=Media Files | "
-                            "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[eE][xX][rR] "
-                            "*.[kK][vV][bB][xX] *.[dD][pP][xX] *.[rR]3[dD] *.[bB][rR][aA][wW] "
-                            "*.[aA][rR][iI] *.[tT][iI][fF][fF] *.[tT][iI][fF] *.[mM][pP]4 "
-                            "*.[mM][oO][vV] *.[aA][vV][iI] *.[mM][kK][vV] *.[wW][eE][bB][mM] "
-                            "*.[mM][pP][gG] *.[mM][pP][eE][gG] *.[wW][mM][vV] *.[fF][lL][vV] "
-                            "*.[tT][sS] *.[mM]4[vV] *.[mM][xX][fF] *.[vV][oO][bB] *.3[gG][pP] "
-                            "*.[oO][gG][vV] *.[sS][wW][fF]");
+    EXPECT_EQ(arguments[4],
+              "--file-filter=Media Files | "
+              "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[eE][xX][rR] "
+              "*.[kK][vV][bB][xX] *.[dD][pP][xX] *.[rR]3[dD] *.[bB][rR][aA][wW] "
+              "*.[aA][rR][iI] *.[tT][iI][fF][fF] *.[tT][iI][fF] *.[mM][pP]4 "
+              "*.[mM][oO][vV] *.[aA][vV][iI] *.[mM][kK][vV] *.[wW][eE][bB][mM] "
+              "*.[mM][pP][gG] *.[mM][pP][eE][gG] *.[wW][mM][vV] *.[fF][lL][vV] "
+              "*.[tT][sS] *.[mM]4[vV] *.[mM][xX][fF] *.[vV][oO][bB] *.3[gG][pP] "
+              "*.[oO][gG][vV] *.[sS][wW][fF]");
     EXPECT_EQ(arguments[5], "--file-filter=All Files | *");
 }
 

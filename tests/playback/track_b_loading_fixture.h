@@ -96,8 +96,7 @@ protected:
     }
 
     std::string RowPath(int32_t row) const {
-        return row >= 0 && row < static_cast<int32_t>(rows_.size()) ? rows_[static_cast<size_t>(row)]
-                                                                     : std::string();
+        return row >= 0 && row < static_cast<int32_t>(rows_.size()) ? rows_[static_cast<size_t>(row)] : std::string();
     }
 
     // The files of the folder that share the path's name around its frame

@@ -225,9 +225,12 @@ TEST_F(TrackBLoadingTest, ShownRowOfTrackTrustsBsRowOnlyWhileItHoldsTheSamePath)
 
 TEST(CompareModeOfReason, SortsEachRequestWordIntoItsMode) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"selection", kCompareModeSelection},         {"selection_next", kCompareModeSelectionStep},
-        {"selection_prev", kCompareModeSelectionStep}, {"Selection", kCompareModeRow},
-        {"", kCompareModeRow},                         {"row", kCompareModeRow},
+        {"selection", kCompareModeSelection},
+        {"selection_next", kCompareModeSelectionStep},
+        {"selection_prev", kCompareModeSelectionStep},
+        {"Selection", kCompareModeRow},
+        {"", kCompareModeRow},
+        {"row", kCompareModeRow},
     };
     for (const auto& [word, mode] : cases) EXPECT_EQ(CompareModeOfReason(word), mode) << '"' << word << '"';
 }

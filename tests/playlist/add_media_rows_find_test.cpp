@@ -66,13 +66,13 @@ protected:
 
     // A Flash render that would make ten numbered pictures.
     static void InstallFlashRenderer() {
-        SetPlaylistSwfRenderHook([](const std::string&, std::string& first, int32_t& count, double& rate,
-                                    std::string&) {
-            first = "/renders/intro.0001.png";
-            count = 10;
-            rate = 24.0;
-            return true;
-        });
+        SetPlaylistSwfRenderHook(
+            [](const std::string&, std::string& first, int32_t& count, double& rate, std::string&) {
+                first = "/renders/intro.0001.png";
+                count = 10;
+                rate = 24.0;
+                return true;
+            });
     }
 
     testsupport::TempDir dir_;
@@ -311,8 +311,8 @@ TEST_F(VersionSwitch, ShotGroupPickDecidesFromDiskAndRows) {
         VersionPick expected;
     };
     const Case cases[] = {
-        {-1, 0, VersionPick::Nothing}, {4, 0, VersionPick::Nothing},      {0, 0, VersionPick::Nothing},
-        {0, 1, VersionPick::Switch},   {2, 0, VersionPick::AskPipeline},  {3, 0, VersionPick::AskPipeline},
+        {-1, 0, VersionPick::Nothing}, {4, 0, VersionPick::Nothing},     {0, 0, VersionPick::Nothing},
+        {0, 1, VersionPick::Switch},   {2, 0, VersionPick::AskPipeline}, {3, 0, VersionPick::AskPipeline},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VersionAvailability(group, c.position, c.current), c.expected) << c.position << "/" << c.current;

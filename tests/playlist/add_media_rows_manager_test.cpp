@@ -32,12 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 
 void WriteMovie(const fs::path& path, int frames, const std::string& rate) {
-    ASSERT_TRUE(testsupport::CopySharedSample(
-        "movie.mp4",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + rate, "-frames:v",
-                                   std::to_string(frames), "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                   testsupport::kSampleOut}),
-        path));
+    ASSERT_TRUE(
+        testsupport::CopySharedSample("movie.mp4",
+                                      testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + rate,
+                                                                 "-frames:v", std::to_string(frames), "-c:v", "libx264",
+                                                                 "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+                                      path));
 }
 
 void WritePicture(const fs::path& path, int orientation = 0) {
@@ -80,11 +80,13 @@ protected:
 
     // Whether another thread finds RowMutex taken right now.
     bool RowMutexHeldElsewhere() {
-        return std::async(std::launch::async, [this] {
-                   if (!playlist_.RowMutex.try_lock()) return true;
-                   playlist_.RowMutex.unlock();
-                   return false;
-               }).get();
+        return std::async(std::launch::async,
+                          [this] {
+                              if (!playlist_.RowMutex.try_lock()) return true;
+                              playlist_.RowMutex.unlock();
+                              return false;
+                          })
+            .get();
     }
 
     testsupport::TempDir dir_;
@@ -296,10 +298,10 @@ TEST_F(AddMediaRows, ProbeResultFindsItsRowAmongDuplicatesOrIsDropped) {
     const int64_t changes = playlist_.change_count;
     const int64_t generation = playlist_.generation;
 
-    playlist_.ApplyClipProbeResult(1, path, facts, true);   // the hint holds the path
-    playlist_.ApplyClipProbeResult(9, path, facts, true);   // a stale hint: the first unprobed row
+    playlist_.ApplyClipProbeResult(1, path, facts, true);  // the hint holds the path
+    playlist_.ApplyClipProbeResult(9, path, facts, true);  // a stale hint: the first unprobed row
     playlist_.ApplyClipProbeResult(0, path, {true, true, 99, 24.0, "", 0}, true);  // the hint still matches
-    playlist_.ApplyClipProbeResult(2, path, facts, true);   // hint names another file, none unprobed left
+    playlist_.ApplyClipProbeResult(2, path, facts, true);  // hint names another file, none unprobed left
 
     EXPECT_EQ(playlist_.CopyItemAt(0).duration, 99);
     EXPECT_EQ(playlist_.CopyItemAt(1).duration, 48);

@@ -148,7 +148,8 @@ TEST_F(ClearRows, NamesEveryStepLeftEmpty) {
     ClearRowsHooks partial = AllHooks();
     partial.delete_hold_textures = nullptr;
     partial.version_board_mutex = nullptr;
-    EXPECT_EQ(MissingClearRowsSteps(partial), (std::vector<std::string>{"delete_hold_textures", "version_board_mutex"}));
+    EXPECT_EQ(MissingClearRowsSteps(partial),
+              (std::vector<std::string>{"delete_hold_textures", "version_board_mutex"}));
     EXPECT_EQ(MissingClearRowsSteps(ClearRowsHooks{}).size(), 10u);
 }
 

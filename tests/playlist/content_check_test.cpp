@@ -84,13 +84,21 @@ TEST_F(ContentCheckTest, ContentThatContradictsTheExtensionIsFiled) {
     const std::string jpeg_path = (dir_ / "clip.mov").string();
     const Case cases[] = {
         // A movie head that the decoder cannot open: still a movie, not ok.
-        {"fake.exr", kMp4Head, true, {1, FileKind::QuickTime, false, MediaPathRefusal::None, true, {true, false, 0, 0.0, "", 0}}},
+        {"fake.exr",
+         kMp4Head,
+         true,
+         {1, FileKind::QuickTime, false, MediaPathRefusal::None, true, {true, false, 0, 0.0, "", 0}}},
         {"still.exr", kHeicHead, false, {}},  // a HEIF container is not judged here
-        {"clip.mov", kJpegHead, true,
+        {"clip.mov",
+         kJpegHead,
+         true,
          {2, FileKind::Jpeg, false, MediaPathRefusal::None, true, {false, true, 1, 0.0, jpeg_path, 0}}},
         {"a.png", "", false, {3, FileKind::Unknown, true, MediaPathRefusal::None, false, {}}},
         {"a.xyz", "", false, {3, FileKind::Unknown, true, MediaPathRefusal::None, false, {}}},
-        {"b.png", "KVBX"s + std::string(12, '\0'), false, {3, FileKind::Kvor, false, MediaPathRefusal::None, false, {}}},
+        {"b.png",
+         "KVBX"s + std::string(12, '\0'),
+         false,
+         {3, FileKind::Kvor, false, MediaPathRefusal::None, false, {}}},
         {"right.png", kPngHead, false, {}},
         {"notes.txt", kMp4Head, false, {}},  // an unknown extension claims nothing
     };

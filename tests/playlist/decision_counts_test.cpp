@@ -51,8 +51,8 @@ TEST(DecisionCountsTest, SplitsTheWidthInProportionAndFillsItExactly) {
         {{-4, 2, 0}, 50.0f, 2.0f, {0.0f, 50.0f, 0.0f}},
     };
     for (const SplitCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.counts.pending << "/" << c.counts.approved << "/"
-                                        << c.counts.not_approved << " width " << c.width);
+        SCOPED_TRACE(testing::Message() << c.counts.pending << "/" << c.counts.approved << "/" << c.counts.not_approved
+                                        << " width " << c.width);
         EXPECT_EQ(SplitDecisionBarWidths(c.counts, c.width, c.gap), c.expected);
     }
 }

@@ -23,25 +23,65 @@ TEST(MapPathByRulesTest, MapsPrefixesAtComponentBoundaries) {
         std::string result;
     };
     const std::vector<Case> cases = {
-        {"windows target, backslashes", {Rule("/mnt/projects/", "P:\\projects")}, "/mnt/projects/show/a.mov",
-         PathSystem::Windows, 0, "P:\\projects\\show\\a.mov"},
-        {"no boundary", {Rule("/mnt/projects/", "P:\\projects")}, "/mnt/projectsX/a.mov", PathSystem::Windows, -1,
+        {"windows target, backslashes",
+         {Rule("/mnt/projects/", "P:\\projects")},
+         "/mnt/projects/show/a.mov",
+         PathSystem::Windows,
+         0,
+         "P:\\projects\\show\\a.mov"},
+        {"no boundary",
+         {Rule("/mnt/projects/", "P:\\projects")},
+         "/mnt/projectsX/a.mov",
+         PathSystem::Windows,
+         -1,
          "/mnt/projectsX/a.mov"},
-        {"longest prefix wins", {Rule("/mnt", "M:"), Rule("/mnt/projects", "P:")}, "/mnt/projects/a.mov",
-         PathSystem::Windows, 1, "P:\\a.mov"},
-        {"equal length keeps the first", {Rule("/mnt/a", "X:"), Rule("/MNT/A", "Y:")}, "/mnt/a/b", PathSystem::Windows,
-         0, "X:\\b"},
-        {"case folded for windows", {Rule("/MNT/Projects", "P:")}, "/mnt/projects/a.mov", PathSystem::Windows, 0,
+        {"longest prefix wins",
+         {Rule("/mnt", "M:"), Rule("/mnt/projects", "P:")},
+         "/mnt/projects/a.mov",
+         PathSystem::Windows,
+         1,
          "P:\\a.mov"},
-        {"case kept for linux", {Rule("/MNT/Projects", "P:", "/srv/p")}, "/mnt/projects/a.mov", PathSystem::Linux, -1,
+        {"equal length keeps the first",
+         {Rule("/mnt/a", "X:"), Rule("/MNT/A", "Y:")},
+         "/mnt/a/b",
+         PathSystem::Windows,
+         0,
+         "X:\\b"},
+        {"case folded for windows",
+         {Rule("/MNT/Projects", "P:")},
+         "/mnt/projects/a.mov",
+         PathSystem::Windows,
+         0,
+         "P:\\a.mov"},
+        {"case kept for linux",
+         {Rule("/MNT/Projects", "P:", "/srv/p")},
+         "/mnt/projects/a.mov",
+         PathSystem::Linux,
+         -1,
          "/mnt/projects/a.mov"},
-        {"drive prefix folds for linux", {Rule("P:\\Projects", "", "/srv/projects")}, "p:/projects/show/a.mov",
-         PathSystem::Linux, 0, "/srv/projects/show/a.mov"},
-        {"server prefix folds for linux", {Rule("\\\\Server\\Share", "", "/mnt/share")}, "//server/share\\x\\a.mov",
-         PathSystem::Linux, 0, "/mnt/share/x/a.mov"},
-        {"linux target never writes a backslash", {Rule("D:/", "", "/mnt/d\\media\\")}, "D:\\shows\\a.exr",
-         PathSystem::Linux, 0, "/mnt/d/media/shows/a.exr"},
-        {"path equal to from", {Rule("/mnt/projects/", "P:\\projects")}, "/mnt/projects", PathSystem::Windows, 0,
+        {"drive prefix folds for linux",
+         {Rule("P:\\Projects", "", "/srv/projects")},
+         "p:/projects/show/a.mov",
+         PathSystem::Linux,
+         0,
+         "/srv/projects/show/a.mov"},
+        {"server prefix folds for linux",
+         {Rule("\\\\Server\\Share", "", "/mnt/share")},
+         "//server/share\\x\\a.mov",
+         PathSystem::Linux,
+         0,
+         "/mnt/share/x/a.mov"},
+        {"linux target never writes a backslash",
+         {Rule("D:/", "", "/mnt/d\\media\\")},
+         "D:\\shows\\a.exr",
+         PathSystem::Linux,
+         0,
+         "/mnt/d/media/shows/a.exr"},
+        {"path equal to from",
+         {Rule("/mnt/projects/", "P:\\projects")},
+         "/mnt/projects",
+         PathSystem::Windows,
+         0,
          "P:\\projects"},
         {"empty target text skipped", {Rule("/mnt", "", "/srv")}, "/mnt/a", PathSystem::Windows, -1, "/mnt/a"},
         {"empty path", {Rule("/mnt", "M:")}, "", PathSystem::Windows, -1, ""},
@@ -66,11 +106,13 @@ TEST(DocumentPathTextTest, FoldersJoinsAndAbsoluteTexts) {
     EXPECT_EQ(JoinFolderPath("D:\\", "a.mov"), "D:\\a.mov");
 
     for (const char* absolute : {"/a", "\\a", "C:x", "c:/x"}) EXPECT_TRUE(IsAbsolutePathText(absolute)) << absolute;
-    for (const char* relative : {"", "a", "1:/x", "plates/a.mov"}) EXPECT_FALSE(IsAbsolutePathText(relative)) << relative;
+    for (const char* relative : {"", "a", "1:/x", "plates/a.mov"})
+        EXPECT_FALSE(IsAbsolutePathText(relative)) << relative;
 
     for (const char* url : {"http://host/a.mov", "https://x/y", "rtmp://s/live", "file:///tmp/a.mov"})
         EXPECT_TRUE(IsUrlPathText(url)) << url;
-    for (const char* path : {"C://x", "/tmp/a://b", "plates/a.mov", "1a://x"}) EXPECT_FALSE(IsUrlPathText(path)) << path;
+    for (const char* path : {"C://x", "/tmp/a://b", "plates/a.mov", "1a://x"})
+        EXPECT_FALSE(IsUrlPathText(path)) << path;
 }
 
 TEST(DocumentPathTextTest, RelativeFormsOnlyBelowTheFolderAndExact) {
@@ -83,15 +125,16 @@ TEST(DocumentPathTextTest, RelativeFormsOnlyBelowTheFolderAndExact) {
         {"/shots/A/a.exr", "/shots", "A/a.exr"},
         {"C:\\Shots\\A\\a.exr", "C:/Shots", "A/a.exr"},
         {"/shots//A/a.exr", "/shots/", "A/a.exr"},
-        {"/Shots/A/a.exr", "/shots", ""},   // another folder on a case-sensitive disk
-        {"/other/a.exr", "/shots", ""},     // a sibling keeps its full path: no ".."
+        {"/Shots/A/a.exr", "/shots", ""},  // another folder on a case-sensitive disk
+        {"/other/a.exr", "/shots", ""},    // a sibling keeps its full path: no ".."
         {"/shots", "/shots", ""},
         {"/shotsA/a.exr", "/shots", ""},
         {"D:/a.exr", "C:/", ""},
-        {"/shots/a.exr", "shots", ""},      // a relative folder
+        {"/shots/a.exr", "shots", ""},  // a relative folder
         {"/shots/a.exr", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(MakeRelativePath(c.path, c.folder), c.relative) << c.path << " in " << c.folder;
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeRelativePath(c.path, c.folder), c.relative) << c.path << " in " << c.folder;
 }
 
 TEST(DocumentPathTextTest, PathExistsSeesEveryKindWithoutOpeningIt) {

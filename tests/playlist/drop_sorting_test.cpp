@@ -112,4 +112,3 @@ TEST(RejectedFileNames, NamesAfterTheLastSlashOfEitherKind) {
         << "empty lines are skipped; a line ending in a slash names nothing after it";
     EXPECT_TRUE(RejectedFileNames("").empty());
 }
-

@@ -56,11 +56,11 @@ TEST(ImportDirectoryListTest, KindLabelsAndListHeight) {
         float height;
     };
     const std::vector<Case> cases = {
-        {10, 10, 90.0f, 600.0f, 280.0f},   // the frame it appears
-        {12, 10, 90.0f, 600.0f, 280.0f},   // still settling
-        {13, 10, 90.0f, 600.0f, 510.0f},   // fills what is left above the footer
-        {13, 10, 0.0f, 600.0f, 280.0f},    // footer not measured yet
-        {13, 10, 90.0f, 120.0f, 80.0f},    // never below the least height
+        {10, 10, 90.0f, 600.0f, 280.0f},  // the frame it appears
+        {12, 10, 90.0f, 600.0f, 280.0f},  // still settling
+        {13, 10, 90.0f, 600.0f, 510.0f},  // fills what is left above the footer
+        {13, 10, 0.0f, 600.0f, 280.0f},   // footer not measured yet
+        {13, 10, 90.0f, 120.0f, 80.0f},   // never below the least height
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ImportListHeight(c.frame, c.appeared, c.footer, c.available), c.height) << c.frame;

@@ -20,8 +20,12 @@ json StrokeFrame(float x) {
 }
 
 json Attachment(char digit) {
-    return {{"sha256", std::string(64, digit)}, {"name", "p.png"}, {"content_type", "image/png"},
-            {"bytes", 10}, {"width", 4}, {"height", 4}};
+    return {{"sha256", std::string(64, digit)},
+            {"name", "p.png"},
+            {"content_type", "image/png"},
+            {"bytes", 10},
+            {"width", 4},
+            {"height", 4}};
 }
 
 class KeptNotesJsonTest : public ::testing::Test {
@@ -116,9 +120,16 @@ TEST_F(KeptNotesJsonTest, OddElementsAreSkippedOrReadAsFarAsTheyGo) {
         {{"path", "/a/blank.mov"}, {"notes", "   "}, {"note_in", 4}},
         {{"path", "/a/shot.mov"}, {"shot", std::string(257, 's')}},
         {{"path", "/a/frames.mov"},
-         {"annotations", {{"0007", StrokeFrame(0.1f)}, {"7", StrokeFrame(0.7f)}, {"x1", StrokeFrame(0.3f)},
-                          {"99999999999", StrokeFrame(0.3f)}, {"8", {{"strokes", "bad"}}}}}},
-        {{"path", "/a/typed.mov"}, {"notes", "kept"}, {"note_in", 2}, {"attachments", 5},
+         {"annotations",
+          {{"0007", StrokeFrame(0.1f)},
+           {"7", StrokeFrame(0.7f)},
+           {"x1", StrokeFrame(0.3f)},
+           {"99999999999", StrokeFrame(0.3f)},
+           {"8", {{"strokes", "bad"}}}}}},
+        {{"path", "/a/typed.mov"},
+         {"notes", "kept"},
+         {"note_in", 2},
+         {"attachments", 5},
          {"annotations", {{"1", StrokeFrame(0.1f)}}}},
     }));
     EXPECT_EQ(playlist_.KeptNotesGeneration(), 4);

@@ -17,15 +17,15 @@ TEST(MediaKeyTest, FrameDigitsOfPicturesBecomeOneMarkAndCaseIsKept) {
         {"/shots/sh010/plate.1017.exr", "/shots/sh010/plate.#.exr"},
         {"/a/img_0042.png", "/a/img_#.png"},
         {"/a/0001.exr", "/a/#.exr"},
-        {"/a/plate.7.exr", "/a/plate.#.exr"},           // one clean digit is a frame
-        {"/a/shotA0012.exr", "/a/shotA#.exr"},          // four glued digits are a frame
-        {"/a/shot101.exr", "/a/shot101.exr"},           // three glued digits are not
+        {"/a/plate.7.exr", "/a/plate.#.exr"},   // one clean digit is a frame
+        {"/a/shotA0012.exr", "/a/shotA#.exr"},  // four glued digits are a frame
+        {"/a/shot101.exr", "/a/shot101.exr"},   // three glued digits are not
         {"/a/shot_v012.exr", "/a/shot_v012.exr"},
-        {"/a/shot_v0012.exr", "/a/shot_v0012.exr"},     // a version, not a frame
+        {"/a/shot_v0012.exr", "/a/shot_v0012.exr"},            // a version, not a frame
         {"/a/take.1234567890.exr", "/a/take.1234567890.exr"},  // ten digits
-        {"/a/clip_0042.mov", "/a/clip_0042.mov"},       // movies are never sequences
+        {"/a/clip_0042.mov", "/a/clip_0042.mov"},              // movies are never sequences
         {"/a/CLIP_0042.MOV", "/a/CLIP_0042.MOV"},
-        {"/a.0001/name", "/a.0001/name"},               // a dot in a folder plays no part
+        {"/a.0001/name", "/a.0001/name"},  // a dot in a folder plays no part
         {"/a/.0001", "/a/.0001"},
         {"/a/plate.0001.", "/a/plate.0001."},
         {"plate.0001.exr", "plate.#.exr"},

@@ -111,7 +111,7 @@ TEST(KeptNotesMergeTest, ShotNameDropsTheVersionTail) {
         {"sh010_comp_v012", "", "sh010_comp"},
         {"sh010_comp_v012", "SH010", "SH010"},
         {"sh010 -v3", "", "sh010"},
-        {"v012", "", "v012"},              // nothing left before the version
+        {"v012", "", "v012"},  // nothing left before the version
         {"plate.0001.exr", "", "plate.0001.exr"},
     };
     for (const ShotCase& c : cases) EXPECT_EQ(ShotNameOf(c.display, c.override_name), c.shot) << c.display;

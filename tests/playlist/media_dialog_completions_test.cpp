@@ -145,8 +145,9 @@ TEST_F(MediaDialogCompletionsTest, CancelledDialogsChangeNothing) {
     PendingDropLists pending;
     OpenMediaQuestion question;
     rows_ = {"kept.mov"};
-    const SavePlaylistCallbacks callbacks{[this] { events_.push_back("saved"); },
-                                          [this](bool saved) { events_.push_back(saved ? "result true" : "result false"); }};
+    const SavePlaylistCallbacks callbacks{
+        [this] { events_.push_back("saved"); },
+        [this](bool saved) { events_.push_back(saved ? "result true" : "result false"); }};
     AddChosenMediaDone({}, Hooks());
     OpenChosenMediaDone({}, question, Hooks());
     QueueChosenMediaDone({}, pending, Hooks());
@@ -293,10 +294,9 @@ TEST_F(MediaDialogCompletionsTest, ExportReportsFoundAndMissingNoteImages) {
     ExportWithImagesDone({"/out/review"}, Hooks());
     missing_images_ = 3;
     ExportWithImagesDone({"/out/review"}, Hooks());
-    EXPECT_EQ(events_, (std::vector<std::string>{"export /out/review",
-                                                 "status 0 Playlist exported with its images to /out/review",
-                                                 "export /out/review",
-                                                 "status 1 Playlist exported; 3 note image(s) missing (not found)"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{
+                           "export /out/review", "status 0 Playlist exported with its images to /out/review",
+                           "export /out/review", "status 1 Playlist exported; 3 note image(s) missing (not found)"}));
 }
 
 }  // namespace

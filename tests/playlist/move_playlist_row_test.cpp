@@ -58,10 +58,10 @@ TEST_F(MovePlaylistRowTest, MovesAndKeepsTheCurrentRowOnItsMedia) {
         int32_t current_after;
     };
     const Case cases[] = {
-        {2, 5, 3, "abdecf", 2},   // rows between shift up
-        {4, 1, 2, "aebcdf", 3},   // rows between shift down
-        {2, 5, 2, "abdecf", 4},   // the current row itself moves
-        {2, 5, 5, "abdecf", 5},   // outside the span: unchanged
+        {2, 5, 3, "abdecf", 2},  // rows between shift up
+        {4, 1, 2, "aebcdf", 3},  // rows between shift down
+        {2, 5, 2, "abdecf", 4},  // the current row itself moves
+        {2, 5, 5, "abdecf", 5},  // outside the span: unchanged
     };
     for (const Case& c : cases) {
         SetUp();
@@ -91,7 +91,10 @@ TEST_F(MovePlaylistRowTest, HoldsTheFrameMapMutexWhileMoving) {
     bool held = false;
     RowOrderHooks hooks;
     hooks.frame_map_mutex = &frame_maps;
-    hooks.drop_active_item = [&] { held = !frame_maps.try_lock(); if (!held) frame_maps.unlock(); };
+    hooks.drop_active_item = [&] {
+        held = !frame_maps.try_lock();
+        if (!held) frame_maps.unlock();
+    };
     MovePlaylistRow(playlist_, 0, 6, hooks);
     EXPECT_TRUE(held);
     EXPECT_EQ(Order(), "bcdefa");

@@ -33,21 +33,27 @@ TEST(BuildPrefetchPlan, ChoosesRowsLimitsAndReasons) {
     };
     const std::vector<Case> cases = {
         {"one row", Rows({100}, 0), {{0, -1, "on screen"}}},
-        {"middle row", Rows({100, 100, 100}, 1),
+        {"middle row",
+         Rows({100, 100, 100}, 1),
          {{1, -1, "on screen"}, {2, 48, "next, start"}, {0, 48, "previous, start"}}},
         {"last row without loop", Rows({100, 100, 100}, 2), {{2, -1, "on screen"}, {1, 48, "previous, start"}}},
-        {"last row with playlist loop", With(Rows({100, 100, 100}, 2), [](PrefetchInput& i) { i.playlist_loop = true; }),
+        {"last row with playlist loop",
+         With(Rows({100, 100, 100}, 2), [](PrefetchInput& i) { i.playlist_loop = true; }),
          {{2, -1, "on screen"}, {0, 48, "next, start"}, {1, 48, "previous, start"}}},
-        {"two rows wrap keep only next", With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.playlist_loop = true; }),
+        {"two rows wrap keep only next",
+         With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.playlist_loop = true; }),
          {{0, -1, "on screen"}, {1, 48, "next, start"}}},
-        {"short neighbours whole", Rows({30, 100, 48}, 1),
+        {"short neighbours whole",
+         Rows({30, 100, 48}, 1),
          {{1, -1, "on screen"}, {2, -1, "next, start"}, {0, -1, "previous, start"}}},
-        {"unknown length keeps start", Rows({0, 100, 0}, 1),
+        {"unknown length keeps start",
+         Rows({0, 100, 0}, 1),
          {{1, -1, "on screen"}, {2, 48, "next, start"}, {0, 48, "previous, start"}}},
         {"next plays next",
          With(Rows({100, 100, 100}, 1), [](PrefetchInput& i) { i.continuous_playback = i.playing = true; }),
          {{1, -1, "on screen"}, {2, -1, "next, plays next"}, {0, 48, "previous, start"}}},
-        {"continuous but paused", With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.continuous_playback = true; }),
+        {"continuous but paused",
+         With(Rows({100, 100}, 0), [](PrefetchInput& i) { i.continuous_playback = true; }),
          {{0, -1, "on screen"}, {1, 48, "next, start"}}},
         {"whole playlist",
          With(Rows({100, 100, 100, 100, 100}, 1), [](PrefetchInput& i) { i.precache_whole_playlist = true; }),
@@ -89,8 +95,7 @@ TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
     EXPECT_EQ(published.paths, (std::vector<std::string>{"C:/shots/a.mov", ""}));
     EXPECT_EQ(published.frame_counts, (std::vector<int32_t>{120, 0}));
     EXPECT_TRUE(published.plan.interactive);
-    EXPECT_EQ(published.plan.items,
-              (std::vector<PrefetchItem>{{0, -1, "on screen"}, {1, 48, "next, start"}}));
+    EXPECT_EQ(published.plan.items, (std::vector<PrefetchItem>{{0, -1, "on screen"}, {1, 48, "next, start"}}));
     playlist.clear();
 }
 
@@ -147,18 +152,18 @@ TEST(PreloadWindowEntry, AnswersForTheRowOfThePath) {
     PublishedPrefetchPlan published;
     published.paths = {"/m/a.mov", "/m/b.mov", "/m/c.mov", "/m/d.mov"};
     published.frame_counts = {100, 100, 100, 100};
-    published.plan.items = {{0, -1, "on screen"}, {1, 48, "next, start"}, {2, 48, "previous, start"},
-                            {2, -1, "whole playlist"}};
+    published.plan.items = {
+        {0, -1, "on screen"}, {1, 48, "next, start"}, {2, 48, "previous, start"}, {2, -1, "whole playlist"}};
     struct Case {
         const char* path;
         bool in_window, listed;
         int32_t budget;
     };
     const Case cases[] = {
-        {"/m/b.mov", true, true, 48},   // a neighbour's start
-        {"/m/c.mov", true, true, -1},   // twice in the window: the whole clip outweighs the start
-        {"/m/d.mov", false, true, -1},  // a row the window leaves out
-        {"/m/e.mov", false, false, -1}, // no row at all
+        {"/m/b.mov", true, true, 48},    // a neighbour's start
+        {"/m/c.mov", true, true, -1},    // twice in the window: the whole clip outweighs the start
+        {"/m/d.mov", false, true, -1},   // a row the window leaves out
+        {"/m/e.mov", false, false, -1},  // no row at all
         {"", false, false, -1},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,7 @@ TEST(NoteImageNamesTest, FolderFileNameAndSafeNames) {
 
     for (const char* safe : {"a.png", "day1_attachments/a.png", "d\\a.png", "a..b/c", "..."})
         EXPECT_TRUE(IsSafeAttachmentFile(safe)) << safe;
-    for (const char* unsafe : {"", "/etc/passwd", "\\x", "C:x", "../a.png", "d/../../a", "d\\..\\a", "d/..",
-                               "a/../b"})
+    for (const char* unsafe : {"", "/etc/passwd", "\\x", "C:x", "../a.png", "d/../../a", "d\\..\\a", "d/..", "a/../b"})
         EXPECT_FALSE(IsSafeAttachmentFile(unsafe)) << unsafe;
     EXPECT_FALSE(IsSafeAttachmentFile(std::string(513, 'a')));
     EXPECT_TRUE(IsSafeAttachmentFile(std::string(512, 'a')));
@@ -47,7 +46,7 @@ TEST(NoteImageFilesTest, SavingNamesEveryAttachmentOfRowsKeptNotesAndGuestNotes)
                       7})},
         {"clip_annotations",
          json::array({{{"guest_notes", json::array({{{"attachments", json::array({Attachment(kShaB, "image/x-exr")})}},
-                                                     "not an object"})}}})},
+                                                    "not an object"})}}})},
     };
     SetAttachmentFiles(document, "D:/rev/day1.qjl");
 

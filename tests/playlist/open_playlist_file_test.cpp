@@ -40,8 +40,8 @@ protected:
 
 TEST_F(OpenPlaylistFileTest, CsvAddsItsClipsMissingOrNotAndLeavesOutAddressesAndFolders) {
     const std::string list = (dir_ / "shots.csv").string();
-    testsupport::WriteWholeFile(list, "shot,path\n1," + At("a.mov") +
-                                          "\n2,sub/c.mov\n3,missing.mov\n4,https://example.com/x.mov\n5,sub\n");
+    testsupport::WriteWholeFile(
+        list, "shot,path\n1," + At("a.mov") + "\n2,sub/c.mov\n3,missing.mov\n4,https://example.com/x.mov\n5,sub\n");
     const OpenPlaylistFileResult opened = OpenPlaylistFile(list, true);
     ASSERT_TRUE(opened.ok) << opened.error;
     EXPECT_EQ(RowPaths(), (std::vector<std::string>{At("a.mov"), At("sub/c.mov"), At("missing.mov")}));

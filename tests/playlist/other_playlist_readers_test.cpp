@@ -24,14 +24,14 @@ TEST(TextAsUtf8, KeepsValidUtf8AndReadsOtherTextAsWindows1252) {
     const std::vector<Case> cases = {
         {"", ""},
         {"plain/shot.mov", "plain/shot.mov"},
-        {"caf\xC3\xA9.mov", "caf\xC3\xA9.mov"},                        // already UTF-8
-        {"caf\xE9.mov", "caf\xC3\xA9.mov"},                            // 0xE9 is é
-        {"\x80 \x81", "\xE2\x82\xAC \xEF\xBF\xBD"},                    // euro, undefined byte
-        {"\xC3\xA9\xFF", "\xC3\x83\xC2\xA9\xC3\xBF"},                  // one fault converts the whole text
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                              // overlong form is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},              // surrogate is not UTF-8
+        {"caf\xC3\xA9.mov", "caf\xC3\xA9.mov"},                                // already UTF-8
+        {"caf\xE9.mov", "caf\xC3\xA9.mov"},                                    // 0xE9 is é
+        {"\x80 \x81", "\xE2\x82\xAC \xEF\xBF\xBD"},                            // euro, undefined byte
+        {"\xC3\xA9\xFF", "\xC3\x83\xC2\xA9\xC3\xBF"},                          // one fault converts the whole text
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                      // overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                      // surrogate is not UTF-8
         {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},  // past U+10FFFF
-        {"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},                     // cut sequence at the end
+        {"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},                              // cut sequence at the end
     };
     for (const Case& c : cases) EXPECT_EQ(TextAsUtf8(c.in), c.out) << c.in;
 }
@@ -44,7 +44,9 @@ TEST(ParseCsvRows, CutsQuotedFieldsAndEveryLineEndForm) {
     const std::vector<Case> cases = {
         {"", {}},
         {"\xEF\xBB\xBF", {}},
-        {"\xEF\xBB\xBF" "a,b", {{"a", "b"}}},
+        {"\xEF\xBB\xBF"
+         "a,b",
+         {{"a", "b"}}},
         {"a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
         {"a,b\rc,d", {{"a", "b"}, {"c", "d"}}},
         {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
@@ -66,12 +68,8 @@ TEST(FindPathColumn, TakesTheLastPathLikeHeader) {
         int column;
     };
     const std::vector<Case> cases = {
-        {{"Shot", "File Path", "Path"}, 2},
-        {{"Shot", "URL"}, 1},
-        {{"Shot", "Name"}, -1},
-        {{"path", "a", "b", " PATH\t"}, 3},
-        {{" FilePath ", "notes"}, 0},
-        {{}, -1},
+        {{"Shot", "File Path", "Path"}, 2}, {{"Shot", "URL"}, 1},         {{"Shot", "Name"}, -1},
+        {{"path", "a", "b", " PATH\t"}, 3}, {{" FilePath ", "notes"}, 0}, {{}, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindPathColumn(c.header), c.column);
 }
@@ -92,7 +90,8 @@ TEST(ParseOtherPlaylistText, FailuresNameWhatIsMissing) {
     const OtherPlaylistResult otio = ParseOtherPlaylistText("{not json", PlaylistFormats::Kind::Otio);
     EXPECT_FALSE(otio.ok);
     EXPECT_EQ(otio.error, "not JSON: no OTIO timeline");
-    const OtherPlaylistResult empty = ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", PlaylistFormats::Kind::Otio);
+    const OtherPlaylistResult empty =
+        ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", PlaylistFormats::Kind::Otio);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.paths.empty());
 }
@@ -128,12 +127,24 @@ TEST(ReadEdlClipNames, ATransitionGivesTheClipItBringsIn) {
     const std::string text = CmxText({
         {1, "A001C003", "C", 0, "01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00", {"* FROM CLIP NAME: A001C003.mov"}},
         {2, "A001C003", "C", 0, "01:00:02:00 01:00:02:00 00:00:02:00 00:00:02:00", {}},
-        {2, "B002C001", "D", 24, "02:00:00:00 02:00:03:00 00:00:02:00 00:00:05:00",
+        {2,
+         "B002C001",
+         "D",
+         24,
+         "02:00:00:00 02:00:03:00 00:00:02:00 00:00:05:00",
          {"EFFECTS NAME IS CROSS DISSOLVE", "* FROM CLIP NAME: A001C003.mov", "* TO CLIP NAME: B002C001.mov"}},
         {3, "B002C001", "C", 0, "02:00:03:00 02:00:03:00 00:00:05:00 00:00:05:00", {}},
-        {3, "C003C002", "W001", 12, "03:00:00:00 03:00:02:00 00:00:05:00 00:00:07:00",
+        {3,
+         "C003C002",
+         "W001",
+         12,
+         "03:00:00:00 03:00:02:00 00:00:05:00 00:00:07:00",
          {"EFFECTS NAME IS EDGE WIPE", "* FROM CLIP NAME: B002C001.mov", "* TO CLIP NAME:  C003C002.mov "}},
-        {4, "D004C001", "C", 0, "04:00:00:00 04:00:01:00 00:00:07:00 00:00:08:00",
+        {4,
+         "D004C001",
+         "C",
+         0,
+         "04:00:00:00 04:00:01:00 00:00:07:00 00:00:08:00",
          {"M2   D004C001       048.0                04:00:00:00", "* FROM CLIP NAME: D004C001.mov"}},
         {5, "D004C001", "C", 0, "04:00:01:00 04:00:02:00 00:00:08:00 00:00:09:00", {"* FROM CLIP NAME: D004C001.mov"}},
     });
@@ -148,13 +159,17 @@ TEST(ParseOtherPlaylistText, OtioNumberWordsReadAsOpenTimelineIoWritesThem) {
     const std::string range = R"({"OTIO_SCHEMA": "TimeRange.1",
         "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": Infinity},
         "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": -Infinity}})";
-    const std::string text = R"({"OTIO_SCHEMA": "Timeline.1", "name": "cut", "metadata": {"gain": NaN, "lift": -Inf, "peak": Inf},
+    const std::string text =
+        R"({"OTIO_SCHEMA": "Timeline.1", "name": "cut", "metadata": {"gain": NaN, "lift": -Inf, "peak": Inf},
         "tracks": {"OTIO_SCHEMA": "Stack.1", "children": [{"OTIO_SCHEMA": "Track.1", "kind": "Video", "children": [
-          {"OTIO_SCHEMA": "Clip.2", "name": "NaN Inf", "source_range": )" + range + R"(,
+          {"OTIO_SCHEMA": "Clip.2", "name": "NaN Inf", "source_range": )" +
+        range + R"(,
            "active_media_reference_key": "DEFAULT_MEDIA",
            "media_references": {"DEFAULT_MEDIA": {"OTIO_SCHEMA": "ExternalReference.1",
-             "available_range": )" + range + R"(, "target_url": "/m/Infinity \"NaN\".mov"}}},
-          {"OTIO_SCHEMA": "Gap.1", "source_range": )" + range + R"(}]}]}})";
+             "available_range": )" +
+        range + R"(, "target_url": "/m/Infinity \"NaN\".mov"}}},
+          {"OTIO_SCHEMA": "Gap.1", "source_range": )" +
+        range + R"(}]}]}})";
     const OtherPlaylistResult read = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Otio);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.paths, std::vector<std::string>{"/m/Infinity \"NaN\".mov"});
@@ -197,7 +212,8 @@ TEST(FileUrlToPath, DecodesFileAddresses) {
 }
 
 nlohmann::json Clip(const std::string& url) {
-    return {{"OTIO_SCHEMA", "Clip.2"}, {"media_reference", {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", url}}}};
+    return {{"OTIO_SCHEMA", "Clip.2"},
+            {"media_reference", {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", url}}}};
 }
 
 TEST(OtioMediaPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
@@ -206,24 +222,33 @@ TEST(OtioMediaPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
     const nlohmann::json no_reference = {{"OTIO_SCHEMA", "Clip.1"}};
     const nlohmann::json many = {
         {"schema_name", "Clip"},
-        {"media_references", {{"DEFAULT_MEDIA", {{"target_url", "/m/default.mov"}}}, {"proxy", {{"target_url", "/m/p.mov"}}}}}};
+        {"media_references",
+         {{"DEFAULT_MEDIA", {{"target_url", "/m/default.mov"}}}, {"proxy", {{"target_url", "/m/p.mov"}}}}}};
     const nlohmann::json chosen = {
         {"OTIO_SCHEMA", "Clip.2"},
         {"active_media_reference_key", "proxy"},
-        {"media_references", {{"DEFAULT_MEDIA", {{"target_url", "/m/x.mov"}}}, {"proxy", {{"target_url", "/m/proxy.mov"}}}}}};
+        {"media_references",
+         {{"DEFAULT_MEDIA", {{"target_url", "/m/x.mov"}}}, {"proxy", {{"target_url", "/m/proxy.mov"}}}}}};
     const nlohmann::json root = {
         {"OTIO_SCHEMA", "Timeline.1"},
         {"tracks",
          {{"OTIO_SCHEMA", "Stack.1"},
           {"children",
            nlohmann::json::array(
-               {{{"OTIO_SCHEMA", "Track.1"}, {"kind", "Video"},
+               {{{"OTIO_SCHEMA", "Track.1"},
+                 {"kind", "Video"},
                  {"children", nlohmann::json::array({Clip("file:///m/a%20b.mov"), disabled, no_reference, many})}},
-                {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Audio"}, {"children", nlohmann::json::array({Clip("/m/sound.wav")})}},
-                {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Video"}, {"enabled", "no"},
-                 {"children", nlohmann::json::array({chosen, Clip(""), {{"OTIO_SCHEMA", "Clip.1"}, {"media_reference", {{"target_url", 7}}}}})}}})}}}};
-    EXPECT_EQ(OtioMediaPaths(root),
-              (std::vector<std::string>{"/m/a b.mov", "/m/default.mov", "/m/proxy.mov", ""}));
+                {{"OTIO_SCHEMA", "Track.1"},
+                 {"kind", "Audio"},
+                 {"children", nlohmann::json::array({Clip("/m/sound.wav")})}},
+                {{"OTIO_SCHEMA", "Track.1"},
+                 {"kind", "Video"},
+                 {"enabled", "no"},
+                 {"children", nlohmann::json::array(
+                                  {chosen,
+                                   Clip(""),
+                                   {{"OTIO_SCHEMA", "Clip.1"}, {"media_reference", {{"target_url", 7}}}}})}}})}}}};
+    EXPECT_EQ(OtioMediaPaths(root), (std::vector<std::string>{"/m/a b.mov", "/m/default.mov", "/m/proxy.mov", ""}));
 }
 
 TEST(OtioMediaPaths, HelpersReadOnlyTheRightTypes) {
@@ -253,8 +278,12 @@ TEST(OtioMediaPaths, DeepNestingDoesNotExhaustTheStack) {
 // still names its format, and only the last dot of the file name counts.
 TEST(PlaylistExtensionOf, TakesTheFileNamesLastDotInAnyCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/cuts/Reel1.EDL", "edl"},    {"/cuts/.edl", "edl"},          {"C:\\cuts\\list.Otio", "otio"},
-        {"/cuts.v2/list", ""},         {"/cuts/list.", ""},            {"/cuts/shots.tar.csv", "csv"},
+        {"/cuts/Reel1.EDL", "edl"},
+        {"/cuts/.edl", "edl"},
+        {"C:\\cuts\\list.Otio", "otio"},
+        {"/cuts.v2/list", ""},
+        {"/cuts/list.", ""},
+        {"/cuts/shots.tar.csv", "csv"},
         {"", ""},
     };
     for (const auto& [path, extension] : cases) EXPECT_EQ(PlaylistExtensionOf(path), extension) << path;

@@ -8,9 +8,7 @@
 namespace {
 
 uint32_t g_wake_reasons = 0;
-void RecordWake(uint32_t reason) {
-    g_wake_reasons |= reason;
-}
+void RecordWake(uint32_t reason) { g_wake_reasons |= reason; }
 
 TEST(ClipProbeResults, DeliveryQueuesWakesAndEndsThePacingWait) {
     SequenceLogic::ClipProbeResult result;

@@ -14,18 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-PlaylistDocumentParse Parse(const std::string& text) {
-    return ParsePlaylistDocument(text);
-}
+PlaylistDocumentParse Parse(const std::string& text) { return ParsePlaylistDocument(text); }
 
 // A document whose only row is `row`.
-std::string OneRow(const std::string& row) {
-    return R"({"playlist": [)" + row + "]}";
-}
+std::string OneRow(const std::string& row) { return R"({"playlist": [)" + row + "]}"; }
 
-std::string Nested(int levels) {
-    return std::string(levels, '[') + std::string(levels, ']');
-}
+std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 TEST(PlaylistDocumentParseTest, DamagedTextIsRefusedWithAReason) {
     struct Case {
@@ -54,8 +48,10 @@ TEST(PlaylistDocumentParseTest, DamagedTextIsRefusedWithAReason) {
 // encoding) costs only the row, kept entry or member that holds it.
 TEST(PlaylistDocumentParseTest, ARawByteThatIsNotUtf8RefusesOnlyWhatHoldsIt) {
     const PlaylistDocumentParse parsed = Parse(
-        "{\"playlist\": [{\"path\": \"/a.mov\"}, {\"path\": \"/caf\xE9.mov\"}, {\"path\": \"/c.mov\", \"notes\": \"\xFF\"}],"
-        " \"clip_annotations\": [{\"path\": \"/k\xE9.mov\", \"notes\": \"n\"}, {\"path\": \"/k.mov\", \"notes\": \"n\"}],"
+        "{\"playlist\": [{\"path\": \"/a.mov\"}, {\"path\": \"/caf\xE9.mov\"}, {\"path\": \"/c.mov\", \"notes\": "
+        "\"\xFF\"}],"
+        " \"clip_annotations\": [{\"path\": \"/k\xE9.mov\", \"notes\": \"n\"}, {\"path\": \"/k.mov\", \"notes\": "
+        "\"n\"}],"
         " \"studio\": \"\x80\", \"kept\": 1}");
     ASSERT_TRUE(parsed.ok()) << parsed.message;
     ASSERT_EQ(parsed.document.rows.size(), 1u);
@@ -72,8 +68,8 @@ TEST(PlaylistDocumentParseTest, ARawByteThatIsNotUtf8RefusesOnlyWhatHoldsIt) {
 }
 
 TEST(PlaylistDocumentParseTest, DocumentsOfOtherProgramsAreNotPlaylists) {
-    for (const char* text : {R"([{"path": "/a.mov"}])", R"({"name": "app", "version": "1.0.0"})",
-                             R"("playlist")", "null"}) {
+    for (const char* text :
+         {R"([{"path": "/a.mov"}])", R"({"name": "app", "version": "1.0.0"})", R"("playlist")", "null"}) {
         const PlaylistDocumentParse parsed = Parse(text);
         EXPECT_EQ(parsed.problem, PlaylistDocumentProblem::kNotAPlaylist) << text;
         EXPECT_NE(parsed.message.find("\"playlist\""), std::string::npos) << text;
@@ -139,8 +135,8 @@ TEST(PlaylistDocumentParseTest, NumbersAreTakenWithinTheirRange) {
     // A view's turn is kept in quarter turns; earlier builds wrote degrees.
     for (const auto& [stored, turns] : std::vector<std::pair<int32_t, int32_t>>{
              {0, 0}, {1, 1}, {3, 3}, {5, 1}, {-1, 3}, {90, 1}, {180, 2}, {270, 3}, {360, 0}, {-90, 3}}) {
-        const PlaylistDocumentParse turned = Parse(OneRow(
-            R"({"path": "/a.mov", "has_saved_settings": true, "rotation": )" + std::to_string(stored) + "}"));
+        const PlaylistDocumentParse turned = Parse(
+            OneRow(R"({"path": "/a.mov", "has_saved_settings": true, "rotation": )" + std::to_string(stored) + "}"));
         ASSERT_TRUE(turned.ok()) << turned.message;
         EXPECT_EQ(turned.document.rows[0].item.rotation, turns) << stored;
     }
@@ -158,12 +154,8 @@ TEST(PlaylistDocumentParseTest, CurrentIndexIsClampedToTheRowsRead) {
         int32_t index;
     };
     const Case cases[] = {
-        {"1", true, 1},
-        {"7", true, 2},
-        {"18446744073709551615", true, 2},
-        {"-9223372036854775808", true, -1},
-        {"1.5", false, -1},
-        {"\"2\"", false, -1},
+        {"1", true, 1},     {"7", true, 2},       {"18446744073709551615", true, 2}, {"-9223372036854775808", true, -1},
+        {"1.5", false, -1}, {"\"2\"", false, -1},
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"current_idx": )") + c.current +
@@ -183,7 +175,8 @@ TEST(PlaylistDocumentParseTest, NestingBeyondTheLimitIsRefused) {
     const std::string at_limit = R"({"playlist": [], "kept": )" + Nested(kMaxPlaylistDocumentDepth - 1) + "}";
     const PlaylistDocumentParse kept = Parse(at_limit);
     ASSERT_TRUE(kept.ok()) << kept.message;
-    EXPECT_EQ(testsupport::SavedPlaylistJson(kept.document)["kept"], json::parse(Nested(kMaxPlaylistDocumentDepth - 1)));
+    EXPECT_EQ(testsupport::SavedPlaylistJson(kept.document)["kept"],
+              json::parse(Nested(kMaxPlaylistDocumentDepth - 1)));
 
     for (const std::string& text :
          {R"({"playlist": [], "kept": )" + Nested(kMaxPlaylistDocumentDepth) + "}",
@@ -234,8 +227,8 @@ TEST(PlaylistDocumentParseTest, DrawingKeysAndUnreadableFrames) {
     EXPECT_EQ(drawings.at(7).strokes.at(0).text, "late");
     EXPECT_EQ(drawings.at(-4).strokes.at(0).text, "negative");
 
-    const PlaylistDocumentParse listed =
-        Parse(OneRow(R"({"path": "/a.mov", "annotations": [{"strokes": []}, {"strokes": [{"text": "one", "size": 2}]}]})"));
+    const PlaylistDocumentParse listed = Parse(
+        OneRow(R"({"path": "/a.mov", "annotations": [{"strokes": []}, {"strokes": [{"text": "one", "size": 2}]}]})"));
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(listed.document.rows[0].item.annotations.at(1).strokes.at(0).text, "one");
 }

@@ -152,9 +152,7 @@ void ExpectSameRow(const PlaylistItem& got, const PlaylistItem& want) {
     EXPECT_EQ(got.version_label, want.version_label);
 }
 
-PlaylistDocumentParse Parse(const std::string& text) {
-    return ParsePlaylistDocument(text);
-}
+PlaylistDocumentParse Parse(const std::string& text) { return ParsePlaylistDocument(text); }
 
 TEST(PlaylistDocumentRoundTripTest, EveryMemberComesBack) {
     PlaylistDocument document;

@@ -64,7 +64,7 @@ TEST(PlaylistDocumentWriterTest, FileNamesThatAreNotUtf8NeverStopASave) {
     PlaylistDocument document;
     PlaylistItem row;
     row.path = "/m/caf\xE9_\xF0\x9F\x8E\xAC.mov";  // Latin-1 é beside a valid emoji
-    row.source_swf = "/m/\xC0\xAF.swf";                // an overlong encoding
+    row.source_swf = "/m/\xC0\xAF.swf";            // an overlong encoding
     row.notes = "bad \xFF byte";
     document.rows.push_back({row});
     KeptNotes kept;
@@ -90,8 +90,8 @@ TEST(PlaylistDocumentWriterTest, EscapedPathsReadBackAsTheirBytes) {
     };
     const Case cases[] = {
         {"/m/caf\xE9.mov", "/m/caf%E9.mov"},
-        {"/m/50%\xE9.mov", "/m/50%25%E9.mov"},     // "%" escaped beside an odd byte
-        {"/ok/100%41.mov", "/ok/100%41.mov"},        // valid UTF-8 stays as it is
+        {"/m/50%\xE9.mov", "/m/50%25%E9.mov"},  // "%" escaped beside an odd byte
+        {"/ok/100%41.mov", "/ok/100%41.mov"},   // valid UTF-8 stays as it is
         {"/ok/caf\xC3\xA9.mov", "/ok/caf\xC3\xA9.mov"},
     };
     for (const Case& c : cases) {

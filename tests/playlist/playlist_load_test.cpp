@@ -62,7 +62,8 @@ protected:
     static void SetUpTestSuite() {
         media_ = new testsupport::TempDir;
         movie_ok_ = MakeMovie(*media_ / "plate_v002.mp4");
-        for (int frame = 1001; frame <= 1003; ++frame) MakePicture(*media_ / ("comp." + std::to_string(frame) + ".png"));
+        for (int frame = 1001; frame <= 1003; ++frame)
+            MakePicture(*media_ / ("comp." + std::to_string(frame) + ".png"));
     }
     static void TearDownTestSuite() { delete media_; }
 
@@ -189,9 +190,8 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
 
 TEST_F(PlaylistLoad, UnknownMembersSurviveALoadAndASave) {
     const std::string path = (dir_ / "newer.qjl").string();
-    WriteText(path, json{{"playlist", {{{"path", SequenceFrame()}, {"future_key", {{"a", 1}}}}}},
-                         {"current_idx", 0}}
-                        .dump());
+    WriteText(path,
+              json{{"playlist", {{{"path", SequenceFrame()}, {"future_key", {{"a", 1}}}}}}, {"current_idx", 0}}.dump());
     ASSERT_TRUE(target_.LoadFromJson(path, false));
     EXPECT_EQ(target_.ToJson()["playlist"][0]["future_key"], json({{"a", 1}}));
 }
@@ -212,7 +212,8 @@ TEST_F(PlaylistLoad, RefusedDocumentsChangeNothing) {
         {"has_saved_settings a text", R"({"playlist": [{"path": "/a", "has_saved_settings": "yes"}]})"},
         {"flip_h a number", R"({"playlist": [{"path": "/a", "has_saved_settings": true, "flip_h": 1}]})"},
         {"in_frame out of range", R"({"playlist": [{"path": "/a", "in_frame": 1e20}]})"},
-        {"nested too deep", R"({"playlist": [{"path": "/a", "x": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
+        {"nested too deep",
+         R"({"playlist": [{"path": "/a", "x": )" + std::string(200, '[') + std::string(200, ']') + "}]}"},
         {"not UTF-8 outside a text", "{\"playlist\": [{\"path\": \"/a\"}]\xFF}"},
     };
     for (const Case& c : cases) {
@@ -303,11 +304,16 @@ TEST_F(PlaylistLoad, CurrentRowAndRowRulesOfTheDocument) {
     for (const Case& c : cases) {
         SetCurrentRowIndex(c.before);
         const std::string path = (dir_ / "rows.qjl").string();
-        WriteText(path, std::string(R"({"current_idx": )") + c.current + R"(, "playlist": [
-            {"path": ")" + SequenceFrame() + R"(", "status": 5, "annotations": {"12abc": {"strokes": []}, "x1": {}, "07": {"strokes": [{}]}, "7": {"strokes": []}}},
+        WriteText(
+            path,
+            std::string(R"({"current_idx": )") + c.current + R"(, "playlist": [
+            {"path": ")" +
+                SequenceFrame() +
+                R"(", "status": 5, "annotations": {"12abc": {"strokes": []}, "x1": {}, "07": {"strokes": [{}]}, "7": {"strokes": []}}},
             {"x_tracking": {"shot_id": "9"}},
             {"x_tracking": {"tracker_kind": "ftrack", "shot_name": "sh1", "version_id": "v2"}},
-            {"path": ")" + SequenceFrame() + R"(", "single_frame": true}]})");
+            {"path": ")" +
+                SequenceFrame() + R"(", "single_frame": true}]})");
         ASSERT_TRUE(target_.LoadFromJson(path, false)) << c.current;
         ASSERT_EQ(target_.size(), 3u);
         EXPECT_EQ(CurrentRowIndex(), c.after) << c.current;

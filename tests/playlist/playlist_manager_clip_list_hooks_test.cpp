@@ -39,7 +39,8 @@ TEST_F(PlaylistClipListHooksTest, DecodeFloorReadsTheInstalledPlaylist) {
     TrackClipFiles(0).Assign({"/seq/shot.0101.exr", "/seq/shot.0102.exr"});
 
     EXPECT_EQ(PlaylistRowCount(), 3);
-    EXPECT_EQ(PlaylistRowPaths(), (std::vector<std::string>{"/clips/a.mov", "/seq/shot.0101.exr", "/seq/still.0042.png"}));
+    EXPECT_EQ(PlaylistRowPaths(),
+              (std::vector<std::string>{"/clips/a.mov", "/seq/shot.0101.exr", "/seq/still.0042.png"}));
     EXPECT_EQ(PlaylistRowPath(1), "/seq/shot.0101.exr");
     EXPECT_EQ(PlaylistRowPath(3), "");
     EXPECT_EQ(PlaylistRowPath(-1), "");

@@ -85,10 +85,10 @@ TEST_F(PlaylistManagerTest, RowOfPathMatchesTheExactName) {
         const char* query;
         int32_t row;
     } cases[] = {
-        {"", -1},                 // even though row 0 has an empty path
+        {"", -1},                  // even though row 0 has an empty path
         {"C:\\shots\\a.mov", -1},  // a backslash is a name byte, not a separator
         {"C:/shots/a.mov", 1},
-        {"c:/shots/a.mov", -1},   // case matters
+        {"c:/shots/a.mov", -1},  // case matters
         {"/b/pic.png", 2},
         {"/b/other.png", -1},
     };
@@ -111,12 +111,11 @@ TEST_F(PlaylistManagerTest, NeighbourSkipsEmptyRowsAndHonoursWrap) {
         bool wrap;
         int32_t expected;
     } cases[] = {
-        {0, 1, false, 2},    // skips the empty row 1
-        {2, 1, false, -1},   // nothing with a path after row 2
-        {2, 1, true, 0},     // wraps past the empty last row
-        {2, -5, false, 0},   // only the sign of the step counts
-        {0, -1, true, 2},
-        {-1, 1, false, 0},   // no current row: forward gives the first row with a path
+        {0, 1, false, 2},                      // skips the empty row 1
+        {2, 1, false, -1},                     // nothing with a path after row 2
+        {2, 1, true, 0},                       // wraps past the empty last row
+        {2, -5, false, 0},                     // only the sign of the step counts
+        {0, -1, true, 2},  {-1, 1, false, 0},  // no current row: forward gives the first row with a path
         {0, 0, true, -1},
     };
     for (const Case& c : cases) {

@@ -87,9 +87,8 @@ TEST(CountShownRowsTest, SearchIgnoresAsciiCaseInNameOrPathAndCombinesWithTheFil
         int32_t shown;
     };
     const Case cases[] = {
-        {"", 0, 3},         {"SHOT_0", 0, 2},  {"/b/", 0, 1}, {"lighting", 0, 1},
-        {"", 1, 1},         {"", 2, 1},        {"", 3, 1},    {"shot", 3, 1},
-        {"nothing", 0, 0},  {"shot_010", 2, 0},
+        {"", 0, 3}, {"SHOT_0", 0, 2}, {"/b/", 0, 1},  {"lighting", 0, 1}, {"", 1, 1},
+        {"", 2, 1}, {"", 3, 1},       {"shot", 3, 1}, {"nothing", 0, 0},  {"shot_010", 2, 0},
     };
     for (const Case& c : cases) {
         const ShownRowCount count = CountShownRows(rows, c.search, c.filter);

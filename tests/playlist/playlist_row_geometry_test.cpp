@@ -128,11 +128,10 @@ TEST(ThumbnailFrameTest, MovieFramesSnapToAGridOfTheClipsLength) {
     };
     const SnapCase cases[] = {
         {100, true, 250, 99},   {249, true, 250, 249},  // step 3
-        {537, true, 1000, 530},                          // step 10
+        {537, true, 1000, 530},                         // step 10
         {398, true, 399, 396},  {399, true, 400, 396},  // 399 / 100 is 3, still step 3; 400 gives step 4
-        {5, true, 400, 4},      {7, true, 399, 6},
-        {537, false, 1000, 537},                         // an image sequence keeps every frame
-        {537, true, 0, 537},    {12, true, -1, 12},      // unknown length
+        {5, true, 400, 4},      {7, true, 399, 6},     {537, false, 1000, 537},  // an image sequence keeps every frame
+        {537, true, 0, 537},    {12, true, -1, 12},                              // unknown length
         {2, true, 1, 0},        {0, true, 1, 0},
     };
     for (const SnapCase& c : cases)

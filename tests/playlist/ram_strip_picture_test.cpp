@@ -66,7 +66,9 @@ protected:
         std::ofstream(png_) << "stand-in";
     }
     RamThumbnailQuery Query(const std::string& file) { return RamThumbnailQueryFor(file, false, false); }
-    int32_t Ask(const std::string& file, FrameDataPtr frame, RamThumbnailQuery query) { return AskWith(file, frame, query); }
+    int32_t Ask(const std::string& file, FrameDataPtr frame, RamThumbnailQuery query) {
+        return AskWith(file, frame, query);
+    }
     int32_t AskWith(const std::string& file, FrameDataPtr frame, RamThumbnailQuery& query) {
         RAMCache cache(256ull << 20, nullptr);
         if (frame) cache.Put(FrameID(file, 0, 0), frame);
@@ -137,11 +139,27 @@ TEST_F(RamStripPictureTest, FramesThatCannotStandForTheFileAreRefusedWithTheirRe
     const std::vector<Case> cases = {
         {"skipped", false, exr_frame, [](RamThumbnailQuery& q) { q.skip_ram = true; }, kRamThumbnailSkipped},
         {"not held", false, [] { return FrameDataPtr(); }, keep, kRamThumbnailNotHeld},
-        {"still decoding", false, [&] { auto f = exr_frame(); f->state = 1; return f; }, keep, kRamThumbnailNotHeld},
-        {"failed decode", false, [&] { auto f = exr_frame(); f->placeholder = true; return f; }, keep,
-         kRamThumbnailFailedFrame},
-        {"GPU frame", false, [&] { auto f = exr_frame(); f->kind = kFrameKindGpuYuv; return f; }, keep,
-         kRamThumbnailGpuFrame},
+        {"still decoding", false,
+         [&] {
+             auto f = exr_frame();
+             f->state = 1;
+             return f;
+         },
+         keep, kRamThumbnailNotHeld},
+        {"failed decode", false,
+         [&] {
+             auto f = exr_frame();
+             f->placeholder = true;
+             return f;
+         },
+         keep, kRamThumbnailFailedFrame},
+        {"GPU frame", false,
+         [&] {
+             auto f = exr_frame();
+             f->kind = kFrameKindGpuYuv;
+             return f;
+         },
+         keep, kRamThumbnailGpuFrame},
         {"file rewritten", false, [&] { return SolidFrame(400, 200, kGlFloat, 1.0f, exr_stamp + 1); }, keep,
          kRamThumbnailStaleFile},
         {"stamp unknown", false, exr_frame, [](RamThumbnailQuery& q) { q.file_stamp = 0; }, kRamThumbnailStaleFile},
@@ -153,8 +171,13 @@ TEST_F(RamStripPictureTest, FramesThatCannotStandForTheFileAreRefusedWithTheirRe
          kRamThumbnailTooSmall},
         {"narrower than 160", true, [&] { return SolidFrame(100, 50, kGlUnsignedByte, 1.0f, png_stamp); }, keep,
          kRamThumbnailTooSmall},
-        {"short buffer", false, [&] { auto f = exr_frame(); f->pixels->resize(100); return f; }, keep,
-         kRamThumbnailBadBuffer},
+        {"short buffer", false,
+         [&] {
+             auto f = exr_frame();
+             f->pixels->resize(100);
+             return f;
+         },
+         keep, kRamThumbnailBadBuffer},
     };
     for (const Case& c : cases) {
         const std::string& file = c.png ? png_ : exr_;

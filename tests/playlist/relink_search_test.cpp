@@ -41,7 +41,10 @@ TEST(BestRelinkCandidateTest, PrefersSameNameThenFoldersThenLowestFrame) {
         std::string best;
     };
     const std::vector<Case> cases = {
-        {"movie: same name in any case only", "a/b/clip_0042.mov", {"/n/clip_0043.mov", "/n/CLIP_0042.MOV"}, true,
+        {"movie: same name in any case only",
+         "a/b/clip_0042.mov",
+         {"/n/clip_0043.mov", "/n/CLIP_0042.MOV"},
+         true,
          "/n/CLIP_0042.MOV"},
         {"movie: no other frame", "a/b/clip_0042.mov", {"/n/clip_0043.mov"}, true, ""},
         {"the folder named like the missing one wins",
@@ -49,7 +52,10 @@ TEST(BestRelinkCandidateTest, PrefersSameNameThenFoldersThenLowestFrame) {
          {"/n/sh020/plate.1001.exr", "/n/sh010/plate.1001.exr"},
          false,
          "/n/sh010/plate.1001.exr"},
-        {"lowest other frame", "/shots/sh010/plate.1001.exr", {"/n/plate.1002.exr", "/n/plate.0998.exr"}, false,
+        {"lowest other frame",
+         "/shots/sh010/plate.1001.exr",
+         {"/n/plate.1002.exr", "/n/plate.0998.exr"},
+         false,
          "/n/plate.0998.exr"},
         {"same name beats a frame with better folders",
          "/shots/sh010/plate.1001.exr",
@@ -60,7 +66,8 @@ TEST(BestRelinkCandidateTest, PrefersSameNameThenFoldersThenLowestFrame) {
         {"first found keeps a tie", "/s/a.exr", {"/n/a.exr", "/m/a.exr"}, false, "/n/a.exr"},
         {"no name", "/s/", {"/n/a.exr"}, false, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(BestRelinkCandidate(c.missing, c.candidates, c.movie, true), c.best) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(BestRelinkCandidate(c.missing, c.candidates, c.movie, true), c.best) << c.name;
 }
 
 TEST(ReplacePathStartTest, ReplacesAtBoundariesWithThisSystemsSeparator) {
@@ -106,9 +113,10 @@ TEST_F(RelinkFileSearchTest, FolderSearchFindsFilesSurvivesLinkLoopsAndStopsAtTh
 TEST_F(RelinkFileSearchTest, PrefixSearchTakesOnlyFilesAndFoldersThatExist) {
     const std::string file = Make("new/show/a.exr");
     ASSERT_EQ(mkfifo((temp_ / "new/show/pipe.mov").c_str(), 0600), 0);
-    const std::vector<MissingMediaEntry> missing = {
-        {0, "D:/Projects/show/a.exr"}, {1, "D:/Projects/show/gone.exr"}, {2, "D:/Projects/show/pipe.mov"},
-        {3, "/elsewhere/a.exr"}};
+    const std::vector<MissingMediaEntry> missing = {{0, "D:/Projects/show/a.exr"},
+                                                    {1, "D:/Projects/show/gone.exr"},
+                                                    {2, "D:/Projects/show/pipe.mov"},
+                                                    {3, "/elsewhere/a.exr"}};
 
     const std::vector<RelinkFind> finds = FindRelinksByPrefix(missing, "d:\\projects", (temp_ / "new").string());
     ASSERT_EQ(finds.size(), 1u);  // the FIFO is never opened by the probe

@@ -59,9 +59,10 @@ TEST_F(RelinkTest, MissingMediaListsRowsThenKeptNotesWithSomethingToShow) {
     EXPECT_TRUE(playlist_.MissingMedia().empty());  // nothing was found missing
 
     playlist_.MissingMediaPaths = {"/old/a.mov", "/old/notes.mov", "/old/drawn.exr", "/old/only_pictures.mov"};
-    const std::vector<MissingMediaEntry> expected = {
-        {0, "/old/a.mov"}, {2, "/old/a.mov"}, {kKeptNotesRelinkIndex, "/old/drawn.exr"},
-        {kKeptNotesRelinkIndex, "/old/notes.mov"}};
+    const std::vector<MissingMediaEntry> expected = {{0, "/old/a.mov"},
+                                                     {2, "/old/a.mov"},
+                                                     {kKeptNotesRelinkIndex, "/old/drawn.exr"},
+                                                     {kKeptNotesRelinkIndex, "/old/notes.mov"}};
     EXPECT_EQ(playlist_.MissingMedia(), expected);
 }
 
@@ -75,8 +76,8 @@ TEST_F(RelinkTest, ApplyFindsRowsAgainByTheirOldPath) {
     facts.ok = true;
     facts.frame_count = 48;
     const std::vector<RelinkFind> results = {
-        {0, "/old/a.mov", "/new/a1.mov", facts},   // stale index: first row with that path
-        {2, "/old/a.mov", "/new/a2.mov", facts},  // its own index still holds the path
+        {0, "/old/a.mov", "/new/a1.mov", facts},    // stale index: first row with that path
+        {2, "/old/a.mov", "/new/a2.mov", facts},    // its own index still holds the path
         {0, "/old/gone.mov", "/new/x.mov", facts},  // no row has it: skipped
     };
     const int64_t generation = playlist_.generation.load();

@@ -16,9 +16,19 @@ TEST(RowLoadProbeTest, DecisionFollowsWhatIsAlreadyKnown) {
         {"movie never scanned or measured", {true, false, false, false, false}, false, false, false, false},
         {"movie still pending waits for its facts", {true, false, false, true, false}, false, false, false, true},
         {"uncached sequence is scanned and measured", {false, false, false, false, false}, true, true, false, true},
-        {"cached sequence with saved view probes nothing", {false, false, true, false, true}, false, false, true, false},
+        {"cached sequence with saved view probes nothing",
+         {false, false, true, false, true},
+         false,
+         false,
+         true,
+         false},
         {"cached sequence without saved view is measured", {false, false, false, false, true}, false, true, true, true},
-        {"single picture with saved view probes nothing", {false, true, true, false, false}, false, false, false, false},
+        {"single picture with saved view probes nothing",
+         {false, true, true, false, false},
+         false,
+         false,
+         false,
+         false},
         {"single picture ignores a cached list", {false, true, true, false, true}, false, false, false, false},
         {"pending single picture is scanned", {false, true, true, true, false}, true, false, false, true},
     };
@@ -64,10 +74,10 @@ TEST(RowLoadProbeTest, PixelAspectFromResolutionOnlyReplacesPlainSquare) {
         float stated, x, y, expected;
     };
     const Case cases[] = {
-        {1.0f, 72.0f, 144.0f, 2.0f},  // square stated, resolutions say otherwise
-        {2.0f, 72.0f, 144.0f, 2.0f},  // a stated non-square aspect wins
-        {1.0f, 0.0f, 144.0f, 1.0f},   // unknown resolution
-        {1.0f, 100.0f, 100.5f, 1.0f}, // within 0.01 of square
+        {1.0f, 72.0f, 144.0f, 2.0f},   // square stated, resolutions say otherwise
+        {2.0f, 72.0f, 144.0f, 2.0f},   // a stated non-square aspect wins
+        {1.0f, 0.0f, 144.0f, 1.0f},    // unknown resolution
+        {1.0f, 100.0f, 100.5f, 1.0f},  // within 0.01 of square
         {1.0f, 100.0f, 90.0f, 0.9f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ProbePixelAspect(c.stated, c.x, c.y), c.expected);

@@ -42,7 +42,8 @@ TEST(FoldersOfPaths, WindowsFoldersCompareWithoutCaseOrSlashKind) {
                              true),
               (std::vector<std::string>{"C:\\Shots", "D:\\", "/", "C:\\Other"}));
     EXPECT_EQ(FoldersOfPaths({"/a/B/x.exr", "/a/b/y.exr", "/a/b\\z.exr"}, false),
-              (std::vector<std::string>{"/a/B", "/a/b", "/a"})) << "without the flag a backslash is a name byte";
+              (std::vector<std::string>{"/a/B", "/a/b", "/a"}))
+        << "without the flag a backslash is a name byte";
 }
 
 TEST(PlanPlaylistRowMenu, CountsTargetsPathsAndFoldersAndBuildsTheCompareTexts) {

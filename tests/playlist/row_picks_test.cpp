@@ -90,10 +90,10 @@ TEST(RowPassesFilters, TestsTextThenStatus) {
     };
     const Case cases[] = {
         {"SH010", "/p/comp.mov", 2, "", 0, true},
-        {"SH010", "/p/comp.mov", 2, "sh01", 0, true},     // shot name, lower-cased
-        {"SH010", "/P/Comp.MOV", 2, "comp", 0, true},     // path, lower-cased
+        {"SH010", "/p/comp.mov", 2, "sh01", 0, true},  // shot name, lower-cased
+        {"SH010", "/P/Comp.MOV", 2, "comp", 0, true},  // path, lower-cased
         {"SH010", "/p/comp.mov", 2, "anim", 0, false},
-        {"SH010", "/p/comp.mov", 2, "SH01", 0, false},    // the caller lowers the filter
+        {"SH010", "/p/comp.mov", 2, "SH01", 0, false},  // the caller lowers the filter
         {"", "", 0, "", 1, true},
         {"", "", 1, "", 1, false},
         {"", "", 2, "", 2, true},

@@ -114,8 +114,8 @@ TEST(RowThumbnailCacheFileTest, ForeignAndImpossibleFilesAreRefused) {
         {"longest key", Bytes().Header(key).U32(0).U32(0).Text(), true},
         {"key one byte too long", Bytes().Header(key + "k").U32(0).U32(0).Text(), false},
         {"waveform past the end", Bytes().Header("k").U32(0x40000000).U32(0).Text(), false},
-        {"a million layers in a small file",
-         Bytes().Header("k").U32(0).U32(1000000).Raw(std::string(80, '\0')).Text(), false},
+        {"a million layers in a small file", Bytes().Header("k").U32(0).U32(1000000).Raw(std::string(80, '\0')).Text(),
+         false},
         {"thumbnails past the end", Bytes().Header("k").U32(0).U32(1).U32(0).U32(0x10000000).Text(), false},
         {"picture bytes past the end",
          Bytes().Header("k").U32(0).U32(1).U32(0).U32(1).U32(5).U32(1).U32(1).U32(0xFFFFFFF0).Text(), false},
@@ -131,8 +131,16 @@ TEST(RowThumbnailCacheFileTest, BytesWithoutAPictureAreSkippedAndReadingGoesOn) 
                                   .U32(1)  // one layer
                                   .U32(4)
                                   .U32(2)  // layer 4, two thumbnails
-                                  .U32(1).U32(0).U32(0).U32(8).Raw("skipme!!")
-                                  .U32(2).U32(1).U32(1).U32(18).Raw(std::string(18, '\0'))
+                                  .U32(1)
+                                  .U32(0)
+                                  .U32(0)
+                                  .U32(8)
+                                  .Raw("skipme!!")
+                                  .U32(2)
+                                  .U32(1)
+                                  .U32(1)
+                                  .U32(18)
+                                  .Raw(std::string(18, '\0'))
                                   .Text();
     RowThumbnailCacheRecord record;
     ASSERT_TRUE(Read(bytes, record));
@@ -141,7 +149,7 @@ TEST(RowThumbnailCacheFileTest, BytesWithoutAPictureAreSkippedAndReadingGoesOn) 
     EXPECT_EQ(thumbnails[0].frame, 1);
     EXPECT_TRUE(thumbnails[0].pixels.empty());
     EXPECT_EQ(thumbnails[1].frame, 2);
-    EXPECT_FALSE(thumbnails[1].whole_words);      // 18 bytes
+    EXPECT_FALSE(thumbnails[1].whole_words);     // 18 bytes
     EXPECT_EQ(thumbnails[1].pixels.size(), 5u);  // rounded up, the loader drops it
 }
 
@@ -149,8 +157,8 @@ TEST(RowThumbnailCacheFileTest, FileNamesAndFolders) {
     EXPECT_EQ(RowThumbnailCacheFileName(0), "item_0.bin");
     EXPECT_EQ(RowThumbnailCacheFileName(12), "item_12.bin");
     const std::pair<const char*, int64_t> names[] = {
-        {"item_5.bin", 5}, {"item_007.bin", 7}, {"item_123456789012.bin", 123456789012},
-        {"item_.bin", -1}, {"item_x1.bin", -1}, {"item_1234567890123.bin", -1},
+        {"item_5.bin", 5},  {"item_007.bin", 7},     {"item_123456789012.bin", 123456789012},
+        {"item_.bin", -1},  {"item_x1.bin", -1},     {"item_1234567890123.bin", -1},
         {"Item_1.bin", -1}, {"item_1.bin.part", -1}, {"item_-1.bin", -1},
     };
     for (const auto& [name, index] : names) EXPECT_EQ(IsRowThumbnailCacheFileName(name), index) << name;

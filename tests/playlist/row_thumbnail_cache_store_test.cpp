@@ -137,8 +137,8 @@ TEST_F(RowThumbnailCacheStoreTest, OnlyChangedOrMissingFilesAreWrittenAgain) {
 // leaves rows for the next take, which finds the written ones unchanged.
 TEST_F(RowThumbnailCacheStoreTest, WritesTakenInTurnsReachTheDiskOnlyWhenWritten) {
     PlaylistManager playlist;
-    AddRows(playlist, {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f),
-                       CachedRow("/media/c.mov", 0.6f)});
+    AddRows(playlist,
+            {CachedRow("/media/a.mov", 0.2f), CachedRow("/media/b.mov", 0.4f), CachedRow("/media/c.mov", 0.6f)});
     const ThumbnailCacheWrites first = playlist.TakeThumbnailCacheWrites(anchor_, 1);
     ASSERT_EQ(first.files.size(), 1u);
     EXPECT_TRUE(first.more);

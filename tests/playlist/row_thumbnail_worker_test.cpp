@@ -47,13 +47,12 @@ std::filesystem::path GreenMiddleSequence(const std::filesystem::path& dir) {
     const std::vector<std::pair<int, std::string>> frames = {{1, "0,0,1"}, {2, "0,1,0"}, {3, "1,0,0"}};
     for (const auto& [number, colour] : frames) {
         const std::string name = (dir / ("shot.000" + std::to_string(number) + ".exr")).string();
-        EXPECT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=" + colour, "200x100", "3",
-                                           "-d", "half", "-o", name}),
+        EXPECT_EQ(testsupport::RunProgram(
+                      {"oiiotool", "--pattern", "constant:color=" + colour, "200x100", "3", "-d", "half", "-o", name}),
                   0);
     }
     return dir / "shot.0001.exr";
 }
-
 
 std::array<int, 3> CentreOf(const ThumbnailResult& card) {
     const size_t at = (static_cast<size_t>(card.height / 2) * card.width + card.width / 2) * 4;
@@ -124,8 +123,8 @@ TEST_F(RowThumbnailWorkerTest, AFifoOrADeviceIsRefusedWithoutBeingOpened) {
 
     RowThumbnailWorker worker(playlist_, nullptr, PlainHooks(playing_));
     worker.Start(running_);
-    for (const std::string& path : {fifo.string(), picture_fifo.string(), std::string("/dev/zero"),
-                                    std::string("/dev/urandom.mp4")})
+    for (const std::string& path :
+         {fifo.string(), picture_fifo.string(), std::string("/dev/zero"), std::string("/dev/urandom.mp4")})
         worker.Push({path, -1});
     const std::string movie = RedMovie();
     worker.Push({movie, -5});
@@ -221,16 +220,15 @@ TEST(ThumbnailGrade, HoldsBackUnsettledColourRefusesWrongSizesAndWidensByThePixe
     std::vector<uint8_t> out;
     int32_t width = 160, height = 90;
     ThumbnailColourState unsettled;
-    EXPECT_FALSE(GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, unsettled, item,
-                                      nullptr, out));
+    EXPECT_FALSE(
+        GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, unsettled, item, nullptr, out));
     ThumbnailColourState ready;
     ready.ready = true;
     EXPECT_FALSE(GradeThumbnailPixels(std::vector<float>(57599, 0.5f), width, height, ready, item, nullptr, out));
     EXPECT_TRUE(out.empty());
 
     item.par_idx = 2;
-    ASSERT_TRUE(
-        GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, ready, item, nullptr, out));
+    ASSERT_TRUE(GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, ready, item, nullptr, out));
     EXPECT_EQ(width, 213);  // roundf(160 x 1.33)
     EXPECT_EQ(height, 90);
     EXPECT_EQ(out.size(), 213u * 90u * 4u);
@@ -238,8 +236,7 @@ TEST(ThumbnailGrade, HoldsBackUnsettledColourRefusesWrongSizesAndWidensByThePixe
     item.par_idx = 5;
     item.custom_par = 0.001f;  // would round to no width: kept as it was
     width = 160;
-    ASSERT_TRUE(
-        GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, ready, item, nullptr, out));
+    ASSERT_TRUE(GradeThumbnailPixels(std::vector<float>(160 * 90 * 4, 0.5f), width, height, ready, item, nullptr, out));
     EXPECT_EQ(width, 160);
 }
 
@@ -289,7 +286,8 @@ TEST(ThumbnailGrade, TheRowsCdlIsAppliedWhenItChangesThePicture) {
     for (const bool identity : {true, false}) {
         PlaylistItem none = item;
         if (identity) none.cdl.values = CdlValues{};
-        else none.cdl.on = false;
+        else
+            none.cdl.on = false;
         EXPECT_EQ(graded(none), plain) << (identity ? "identity" : "off");
     }
 }
@@ -431,9 +429,9 @@ TEST_F(StripPreGeneratorTest, AStopGradesNoPictureBeyondTheOnesInHand) {
     bool open = false;
     std::atomic<int> graded{0};
     RowThumbnailHooks hooks = PlainHooks(playing_);
-    hooks.grade = [&gate_mutex, &gate, &open, &graded, plain = hooks.grade](
-                      std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
-                      bool of_row, std::vector<uint8_t>& out) {
+    hooks.grade = [&gate_mutex, &gate, &open, &graded, plain = hooks.grade](std::vector<float> pixels, int32_t& width,
+                                                                            int32_t& height, const PlaylistItem& item,
+                                                                            bool of_row, std::vector<uint8_t>& out) {
         graded.fetch_add(1);
         {
             std::unique_lock lock(gate_mutex);

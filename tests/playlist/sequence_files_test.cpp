@@ -61,10 +61,10 @@ protected:
 
 TEST_F(ListSequenceFilesTest, AnyFrameGivesItsWholeSequenceInFrameOrder) {
     const std::vector<std::string> plate = {Make("plate.1001.exr"), Make("plate.1002.exr"), Make("plate.1003.exr")};
-    Make("plate.1001.png");      // another extension
-    Make("Plate.1001.exr");      // another name: case counts
-    Make("plate_v2.1001.exr");   // another prefix
-    Make("plate.01001.exr");     // another padding
+    Make("plate.1001.png");     // another extension
+    Make("Plate.1001.exr");     // another name: case counts
+    Make("plate_v2.1001.exr");  // another prefix
+    Make("plate.01001.exr");    // another padding
     Make("notes.txt");
     fs::create_directories(folder_ / "plate.1004.exr");  // a folder, not a frame
 

@@ -19,9 +19,9 @@ TEST(GroupFilesIntoSequences, SequenceStandsOnceAtItsFirstMemberUnderItsFirstFra
 
 TEST(GroupFilesIntoSequences, LeavesUngroupableFilesInPlace) {
     const std::vector<Paths> unchanged = {
-        {"/s/shot.0001.exr"},                                             // a single numbered picture
+        {"/s/shot.0001.exr"},                                                // a single numbered picture
         {"/s/a.000000001.exr", "/s/a.000000002.exr", "/s/a.000000003.exr"},  // 9 frame digits
-        {"/m/clip.0001.mov", "/m/clip.0002.mov"},                         // movies are never candidates
+        {"/m/clip.0001.mov", "/m/clip.0002.mov"},                            // movies are never candidates
         {"/s/x.0001.txt", "/s/x.0002.txt"},
     };
     for (const Paths& paths : unchanged) EXPECT_EQ(Group(paths), paths);

@@ -22,8 +22,9 @@ protected:
             Department("SQ010", "SH010", "comp",
                        {{"v001", "/proj/sq010/sh010/comp_v001.mov", "req-1", true},
                         {"v002", "D:/proj/sh010/comp_v002.mov", "req-2", false}}),
-            Department("SQ010", "SH010", "anim", {{"v003", "/proj/sq010/sh010/anim_v003.mov", "req-3", true},
-                                                  {"v001 again", "/proj/sq010/sh010/comp_v001.mov", "req-4", true}}),
+            Department("SQ010", "SH010", "anim",
+                       {{"v003", "/proj/sq010/sh010/anim_v003.mov", "req-3", true},
+                        {"v001 again", "/proj/sq010/sh010/comp_v001.mov", "req-4", true}}),
         };
         ShotGroupSources sources;
         sources.matrix_identity = [this] { return matrix; };
@@ -65,7 +66,7 @@ TEST_F(ShotGroupsTest, RowsFindTheirGroupAndPosition) {
     EXPECT_EQ(index.GroupOfRow(3, position), nullptr);
 
     const ShotGroup* group = index.GroupOfRow(1, position);
-    ASSERT_NE(group, nullptr) ;
+    ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->department_name, "comp");
     EXPECT_EQ(position, 1);
 

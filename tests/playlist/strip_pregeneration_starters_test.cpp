@@ -45,8 +45,8 @@ protected:
     void SetUp() override {
         for (int number = 1; number <= 3; ++number) {
             const std::string name = (dir_ / ("shot.000" + std::to_string(number) + ".exr")).string();
-            ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0,1,0", "32x16", "3", "-d",
-                                               "half", "-o", name}),
+            ASSERT_EQ(testsupport::RunProgram(
+                          {"oiiotool", "--pattern", "constant:color=0,1,0", "32x16", "3", "-d", "half", "-o", name}),
                       0);
             files_.push_back(name);
         }

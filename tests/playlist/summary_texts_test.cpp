@@ -100,11 +100,11 @@ TEST(TruncateToWidth, CutsAtTheEndWithAnEllipsis) {
     };
     const Case cases[] = {
         {"", 5.0f, ""},
-        {"shot_010", 0.0f, "shot_010"},    // no width: left alone
-        {"shot_010", 80.0f, "shot_010"},   // fits exactly
-        {"shot_010", 79.0f, "shot..."},    // 40 + 30 fits, 50 + 30 does not
-        {"shot_010", 30.0f, "..."},        // only the ellipsis is left
-        {"shot_010", 35.0f, "..."},        // no character fits beside it
+        {"shot_010", 0.0f, "shot_010"},   // no width: left alone
+        {"shot_010", 80.0f, "shot_010"},  // fits exactly
+        {"shot_010", 79.0f, "shot..."},   // 40 + 30 fits, 50 + 30 does not
+        {"shot_010", 30.0f, "..."},       // only the ellipsis is left
+        {"shot_010", 35.0f, "..."},       // no character fits beside it
         {"shot_010", 40.0f, "s..."},
     };
     for (const Case& c : cases) EXPECT_EQ(TruncateToWidth(c.text, c.width, TenPerByte), c.result) << c.width;
@@ -116,7 +116,10 @@ TEST(TruncateToWidth, NeverCutsInsideACharacter) {
     EXPECT_EQ(TruncateToWidth(accented, 55.0f, TenPerByte), "\xC3\xA9...");
     EXPECT_EQ(TruncateToWidth(accented, 49.0f, TenPerByte), "...");
     // Every cut of a longer mixed text ends on a character boundary.
-    const std::string mixed = "a\xE2\x82\xAC" "b\xF0\x9F\x8E\xAC" "c";
+    const std::string mixed =
+        "a\xE2\x82\xAC"
+        "b\xF0\x9F\x8E\xAC"
+        "c";
     for (float width = 31.0f; width < 100.0f; width += 1.0f) {
         const std::string cut = TruncateToWidth(mixed, width, TenPerByte);
         ASSERT_GE(cut.size(), 3u);

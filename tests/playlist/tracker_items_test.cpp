@@ -63,9 +63,9 @@ TEST(TrackerItemsTest, AppendLendsTrackingToRowsOfTheSameFileAndAddsTheRest) {
     EXPECT_EQ(playlist.at(0).tracker_media_id, 77);
     EXPECT_EQ(playlist.at(1).x_tracking.tracker_kind, "flow");  // a tracked row is never merged into
     EXPECT_EQ(playlist.at(2).path, "/show/sh020.mov");
-    EXPECT_EQ(playlist.at(3).path, "/show/SH010.mov");          // another file on this system
+    EXPECT_EQ(playlist.at(3).path, "/show/SH010.mov");  // another file on this system
     EXPECT_EQ(playlist.at(3).display_name, "sh010b");
-    EXPECT_EQ(playlist.at(4).path, "");                         // a row without media
+    EXPECT_EQ(playlist.at(4).path, "");  // a row without media
     // The rows added for media wait for their background probe, as added files do.
     EXPECT_TRUE(PendingClipProbes().Contains("/show/sh020.mov"));
     EXPECT_TRUE(PendingClipProbes().Contains("/show/SH010.mov"));

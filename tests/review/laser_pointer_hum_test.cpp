@@ -24,7 +24,7 @@ TEST(LaserPointerHumTest, SwellsWhileActiveFadesAfterAndThenAddsNothing) {
     EXPECT_TRUE(LaserPointerHum(state, out.data(), 4800, 2, true, 0.5f, 1.0f, 48000));
     EXPECT_GT(state.envelope, 0.8f);  // past 0.06 s the envelope is near full
     EXPECT_GT(Peak(out, 2400), 0.3f);
-    EXPECT_LT(Peak(out, 0), 1.0f);  // soft-clipped
+    EXPECT_LT(Peak(out, 0), 1.0f);                                                  // soft-clipped
     for (std::size_t i = 0; i < out.size(); i += 2) ASSERT_EQ(out[i], out[i + 1]);  // every channel alike
 
     // Inactive: fades for a while, then reports silence and leaves the buffer alone.

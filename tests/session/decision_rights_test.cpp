@@ -53,7 +53,8 @@ TEST(DecisionRights, RememberedDecidersGetTheirRightBackOnce) {
     SessionPolicy policy;
     EXPECT_EQ(GiveBackRememberedRights(policy, memory, key, seats), std::vector<std::string>{"Mira"});
     EXPECT_EQ(policy.decider_emails, std::vector<std::string>{"mira@s.t"});
-    EXPECT_TRUE(GiveBackRememberedRights(policy, memory, key, seats).empty()) << "an allowed seat is not announced again";
+    EXPECT_TRUE(GiveBackRememberedRights(policy, memory, key, seats).empty())
+        << "an allowed seat is not announced again";
     EXPECT_TRUE(GiveBackRememberedRights(policy, memory, "", seats).empty());
 
     SessionPolicy full;

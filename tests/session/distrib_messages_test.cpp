@@ -13,9 +13,7 @@ json PresenceOf(const std::string& id, const std::string& name, bool leaving = f
     return {{"type", "presence"}, {"sender_id", id}, {"name", name}, {"is_disconnecting", leaving}, {"is_host", false}};
 }
 
-DistribContext SecureRelay(std::vector<std::string> present = {}) {
-    return {true, "SESS-1", "me", std::move(present)};
-}
+DistribContext SecureRelay(std::vector<std::string> present = {}) { return {true, "SESS-1", "me", std::move(present)}; }
 
 TEST(DistribMessages, TheEngineHearsOnlyASecureRelaySessionAndItsTypesAreUsedUp) {
     DistribEngine engine;
@@ -42,8 +40,8 @@ TEST(DistribMessages, PresencesAndTheRelaysClockReachTheEngineAndArePassedOn) {
     EXPECT_FALSE(HandleDistribMessage(PresenceOf("bob", "Bob"), table, engine, SecureRelay()));
     HandleDistribMessage(PresenceOf("bob", "Bob"), table, engine, SecureRelay());  // unchanged: no call
     HandleDistribMessage(PresenceOf("ann", ""), table, engine, SecureRelay());
-    HandleDistribMessage(PresenceOf("ann", ""), table, engine, SecureRelay());  // an empty name: every time
-    HandleDistribMessage(PresenceOf("me", "Me"), table, engine, SecureRelay());  // our own echo
+    HandleDistribMessage(PresenceOf("ann", ""), table, engine, SecureRelay());           // an empty name: every time
+    HandleDistribMessage(PresenceOf("me", "Me"), table, engine, SecureRelay());          // our own echo
     HandleDistribMessage(PresenceOf("ghost", "G", true), table, engine, SecureRelay());  // never seen
     HandleDistribMessage(PresenceOf("bob", "Bob", true), table, engine, SecureRelay());
     EXPECT_EQ(engine.StatusJson()["presences"], (json{{"arrived", 3}, {"left", 1}}));
@@ -52,9 +50,9 @@ TEST(DistribMessages, PresencesAndTheRelaysClockReachTheEngineAndArePassedOn) {
                  json::exception)
         << "a member of the wrong kind ends the whole message";
 
-    EXPECT_FALSE(HandleDistribMessage(json{{"type", "relay_info"}, {"server_time", 1999.0},
-                                           {"features", {7, "distrib_revocations"}}},
-                                      table, engine, SecureRelay()));
+    EXPECT_FALSE(HandleDistribMessage(
+        json{{"type", "relay_info"}, {"server_time", 1999.0}, {"features", {7, "distrib_revocations"}}}, table, engine,
+        SecureRelay()));
     EXPECT_EQ(engine.StatusJson()["relay_time_s"], 1) << "truncated, not rounded";
     EXPECT_TRUE(engine.StatusJson()["revocation_lists"]);
 }
@@ -118,12 +116,14 @@ TEST(HandMessages, AHandRequestIsAlwaysTakenAndActsOnlyWhereItMayAct) {
 
     HandContext host{"me", false, true, true, true};
     EXPECT_EQ(HandleHandMessage(request("pilot", "give_control", "ann"), hands, host).give_control_to, "ann");
-    EXPECT_EQ(HandleHandMessage(request("me", "give_control", "ann"), hands, host).give_control_to, "") << "our own echo";
+    EXPECT_EQ(HandleHandMessage(request("me", "give_control", "ann"), hands, host).give_control_to, "")
+        << "our own echo";
     host.sender_drives = false;
     EXPECT_EQ(HandleHandMessage(request("ann", "give_control", "ann"), hands, host).give_control_to, "");
-    EXPECT_EQ(HandleHandMessage(request("pilot", "give_control", "ann"), hands, HandContext{"me", false, false, true, true})
-                  .give_control_to,
-              "")
+    EXPECT_EQ(
+        HandleHandMessage(request("pilot", "give_control", "ann"), hands, HandContext{"me", false, false, true, true})
+            .give_control_to,
+        "")
         << "a guest gives no control";
 }
 

@@ -102,10 +102,14 @@ TEST(PaintRuleRecord, SetsPerSessionAndReadsOnlyTheHostsRule) {
     };
     const std::vector<Case> cases = {
         {{{"type", "paint_rule"}, {"is_host", true}, {"sender_id", "h"}, {"driver_only", "true"}}, true, false, ""},
-        {{{"type", "paint_rule"}, {"is_host", false}, {"sender_id", "h"}, {"driver_only", true}}, false, false,
+        {{{"type", "paint_rule"}, {"is_host", false}, {"sender_id", "h"}, {"driver_only", true}},
+         false,
+         false,
          "not_host"},
         {{{"type", "paint_rule"}, {"sender_id", "h"}, {"driver_only", true}}, false, false, "not_host"},
-        {{{"type", "paint_rule"}, {"is_host", true}, {"sender_id", ""}, {"driver_only", true}}, false, false,
+        {{{"type", "paint_rule"}, {"is_host", true}, {"sender_id", ""}, {"driver_only", true}},
+         false,
+         false,
          "sender_id"},
         {{{"type", "presence"}, {"is_host", true}, {"sender_id", "h"}}, false, false, "type"},
     };
@@ -114,7 +118,8 @@ TEST(PaintRuleRecord, SetsPerSessionAndReadsOnlyTheHostsRule) {
         driver_only = true;
         EXPECT_EQ(ReadPaintRuleMessage(item.message, driver_only, &error), item.reads) << item.message.dump();
         if (item.reads) EXPECT_EQ(driver_only, item.driver_only);
-        else EXPECT_EQ(error, item.error) << item.message.dump();
+        else
+            EXPECT_EQ(error, item.error) << item.message.dump();
     }
 }
 
@@ -128,8 +133,8 @@ TEST(PackRgb24, ClampsEachChannelAndRoundsHalfUp) {
         int32_t packed;
     };
     const std::vector<Case> cases = {
-        {1.0f, 0.0f, 0.0f, 0xFF0000},    {0.0f, 1.0f, 0.0f, 0x00FF00},   {0.0f, 0.0f, 1.0f, 0x0000FF},
-        {-0.5f, 2.0f, nan, 0x00FF00},    {inf, -inf, 0.5f, 0xFF0080},    {0.25f, 0.5f, 1.0f, 0x4080FF},
+        {1.0f, 0.0f, 0.0f, 0xFF0000},           {0.0f, 1.0f, 0.0f, 0x00FF00}, {0.0f, 0.0f, 1.0f, 0x0000FF},
+        {-0.5f, 2.0f, nan, 0x00FF00},           {inf, -inf, 0.5f, 0xFF0080},  {0.25f, 0.5f, 1.0f, 0x4080FF},
         {1.49f / 255.0f, 0.0f, 0.0f, 0x010000},
     };
     for (const Case& c : cases) EXPECT_EQ(PackRgb24(c.r, c.g, c.b), c.packed) << c.r << ' ' << c.g << ' ' << c.b;

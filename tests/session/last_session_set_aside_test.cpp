@@ -80,8 +80,7 @@ TEST_F(SetAsideLastSessionTest, RowsFromThePreviousSessionFileItselfAreLeftAsThe
     CheckLastSessionAside();
     EXPECT_EQ(player.withdrawn, 1);
     EXPECT_EQ(player.set_aside, 0);
-    EXPECT_NE(LogText().find("[Session] the rows come from " + player.open_path +
-                             " itself: it is left as it is\n"),
+    EXPECT_NE(LogText().find("[Session] the rows come from " + player.open_path + " itself: it is left as it is\n"),
               std::string::npos);
 
     // Letter case counts on this system: another file.

@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 
 json Note(const std::string& id, int rev, const std::string& text) {
-    return {{"type", "review_note"}, {"note_version", 1}, {"note_id", id},        {"rev", rev},
-            {"sender_id", "nt-1"},   {"playlist_idx", 0}, {"item_id", "a.mov"},   {"text", text},
+    return {{"type", "review_note"}, {"note_version", 1}, {"note_id", id},      {"rev", rev},
+            {"sender_id", "nt-1"},   {"playlist_idx", 0}, {"item_id", "a.mov"}, {"text", text},
             {"author_name", "Ana"},  {"client_ts", 1.0}};
 }
 
@@ -48,18 +48,78 @@ TEST(NoteTakers, NotesAreReadStrictlyInOrder) {
     const json good = Note("note-0001", 1, "too dark");
     const std::vector<std::pair<json, std::string>> cases = {
         {json::array(), "not an object"},
-        {[&] { json m = good; m["type"] = "review_notes"; return m; }(), "type"},
-        {[&] { json m = good; m["note_version"] = 0; return m; }(), "note_version"},
-        {[&] { json m = good; m["is_host"] = true; return m; }(), "a room copy, not a note-taker's note"},
-        {[&] { json m = good; m["note_id"] = "short"; return m; }(), "note_id"},
-        {[&] { json m = good; m["rev"] = -1; return m; }(), "rev"},
-        {[&] { json m = good; m["sender_id"] = ""; return m; }(), "sender_id"},
-        {[&] { json m = good; m["playlist_idx"] = 1.5; return m; }(), "playlist_idx"},
-        {[&] { json m = good; m["item_id"] = ""; return m; }(), "item_id"},
-        {[&] { json m = good; m["text"] = std::string(8001, 'x'); return m; }(), "text"},
-        {[&] { json m = good; m.erase("author_name"); return m; }(), "author_name"},
-        {[&] { json m = good; m["client_ts"] = -1; return m; }(), "client_ts"},
-        {[&] { json m = good; m["attachments"] = "none"; return m; }(), "attachments"},
+        {[&] {
+             json m = good;
+             m["type"] = "review_notes";
+             return m;
+         }(),
+         "type"},
+        {[&] {
+             json m = good;
+             m["note_version"] = 0;
+             return m;
+         }(),
+         "note_version"},
+        {[&] {
+             json m = good;
+             m["is_host"] = true;
+             return m;
+         }(),
+         "a room copy, not a note-taker's note"},
+        {[&] {
+             json m = good;
+             m["note_id"] = "short";
+             return m;
+         }(),
+         "note_id"},
+        {[&] {
+             json m = good;
+             m["rev"] = -1;
+             return m;
+         }(),
+         "rev"},
+        {[&] {
+             json m = good;
+             m["sender_id"] = "";
+             return m;
+         }(),
+         "sender_id"},
+        {[&] {
+             json m = good;
+             m["playlist_idx"] = 1.5;
+             return m;
+         }(),
+         "playlist_idx"},
+        {[&] {
+             json m = good;
+             m["item_id"] = "";
+             return m;
+         }(),
+         "item_id"},
+        {[&] {
+             json m = good;
+             m["text"] = std::string(8001, 'x');
+             return m;
+         }(),
+         "text"},
+        {[&] {
+             json m = good;
+             m.erase("author_name");
+             return m;
+         }(),
+         "author_name"},
+        {[&] {
+             json m = good;
+             m["client_ts"] = -1;
+             return m;
+         }(),
+         "client_ts"},
+        {[&] {
+             json m = good;
+             m["attachments"] = "none";
+             return m;
+         }(),
+         "attachments"},
     };
     for (const auto& [message, word] : cases) {
         GuestNotes::Incoming note;
@@ -126,14 +186,39 @@ TEST(NoteTakers, TheSeatsNameSignsTheNoteCutAtACharacter) {
 }
 
 TEST(NoteTakers, DoneIsReadAndCountsOncePerRound) {
-    const json done = {{"type", "review_finish"}, {"finish_version", 1}, {"phase", "done"},
-                       {"round", 2},              {"sender_id", "nt-1"}};
+    const json done = {
+        {"type", "review_finish"}, {"finish_version", 1}, {"phase", "done"}, {"round", 2}, {"sender_id", "nt-1"}};
     const std::vector<std::pair<json, std::string>> refused = {
-        {[&] { json m = done; m["is_host"] = true; return m; }(), "a host's message"},
-        {[&] { json m = done; m["phase"] = "ending"; return m; }(), "phase"},
-        {[&] { json m = done; m["round"] = 0; return m; }(), "round"},
-        {[&] { json m = done; m["finish_version"] = 2; return m; }(), "finish_version"},
-        {[&] { json m = done; m["author_name"] = 5; return m; }(), "author_name"},
+        {[&] {
+             json m = done;
+             m["is_host"] = true;
+             return m;
+         }(),
+         "a host's message"},
+        {[&] {
+             json m = done;
+             m["phase"] = "ending";
+             return m;
+         }(),
+         "phase"},
+        {[&] {
+             json m = done;
+             m["round"] = 0;
+             return m;
+         }(),
+         "round"},
+        {[&] {
+             json m = done;
+             m["finish_version"] = 2;
+             return m;
+         }(),
+         "finish_version"},
+        {[&] {
+             json m = done;
+             m["author_name"] = 5;
+             return m;
+         }(),
+         "author_name"},
     };
     for (const auto& [message, word] : refused) {
         NoteTakerDone read;
@@ -154,8 +239,9 @@ TEST(NoteTakers, DoneIsReadAndCountsOncePerRound) {
 
 TEST(NoteTakers, TheHostsFinishMessage) {
     EXPECT_EQ(MakeReviewFinishMessage("s", "h", 1.5, 0, 0), "");
-    EXPECT_EQ(MakeReviewFinishMessage("s", "h", 1.5, 3, 2),
-              R"({"finish_version":1,"is_host":true,"phase":"finished","round":3,"sender_id":"h","session_id":"s","timestamp":1.5,"type":"review_finish"})");
+    EXPECT_EQ(
+        MakeReviewFinishMessage("s", "h", 1.5, 3, 2),
+        R"({"finish_version":1,"is_host":true,"phase":"finished","round":3,"sender_id":"h","session_id":"s","timestamp":1.5,"type":"review_finish"})");
     EXPECT_EQ(json::parse(MakeReviewFinishMessage("s", "h", 0, 1, 3))["phase"], "");
 }
 

@@ -193,6 +193,7 @@ TEST(PlaylistThumbQueue, TheConsumedFrontGoesOnlyOnceItIsLargeAndHalfTheList) {
         CompactConsumedFront(rows, consumed);
         EXPECT_EQ(rows.size(), c.size_after) << c.size << "/" << c.consumed;
         EXPECT_EQ(consumed, c.consumed_after) << c.size << "/" << c.consumed;
-        if (c.consumed_after == 0) EXPECT_EQ(rows.front(), static_cast<int32_t>(c.consumed)) << "the unconsumed part kept";
+        if (c.consumed_after == 0)
+            EXPECT_EQ(rows.front(), static_cast<int32_t>(c.consumed)) << "the unconsumed part kept";
     }
 }

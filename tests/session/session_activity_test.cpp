@@ -16,7 +16,8 @@ TEST(SessionActivityCounter, CountsOnlyWhatChangedSinceTheStartAndNeverShrinks) 
     EXPECT_TRUE(counter.changed_notes.empty()) << "notes brought into the session are not counted";
 
     // A new note on b, a stroke added on frame 3, a new drawn frame 7.
-    counter.Update("S@1.0", Snapshot({{"a.mov", "old note"}, {"b.mov", "new"}}, {{{"a.mov", 3}, 3}, {{"a.mov", 7}, 1}}));
+    counter.Update("S@1.0",
+                   Snapshot({{"a.mov", "old note"}, {"b.mov", "new"}}, {{{"a.mov", 3}, 3}, {{"a.mov", 7}, 1}}));
     EXPECT_EQ(counter.changed_notes, (std::set<std::string>{"b.mov"}));
     EXPECT_EQ(counter.new_drawings.size(), 2u);
 

@@ -133,24 +133,28 @@ TEST(SessionAddress, TellsHostedSessionsRelaysAndOldInvitationsApart) {
     EXPECT_EQ(relay.fingerprint, "");
     EXPECT_TRUE(IsRelaySessionUrl(relay.url));
 
-    const std::vector<std::string> damaged_links = {"wss://h:9000/S?fp=" + pin.substr(1), "wss://h:9000/S?fp=",
-                                                    "wss://h:9000/S?x=1&fp=zz", "wss://h:9000/S?fp=" + pin.substr(2) + "g0"};
+    const std::vector<std::string> damaged_links = {"wss://h:9000/S?fp=" + pin.substr(1),
+                                                    "wss://h:9000/S?fp=", "wss://h:9000/S?x=1&fp=zz",
+                                                    "wss://h:9000/S?fp=" + pin.substr(2) + "g0"};
     for (const std::string& damaged : damaged_links) {
         const SessionAddress address = ParseSessionAddress(damaged);
         EXPECT_FALSE(address.ok) << damaged;
-        EXPECT_EQ(address.error, "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
+        EXPECT_EQ(address.error,
+                  "The invitation's certificate fingerprint is damaged: ask the host for a new invitation");
     }
     // Plain links: only a test relay on another port of this computer is still joined.
-    const std::pair<const char*, bool> plain[] = {{"ws://10.0.0.5:9000/SESS-ABC", true}, {"ws://studio-pc", true},
-                                                  {"ws://127.0.0.1:9000/SESS-ABC", true}, {"ws://127.0.0.1:8123/SESS-A", false},
+    const std::pair<const char*, bool> plain[] = {{"ws://10.0.0.5:9000/SESS-ABC", true},
+                                                  {"ws://studio-pc", true},
+                                                  {"ws://127.0.0.1:9000/SESS-ABC", true},
+                                                  {"ws://127.0.0.1:8123/SESS-A", false},
                                                   {"ws://localhost:8123/SESS-A", false}};
     for (const auto& [text, refused] : plain)
         EXPECT_EQ(OldInvitationRefusal(ParseSessionAddress(text)), refused ? kOldInvitationText : "") << text;
 }
 
 TEST(SessionReach, SortsAddressesByHowFarTheyReach) {
-    const auto entries = BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5", "127.0.0.1", "169.254.1.1"}, 9000,
-                                        "SESS-ABC", kPin);
+    const auto entries = BuildReachList({"192.168.4.7", "100.101.102.103", "10.0.0.5", "127.0.0.1", "169.254.1.1"},
+                                        9000, "SESS-ABC", kPin);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].address, "192.168.4.7");
     EXPECT_EQ(entries[1].address, "10.0.0.5");

@@ -32,18 +32,23 @@ TEST(Invitations, LinksAreCheckedBeforeTheyBecomeButtons) {
 
 TEST(Invitations, OneMailLinkCarriesEveryRecipient) {
     const std::string link = InvitationMailtoText({"ann@studio.example", "bo b@x.example"}, "Dailies", "ws://h:9000/S");
-    EXPECT_EQ(link.rfind("mailto:ann@studio.example,bo%20b@x.example?subject=Dovrane%20Review%20session%20invitation&body=", 0),
-              0u)
+    EXPECT_EQ(
+        link.rfind("mailto:ann@studio.example,bo%20b@x.example?subject=Dovrane%20Review%20session%20invitation&body=",
+                   0),
+        0u)
         << link;
     EXPECT_NE(link.find("%0D%0A%0D%0ALink%20to%20connect:%20ws://h:9000/S"), std::string::npos) << link;
 }
 
 TEST(Invitations, TheGmailMessageKeepsHeadersOnTheirLines) {
-    const nlohmann::json request = nlohmann::json::parse(GmailSendBody("me@x\r\nBcc: all@x", "you@x\n", "Hi\r", "<p>b</p>"));
+    const nlohmann::json request =
+        nlohmann::json::parse(GmailSendBody("me@x\r\nBcc: all@x", "you@x\n", "Hi\r", "<p>b</p>"));
     std::string text = request["raw"].get<std::string>();
     for (char& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
     const std::string raw = Base64Decode(text + std::string((4 - text.size() % 4) % 4, '='));
-    EXPECT_EQ(raw, "From: me@xBcc: all@x\r\nTo: you@x\r\nSubject: Hi\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>b</p>");
+    EXPECT_EQ(
+        raw,
+        "From: me@xBcc: all@x\r\nTo: you@x\r\nSubject: Hi\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>b</p>");
     EXPECT_EQ(request["raw"].get<std::string>().find_first_of("+/="), std::string::npos) << "URL alphabet, no padding";
     EXPECT_TRUE(GmailAnswerSent(R"({"id":"m1"})"));
     EXPECT_FALSE(GmailAnswerSent(""));

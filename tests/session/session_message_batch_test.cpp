@@ -14,8 +14,13 @@ namespace {
 using nlohmann::json;
 
 std::string Drawing(const std::string& sender, int frame, bool final_stroke, int tag = 0) {
-    return json{{"type", "annotation_sync"}, {"sender_id", sender}, {"playlist_idx", 0}, {"track_idx", 0},
-                {"frame", frame},            {"is_final", final_stroke}, {"tag", tag},
+    return json{{"type", "annotation_sync"},
+                {"sender_id", sender},
+                {"playlist_idx", 0},
+                {"track_idx", 0},
+                {"frame", frame},
+                {"is_final", final_stroke},
+                {"tag", tag},
                 {"strokes", json::array({{{"points", {1, 2, 3}}, {"note", "a \"quoted\" } ]"}}})}}
         .dump();
 }
@@ -43,8 +48,8 @@ TEST(SessionMessageCoalesce, KeepsOnlyWhatNewerDrawingsDoNotSupersede) {
           Drawing("S", 10, false, 4), Drawing("S", 10, true, 5)},
          {5}},
         {"an older final one followed by a newer final",
-         {Drawing("S", 10, false, 1), Drawing("S", 10, false, 2), Drawing("S", 10, true, 3),
-          Drawing("S", 10, false, 4), Drawing("S", 10, true, 5)},
+         {Drawing("S", 10, false, 1), Drawing("S", 10, false, 2), Drawing("S", 10, true, 3), Drawing("S", 10, false, 4),
+          Drawing("S", 10, true, 5)},
          {5}},
         {"a final one followed only by previews survives",
          {Drawing("S", 10, true, 1), Drawing("S", 10, false, 2)},
@@ -74,14 +79,14 @@ TEST(SessionMessageCoalesce, ScansIntegersAndValuesStrictly) {
         int64_t value;
     };
     for (const IntegerCase& item : std::vector<IntegerCase>{{"12,", true, 12},
-                                                           {" -7}", true, -7},
-                                                           {"0", true, 0},
-                                                           {"01", false, 0},
-                                                           {"1.5", false, 0},
-                                                           {"2e3", false, 0},
-                                                           {"-", false, 0},
-                                                           {"123456789012345678", true, 123456789012345678},
-                                                           {"1234567890123456789", false, 0}}) {
+                                                            {" -7}", true, -7},
+                                                            {"0", true, 0},
+                                                            {"01", false, 0},
+                                                            {"1.5", false, 0},
+                                                            {"2e3", false, 0},
+                                                            {"-", false, 0},
+                                                            {"123456789012345678", true, 123456789012345678},
+                                                            {"1234567890123456789", false, 0}}) {
         size_t position = 0;
         int64_t value = 0;
         EXPECT_EQ(ScanJsonInteger(item.text, position, value), item.ok) << item.text;
@@ -133,8 +138,7 @@ TEST(SessionMessageBatch, SupersedesAcrossWaitingTextsAndForgetsAReplacedClient)
     std::string text;
     const int burst = static_cast<int>(kSessionTextsPerFrame) + 5;
     for (int k = 0; k < burst; ++k) ASSERT_TRUE(client.QueueReceived(Drawing("S", k, false, k)));
-    while (NextSessionMessage(batch, client, 1, text)) {
-    }
+    while (NextSessionMessage(batch, client, 1, text)) {}
     EXPECT_EQ(batch.texts.size(), 5u);
     // A newer preview of a waiting frame replaces the waiting one.
     ASSERT_TRUE(client.QueueReceived(Drawing("S", burst - 1, false, 1000)));

@@ -17,7 +17,8 @@ const SessionEnvelope kEnvelope{"SESS-W", "pilot#1", 12.5};
 
 // What a writer writes, the matching reader reads back.
 TEST(SessionMessageWriters, ReadersReadWhatWritersWrite) {
-    const json strokes = WriteStrokesMessage(kEnvelope, 3, 1, 40, json::array({json{{"points", json::array()}}}), false);
+    const json strokes =
+        WriteStrokesMessage(kEnvelope, 3, 1, 40, json::array({json{{"points", json::array()}}}), false);
     const StrokesMessage read_strokes = ReadStrokesMessage(json::parse(SessionMessageText(strokes)));
     EXPECT_EQ(read_strokes.sender_id, "pilot#1");
     EXPECT_EQ(read_strokes.playlist_idx, 3);
@@ -38,12 +39,14 @@ TEST(SessionMessageWriters, ReadersReadWhatWritersWrite) {
     EXPECT_EQ(chat.text, "looks good");
     EXPECT_TRUE(chat.is_host);
     EXPECT_EQ(chat.parent_text, "frame 12?");
-    const ChatReactionMessage reaction = ReadChatReactionMessage(WriteChatReactionMessage(kEnvelope, 4, "thumbs_up", false));
+    const ChatReactionMessage reaction =
+        ReadChatReactionMessage(WriteChatReactionMessage(kEnvelope, 4, "thumbs_up", false));
     EXPECT_EQ(reaction.message_idx, 4);
     EXPECT_FALSE(reaction.is_add);
 
     std::string target;
-    EXPECT_EQ(ReadHandRequest(WriteHandRequest(kEnvelope, "lower_hand", "guest#2"), &target), HandRequestKind::LowerHand);
+    EXPECT_EQ(ReadHandRequest(WriteHandRequest(kEnvelope, "lower_hand", "guest#2"), &target),
+              HandRequestKind::LowerHand);
     EXPECT_EQ(target, "guest#2");
 
     const json paint = WritePaintSettingsMessage(kEnvelope, PaintSettingsMessage{});
@@ -62,14 +65,23 @@ TEST(SessionMessageWriters, TextIsCompactSortedAndMendsBrokenUtf8) {
 }  // namespace
 
 TEST(SessionMemberReaders, OptionalMembersOfTheWrongKindGiveTheDefault) {
-    struct Case { json value; uint32_t expected; };
+    struct Case {
+        json value;
+        uint32_t expected;
+    };
     const Case numbers[] = {
-        {json{{"c", 4294967295u}}, 0xFFFFFFFFu},    {json{{"c", -1}}, 0xFFFFFFFFu},
-        {json{{"c", -2147483648LL}}, 0x80000000u},  {json{{"c", 12.0}}, 12u},
-        {json{{"c", 4294967296LL}}, 7u},            {json{{"c", -2147483649LL}}, 7u},
-        {json{{"c", 1.5}}, 7u},                     {json{{"c", std::nan("")}}, 7u},
-        {json{{"c", "12"}}, 7u},                    {json{{"c", true}}, 7u},
-        {json::array({1, 2}), 7u},                  {json{{"other", 1}}, 7u},
+        {json{{"c", 4294967295u}}, 0xFFFFFFFFu},
+        {json{{"c", -1}}, 0xFFFFFFFFu},
+        {json{{"c", -2147483648LL}}, 0x80000000u},
+        {json{{"c", 12.0}}, 12u},
+        {json{{"c", 4294967296LL}}, 7u},
+        {json{{"c", -2147483649LL}}, 7u},
+        {json{{"c", 1.5}}, 7u},
+        {json{{"c", std::nan("")}}, 7u},
+        {json{{"c", "12"}}, 7u},
+        {json{{"c", true}}, 7u},
+        {json::array({1, 2}), 7u},
+        {json{{"other", 1}}, 7u},
     };
     for (const Case& c : numbers) EXPECT_EQ(UInt32MemberOr(c.value, "c", 7u), c.expected) << c.value.dump();
 

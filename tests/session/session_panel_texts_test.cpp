@@ -10,9 +10,12 @@ namespace session_panel_texts_test {
 
 TEST(SessionPanelTexts, RoutesOfJoinedHostsAndTheSubtitle) {
     const std::pair<const char*, SessionRoute> cases[] = {
-        {"10.1.2.3", SessionRoute::Lan},        {"100.100.1.1", SessionRoute::Vpn},
-        {"8.8.8.8", SessionRoute::Direct},      {"127.0.0.1", SessionRoute::ThisComputer},
-        {"169.254.3.4", SessionRoute::ThisComputer}, {"relay.example.com", SessionRoute::Direct},
+        {"10.1.2.3", SessionRoute::Lan},
+        {"100.100.1.1", SessionRoute::Vpn},
+        {"8.8.8.8", SessionRoute::Direct},
+        {"127.0.0.1", SessionRoute::ThisComputer},
+        {"169.254.3.4", SessionRoute::ThisComputer},
+        {"relay.example.com", SessionRoute::Direct},
     };
     for (const auto& [host, route] : cases) EXPECT_EQ(RouteOfAddressKind(AddressKindOf(host)), route) << host;
     EXPECT_EQ(SessionSubtitle("00:12:04", SessionRoute::Online, ""), "00:12:04 \u00b7 online");
@@ -47,7 +50,8 @@ TEST(SessionPanelTexts, TheFollowStateNeedsAKnownPilot) {
 TEST(SessionPanelTexts, ButtonsCountsAndBadges) {
     auto ids = [](bool hosts) {
         std::string joined;
-        for (SessionBarButton button : SessionBarButtonOrder(hosts)) joined += std::string(SessionBarButtonId(button)) + " ";
+        for (SessionBarButton button : SessionBarButtonOrder(hosts))
+            joined += std::string(SessionBarButtonId(button)) + " ";
         return joined;
     };
     EXPECT_EQ(ids(false), "mic chat hand leave ");
@@ -99,7 +103,8 @@ TEST(SessionPanelTexts, JoinRoutesFollowTheReachList) {
         for (const JoinRoute& route : routes) joined += route.label + "|";
         return joined;
     };
-    const std::vector<ReachEntry> studio = BuildReachList({"10.0.0.5", "100.64.1.1", "192.168.1.2"}, 9000, "SESS-A", "");
+    const std::vector<ReachEntry> studio =
+        BuildReachList({"10.0.0.5", "100.64.1.1", "192.168.1.2"}, 9000, "SESS-A", "");
     const std::vector<JoinRoute> routes = DrawJoinRouteChoices(true, studio);
     EXPECT_EQ(labels(routes), "Studio network|Studio network 2|VPN|");
     EXPECT_EQ(routes[1].link, "wss://192.168.1.2:9000/SESS-A");
@@ -115,7 +120,11 @@ TEST(SessionPanelTexts, JoinRoutesFollowTheReachList) {
     EXPECT_TRUE(online[0].link.empty());
     EXPECT_TRUE(InviteRoutes(false, "ws://10.0.0.5:9000/SESS-A", studio).empty());
     // A guest of a hosted session joined over wss:// too, but with the host's pin: no Online route.
-    EXPECT_TRUE(InviteRoutes(false, "wss://10.0.0.5:9000/SESS-A?fp=abababababababababababababababababababababababababababababababab", studio).empty());
+    EXPECT_TRUE(
+        InviteRoutes(false,
+                     "wss://10.0.0.5:9000/SESS-A?fp=abababababababababababababababababababababababababababababababab",
+                     studio)
+            .empty());
 }
 
 std::vector<ReachEntry> CountingBuild(const std::string& session_id) {
@@ -125,7 +134,8 @@ std::vector<ReachEntry> CountingBuild(const std::string& session_id) {
 TEST(SessionPanelTexts, ReachSummaryAndTheCachedList) {
     const std::vector<ReachEntry> entries = CountingBuild("SESS-ABC");
     EXPECT_EQ(RouteSummaryLabel(entries, 9000), "Studio network + VPN \u00b7 port 9000");
-    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"169.254.10.20"}, 9000, "S", ""), 9000), "This computer only \u00b7 port 9000");
+    EXPECT_EQ(RouteSummaryLabel(BuildReachList({"169.254.10.20"}, 9000, "S", ""), 9000),
+              "This computer only \u00b7 port 9000");
     EXPECT_EQ(RouteSummaryLabel(BuildReachList({"8.8.8.8", "10.0.0.1"}, 9000, "S", ""), 9000),
               "Studio network + Public address \u00b7 port 9000");
 

@@ -77,14 +77,17 @@ TEST(PeopleTexts, RolesHeadersAndHints) {
 }
 
 TEST(OrderIndicesByMasks, PutsTheLocalSeatThenThePilotFirst) {
-    EXPECT_EQ(OrderIndicesByMasks({false, false, true, false}, {false, true, false, true}), (std::vector<int>{2, 1, 3, 0}));
-    EXPECT_EQ(OrderIndicesByMasks({false, true}, {true, true, true}), (std::vector<int>{1, 0})) << "the shorter mask bounds";
+    EXPECT_EQ(OrderIndicesByMasks({false, false, true, false}, {false, true, false, true}),
+              (std::vector<int>{2, 1, 3, 0}));
+    EXPECT_EQ(OrderIndicesByMasks({false, true}, {true, true, true}), (std::vector<int>{1, 0}))
+        << "the shorter mask bounds";
     EXPECT_TRUE(OrderIndicesByMasks({}, {}).empty());
 }
 
 std::string Joined(const std::vector<ChatTextSegment>& segments) {
     std::string out;
-    for (const ChatTextSegment& segment : segments) out += segment.is_emoji ? "<" + segment.text + ">" : "[" + segment.text + "]";
+    for (const ChatTextSegment& segment : segments)
+        out += segment.is_emoji ? "<" + segment.text + ">" : "[" + segment.text + "]";
     return out;
 }
 

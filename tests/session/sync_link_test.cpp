@@ -140,7 +140,7 @@ private:
     uint16_t target_;
     uint16_t port_ = 0;
     int listener_ = -1;
-    std::vector<int> sockets_;     // written by the accepting thread only, read after it ends
+    std::vector<int> sockets_;          // written by the accepting thread only, read after it ends
     std::vector<std::thread> threads_;  // the accepting thread adds pumps; joined in order at the end
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
@@ -148,15 +148,18 @@ private:
 };
 
 std::string PresenceText(const std::string& sender, const std::string& password, const std::string& token = {}) {
-    json message{{"type", "presence"}, {"session_id", kSession}, {"sender_id", sender}, {"name", sender},
+    json message{{"type", "presence"},
+                 {"session_id", kSession},
+                 {"sender_id", sender},
+                 {"name", sender},
                  {"password", password}};
     if (!token.empty()) message["host_token"] = token;
     return message.dump();
 }
 
 std::string ChatText(const std::string& sender, std::size_t bytes) {
-    return json{{"type", "chat_message"}, {"session_id", kSession}, {"sender_id", sender},
-                {"text", std::string(bytes, 'c')}}
+    return json{
+        {"type", "chat_message"}, {"session_id", kSession}, {"sender_id", sender}, {"text", std::string(bytes, 'c')}}
         .dump();
 }
 
@@ -201,14 +204,17 @@ TEST_F(SyncLink, AcceptedTextsReachEveryOtherSeatButNeverTheSender) {
     guest->TakeAllReceived();
     third->TakeAllReceived();
 
-    const std::string seek = json{{"type", "seek"}, {"session_id", kSession}, {"sender_id", "host"}, {"frame", 7}}.dump();
+    const std::string seek =
+        json{{"type", "seek"}, {"session_id", kSession}, {"sender_id", "host"}, {"frame", 7}}.dump();
     host->Send(seek);
     std::vector<std::string> at_guest, at_third;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
-        for (auto& text : third->TakeAllReceived()) at_third.push_back(text);
-        return !at_guest.empty() && !at_third.empty();
-    }, 10s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
+            for (auto& text : third->TakeAllReceived()) at_third.push_back(text);
+            return !at_guest.empty() && !at_third.empty();
+        },
+        10s));
     EXPECT_EQ(at_guest.front(), seek);  // relayed byte for byte
     EXPECT_TRUE(host->TakeAllReceived().empty());
 
@@ -276,11 +282,13 @@ TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
     std::this_thread::sleep_for(200ms);  // its presence has been gated
     // Chat of 60 KB at the rate the gate allows: the silent seat's queue passes 16 MiB.
     const std::string chat = ChatText("host", 60'000);
-    ASSERT_TRUE(WaitUntil([&] {
-        for (int k = 0; k < 20; ++k) host->Send(chat);
-        host->TakeAllReceived();
-        return server_.RefusalCounts().count("backlog") > 0;
-    }, 60s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (int k = 0; k < 20; ++k) host->Send(chat);
+            host->TakeAllReceived();
+            return server_.RefusalCounts().count("backlog") > 0;
+        },
+        60s));
     EXPECT_TRUE(host->IsConnected());  // the others go on
 }
 
@@ -294,12 +302,15 @@ TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {
     json chat = json::parse(ChatText("host", 1));
     chat["text"] = marker;
     std::vector<std::string> at_guest;
-    ASSERT_TRUE(WaitUntil([&] {
-        host->Send(chat.dump());  // again until the guest has signed in and hears it
-        for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
-        return std::any_of(at_guest.begin(), at_guest.end(),
-                           [&](const std::string& text) { return text.find(marker) != std::string::npos; });
-    }, 20s)) << guest->CloseReason();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            host->Send(chat.dump());  // again until the guest has signed in and hears it
+            for (auto& text : guest->TakeAllReceived()) at_guest.push_back(text);
+            return std::any_of(at_guest.begin(), at_guest.end(),
+                               [&](const std::string& text) { return text.find(marker) != std::string::npos; });
+        },
+        20s))
+        << guest->CloseReason();
     const std::string seen = tap.Seen();
     // The seat speaks first, and its first bytes open a TLS handshake.
     ASSERT_FALSE(seen.empty());
@@ -336,7 +347,8 @@ TEST_F(SyncLink, AGuestWhoseInvitationNamesAnotherCertificateIsRefused) {
 
     SyncClient damaged;
     EXPECT_FALSE(damaged.Connect(Url(0, "12ab"), "127.0.0.1"));
-    EXPECT_EQ(damaged.CloseReason(), "the invitation's certificate fingerprint is damaged: ask the host for a new invitation");
+    EXPECT_EQ(damaged.CloseReason(),
+              "the invitation's certificate fingerprint is damaged: ask the host for a new invitation");
     ASSERT_TRUE(WaitUntil([&] { return guest.Finished(); }, 10s));
 
     // A link without the pin: the host's own certificate cannot be checked,
@@ -356,8 +368,9 @@ TEST_F(SyncLink, AGuestWhoseInvitationNamesAnotherCertificateIsRefused) {
 TEST_F(SyncLink, APlainClientIsRefusedAtTheDoor) {
     const int socket_fd = ConnectToLoopback(port_);
     ASSERT_GE(socket_fd, 0);
-    const std::string upgrade = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: cGxhaW4tY2xpZW50LWtleQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string upgrade =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: cGxhaW4tY2xpZW50LWtleQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     ASSERT_EQ(send(socket_fd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL), static_cast<ssize_t>(upgrade.size()));
     std::string answer;
     char buffer[4096];
@@ -406,8 +419,8 @@ TEST(SyncClientLimits, ARoomThatFloodsItsClientIsCutOffAndReported) {
 
 // A certificate for 127.0.0.1 made for the test.
 void MakeCertificate(const std::filesystem::path& dir, const std::string& ip) {
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                       "/CN=session test", "-addext", "subjectAltName=IP:" + ip, "-keyout",
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                       "-subj", "/CN=session test", "-addext", "subjectAltName=IP:" + ip, "-keyout",
                                        (dir / "key.pem").string(), "-out", (dir / "cert.pem").string()}),
               0);
 }
@@ -419,28 +432,30 @@ TEST(SyncTlsLink, TheRoomsCertificateIsAlwaysChecked) {
     MakeCertificate(other.Path(), "10.9.8.7");
     struct Case {
         const char* versions;
-        const testsupport::TempDir* served;   // the room's certificate
+        const testsupport::TempDir* served;    // the room's certificate
         const std::filesystem::path* trusted;  // SSL_CERT_FILE, or none
         bool joins;
     };
     const std::filesystem::path right = dir / "cert.pem", wrong_ip = other / "cert.pem";
     const Case cases[] = {
-        {"any", &dir, nullptr, false},       // not trusted
-        {"any", &other, &wrong_ip, false},   // trusted, but made for another address
+        {"any", &dir, nullptr, false},      // not trusted
+        {"any", &other, &wrong_ip, false},  // trusted, but made for another address
         {"any", &dir, &right, true},
-        {"tls13", &dir, &right, true},       // a room that speaks only TLS 1.3
+        {"tls13", &dir, &right, true},  // a room that speaks only TLS 1.3
     };
     int case_number = 0;
     for (const Case& c : cases) {
         const uint16_t port = FreePort();
         // Named by case, not only by port: a port can come round again, and
         // the last room's ".ready" would then let the test run ahead of the new room.
-        const std::filesystem::path out = dir / ("joined-" + std::to_string(++case_number) + "-" + std::to_string(port));
+        const std::filesystem::path out =
+            dir / ("joined-" + std::to_string(++case_number) + "-" + std::to_string(port));
         ScriptedPeer room({"tls-server", std::to_string(port), out.string(), (*c.served / "cert.pem").string(),
                            (*c.served / "key.pem").string(), c.versions});
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(out.string() + ".ready"); }, 30s));
         if (c.trusted) setenv("SSL_CERT_FILE", c.trusted->c_str(), 1);
-        else unsetenv("SSL_CERT_FILE");
+        else
+            unsetenv("SSL_CERT_FILE");
         SyncClient client;
         ASSERT_TRUE(client.Connect("wss://127.0.0.1:" + std::to_string(port) + "/s/SESS-A", "127.0.0.1"));
         if (c.joins) {

@@ -64,15 +64,19 @@ TEST_F(RoomTest, TheFirstMessageMustBeARightPresence) {
         room_.RemoveConnection(id++);
     }
     ASSERT_EQ(room_.AdmitConnection(50, now_, ""), "");
-    EXPECT_EQ(room_.CheckMessage(50, Presence("late", {{"password", "pw"}}).dump(), now_ + 10.5).reason, "auth_timeout");
+    EXPECT_EQ(room_.CheckMessage(50, Presence("late", {{"password", "pw"}}).dump(), now_ + 10.5).reason,
+              "auth_timeout");
 }
 
 TEST_F(RoomTest, RelayedPresenceCarriesNoSecretAndTheTrueRoles) {
     SeatHostAndGuest();
     EXPECT_TRUE(room_.IsHost(1));
     EXPECT_TRUE(room_.IsDriver(1));
-    const GateVerdict verdict = Send(2, Presence("guest", {{"is_driver", true}, {"is_host", true}, {"password", "pw"},
-                                                           {"name", "G\u202euest with a name far longer than the sixty-four code points allowed"}}));
+    const GateVerdict verdict = Send(
+        2, Presence("guest", {{"is_driver", true},
+                              {"is_host", true},
+                              {"password", "pw"},
+                              {"name", "G\u202euest with a name far longer than the sixty-four code points allowed"}}));
     ASSERT_EQ(verdict.action, GateAction::Relay);
     const json relayed = json::parse(verdict.text);
     EXPECT_FALSE(relayed.contains("password"));
@@ -118,7 +122,8 @@ TEST_F(RoomTest, RatesSizesAndSeatsAreBounded) {
     EXPECT_EQ(Send(1, Typed("chat_message", "host", {{"text", std::string(70000, 'x')}})).reason, "size");
     EXPECT_EQ(room_.CheckMessage(1, std::string(1'048'577, ' '), now_).reason, "oversize");
     EXPECT_EQ(Send(1, Typed("chat_audio", "host", {{"audio_data_hex", std::string(40000, 'a')}})).reason, "voice_rate");
-    EXPECT_EQ(Send(1, Typed("chat_audio", "host", {{"audio_data_hex", std::string(30000, 'a')}})).action, GateAction::Relay);
+    EXPECT_EQ(Send(1, Typed("chat_audio", "host", {{"audio_data_hex", std::string(30000, 'a')}})).action,
+              GateAction::Relay);
     EXPECT_EQ(Send(1, Typed("chat_audio", "host", {{"audio_data_hex", std::string(30000, 'a')}})).reason, "voice_rate");
 
     SessionRoom small("", "", "", RoomLimits{1'048'576, 120.0, 300.0, 1, 10.0, 2, 8});
@@ -156,22 +161,32 @@ TEST_F(RoomTest, SilentConnectionsGiveTheirSeatsToAGuest) {
 }
 
 TEST(SessionTextRules, CleansNamesAndReadsRequests) {
-    EXPECT_EQ(SanitiseDisplayText("A\u202eB\x01" "C\xff", 64), "ABC\ufffd");
+    EXPECT_EQ(SanitiseDisplayText("A\u202eB\x01"
+                                  "C\xff",
+                                  64),
+              "ABC\ufffd");
     EXPECT_EQ(SanitiseDisplayText("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9");
     const std::string letters70(70, 'n');
-    struct Case { std::string in; std::size_t most; std::string out; };
+    struct Case {
+        std::string in;
+        std::size_t most;
+        std::string out;
+    };
     const Case cases[] = {
-        {"\u202e\n" + letters70, 64, std::string(64, 'n')},     // marks dropped before the cut
-        {"a\xed\xa0\x80" "b", 64, "a\ufffd\ufffd\ufffdb"},        // encoded surrogate: each byte ill-formed
-        {"\xe0\x80z", 64, "\ufffd\ufffdz"},                      // overlong lead E0 takes only A0..BF
-        {"\xc2\x85x\u2066y\u061c", 64, "xy"},                    // C1 control and isolates
-        {"\xff\xfe\xfd", 2, "\ufffd\ufffd"},                    // replacement counts toward the cut
+        {"\u202e\n" + letters70, 64, std::string(64, 'n')},  // marks dropped before the cut
+        {"a\xed\xa0\x80"
+         "b",
+         64, "a\ufffd\ufffd\ufffdb"},          // encoded surrogate: each byte ill-formed
+        {"\xe0\x80z", 64, "\ufffd\ufffdz"},    // overlong lead E0 takes only A0..BF
+        {"\xc2\x85x\u2066y\u061c", 64, "xy"},  // C1 control and isolates
+        {"\xff\xfe\xfd", 2, "\ufffd\ufffd"},   // replacement counts toward the cut
     };
     for (const Case& c : cases) EXPECT_EQ(SanitiseDisplayText(c.in, c.most), c.out) << c.in;
     std::string target;
     EXPECT_EQ(ReadHandRequest(json{{"action", "lower_hand"}, {"target_id", "x"}}, &target), HandRequestKind::LowerHand);
     EXPECT_EQ(target, "x");
-    EXPECT_EQ(ReadHandRequest(json{{"action", "lower_hand"}, {"target_id", std::string(129, 'x')}}), HandRequestKind::None);
+    EXPECT_EQ(ReadHandRequest(json{{"action", "lower_hand"}, {"target_id", std::string(129, 'x')}}),
+              HandRequestKind::None);
     EXPECT_TRUE(NavigationStartFrameValid(json{{"type", "navigation"}}));
     EXPECT_FALSE(NavigationStartFrameValid(json{{"start_frame", 10000001}}));
 }

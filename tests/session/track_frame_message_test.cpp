@@ -11,8 +11,8 @@ namespace {
 using nlohmann::json;
 
 TEST(TrackFrameMessage, WhatIsMadeReadsBackMemberForMember) {
-    const json message = MakeTrackFrameMessage("paint_decision", "S1", "Ann#00", 2.5, true, 1, 10000000,
-                                               "/shots/a\xff.exr", "a.exr");
+    const json message =
+        MakeTrackFrameMessage("paint_decision", "S1", "Ann#00", 2.5, true, 1, 10000000, "/shots/a\xff.exr", "a.exr");
     EXPECT_EQ(message["type"], "paint_decision");
     EXPECT_EQ(message["session_id"], "S1");
     EXPECT_EQ(message["timestamp"], 2.5);

@@ -28,8 +28,8 @@ TEST(Appearance, LoadsOnlyOfferedThemesAndDarkOtherwise) {
         int32_t id;
     };
     const std::vector<Case> cases = {
-        {"sombre", kThemeDark}, {"clair", kThemeLight},   {"systeme", kThemeSystem}, {"neon", kThemeNeon},
-        {"classique", kThemeDark}, {"Neon", kThemeDark}, {"dark", kThemeDark},      {4, kThemeDark},
+        {"sombre", kThemeDark},    {"clair", kThemeLight}, {"systeme", kThemeSystem}, {"neon", kThemeNeon},
+        {"classique", kThemeDark}, {"Neon", kThemeDark},   {"dark", kThemeDark},      {4, kThemeDark},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AppearanceFromJson(json{{"appearance", c.value}}), c.id) << c.value.dump();

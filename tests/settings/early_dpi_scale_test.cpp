@@ -14,22 +14,18 @@ TEST_P(EarlyDpiScaleFromTextTest, ReadsTheFirstKeyWithinItsLimits) {
     EXPECT_FLOAT_EQ(EarlyDpiScaleFromText(GetParam().text), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EarlyDpiScaleFromTextTest,
-    ::testing::Values(DpiCase{"{\"dpi_scale\": 1.25}", 1.25f},
-                      DpiCase{"{\"dpi_scale\":1.25}", 1.25f},
-                      DpiCase{"{\n    \"dpi_scale\":\n\t 2}", 2.0f},
-                      DpiCase{"{\"dpi_scale\": 0.5}", 0.5f},
-                      DpiCase{"{\"dpi_scale\": 4.0}", 4.0f},
-                      DpiCase{"{\"dpi_scale\": 5}", 0.0f},
-                      DpiCase{"{\"dpi_scale\": 0.25}", 0.0f},
-                      DpiCase{"{\"dpi_scale\": \"1.5\"}", 0.0f},
-                      DpiCase{"{\"dpi_scale\": nan}", 0.0f},
-                      DpiCase{"{\"dpi_scale\" 1.5}", 0.0f},
-                      DpiCase{"{\"dpi_scal\":1}", 0.0f},  // ten bytes: too short
-                      DpiCase{"{\"ui_scale\": 2}", 0.0f},
-                      // The structure is not looked at: the first occurrence counts.
-                      DpiCase{"{\"a\": {\"dpi_scale\": 1.5}, \"dpi_scale\": 2}", 1.5f}));
+INSTANTIATE_TEST_SUITE_P(Texts, EarlyDpiScaleFromTextTest,
+                         ::testing::Values(DpiCase{"{\"dpi_scale\": 1.25}", 1.25f},
+                                           DpiCase{"{\"dpi_scale\":1.25}", 1.25f},
+                                           DpiCase{"{\n    \"dpi_scale\":\n\t 2}", 2.0f},
+                                           DpiCase{"{\"dpi_scale\": 0.5}", 0.5f}, DpiCase{"{\"dpi_scale\": 4.0}", 4.0f},
+                                           DpiCase{"{\"dpi_scale\": 5}", 0.0f}, DpiCase{"{\"dpi_scale\": 0.25}", 0.0f},
+                                           DpiCase{"{\"dpi_scale\": \"1.5\"}", 0.0f},
+                                           DpiCase{"{\"dpi_scale\": nan}", 0.0f}, DpiCase{"{\"dpi_scale\" 1.5}", 0.0f},
+                                           DpiCase{"{\"dpi_scal\":1}", 0.0f},  // ten bytes: too short
+                                           DpiCase{"{\"ui_scale\": 2}", 0.0f},
+                                           // The structure is not looked at: the first occurrence counts.
+                                           DpiCase{"{\"a\": {\"dpi_scale\": 1.5}, \"dpi_scale\": 2}", 1.5f}));
 
 using ReadEarlyDpiScaleTest = SettingsFileTest;
 

@@ -113,8 +113,7 @@ TEST(PinnedMetadataKeys, KeepsTheFirst64DistinctKeysOfAtMost128CodePoints) {
 
     const std::string wide_128 = Repeat("\xC3\xA9", 128);  // 256 bytes, 128 code points
     const std::string long_129 = Repeat("k", 129);
-    EXPECT_EQ(SanitizePinnedKeys({long_129, wide_128, "Camera"}),
-              (std::vector<std::string>{wide_128, "Camera"}));
+    EXPECT_EQ(SanitizePinnedKeys({long_129, wide_128, "Camera"}), (std::vector<std::string>{wide_128, "Camera"}));
 }
 
 TEST(PinnedMetadataKeys, WritesTheListAsItIs) {
@@ -137,8 +136,8 @@ TEST(Identity, TrimsUnicodeWhiteSpaceAndCutsAtACharacterBoundary) {
         {"   ", ""},
         {"\xC2\xA0 Ann Lee\t\xE3\x80\x80", "Ann Lee"},  // no-break space ... ideographic space
         {"\xE2\x80\x83Zo\xC3\xAB\n", "Zo\xC3\xAB"},     // em space
-        {long_name, long_name.substr(0, 253)},        // byte 254 would split an "é"
-        {"Bad \xFF name", "Bad \xEF\xBF\xBD name"},   // made well-formed
+        {long_name, long_name.substr(0, 253)},          // byte 254 would split an "é"
+        {"Bad \xFF name", "Bad \xEF\xBF\xBD name"},     // made well-formed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -150,7 +149,8 @@ TEST(Identity, TrimsUnicodeWhiteSpaceAndCutsAtACharacterBoundary) {
 TEST(Identity, TypedFieldsReplaceOnlyWhenTheyHoldMoreThanSpaces) {
     const UserIdentity current{"Ana", "ana@studio.example"};
     EXPECT_EQ(CopyWithTrimmedIdentity(current, {"  Bo ", ""}), (UserIdentity{"Bo", "ana@studio.example"}));
-    EXPECT_EQ(CopyWithTrimmedIdentity(current, {"   ", " bo@studio.example"}), (UserIdentity{"Ana", "bo@studio.example"}));
+    EXPECT_EQ(CopyWithTrimmedIdentity(current, {"   ", " bo@studio.example"}),
+              (UserIdentity{"Ana", "bo@studio.example"}));
     EXPECT_EQ(CopyWithTrimmedIdentity(current, {}), current);
 }
 
@@ -177,7 +177,8 @@ TEST(Identity, ResolvesTypedThenAccountThenSystem) {
         {{}, {}, {"sysuser", ""}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResolveUserIdentity(c.typed, c.account, "sysuser"), c.expected) << c.typed.name << "/" << c.account.name;
+        EXPECT_EQ(ResolveUserIdentity(c.typed, c.account, "sysuser"), c.expected)
+            << c.typed.name << "/" << c.account.name;
     }
 }
 
@@ -188,8 +189,8 @@ TEST(Scopes, ReadsKnownKindWordsExactly) {
         std::string word;
         int32_t kind;
     };
-    for (const Case& c : std::vector<Case>{{"histogram", 0}, {"parade", 1}, {"waveform", 2}, {"vectorscope", 3},
-                                           {"Parade", 0}, {"rgb", 0}}) {
+    for (const Case& c : std::vector<Case>{
+             {"histogram", 0}, {"parade", 1}, {"waveform", 2}, {"vectorscope", 3}, {"Parade", 0}, {"rgb", 0}}) {
         EXPECT_EQ(ScopesPanelFromJson(json{{"scopes", {{"open", true}, {"kind", c.word}}}}),
                   (ScopesPanelState{true, c.kind}))
             << c.word;
@@ -206,8 +207,8 @@ TEST(ColorPanelScopes, ClampsTheHeightAndLeavesZeroUnset) {
         json height;
         float expected;
     };
-    for (const Case& c : std::vector<Case>{{10, 72.0f}, {10000, 4096.0f}, {0, 0.0f}, {-5, 0.0f}, {300.5, 300.5f},
-                                           {1e300, 4096.0f}}) {
+    for (const Case& c :
+         std::vector<Case>{{10, 72.0f}, {10000, 4096.0f}, {0, 0.0f}, {-5, 0.0f}, {300.5, 300.5f}, {1e300, 4096.0f}}) {
         EXPECT_EQ(ColorPanelScopesFromJson(json{{"color_panel_scopes", {{"height", c.height}}}}).height, c.expected)
             << c.height.dump();
     }
@@ -228,8 +229,11 @@ TEST(InterfaceWords, AbLabelModeIgnoresLetterCase) {
         bool known;
         int32_t mode;
     };
-    for (const Case& c : std::vector<Case>{{"NEVER", true, 2}, {"Always", true, 0}, {"interaction", true, 1},
-                                           {"sometimes", false, 1}, {"", false, 1}}) {
+    for (const Case& c : std::vector<Case>{{"NEVER", true, 2},
+                                           {"Always", true, 0},
+                                           {"interaction", true, 1},
+                                           {"sometimes", false, 1},
+                                           {"", false, 1}}) {
         int32_t mode = 7;
         EXPECT_EQ(ParseAbLabelMode(c.word, mode), c.known) << c.word;
         EXPECT_EQ(mode, c.known ? c.mode : 7) << c.word;
@@ -249,4 +253,3 @@ TEST(InterfaceWords, F13F24RowCountsLetterCase) {
     EXPECT_STREQ(F13F24RowName(2), "hidden");
     EXPECT_STREQ(F13F24RowName(-1), "auto");
 }
-

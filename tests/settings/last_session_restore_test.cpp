@@ -82,8 +82,12 @@ struct FakePlayer {
         hooks.add_media = [this](const std::string& path) {
             if (!refused_media.count(path)) rows.push_back(PlaylistItemForPath(path));
         };
-        hooks.set_add_context = [this](const std::string& path, bool single) { add_contexts.emplace_back(path, single); };
-        hooks.edit_row = [this](std::size_t row, const std::function<void(PlaylistItem&)>& edit) { edit(rows.at(row)); };
+        hooks.set_add_context = [this](const std::string& path, bool single) {
+            add_contexts.emplace_back(path, single);
+        };
+        hooks.edit_row = [this](std::size_t row, const std::function<void(PlaylistItem&)>& edit) {
+            edit(rows.at(row));
+        };
         hooks.raise_change_count = [this] { ++change_count; };
         hooks.mark_journal_clean = [this] { journal_clean = true; };
         hooks.reload_thumb_cache = [this](const std::string& anchor) { thumb_anchor = anchor; };
@@ -286,8 +290,12 @@ TEST(ReadItemStateJson, KeysFollowTheirRules) {
     row.status = kStatusNotApproved;
     row.cdl.present = true;
     row.cdl.id = "kept";
-    ReadItemStateJson({{"status", 3}, {"has_saved_settings", false}, {"zoom", 2.0}, {"cdl", nullptr},
-                       {"in_frame", 7.9}, {"custom_fps", 25}},
+    ReadItemStateJson({{"status", 3},
+                       {"has_saved_settings", false},
+                       {"zoom", 2.0},
+                       {"cdl", nullptr},
+                       {"in_frame", 7.9},
+                       {"custom_fps", 25}},
                       row, ItemStateReaders{});
     EXPECT_EQ(row.status, kStatusNotApproved);
     EXPECT_EQ(row.zoom, 1.0f);
@@ -358,8 +366,8 @@ TEST(FrameNumberOfDrawingsKey, ReadsLikeADecimalPrefix) {
 }
 
 TEST(SessionLayersFromLastSession, LongOrMissingLayersAreNotRestored) {
-    const json last = {{"playlist", json::array({json{{"layer", std::string(256, 'l')}},
-                                                  json{{"layer", "specular"}}, json{{"layer", 5}}})}};
+    const json last = {{"playlist", json::array({json{{"layer", std::string(256, 'l')}}, json{{"layer", "specular"}},
+                                                 json{{"layer", 5}}})}};
     SessionLayerMemory memory;
     memory.chosen_layers["/old"] = "x";
     LoadSessionLayersFromLastSession(memory, last, {{0, "/a"}, {1, "/b"}, {2, "/c"}, {1, ""}, {9, "/z"}});

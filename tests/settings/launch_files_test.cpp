@@ -17,10 +17,10 @@ bool IsSequencePicture(std::string_view extension) {
 
 TEST(FindRowOfSameClip, FindsTheSameFileOrAnotherFrameOfItsSequence) {
     const std::vector<std::string> rows = {
-        "/shows/a/Shot.0001.exr",   // 0
-        "/shows/b/plate.1001.dpx",  // 1
+        "/shows/a/Shot.0001.exr",       // 0
+        "/shows/b/plate.1001.dpx",      // 1
         "/shows/c/long.100000001.exr",  // 2: nine frame digits
-        "/shows/d/clip.mov",        // 3
+        "/shows/d/clip.mov",            // 3
     };
     struct Case {
         const char* file;
@@ -30,11 +30,11 @@ TEST(FindRowOfSameClip, FindsTheSameFileOrAnotherFrameOfItsSequence) {
     const Case cases[] = {
         {"/shows/a/Shot.0001.exr", kPathKeysFoldCase, 0},
         {"/shows/a/./Shot.0001.exr", kPathKeysFoldCase, 0},
-        {"/shows/a/Shot.0042.exr", kPathKeysFoldCase, 0},      // another frame
-        {"/shows/a/shot.0001.exr", kPathKeysFoldCase, -1},     // case counts here
-        {"\\SHOWS\\A\\shot.0001.EXR", true, 0},                 // not under Windows rules
+        {"/shows/a/Shot.0042.exr", kPathKeysFoldCase, 0},   // another frame
+        {"/shows/a/shot.0001.exr", kPathKeysFoldCase, -1},  // case counts here
+        {"\\SHOWS\\A\\shot.0001.EXR", true, 0},             // not under Windows rules
         {"/shows/b/plate.1002.dpx", kPathKeysFoldCase, 1},
-        {"/shows/b/plate.1002.exr", kPathKeysFoldCase, -1},    // another extension
+        {"/shows/b/plate.1002.exr", kPathKeysFoldCase, -1},  // another extension
         {"/shows/c/long.100000002.exr", kPathKeysFoldCase, -1},
         {"/shows/c/long.100000001.exr", kPathKeysFoldCase, 2},  // only the identical path
         {"/shows/d/clip.mov", kPathKeysFoldCase, -1},           // not a sequence picture

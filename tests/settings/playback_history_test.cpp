@@ -111,7 +111,7 @@ TEST_F(PlaybackHistoryFileTest, SaveMergesWithTheFileSortedAndIndentedByFour) {
     EXPECT_EQ(text.rfind("{\n    \"/a\": {\n        \"playhead\": 3,", 0), 0u) << text;
     const json saved = json::parse(text);
     EXPECT_EQ(saved.size(), 3u);
-    EXPECT_EQ(saved["/z"]["playhead"], 1);  // kept from the file
+    EXPECT_EQ(saved["/z"]["playhead"], 1);   // kept from the file
     EXPECT_EQ(saved["/a"]["timestamp"], 6);  // the map wins
     EXPECT_FALSE(fs::exists(HistoryFile() + ".tmp"));
 }
@@ -122,7 +122,7 @@ TEST(PlaybackHistory, NotesOnlyRealChanges) {
     history.Remember("/a.mov", 10, 100, 1000);
     history.Remember("/a.mov", 10, 100, 2000);  // same position: first time stamp stays
     history.Remember("", 5, 100, 3000);
-    history.Remember("/b.mov", 5, 0, 3000);     // no frame count: not noted
+    history.Remember("/b.mov", 5, 0, 3000);  // no frame count: not noted
     ASSERT_TRUE(history.TakePlaybackHistoryIfChanged(copy));
     EXPECT_EQ(copy, (PlaybackHistoryMap{{"/a.mov", {10, 100, 1000}}}));
     history.Remember("/a.mov", 10, 100, 4000);

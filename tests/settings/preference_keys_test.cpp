@@ -73,20 +73,23 @@ struct KeyCase {
 
 std::vector<KeyCase> Catalogue() {
     const json dictation_defaults = {{"enabled", false}, {"language", "auto"}};
-    const json info_bar_defaults = {
-        {"top_left", "{clip}  {version}"},     {"top_center", ""},
-        {"top_right", "{user}  {date}"},       {"bottom_left", "{frame}  {timecode}"},
-        {"bottom_center", "{status}"},         {"bottom_right", "{resolution}  {fps} fps  {display_space}"},
-        {"scale", 1.0},                        {"background", true}};
-    const json info_bar_edited = {{"top_left", "{shot}"}, {"top_center", "A"},    {"top_right", "B"},
+    const json info_bar_defaults = {{"top_left", "{clip}  {version}"},
+                                    {"top_center", ""},
+                                    {"top_right", "{user}  {date}"},
+                                    {"bottom_left", "{frame}  {timecode}"},
+                                    {"bottom_center", "{status}"},
+                                    {"bottom_right", "{resolution}  {fps} fps  {display_space}"},
+                                    {"scale", 1.0},
+                                    {"background", true}};
+    const json info_bar_edited = {{"top_left", "{shot}"}, {"top_center", "A"},   {"top_right", "B"},
                                   {"bottom_left", "C"},   {"bottom_center", ""}, {"bottom_right", "D"},
                                   {"scale", 1.5},         {"background", false}};
     const json onion_defaults = {{"before", 2}, {"after", 2}, {"opacity", 0.5}, {"tint", true}};
     const std::string long_text(300, 'x');
     const json default_laser = Floats({1.0f, 77.0f / 255.0f, 77.0f / 255.0f, 1.0f});
     const json paint_tool = {{"size", 3.3333333f}, {"opacity", 1.0}, {"softness", 0.0}};
-    const json paint_defaults = {{"draw", paint_tool}, {"text", paint_tool}, {"arrow", paint_tool},
-                                 {"shape", paint_tool}, {"tool", "draw"}, {"shape_kind", "square"}};
+    const json paint_defaults = {{"draw", paint_tool},  {"text", paint_tool}, {"arrow", paint_tool},
+                                 {"shape", paint_tool}, {"tool", "draw"},     {"shape_kind", "square"}};
     const json centred = {{"contact_sheet_layout_centered", true}};
     const json migrated = {{"slow_decode_tier_migrated", true}};
 
@@ -111,13 +114,23 @@ std::vector<KeyCase> Catalogue() {
         {"ab_label_show_clip_name", false, true, {}, {}, "no", false},
         {"preload_b_versions", true, false, {}, {}, "no", false},
         {"show_watermark", false, true, {}, {}, "on", true},
-        {"onion_skin", onion_defaults, {{"before", 3}, {"after", 1}, {"opacity", 0.75}, {"tint", false}}, {}, {},
-         "thin", false},
+        {"onion_skin",
+         onion_defaults,
+         {{"before", 3}, {"after", 1}, {"opacity", 0.75}, {"tint", false}},
+         {},
+         {},
+         "thin",
+         false},
         {"paint_tools", paint_defaults, {{"tool", 2}, {"presets", json::array()}}, {}, {}, json::array({1}), false},
         {"laser_size", 4.0, 6.5, 30, 20.0, "big", true},
         {"laser_sound", false, true, {}, {}, "loud", true},
-        {"laser_color", default_laser, {0.0, 0.5, 1.0, 0.25}, {1.0, 0.0, 0.0}, default_laser,
-         {1.0, 0.0, "red", 1.0}, true},
+        {"laser_color",
+         default_laser,
+         {0.0, 0.5, 1.0, 0.25},
+         {1.0, 0.0, 0.0},
+         default_laser,
+         {1.0, 0.0, "red", 1.0},
+         true},
         {"watermark_source", 0, 1, 7, 7, "custom", true},  // no range test
         {"watermark_custom_text", "CONFIDENTIAL", "For review only", long_text, std::string(127, 'x'), 5, true},
         {"watermark_pos_mode", 1, 2, 3, 1, "tiled", true},
@@ -140,8 +153,12 @@ std::vector<KeyCase> Catalogue() {
         {"vsync_enabled", true, false, {}, {}, "no", false},
         {"present_through_dwm", false, true, {}, {}, "no", false},
         {"slow_decode_tier", "off", "auto", "sometimes", "off", 5, false, migrated},
-        {"dictated_notes", dictation_defaults,
-         {{"enabled", true}, {"language", "fr"}, {"model_mirror", "https://models.example.org"}}, {}, {}, "on",
+        {"dictated_notes",
+         dictation_defaults,
+         {{"enabled", true}, {"language", "fr"}, {"model_mirror", "https://models.example.org"}},
+         {},
+         {},
+         "on",
          false},
         {"info_bar_enabled", false, true, {}, {}, "no", false},
         {"info_bar", info_bar_defaults, info_bar_edited, {}, {}, "bottom", false},
@@ -163,17 +180,26 @@ std::vector<KeyCase> Catalogue() {
         {"dont_wait_incomplete_shots", false, true, {}, {}, "no", false},
         {"default_space_scene_linear", 5, 3, 8, 5, "ACEScg", true},
         {"default_space_display", 1, 0, -1, 1, "sRGB", true},
-        {"ocio_config", nullptr, {{"source", "builtin"}, {"name", "ocio://studio-config-v1.0.0"}}, {{"source", "web"}},
-         nullptr, 5, false},
-        {"ocio_view", kAbsent, {{"display", "sRGB"}, {"view", "ACES 1.0 SDR"}},
-         {{"display", "sRGB\n"}}, kAbsent, json::array(), false},
+        {"ocio_config",
+         nullptr,
+         {{"source", "builtin"}, {"name", "ocio://studio-config-v1.0.0"}},
+         {{"source", "web"}},
+         nullptr,
+         5,
+         false},
+        {"ocio_view",
+         kAbsent,
+         {{"display", "sRGB"}, {"view", "ACES 1.0 SDR"}},
+         {{"display", "sRGB\n"}},
+         kAbsent,
+         json::array(),
+         false},
         {"hardware_decode_enabled", false, true, {}, {}, "no", true},
         {"notes_export_dir", kAbsent, "/reviews/notes", {}, {}, 1, false},
         {"enterprise_sso_issuer", kAbsent, "https://sso.studio.example/realms/a", {}, {}, 1, false},
         {"enterprise_sso_client_id", kAbsent, "dovrane-review", {}, {}, 1, false},
         {"enable_chat_notifications", true, false, {}, {}, "no", false},
-        {"dismissed_notices", json::array(), {"alpha", "ram_fit"}, {"layers", "unknown"}, {"layers"}, "alpha",
-         false},
+        {"dismissed_notices", json::array(), {"alpha", "ram_fit"}, {"layers", "unknown"}, {"layers"}, "alpha", false},
         {"notify_chat_messages", true, false, {}, {}, "no", true},
         {"notify_hand_raises", true, false, {}, {}, "no", true},
         {"notify_presence", true, false, {}, {}, "no", true},
@@ -184,8 +210,14 @@ std::vector<KeyCase> Catalogue() {
         {"left_panel_pinned", false, true, {}, {}, "no", true},
         {"right_panel_pinned", false, true, {}, {}, "no", true},
         {"top_bar_pinned", false, true, {}, {}, "no", true},
-        {"contact_sheet_positions", json::object(), {{"/shots/a.mov", {{"x", 100.0}, {"y", 50.0}}}}, {}, {}, "left",
-         false, centred},
+        {"contact_sheet_positions",
+         json::object(),
+         {{"/shots/a.mov", {{"x", 100.0}, {"y", 50.0}}}},
+         {},
+         {},
+         "left",
+         false,
+         centred},
         {"contact_sheet_layout_centered", true, true, {}, {}, "yes", false},
         {"contact_sheet_reflow_grid", false, true, {}, {}, "no", true},
         {"contact_sheet_card_w", 220.0, 300.5, {}, {}, "wide", false},
@@ -332,7 +364,7 @@ TEST_F(PreferenceKeysTest, ChosenRamLimitIsSavedOnlyWhileItIsBelowTheMachineBudg
         bool saved;
     };
     const Case cases[] = {
-        {64, 32, true, true}, {64, 64, true, false}, {64, 96, true, false},
+        {64, 32, true, true},   {64, 64, true, false}, {64, 96, true, false},
         {64, 32, false, false}, {0, 96, true, true},  // budget not known yet: the choice stays
     };
     for (const Case& c : cases) {
@@ -484,16 +516,15 @@ TEST_F(SlowDecodeMigrationTest, AFreshProfileSavesEveryCataloguedKey) {
     LoadSessionConfig();
     SaveSessionConfig(0);
     const json saved = ReadConfig();
-    const std::set<std::string> written_only_when_set = {"update_ignored_version", "ocio_config",
-                                                         "ocio_view", "notes_export_dir", "enterprise_sso_issuer",
-                                                         "enterprise_sso_client_id"};
+    const std::set<std::string> written_only_when_set = {
+        "update_ignored_version", "ocio_config",           "ocio_view",
+        "notes_export_dir",       "enterprise_sso_issuer", "enterprise_sso_client_id"};
     for (const PreferenceKey& row : PreferenceKeys()) {
         if (written_only_when_set.count(row.key)) continue;
         EXPECT_TRUE(saved.contains(row.key)) << row.key;
     }
     for (const char* companion : {"slow_decode_tier_migrated", "watermark_tile_angle", "watermark_tile_spacing",
                                   "watermark_legibility", "watermark_presets", "contact_sheet_labels",
-                                  "contact_sheet_badges", "contact_sheet_storyboard",
-                                  "contact_sheet_storyboard_mode"})
+                                  "contact_sheet_badges", "contact_sheet_storyboard", "contact_sheet_storyboard_mode"})
         EXPECT_TRUE(saved.contains(companion)) << companion;
 }

@@ -40,8 +40,8 @@ TEST(PreferenceWords, AutoOffModeIgnoresLetterCaseAndRefusesAnythingElse) {
         bool known;
         int32_t mode;
     };
-    const Case cases[] = {{"auto", true, 0}, {"AUTO", true, 0}, {"Off", true, 1}, {"", false, 7},
-                          {"auto ", false, 7}, {"on", false, 7}};
+    const Case cases[] = {{"auto", true, 0}, {"AUTO", true, 0},   {"Off", true, 1},
+                          {"", false, 7},    {"auto ", false, 7}, {"on", false, 7}};
     for (const Case& c : cases) {
         int32_t mode = 7;
         EXPECT_EQ(ParseAutoOffMode(c.text, mode), c.known) << c.text;
@@ -142,7 +142,8 @@ TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(OcioConfigChoiceToJson(OcioConfigChoice{}).is_null());
 
-    EXPECT_EQ(OcioViewFromJson({{"display", 3}, {"view", "Film"}, {"look", ""}}, error), (OcioViewChoice{"", "Film", ""}));
+    EXPECT_EQ(OcioViewFromJson({{"display", 3}, {"view", "Film"}, {"look", ""}}, error),
+              (OcioViewChoice{"", "Film", ""}));
     EXPECT_EQ(error, "ocio_view.display is not a string");
     error.clear();
     OcioViewFromJson({{"display", "sRGB"}, {"view", std::string(256, 'v')}}, error);
@@ -160,9 +161,15 @@ TEST(WatermarkLayoutJson, ACellIsTakenFromTheGridOrElseFromTheFixedPosition) {
         int32_t cell;
     };
     const Case cases[] = {
-        {json::object(), 0, 0}, {json::object(), 1, 2},          {json::object(), 2, 6},
-        {json::object(), 3, 8}, {json::object(), 4, 4},          {{{"watermark_cell", 5}}, 0, 5},
-        {{{"watermark_cell", 9}}, 3, 8}, {{{"watermark_cell", 4.0}}, 1, 4}, {{{"watermark_cell", 4.5}}, 1, 2},
+        {json::object(), 0, 0},
+        {json::object(), 1, 2},
+        {json::object(), 2, 6},
+        {json::object(), 3, 8},
+        {json::object(), 4, 4},
+        {{{"watermark_cell", 5}}, 0, 5},
+        {{{"watermark_cell", 9}}, 3, 8},
+        {{{"watermark_cell", 4.0}}, 1, 4},
+        {{{"watermark_cell", 4.5}}, 1, 2},
         {{{"watermark_cell", -1}}, 4, 4},
     };
     for (const Case& c : cases) {
@@ -193,7 +200,8 @@ TEST(WatermarkLayoutJson, LegibilityWordsKeepTheirOrderAndPresetsAreReplacedOnly
 }
 
 TEST(OnionSkinJson, MembersAreTakenByKind) {
-    const OnionSkinSettings read = ReadOnionSkinSettings({{"before", 4}, {"after", 1.5}, {"opacity", 0.25}, {"tint", "on"}}, {});
+    const OnionSkinSettings read =
+        ReadOnionSkinSettings({{"before", 4}, {"after", 1.5}, {"opacity", 0.25}, {"tint", "on"}}, {});
     EXPECT_EQ(read, (OnionSkinSettings{4, 2, 0.25f, true}));
     EXPECT_EQ(ReadOnionSkinSettings("thin", read), read);
     EXPECT_EQ(ReadOnionSkinSettings(OnionSkinSettingsToJson(read), {}), read);
@@ -219,9 +227,8 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionIsLeftOutAlone) 
     }
 
     ContactSheetCardPositions positions{{"/kept.mov", {1, 2}}};
-    ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"y", 7}}}}},
-                               {"contact_sheet_layout_centered", true}},
-                              positions);
+    ReadContactSheetPositions(
+        {{"contact_sheet_positions", {{"/a.mov", {{"y", 7}}}}}, {"contact_sheet_layout_centered", true}}, positions);
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
     // A member that is no object is left out whole; a damaged entry alone,
@@ -231,7 +238,8 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionIsLeftOutAlone) 
     EXPECT_EQ(positions, held);
     for (const nlohmann::json& damaged :
          {nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 100}, {"y", 5}}}, {"/c.mov", 3}}}},
-          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 100}, {"y", 5}}}, {"/c.mov", {{"x", "1"}}}}}}}) {
+          nlohmann::json{
+              {"contact_sheet_positions", {{"/b.mov", {{"x", 100}, {"y", 5}}}, {"/c.mov", {{"x", "1"}}}}}}}) {
         ContactSheetCardPositions read = held;
         EXPECT_NO_THROW(ReadContactSheetPositions(damaged, read)) << damaged.dump();
         ContactSheetCardPositions expected = held;

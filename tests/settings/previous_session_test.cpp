@@ -84,7 +84,11 @@ TEST(LaunchOpensLastPlaylist, SaysWhetherTheLaunchLeavesSetsAsideOrOpensTheLastP
         {"no launch files", false, true, {"/p/Previous_Session.qjl"}, false, kLaunchLeavesLastPlaylist},
         {"no last playlist", true, false, {"/p/Previous_Session.qjl"}, false, kLaunchLeavesLastPlaylist},
         {"other files", true, true, {"/m/a.mov"}, false, kLaunchSetsLastPlaylistAside},
-        {"that very file, spelled longer", true, true, {"/m/a.mov", "/p/x/../Previous_Session.qjl"}, false,
+        {"that very file, spelled longer",
+         true,
+         true,
+         {"/m/a.mov", "/p/x/../Previous_Session.qjl"},
+         false,
          kLaunchOpensLastPlaylist},
         {"another case is another file", true, true, {"/p/previous_session.qjl"}, false, kLaunchSetsLastPlaylistAside},
         {"unless case is ignored", true, true, {"/p/previous_session.qjl"}, true, kLaunchOpensLastPlaylist},
@@ -114,9 +118,9 @@ TEST(RestoreMarker, TwoLfLinesAndAStrictFirstLine) {
     EXPECT_FALSE(one_line.review_unsaved);
     EXPECT_EQ(one_line.playlist_path, "");
 
-    for (const char* refused : {"restore_session=0 review_unsaved=0\n/p/x.qjl\n",
-                                "restore_session=1 review_unsaved=0 \n/p/x.qjl\n",
-                                "restore_session=1 review_unsaved=2\n", ""}) {
+    for (const char* refused :
+         {"restore_session=0 review_unsaved=0\n/p/x.qjl\n", "restore_session=1 review_unsaved=0 \n/p/x.qjl\n",
+          "restore_session=1 review_unsaved=2\n", ""}) {
         const RestoreMarker marker = ParseRestoreMarker(refused);
         EXPECT_FALSE(marker.restore) << refused;
         EXPECT_EQ(marker.playlist_path, "") << refused;
@@ -186,7 +190,7 @@ TEST_F(PreviousSessionSetAsideTest, AFailedWriteLeavesTheRecentListsAlone) {
     ASSERT_TRUE(MarkLastSessionDueForLaunch({"/m/new.mov"}, unwritable));
     EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 1, ""), 1);
     EXPECT_TRUE(CurrentRecentLists().playlists.empty());
-    EXPECT_NE(LogText().find("the last session could not be set aside in " + unwritable +
-                             ": the launch files open over it"),
-              std::string::npos);
+    EXPECT_NE(
+        LogText().find("the last session could not be set aside in " + unwritable + ": the launch files open over it"),
+        std::string::npos);
 }

@@ -18,7 +18,8 @@ json OnePlaylist(json people) { return Memory(json::array({{{"key", "/shows/a.qj
 
 TEST(RoleMemoryTest, RefusesWithTheFirstReason) {
     json many = json::array();
-    for (int i = 0; i < 65; ++i) many.push_back({{"key", "k" + std::to_string(i)}, {"people", json::array({Person("a@b.c", {"notes"})})}});
+    for (int i = 0; i < 65; ++i)
+        many.push_back({{"key", "k" + std::to_string(i)}, {"people", json::array({Person("a@b.c", {"notes"})})}});
     const std::vector<std::pair<json, std::string>> cases = {
         {json::array(), "not an object"},
         {{{"version", 2}, {"playlists", json::array()}}, "version"},
@@ -79,7 +80,8 @@ TEST(RoleMemoryTest, TheKeysSurviveASave) {
 TEST(UnpublishedReviewTest, AnythingUnusableIsNothingToRemind) {
     EXPECT_EQ(ReadUnpublishedReviews({{"unpublished_review", {{"count", 0}, {"playlist", "p"}}}}), UnpublishedReview{});
     EXPECT_EQ(ReadUnpublishedReviews({{"unpublished_review", {{"count", -3}}}}), UnpublishedReview{});
-    EXPECT_EQ(ReadUnpublishedReviews({{"unpublished_review", {{"count", 2}, {"playlist", 5}}}}), (UnpublishedReview{2, ""}));
+    EXPECT_EQ(ReadUnpublishedReviews({{"unpublished_review", {{"count", 2}, {"playlist", 5}}}}),
+              (UnpublishedReview{2, ""}));
     EXPECT_EQ(ReadUnpublishedReviews({{"unpublished_review", "x"}}), UnpublishedReview{});
 }
 

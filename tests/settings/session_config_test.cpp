@@ -57,7 +57,8 @@ TEST_F(SessionConfigTest, FirstRunKeepsDefaultsAndTheFirstSaveWritesEveryKey) {
     for (const PreferenceEntry& entry : PreferenceTable()) {
         if (std::string_view(entry.key) == "user_name") continue;  // written only once the user typed one
         // Written only when they hold something: a role given, notes left to publish.
-        if (std::string_view(entry.key) == "role_memory" || std::string_view(entry.key) == "unpublished_review") continue;
+        if (std::string_view(entry.key) == "role_memory" || std::string_view(entry.key) == "unpublished_review")
+            continue;
         EXPECT_TRUE(saved.contains(entry.key)) << entry.key;
     }
     const json& last = saved["last_session"];
@@ -134,8 +135,7 @@ struct UnreadableCase {
     friend void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class UnreadableSessionConfigTest : public SettingsFileTest,
-                                    public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableSessionConfigTest : public SettingsFileTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableSessionConfigTest, IsSetAsideAndThePlayerStartsWithDefaults) {
     const UnreadableCase& unreadable = GetParam();
@@ -150,9 +150,7 @@ TEST_P(UnreadableSessionConfigTest, IsSetAsideAndThePlayerStartsWithDefaults) {
     const std::string log = LogText();
     EXPECT_NE(log.find("[Session] session_config.json is unreadable ("), std::string::npos) << log;
     EXPECT_NE(log.find(") -- starting with defaults.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("[Session] The unreadable file was kept as " + CorruptPath() + "\n"),
-              std::string::npos)
-        << log;
+    EXPECT_NE(log.find("[Session] The unreadable file was kept as " + CorruptPath() + "\n"), std::string::npos) << log;
     EXPECT_FALSE(Preferences().display_in_timecode);
     EXPECT_TRUE(LastSessionObject().is_null());
     EXPECT_EQ(Preferences().saved_by_version, unreadable.saved_by_version_after.value_or(""));
@@ -164,21 +162,20 @@ TEST_P(UnreadableSessionConfigTest, IsSetAsideAndThePlayerStartsWithDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, UnreadableSessionConfigTest,
-    ::testing::Values(
-        UnreadableCase{"Empty", "", std::nullopt},
-        UnreadableCase{"Truncated", "{\"display_in_timecode\": tr", std::nullopt},
-        UnreadableCase{"Comment", "{\"display_in_timecode\": true /* on */}", std::nullopt},
-        UnreadableCase{"TopLevelArray", "[{\"display_in_timecode\": true}]", std::nullopt},
-        UnreadableCase{"TopLevelNull", "null", std::nullopt},
-        UnreadableCase{"BadUtf8", "{\"saved_by_version\": \"\xff\"}", std::nullopt},
-        // A key read without a kind test stops the load where it stands: keys
-        // read before it stay applied, the last session after it is not kept.
-        UnreadableCase{"PlainKeyOfWrongKind",
-                       json{{"saved_by_version", "1.0.0500"},
-                            {"display_in_timecode", "yes"},
-                            {"last_session", kLoadedSession}}
-                           .dump(),
-                       "1.0.0500"}),
+    ::testing::Values(UnreadableCase{"Empty", "", std::nullopt},
+                      UnreadableCase{"Truncated", "{\"display_in_timecode\": tr", std::nullopt},
+                      UnreadableCase{"Comment", "{\"display_in_timecode\": true /* on */}", std::nullopt},
+                      UnreadableCase{"TopLevelArray", "[{\"display_in_timecode\": true}]", std::nullopt},
+                      UnreadableCase{"TopLevelNull", "null", std::nullopt},
+                      UnreadableCase{"BadUtf8", "{\"saved_by_version\": \"\xff\"}", std::nullopt},
+                      // A key read without a kind test stops the load where it stands: keys
+                      // read before it stay applied, the last session after it is not kept.
+                      UnreadableCase{"PlainKeyOfWrongKind",
+                                     json{{"saved_by_version", "1.0.0500"},
+                                          {"display_in_timecode", "yes"},
+                                          {"last_session", kLoadedSession}}
+                                         .dump(),
+                                     "1.0.0500"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionConfigTest, SaveWritesTheLiveRowsWithTheirLayersAndThenItsFollowUps) {
@@ -306,7 +303,9 @@ TEST_F(SessionConfigTest, TextsThatAreNotUtf8NeverStopASave) {
     const std::string latin1_name = "/shots/caf\xe9.exr";
     LiveSessionHooks hooks;
     hooks.row_media_paths = [&] { return std::vector<std::string>{latin1_name}; };
-    hooks.read_row = [&](std::size_t, const LiveSessionHooks::RowReader& read) { read(PlaylistItemForPath(latin1_name)); };
+    hooks.read_row = [&](std::size_t, const LiveSessionHooks::RowReader& read) {
+        read(PlaylistItemForPath(latin1_name));
+    };
     hooks.current_index = [] { return 0; };
     hooks.playlist_path = [] { return std::string("/reviews/\xff\xfe.qjl"); };
     SetLiveSessionHooks(hooks);

@@ -75,11 +75,11 @@ TEST(ChosenLayerRule, WaitsForTheLayersThenSelectsOrGivesUp) {
         ChosenLayerStep step;
         int32_t index;
     } cases[] = {
-        {0, nullptr, {}, ChosenLayerStep::Wait, -1},           // the layers are still loading
+        {0, nullptr, {}, ChosenLayerStep::Wait, -1},  // the layers are still loading
         {0, nullptr, live, ChosenLayerStep::Found, 3},
         {0, &stored, live, ChosenLayerStep::Found, 3},
         {0, &stored, {}, ChosenLayerStep::Wait, -1},
-        {2, nullptr, live, ChosenLayerStep::GiveUp, -1},       // the user picked another layer
+        {2, nullptr, live, ChosenLayerStep::GiveUp, -1},  // the user picked another layer
     };
     for (const Case& c : cases) {
         const ChosenLayerOutcome outcome = DecideChosenLayer("beauty", c.shown, c.record, c.live);

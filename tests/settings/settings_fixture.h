@@ -40,9 +40,7 @@ protected:
     std::string CorruptPath() const { return ConfigPath() + ".corrupt"; }
 
     void WriteConfig(const std::string& text) const { testsupport::WriteWholeFile(ConfigPath(), text); }
-    nlohmann::json ReadConfig() const {
-        return nlohmann::json::parse(testsupport::ReadWholeFile(ConfigPath()));
-    }
+    nlohmann::json ReadConfig() const { return nlohmann::json::parse(testsupport::ReadWholeFile(ConfigPath())); }
     std::string LogText() const {
         FlushDebugLog();
         return testsupport::ReadWholeFile(profile_ + "/player_debug.log");

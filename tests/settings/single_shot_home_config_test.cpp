@@ -17,8 +17,8 @@ EnvironmentReader ReaderOf(std::map<std::string, std::string> values) {
 }  // namespace
 
 TEST(SingleShotRealProfile, TakesTheHomeVariableInThePlaceOfTheAppDataFolder) {
-    EXPECT_EQ(SingleShotRealProfile(ReaderOf({{"DOVRANE_SINGLESHOT_HOME_CONFIG", "/home/ann/.config"},
-                                              {"APPDATA", "/tmp/child"}})),
+    EXPECT_EQ(SingleShotRealProfile(
+                  ReaderOf({{"DOVRANE_SINGLESHOT_HOME_CONFIG", "/home/ann/.config"}, {"APPDATA", "/tmp/child"}})),
               std::filesystem::path("/home/ann/.config/DovraneReview"));
     // Nothing else of the environment stands in for a missing variable.
     EXPECT_TRUE(SingleShotRealProfile(ReaderOf({{"APPDATA", "/tmp/child"}, {"HOME", "/home/ann"}})).empty());

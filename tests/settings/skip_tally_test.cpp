@@ -59,8 +59,7 @@ TEST(PendingSkipCount, CountsTheFramesBetweenTwoPictures) {
         {13, 10, false, false, false, -1, -1, 0},  // behind, no wrap
         {97, 2, false, false, true, 99, 0, 4},     // across the loop's wrap: 98, 99, 0, 1
         {5, 9, false, true, false, -1, -1, 3},     // ping-pong either way
-        {9, 5, false, true, false, -1, -1, 3},
-        {-1, 5, false, false, false, -1, -1, 0},   // no reference
+        {9, 5, false, true, false, -1, -1, 3},    {-1, 5, false, false, false, -1, -1, 0},  // no reference
         {7, 7, false, false, false, -1, -1, 0},
     };
     for (const Case& c : cases)

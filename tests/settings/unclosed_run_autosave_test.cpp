@@ -27,7 +27,9 @@ TEST(AutosaveHoldsWorkBeyond, ComparesTheReviewWorkOfTheRows) {
         bool beyond;
     };
     const Case cases[] = {
-        {"the same rows, defaults written or not", {{"playlist", {Row("/a.mov"), Row("/b.mov", {{"notes", ""}})}}}, false},
+        {"the same rows, defaults written or not",
+         {{"playlist", {Row("/a.mov"), Row("/b.mov", {{"notes", ""}})}}},
+         false},
         {"a view setting only", {{"playlist", {Row("/a.mov", {{"zoom", 1.0}}), Row("/b.mov")}}}, false},
         {"no rows", {{"playlist", json::array()}}, false},
         {"not a playlist", json::array({1}), false},

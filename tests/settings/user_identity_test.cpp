@@ -15,17 +15,29 @@ TEST(UserIdentityTexts, InitialsAreTheFirstLettersOfTwoWordsOrOfOneWordUpperCase
         {"Anna", "AN"},
         {"Mira Okafor", "MO"},
         {"Ana M\xC3\xBCller", "AM"},
-        {"  \xC3\xA9lise  du Pont", "\xC3\x89" "D"},  // a two-byte letter stays whole
-        {"\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F \xD0\xBC\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB7", "\xD0\x94\xD0\x9C"},  // Дарья мороз -> ДМ
-        {" \xC3\x9F" "x", "\xC3\x9F" "X"},  // ß has no capital here
+        {"  \xC3\xA9lise  du Pont",
+         "\xC3\x89"
+         "D"},  // a two-byte letter stays whole
+        {"\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F \xD0\xBC\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB7",
+         "\xD0\x94\xD0\x9C"},  // Дарья мороз -> ДМ
+        {" \xC3\x9F"
+         "x",
+         "\xC3\x9F"
+         "X"},  // ß has no capital here
         {"", "ME"},
         {" \xC2\xA0\t", "ME"},
         {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCE\xA3\xCE\x9F"},  // σοφία -> ΣΟ
-        {"\xD0\xB6\xD1\x91", "\xD0\x96\xD0\x81"},                           // жё -> ЖЁ
-        {"\xC4\x81\xC4\xBA", "\xC4\x80\xC4\xB9"},                           // āĺ: even and odd capital pairs
-        {"\xC3\xBF" "a", "\xC5\xB8" "A"},                                  // ÿ -> Ÿ
-        {"\xFF" "b", "\xEF\xBF\xBD" "B"},                                  // an ill-formed byte reads as U+FFFD
-        {"\xEF\xBC\xA1\xEF\xBD\x82", "\xEF\xBC\xA1\xEF\xBC\xA2"},           // full-width Ab -> AB
+        {"\xD0\xB6\xD1\x91", "\xD0\x96\xD0\x81"},                          // жё -> ЖЁ
+        {"\xC4\x81\xC4\xBA", "\xC4\x80\xC4\xB9"},                          // āĺ: even and odd capital pairs
+        {"\xC3\xBF"
+         "a",
+         "\xC5\xB8"
+         "A"},  // ÿ -> Ÿ
+        {"\xFF"
+         "b",
+         "\xEF\xBF\xBD"
+         "B"},                                                     // an ill-formed byte reads as U+FFFD
+        {"\xEF\xBC\xA1\xEF\xBD\x82", "\xEF\xBC\xA1\xEF\xBC\xA2"},  // full-width Ab -> AB
     };
     for (const Case& c : cases) EXPECT_EQ(InitialsOf(c.name), c.initials) << c.name;
 }
@@ -41,7 +53,11 @@ TEST(UserIdentityTexts, AuthorStampsNameOnlyOthersThanTheSystemUser) {
     EXPECT_EQ(MakeAuthorStamp("Ben", -1, "ana").rgb, -1);
     // Direction controls and control characters are dropped; nothing but them leaves no name.
     EXPECT_EQ(MakeAuthorStamp("\xE2\x80\xAE\xE2\x81\xA6", 1, "ana").name, "");
-    EXPECT_EQ(MakeAuthorStamp("B\x01" "en\xE2\x80\x8F", 1, "ana").name, "Ben");
+    EXPECT_EQ(MakeAuthorStamp("B\x01"
+                              "en\xE2\x80\x8F",
+                              1, "ana")
+                  .name,
+              "Ben");
     EXPECT_EQ(MakeAuthorStamp("   ", 1, "ana").name, "");
     // Cut to 128 bytes at a character start: 43 three-byte characters are 129 bytes.
     std::string long_name;
@@ -54,9 +70,8 @@ TEST(UserIdentityTexts, PlausibleEmails) {
         const char* text;
         bool plausible;
     } const cases[] = {
-        {"a@b", true},       {"ana@studio.example", true}, {"@ab", false},  {"ab@", false},
-        {"a@b@c", false},    {"a b@c", false},             {"a@", false},   {"a\x7F@b", false},
-        {"ab", false},
+        {"a@b", true}, {"ana@studio.example", true}, {"@ab", false}, {"ab@", false}, {"a@b@c", false}, {"a b@c", false},
+        {"a@", false}, {"a\x7F@b", false},           {"ab", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsPlausibleEmail(c.text), c.plausible) << c.text;
     EXPECT_FALSE(IsPlausibleEmail(std::string(250, 'a') + "@b.cd"));

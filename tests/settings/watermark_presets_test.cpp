@@ -26,14 +26,20 @@ TEST(WatermarkPresetNames, AreTrimmedCutAtACharacterAndMatchedWithoutCase) {
     EXPECT_EQ(AddWatermarkPreset(presets, "CLIENT", {}), WatermarkPresetResult::NameTaken);
     EXPECT_EQ(FindWatermarkPreset(presets, "client "), 0);
     EXPECT_EQ(FindWatermarkPreset(presets, ""), -1);
-    for (int i = 1; i < 32; ++i) ASSERT_EQ(AddWatermarkPreset(presets, "p" + std::to_string(i), {}), WatermarkPresetResult::Done);
+    for (int i = 1; i < 32; ++i)
+        ASSERT_EQ(AddWatermarkPreset(presets, "p" + std::to_string(i), {}), WatermarkPresetResult::Done);
     EXPECT_EQ(AddWatermarkPreset(presets, "one more", {}), WatermarkPresetResult::ListFull);
     EXPECT_EQ(presets.size(), 32u);
 }
 
 TEST(WatermarkPresetNames, TheFileKeepsTheFirstOfAlikeNamesAndOnlyValuesInRange) {
     const json file = json::array({
-        {{"name", "Client"}, {"opacity", 1.5}, {"cell", 40}, {"scale", 0}, {"tile_angle", 95}, {"legibility", "Outline"}},
+        {{"name", "Client"},
+         {"opacity", 1.5},
+         {"cell", 40},
+         {"scale", 0},
+         {"tile_angle", 95},
+         {"legibility", "Outline"}},
         {{"name", "client"}, {"opacity", 0.5}},
         {{"name", "Review"}, {"cell", 8.0}, {"scale", 10}, {"tile_spacing", 0.25}, {"pos_mode", 2}},
         {{"name", "  "}},

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-const json kSavedWindow = {{"x", 100}, {"y", 80},     {"w", 1600},       {"h", 900},
+const json kSavedWindow = {{"x", 100},   {"y", 80},    {"w", 1600},         {"h", 900},
                            {"max_x", 0}, {"max_y", 0}, {"maximized", false}};
 
 WindowPlacement Normal(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -61,9 +61,9 @@ TEST(WindowPlacementJson, ReadsOnlyACompletePlacementWithinItsLimits) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {"x", -32767, true},  {"x", -32768, false}, {"max_y", 32767, true}, {"max_y", 32768, false},
-        {"w", 320, true},     {"w", 319, false},    {"h", 32768, true},     {"h", 32769, false},
-        {"x", 10.5, false},   {"y", "80", false},   {"maximized", 1, false}, {"max_x", nullptr, false},
+        {"x", -32767, true}, {"x", -32768, false}, {"max_y", 32767, true},  {"max_y", 32768, false},
+        {"w", 320, true},    {"w", 319, false},    {"h", 32768, true},      {"h", 32769, false},
+        {"x", 10.5, false},  {"y", "80", false},   {"maximized", 1, false}, {"max_x", nullptr, false},
     };
     for (const Case& c : cases) {
         json window = kSavedWindow;
@@ -138,18 +138,23 @@ TEST(FitPlacementToMonitors, NormalPlacements) {
     };
     const std::vector<Case> cases = {
         {"inside the left monitor", Normal(100, 80, 1600, 900), {true, 100, 80, 1600, 900, false}},
-        {"title bar partly above the panel, probe points on no monitor: left where it was", Normal(100, 10, 800, 600),
+        {"title bar partly above the panel, probe points on no monitor: left where it was",
+         Normal(100, 10, 800, 600),
          {true, 100, 10, 800, 600, false}},
-        {"above the panel with its probe point inside: moved into the work area", Normal(100, 30, 800, 600),
+        {"above the panel with its probe point inside: moved into the work area",
+         Normal(100, 30, 800, 600),
          {true, 100, 40, 800, 600, false}},
-        {"across both: placed on the one under its middle", Normal(1500, 100, 1000, 700),
+        {"across both: placed on the one under its middle",
+         Normal(1500, 100, 1000, 700),
          {true, 1920, 100, 1000, 700, false}},
         {"larger than the monitor: shrunk", Normal(2000, 0, 3000, 2000), {true, 1920, 0, 2560, 1440, false}},
         {"monitor removed", Normal(-2000, 100, 1280, 720), {}},
         {"only a corner of the title strip shows (40 x 32)", Normal(-1240, 40, 1280, 720), {}},
         {"enough of the title strip shows (48 x 32), on no monitor's probe points: left where it was",
-         Normal(-1232, 40, 1280, 720), {true, -1232, 40, 1280, 720, false}},
-        {"wider than its monitor: narrowed to it at its left edge", Normal(10, 100, 2400, 700),
+         Normal(-1232, 40, 1280, 720),
+         {true, -1232, 40, 1280, 720, false}},
+        {"wider than its monitor: narrowed to it at its left edge",
+         Normal(10, 100, 2400, 700),
          {true, 0, 100, 1920, 700, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(FitPlacementToMonitors(c.placement, kTwoMonitors), c.expected) << c.what;

@@ -32,9 +32,15 @@ TEST(CompanionChildren, AKilledCompanionLeavesNoChildRunning) {
     const std::string fake = (dir / "ffmpeg").string(), pid_file = (dir / "child.pid").string();
     testsupport::WriteWholeFile(fake, "#!/bin/sh\necho $$ > '" + pid_file + "'\nexec sleep 600\n");
     chmod(fake.c_str(), 0700);
-    std::vector<std::string> args = {testsupport::kStreamPath, "--player-pid", std::to_string(getpid()),
-                                     "--relay-url", "http://127.0.0.1:9", "--session", "SESS-1",
-                                     "--ffmpeg-path", fake};
+    std::vector<std::string> args = {testsupport::kStreamPath,
+                                     "--player-pid",
+                                     std::to_string(getpid()),
+                                     "--relay-url",
+                                     "http://127.0.0.1:9",
+                                     "--session",
+                                     "SESS-1",
+                                     "--ffmpeg-path",
+                                     fake};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -34,10 +34,10 @@ TEST(CompanionRefusals, AFolderGivenAsCredentialsFileIsNamedAndEndsWithOne) {
     const std::string folder = (dir / "creds").string();
     std::filesystem::create_directory(folder);
     const std::string log = (dir / "companion.log").string();
-    const pid_t companion = testsupport::SpawnWith(
-        {testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", "http://127.0.0.1:9",
-         "--session", "SESS-1", "--credentials-file", folder},
-        {}, log);
+    const pid_t companion =
+        testsupport::SpawnWith({testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url",
+                                "http://127.0.0.1:9", "--session", "SESS-1", "--credentials-file", folder},
+                               {}, log);
     ASSERT_GT(companion, 0);
     EXPECT_EQ(ExitCodeOf(companion), 1);
     const std::string text = testsupport::ReadWholeFile(log);

@@ -16,8 +16,8 @@ TEST(EncoderArguments, LevelsBitRatesAndKeyFrames) {
         double fps;
         const char* level;
     };
-    const LevelCase levels[] = {{640, 360, 30, "3.0"},   {1280, 720, 30, "3.1"},  {1920, 1080, 30, "4.0"},
-                                {1920, 1080, 60, "4.2"}, {3840, 2160, 30, "5.1"}, {4096, 2160, 30, "5.2"},
+    const LevelCase levels[] = {{640, 360, 30, "3.0"},   {1280, 720, 30, "3.1"},   {1920, 1080, 30, "4.0"},
+                                {1920, 1080, 60, "4.2"}, {3840, 2160, 30, "5.1"},  {4096, 2160, 30, "5.2"},
                                 {640, 360, 0, "3.0"},    {16384, 16, 30, nullptr}, {4096, 4096, 30, nullptr}};
     for (const LevelCase& c : levels) {
         std::string level, error;
@@ -111,8 +111,9 @@ TEST(EncoderChildren, OutliveTheThreadThatAskedAndDieWithTheirGroup) {
     std::string error;
     // A short-lived thread asks for the child, as a voice task does; the child
     // must not die when that thread ends.
-    std::thread([&] { ASSERT_TRUE(StartChild({"/bin/sleep", "60"}, ChildEnvironment(), {}, child, error)) << error; })
-        .join();
+    std::thread([&] {
+        ASSERT_TRUE(StartChild({"/bin/sleep", "60"}, ChildEnvironment(), {}, child, error)) << error;
+    }).join();
     ASSERT_GT(child.pid, 0);
     // The fault shows within microseconds of the thread's end: a short grace is enough.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -121,7 +122,8 @@ TEST(EncoderChildren, OutliveTheThreadThatAskedAndDieWithTheirGroup) {
     KillChild(child);
     EXPECT_NE(kill(child.pid, 0), 0);
 
-    const CollectedRun hung = RunAndCollect({"/bin/sleep", "60"}, ChildEnvironment(), "", std::chrono::milliseconds(300));
+    const CollectedRun hung =
+        RunAndCollect({"/bin/sleep", "60"}, ChildEnvironment(), "", std::chrono::milliseconds(300));
     EXPECT_TRUE(hung.timed_out);
     EXPECT_EQ(hung.exit_code, -1);
 }

@@ -204,8 +204,8 @@ TEST(MkvWriterStream, FramesClustersAndRefusals) {
     EXPECT_TRUE(sink.bytes.empty()) << "a refused picture writes nothing";
 
     ASSERT_TRUE(writer.WriteFrame(picture.data(), picture.size(), 1234, error)) << error;
-    const Bytes cluster = {0x1F, 0x43, 0xB6, 0x75, 1, 0, 0, 0, 0, 0x7E, 0x90, 0x18, 0xE7, 1, 0, 0, 0, 0, 0, 0,
-                           2,    0x04, 0xD2, 0xA3, 1, 0, 0, 0, 0, 0x7E, 0x90, 0x04, 0x81, 0, 0, 0x80};
+    const Bytes cluster = {0x1F, 0x43, 0xB6, 0x75, 1,    0,    0, 0, 0, 0x7E, 0x90, 0x18, 0xE7, 1,    0,    0, 0, 0,
+                           0,    0,    2,    0x04, 0xD2, 0xA3, 1, 0, 0, 0,    0,    0x7E, 0x90, 0x04, 0x81, 0, 0, 0x80};
     EXPECT_EQ(Bytes(sink.bytes.begin() + static_cast<long>(header.size()),
                     sink.bytes.begin() + static_cast<long>(header.size() + cluster.size())),
               cluster);
@@ -239,10 +239,10 @@ TEST(EncoderStreamsThroughFfmpeg, PicturesKeepTheirTimesFromMatroskaToFlv) {
             ASSERT_TRUE(writer.WriteFrame(picture.data(), picture.size(), t, error)) << error;
         }
     }
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "matroska", "-i", mkv, "-fps_mode",
-                                       "passthrough", "-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-f", "flv",
-                                       flv}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "matroska", "-i", mkv, "-fps_mode", "passthrough",
+                                 "-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-f", "flv", flv}),
+        0);
     std::ifstream in(flv, std::ios::binary);
     const Read read = ReadAll(Bytes(std::istreambuf_iterator<char>(in), {}));
     ASSERT_TRUE(read.clean_end) << read.error;

@@ -35,9 +35,10 @@ TEST(FrameLogFile, TracesPicturesInFlightAndTruncatesAnOldLog) {
     AccessUnit unit;
     unit.data.resize(321);
     unit.key_frame = true;
-    log->Au(unit, base, true, base + milliseconds(3), base + milliseconds(4));                  // pushed out: 9 > 8
+    log->Au(unit, base, true, base + milliseconds(3), base + milliseconds(4));  // pushed out: 9 > 8
     log->Au(unit, base + milliseconds(120), true, base + milliseconds(130), base + milliseconds(131));  // third held
-    log->Au(unit, base + milliseconds(40), false, base + milliseconds(140), base + milliseconds(141));  // removed with it
+    log->Au(unit, base + milliseconds(40), false, base + milliseconds(140),
+            base + milliseconds(141));  // removed with it
     log->Busy(base + milliseconds(10), base + milliseconds(10) + microseconds(2500));
     log->Close();
 

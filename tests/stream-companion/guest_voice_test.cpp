@@ -101,9 +101,12 @@ TEST(GuestVoiceRules, TracksFileNamesArgumentsAndPacketTimes) {
         bool wanted;
     };
     const Track tracks[] = {
-        {"audio", 2, R"({"role":"guest"})", true},     {"audio", 2, "", true},
-        {"audio", 2, "not json", true},                {"audio", 2, R"({"role":"publisher"})", false},
-        {"audio", 1, "", false},                        {"video", 2, "", false},
+        {"audio", 2, R"({"role":"guest"})", true},
+        {"audio", 2, "", true},
+        {"audio", 2, "not json", true},
+        {"audio", 2, R"({"role":"publisher"})", false},
+        {"audio", 1, "", false},
+        {"video", 2, "", false},
         {"audio", 2, R"({"role":7})", true},
     };
     for (const Track& t : tracks) EXPECT_EQ(WantGuestVoice(t.kind, t.source, t.metadata), t.wanted) << t.metadata;
@@ -117,7 +120,8 @@ TEST(GuestVoiceRules, TracksFileNamesArgumentsAndPacketTimes) {
               (std::vector<std::string>{"-loglevel", "error", "-re", "-f", "lavfi"}));
     const auto pulse = HostMicArgs("pulse", "default");
     EXPECT_EQ(std::count(pulse.begin(), pulse.end(), "-re"), 0);
-    EXPECT_EQ(std::vector<std::string>(pulse.end() - 3, pulse.end()), (std::vector<std::string>{"-f", "ogg", "pipe:1"}));
+    EXPECT_EQ(std::vector<std::string>(pulse.end() - 3, pulse.end()),
+              (std::vector<std::string>{"-f", "ogg", "pipe:1"}));
 
     const std::pair<std::vector<int64_t>, std::vector<int>> clocks[] = {
         {{960, 1920, 2880}, {20, 20, 20}},
@@ -138,8 +142,7 @@ TEST(GuestVoiceRules, TracksFileNamesArgumentsAndPacketTimes) {
         {std::string("\x18", 1), 2880},      // SILK 60 ms
         {std::string("\x0b\x00", 2), 0},     // code 3 with no frames
         {std::string("\xe3\x03", 2), 360},   // CELT 2.5 ms, three frames
-        {std::string("\xe3", 1), 0},
-        {"", 0},
+        {std::string("\xe3", 1), 0},        {"", 0},
     };
     for (const auto& [packet, samples] : packets) EXPECT_EQ(OpusPacketSamples(packet), samples);
 }
@@ -147,8 +150,7 @@ TEST(GuestVoiceRules, TracksFileNamesArgumentsAndPacketTimes) {
 TEST(GuestVoiceRules, OpusIsTakenOutOfRtpPackets) {
     const std::string fixed("\x80\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78", 12);
     const std::string csrc("\x81\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78\xaa\xbb\xcc\xdd", 16);
-    const std::string extension("\x90\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78\xbe\xde\x00\x01\x10\xff\x00\x00",
-                                20);
+    const std::string extension("\x90\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78\xbe\xde\x00\x01\x10\xff\x00\x00", 20);
     const std::string padded("\xa0\x6f\x00\x01\x00\x00\x03\xc0\x12\x34\x56\x78", 12);
     struct Case {
         std::string rtp;
@@ -301,9 +303,8 @@ TEST(GuestVoiceLimits, SixteenVoicesAtMostAndOneLineForTheRefused) {
     std::mutex mu;
     std::condition_variable cv;
     bool release = false;
-    GuestVoice voice([](const std::string&, std::string&) {
-        return std::make_unique<ScriptedSink>([] { return true; });
-    });
+    GuestVoice voice(
+        [](const std::string&, std::string&) { return std::make_unique<ScriptedSink>([] { return true; }); });
     const auto held = [&](std::string& packet) {
         std::unique_lock lock(mu);
         cv.wait(lock, [&] { return release; });
@@ -335,8 +336,8 @@ TEST(GuestVoiceLimits, SixteenVoicesAtMostAndOneLineForTheRefused) {
 TEST(GuestVoiceLimits, AnOutputEndsAfterFiftyOneRefusalsInARow) {
     // Per case: how many writes fail before one succeeds, then how many fail.
     const std::tuple<int, int, int64_t, bool> cases[] = {
-        {50, 0, 1, true},    // fifty failures then a success keep the voice
-        {0, 51, 1, false},   // fifty-one in a row end it
+        {50, 0, 1, true},   // fifty failures then a success keep the voice
+        {0, 51, 1, false},  // fifty-one in a row end it
     };
     for (const auto& [fail_first, fail_after, packets_written, lasts] : cases) {
         int calls = 0;
@@ -372,8 +373,9 @@ TEST(HostMicCapture, OpusPacketsOfTwentyMillisecondsUntilTheSourceEnds) {
     // Close ends a capture that would run on.
     std::string error;
     std::atomic<int> written{0};
-    auto endless = HostMic::Start("", "lavfi", "sine=frequency=440:sample_rate=48000",
-                                  [&](const std::string&, std::chrono::milliseconds) { ++written; }, error);
+    auto endless = HostMic::Start(
+        "", "lavfi", "sine=frequency=440:sample_rate=48000",
+        [&](const std::string&, std::chrono::milliseconds) { ++written; }, error);
     ASSERT_TRUE(endless) << error;
     while (written < 3) std::this_thread::sleep_for(10ms);
     const pid_t pid = endless->Pid();

@@ -14,8 +14,8 @@ struct ParseCase {
 };
 
 TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
-    const std::vector<std::string> stream = {"--player-pid", "42", "--relay-url", "http://127.0.0.1:1", "--session",
-                                             "SESS-1"};
+    const std::vector<std::string> stream = {"--player-pid",       "42",        "--relay-url",
+                                             "http://127.0.0.1:1", "--session", "SESS-1"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = stream;
         args.insert(args.end(), extra.begin(), extra.end());
@@ -39,8 +39,7 @@ TEST(CompanionFlags, RefusesWithTheSentenceOfTheFirstBrokenRule) {
         {with({"--idle-fps", "-1"}), ParseOutcome::refused, "--idle-fps is 0 (off) to 60"},
         {with({"--idle-fps", "61"}), ParseOutcome::refused, "--idle-fps is 0 (off) to 60"},
         {with({"--idle-fps", "0"}), ParseOutcome::ok, ""},
-        {with({"--encoder", "h264_nvenc"}), ParseOutcome::refused,
-         "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
+        {with({"--encoder", "h264_nvenc"}), ParseOutcome::refused, "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
         {with({"--encoder", "amf"}), ParseOutcome::refused, "--encoder is one of auto, nvenc, qsv, vaapi, x264"},
         {with({"--player-pid", "x"}), ParseOutcome::refused, "--player-pid \"x\": not a whole number"},
         {with({"--relay-url"}), ParseOutcome::refused, "--relay-url needs a value (URL)"},

@@ -25,12 +25,12 @@ TEST(MediaClockStamps, FollowTheFrameRatePulledTowardsTheReadTime) {
         uint64_t resyncs;
     };
     const Case cases[] = {
-        {11, milliseconds(45), microseconds(40250), 0},    // 5 % of 5 ms
-        {11, milliseconds(100), milliseconds(42), 0},      // 5 % of 60 ms, clamped to 2 ms
-        {11, milliseconds(110), milliseconds(42), 0},      // exactly 70 ms late still counts as inside
-        {11, milliseconds(111), milliseconds(111), 1},     // 71 ms late: back to the read time
-        {13, milliseconds(120), milliseconds(120), 0},     // three periods
-        {17, milliseconds(40), milliseconds(40), 0},       // a jump of 7 frames counts as one
+        {11, milliseconds(45), microseconds(40250), 0},  // 5 % of 5 ms
+        {11, milliseconds(100), milliseconds(42), 0},    // 5 % of 60 ms, clamped to 2 ms
+        {11, milliseconds(110), milliseconds(42), 0},    // exactly 70 ms late still counts as inside
+        {11, milliseconds(111), milliseconds(111), 1},   // 71 ms late: back to the read time
+        {13, milliseconds(120), milliseconds(120), 0},   // three periods
+        {17, milliseconds(40), milliseconds(40), 0},     // a jump of 7 frames counts as one
     };
     for (const Case& c : cases) {
         MediaClock clock;
@@ -106,9 +106,10 @@ TEST(PacerHold, HoldsPacedUnitsSendsOthersAndLetsGoOnClose) {
 
     pacer.Mark(PaceTime{} + milliseconds(999000), true);
     pacer.Push(unit(999000, true), PaceTime{} + milliseconds(999000));  // due far ahead: held
-    pacer.Push(unit(999001, false), PaceTime{});                         // queued behind it
+    pacer.Push(unit(999001, false), PaceTime{});                        // queued behind it
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pacer.held.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(milliseconds(2));
+    while (pacer.held.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(2));
     ASSERT_EQ(pacer.held.load(), 1u);
     pacer.Close();
     EXPECT_EQ(sent, (std::vector<int64_t>{900, 950, 999000, 999001})) << "closing ends the hold and drains the queue";

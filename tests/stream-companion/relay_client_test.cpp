@@ -14,7 +14,8 @@ TEST(CompanionRelayClient, RefusesAddressesAndSessionIds) {
         {"http://localhost:8080", ""},
         {"http://127.0.0.1", ""},
         {"http://[::1]:9", ""},
-        {"http://relay.example.com", "relay URL: http:// to relay.example.com: only https:// is allowed off this machine"},
+        {"http://relay.example.com",
+         "relay URL: http:// to relay.example.com: only https:// is allowed off this machine"},
         {"ftp://127.0.0.1", "relay URL: scheme \"ftp\" (expected https)"},
         {"https://user@relay.example.com", "relay URL: no user, query or fragment allowed"},
         {"https://relay.example.com/?x=1", "relay URL: no user, query or fragment allowed"},
@@ -94,7 +95,8 @@ TEST(CompanionRelayClient, TrustsOnlyCertificatesItsRootsVouchFor) {
         testsupport::ScopedEnv roots("SSL_CERT_FILE", (folder / "no-such-bundle.pem").string());
         EXPECT_FALSE(client.PublisherToken(token, failure));
         EXPECT_EQ(failure.status, 0) << "refused before any answer: " << failure.text;
-        EXPECT_NE(failure.text.find("stream-token request: the relay's certificate was not trusted"), std::string::npos) << failure.text;
+        EXPECT_NE(failure.text.find("stream-token request: the relay's certificate was not trusted"), std::string::npos)
+            << failure.text;
     }
     // With the site's CA as the roots the handshake passes and the site's own answer comes back.
     testsupport::ScopedEnv roots("SSL_CERT_FILE", site.CaFile());

@@ -89,8 +89,9 @@ TEST(RoomPublisherSamples, RefusesAPlainRoomAddressOffThisComputer) {
     std::atomic<bool> stop{false};
     std::string error;
     EXPECT_FALSE(publisher.Connect(stop, error));
-    EXPECT_EQ(error, "join LiveKit room at ws://media.example.com:7880: room address ws://media.example.com:7880: "
-                     "wss:// required (ws:// only to this computer)");
+    EXPECT_EQ(error,
+              "join LiveKit room at ws://media.example.com:7880: room address ws://media.example.com:7880: "
+              "wss:// required (ws:// only to this computer)");
 }
 
 }  // namespace room_publisher_test

@@ -103,14 +103,19 @@ public:
         link_.Connect("ws://127.0.0.1:" + std::to_string(port) + "/control", "127.0.0.1");
         WaitUntil([this] { return link_.IsConnected(); }, 10s);
     }
-    ~RoomControl() { link_.DisconnectAsync(); WaitUntil([this] { return link_.Finished(); }, 2s); }
+    ~RoomControl() {
+        link_.DisconnectAsync();
+        WaitUntil([this] { return link_.Finished(); }, 2s);
+    }
     json Ask(const json& command) {
         link_.Send(command.dump());
         json reply;
-        WaitUntil([&] {
-            for (const std::string& text : link_.TakeAllReceived()) reply = json::parse(text, nullptr, false);
-            return !reply.is_null();
-        }, 10s);
+        WaitUntil(
+            [&] {
+                for (const std::string& text : link_.TakeAllReceived()) reply = json::parse(text, nullptr, false);
+                return !reply.is_null();
+            },
+            10s);
         return reply;
     }
 
@@ -151,8 +156,8 @@ protected:
         if (!refusal.empty()) SKIP_MISSING() << refusal;
         relay_ = std::make_unique<testsupport::FakeRelayAccounts>();
         const std::filesystem::path port_file = dir_.Path() / "room.port";
-        room_pid_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeMediaRoomScript, "--port-file", port_file.string(),
-                                            "--token", "lk", "--room", "review-room"},
+        room_pid_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeMediaRoomScript, "--port-file",
+                                            port_file.string(), "--token", "lk", "--room", "review-room"},
                                            {}, (dir_.Path() / "room.log").string());
         const std::string port = testsupport::WaitForFile(port_file);
         ASSERT_FALSE(port.empty()) << ReadAll(dir_.Path() / "room.log");
@@ -178,10 +183,23 @@ protected:
     }
     void StartCompanion(const std::string& guest_voice = "off", const std::vector<std::string>& more = {}) {
         log_ = dir_.Path() / "companion.log";
-        std::vector<std::string> args = {
-            testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
-            "--session", "SESS-42", "--session-name", "Review One", "--ffmpeg-path", "/usr/bin/ffmpeg",
-            "--guest-voice", guest_voice, "--credentials-file", creds_.string(), "--idle-fps", "12"};
+        std::vector<std::string> args = {testsupport::kStreamPath,
+                                         "--player-pid",
+                                         std::to_string(getpid()),
+                                         "--relay-url",
+                                         relay_->BaseUrl(),
+                                         "--session",
+                                         "SESS-42",
+                                         "--session-name",
+                                         "Review One",
+                                         "--ffmpeg-path",
+                                         "/usr/bin/ffmpeg",
+                                         "--guest-voice",
+                                         guest_voice,
+                                         "--credentials-file",
+                                         creds_.string(),
+                                         "--idle-fps",
+                                         "12"};
         args.insert(args.end(), more.begin(), more.end());
         companion_ = testsupport::SpawnWith(args, {}, log_.string());
     }
@@ -239,7 +257,8 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     StartCompanion();
     ASSERT_TRUE(LogHas("[dovrane-stream] encoder: libx264 (--encoder auto)")) << Log();
     ASSERT_TRUE(LogHas("[dovrane-stream] joined LiveKit room review-room at ws://127.0.0.1:" +
-                       std::to_string(room_port_) + " as host-stream (token valid 600 s), track TR_video1", 60s))
+                           std::to_string(room_port_) + " as host-stream (token valid 600 s), track TR_video1",
+                       60s))
         << Log() << ReadAll(dir_.Path() / "room.log");
     EXPECT_NE(Log().find("attached to the player: idle header, no frame memory until a guest watches, generation 1"),
               std::string::npos)
@@ -260,11 +279,14 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
     room.Ask({{"cmd", "guest_voice"}, {"identity", "guest-1"}, {"seconds", 1}});
 
     json status;
-    ASSERT_TRUE(WaitUntil([&] {
-        status = room.Ask({{"cmd", "status"}});
-        return status.value("frames", 0) > 10 && status["attributes"].contains("picture_rect");
-    }, 30s))
-        << status.dump() << "\n" << Log() << ReadAll(dir_.Path() / "room.log");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            status = room.Ask({{"cmd", "status"}});
+            return status.value("frames", 0) > 10 && status["attributes"].contains("picture_rect");
+        },
+        30s))
+        << status.dump() << "\n"
+        << Log() << ReadAll(dir_.Path() / "room.log");
     EXPECT_GT(status.value("rtp", 0), 10);
     EXPECT_EQ(status.value("width", 0), static_cast<int>(kWidth));
     EXPECT_EQ(status["publish"].value("name", ""), "viewport");
@@ -288,8 +310,11 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
         }
         return false;
     };
-    EXPECT_TRUE(asked_until_heard([&] { EXPECT_TRUE(room.Ask({{"cmd", "pli"}}).value("ok", false)); },
-                                  "[dovrane-stream] key frame requested (PLI)"))
+    EXPECT_TRUE(asked_until_heard(
+        [&] {
+            EXPECT_TRUE(room.Ask({{"cmd", "pli"}}).value("ok", false));
+        },
+        "[dovrane-stream] key frame requested (PLI)"))
         << Log();
     int next_guest = 2;
     EXPECT_TRUE(asked_until_heard(
@@ -305,7 +330,11 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
 
     // A lost room link: the companion joins again with a new token.
     const size_t tokens_before = relay_->Requests().size();
-    EXPECT_TRUE(asked_until_heard([&] { room.Ask({{"cmd", "drop"}}); }, "[dovrane-stream] key frame requested (rejoined)"))
+    EXPECT_TRUE(asked_until_heard(
+        [&] {
+            room.Ask({{"cmd", "drop"}});
+        },
+        "[dovrane-stream] key frame requested (rejoined)"))
         << Log();
     EXPECT_TRUE(WaitUntil([&] { return room.Ask({{"cmd", "status"}}).value("joins", 0) >= 2; }));
     EXPECT_GT(relay_->Requests().size(), tokens_before);
@@ -323,8 +352,10 @@ TEST_F(StreamModeInPrivateNetwork, StreamsTheWatermarkedPictureToAGuestAndFollow
 
 // Channels, sample rate and seconds of a recorded voice, as ffprobe reads them.
 std::string ProbeVoice(const std::filesystem::path& wav) {
-    return testsupport::ShellOutput("/usr/bin/ffprobe -v error -show_entries stream=channels,sample_rate:format=duration "
-                                    "-of default=noprint_wrappers=1 '" + wav.string() + "'");
+    return testsupport::ShellOutput(
+        "/usr/bin/ffprobe -v error -show_entries stream=channels,sample_rate:format=duration "
+        "-of default=noprint_wrappers=1 '" +
+        wav.string() + "'");
 }
 
 double ProbedSeconds(const std::string& facts) {
@@ -361,11 +392,14 @@ TEST_F(StreamModeInPrivateNetwork, RecordsAGuestsVoiceAndPublishesTheHostMicroph
 
     // The host's microphone reaches the room as Opus it can decode.
     json status;
-    EXPECT_TRUE(WaitUntil([&] {
-        status = room.Ask({{"cmd", "status"}});
-        return status.value("voice_decoded", 0) > 25;
-    }, 20s))
-        << status.dump() << "\n" << Log() << ReadAll(dir_.Path() / "room.log");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            status = room.Ask({{"cmd", "status"}});
+            return status.value("voice_decoded", 0) > 25;
+        },
+        20s))
+        << status.dump() << "\n"
+        << Log() << ReadAll(dir_.Path() / "room.log");
     EXPECT_GT(status.value("voice_rtp", 0), 25) << status.dump();
     EXPECT_EQ(status["subscribed"], json::array({"TR_voice2"})) << status.dump();
 
@@ -409,10 +443,18 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
         log_ = dir_.Path() / "stdin.log";
         int pipe_fds[2];
         ASSERT_EQ(pipe(pipe_fds), 0);
-        const std::vector<std::string> args = {
-            testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
-            "--session", "SESS-42", "--guest-voice", "off", "--credentials-file", creds_.string(),
-            "--exit-on-stdin-eof"};
+        const std::vector<std::string> args = {testsupport::kStreamPath,
+                                               "--player-pid",
+                                               std::to_string(getpid()),
+                                               "--relay-url",
+                                               relay_->BaseUrl(),
+                                               "--session",
+                                               "SESS-42",
+                                               "--guest-voice",
+                                               "off",
+                                               "--credentials-file",
+                                               creds_.string(),
+                                               "--exit-on-stdin-eof"};
         companion_ = fork();
         if (companion_ == 0) {
             dup2(pipe_fds[0], 0);
@@ -438,11 +480,10 @@ TEST_F(StreamModeInPrivateNetwork, EndsWithItsCodesWhenTheRoomOrThePlayerGoes) {
     {
         // No section from the player within the attach time-out: code 0.
         log_ = dir_.Path() / "no-section.log";
-        companion_ = testsupport::SpawnWith(
-            {testsupport::kStreamPath, "--player-pid", std::to_string(getpid()), "--relay-url", relay_->BaseUrl(),
-             "--session", "SESS-42", "--guest-voice", "off", "--credentials-file", creds_.string(),
-             "--attach-timeout", "400ms"},
-            {}, log_.string());
+        companion_ = testsupport::SpawnWith({testsupport::kStreamPath, "--player-pid", std::to_string(getpid()),
+                                             "--relay-url", relay_->BaseUrl(), "--session", "SESS-42", "--guest-voice",
+                                             "off", "--credentials-file", creds_.string(), "--attach-timeout", "400ms"},
+                                            {}, log_.string());
         int status = 0;
         ASSERT_TRUE(WaitUntil([&] { return waitpid(companion_, &status, WNOHANG) == companion_; }, 30s)) << Log();
         companion_ = -1;

@@ -200,8 +200,14 @@ TEST(TransferPeerMessage, SplitsOnlyValidIdsAndBoundedMessages) {
         {"empty payload", "", false, "", 0},
         {"id length 0", std::string("\0", 1) + "msg", false, "", 0},
         {"id length 129", "\x81" + std::string(129, 'i'), false, "", 0},
-        {"fewer bytes than announced", "\x05" "abc", false, "", 0},
-        {"id not UTF-8", "\x02\xC3\x28" "msg", false, "", 0},
+        {"fewer bytes than announced",
+         "\x05"
+         "abc",
+         false, "", 0},
+        {"id not UTF-8",
+         "\x02\xC3\x28"
+         "msg",
+         false, "", 0},
         {"message of 65537 bytes", "\x01p" + std::string(65537, 'm'), false, "", 0},
         {"empty message", "\x01p", true, "p", 0},
         {"id of 128 bytes, message of 65536", "\x80" + id128 + std::string(65536, 'm'), true, id128, 65536},

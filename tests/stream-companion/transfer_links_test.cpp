@@ -60,7 +60,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<char*> argv = {const_cast<char*>(testsupport::kStreamPath), const_cast<char*>("--transfer"), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(testsupport::kStreamPath), const_cast<char*>("--transfer"),
+                                   nullptr};
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -125,8 +126,8 @@ private:
     void ReadFrames() {
         unsigned char header[4];
         while (ReadExactly(reinterpret_cast<char*>(header), 4)) {
-            const uint32_t length = (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) |
-                                    (uint32_t{header[2]} << 8) | header[3];
+            const uint32_t length =
+                (uint32_t{header[0]} << 24) | (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
             std::string body(length, '\0');
             if (length == 0 || !ReadExactly(body.data(), length)) return;
             std::lock_guard<std::mutex> lock(mutex_);
@@ -227,8 +228,9 @@ TEST(TransferLinksTwoCompanions, DataChannelCarriesBytesBothWaysAndCloses) {
         for (const Received& frame : side.kept) all += std::to_string(frame.kind) + " " + frame.payload + "\n";
         return all;
     };
-    ASSERT_TRUE(HasState(a, "open") && HasState(b, "open"))
-        << "the data channel did not open within 45 s\n" << kept(a) << "--\n" << kept(b);
+    ASSERT_TRUE(HasState(a, "open") && HasState(b, "open")) << "the data channel did not open within 45 s\n"
+                                                            << kept(a) << "--\n"
+                                                            << kept(b);
     EXPECT_EQ(a.kept.front().payload, R"({"version":1})");
     // Host candidates on the cable, no relay: the route is direct on both ends.
     for (const Side* side : {&a, &b})

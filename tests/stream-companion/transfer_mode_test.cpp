@@ -144,10 +144,19 @@ TEST(TransferModeProcess, HandlersAnswerBadPayloadsAndUnknownPeersWithoutStoppin
          Error("signal: no link for this peer", "a"), 0},
         {"close for an unknown peer", Frame(0x04, R"({"peer":"a"})"), State("a", "closed"), 0},
         {"close without a peer", Frame(0x04, "{}"), Error("close: invalid payload"), 0},
-        {"send before any channel", Frame(0x05, "\x01" "a" "bytes"), Error("send: no open channel for this peer", "a"),
-         0},
+        {"send before any channel",
+         Frame(0x05,
+               "\x01"
+               "a"
+               "bytes"),
+         Error("send: no open channel for this peer", "a"), 0},
         {"send with an id length of 0", Frame(0x05, std::string("\0", 1) + "x"), Error("send: invalid payload"), 0},
-        {"send of 65537 bytes", Frame(0x05, "\x01" "a" + std::string(65537, 'm')), Error("send: invalid payload"), 0},
+        {"send of 65537 bytes",
+         Frame(0x05,
+               "\x01"
+               "a" +
+                   std::string(65537, 'm')),
+         Error("send: invalid payload"), 0},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);

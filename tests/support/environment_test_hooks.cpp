@@ -15,8 +15,8 @@ constexpr int32_t kLongestProbeDelayMs = 60000;
 // The C library's decimal reading, saturated to 32 bits where atoi would be undefined.
 int32_t ReadDecimal(const char* value) {
     const long long number = std::strtoll(value, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<long long>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string ValueOr(const char* name, const char* otherwise) {

@@ -36,7 +36,9 @@ LocalWebSite::LocalWebSite(const std::filesystem::path& root, const std::filesys
     // No stat cache: a test rewrites files between requests.
     WriteWholeFile(config, "server.document-root = \"" + root.string() + "\"\nserver.port = " + std::to_string(port_) +
                                "\nserver.bind = \"127.0.0.1\"\nserver.stat-cache-engine = \"disable\"\n"
-                               "server.errorlog = \"" + (work / "lighttpd.log").string() + "\"\n"
+                               "server.errorlog = \"" +
+                               (work / "lighttpd.log").string() +
+                               "\"\n"
                                "mimetype.assign = (\"\" => \"application/octet-stream\")\n");
     std::vector<std::string> texts{"/usr/sbin/lighttpd", "-D", "-f", config.string()};
     std::vector<char*> argv;

@@ -53,7 +53,6 @@ void LineFlooder::Run(uint16_t port) {
         std::string error;
         if (!ConnectToLoopback(port, socket, error)) return;
         ++connections_;
-        while (!stop_.load() && --budget > 0 && WriteToSocketWithin(socket, burst, 200)) {
-        }
+        while (!stop_.load() && --budget > 0 && WriteToSocketWithin(socket, burst, 200)) {}
     }
 }

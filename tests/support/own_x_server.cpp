@@ -14,7 +14,8 @@ OwnXServer::OwnXServer(const std::string& size) {
     std::uniform_int_distribution<int> numbers(100, 30099);
     for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
         const std::string number = std::to_string(numbers(draw));
-        if (std::filesystem::exists("/tmp/.X" + number + "-lock") || std::filesystem::exists("/tmp/.X11-unix/X" + number))
+        if (std::filesystem::exists("/tmp/.X" + number + "-lock") ||
+            std::filesystem::exists("/tmp/.X11-unix/X" + number))
             continue;
         if (Start(number, size)) display_ = ":" + number;
     }

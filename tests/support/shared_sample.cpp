@@ -69,8 +69,7 @@ bool CopySharedSample(const std::string& name, const std::vector<std::string>& r
                       const std::filesystem::path& destination) {
     const std::string sample = SharedSample(name, recipe);
     std::error_code error;
-    return !sample.empty() &&
-           fs::copy_file(sample, destination, fs::copy_options::overwrite_existing, error) && !error;
+    return !sample.empty() && fs::copy_file(sample, destination, fs::copy_options::overwrite_existing, error) && !error;
 }
 
 std::vector<std::string> FFmpegRecipe(const std::vector<std::string>& arguments) {

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
     if (const int missing = UnderCi() ? SkipsForWhatIsMissing(run) : 0; missing > 0) {
-        std::fprintf(stderr, "%d case(s) skipped under CI for what this machine lacks (a tool, device or permission .ci/run must make)\n",
+        std::fprintf(stderr,
+                     "%d case(s) skipped under CI for what this machine lacks (a tool, device or permission .ci/run "
+                     "must make)\n",
                      missing);
         return 1;
     }

@@ -4,7 +4,8 @@
 
 namespace {
 
-PlaylistItem TrackedRow(const std::string& site, const std::string& media_ref, int64_t size, const std::string& path = "") {
+PlaylistItem TrackedRow(const std::string& site, const std::string& media_ref, int64_t size,
+                        const std::string& path = "") {
     PlaylistItem row;
     row.path = path;
     row.preview_size = size;
@@ -18,9 +19,9 @@ PlaylistItem TrackedRow(const std::string& site, const std::string& media_ref, i
 TEST(DownloadAll, OnlyTheSitesRowsWithoutMediaAreAskedFor) {
     std::vector<PlaylistItem> rows = {
         TrackedRow("k:1", "a", 60 << 20),
-        TrackedRow("other", "b", 1),                  // another site's row
-        TrackedRow("k:1", "", -1),                    // no preview on the site
-        TrackedRow("k:1", "c", int64_t{3} << 30),     // above the download limit
+        TrackedRow("other", "b", 1),               // another site's row
+        TrackedRow("k:1", "", -1),                 // no preview on the site
+        TrackedRow("k:1", "c", int64_t{3} << 30),  // above the download limit
         TrackedRow("k:1", "d", -1),
         TrackedRow("k:1", "e", 70 << 20, "/here/e.mov"),  // here and measured
     };
@@ -31,7 +32,8 @@ TEST(DownloadAll, OnlyTheSitesRowsWithoutMediaAreAskedFor) {
 
     // A row whose media is still being checked cannot be judged yet.
     rows[5].duration = 0;
-    missing = SummariseMissingPreviews(rows, "kitsu", "k:1", [](const std::string& path) { return path == "/here/e.mov"; });
+    missing =
+        SummariseMissingPreviews(rows, "kitsu", "k:1", [](const std::string& path) { return path == "/here/e.mov"; });
     EXPECT_FALSE(missing.complete);
 
     EXPECT_EQ(MissingPreviewsQuestion({true, {3}, 0, 1}), "1 shot is not on this machine (size unknown).");

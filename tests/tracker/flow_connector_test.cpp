@@ -49,7 +49,8 @@ protected:
 
     std::unique_ptr<FlowConnector> SignedIn(const std::string& key = kScriptKey) {
         std::string error;
-        auto flow = MakeFlowConnector(Site(), key, [this](const std::string& line) { log_.push_back(line); }, &error);
+        auto flow = MakeFlowConnector(
+            Site(), key, [this](const std::string& line) { log_.push_back(line); }, &error);
         EXPECT_TRUE(flow) << error;
         const auto name = flow->SignIn();
         if (key == kScriptKey) EXPECT_EQ(ErrorOf(name), nullptr) << ErrorOf(name)->Display();
@@ -191,7 +192,8 @@ TEST_F(FlowSite, FaultsOfTheSiteBecomeOneLineReasonsOrAreRetried) {
         }
         ASSERT_NE(ErrorOf(projects), nullptr) << c.name;
         EXPECT_EQ(ErrorOf(projects)->kind, c.kind) << c.name << ": " << ErrorOf(projects)->message;
-        EXPECT_NE(ErrorOf(projects)->message.find(c.words), std::string::npos) << c.name << ": " << ErrorOf(projects)->message;
+        EXPECT_NE(ErrorOf(projects)->message.find(c.words), std::string::npos)
+            << c.name << ": " << ErrorOf(projects)->message;
         EXPECT_EQ(ErrorOf(projects)->message.find('\n'), std::string::npos) << c.name;
     }
 }
@@ -199,13 +201,15 @@ TEST_F(FlowSite, FaultsOfTheSiteBecomeOneLineReasonsOrAreRetried) {
 TEST_F(FlowSite, ASearchOf200FullPagesKeepsItsRowsAndSaysItWasCut) {
     auto flow = SignedIn();
     json records = json::array();
-    for (int id = 1; id <= 500; ++id) records.push_back({{"type", "Project"}, {"id", id}, {"attributes", {{"name", "P"}}}});
+    for (int id = 1; id <= 500; ++id)
+        records.push_back({{"type", "Project"}, {"id", id}, {"attributes", {{"name", "P"}}}});
     site_->SetFaults(json::array({{{"path", "/entity/projects/_search$"}, {"text", json{{"data", records}}.dump()}}}));
     const auto projects = flow->ListProjects();
     site_->SetFaults(json::array());
     ASSERT_EQ(ErrorOf(projects), nullptr) << ErrorOf(projects)->Display();
     EXPECT_EQ(std::get<0>(projects).size(), 100000u);
-    EXPECT_EQ(flow->TakeCutNotice(), "Flow: the search stopped after 200 pages of 500 records; later records are not listed");
+    EXPECT_EQ(flow->TakeCutNotice(),
+              "Flow: the search stopped after 200 pages of 500 records; later records are not listed");
 }
 
 TEST_F(FlowSite, VersionLinksGiveRowsInTheLinksOrder) {
@@ -239,10 +243,16 @@ TEST_F(FlowSite, PlaylistRowsFollowTheConnectionsOrderUnlessTheSiteHidesThem) {
         return ids;
     };
     // Rearranged on the site: 6013 first; a connection to a version the playlist lacks is ignored.
-    const json reordered = {{"data", json::array({
-        {{"type", "PlaylistVersionConnection"}, {"id", 1}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6013}}}}}}}},
-        {{"type", "PlaylistVersionConnection"}, {"id", 2}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 9999}}}}}}}},
-        {{"type", "PlaylistVersionConnection"}, {"id", 3}, {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6012}}}}}}}}})}};
+    const json reordered = {
+        {"data", json::array({{{"type", "PlaylistVersionConnection"},
+                               {"id", 1},
+                               {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6013}}}}}}}},
+                              {{"type", "PlaylistVersionConnection"},
+                               {"id", 2},
+                               {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 9999}}}}}}}},
+                              {{"type", "PlaylistVersionConnection"},
+                               {"id", 3},
+                               {"relationships", {{"version", {{"data", {{"type", "Version"}, {"id", 6012}}}}}}}}})}};
     const std::string connections = "/entity/playlist_version_connections/_search$";
     site_->SetFaults(json::array({{{"path", connections}, {"text", reordered.dump()}}}));
     EXPECT_EQ(ids_of(), (std::vector<std::string>{"6013", "6012"}));
@@ -277,8 +287,9 @@ TEST_F(FlowSite, UploadedMoviesStreamThroughOneRedirectAndStorageNeverSeesTheTok
     for (const TrackerItem& row : rows) {
         std::string kept;
         int restarts = 0;
-        const auto got = flow->Download(row.media_url, [&] { kept.clear(), ++restarts; },
-                                        [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
+        const auto got = flow->Download(
+            row.media_url, [&] { kept.clear(), ++restarts; },
+            [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
         ASSERT_EQ(ErrorOf(got), nullptr) << row.version_id << ": " << ErrorOf(got)->Display();
         EXPECT_EQ(kept, MovieBytes(std::stoi(row.version_id))) << row.version_id;
         EXPECT_EQ(std::get<int64_t>(got), static_cast<int64_t>(kept.size()));
@@ -295,7 +306,8 @@ TEST_F(FlowSite, UploadedMoviesStreamThroughOneRedirectAndStorageNeverSeesTheTok
 
     const auto ignore = [](const char*, std::size_t) { return true; };
     const auto refused = [&](const std::string& version, int64_t limit) {
-        const auto got = flow->DownloadUploadedMovie(version, limit, [] {}, ignore);
+        const auto got = flow->DownloadUploadedMovie(
+            version, limit, [] {}, ignore);
         return ErrorOf(got) != nullptr ? *ErrorOf(got) : TrackerError{};
     };
     // Sizes known from the field (6013) or the attachment (6012) stop the fetch before it starts.
@@ -303,14 +315,17 @@ TEST_F(FlowSite, UploadedMoviesStreamThroughOneRedirectAndStorageNeverSeesTheTok
     EXPECT_EQ(refused("6013", 100).message, "the preview is larger than 2 GB: not downloaded in this version");
     EXPECT_EQ(refused("6012", 100).message, "the preview is larger than 2 GB: not downloaded in this version");
     const json after = site_->Control("GET", "/_fake/requests");
-    for (std::size_t i = before; i < after.size(); ++i) EXPECT_EQ(after[i].get<std::string>().find("storage"), std::string::npos);
+    for (std::size_t i = before; i < after.size(); ++i)
+        EXPECT_EQ(after[i].get<std::string>().find("storage"), std::string::npos);
     // An unreadable attachment leaves the size unknown: the body itself is stopped.
     site_->SetFaults(json::array({{{"path", "/entity/attachments/"}, {"status", 403}}}));
     EXPECT_EQ(refused("6012", 100).message, "the preview is larger than 2 GB: not kept in this version");
     site_->SetFaults(json::array());
     EXPECT_EQ(refused("12a", 100).message, "Flow: not a version id");
-    EXPECT_EQ(std::get<TrackerError>(flow->Download("https://elsewhere.example/api/v1.1/entity/versions/6012/uploaded_movie",
-                                                    [] {}, ignore)).kind,
+    EXPECT_EQ(std::get<TrackerError>(
+                  flow->Download(
+                      "https://elsewhere.example/api/v1.1/entity/versions/6012/uploaded_movie", [] {}, ignore))
+                  .kind,
               "config");
 }
 
@@ -339,14 +354,16 @@ TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote
     site_->SetFaults(json::array());
     ASSERT_NE(ErrorOf(failed), nullptr);
     EXPECT_EQ(ErrorOf(failed)->kind, "server_error");
-    EXPECT_NE(ErrorOf(failed)->message.find("; the new note was withdrawn, nothing is left on the site"), std::string::npos)
+    EXPECT_NE(ErrorOf(failed)->message.find("; the new note was withdrawn, nothing is left on the site"),
+              std::string::npos)
         << ErrorOf(failed)->message;
     EXPECT_EQ(site_->Control("GET", "/_fake/notes").size(), notes_before);
     EXPECT_EQ(site_->Control("GET", "/_fake/attachments"), attachments_before);
     std::vector<std::string> deletes;
     const json journal = site_->Control("GET", "/_fake/requests");
     for (std::size_t i = journal_before; i < journal.size(); ++i)
-        if (journal[i].get<std::string>().rfind("DELETE ", 0) == 0) deletes.push_back(journal[i].get<std::string>().substr(7, 32));
+        if (journal[i].get<std::string>().rfind("DELETE ", 0) == 0)
+            deletes.push_back(journal[i].get<std::string>().substr(7, 32));
     ASSERT_EQ(deletes.size(), 3u);
     EXPECT_EQ(deletes[0].rfind("/api/v1.1/entity/attachments/", 0), 0u);
     EXPECT_EQ(deletes[1].rfind("/api/v1.1/entity/attachments/", 0), 0u);
@@ -354,8 +371,8 @@ TEST_F(FlowSite, PicturesGoToStorageWithoutTheTokenAndAFailedOneWithdrawsTheNote
 }
 
 TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {
-    for (const std::string& url : {"https://s.example/", "https://s.example/api/v1.1/", "https://s.example/api/v1",
-                                   "https://s.example/api"})
+    for (const std::string& url :
+         {"https://s.example/", "https://s.example/api/v1.1/", "https://s.example/api/v1", "https://s.example/api"})
         EXPECT_EQ(FlowSiteRoot(url), "https://s.example") << url;
     EXPECT_EQ(FlowSiteRoot("https://s.example/API"), "https://s.example/API");
     EXPECT_EQ(FlowSiteRoot("https://s.example/api/api"), "https://s.example/api");
@@ -378,7 +395,7 @@ TEST(FlowTexts, SiteRootFieldMapFramePatternsAndWildNumbers) {
     } cases[] = {
         {"/s/shot.####.exr", 1001, "/s/shot.1001.exr"}, {"/s/shot.####.exr", 7, "/s/shot.0007.exr"},
         {"/s/shot.%04d.exr", 7, "/s/shot.0007.exr"},    {"/s/shot.%4d.exr", 7, "/s/shot.%4d.exr"},
-        {"/s/shot.%d.exr", 12, "/s/shot.12.exr"},        {"/a#b/%04d/x.####.exr", 5, "/a#b/%04d/x.0005.exr"},
+        {"/s/shot.%d.exr", 12, "/s/shot.12.exr"},       {"/a#b/%04d/x.####.exr", 5, "/a#b/%04d/x.0005.exr"},
         {"/s/shot.####.exr", -1, "/s/shot.####.exr"},
     };
     for (const Case& c : cases) EXPECT_EQ(FillFramePattern(c.path, c.first), c.filled) << c.path;

@@ -44,7 +44,8 @@ protected:
         site.ca_cert_file = site_->CaFile();
         site.status_map = {{"approved", "Approved"}};
         std::string error;
-        auto ftrack = MakeFtrackConnector(site, key, [this](const std::string& line) { log_.push_back(line); }, &error);
+        auto ftrack = MakeFtrackConnector(
+            site, key, [this](const std::string& line) { log_.push_back(line); }, &error);
         EXPECT_TRUE(ftrack) << error;
         return ftrack;
     }
@@ -139,7 +140,8 @@ TEST_F(FtrackSite, NoteAndStatusGoInOneBatchAfterADryRunThatSendsNothing) {
     ASSERT_EQ(ErrorOf(described), nullptr) << ErrorOf(described)->Display();
     ASSERT_EQ(std::get<0>(described).size(), 1u);
     const std::string& text = std::get<0>(described)[0];
-    EXPECT_EQ(text.rfind("POST /api\nAccept: application/json\nftrack-user: review_bot\nftrack-api-key: ***\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("POST /api\nAccept: application/json\nftrack-user: review_bot\nftrack-api-key: ***\n", 0), 0u)
+        << text;
     EXPECT_NE(text.find("\"id\":\"<new note id>\""), std::string::npos) << text;
     EXPECT_NE(text.find("{\"__entity_type__\":\"AssetVersion\",\"status_id\":\"aa02\"}"), std::string::npos) << text;
     EXPECT_EQ(text.find(kApiKey), std::string::npos);
@@ -174,7 +176,8 @@ TEST_F(FtrackSite, NoteAndStatusGoInOneBatchAfterADryRunThatSendsNothing) {
     const json lookups = Operations();
     EXPECT_EQ(std::count(lookups.begin(), lookups.end(), "query User"), before_users + 2);  // e-mail, then name
 
-    EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd02", "Done")).message, "ftrack: no status 'Done' on this site");
+    EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd02", "Done")).message,
+              "ftrack: no status 'Done' on this site");
     EXPECT_EQ(std::get<TrackerError>(ftrack->SetStatus("dd_02", "Approved")).message, "ftrack: not an AssetVersion id");
 }
 
@@ -187,8 +190,11 @@ TEST_F(FtrackSite, PicturesReachStorageWithTheirChecksumAndNoKeyThenJoinTheNote)
     note.version_id = "dd01";
     note.text = "Two pictures";
     note.attachments = {{.frame = 1010, .file = (folder_->Path() / "f.png").string()},
-                        {.frame = 0, .file = (folder_->Path() / "ref.jpg").string(), .is_attachment = true,
-                         .file_name = "ref.jpg", .content_type = "image/jpeg"}};
+                        {.frame = 0,
+                         .file = (folder_->Path() / "ref.jpg").string(),
+                         .is_attachment = true,
+                         .file_name = "ref.jpg",
+                         .content_type = "image/jpeg"}};
     const auto described = ftrack->DryRunPublish(note);
     ASSERT_EQ(ErrorOf(described), nullptr) << ErrorOf(described)->Display();
     ASSERT_EQ(std::get<0>(described).size(), 6u);  // components, two uploads of two steps, the note
@@ -236,8 +242,9 @@ TEST(FtrackReplies, ErrorKindsPagingOffsetsAndIds) {
 
     for (const char* page : {R"({"metadata":{"next":{"offset":null}}})", R"({"data":[]})"})
         EXPECT_EQ(NextPageOffset(json::parse(page)), -1) << page;
-    for (const char* page : {R"({"metadata":{"next":{"offset":500.0}}})", R"({"metadata":{"next":{"offset":4294967796}}})",
-                             R"({"metadata":{"next":{"offset":-5}}})", R"({"metadata":{"next":{"offset":"500"}}})"})
+    for (const char* page :
+         {R"({"metadata":{"next":{"offset":500.0}}})", R"({"metadata":{"next":{"offset":4294967796}}})",
+          R"({"metadata":{"next":{"offset":-5}}})", R"({"metadata":{"next":{"offset":"500"}}})"})
         EXPECT_EQ(NextPageOffset(json::parse(page)), -2) << page;
     EXPECT_EQ(NextPageOffset(json::parse(R"({"metadata":{"next":{"offset":500}}})")), 500);
 
@@ -287,8 +294,9 @@ TEST_F(FtrackSite, ComponentMediaComesFromItsSignedUrlWithoutTheKey) {
     const std::size_t before = Operations().size();
     for (const char* component : {"c001", "c002"}) {
         std::string kept;
-        const auto got = ftrack->Download(site_->BaseUrl() + "/component/get?id=" + component, [&] { kept.clear(); },
-                                          [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
+        const auto got = ftrack->Download(
+            site_->BaseUrl() + "/component/get?id=" + component, [&] { kept.clear(); },
+            [&](const char* data, std::size_t size) { return kept.append(data, size), true; });
         ASSERT_EQ(ErrorOf(got), nullptr) << component << ": " << ErrorOf(got)->Display();
         std::string expected;
         for (int i = 0; i < 4000; ++i) expected += std::string("MOVIE-") + component + "-";
@@ -297,7 +305,8 @@ TEST_F(FtrackSite, ComponentMediaComesFromItsSignedUrlWithoutTheKey) {
     // The server location is looked up once per sign-in.
     const json operations = Operations();
     EXPECT_EQ(std::count(operations.begin() + static_cast<long>(before), operations.end(), "query Location"), 1);
-    EXPECT_EQ(std::count(operations.begin() + static_cast<long>(before), operations.end(), "GET storage /media/c001"), 1);
+    EXPECT_EQ(std::count(operations.begin() + static_cast<long>(before), operations.end(), "GET storage /media/c001"),
+              1);
     for (const std::string& line : log_) {
         EXPECT_EQ(line.find("Signature"), std::string::npos) << line;
         EXPECT_EQ(line.find(kApiKey), std::string::npos) << line;
@@ -312,7 +321,8 @@ TEST_F(FtrackSite, ComponentMediaComesFromItsSignedUrlWithoutTheKey) {
         {"https://elsewhere.example/component/get?id=c001", "bad_request"},
     };
     for (const Case& c : cases) {
-        const auto got = ftrack->Download(c.url, [] {}, ignore);
+        const auto got = ftrack->Download(
+            c.url, [] {}, ignore);
         ASSERT_NE(ErrorOf(got), nullptr) << c.url;
         EXPECT_EQ(ErrorOf(got)->kind, c.kind) << c.url << ": " << ErrorOf(got)->message;
     }
@@ -323,7 +333,8 @@ TEST_F(FtrackSite, ComponentMediaComesFromItsSignedUrlWithoutTheKey) {
 TEST_F(FtrackSite, PagingStopsAt200PagesWithANoticeAndRefusesAWrappedOffset) {
     auto ftrack = Connector();
     ASSERT_TRUE(std::holds_alternative<std::string>(ftrack->SignIn()));
-    const std::string page = R"([{"action":"query","data":[{"id":"bb01","full_name":"Demo"}],"metadata":{"next":{"offset":%s}}}])";
+    const std::string page =
+        R"([{"action":"query","data":[{"id":"bb01","full_name":"Demo"}],"metadata":{"next":{"offset":%s}}}])";
     const auto with_offset = [&](const std::string& offset) {
         std::string text = page;
         return text.replace(text.find("%s"), 2, offset);
@@ -347,15 +358,15 @@ TEST_F(FtrackSite, PagingStopsAt200PagesWithANoticeAndRefusesAWrappedOffset) {
 // decodes (entities sent once and by reference).
 TEST_F(FtrackSite, TheVendorsClientReadsAndWritesTheFakeSite) {
     const char* modules = std::getenv("DOVRANE_NODE_DIR");
-    const std::filesystem::path module = std::filesystem::path(modules != nullptr ? modules : "/opt/dovrane-node") /
-                                         "node_modules" / "@ftrack" / "api";
+    const std::filesystem::path module =
+        std::filesystem::path(modules != nullptr ? modules : "/opt/dovrane-node") / "node_modules" / "@ftrack" / "api";
     if (!std::filesystem::exists(module / "package.json") || testsupport::RunProgram({"node", "--version"}) != 0)
         SKIP_MISSING() << "needs node and @ftrack/api (scripts/install-deps.sh)";
     const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
     const std::string output = testsupport::ShellOutput(
         "NODE_EXTRA_CA_CERTS=" + quoted(site_->CaFile()) + " node " +
-        quoted((FakeTrackerSite::ScriptFolder() / "ftrack_vendor_client.cjs").string()) + " " + quoted(module.string()) + " " +
-        quoted(site_->BaseUrl()) + " review_bot " + quoted(kApiKey) + " 2>&1");
+        quoted((FakeTrackerSite::ScriptFolder() / "ftrack_vendor_client.cjs").string()) + " " +
+        quoted(module.string()) + " " + quoted(site_->BaseUrl()) + " review_bot " + quoted(kApiKey) + " 2>&1");
     const json read = json::parse(output, nullptr, false);
     ASSERT_TRUE(read.is_object()) << output;
     EXPECT_EQ(read["projects"], json::array({"Demo"}));
@@ -379,9 +390,12 @@ TEST(FtrackMediaPaths, SequencesRelativePathsAndChosenLocations) {
         int32_t first;
         const char* path;
     } names[] = {
-        {"/s/comp.%04d.exr [1001-1100]", -1, "/s/comp.1001.exr"}, {"/s/comp.%04d.exr [1001-1100]", 7, "/s/comp.0007.exr"},
-        {"/s/comp.####.exr", 12, "/s/comp.0012.exr"},             {"/s/comp.%d.exr", 12, "/s/comp.12.exr"},
-        {"/s/comp.%016d.exr", 12, "/s/comp.%016d.exr"},           {"/s/comp.exr", 12, "/s/comp.exr"},
+        {"/s/comp.%04d.exr [1001-1100]", -1, "/s/comp.1001.exr"},
+        {"/s/comp.%04d.exr [1001-1100]", 7, "/s/comp.0007.exr"},
+        {"/s/comp.####.exr", 12, "/s/comp.0012.exr"},
+        {"/s/comp.%d.exr", 12, "/s/comp.12.exr"},
+        {"/s/comp.%016d.exr", 12, "/s/comp.%016d.exr"},
+        {"/s/comp.exr", 12, "/s/comp.exr"},
         {"/s/comp.####.exr", -1, "/s/comp.####.exr"},
     };
     for (const Case& c : names) EXPECT_EQ(FirstFrameFileName(c.pattern, c.first), c.path) << c.pattern;

@@ -54,7 +54,8 @@ protected:
 
     std::unique_ptr<KitsuConnector> Connector(const TrackerSiteConfig& site, const std::string& password) {
         std::string error;
-        auto connector = MakeKitsuConnector(site, password, [this](const std::string& line) { log_.push_back(line); }, &error);
+        auto connector = MakeKitsuConnector(
+            site, password, [this](const std::string& line) { log_.push_back(line); }, &error);
         EXPECT_TRUE(connector) << error;
         return connector;
     }
@@ -248,8 +249,11 @@ TEST_F(KitsuSite, DryRunDescribesTheOneRequestAndPostsNothing) {
     note.text = "Softer \"rim\"";
     note.status = "approved";
     note.attachments = {{.frame = 1001, .file = (folder_->Path() / "a.png").string()},
-                        {.frame = 0, .file = (folder_->Path() / "b.png").string(), .is_attachment = true,
-                         .file_name = "ref.jpg", .content_type = "image/jpeg"}};
+                        {.frame = 0,
+                         .file = (folder_->Path() / "b.png").string(),
+                         .is_attachment = true,
+                         .file_name = "ref.jpg",
+                         .content_type = "image/jpeg"}};
     const std::size_t comments_before = site_->Comments().size();
     const auto described = kitsu->DryRunPublish(note);
     ASSERT_EQ(std::get_if<TrackerError>(&described), nullptr) << std::get<TrackerError>(described).Display();
@@ -267,9 +271,11 @@ TEST_F(KitsuSite, DryRunDescribesTheOneRequestAndPostsNothing) {
     ASSERT_EQ(std::get_if<TrackerError>(&status_only), nullptr);
     const std::string text = std::get<0>(status_only)[0];
     EXPECT_NE(text.find("Content-Type: application/json\n{\"comment\":\"\",\"task_status_id\":\"st3\"}\n"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("session token"), std::string::npos);
-    EXPECT_EQ(std::get<TrackerError>(kitsu->DryRunStatus("t2", "Nope")).message, "Kitsu: no task status 'Nope' on this site");
+    EXPECT_EQ(std::get<TrackerError>(kitsu->DryRunStatus("t2", "Nope")).message,
+              "Kitsu: no task status 'Nope' on this site");
     note.attachments[0].file = (folder_->Path() / "gone.png").string();
     EXPECT_EQ(std::get<TrackerError>(kitsu->DryRunPublish(note)).message, "Kitsu: cannot read the image of frame 1001");
     EXPECT_EQ(site_->Comments().size(), comments_before);
@@ -289,7 +295,8 @@ TEST_F(KitsuSite, ACommentWhoseAnswerIsLostWarnsThatItMayExist) {
     std::thread publish([&] { result = kitsu->PublishNote(note); });
     bool posted = false;
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !posted && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+         !posted && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
         const nlohmann::json requests = site_->Requests();
         posted = !requests.empty() && requests.back() == "POST /api/actions/tasks/t1/comment";
     }
@@ -300,7 +307,8 @@ TEST_F(KitsuSite, ACommentWhoseAnswerIsLostWarnsThatItMayExist) {
     ASSERT_NE(ErrorOf(result), nullptr);
     EXPECT_EQ(ErrorOf(result)->kind, "network");
     EXPECT_NE(ErrorOf(result)->message.find("(the note may exist: check the version before publishing again)"),
-              std::string::npos) << ErrorOf(result)->message;
+              std::string::npos)
+        << ErrorOf(result)->message;
 }
 
 }  // namespace

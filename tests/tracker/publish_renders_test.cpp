@@ -11,7 +11,8 @@ namespace {
 
 std::vector<int32_t> Frames(const PlaylistItem& item, const TrackerRowNumbering& numbering) {
     std::vector<int32_t> frames;
-    for (const TrackerNoteAttachment& image : TrackerNoteFrameImages(item, 7, numbering, "/pub")) frames.push_back(image.frame);
+    for (const TrackerNoteAttachment& image : TrackerNoteFrameImages(item, 7, numbering, "/pub"))
+        frames.push_back(image.frame);
     return frames;
 }
 

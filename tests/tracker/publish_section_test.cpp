@@ -55,7 +55,8 @@ TEST(PublishSectionTexts, QuestionAndReportLines) {
 // Each decision's target as the site would take it: found, mapped but
 // absent, unmapped and absent, or a site that lists no statuses at all.
 TEST(PublishSectionTexts, StatusMapPreview) {
-    const std::vector<TrackerStatus> statuses = {{"wfa", "Waiting For Approval", "id-wfa"}, {"DONE", "Done", "id-done"}};
+    const std::vector<TrackerStatus> statuses = {{"wfa", "Waiting For Approval", "id-wfa"},
+                                                 {"DONE", "Done", "id-done"}};
     EXPECT_EQ(StatusMapPreviewText({{"pending", "wfa"}, {"approved", "final"}}, statuses),
               "pending -> wfa, approved -> final (not on this site: not sent), "
               "not_approved -> not sent (this site has no refusal status)");

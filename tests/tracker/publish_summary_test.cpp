@@ -27,11 +27,14 @@ TEST(TrackerRowLink, EachRowSaysWhereItsNotesGo) {
     } cases[] = {
         {{}, "", "", kRowLinkNothing, ""},
         {{}, "kitsu", "k:1", kRowLinkNotLinked, "Not linked"},
-        {Tracked("kitsu", "k:1", "t1", "pf-v012"), "kitsu", "k:1", kRowLinkLinked, "Kitsu \xC2\xB7 SQ01_0010 \xC2\xB7 v012"},
+        {Tracked("kitsu", "k:1", "t1", "pf-v012"), "kitsu", "k:1", kRowLinkLinked,
+         "Kitsu \xC2\xB7 SQ01_0010 \xC2\xB7 v012"},
         {Tracked("kitsu", "k:1", "t1"), "", "", kRowLinkLinked, "Kitsu \xC2\xB7 SQ01_0010"},
         {Tracked("kitsu", "k:2", "t1"), "kitsu", "k:1", kRowLinkOtherSite, "Linked to another site"},
-        {Tracked("kitsu", "k:1", ""), "kitsu", "k:1", kRowLinkMissingId, "Kitsu \xC2\xB7 SQ01_0010 \xC2\xB7 no task id"},
-        {Tracked("flow", "f:1", "7"), "flow", "f:1", kRowLinkMissingId, "Flow \xC2\xB7 SQ01_0010 \xC2\xB7 no version id"},
+        {Tracked("kitsu", "k:1", ""), "kitsu", "k:1", kRowLinkMissingId,
+         "Kitsu \xC2\xB7 SQ01_0010 \xC2\xB7 no task id"},
+        {Tracked("flow", "f:1", "7"), "flow", "f:1", kRowLinkMissingId,
+         "Flow \xC2\xB7 SQ01_0010 \xC2\xB7 no version id"},
     };
     for (const auto& c : cases) {
         const TrackerRowLink link = DescribeTrackerRowLink(c.tracking, c.kind, c.key);
@@ -97,7 +100,8 @@ TEST(TrackerPublishSummaryTexts, PlanReadinessAndProgress) {
     TrackerRowPublishState elsewhere{3, false, 0, false, false, false, false};
     EXPECT_EQ(CountTrackerPublishRows({unsent, published, status_changed, elsewhere}, true),
               (TrackerPublishCounts{1, 2, 2, 1, 1, 1, 1}));
-    EXPECT_EQ(PublishPlanText({1, 0, 1, 2, 0, 0, 0}, "studio"), "1 to send, 2 already published to studio: 1 note, 1 status");
+    EXPECT_EQ(PublishPlanText({1, 0, 1, 2, 0, 0, 0}, "studio"),
+              "1 to send, 2 already published to studio: 1 note, 1 status");
     EXPECT_EQ(PublishPlanText({2, 3, 0, 0, 0, 0, 0}, "studio"), "2 to send to studio: 2 notes, 3 annotated frames");
     EXPECT_EQ(PublishPlanText({}, "studio"), "Nothing to publish to studio");
     EXPECT_EQ(PublishPlanText({0, 0, 0, 3, 0, 0, 0}, "studio"), "Nothing to send to studio: 3 already published");

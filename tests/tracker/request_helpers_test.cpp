@@ -23,7 +23,7 @@ TEST(TrackerErrors, KindsFollowTheStatus) {
     const struct {
         int32_t status;
         const char* kind;
-    } cases[] = {{401, "auth_failed"}, {403, "forbidden"}, {404, "not_found"}, {429, "rate_limited"},
+    } cases[] = {{401, "auth_failed"}, {403, "forbidden"},   {404, "not_found"},   {429, "rate_limited"},
                  {400, "bad_request"}, {302, "bad_request"}, {503, "server_error"}};
     for (const auto& c : cases) {
         HttpResponse response;

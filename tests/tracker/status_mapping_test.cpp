@@ -5,10 +5,11 @@
 namespace {
 
 TEST(StatusMapping, EachDecisionTakesTheStatusOfItsEarliestSynonymOnce) {
-    const std::vector<TrackerStatus> kitsu = {{"todo", "Todo", "1"}, {"wfa", "Waiting For Approval", "2"},
-                                              {"done", "Done", "3"}, {"retake", "Retake", "4"}};
+    const std::vector<TrackerStatus> kitsu = {
+        {"todo", "Todo", "1"}, {"wfa", "Waiting For Approval", "2"}, {"done", "Done", "3"}, {"retake", "Retake", "4"}};
     const auto proposed = ProposeStatusMap(kitsu);
-    EXPECT_EQ(proposed, (std::map<std::string, std::string>{{"pending", "wfa"}, {"approved", "done"}, {"not_approved", "retake"}}));
+    EXPECT_EQ(proposed, (std::map<std::string, std::string>{
+                            {"pending", "wfa"}, {"approved", "done"}, {"not_approved", "retake"}}));
     EXPECT_EQ(DescribeStatusMap(proposed), "pending -> wfa, approved -> done, not_approved -> retake");
 
     const auto only_review = ProposeStatusMap({{"review", "In Review", "9"}});

@@ -118,14 +118,14 @@ std::string TaskLink(const std::string& ids, const std::string& extra = "") {
 void WriteSiteFile(const std::filesystem::path& profile, const FakeKitsuSite& site,
                    const json& status_map = {{"approved", "done"}}) {
     std::filesystem::create_directories(profile);
-    testsupport::WriteWholeFile(profile / "trackers.json",
-                                json{{"sites", {{{"id", "studio"},
-                                                 {"kind", "kitsu"},
-                                                 {"base_url", site.BaseUrl()},
-                                                 {"user", "alice@example.com"},
-                                                 {"ca_cert_file", site.CaFile()},
-                                                 {"status_map", status_map}}}}}
-                                    .dump());
+    testsupport::WriteWholeFile(profile / "trackers.json", json{{"sites",
+                                                                 {{{"id", "studio"},
+                                                                   {"kind", "kitsu"},
+                                                                   {"base_url", site.BaseUrl()},
+                                                                   {"user", "alice@example.com"},
+                                                                   {"ca_cert_file", site.CaFile()},
+                                                                   {"status_map", status_map}}}}}
+                                                               .dump());
 }
 
 class TrackerRoad : public ::testing::Test {
@@ -326,8 +326,11 @@ TEST_F(TrackerRoad, SitePathsBecomeRowsOnlyWhenFilesOrFolders) {
     const struct {
         std::string named;
         std::string row;
-    } cases[] = {{movie.string(), movie.string()}, {folder_.Path().string(), folder_.Path().string()},
-                 {fifo.string(), ""}, {"/dev/zero", ""}, {(folder_.Path() / "absent.mp4").string(), ""}};
+    } cases[] = {{movie.string(), movie.string()},
+                 {folder_.Path().string(), folder_.Path().string()},
+                 {fifo.string(), ""},
+                 {"/dev/zero", ""},
+                 {(folder_.Path() / "absent.mp4").string(), ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         site_->SetShotPath(c.named);
@@ -430,12 +433,14 @@ TEST_F(TrackerRoad, AnEmptyStatusMapIsProposedFromTheSiteAndKept) {
     Harness harness(profile_);
     harness.Ask("tracker-connect", {{"site", "studio"}});
     ASSERT_EQ(harness.Await("tracker-connected")["ok"], true);
-    EXPECT_NE(harness.tracker.ConnectionText().find("Status map proposed from the site: pending -> wfa, approved -> done, "
-                                                     "not_approved -> retake"),
-              std::string::npos)
+    EXPECT_NE(
+        harness.tracker.ConnectionText().find("Status map proposed from the site: pending -> wfa, approved -> done, "
+                                              "not_approved -> retake"),
+        std::string::npos)
         << harness.tracker.ConnectionText();
     const json saved = json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"));
-    EXPECT_EQ(saved["sites"][0]["status_map"], (json{{"approved", "done"}, {"not_approved", "retake"}, {"pending", "wfa"}}));
+    EXPECT_EQ(saved["sites"][0]["status_map"],
+              (json{{"approved", "done"}, {"not_approved", "retake"}, {"pending", "wfa"}}));
 }
 
 TEST_F(TrackerRoad, ClosingDuringAHungRequestEndsPromptly) {
@@ -539,9 +544,10 @@ TEST_F(TrackerRoad, PublishSummaryFollowsWhatWasSent) {
     EXPECT_EQ(CountTrackerRowsToPublish(harness.tracker, harness.rows), 1);
     EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(summary.rows, true), "studio"), "1 to send to studio: 1 status");
     harness.rows[0].notes = "Warmer still";
-    EXPECT_EQ(PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),
-                              "studio"),
-              "1 to send to studio: 1 note");
+    EXPECT_EQ(
+        PublishPlanText(CountTrackerPublishRows(TrackerPublishSummaryNow(harness.tracker, harness.rows).rows, false),
+                        "studio"),
+        "1 to send to studio: 1 note");
 }
 
 // A user who never chose a name is asked once, by the panel that may ask;
@@ -661,8 +667,9 @@ TEST_F(TrackerRoad, TheWindowSendsOnlyTheTickedRowsSignedWithTheTypedName) {
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warmer"), std::string::npos);
     EXPECT_EQ(name, "Ana Ruiz");
     ASSERT_EQ(tracker.PublishResults().size(), 1u);
-    EXPECT_EQ(PublishReportLine(tracker.PublishResults()[0]).rfind("published, status not sent: Kitsu has no status for ", 0),
-              0u)
+    EXPECT_EQ(
+        PublishReportLine(tracker.PublishResults()[0]).rfind("published, status not sent: Kitsu has no status for ", 0),
+        0u)
         << PublishReportLine(tracker.PublishResults()[0]);
 
     // The first row is now unchanged: ticked alone, there is nothing to send.
@@ -847,18 +854,20 @@ TEST_F(TrackerRoad, ALinkWhoseSiteCannotBeSignedInToFails) {
     harness.tracker.OpenTrackerLink(TaskLink(kLinkTask));
     const json failed = harness.Await("open-link");
     EXPECT_EQ(failed["state"], "failed");
-    EXPECT_EQ(failed["reason"], "connect to studio once in File > Tracker... (auth_failed: no Password for this "
-                                "site: type it in File > Tracker... (Edit))");
+    EXPECT_EQ(failed["reason"],
+              "connect to studio once in File > Tracker... (auth_failed: no Password for this "
+              "site: type it in File > Tracker... (Edit))");
 }
 
 // Links refused before anything is opened or any site is asked.
 TEST(TrackerLinkRefusals, EachRefusalSaysWhyAndOpensNothing) {
     TempDir folder;
-    testsupport::WriteWholeFile(folder.Path() / "trackers.json",
-                                json{{"sites", {{{"id", "studio"}, {"kind", "kitsu"},
-                                                 {"base_url", "https://kitsu.example.com:8443"},
-                                                 {"user", "a@example.com"}}}}}
-                                    .dump());
+    testsupport::WriteWholeFile(folder.Path() / "trackers.json", json{{"sites",
+                                                                       {{{"id", "studio"},
+                                                                         {"kind", "kitsu"},
+                                                                         {"base_url", "https://kitsu.example.com:8443"},
+                                                                         {"user", "a@example.com"}}}}}
+                                                                     .dump());
     Harness harness(folder.Path());
     std::vector<std::string> notices;
     harness.tracker.hooks.show_notice = [&](const std::string& text) { notices.push_back(text); };
@@ -868,9 +877,11 @@ TEST(TrackerLinkRefusals, EachRefusalSaysWhyAndOpensNothing) {
         std::string reason;
     } cases[] = {
         {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=kitsu.example.com",
-         "This link comes from kitsu.example.com, which is not a Flow site set up in File > Tracker...: nothing was opened"},
+         "This link comes from kitsu.example.com, which is not a Flow site set up in File > Tracker...: nothing was "
+         "opened"},
         {"dovranereview://kitsu?entity_type=Task&server_hostname=other.example.com" + ids,
-         "This link comes from other.example.com, which is not a Kitsu site set up in File > Tracker...: nothing was opened"},
+         "This link comes from other.example.com, which is not a Kitsu site set up in File > Tracker...: nothing was "
+         "opened"},
         {"dovranereview://flow?entity_type=Playlist&ids=1,2&server_hostname=kitsu.example.com",
          "Open in Dovrane Review: open one playlist at a time"},
         {"dovranereview://kitsu?entity_type=Task&server_hostname=kitsu.example.com&ids=%00",
@@ -881,8 +892,9 @@ TEST(TrackerLinkRefusals, EachRefusalSaysWhyAndOpensNothing) {
     for (const auto& c : cases) {
         harness.tracker.OpenTrackerLink(c.link);
         ASSERT_FALSE(harness.events.empty());
-        EXPECT_EQ(harness.events.back(),
-                  (json{{"event", "open-link"}, {"ok", false}, {"state", "refused"}, {"items", 0}, {"reason", c.reason}}));
+        EXPECT_EQ(
+            harness.events.back(),
+            (json{{"event", "open-link"}, {"ok", false}, {"state", "refused"}, {"items", 0}, {"reason", c.reason}}));
         EXPECT_EQ(notices.back(), c.reason);
     }
     EXPECT_EQ(harness.tracker.StateLabel(), "idle");  // no connection was started
@@ -911,7 +923,8 @@ TEST(TrackerAutomationRefusals, RefusalsComeBeforeAnyWork) {
         {"tracker-connect", {{"site", std::string(257, 's')}}, "site is 257 bytes, more than 256"},
         {"tracker-playlists", {{"project_id", std::string(300, 'p')}}, "project_id is 300 bytes, more than 256"},
         {"tracker-load-playlist", {{"playlist_id", std::string(257, 'p')}}, "playlist_id is 257 bytes, more than 256"},
-        {"tracker-download-media", json::object(), "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
+        {"tracker-download-media", json::object(),
+         "missing 'index' (a playlist index), or \"all\": true, or \"later\": true"},
         {"tracker-frobnicate", json::object(), "unknown tracker command"},
     };
     for (const auto& c : cases) {

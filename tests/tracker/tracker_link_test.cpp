@@ -26,8 +26,9 @@ TEST(TrackerLinks, ReadsWhatTheLinkNames) {
     EXPECT_EQ(task.ids, Ids{kTaskLower});  // the same id in two cases counts once
     EXPECT_EQ(task.server_hostname, "kitsu.studio.example");
 
-    const LinkTarget flow = ParseAppLink("dovranereview://flow?entity_type=Version&ids=007,12,7,12&selected_ids=12"
-                                         "?project_id=&other=%zz&&server_hostname=flow.example");
+    const LinkTarget flow = ParseAppLink(
+        "dovranereview://flow?entity_type=Version&ids=007,12,7,12&selected_ids=12"
+        "?project_id=&other=%zz&&server_hostname=flow.example");
     ASSERT_TRUE(flow.ok) << flow.error;
     EXPECT_EQ(flow.ids, (Ids{"007", "12", "7"}));
     EXPECT_EQ(flow.selected_ids, Ids{"12"});
@@ -54,7 +55,8 @@ TEST(TrackerLinks, RefusesWhatIsNotAWellFormedLink) {
         {"dovranereview://flow/x?ids=1", "this link is for a tracker the player does not open from a link"},
         {"dovranereview://flow", "the link does not say what to open (entity_type)"},
         {"dovranereview://kitsu?entity_type=task&ids=1", "the player opens Kitsu tasks from a link, nothing else"},
-        {"dovranereview://ftrack?entity_type=version", "the player opens a Playlist or Versions from a link, nothing else"},
+        {"dovranereview://ftrack?entity_type=version",
+         "the player opens a Playlist or Versions from a link, nothing else"},
         {flow + "1&ids=1", "the link gives ids twice"},
         {flow + "1%2", "the link's ids is badly encoded"},
         {flow + "1%zz", "the link's ids is badly encoded"},
@@ -68,9 +70,12 @@ TEST(TrackerLinks, RefusesWhatIsNotAWellFormedLink) {
         {flow + Numbers(501), "the link names more than 500 entities"},
         {flow + "1&project_id=1,2", "the link's project_id is not a whole number"},
         {kitsu + std::string(kTask) + "&project_id=p1", "the link's project_id is not a Kitsu id"},
-        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=-a", "the link's server_hostname is not a site name"},
-        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=a..b", "the link's server_hostname is not a site name"},
-        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=a:443", "the link's server_hostname is not a site name"},
+        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=-a",
+         "the link's server_hostname is not a site name"},
+        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=a..b",
+         "the link's server_hostname is not a site name"},
+        {"dovranereview://flow?entity_type=Version&ids=1&server_hostname=a:443",
+         "the link's server_hostname is not a site name"},
         {"dovranereview://flow?entity_type=Version&ids=1", "the link does not name its site (server_hostname)"},
         {flow, "the link names no entity"},
     };

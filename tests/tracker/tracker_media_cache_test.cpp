@@ -17,8 +17,10 @@ TEST(TrackerMediaCache, StaleCopiesGoAndFreshOnesStay) {
     const auto fresh = folder / "new.mp4";
     testsupport::WriteWholeFile(stale, "old");
     testsupport::WriteWholeFile(fresh, "new");
-    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3 + 1));
-    std::filesystem::last_write_time(fresh, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3 - 1));
+    std::filesystem::last_write_time(stale,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3 + 1));
+    std::filesystem::last_write_time(fresh,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 3 - 1));
     CleanStaleTrackerMedia(folder.Path().string(), 3);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(fresh));
@@ -58,7 +60,8 @@ TEST(TrackerMediaCache, NamesAndBounds) {
     EXPECT_EQ(TrackerSiteFolderName("Host-1:8443"), "host-1_8443");
     EXPECT_EQ(TrackerSiteFolderName(".."), "_");
     EXPECT_EQ(TrackerSiteFolderName(""), "_");
-    const std::string path = TrackerMediaPath("/p", "k.example", "https://k.example/api/movies/originals/preview-files/x.MP4?a=1");
+    const std::string path =
+        TrackerMediaPath("/p", "k.example", "https://k.example/api/movies/originals/preview-files/x.MP4?a=1");
     EXPECT_EQ(path.rfind("/p/tracker-media/k.example/", 0), 0u);
     EXPECT_EQ(path.substr(path.size() - 4), ".mp4");
     EXPECT_EQ(TrackerMediaPath("/p", "k", "https://k/x/download").find('.'), std::string::npos);
@@ -109,7 +112,8 @@ TEST(TrackerMediaCache, RowsWithoutMediaHereGetTheirFreshKeptCopies) {
         const std::filesystem::path path = TrackerMediaPath(root, SiteKeyOfUrl(site.base_url), reference(name));
         std::filesystem::create_directories(path.parent_path());
         testsupport::WriteWholeFile(path, bytes);
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours_old));
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours_old));
         return path.string();
     };
     const std::string fresh = keep("fresh", "movie", 1);

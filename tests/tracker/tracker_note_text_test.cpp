@@ -17,12 +17,14 @@ TEST(TrackerNoteText, ReviewerDecisionPassageNoteAndGuests) {
         note.text = text;
         return note;
     };
-    row.guest_notes = {guest("Maya", "Agree"), guest("", "Grain too"), guest("Leo", "")};  // a picture alone adds no line
+    row.guest_notes = {guest("Maya", "Agree"), guest("", "Grain too"),
+                       guest("Leo", "")};  // a picture alone adds no line
     row.status = 1;
     row.decided_status = 1;
     row.decided_by_name = "Sam";
     EXPECT_EQ(TrackerNoteText("Rita", TrackerNoteBody(row), OnlineDecisionLine(row)),
-              "Reviewer: Rita\nApproved by Sam (online review)\n1011-1015 \xC2\xB7 Too dark\n\nMaya: Agree\n\nGuest: Grain too");
+              "Reviewer: Rita\nApproved by Sam (online review)\n1011-1015 \xC2\xB7 Too dark\n\nMaya: Agree\n\nGuest: "
+              "Grain too");
 
     row.status = 2;  // the decision changed since the session took it
     EXPECT_EQ(OnlineDecisionLine(row), "");
@@ -78,11 +80,11 @@ TEST(ReviewerNames, CleanPersonNameKeepsTheNameOnly) {
     for (int i = 0; i < 60; ++i) two_byte_name += "\xC3\xA9";  // 120 bytes
     const Case cases[] = {
         {"  Ana\xE2\x80\x8B ", "Ana"},                       // a zero-width space at the end
-        {"\tA\nB", "AB"},                                   // control bytes inside are dropped too
-        {"\xC2\xA0\xE3\x80\x80Jo Li\xEF\xBB\xBF", "Jo Li"},   // no-break, ideographic space, BOM
-        {"\xEF\xB8\x8F", ""},                               // a variation selector alone
-        {"  \xFF ", "\xFF"},                                // an invalid byte is a character
-        {"\xED\xA0\x80", "\xED\xA0\x80"},                   // so is a surrogate's encoding
+        {"\tA\nB", "AB"},                                    // control bytes inside are dropped too
+        {"\xC2\xA0\xE3\x80\x80Jo Li\xEF\xBB\xBF", "Jo Li"},  // no-break, ideographic space, BOM
+        {"\xEF\xB8\x8F", ""},                                // a variation selector alone
+        {"  \xFF ", "\xFF"},                                 // an invalid byte is a character
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                    // so is a surrogate's encoding
         {std::string(150, 'a'), std::string(100, 'a')},
         {two_byte_name, two_byte_name.substr(0, 100)},
         {std::string(99, 'a') + "\xC3\xA9", std::string(99, 'a')},  // never half a character

@@ -83,9 +83,11 @@ TEST(TrackerSiteFile, WritingReplacesTheFileWholeOrLeavesItAlone) {
 }
 
 TEST(TrackerSiteFile, FieldMapKeysAreShownInWords) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"media_path", "Media path"}, {"fps", "Frame rate"}, {"colorspace", "Colour space"},
-        {"location_prefix", "Location prefix"}, {"task", "Task"}};
+    const std::pair<const char*, const char*> cases[] = {{"media_path", "Media path"},
+                                                         {"fps", "Frame rate"},
+                                                         {"colorspace", "Colour space"},
+                                                         {"location_prefix", "Location prefix"},
+                                                         {"task", "Task"}};
     for (const auto& [key, label] : cases) EXPECT_EQ(TrackerFieldLabel(key), label) << key;
 }
 

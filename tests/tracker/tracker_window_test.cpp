@@ -205,9 +205,14 @@ TEST(TrackerWindow, PlaylistFilterAndEntryLabels) {
         const char* filter;
         bool shown;
     };
-    const Case cases[] = {{"xabcx", "ABC", true}, {"Dailies", "", true}, {"Dailies", "DAIL", true},
-                          {"Dailies", "dailiesX", false}, {"\xc3\x89t\xc3\xa9", "\xc3\xa9", true}, {"Edit", "\xc3\x89", false}};
-    for (const Case& c : cases) EXPECT_EQ(PlaylistMatchesFilter(c.name, c.filter), c.shown) << c.name << " / " << c.filter;
+    const Case cases[] = {{"xabcx", "ABC", true},
+                          {"Dailies", "", true},
+                          {"Dailies", "DAIL", true},
+                          {"Dailies", "dailiesX", false},
+                          {"\xc3\x89t\xc3\xa9", "\xc3\xa9", true},
+                          {"Edit", "\xc3\x89", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaylistMatchesFilter(c.name, c.filter), c.shown) << c.name << " / " << c.filter;
     EXPECT_EQ(PlaylistEntryLabel({"pl1", "Dailies", "2026-12-01"}), "Dailies   2026-12-01");
     EXPECT_EQ(PlaylistEntryLabel({"pl1", "Dailies", ""}), "Dailies");
 }
@@ -241,8 +246,8 @@ TEST(TrackerWindow, LoadedRowMediaStates) {
         const char* cached;
         const char* word;
     };
-    const PreviewCase previews[] = {{0, "", "local"}, {1, "", "mapped"}, {2, "", "not local"},
-                                    {2, "/c/x.mp4", "cached"}, {7, "", "not local"}};
+    const PreviewCase previews[] = {
+        {0, "", "local"}, {1, "", "mapped"}, {2, "", "not local"}, {2, "/c/x.mp4", "cached"}, {7, "", "not local"}};
     for (const PreviewCase& c : previews) {
         TrackerPlaylistRow row;
         row.media_state = c.state;
@@ -301,11 +306,28 @@ TEST(TrackerWindow, PlaylistAndLoadedSectionsReadAsTheUserSeesThem) {
         });
     };
     step();
-    for (const char* expected :
-         {"Load a playlist from your production tracker", "listing  0 / 0", "the site did not answer", "Demo",
-          "Dailies   2026-12-01", "Lighting", "4 items", "Shot", "Version", "Status", "Media", "SH010", "v003", "wfa",
-          "local", "mapped", "cached", "not local", "2 more to download, one at a time, while nothing plays",
-          "1. SQ01_0010  -  cached", "2. SQ01_0020  -  not local", "Download preview (150 MB)"})
+    for (const char* expected : {"Load a playlist from your production tracker",
+                                 "listing  0 / 0",
+                                 "the site did not answer",
+                                 "Demo",
+                                 "Dailies   2026-12-01",
+                                 "Lighting",
+                                 "4 items",
+                                 "Shot",
+                                 "Version",
+                                 "Status",
+                                 "Media",
+                                 "SH010",
+                                 "v003",
+                                 "wfa",
+                                 "local",
+                                 "mapped",
+                                 "cached",
+                                 "not local",
+                                 "2 more to download, one at a time, while nothing plays",
+                                 "1. SQ01_0010  -  cached",
+                                 "2. SQ01_0020  -  not local",
+                                 "Download preview (150 MB)"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
     EXPECT_EQ(text.find("No playlist in this project."), std::string::npos);
 
@@ -368,7 +390,8 @@ std::string DrawnText(testsupport::HeadlessFrames& frames, const std::function<v
     return text;
 }
 
-TrackerSiteRow SiteRow(const std::string& id, const std::string& kind, std::optional<bool> kept, bool from_environment) {
+TrackerSiteRow SiteRow(const std::string& id, const std::string& kind, std::optional<bool> kept,
+                       bool from_environment) {
     TrackerSiteConfig site;
     site.id = id;
     site.kind = kind;
@@ -377,9 +400,12 @@ TrackerSiteRow SiteRow(const std::string& id, const std::string& kind, std::opti
     return {site, kept, from_environment};
 }
 
-void ExpectReads(const std::string& text, std::initializer_list<const char*> present, std::initializer_list<const char*> absent) {
-    for (const char* expected : present) EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
-    for (const char* unexpected : absent) EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in:\n" << text;
+void ExpectReads(const std::string& text, std::initializer_list<const char*> present,
+                 std::initializer_list<const char*> absent) {
+    for (const char* expected : present)
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+    for (const char* unexpected : absent)
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in:\n" << text;
 }
 
 // Each site reads its state; the connect button says Test in the window and
@@ -389,8 +415,8 @@ TEST(TrackerSiteList, EachSiteReadsItsStateAndOffersItsButtons) {
     TrackerPanelState state;
     TrackerPanelModel model;
     TrackerPanelActions actions;
-    ExpectReads(DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); }), {"No site yet: Add one.", "Add"},
-                {});
+    ExpectReads(DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); }),
+                {"No site yet: Add one.", "Add"}, {});
 
     model.sites = {SiteRow("studio", "kitsu", true, false), SiteRow("vendor", "ftrack", false, false),
                    SiteRow("night", "flow", false, true), SiteRow("odd", "other", std::nullopt, false)};
@@ -401,11 +427,12 @@ TEST(TrackerSiteList, EachSiteReadsItsStateAndOffersItsButtons) {
     model.connection_text = "auth_failed: wrong API key";
     model.connecting_site = "odd";
     const std::string full = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, false); });
-    ExpectReads(full,
-                {"studio  (Kitsu)", "connected as Alice Reviewer", "Test Again", "Disconnect", "vendor  (ftrack)",
-                 "https://vendor.example", "no secret kept: Edit to type it", "auth_failed: wrong API key",
-                 "night  (Flow)", "secret from the environment", "odd  (other)", "connecting...", "Test", "Edit", "Forget"},
-                {"No site yet", "https://studio.example", "Connect"});
+    ExpectReads(
+        full,
+        {"studio  (Kitsu)", "connected as Alice Reviewer", "Test Again", "Disconnect", "vendor  (ftrack)",
+         "https://vendor.example", "no secret kept: Edit to type it", "auth_failed: wrong API key", "night  (Flow)",
+         "secret from the environment", "odd  (other)", "connecting...", "Test", "Edit", "Forget"},
+        {"No site yet", "https://studio.example", "Connect"});
     // The environment's secret is never reported missing; a store not asked yet says nothing.
     EXPECT_EQ(full.find("secret from the environment\nno secret kept"), std::string::npos) << full;
     const std::string compact = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, true); });
@@ -456,11 +483,12 @@ TEST(TrackerSiteList, TheFormNamesItsFieldsByKind) {
     model.store_encrypted = false;
     TrackerPanelActions actions;
     const std::string compact = DrawnText(frames, [&] { DrawTrackerSites(state, model, actions, true); });
-    ExpectReads(compact,
-                {"Proxy, fields, status map and path map: File > Tracker...",
-                 "stored without encryption: no system credential store here", "http:// would send the password or key in clear",
-                 "Check the name: letters, digits, '-' and '_' only"},
-                {"Connection options"});
+    ExpectReads(
+        compact,
+        {"Proxy, fields, status map and path map: File > Tracker...",
+         "stored without encryption: no system credential store here",
+         "http:// would send the password or key in clear", "Check the name: letters, digits, '-' and '_' only"},
+        {"Connection options"});
 }
 
 TEST(TrackerSiteList, TheEnvironmentsSecretIsNamedWhileTheNameIsTyped) {

@@ -34,7 +34,8 @@ TEST(AudioWaveformRow, ColumnsTakeTheLoudestBucketTheyCover) {
 
 TEST(AudioSpectrumRow, ATonesBandStandsAboveTheOthersAndSilenceIsFlat) {
     std::array<float, kSpectrumSamples> tone{};
-    for (int n = 0; n < kSpectrumSamples; ++n) tone[static_cast<size_t>(n)] = 0.5f * std::sin(2.0 * M_PI * 1200.0 * n / 48000.0);
+    for (int n = 0; n < kSpectrumSamples; ++n)
+        tone[static_cast<size_t>(n)] = 0.5f * std::sin(2.0 * M_PI * 1200.0 * n / 48000.0);
     const std::array<float, kSpectrumBands> levels = SpectrumLevels(tone);
     const auto loudest = std::max_element(levels.begin(), levels.end()) - levels.begin();
     EXPECT_EQ(loudest, 7) << "1,200 Hz is the eighth band of 150 Hz steps";

@@ -100,11 +100,10 @@ TEST(InterfaceFontMetrics, SizesAndOffsetsFollowTheScale) {
     struct Case {
         float scale, base, mono, own, own_plain, stand_in;
     };
-    for (const Case& c : {Case{1.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f},
-                          Case{1.5f, 24.0f, 20.0f, -4.125f, 1.125f, -5.25f},
-                          Case{2.0f, 32.0f, 27.0f, -5.5f, 1.5f, -7.0f},
-                          Case{0.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f},
-                          Case{-2.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f}}) {
+    for (const Case& c :
+         {Case{1.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f}, Case{1.5f, 24.0f, 20.0f, -4.125f, 1.125f, -5.25f},
+          Case{2.0f, 32.0f, 27.0f, -5.5f, 1.5f, -7.0f}, Case{0.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f},
+          Case{-2.0f, 16.0f, 14.0f, -2.75f, 0.75f, -3.5f}}) {
         SCOPED_TRACE(c.scale);
         const InterfaceFontMetrics metrics = InterfaceFontMetricsFor(c.scale);
         EXPECT_FLOAT_EQ(metrics.base, c.base);
@@ -319,14 +318,15 @@ TEST(FontFiles, LinuxCandidatesAddTheOtherDistributionsPlaces) {
     };
     const Case cases[] = {
         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"}},
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"}},
         {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
          {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
           "/usr/share/fonts/dejavu-sans-mono-fonts/DejaVuSansMono.ttf", "/usr/share/fonts/dejavu/DejaVuSansMono.ttf"}},
         {"/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
          {"/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf",
-          "/usr/share/fonts/liberation-mono/LiberationMono-Bold.ttf", "/usr/share/fonts/liberation/LiberationMono-Bold.ttf"}},
+          "/usr/share/fonts/liberation-mono/LiberationMono-Bold.ttf",
+          "/usr/share/fonts/liberation/LiberationMono-Bold.ttf"}},
         {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
          {"/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf", "/usr/share/fonts/noto/NotoSans-Bold.ttf"}},
         {"/usr/share/fonts/truetype/a/b/c.ttf", {"/usr/share/fonts/truetype/a/b/c.ttf"}},

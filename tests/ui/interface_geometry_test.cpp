@@ -24,10 +24,10 @@ TEST(PanelTabBarMetricsTest, PaddingFillsTheBarUpToItsHeight) {
 
 TEST(OverlayGeometryTest, StackBelowMovesPastEveryOverlapInTurn) {
     const std::vector<ScreenRect> obstacles = {
-        {0, 30, 100, 50},   // met only after moving below the next one
+        {0, 30, 100, 50},  // met only after moving below the next one
         {0, 0, 100, 20},
-        {200, 0, 300, 500}, // elsewhere
-        {50, 0, 40, 900},   // absent
+        {200, 0, 300, 500},  // elsewhere
+        {50, 0, 40, 900},    // absent
     };
     EXPECT_FLOAT_EQ(StackBelowOverlaps(10, 90, 5, 12, obstacles, 4), 54.0f);
     EXPECT_FLOAT_EQ(StackBelowOverlaps(10, 90, 60, 12, obstacles, 4), 60.0f);
@@ -39,10 +39,10 @@ TEST(OverlayGeometryTest, StackBelowMovesPastEveryOverlapInTurn) {
 
 TEST(OverlayGeometryTest, InfoLineLiftClearsTheOverlaysBelowTheirGap) {
     const std::vector<ScreenRect> overlays = {{0, 0, 400, 30}, {500, 0, 900, 60}};
-    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, overlays, 4), 24.0f);   // 30 + 4 - 10
-    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 600, 22}, overlays, 4), 54.0f);   // both, the lower one wins
-    EXPECT_FLOAT_EQ(InfoLineLift({420, 10, 480, 22}, overlays, 4), 0.0f);    // between them
-    EXPECT_FLOAT_EQ(InfoLineLift({}, overlays, 4), 0.0f);                    // no line drawn
+    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, overlays, 4), 24.0f);  // 30 + 4 - 10
+    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 600, 22}, overlays, 4), 54.0f);  // both, the lower one wins
+    EXPECT_FLOAT_EQ(InfoLineLift({420, 10, 480, 22}, overlays, 4), 0.0f);   // between them
+    EXPECT_FLOAT_EQ(InfoLineLift({}, overlays, 4), 0.0f);                   // no line drawn
     EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, {}, 4), 0.0f);
 }
 
@@ -76,7 +76,6 @@ TEST(SmallHelpersTest, ZoomClampAndFlagTests) {
     EXPECT_FLOAT_EQ(ClampZoomFactor(INFINITY), 10000.0f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(-INFINITY), 0.001f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(3.5f), 3.5f);
-
 }
 
 TEST(SmallHelpersTest, DashesNestedKeysAndNoteMemory) {

@@ -120,8 +120,8 @@ void CollectLiteralCharacters(const std::filesystem::path& file, std::map<char32
 std::map<char32_t, std::string> InterfaceLiteralCharacters() {
     std::map<char32_t, std::string> found;
     const std::filesystem::path root = testsupport::kSourceDir;
-    for (const char* folder : {"ui", "app", "review", "export", "versions", "session", "online", "tracker",
-                               "dictation", "maintenance", "playlist", "viewer"}) {
+    for (const char* folder : {"ui", "app", "review", "export", "versions", "session", "online", "tracker", "dictation",
+                               "maintenance", "playlist", "viewer"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             const std::string extension = entry.path().extension().string();
             if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
@@ -151,7 +151,9 @@ protected:
 }  // namespace
 
 TEST(InterfaceTextLiterals, EscapesAndRawCharactersAreBothRead) {
-    EXPECT_EQ(LiteralBytes(R"(a\xE2\x80\x94b)"), "a\xE2\x80\x94" "b");
+    EXPECT_EQ(LiteralBytes(R"(a\xE2\x80\x94b)"),
+              "a\xE2\x80\x94"
+              "b");
     EXPECT_EQ(LiteralBytes(R"(\u2022 \U0001F3AC \n)"), "\xE2\x80\xA2 \xF0\x9F\x8E\xAC n");
     EXPECT_EQ(LiteralBytes(R"(\"x\\)"), "\"x\\");
 }
@@ -232,8 +234,10 @@ protected:
 };
 
 TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFrameOn) {
-    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC sh010 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 日本 sh010 テスト
-    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
+    const std::string japanese =
+        "\xE6\x97\xA5\xE6\x9C\xAC sh010 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 日本 sh010 テスト
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny))
+        SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
     LoadAndBuild(false);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ASSERT_FALSE(MissingGlyphs(UiFont(), japanese).empty());
@@ -274,7 +278,8 @@ TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFram
 // carries them too, or a note in that script would stay boxes in that family.
 TEST_F(DrawnGlyphsTest, ATextToolFaceAddedLaterHasTheGlyphsAddedBeforeIt) {
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
-    if (!FaceCovering(0x65E5, FaceOutlines::kAny)) SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (!FaceCovering(0x65E5, FaceOutlines::kAny))
+        SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
     if (TextToolFontPath(2, 0).empty()) SKIP_MISSING() << "no serif face for the text tool (fonts-liberation)";
     LoadAndBuild(false);
     DrawFrame(japanese.c_str());

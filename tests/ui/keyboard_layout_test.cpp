@@ -44,7 +44,8 @@ TEST(KeyboardLayoutXkb, XkbDataTypesWhatTheReferenceTablesSay) {
             EXPECT_EQ(got.dead_plain, want.dead_plain) << key;
             EXPECT_EQ(got.dead_shifted, want.dead_shifted) << key;
             // XKB's French layout types ~ with Shift on the ² key; the reference table has nothing there.
-            if (c.kind != ReferenceLayoutKind::French || key != kKeyGraveAccent) EXPECT_EQ(got.shifted, want.shifted) << key;
+            if (c.kind != ReferenceLayoutKind::French || key != kKeyGraveAccent)
+                EXPECT_EQ(got.shifted, want.shifted) << key;
         }
     }
 }
@@ -77,8 +78,11 @@ TEST(KeyboardLayoutXkb, ShortcutsReadAsEachKeyboardIsPrinted) {
 
 TEST(KeyboardLayout, NamesAndCharacters) {
     const std::pair<const char*, std::optional<ReferenceLayoutKind>> names[] = {
-        {"AZERTY", ReferenceLayoutKind::French}, {"de-DE", ReferenceLayoutKind::German},
-        {"gb", ReferenceLayoutKind::UnitedKingdom}, {"qwerty", ReferenceLayoutKind::Us}, {"dvorak", std::nullopt}};
+        {"AZERTY", ReferenceLayoutKind::French},
+        {"de-DE", ReferenceLayoutKind::German},
+        {"gb", ReferenceLayoutKind::UnitedKingdom},
+        {"qwerty", ReferenceLayoutKind::Us},
+        {"dvorak", std::nullopt}};
     for (const auto& [text, kind] : names) EXPECT_EQ(ParseLayoutName(text), kind) << text;
     EXPECT_EQ(KeyFromChar(0, "a"), kKeyA);
     EXPECT_EQ(KeyFromChar(0, "'"), kKeyApostrophe);

@@ -79,15 +79,15 @@ TEST_F(KeymapFile, ResetFirstStartsFromTheBuiltInChords) {
         KeyBinding secondary;
     };
     for (const Case& c : {
-             Case{0, {524}, {}},                                // Play/Pause: Space
-             Case{1, {514}, {}},                                // Next Frame: RightArrow
-             Case{3, {603}, {554}},                             // Set In Point: [ and I
-             Case{5, {582}, {526}},                             // Toggle Fullscreen: F11 and Escape
-             Case{42, {557, true, false, false}, {}},           // Toggle Loop Playback: Ctrl+L
-             Case{82, {548, true, true, false}, {}},            // Toggle Console Window: Ctrl+Shift+C
-             Case{93, {539}, {615}},                            // Mark Approved: 3 and Keypad3
-             Case{96, {557, false, false, true}, {}},           // Loop Ping-Pong: Alt+L
-             Case{16, {}, {}},                                  // unbound by default
+             Case{0, {524}, {}},                       // Play/Pause: Space
+             Case{1, {514}, {}},                       // Next Frame: RightArrow
+             Case{3, {603}, {554}},                    // Set In Point: [ and I
+             Case{5, {582}, {526}},                    // Toggle Fullscreen: F11 and Escape
+             Case{42, {557, true, false, false}, {}},  // Toggle Loop Playback: Ctrl+L
+             Case{82, {548, true, true, false}, {}},   // Toggle Console Window: Ctrl+Shift+C
+             Case{93, {539}, {615}},                   // Mark Approved: 3 and Keypad3
+             Case{96, {557, false, false, true}, {}},  // Loop Ping-Pong: Alt+L
+             Case{16, {}, {}},                         // unbound by default
          }) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(BindingOf(PrimaryKeymap(), c.command), c.primary);

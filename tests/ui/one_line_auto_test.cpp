@@ -66,8 +66,8 @@ TEST_F(OneLineAutoTest, LettingGoBetweenTheFormsSnapsToTheNearer) {
         float request;
     };
     const float middle = (kOneLine + kFullMin) / 2.0f;
-    for (const Case c : {Case{middle, true, kOneLine}, Case{middle + 1.0f, false, kFullMin},
-                         Case{60.0f, true, kOneLine}}) {
+    for (const Case c :
+         {Case{middle, true, kOneLine}, Case{middle + 1.0f, false, kFullMin}, Case{60.0f, true, kOneLine}}) {
         SetUp();
         Settle(c.released_at);
         Frame(300.0f, true);  // pressed at another height: the split moved

@@ -14,10 +14,8 @@ TEST(ConsumeHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
         int64_t asked_at;
         bool taken;
     } const cases[] = {
-        {"same frame", 0, "##eye_A", 10, true},
-        {"next frame", 0, "##eye_A", 11, true},
-        {"two frames later", 0, "##eye_A", 12, false},
-        {"other track", 1, "##eye_A", 10, false},
+        {"same frame", 0, "##eye_A", 10, true},        {"next frame", 0, "##eye_A", 11, true},
+        {"two frames later", 0, "##eye_A", 12, false}, {"other track", 1, "##eye_A", 10, false},
         {"other button", 0, "##vol_A", 10, false},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ TEST(PreferencesSearchTest, FindsSectionsByTitleControlOrSynonym) {
         {"browse", {kPrefsGeneral, kPrefsWatermark}},
         {"nothing holds this", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(FilterPreferencesSections(c.query, kPreferencesPlatform), c.sections) << c.query;
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterPreferencesSections(c.query, kPreferencesPlatform), c.sections) << c.query;
 }
 
 TEST(PreferencesSearchTest, AControlOfAnotherSystemIsNotFound) {

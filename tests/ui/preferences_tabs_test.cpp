@@ -43,7 +43,8 @@ protected:
         Frame();
     }
     const ItemRect* Drawn(const std::vector<std::pair<std::string, ItemRect>>& list, const std::string& label) const {
-        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == label; });
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == label; });
         return found == list.end() ? nullptr : &found->second;
     }
 
@@ -66,8 +67,8 @@ TEST_F(PreferencesTabsTest, SixTabsWithoutSearchOrCloseButtonAtTheirFirstSize) {
     Frame();
     Frame();
     ASSERT_EQ(state_.rows.size(), 6u);
-    const char* const names[] = {"General", "Color", "Watermark", "Notifications", "Info Bar & Burn-in",
-                                 "Cache & Performance"};
+    const char* const names[] = {
+        "General", "Color", "Watermark", "Notifications", "Info Bar & Burn-in", "Cache & Performance"};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(state_.rows[i].first, names[i]);
     EXPECT_FALSE(state_.search_field.drawn);
     EXPECT_FALSE(state_.close_button.drawn);

@@ -56,13 +56,11 @@ TEST(RangeStripMarks, APaintOverMarkUnderThePointerNamesItsFrame) {
     });
     EXPECT_EQ(marks.xs, (std::vector<float>{30.0f, 120.0f})) << "a frame past the clip is not marked";
     EXPECT_TRUE(marks.tooltip_shown) << "2 px from frame 12's mark";
-    frames.Step(ImVec2(122.0f, 20.0f), false, [&] {
-        marks = DrawPaintOverMarks(ImGui::GetWindowDrawList(), {12}, place, "keys", true);
-    });
+    frames.Step(ImVec2(122.0f, 20.0f), false,
+                [&] { marks = DrawPaintOverMarks(ImGui::GetWindowDrawList(), {12}, place, "keys", true); });
     EXPECT_FALSE(marks.tooltip_shown) << "a handle's tooltip comes first";
-    frames.Step(ImVec2(122.0f, 40.0f), false, [&] {
-        marks = DrawPaintOverMarks(ImGui::GetWindowDrawList(), {12}, place, "keys", false);
-    });
+    frames.Step(ImVec2(122.0f, 40.0f), false,
+                [&] { marks = DrawPaintOverMarks(ImGui::GetWindowDrawList(), {12}, place, "keys", false); });
     EXPECT_FALSE(marks.tooltip_shown) << "the pointer is below the strip";
 }
 

@@ -41,16 +41,11 @@ TEST_F(ShortcutLabelTest, ChordsReadAsTheKeyboardIsPrinted) {
         const char* text;
     };
     const Case cases[] = {
-        {{kKeyA + 18, true, true, false}, "Ctrl+Shift+S"},
-        {{kKeyA, false, false, true}, "Alt+A"},
-        {{kKey0 + 1, false, false, false}, "1"},
-        {{kKeyBackslash, false, false, false}, "\\"},
-        {{kKeyF1 + 10, false, false, false}, "F11"},
-        {{kKeyEscape, false, false, false}, "Escape"},
-        {{524, true, true, false}, "Ctrl+Shift+Space"},
-        {{kKeyOem102, false, false, false}, "Oem102"},
-        {{700, false, false, false}, "Unknown"},
-        {{0, true, false, false}, "Unbound"},
+        {{kKeyA + 18, true, true, false}, "Ctrl+Shift+S"}, {{kKeyA, false, false, true}, "Alt+A"},
+        {{kKey0 + 1, false, false, false}, "1"},           {{kKeyBackslash, false, false, false}, "\\"},
+        {{kKeyF1 + 10, false, false, false}, "F11"},       {{kKeyEscape, false, false, false}, "Escape"},
+        {{524, true, true, false}, "Ctrl+Shift+Space"},    {{kKeyOem102, false, false, false}, "Oem102"},
+        {{700, false, false, false}, "Unknown"},           {{0, true, false, false}, "Unbound"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatShortcut(c.chord, us, names), c.text) << c.chord.key;
 

@@ -10,8 +10,8 @@ TEST(ThemeNames, EachThemeHasADisplayAndASettingsName) {
         int32_t id;
         std::string display, config;
     };
-    for (const Row& row : {Row{1, "Dark", "sombre"}, Row{2, "Light", "clair"}, Row{3, "System", "systeme"},
-                           Row{4, "Neon", "neon"}}) {
+    for (const Row& row :
+         {Row{1, "Dark", "sombre"}, Row{2, "Light", "clair"}, Row{3, "System", "systeme"}, Row{4, "Neon", "neon"}}) {
         EXPECT_EQ(ThemeDisplayName(row.id), row.display);
         EXPECT_EQ(ThemeConfigName(row.id), row.config);
     }
@@ -46,8 +46,7 @@ TEST(ThemeNames, ThemeChoicesAreReadFromTextOrRefusedWithTheChoices) {
         {"blue", false, kThemeDark, "unknown display mode \"blue\"" + choices},
         {"", false, kThemeDark, "unknown display mode \"\"" + choices},
         {" dark", false, kThemeDark, "unknown display mode \" dark\"" + choices},
-        {"classique", false, kThemeDark,
-         "the Classic display mode no longer exists (removed on 2026-10-06)" + choices},
+        {"classique", false, kThemeDark, "the Classic display mode no longer exists (removed on 2026-10-06)" + choices},
         {"Classic", false, kThemeDark, "unknown display mode \"Classic\"" + choices},
     };
     for (const Row& row : rows) {
@@ -75,16 +74,19 @@ TEST(ThemeNames, TheChooserShowsSystemOrTheAppliedTheme) {
 }
 
 TEST(ThemeNames, ChooserLabelPerForm) {
-    struct Case { int32_t level, requested, applied, form; const char* label; };
+    struct Case {
+        int32_t level, requested, applied, form;
+        const char* label;
+    };
     for (const Case& c : {Case{1, kThemeDark, kThemeDark, 0, "Complete \u00b7 Dark"},
                           Case{0, kThemeSystem, kThemeLight, 0, "Essential \u00b7 System"},
-                          Case{0, kThemeNeon, kThemeNeon, 1, "Neon"},
-                          Case{1, kThemeNeon, kThemeNeon, 2, ""}})
+                          Case{0, kThemeNeon, kThemeNeon, 1, "Neon"}, Case{1, kThemeNeon, kThemeNeon, 2, ""}})
         EXPECT_EQ(ChooserLabel(c.level, c.requested, c.applied, c.form), c.label) << c.form;
 }
 
 TEST(ThemeNames, ChooserTooltipTellsTheSystemSettingAndTheToggle) {
-    const std::string how = "\nClick to choose the interface and the theme (also in View > Interface and View > Theme).";
+    const std::string how =
+        "\nClick to choose the interface and the theme (also in View > Interface and View > Theme).";
     EXPECT_EQ(ChooserTooltip(0, kThemeDark, kThemeDark, ""), "Interface: Essential\nTheme: Dark" + how);
     EXPECT_EQ(ChooserTooltip(1, kThemeSystem, kThemeLight, "F9"),
               "Interface: Complete\nTheme: System (Light, as the system is set to light)" + how +

@@ -14,8 +14,8 @@
 namespace {
 
 TEST(PanelHeaderMetricsTest, SelectedTabUnderlineFollowsTheScale) {
-    for (const auto& [scale, expected] : std::vector<std::pair<float, float>>{
-             {1.0f, 2.0f}, {0.2f, 1.0f}, {0.0f, 2.0f}, {1.5f, 3.0f}, {2.0f, 4.0f}}) {
+    for (const auto& [scale, expected] :
+         std::vector<std::pair<float, float>>{{1.0f, 2.0f}, {0.2f, 1.0f}, {0.0f, 2.0f}, {1.5f, 3.0f}, {2.0f, 4.0f}}) {
         EXPECT_EQ(SelectedTabUnderline(scale), expected) << scale;
     }
 }

@@ -37,7 +37,8 @@ protected:
 
     FilmstripDrawn Draw() {
         FilmstripDrawn drawn;
-        frames.Step(ImVec2(-1.0f, -1.0f), false, [&] { DrawTimelineFilmstrip(context, facts, call, store, hooks, &drawn); });
+        frames.Step(ImVec2(-1.0f, -1.0f), false,
+                    [&] { DrawTimelineFilmstrip(context, facts, call, store, hooks, &drawn); });
         return drawn;
     }
 
@@ -161,9 +162,8 @@ TEST(FilmstripPick, NearestKeyTiesGoLowAndTheToleranceFollowsTheLength) {
         bool good;
     };
     const Case cases[] = {
-        {10, 100, 1, true},  {12, 100, 1, true},   {13, 100, 1, false}, {15, 100, 1, false},
-        {16, 100, 2, false}, {0, 100, 1, false},   {99, 100, 2, false}, {15, 2000, 1, true},
-        {31, 2000, 2, false}, {30, 2000, 2, true},
+        {10, 100, 1, true}, {12, 100, 1, true},  {13, 100, 1, false}, {15, 100, 1, false},  {16, 100, 2, false},
+        {0, 100, 1, false}, {99, 100, 2, false}, {15, 2000, 1, true}, {31, 2000, 2, false}, {30, 2000, 2, true},
     };
     for (const Case& c : cases) {
         const FilmstripPick pick = PickFilmstripThumbnail(textures, c.frame, c.frames);

@@ -124,7 +124,7 @@ TEST(TimelineUiJson, NoteBandsAreReportedPerStripWhileFresh) {
     TimelineLayoutFacts facts;
     const int64_t now = ImGui::GetFrameCount();
     facts.note_bands[0] = {{120, 300, 180, 316, true}, now};
-    facts.note_bands[1] = {{}, now};                          // drawn without a passage
+    facts.note_bands[1] = {{}, now};                            // drawn without a passage
     facts.note_bands[2] = {{20, 600, 40, 640, true}, now - 4};  // 4 frames old
     EXPECT_EQ(TimelineUiJson(facts, json::object())["note_band"],
               json({{"ruler", {120.0, 300.0, 180.0, 316.0}}, {"one_line", nullptr}, {"essential", nullptr}}));
@@ -160,7 +160,8 @@ TEST(TimelineUiJson, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) {
     PlayerContext context;
     context.frame_count = 100;
     const auto board = [] { return ImGui::Begin("Versions###Version Board", nullptr, ImGuiWindowFlags_NoDecoration); };
-    frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); }, board);
+    frames.Step(
+        ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); }, board);
     json snapshot = TimelineUiJson({}, json::object());
     EXPECT_TRUE(snapshot["version_board_toolbar"].is_object());
     EXPECT_EQ(snapshot["toolbar"], nullptr);

@@ -233,8 +233,10 @@ TEST_F(TimelinePanelDrawTest, TheRoomAboveTheRowsIsKnownBeforeAClipAndIsWhatTheR
         hooks.legend = [&](const TimelineLegendCall& call) { legend = call.height; };
         SetTimelinePanelHooks(hooks);
         context_.frame_count = 100;
-        frames_.Step(ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
-        frames_.Step(ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
+        frames_.Step(
+            ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
+        frames_.Step(
+            ImVec2(-100.0f, -100.0f), false, [&] { DrawTimelineContent(context_); }, wide);
         ASSERT_GT(rows, 0.0f) << "the rows were drawn";
         EXPECT_EQ(overhead, kWindowHeight - (rows + legend));
     }

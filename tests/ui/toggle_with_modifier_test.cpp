@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 TEST(ToggleWithModifier, PlainTurnOnSolosModifiedAddsTurningOffKeepsTheOther) {
-    struct Case { bool flag, other, modifier, flag_after, other_after; };
-    const Case cases[] = {{false, true, false, true, false}, {false, true, true, true, true},
-                          {true, true, false, false, true},  {true, false, true, false, false}};
+    struct Case {
+        bool flag, other, modifier, flag_after, other_after;
+    };
+    const Case cases[] = {{false, true, false, true, false},
+                          {false, true, true, true, true},
+                          {true, true, false, false, true},
+                          {true, false, true, false, false}};
     for (const Case& c : cases) {
         bool flag = c.flag, other = c.other;
         ToggleWithModifier(flag, other, c.modifier);

@@ -25,13 +25,24 @@ struct LayoutCase {
 TEST(TrackHeaderLayout, RowsShowWhenTheyFitAndTheRestOverflows) {
     // pad 4 + title 24 + gap 4 + controls 24 + pad 4 = 60; + gap 4 + chips 22 = 86.
     const std::vector<LayoutCase> cases = {
-        {30.0f, true, true, true, false, false,
+        {30.0f,
+         true,
+         true,
+         true,
+         false,
+         false,
          {Item::Version, Item::Layers, Item::Hear, Item::Equalizer, Item::Pin, Item::Replace, Item::Clear}},
         {30.0f, true, false, false, false, false, {Item::Version, Item::Layers}},
         {59.5f, true, true, false, true, false, {Item::Pin, Item::Replace, Item::Clear}},
         {59.4f, true, false, false, false, false, {Item::Version, Item::Layers}},
         {85.5f, true, true, false, true, true, {}},
-        {200.0f, false, true, false, false, false, {Item::Version, Item::Layers, Item::Pin, Item::Replace, Item::Clear}},
+        {200.0f,
+         false,
+         true,
+         false,
+         false,
+         false,
+         {Item::Version, Item::Layers, Item::Pin, Item::Replace, Item::Clear}},
     };
     for (const LayoutCase& c : cases) {
         const TrackHeaderLayout layout = LayoutTrackHeader(c.height, 1.0f, c.expanded, c.chips, c.audio, {});

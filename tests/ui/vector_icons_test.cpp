@@ -33,7 +33,8 @@ protected:
                          float scale = 1.0f) {
         GlyphShapes log;
         frames_.Step(ImVec2(1500, 390), false, [&] {
-            DrawVectorIcon(ImGui::GetWindowDrawList(), kind, min, max, active, hovered, disabled, has_menu, scale, &log);
+            DrawVectorIcon(ImGui::GetWindowDrawList(), kind, min, max, active, hovered, disabled, has_menu, scale,
+                           &log);
         });
         return log;
     }
@@ -159,8 +160,8 @@ TEST_F(VectorIconsTest, RoundPlayButtonFadesWhenHoveredOrDisabled) {
     };
     for (const Case& c : {Case{false, false, 1.0f, 1.0f}, Case{true, false, 0.88f, 1.0f}, Case{false, true, 0.4f, 0.6f},
                           Case{true, true, 0.4f, 0.6f}}) {
-        const GlyphShapes log = DrawIcon(kVectorIconPlayPause, ImVec2(0, 0), ImVec2(30, 30), false, c.hovered, c.disabled,
-                                         false);
+        const GlyphShapes log =
+            DrawIcon(kVectorIconPlayPause, ImVec2(0, 0), ImVec2(30, 30), false, c.hovered, c.disabled, false);
         EXPECT_EQ(log[0].colour, ThemeStyleColorU32(12, c.fill)) << c.hovered << c.disabled;
         EXPECT_EQ(log[1].colour, ThemeStyleColorU32(13, c.glyph)) << c.hovered << c.disabled;
         if (c.disabled) {
@@ -171,7 +172,8 @@ TEST_F(VectorIconsTest, RoundPlayButtonFadesWhenHoveredOrDisabled) {
 
 TEST_F(VectorIconsTest, OtherKindsSitOnTheStateColours) {
     const float scale = 2.0f;
-    const GlyphShapes log = DrawIcon(kVectorIconStepBack, ImVec2(0, 0), ImVec2(40, 40), false, true, false, false, scale);
+    const GlyphShapes log =
+        DrawIcon(kVectorIconStepBack, ImVec2(0, 0), ImVec2(40, 40), false, true, false, false, scale);
     const ToggleColorSet colours = ToggleColors(false, true, false);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].type, GlyphShapeType::kRectFilled);

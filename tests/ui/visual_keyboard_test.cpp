@@ -67,7 +67,7 @@ TEST(VisualKeyboardGeometry, TheTopRowAddsTwelveShortKeysAndAUnitOfHeight) {
 
 TEST(VisualKeyboardBindings, FewerModifiersFirstThenCtrlShiftAlt) {
     const int32_t k = kKeyA + ('K' - 'A');
-    Keymap primary = {{1, {k, false, false, true}}, {2, {k, true, true, false}}, {3, {k, false, true, false}},
+    Keymap primary = {{1, {k, false, false, true}}, {2, {k, true, true, false}},   {3, {k, false, true, false}},
                       {4, {k, true, false, false}}, {5, {k, false, false, false}}, {6, {kKeyA, true, false, false}}};
     Keymap secondary = {{7, {k, false, false, false}}};
     const auto on_key = BindingsOnKey(primary, secondary, k);

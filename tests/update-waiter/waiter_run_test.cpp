@@ -39,7 +39,8 @@ with tarfile.open(sys.argv[1], 'w:gz') as archive:
             info.type = tarfile.FIFOTYPE; archive.addfile(info)
 )";
 
-constexpr char kRelaunchScript[] = "player|file|#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../relaunched.txt\"\n";
+constexpr char kRelaunchScript[] =
+    "player|file|#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../relaunched.txt\"\n";
 
 uint32_t EndedProcessId() {
     const pid_t child = ::fork();
@@ -115,7 +116,8 @@ TEST_F(WaiterRun, InstallsTheAnnouncedArchiveAndStartsThePlayerWithItsArguments)
     // The old folder is kept beside until the new player has started.
     int old_folders = 0;
     for (const auto& entry : fs::directory_iterator(temp_.Path()))
-        if (entry.path().filename().string().rfind("app.old-", 0) == 0 && fs::exists(entry.path() / "old.txt")) ++old_folders;
+        if (entry.path().filename().string().rfind("app.old-", 0) == 0 && fs::exists(entry.path() / "old.txt"))
+            ++old_folders;
     EXPECT_EQ(old_folders, 1);
     EXPECT_NE(WaiterLog().find("[Waiter] the installer is the one announced"), std::string::npos);
 }
@@ -129,12 +131,21 @@ TEST_F(WaiterRun, RefusesWhatIsNotTheAnnouncedSafeArchive) {
     };
     const auto keep = [](WaiterOptions&) {};
     const Case cases[] = {
-        {"one digest digit changed", {kRelaunchScript}, [](WaiterOptions& o) { o.sha256[0] = o.sha256[0] == 'a' ? 'b' : 'a'; },
+        {"one digest digit changed",
+         {kRelaunchScript},
+         [](WaiterOptions& o) { o.sha256[0] = o.sha256[0] == 'a' ? 'b' : 'a'; },
          "result=verify_failed exit_code=0"},
-        {"one byte longer than announced", {kRelaunchScript}, [](WaiterOptions& o) { o.size -= 1; },
+        {"one byte longer than announced",
+         {kRelaunchScript},
+         [](WaiterOptions& o) { o.size -= 1; },
          "result=verify_failed exit_code=0"},
-        {"a name that climbs out", {kRelaunchScript, "../escaped.txt|file|x"}, keep, "result=installer_failed exit_code=1"},
-        {"an absolute name", {kRelaunchScript, "/tmp/absolute-from-update.txt|file|x"}, keep,
+        {"a name that climbs out",
+         {kRelaunchScript, "../escaped.txt|file|x"},
+         keep,
+         "result=installer_failed exit_code=1"},
+        {"an absolute name",
+         {kRelaunchScript, "/tmp/absolute-from-update.txt|file|x"},
+         keep,
          "result=installer_failed exit_code=1"},
         {"a link out of the folder", {kRelaunchScript, "etc|link|/etc"}, keep, "result=installer_failed exit_code=1"},
         {"a link that climbs out", {kRelaunchScript, "up|link|../../x"}, keep, "result=installer_failed exit_code=1"},

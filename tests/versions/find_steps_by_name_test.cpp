@@ -24,8 +24,10 @@ std::vector<StepsStack::Row> FindRowsOf(const std::vector<RowNamingKeys>& keys) 
 TEST(FindStepsByName, ThePlaylistBecomesItsOwnStepBetweenTheOthersInStepOrder) {
     VersionMatrix matrix;
     auto& shot = matrix.sequences["sq010"].shots["sh010"];
-    shot.departments["lighting"].versions = {FoundByNameVersion("v2", "/g/v2"), FoundByNameVersion("v10", "/g/v10", false)};
-    shot.departments["anim"].versions = {FoundByNameVersion("v001", "/a/1"), FoundByNameVersion("v002", "/a/2"), FoundByNameVersion("v003", "/a/3")};
+    shot.departments["lighting"].versions = {FoundByNameVersion("v2", "/g/v2"),
+                                             FoundByNameVersion("v10", "/g/v10", false)};
+    shot.departments["anim"].versions = {FoundByNameVersion("v001", "/a/1"), FoundByNameVersion("v002", "/a/2"),
+                                         FoundByNameVersion("v003", "/a/3")};
     shot.departments["layout"].versions = {FoundByNameVersion("v001", "/l/1")};
     const std::vector<RowNamingKeys> keys{{"/a/1", "", "", "v001"}, {"/a/2", "", "", "v002"}, {"/a/3", "", "", "v003"}};
     const FoundStepsResult result = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), FindRules());
@@ -64,7 +66,8 @@ TEST(FindStepsByName, Refusals) {
     VersionMatrix matrix;
     matrix.sequences["sq010"].shots["sh010"].departments["anim"].versions = {FoundByNameVersion("v001", "/a/1")};
     const std::vector<RowNamingKeys> own{{"/a/1", "", "", "v001"}};
-    EXPECT_EQ(FindStepsByNameIn(matrix, own, FindRowsOf(own), FindRules()).message, "only one step (Anim) was found by name");
+    EXPECT_EQ(FindStepsByNameIn(matrix, own, FindRowsOf(own), FindRules()).message,
+              "only one step (Anim) was found by name");
     const std::vector<RowNamingKeys> none{{"/x/1", "", "", ""}};
     EXPECT_EQ(FindStepsByNameIn(matrix, none, FindRowsOf(none), FindRules()).message,
               "no shot of the playlist has steps found by name");
@@ -95,8 +98,10 @@ TEST(FindStepsByName, APlaylistOfMixedDepartmentsIsItsFirstStep) {
     shot.departments["layout"].versions = {FoundByNameVersion("v1", "/l/1")};
     shot.departments["anim"].versions = {FoundByNameVersion("v1", "/a/1")};
     shot.departments["light"].versions = {FoundByNameVersion("v1", "/g/1")};
-    const std::vector<RowNamingKeys> keys{
-        {"/l/1", "", "", "v1"}, {"/other/sh020", "", "", "v1"}, {"/a/1", "sh010", "anim", "v1"}, {"/g/1", "sh010", "light", "v1"}};
+    const std::vector<RowNamingKeys> keys{{"/l/1", "", "", "v1"},
+                                          {"/other/sh020", "", "", "v1"},
+                                          {"/a/1", "sh010", "anim", "v1"},
+                                          {"/g/1", "sh010", "light", "v1"}};
     const FoundStepsResult result = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), FindRules());
     ASSERT_TRUE(result.ok) << result.message;
     std::vector<std::string> names;
@@ -148,11 +153,13 @@ TEST(FindStepsByName, ANamingChangeShowsInTheNextRun) {
     shot.departments["layout"].versions = {FoundByNameVersion("v1", "/n/l1")};
     const std::vector<RowNamingKeys> keys{{"/n/a1", "", "", "v1"}};
     ShotSteps::Rules rules = FindRules();
-    const FoundStepsResult first = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 1});
+    const FoundStepsResult first =
+        FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 1});
     ASSERT_TRUE(first.ok) << first.message;
     EXPECT_EQ(first.stack.steps.front().name, "Layout");
     rules.fixed_order = {"anim", "layout"};
-    const FoundStepsResult second = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 2});
+    const FoundStepsResult second =
+        FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 2});
     ASSERT_TRUE(second.ok) << second.message;
     EXPECT_EQ(second.stack.steps.front().name, "Anim");
 }

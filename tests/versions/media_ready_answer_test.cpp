@@ -45,7 +45,8 @@ TEST(AnswerMediaReady, RefusesIncompleteAnswersAndUnknownVersionsWithoutTouching
     const json cases[][2] = {
         {{{"cmd", "media-ready"}, {"version_id", "v1"}}, "version_id, and a path or an error, are needed"},
         {{{"cmd", "media-ready"}, {"path", "/f.mov"}}, "version_id, and a path or an error, are needed"},
-        {{{"cmd", "media-ready"}, {"version_id", 7}, {"path", "/f.mov"}}, "version_id, and a path or an error, are needed"},
+        {{{"cmd", "media-ready"}, {"version_id", 7}, {"path", "/f.mov"}},
+         "version_id, and a path or an error, are needed"},
         {{{"cmd", "media-ready"}, {"version_id", "v9"}, {"path", "/f.mov"}}, "no version v9 on the Version Board"},
     };
     for (const auto& c : cases) {
@@ -71,16 +72,45 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
         std::string notice;
     };
     const Case cases[] = {
-        {"same view on A", 0, "/shots/a.mov", 90.0, true,
-         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", true}, {"track", "A"}}, {true}, "sh010 v002 is here"},
-        {"same view on B leaves playing alone", 1, "/shots/b.mov", 90.0, true,
-         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", true}, {"track", "B"}}, {}, "sh010 v002 is here"},
-        {"moved on", 0, "/shots/other.mov", 90.0, true,
-         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}, {"view_kept", true}}, {},
+        {"same view on A",
+         0,
+         "/shots/a.mov",
+         90.0,
+         true,
+         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", true}, {"track", "A"}},
+         {true},
+         "sh010 v002 is here"},
+        {"same view on B leaves playing alone",
+         1,
+         "/shots/b.mov",
+         90.0,
+         true,
+         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", true}, {"track", "B"}},
+         {},
+         "sh010 v002 is here"},
+        {"moved on",
+         0,
+         "/shots/other.mov",
+         90.0,
+         true,
+         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}, {"view_kept", true}},
+         {},
          "sh010 v002 is on this computer now"},
-        {"asked over an hour ago", 0, "/shots/a.mov", 100.0 - 3601.0, true,
-         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}, {}, "sh010 v002 is on this computer now"},
-        {"never asked", 0, "", 0.0, false, {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}, {},
+        {"asked over an hour ago",
+         0,
+         "/shots/a.mov",
+         100.0 - 3601.0,
+         true,
+         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}},
+         {},
+         "sh010 v002 is on this computer now"},
+        {"never asked",
+         0,
+         "",
+         0.0,
+         false,
+         {{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}},
+         {},
          "sh010 v002 is on this computer now"},
     };
     for (const Case& c : cases) {
@@ -88,8 +118,8 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
         PendingMediaRequests pending;
         if (c.pending) RecordMediaRequest(pending, "v1", c.track, c.asked_at, c.asked_path);
         const int64_t changes = pending.changes;
-        const json reply =
-            AnswerMediaReady({{"cmd", "media-ready"}, {"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, player.Handlers());
+        const json reply = AnswerMediaReady({{"cmd", "media-ready"}, {"version_id", "v1"}, {"path", "/got/v002.mov"}},
+                                            pending, player.Handlers());
         EXPECT_EQ(reply, c.expected) << c.name;
         EXPECT_EQ(player.playing_set, c.playing_set) << c.name;
         EXPECT_EQ(player.notices, std::vector<std::string>{c.notice}) << c.name;
@@ -103,8 +133,9 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer player;
     PendingMediaRequests pending;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(AnswerMediaReady({{"version_id", "v1"}, {"error", "no such file on the farm"}}, pending, player.Handlers()),
-              json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
+    EXPECT_EQ(
+        AnswerMediaReady({{"version_id", "v1"}, {"error", "no such file on the farm"}}, pending, player.Handlers()),
+        json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
     EXPECT_EQ(player.notices, std::vector<std::string>{"sh010 v002 could not be downloaded: no such file on the farm"});
     EXPECT_TRUE(player.recorded_path.empty());
     EXPECT_FALSE(pending.Contains("v1")) << "an error answers the request too";
@@ -112,7 +143,9 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer failing;
     failing.play_works = false;
     RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
-    EXPECT_EQ(AnswerMediaReady({{"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, failing.Handlers())["played"], false);
+    EXPECT_EQ(
+        AnswerMediaReady({{"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, failing.Handlers())["played"],
+        false);
     EXPECT_EQ(failing.playing_set, (std::vector<bool>{true, false}));
 }
 

@@ -60,8 +60,10 @@ TEST_F(NamingRulesFile, NoFileWritesTheDefaultOneAndKeepsTheBuiltInRule) {
 }
 
 TEST_F(NamingRulesFile, ACustomRuleAndGroupsAreTaken) {
-    EXPECT_EQ(Load(R"j({"regex":"^(\\w+)-(\\w+)-(\\w+)-(\\d+)-(\\w+)","groups":{"sequence":5,"shot":true,"department":2.9,"version":4}})j"),
-              "");
+    EXPECT_EQ(
+        Load(
+            R"j({"regex":"^(\\w+)-(\\w+)-(\\w+)-(\\d+)-(\\w+)","groups":{"sequence":5,"shot":true,"department":2.9,"version":4}})j"),
+        "");
     EXPECT_EQ(TheNamingRules().regex, R"j(^(\w+)-(\w+)-(\w+)-(\d+)-(\w+))j");
     EXPECT_EQ(TheNamingRules().sequence_group, 5);
     EXPECT_EQ(TheNamingRules().shot_group, 1);
@@ -89,8 +91,8 @@ TEST_F(NamingRulesFile, AnUnusableRuleIsLoggedAndTheBuiltInRuleStays) {
 TEST_F(NamingRulesFile, StepRulesAreCheckedWholeBeforeTheyReplaceAnything) {
     ShotSteps::Rules rules = TheStepRules();
     std::string message;
-    EXPECT_TRUE(ParseStepRules(json::parse(R"j({"step_synonyms":{"anim":["blocking"]},"step_order":["B","A"]})j"), rules,
-                               message));
+    EXPECT_TRUE(ParseStepRules(json::parse(R"j({"step_synonyms":{"anim":["blocking"]},"step_order":["B","A"]})j"),
+                               rules, message));
     EXPECT_EQ(rules.synonyms[2].name, "anim");
     EXPECT_EQ(rules.synonyms[2].aliases, std::vector<std::string>{"blocking"});
     EXPECT_EQ(rules.step_order, (std::vector<std::string>{"B", "A"}));
@@ -111,8 +113,8 @@ TEST_F(NamingRulesFile, StepRulesAreCheckedWholeBeforeTheyReplaceAnything) {
         EXPECT_EQ(rules.step_order, before.step_order);
         EXPECT_EQ(rules.synonyms[2].name, "anim");
     }
-    EXPECT_NE(Load(R"j({"regex":"^(a)(b)(c)(d)","step_order":"x"})j").find(
-                  "[Playlist] naming_rules.json: step_order is not an array\n"),
+    EXPECT_NE(Load(R"j({"regex":"^(a)(b)(c)(d)","step_order":"x"})j")
+                  .find("[Playlist] naming_rules.json: step_order is not an array\n"),
               std::string::npos);
     EXPECT_EQ(TheNamingRules().regex, "^(a)(b)(c)(d)");  // the shot-name rule of the same file is in force
 }
@@ -148,7 +150,8 @@ TEST(RowFiling, ADepartmentKeepsItsRowsInPlaylistOrderWhateverOrderTheyAreFiledI
     };
     VersionMatrix matrix;
     const NamingRules rules;
-    for (const size_t landed : {2u, 0u, 1u}) EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row(playlist[landed]), place_of));
+    for (const size_t landed : {2u, 0u, 1u})
+        EXPECT_TRUE(ApplyNamingRules(matrix, rules, Row(playlist[landed]), place_of));
     const auto names = [&] {
         std::vector<std::string> got;
         for (const MatchedShot& version :
@@ -161,10 +164,10 @@ TEST(RowFiling, ADepartmentKeepsItsRowsInPlaylistOrderWhateverOrderTheyAreFiledI
     VersionMatrix with_pipeline;
     with_pipeline.sequences["sq010"].shots["sh0100"].departments["comp"].versions.push_back(
         MatchedShot{"pipe-7", "v007", Row("/far/sq010_sh0100_comp_v007.exr"), false});
-    for (const size_t landed : {2u, 0u})
-        ApplyNamingRules(with_pipeline, rules, Row(playlist[landed]), place_of);
+    for (const size_t landed : {2u, 0u}) ApplyNamingRules(with_pipeline, rules, Row(playlist[landed]), place_of);
     std::vector<std::string> got;
-    for (const MatchedShot& version : with_pipeline.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions)
+    for (const MatchedShot& version :
+         with_pipeline.sequences.at("sq010").shots.at("sh0100").departments.at("comp").versions)
         got.push_back(version.name);
     EXPECT_EQ(got, (std::vector<std::string>{"v007", "v003", "v001"}));
 }
@@ -211,10 +214,17 @@ TEST(RowFiling, ARunawayPatternFailsFastAndItsRowsGoByDisplayName) {
 }
 
 TEST(RowFiling, VersionDigits) {
-    const std::pair<const char*, int32_t> cases[] = {{"", -1},   {"v", -1},          {"v0", 0},
-                                                     {"v012", 12}, {"V7", 7},         {"42", 42},
-                                                     {"v1a", -1}, {"v_3", -1},        {"v1000000000", 1000000000},
-                                                     {"v1000000001", -1}, {"12a", -1}};
+    const std::pair<const char*, int32_t> cases[] = {{"", -1},
+                                                     {"v", -1},
+                                                     {"v0", 0},
+                                                     {"v012", 12},
+                                                     {"V7", 7},
+                                                     {"42", 42},
+                                                     {"v1a", -1},
+                                                     {"v_3", -1},
+                                                     {"v1000000000", 1000000000},
+                                                     {"v1000000001", -1},
+                                                     {"12a", -1}};
     for (const auto& [text, number] : cases) EXPECT_EQ(ParseVersionDigits(text), number) << text;
 }
 

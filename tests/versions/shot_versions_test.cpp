@@ -71,8 +71,8 @@ TEST(ShotVersions, PathsThatDifferOnlyInCaseAreTwoClips) {
 }
 
 TEST(ShotVersions, VersionNumbersOfLabels) {
-    const std::pair<const char*, int32_t> cases[] = {{"v003", 3}, {"take_V12b", 12}, {"42", 42}, {"", -1},
-                                                     {"v", -1},    {"abc", -1},       {"v1234567890", 123456789}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"v003", 3}, {"take_V12b", 12}, {"42", 42}, {"", -1}, {"v", -1}, {"abc", -1}, {"v1234567890", 123456789}};
     for (const auto& [label, number] : cases) EXPECT_EQ(VersionNumberOfLabel(label), number) << label;
 }
 

@@ -22,7 +22,9 @@ struct CountingGrade {
             out.resize(static_cast<std::size_t>(count) * 4);
             for (int32_t i = 0; i < count * 4; ++i)
                 out[static_cast<std::size_t>(i)] =
-                    i % 4 == 3 ? 255 : static_cast<uint8_t>(255 - static_cast<int>(in[static_cast<std::size_t>(i)] * 255.0f + 0.5f));
+                    i % 4 == 3
+                        ? 255
+                        : static_cast<uint8_t>(255 - static_cast<int>(in[static_cast<std::size_t>(i)] * 255.0f + 0.5f));
             return true;
         };
     }
@@ -54,14 +56,16 @@ TEST(StepsGradeTable, AColourIsGradedOnceAndPicturesAreLookedUp) {
     CountingGrade grade;
     int32_t width = 2;
     std::vector<uint8_t> out;
-    ASSERT_EQ(GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
-              kGraded);
+    ASSERT_EQ(
+        GradeRgb8ThroughTable({10, 20, 30, 10, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+        kGraded);
     EXPECT_EQ(grade.colours, 1);
     EXPECT_EQ(out, (std::vector<uint8_t>{245, 235, 225, 255, 245, 235, 225, 255}));
     // A second picture with one known and one new colour grades only the new one.
     width = 2;
-    ASSERT_EQ(GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
-              kGraded);
+    ASSERT_EQ(
+        GradeRgb8ThroughTable({10, 20, 30, 11, 20, 30}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+        kGraded);
     EXPECT_EQ(grade.calls, 2);
     EXPECT_EQ(grade.colours, 2);
     EXPECT_EQ(table.entries.load(), 2u);
@@ -106,7 +110,8 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     std::vector<uint8_t> out;
     Table table(1);
     int32_t width = 2;
-    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, false, false, 1.0f, table, grade.Function(), out), kCannotServe);
+    EXPECT_EQ(GradeRgb8ThroughTable({1, 2, 3}, width, 1, false, false, 1.0f, table, grade.Function(), out),
+              kCannotServe);
     width = 0;
     EXPECT_EQ(GradeRgb8ThroughTable({}, width, 1, false, false, 1.0f, table, grade.Function(), out), kCannotServe);
     // One block of room: colours of two cells do not fit.

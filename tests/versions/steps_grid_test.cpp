@@ -25,8 +25,8 @@ StepsStack StackOf(const std::vector<std::pair<int32_t, int32_t>>& frames_and_fi
 }
 
 TEST(StepsGrid, PanesLieInANearSquareGridRowByRow) {
-    const std::vector<std::pair<int32_t, StepsGridShape>> table{
-        {1, {1, 1}}, {2, {2, 1}}, {3, {2, 2}}, {4, {2, 2}}, {5, {3, 2}}, {6, {3, 2}}};
+    const std::vector<std::pair<int32_t, StepsGridShape>> table{{1, {1, 1}}, {2, {2, 1}}, {3, {2, 2}},
+                                                                {4, {2, 2}}, {5, {3, 2}}, {6, {3, 2}}};
     for (const auto& [panes, shape] : table) {
         const StepsGridShape got = StepsGridShapeFor(panes);
         EXPECT_EQ(got.columns, shape.columns) << panes;

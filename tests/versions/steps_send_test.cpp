@@ -20,8 +20,8 @@ SentLine Line(int32_t line, const std::string& path) { return {line, {path, path
 TEST(StepsSend, PadsFillsReplacesAndUndoesExactly) {
     StepsStack stack = StackOfTwo();
     SendUndo undo;
-    SendResult result = SendLinesToStep(stack, 1, {Line(6, "/m/n7.mov"), Line(0, "/m/n1.mov"), Line(6, "/m/x.mov")},
-                                        &undo);
+    SendResult result =
+        SendLinesToStep(stack, 1, {Line(6, "/m/n7.mov"), Line(0, "/m/n1.mov"), Line(6, "/m/x.mov")}, &undo);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.replaced, 1);
     EXPECT_EQ(result.filled, 1);

@@ -51,7 +51,9 @@ TEST(StepsStack, RefusesEmptyLongAndSecondScreenSteps) {
 
 TEST(StepsStack, SanitizesNamesWithoutSplittingCharacters) {
     std::string name(63, 'a');
-    name += "\xC3\xA9" "bbbbb";  // bytes 64 and 65 are one character
+    name +=
+        "\xC3\xA9"
+        "bbbbb";  // bytes 64 and 65 are one character
     EXPECT_EQ(SanitizeStepName(name, 64).size(), 63u);
     EXPECT_EQ(SanitizeStepName("  a\tb  ", 64), "ab");
 }
@@ -125,8 +127,8 @@ TEST(StepLineMarks, CodesDifferOrMissByLine) {
     EXPECT_EQ(ShotCodeIn("sh_010"), "");
     StepsStack stack;
     std::string message;
-    ASSERT_TRUE(stack.AddStep(StepOfPaths("Anim", {"/a/sh010_anim.mov", "/a/sh020.mov", "/a/fish010", "/a/sh040"}),
-                              message));
+    ASSERT_TRUE(
+        stack.AddStep(StepOfPaths("Anim", {"/a/sh010_anim.mov", "/a/sh020.mov", "/a/fish010", "/a/sh040"}), message));
     ASSERT_TRUE(stack.AddStep(StepOfPaths("Comp", {"/c/SH10_comp.exr", "/c/sh030.exr", "/c/sh020", ""}), message));
     ASSERT_TRUE(stack.AddStep(StepOfPaths("Light", {"/l/sh010.exr", "/l/sh020.exr"}), message));
     const StepLineMarks marks = BuildStepLineMarks(stack);
@@ -149,8 +151,8 @@ TEST(StepTrackOfTest, TheLiveStepIsOnAAndTheOthersOnB) {
         int32_t index;
         int32_t track;
     };
-    for (const Case& c : {Case{1, 1, 0}, Case{1, 0, 1}, Case{1, 2, 1}, Case{1, 3, -1}, Case{1, -1, -1},
-                          Case{-1, 0, -1}, Case{-1, 2, -1}, Case{3, 0, -1}, Case{7, 1, -1}}) {
+    for (const Case& c : {Case{1, 1, 0}, Case{1, 0, 1}, Case{1, 2, 1}, Case{1, 3, -1}, Case{1, -1, -1}, Case{-1, 0, -1},
+                          Case{-1, 2, -1}, Case{3, 0, -1}, Case{7, 1, -1}}) {
         stack.clock = c.clock;
         EXPECT_EQ(StepTrackOf(stack, c.index), c.track) << "clock " << c.clock << ", index " << c.index;
     }

@@ -30,8 +30,7 @@ VersionMatrix TwoSequences() {
     VersionMatrix matrix;
     auto& a = matrix.sequences["A"].shots;
     a["010"].departments["comp"].versions = {Version("v1", "/a/010_comp_v1.mov")};
-    a["020"].departments["anim"].versions = {Version("v1", "/a/020_anim_v1.mov"),
-                                             Version("v2", "", false, "id-v2")};
+    a["020"].departments["anim"].versions = {Version("v1", "/a/020_anim_v1.mov"), Version("v2", "", false, "id-v2")};
     a["020"].departments["anim"].active_version = 1;
     a["030"].departments["comp"].versions = {Version("v9", "/a/030_comp_v9.mov")};
     a["030"].departments["comp"].active_version = 7;  // past the end: the first version shows

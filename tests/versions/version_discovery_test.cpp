@@ -35,9 +35,9 @@ protected:
 };
 
 TEST_F(VersionWalk, FilesOfTheSameShotDepartmentAndTailBesideTheRow) {
-    for (const char* name : {"sq010_sh0100_comp_v003.1001.exr", "sq010_sh0100_comp_v001.1002.exr",
-                             "sq010_sh0100_comp_v001.1001.exr", "sq010_sh0100_comp_v004.1001.exr",
-                             "sq010_sh0100_comp_v002.mov", "sq010_sh0200_comp_v002.1001.exr"})
+    for (const char* name :
+         {"sq010_sh0100_comp_v003.1001.exr", "sq010_sh0100_comp_v001.1002.exr", "sq010_sh0100_comp_v001.1001.exr",
+          "sq010_sh0100_comp_v004.1001.exr", "sq010_sh0100_comp_v002.mov", "sq010_sh0200_comp_v002.1001.exr"})
         Touch(dir_ / name);
     const auto outcome = Scan((dir_ / "sq010_sh0100_comp_v003.1001.exr").string(), Rules());
     ASSERT_EQ(outcome.found.size(), 2u);
@@ -46,9 +46,9 @@ TEST_F(VersionWalk, FilesOfTheSameShotDepartmentAndTailBesideTheRow) {
 }
 
 TEST_F(VersionWalk, SiblingVersionFoldersAreWalkedWhenTheRowSitsInOne) {
-    for (const char* name : {"v003/sq010_sh0100_comp_v003.exr", "v001/sq010_sh0100_comp_v001.exr",
-                             "v004_final/sq010_sh0100_comp_v004.exr", "v4x/sq010_sh0100_comp_v005.exr",
-                             "sq010_sh0100_comp_v006.exr"})
+    for (const char* name :
+         {"v003/sq010_sh0100_comp_v003.exr", "v001/sq010_sh0100_comp_v001.exr", "v004_final/sq010_sh0100_comp_v004.exr",
+          "v4x/sq010_sh0100_comp_v005.exr", "sq010_sh0100_comp_v006.exr"})
         Touch(dir_ / name);
     const auto outcome = Scan((dir_ / "v003/sq010_sh0100_comp_v003.exr").string(), Rules());
     ASSERT_EQ(outcome.found.size(), 2u);

@@ -14,7 +14,10 @@ VersionMatrixTableModel TwoShotsTwoDepartments(float scale) {
     model.scale = scale;
     model.columns = {"anim", "comp"};
     model.rows = {"sh010", "sh020"};
-    model.cells = {{true, "v001", 1, true, 0, ""}, {false}, {true, "v002", 5, false, 0, "Not here"}, {true, "v003", 2, false, 0, ""}};
+    model.cells = {{true, "v001", 1, true, 0, ""},
+                   {false},
+                   {true, "v002", 5, false, 0, "Not here"},
+                   {true, "v003", 2, false, 0, ""}};
     return model;
 }
 

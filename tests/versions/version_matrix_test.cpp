@@ -62,8 +62,8 @@ TEST_F(Merge, SendingTheSameDepartmentTwiceChangesOnlyTheGeneration) {
 }
 
 TEST_F(Merge, AVersionMatchesByIdentifierThenByPathAndKeepsItsPlace) {
-    Take("SQ", "010", "comp", json::array({{{"version_id", "a"}, {"path", "/m/a1.mov"}},
-                                           {{"version_id", "b"}, {"path", "/m/b.mov"}}}));
+    Take("SQ", "010", "comp",
+         json::array({{{"version_id", "a"}, {"path", "/m/a1.mov"}}, {{"version_id", "b"}, {"path", "/m/b.mov"}}}));
     Take("SQ", "010", "comp", {{"version_id", "a"}, {"path", "/m/a2.mov"}});  // same id, new path
     Take("SQ", "010", "comp", {{"path", "/m/b.mov"}, {"version", "v9"}});     // no id, same path
     const auto& versions = Department("SQ", "010", "comp").versions;
@@ -76,8 +76,8 @@ TEST_F(Merge, AVersionMatchesByIdentifierThenByPathAndKeepsItsPlace) {
 TEST_F(Merge, TheLastActiveRecordWinsAndStaysWithoutOne) {
     json versions = json::array();
     for (int i = 0; i < 4; ++i)
-        versions.push_back({{"version_id", std::to_string(i)}, {"path", "/m/" + std::to_string(i)},
-                            {"active", i == 1 || i == 3}});
+        versions.push_back(
+            {{"version_id", std::to_string(i)}, {"path", "/m/" + std::to_string(i)}, {"active", i == 1 || i == 3}});
     Take("SQ", "010", "fx", versions);
     EXPECT_EQ(Department("SQ", "010", "fx").active_version, 3);
     Take("SQ", "010", "fx", {{"version_id", "0"}, {"path", "/m/0"}});
@@ -86,10 +86,10 @@ TEST_F(Merge, TheLastActiveRecordWinsAndStaysWithoutOne) {
 
 TEST_F(Merge, RecordsAreReadLooselyAndDroppedWhenTheyCannotPlay) {
     Take("SQ", "010", "lgt",
-         json::array({{{"version_id", "gone"}, {"available", false}},     // kept without a path
-                      {{"version_id", "nopath"}},                         // available, no path: dropped
-                      {{"version_id", "typed"}, {"path", 5}},             // a number reads as no path
-                      7,                                                  // not an object
+         json::array({{{"version_id", "gone"}, {"available", false}},  // kept without a path
+                      {{"version_id", "nopath"}},                      // available, no path: dropped
+                      {{"version_id", "typed"}, {"path", 5}},          // a number reads as no path
+                      7,                                               // not an object
                       {{"version_id", "refusedrow"}, {"path", "/m/refused.mov"}}}));
     const auto& versions = Department("SQ", "010", "lgt").versions;
     ASSERT_EQ(versions.size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(Merge, RecordPathsFindRowsByTheCaseKeepingKey) {
     rows_.push_back(PlaylistItemForPath("/m/take\\1.mov"));
     Take("SQ", "010", "anim", {{"path", "/m/slash.mov"}});
     Take("SQ", "020", "anim", {{"path", "/m/take\\1.mov"}});  // "\\" is a byte of the name
-    Take("SQ", "030", "anim", {{"path", "/m/Slash.mov"}});      // another file
+    Take("SQ", "030", "anim", {{"path", "/m/Slash.mov"}});    // another file
     ASSERT_EQ(rows_.size(), 3u);
     EXPECT_EQ(rows_[2].path, "/m/Slash.mov");
     EXPECT_EQ(Department("SQ", "010", "anim").versions[0].item.path, "/m/slash.mov");
@@ -115,8 +115,9 @@ TEST_F(Merge, RecordPathsFindRowsByTheCaseKeepingKey) {
 TEST_F(Merge, TrackingGoesToARowThatHasNone) {
     rows_.push_back(PlaylistItemForPath("/m/a.mov"));
     rows_[0].x_tracking.shot_id = "kept";
-    Take("SQ", "010", "anim", json::array({{{"path", "/m/a.mov"}, {"x_tracking", {{"shot_id", "new"}}}},
-                                           {{"path", "/m/b.mov"}, {"x_tracking", {{"shot_id", "b"}}}}}));
+    Take("SQ", "010", "anim",
+         json::array({{{"path", "/m/a.mov"}, {"x_tracking", {{"shot_id", "new"}}}},
+                      {{"path", "/m/b.mov"}, {"x_tracking", {{"shot_id", "b"}}}}}));
     EXPECT_EQ(rows_[0].x_tracking.shot_id, "kept");
     EXPECT_EQ(rows_[1].x_tracking.shot_id, "b");
     EXPECT_EQ(Department("SQ", "010", "anim").versions[1].item.x_tracking.shot_id, "b");

@@ -40,7 +40,8 @@ TEST(VersionMenu, AClipOutsideTheMatrixListsItsFolderAndTheListingFollowsTheFold
     EXPECT_EQ(Labels(CollectVersionMenuEntries(clip)), (std::vector<std::string>{"v2*", "V3", "v10"}));
     testsupport::WriteWholeFile(dir / "shot_v11.mov", "x");
     // A new file changes the folder, whose listing is then read again.
-    std::filesystem::last_write_time(dir.Path(), std::filesystem::last_write_time(dir.Path()) + std::chrono::seconds(5));
+    std::filesystem::last_write_time(dir.Path(),
+                                     std::filesystem::last_write_time(dir.Path()) + std::chrono::seconds(5));
     EXPECT_EQ(Labels(CollectVersionMenuEntries(clip)), (std::vector<std::string>{"v2*", "V3", "v10", "v11"}));
     EXPECT_EQ(Labels(CollectVersionMenuEntries((dir / "shot.txt").string())),
               (std::vector<std::string>{"v01 (Current)*"}));

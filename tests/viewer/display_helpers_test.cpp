@@ -182,7 +182,8 @@ TEST(ShownScaleBadge, ARefusedOriginalLeavesTheBadgeReducedWithItsReason) {
 
 TEST(ShownScaleBadge, TooltipsNameTheScaleAndTheKey) {
     const ShownScaleBadge smart = ComputeShownScaleBadge(Reduced(0.5f));
-    EXPECT_EQ(ShownScaleBadgeTooltip(smart, "F"), "Shown at 1/2 to fit the screen.\nClick, or press F, for full quality.");
+    EXPECT_EQ(ShownScaleBadgeTooltip(smart, "F"),
+              "Shown at 1/2 to fit the screen.\nClick, or press F, for full quality.");
     ScaleBadgeFacts tier = Reduced(0.25f);
     tier.tier_scale = 0.5f;
     tier.proxy_limit = 0.25f;
@@ -201,6 +202,5 @@ TEST(ShownScaleBadge, TheViewerFitTakesTheSmallestScaleThatStillFills) {
     EXPECT_EQ(DecodeScaleForViewer(0, 360, 900, 440), 1.0f);
     EXPECT_EQ(DecodeScaleForViewer(1920, 1080, 960, 540), 0.5f) << "exactly half still fills at 1/2";
 }
-
 
 }  // namespace

@@ -23,9 +23,9 @@ TEST(GlFunctionTable, LoadsEveryEntryWithAContextAndNoneWithout) {
 
     viewertest::DetachTestContext();
     LoadGlFunctions(glfwGetProcAddress);
-    const bool all_empty = gl.glGenTextures == nullptr && gl.glGetString == nullptr &&
-                           gl.glUniform1i == nullptr && gl.glBufferStorage == nullptr &&
-                           gl.glVertexAttribPointer == nullptr && gl.glGenFramebuffers == nullptr;
+    const bool all_empty = gl.glGenTextures == nullptr && gl.glGetString == nullptr && gl.glUniform1i == nullptr &&
+                           gl.glBufferStorage == nullptr && gl.glVertexAttribPointer == nullptr &&
+                           gl.glGenFramebuffers == nullptr;
     viewertest::MakeTestContextCurrent();
     EXPECT_TRUE(all_empty);
     EXPECT_NE(Gl().glGenTextures, nullptr);

@@ -122,7 +122,8 @@ std::vector<Rgba> ReadFramebuffer(int width, int height) {
     std::vector<Rgba> top_down(bottom_up.size());
     for (int row = 0; row < height; ++row) {
         for (int x = 0; x < width; ++x) {
-            top_down[static_cast<size_t>(row) * width + x] = bottom_up[static_cast<size_t>(height - 1 - row) * width + x];
+            top_down[static_cast<size_t>(row) * width + x] =
+                bottom_up[static_cast<size_t>(height - 1 - row) * width + x];
         }
     }
     return top_down;

@@ -77,8 +77,7 @@ private:
 
 }  // namespace viewertest
 
-#define SKIP_WITHOUT_GL()                                                          \
-    do {                                                                           \
-        if (!::viewertest::GlContextProblem().empty())                             \
-            SKIP_MISSING() << ::viewertest::GlContextProblem();                      \
+#define SKIP_WITHOUT_GL()                                                                                  \
+    do {                                                                                                   \
+        if (!::viewertest::GlContextProblem().empty()) SKIP_MISSING() << ::viewertest::GlContextProblem(); \
     } while (false)

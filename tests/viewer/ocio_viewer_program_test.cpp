@@ -41,7 +41,9 @@ TEST(OcioViewerProgramText, EachAnchorMustBeThereExactlyOnce) {
     EXPECT_EQ(ComposeOcioShader(lines + "// void main()\nvoid main()\n", stages, error), "");
     EXPECT_EQ(error, "the viewport shader does not have \"void main()\" exactly once");
     EXPECT_EQ(ComposeOcioShader("void main()", stages, error), "");
-    EXPECT_EQ(error, "the viewport shader does not have \"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\" exactly once");
+    EXPECT_EQ(
+        error,
+        "the viewport shader does not have \"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\" exactly once");
 }
 
 TEST(OcioViewerProgramText, LutsTakeUnitsFromFourWhileTheCardHasThem) {
@@ -125,7 +127,8 @@ TEST(OcioViewerProgram, ItsLeanVariantsDrawWhatTheFullOneDraws) {
     OcioViewState view;
     ASSERT_NO_FATAL_FAILURE(InstallPlateView(state, dir.Path(), view));
     const uint32_t picture = viewertest::MakeFloatPicture(
-        2, 2, {{0.25f, 0.5f, 0.75f, 1.0f}, {0.9f, 0.1f, 0.02f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}});
+        2, 2,
+        {{0.25f, 0.5f, 0.75f, 1.0f}, {0.9f, 0.1f, 0.02f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}});
     state.texture_b = viewertest::MakeFloatPicture(
         2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
     state.grade_a.exposure = 0.5f;
@@ -149,7 +152,8 @@ TEST(OcioViewerProgram, ItsLeanVariantsDrawWhatTheFullOneDraws) {
             viewertest::DrawViewerWith(state.ocio_program->program, state, switches, picture, 2, 2);
         ASSERT_EQ(lean.size(), full.size());
         for (std::size_t i = 0; i < lean.size(); ++i)
-            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-6f) << c.name << " pixel " << i << " channel " << ch;
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(lean[i][ch], full[i][ch], 1e-6f) << c.name << " pixel " << i << " channel " << ch;
         EXPECT_GT(UnitFloatToByte(lean[0][2]), 20) << c.name << ": not a black picture";
     }
     viewertest::DeletePicture(picture);

@@ -90,13 +90,12 @@ TEST(ScopesEngine, AWorkerThatCannotStartLeavesTheScopesOff) {
     EXPECT_FALSE(engine.GetStatus().worker);
 }
 
-
 // The read-back's GL calls, faked: what a frame asks of GL is counted, the
 // fence signals at once and the mapped pack buffer holds a grey picture.
 namespace fake_gl {
 
-int g_state_reads = 0;      // glGetIntegerv calls: the state saved around GL work
-int g_read_backs = 0;       // glReadPixels calls
+int g_state_reads = 0;  // glGetIntegerv calls: the state saved around GL work
+int g_read_backs = 0;   // glReadPixels calls
 std::vector<GLbitfield> g_poll_flags;
 std::vector<uint8_t> g_pack(512 * 512 * 4, 128);
 int g_fence = 0;

@@ -23,7 +23,9 @@ TEST(ViewChipPlacementTest, HangsInsideTheTopRightCornerBelowObstacles) {
 
     // The heads-up display and then a label stack the chip below them (gap 4);
     // an obstacle off to the left and an absent one are ignored.
-    input.obstacles = {{600.0f, 0.0f, 800.0f, 40.0f}, {700.0f, 44.0f, 720.0f, 60.0f}, {0.0f, 0.0f, 100.0f, 500.0f},
+    input.obstacles = {{600.0f, 0.0f, 800.0f, 40.0f},
+                       {700.0f, 44.0f, 720.0f, 60.0f},
+                       {0.0f, 0.0f, 100.0f, 500.0f},
                        {700.0f, 0.0f, 700.0f, 900.0f}};
     placement = PlaceViewChip(input);
     EXPECT_TRUE(placement.fits);

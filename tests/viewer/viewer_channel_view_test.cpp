@@ -7,8 +7,8 @@
 namespace {
 
 TEST(ChannelView, TextsMapExactlyAndTracksKeepTheirOwnView) {
-    const std::pair<const char*, int> texts[] = {{"RGBA", 0}, {"R", 1},    {"Green", 2}, {"B", 3},
-                                                 {"A", 4},    {"Luma", 5}, {"L", 5},     {"red", -1}, {"", -1}};
+    const std::pair<const char*, int> texts[] = {{"RGBA", 0}, {"R", 1}, {"Green", 2}, {"B", 3}, {"A", 4},
+                                                 {"Luma", 5}, {"L", 5}, {"red", -1},  {"", -1}};
     for (const auto& [text, channel] : texts) EXPECT_EQ(ChannelViewOfText(text), channel) << text;
 
     ViewerDrawState& draw = MainViewerDrawState();

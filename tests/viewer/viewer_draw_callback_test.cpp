@@ -36,7 +36,8 @@ protected:
         ImGui::GetIO().DisplaySize = ImVec2(kDisplay, kDisplay);
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 130"));
         // Top row 1 2, bottom row 3 4, told apart by their red; linear in and out.
-        picture_ = viewertest::MakeFloatPicture(2, 2, {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}});
+        picture_ =
+            viewertest::MakeFloatPicture(2, 2, {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}});
         state_.program = viewertest::ViewerProgram();
         state_.grade_a.input_space = kInputLinearAcescg;
         state_.grade_a.display_space = kDisplayLinearAcescg;
@@ -59,7 +60,8 @@ protected:
         ImGui::NewFrame();
         ImDrawList* list = ImGui::GetBackgroundDrawList();
         list->AddCallback(callback, data);
-        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture_)), ImVec2(0, 0), ImVec2(size, size));
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture_)), ImVec2(0, 0),
+                       ImVec2(size, size));
         list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
         ImGui::Render();
         viewertest::FloatTarget target(kDisplay, kDisplay);

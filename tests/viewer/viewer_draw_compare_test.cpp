@@ -75,7 +75,8 @@ protected:
         std::vector<float> entries;
         for (int b = 0; b < 2; ++b)
             for (int g = 0; g < 2; ++g)
-                for (int r = 0; r < 2; ++r) entries.insert(entries.end(), {0.2f + 0.6f * r, 0.1f + 0.8f * g, 0.3f + 0.5f * b});
+                for (int r = 0; r < 2; ++r)
+                    entries.insert(entries.end(), {0.2f + 0.6f * r, 0.1f + 0.8f * g, 0.3f + 0.5f * b});
         const GlFunctions& gl = Gl();
         uint32_t lut = 0;
         gl.glGenTextures(1, &lut);
@@ -100,13 +101,12 @@ TEST_F(ViewerCompare, WipeSplitsAAndBAtThePositionAndAngle) {
         const char* letters;
     };
     const Case cases[] = {
-        {0.5f, 0.0f, "AABB/AABB/AABB/AABB"},    // B where the picture's x passes the position
-        {0.25f, 0.0f, "ABBB/ABBB/ABBB/ABBB"},
-        {0.5f, 180.0f, "BBAA/BBAA/BBAA/BBAA"},  // the other way round
-        {0.5f, 90.0f, "AAAA/AAAA/BBBB/BBBB"},   // A above, B beyond, in picture rows
-        {0.5f, 45.0f, "AAAA/AAAB/AABB/ABBB"},   // across the diagonal (the diagonal itself is A)
-        {2.0f, 30.0f, "AAAA/AAAA/AAAA/AAAA"},   // A alone, whatever the angle
-        {-1.0f, 210.0f, "BBBB/BBBB/BBBB/BBBB"}, // B alone
+        {0.5f, 0.0f, "AABB/AABB/AABB/AABB"},  // B where the picture's x passes the position
+        {0.25f, 0.0f, "ABBB/ABBB/ABBB/ABBB"},   {0.5f, 180.0f, "BBAA/BBAA/BBAA/BBAA"},  // the other way round
+        {0.5f, 90.0f, "AAAA/AAAA/BBBB/BBBB"},    // A above, B beyond, in picture rows
+        {0.5f, 45.0f, "AAAA/AAAB/AABB/ABBB"},    // across the diagonal (the diagonal itself is A)
+        {2.0f, 30.0f, "AAAA/AAAA/AAAA/AAAA"},    // A alone, whatever the angle
+        {-1.0f, 210.0f, "BBBB/BBBB/BBBB/BBBB"},  // B alone
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WipeLetters(c.position, c.angle), c.letters) << "position " << c.position << " angle " << c.angle;
@@ -153,32 +153,35 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         bool levels = false;
         bool gamma = true;
     };
-    const Case cases[] = {{kInputSrgb, kDisplaySrgb, false, false, false, kNone},
-                          {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
-                          {kInputArriLogC3, kDisplayAces1Sdr, false, false, false, kNone},
-                          {kInputAces2065, kDisplayAces2Sdr, false, false, false, kNone},
-                          {kInputArriLogC4, kDisplayRec2020, false, false, false, kNone},
-                          {kInputProPhotoRgb, kDisplayDciP3, false, false, false, kNone},
-                          {kInputSrgb, kDisplaySrgb, true, false, false, kNone},
-                          {kInputSrgb, kDisplaySrgb, false, true, false, kNone},
-                          {kInputSrgb, kDisplaySrgb, false, false, true, kNone},
-                          {kInputAdobeRgb, kDisplayP3, true, true, true, kNone},
-                          {kInputSrgb, kDisplaySrgb, false, false, false, kWipe, kInputArriLogC3, kDisplayRec709},
-                          {kInputAces2065, kDisplayAces1Sdr, false, false, false, kWipe, kInputProPhotoRgb, kDisplayRec2020},
-                          {kInputSrgb, kDisplaySrgb, true, false, false, kWipe},
-                          {kInputSrgb, kDisplaySrgb, false, true, false, kWipe},
-                          {kInputSrgb, kDisplaySrgb, false, false, true, kWipe},
-                          {kInputAdobeRgb, kDisplayP3, true, true, true, kMarked, kInputArriLogC4, kDisplayAces2Sdr},
-                          {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
-                          {kInputSrgb, kDisplaySrgb, true, true, true, kTrue},
-                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, true, false},
-                          {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false},
-                          {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, false, true, true, false},
-                          {kInputAces2065, kDisplayRec709, false, false, false, kWipe, kInputSrgb, kDisplaySrgb, false, true, true, false}};
-    state_.texture_b =
-        Picture(2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
-    const uint32_t picture =
-        Picture(2, 2, {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    const Case cases[] = {
+        {kInputSrgb, kDisplaySrgb, false, false, false, kNone},
+        {kInputLinearAcescg, kDisplayRec709, false, false, false, kNone},
+        {kInputArriLogC3, kDisplayAces1Sdr, false, false, false, kNone},
+        {kInputAces2065, kDisplayAces2Sdr, false, false, false, kNone},
+        {kInputArriLogC4, kDisplayRec2020, false, false, false, kNone},
+        {kInputProPhotoRgb, kDisplayDciP3, false, false, false, kNone},
+        {kInputSrgb, kDisplaySrgb, true, false, false, kNone},
+        {kInputSrgb, kDisplaySrgb, false, true, false, kNone},
+        {kInputSrgb, kDisplaySrgb, false, false, true, kNone},
+        {kInputAdobeRgb, kDisplayP3, true, true, true, kNone},
+        {kInputSrgb, kDisplaySrgb, false, false, false, kWipe, kInputArriLogC3, kDisplayRec709},
+        {kInputAces2065, kDisplayAces1Sdr, false, false, false, kWipe, kInputProPhotoRgb, kDisplayRec2020},
+        {kInputSrgb, kDisplaySrgb, true, false, false, kWipe},
+        {kInputSrgb, kDisplaySrgb, false, true, false, kWipe},
+        {kInputSrgb, kDisplaySrgb, false, false, true, kWipe},
+        {kInputAdobeRgb, kDisplayP3, true, true, true, kMarked, kInputArriLogC4, kDisplayAces2Sdr},
+        {kInputSrgb, kDisplaySrgb, false, false, false, kTrue, kInputLinearAcescg, kDisplayDciP3},
+        {kInputSrgb, kDisplaySrgb, true, true, true, kTrue},
+        {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, true, false},
+        {kInputSrgb, kDisplayRec709, true, false, false, kWipe, kInputSrgb, kDisplaySrgb, true, false},
+        {kInputSrgb, kDisplaySrgb, false, false, false, kNone, kInputSrgb, kDisplaySrgb, false, true, true, false},
+        {kInputAces2065, kDisplayRec709, false, false, false, kWipe, kInputSrgb, kDisplaySrgb, false, true, true,
+         false}};
+    state_.texture_b = Picture(
+        2, 2, {{0.6f, 0.3f, 0.1f, 1.0f}, {0.2f, 0.2f, 0.9f, 1.0f}, {0.4f, 0.8f, 0.4f, 1.0f}, {0.0f, 0.1f, 0.0f, 1.0f}});
+    const uint32_t picture = Picture(
+        2, 2,
+        {{0.2f, 0.4f, 0.6f, 1.0f}, {0.9f, 0.1f, 0.3f, 1.0f}, {0.05f, 0.7f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
     const uint32_t lut = ViewLut();
     auto graded = [](int input, int display, const Case& c, float exposure) {
         GradingParams g;
@@ -220,7 +223,8 @@ TEST_F(ViewerCompare, EachLeanVariantDrawsWhatTheFullProgramDraws) {
         const std::string name = "case " + std::to_string(&c - cases) + " spaces " + std::to_string(c.input) + "/" +
                                  std::to_string(c.display) + (c.curves ? " curves" : "") +
                                  (c.hue_ranges ? " hue ranges" : "") + (c.cdl ? " cdl" : "") +
-                                 (c.view_lut ? " view LUT" : "") + (c.levels ? " levels" : "") + (c.gamma ? " gamma" : "");
+                                 (c.view_lut ? " view LUT" : "") + (c.levels ? " levels" : "") +
+                                 (c.gamma ? " gamma" : "");
         const std::vector<Rgba> lean = Draw(picture, 2, 2);
         EXPECT_NE(LastViewerProgramUsed(), state_.program) << name << ": drawn by a lean variant";
         const std::vector<Rgba> full = viewertest::DrawViewerWith(state_.program, state_, switches_, picture, 2, 2);
@@ -292,7 +296,7 @@ TEST_F(ViewerCompare, FlipsAndQuarterTurnsMoveThePixels) {
         const char* shown;  // rows top first
     };
     const Case cases[] = {
-        {false, false, 0, "12/34"}, {true, false, 0, "21/43"}, {false, true, 0, "34/12"}, {true, true, 0, "43/21"},
+        {false, false, 0, "12/34"}, {true, false, 0, "21/43"},  {false, true, 0, "34/12"},  {true, true, 0, "43/21"},
         {false, false, 1, "31/42"}, {false, false, 2, "43/21"}, {false, false, 3, "24/13"}, {true, false, 1, "13/24"},
     };
     for (const Case& c : cases) {
@@ -314,7 +318,7 @@ TEST_F(ViewerCompare, ClippingMarksOverAndUnder) {
     const uint32_t picture =
         Picture(3, 1, {{1.2f, 0.5f, -0.1f, 1.0f}, {0.5f, -0.2f, 0.5f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}});
     const std::vector<Rgba> out = Draw(picture, 3, 1);
-    EXPECT_TRUE(NearWithAlpha(out[0], kRed));   // above 1 wins over below 0
+    EXPECT_TRUE(NearWithAlpha(out[0], kRed));  // above 1 wins over below 0
     EXPECT_TRUE(NearWithAlpha(out[1], kBlue));
     EXPECT_TRUE(NearWithAlpha(out[2], {0.5f, 0.5f, 1.0f, 1.0f}));
 }

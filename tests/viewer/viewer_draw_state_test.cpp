@@ -113,7 +113,8 @@ TEST(ViewerDrawGl, LogsTheAttributeSlotsOnceAtTheFirstDraw) {
     for (const ConsoleStoreLine& line : ConsoleStore().TakeWaiting().lines) {
         if (line.text.rfind("[Shader] viewer program attribs ", 0) != 0) continue;
         ++attribute_lines;
-        EXPECT_EQ(line.text.rfind("[Shader] viewer program attribs pos=0 uv=1 col=2; ImGui's pos=", 0), 0u) << line.text;
+        EXPECT_EQ(line.text.rfind("[Shader] viewer program attribs pos=0 uv=1 col=2; ImGui's pos=", 0), 0u)
+            << line.text;
     }
     EXPECT_LE(attribute_lines, 1);  // once per process: an earlier test may have drawn first
 }

@@ -104,7 +104,7 @@ TEST(ViewerDrawSync, TrackBIsPlacedByItsOwnShape) {
     for (const Case& c : {Case{1920, 1080, 2048, 858, {1.0f, scope, 0.0f, (1.0f - scope) / 2}},  // bars above and below
                           Case{2048, 858, 1920, 1080, {scope, 1.0f, (1.0f - scope) / 2, 0.0f}},  // bars at the sides
                           Case{1920, 1080, 960, 540, {1.0f, 1.0f, 0.0f, 0.0f}},  // the same shape at half size
-                          Case{1920, 1080, 0, 0, {1.0f, 1.0f, 0.0f, 0.0f}}}) {  // no picture on B yet
+                          Case{1920, 1080, 0, 0, {1.0f, 1.0f, 0.0f, 0.0f}}}) {   // no picture on B yet
         const TrackBPlacement place = PlacementOfB(c.wa, c.ha, c.wb, c.hb);
         EXPECT_NEAR(place.scale_x, c.place.scale_x, 1e-5f) << c.wb << "x" << c.hb;
         EXPECT_NEAR(place.scale_y, c.place.scale_y, 1e-5f) << c.wb << "x" << c.hb;

@@ -27,7 +27,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // toe and a highlight, negatives, and the bad pixels the viewer blacks.
 const std::vector<Rgba> kPixels = {
     {0.8f, 0.3f, 0.02f, 1.0f}, {0.05f, 0.5f, 0.9f, 0.5f}, {0.18f, 0.18f, 0.18f, 1.0f}, {1.5f, 0.002f, -0.01f, 1.0f},
-    {kNaN, 0.4f, 0.4f, 1.0f},  {0.3f, kInf, 0.2f, 1.0f},  {0.3f, 0.2f, -kInf, 1.0f},  {0.6f, 0.55f, 0.1f, 1.0f},
+    {kNaN, 0.4f, 0.4f, 1.0f},  {0.3f, kInf, 0.2f, 1.0f},  {0.3f, 0.2f, -kInf, 1.0f},   {0.6f, 0.55f, 0.1f, 1.0f},
 };
 
 GradeCurves SCurve() {
@@ -70,24 +70,29 @@ const TwinCase kCases[] = {
          g.gamma = 1.1f;
      }},
     {"curves", [](GradingParams& g, ViewerDrawState&) { g.curves = SCurve(); }},
-    {"hue ranges", [](GradingParams& g, ViewerDrawState&) {
+    {"hue ranges",
+     [](GradingParams& g, ViewerDrawState&) {
          g.ranges.ranges[kHueRangeReds] = {25.0f, 1.4f, -0.2f};
          g.ranges.ranges[kHueRangeBlues] = {-30.0f, 0.6f, 0.3f};
          g.ranges.lightness = 0.1f;
      }},
-    {"log input to Rec. 2020", [](GradingParams& g, ViewerDrawState&) {
+    {"log input to Rec. 2020",
+     [](GradingParams& g, ViewerDrawState&) {
          g.input_space = kInputArriLogC3;
          g.display_space = kDisplayRec2020;
      }},
-    {"ProPhoto to ACES 1.0", [](GradingParams& g, ViewerDrawState&) {
+    {"ProPhoto to ACES 1.0",
+     [](GradingParams& g, ViewerDrawState&) {
          g.input_space = kInputProPhotoRgb;
          g.display_space = kDisplayAces1Sdr;
      }},
-    {"Adobe RGB to ACES 2.0", [](GradingParams& g, ViewerDrawState&) {
+    {"Adobe RGB to ACES 2.0",
+     [](GradingParams& g, ViewerDrawState&) {
          g.input_space = kInputAdobeRgb;
          g.display_space = kDisplayAces2Sdr;
      }},
-    {"CDL", [](GradingParams&, ViewerDrawState& s) {
+    {"CDL",
+     [](GradingParams&, ViewerDrawState& s) {
          s.cdl_a_on = true;
          s.cdl_a.slope = {1.2, 0.9, 1.05};
          s.cdl_a.offset = {0.02, -0.01, 0.0};
@@ -95,14 +100,16 @@ const TwinCase kCases[] = {
          s.cdl_a.saturation = 0.8;
      }},
     // Past the float range in ACEScct: both roads give 0 for what overflows.
-    {"CDL at its accepted extremes", [](GradingParams&, ViewerDrawState& s) {
+    {"CDL at its accepted extremes",
+     [](GradingParams&, ViewerDrawState& s) {
          s.cdl_a_on = true;
          s.cdl_a.slope = {100.0, 1.0, 100.0};
          s.cdl_a.offset = {100.0, 0.0, -100.0};
          s.cdl_a.power = {100.0, 1.0, 1.0};
          s.cdl_a.saturation = 100.0;
      }},
-    {"gamma and midtones of 0", [](GradingParams& g, ViewerDrawState&) {
+    {"gamma and midtones of 0",
+     [](GradingParams& g, ViewerDrawState&) {
          g.gamma = 0.0f;
          g.in_gamma = -1.0f;
      }},
@@ -156,7 +163,8 @@ TEST_F(ViewerGradeTwin, ACubeFileBecomesTheLutAfterTheDisplayAndARefusalKeepsIt)
         cube << "TITLE \"invert LUT_3D_SIZE 2\"\nLUT_3D_SIZE 3\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n";
         for (int b = 0; b < 3; ++b)
             for (int g = 0; g < 3; ++g)
-                for (int r = 0; r < 3; ++r) cube << 1.0 - r / 2.0 << ' ' << 1.0 - g / 2.0 << ' ' << 1.0 - b / 2.0 << '\n';
+                for (int r = 0; r < 3; ++r)
+                    cube << 1.0 - r / 2.0 << ' ' << 1.0 - g / 2.0 << ' ' << 1.0 - b / 2.0 << '\n';
         std::ofstream(dir / "short.cube") << "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n";
     }
     ASSERT_EQ(LoadViewerCubeLut(dir / "invert.cube"), "");

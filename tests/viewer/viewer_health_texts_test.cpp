@@ -39,8 +39,8 @@ TEST(DecodeHealth, TheVerdictTakesTheFirstRuleThatApplies) {
 TEST(DecodeHealth, NumbersAreWrittenShort) {
     const std::pair<double, const char*> rates[] = {{30.0, "30"}, {23.976, "23.976"}, {29.97, "29.97"}};
     for (const auto& [fps, text] : rates) EXPECT_EQ(FpsText(fps), text);
-    const std::pair<double, const char*> times[] = {
-        {99.94, "99.9"}, {99.95, "100"}, {-3.0, "0"}, {12.0, "12"}, {0.0, "0"}, {7.25, "7.2"}};
+    const std::pair<double, const char*> times[] = {{99.94, "99.9"}, {99.95, "100"}, {-3.0, "0"},
+                                                    {12.0, "12"},    {0.0, "0"},     {7.25, "7.2"}};
     for (const auto& [ms, text] : times) EXPECT_EQ(FormatMs(ms), text) << ms;
     EXPECT_EQ(PlaybackSinceOpenText(1234567, 5, 0, 40.4),
               "Since the clip opened: 1,234,567 due \u00B7 5 late \u00B7 0 lost \u00B7 longest loop 40 ms");

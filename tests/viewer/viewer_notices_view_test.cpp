@@ -40,7 +40,7 @@ TEST(ViewerNotices, ListedInTheirFixedOrderWhileDue) {
     EXPECT_EQ(all[2].text, "Multi-layer detected. Active layer: 'Beauty' (memory optimized). Change via Timeline.");
     EXPECT_EQ(all[3].buttons.at(0).action, 6);
 
-    in.notice_age = 30.0;         // the posted notice lasts 30 seconds
+    in.notice_age = 30.0;                // the posted notice lasts 30 seconds
     in.persistent_dismissals = 1u << 3;  // "alpha" dismissed for good
     in.layers_dismissed = true;
     EXPECT_EQ(Kinds(BuildViewerNotices(in)), (std::vector<std::string>{"precision"}));
@@ -104,7 +104,8 @@ TEST(ViewerNotices, TheTrackBCardFitsBsSide) {
     EXPECT_GT(wide.box.y0, 100.0f);
     EXPECT_FLOAT_EQ(wide.text_box.x1 - wide.text_box.x0, 300.0f);
 
-    const TrackBEmptyCard narrow = LayoutTrackBEmptyCard(SessionUiRect{600, 100, 800, 400, true}, 300.0f, 1.0f, measure);
+    const TrackBEmptyCard narrow =
+        LayoutTrackBEmptyCard(SessionUiRect{600, 100, 800, 400, true}, 300.0f, 1.0f, measure);
     ASSERT_TRUE(narrow.box.drawn);
     EXPECT_FLOAT_EQ(narrow.box.x0, 616.0f);
     EXPECT_FLOAT_EQ(narrow.box.x1, 784.0f);

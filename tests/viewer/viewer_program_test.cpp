@@ -99,7 +99,8 @@ TEST_F(ViewerProgramGl, ALeanVariantIsMadeOncePerSetOfFactsOnScreen) {
     const uint32_t with_cdl = ViewerProgramToDraw(full, {{kInputSrgb, kDisplaySrgb, false, false, true}});
     const uint32_t wipe = ViewerProgramToDraw(full, {srgb, true, srgb, false});
     const uint32_t difference = ViewerProgramToDraw(full, {srgb, true, srgb, true});
-    const uint32_t b_cdl = ViewerProgramToDraw(full, {srgb, true, {kInputSrgb, kDisplaySrgb, false, false, true}, false});
+    const uint32_t b_cdl =
+        ViewerProgramToDraw(full, {srgb, true, {kInputSrgb, kDisplaySrgb, false, false, true}, false});
     for (uint32_t made : {other, with_cdl, wipe, difference, b_cdl}) {
         EXPECT_NE(made, 0u);
         EXPECT_NE(made, full);
@@ -188,10 +189,10 @@ TEST_F(ViewerProgramGl, RefusedTwiceGivesNoProgram) {
 TEST_F(ViewerProgramGl, VertexAndLinkFailuresAreWordedByStage) {
     EXPECT_EQ(CompileGlProgram("#version 130\nnot a shader\n", AssembleViewerFragmentText(), true, Logger()), 0u);
     // Links fail when the fragment stage calls a function nobody defines.
-    EXPECT_EQ(CompileGlProgram(kViewerVertexGlsl,
-                               "#version 130\nout vec4 c; vec4 Missing(); void main() { c = Missing(); }\n", true,
-                               Logger()),
-              0u);
+    EXPECT_EQ(
+        CompileGlProgram(kViewerVertexGlsl,
+                         "#version 130\nout vec4 c; vec4 Missing(); void main() { c = Missing(); }\n", true, Logger()),
+        0u);
     ASSERT_EQ(log_.size(), 2u);
     EXPECT_EQ(log_[0].rfind("[Shader Error] Vertex shader compilation failed (viewer, with the CDL) on ", 0), 0u);
     EXPECT_EQ(log_[1].rfind("[Shader Error] Program linking failed (viewer, with the CDL) on ", 0), 0u);

@@ -57,7 +57,8 @@ private:
 };
 
 void TooltipWhenHovered(const std::string& text) {
-    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
+    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", text.c_str());
 }
 
 void DrawSiteCombo(const NotesTrackerStripModel& model, NotesTrackerActions& actions, NotesTrackerStripRects& rects) {
@@ -69,7 +70,8 @@ void DrawSiteCombo(const NotesTrackerStripModel& model, NotesTrackerActions& act
             ImGui::PushID(static_cast<int>(i));
             const bool marked = summary.connected && !choice.site.empty() && choice.site == summary.site;
             const ImGuiSelectableFlags flags = choice.enabled ? 0 : ImGuiSelectableFlags_Disabled;
-            if (ImGui::Selectable(choice.label.c_str(), marked, flags) && choice.enabled) actions.site_to_connect = choice.site;
+            if (ImGui::Selectable(choice.label.c_str(), marked, flags) && choice.enabled)
+                actions.site_to_connect = choice.site;
             if (!choice.enabled) TooltipWhenHovered(kComingSoon);
             ImGui::PopID();
         }
@@ -97,9 +99,9 @@ void DrawConnectionStatus(const TrackerPublishSummary& summary, bool compact, fl
     rects.status = LastItemRect();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 end(origin.x + width, origin.y + height);
-    list->AddRectFilled(origin, end, summary.connected ? ThemeColorWithAlpha(kThemeGreen, 0.22f)
-                                                       : ThemeColorU32(kThemeRaisedSurface),
-                        height * 0.5f);
+    list->AddRectFilled(
+        origin, end, summary.connected ? ThemeColorWithAlpha(kThemeGreen, 0.22f) : ThemeColorU32(kThemeRaisedSurface),
+        height * 0.5f);
     list->AddText(ImVec2(origin.x + Rounded(8.0f * scale), origin.y + (height - text_size.y) * 0.5f),
                   ThemeColorU32(summary.connected ? kThemeGreen : kThemeSecondaryText), rects.status_text.c_str());
 }
@@ -201,8 +203,9 @@ void DrawProgress(const NotesTrackerStripModel& model, NotesPanelWindowState& wi
     const bool dry = summary.publishing ? window.dry_run : summary.dry_run;
     ImGui::TextUnformatted(
         PublishProgressText(summary.results_done, summary.results_total, dry, summary.publishing).c_str());
-    const float fraction =
-        summary.results_total > 0 ? static_cast<float>(summary.results_done) / static_cast<float>(summary.results_total) : 0.0f;
+    const float fraction = summary.results_total > 0
+                               ? static_cast<float>(summary.results_done) / static_cast<float>(summary.results_total)
+                               : 0.0f;
     ImGui::ProgressBar(fraction, ImVec2(Rounded(22.0f * ImGui::GetFontSize()), 0.0f), "");
     for (const TrackerPublishRowResult& result : summary.results) {
         const std::string text = result.label + ": " + result.detail;
@@ -254,7 +257,8 @@ void DrawNotesTrackerStrip(const NotesTrackerStripModel& model, NotesPanelWindow
     line.Place(ImGui::CalcTextSize("Tracker").x);
     ImGui::AlignTextToFramePadding();
     if (compact) ColouredText(kThemeDimText, "Tracker");
-    else ImGui::TextUnformatted("Tracker");
+    else
+        ImGui::TextUnformatted("Tracker");
     line.Place(Rounded(11.0f * ImGui::GetFontSize()));
     DrawSiteCombo(model, actions, rects);
     DrawConnectionStatus(model.summary, compact, scale, line, rects);
@@ -275,13 +279,15 @@ void DrawPublishToTrackerDialog(const NotesTrackerStripModel& model, NotesPanelW
         ImGui::OpenPopup(kDialog);
         window.open_request = false;
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowPos(
+            ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     }
     if (!ImGui::BeginPopupModal(kDialog, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     rects.dialog_shown = true;
     rects.dialog_progress = window.progress_view;
     if (window.progress_view) DrawProgress(model, window, actions, rects);
-    else DrawPlan(model, window, actions, rects);
+    else
+        DrawPlan(model, window, actions, rects);
     ImGui::EndPopup();
 }

@@ -16,9 +16,9 @@
 struct NotesPanelWindowState {
     bool publish_status = false;  // the dialog's "Publish status"
     bool open_request = false;
-    bool progress_view = false;   // the dialog shows progress and results, not the plan
-    bool dry_run = false;         // the run shown is a dry run
-    bool status_by_quick = false; // "Publish status" was switched on by the quick button
+    bool progress_view = false;    // the dialog shows progress and results, not the plan
+    bool dry_run = false;          // the run shown is a dry run
+    bool status_by_quick = false;  // "Publish status" was switched on by the quick button
 };
 NotesPanelWindowState& NotesPanelWindowStateOf(uint32_t window_id);
 

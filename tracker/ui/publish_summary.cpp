@@ -38,15 +38,16 @@ std::vector<TrackerRowPublishState> BuildRowPublishStates(const TrackerControlle
         const PlaylistItem& row = rows[i];
         const TrackingMetadata& tracking = row.x_tracking;
         const bool content = RowHasPublishContent(row);
-        const bool status_only =
-            !content && (row.status != kStatusPending || (tracking.studio_status_of == 0 && !tracking.studio_status.empty()));
+        const bool status_only = !content && (row.status != kStatusPending ||
+                                              (tracking.studio_status_of == 0 && !tracking.studio_status.empty()));
         if (!content && !status_only) continue;
         TrackerRowPublishState state;
         state.row = static_cast<int32_t>(i);
         state.status_only = status_only;
         state.has_media = !row.path.empty();
-        state.annotated_frames = static_cast<int32_t>(std::count_if(
-            row.annotations.begin(), row.annotations.end(), [](const auto& frame) { return !frame.second.strokes.empty(); }));
+        state.annotated_frames =
+            static_cast<int32_t>(std::count_if(row.annotations.begin(), row.annotations.end(),
+                                               [](const auto& frame) { return !frame.second.strokes.empty(); }));
         state.label = RowLabel(row);
         const bool same_site = !kind.empty() && tracking.tracker_kind == kind && tracking.tracker_site == key;
         state.linked = same_site && TrackerPublishTargetOf(tracking).linked;
@@ -75,7 +76,8 @@ std::string ResultLabel(const std::vector<PlaylistItem>& rows, int32_t row) {
 std::string PublishResultDetail(const TrackerPublishResultLine& result) {
     if (result.outcome == "published") return "published";
     if (result.outcome == "skipped") return "already published";
-    if (result.outcome == "dry_run") return "dry run: " + Counted(static_cast<int32_t>(result.requests.size()), " request", " requests");
+    if (result.outcome == "dry_run")
+        return "dry run: " + Counted(static_cast<int32_t>(result.requests.size()), " request", " requests");
     return "failed: " + result.error_kind + (result.error_message.empty() ? "" : ": " + result.error_message);
 }
 
@@ -113,7 +115,8 @@ TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker,
     summary.publish_why = summary.publishing ? std::string() : ready.reason;
     for (const TrackerPublishResultLine& result : tracker.PublishResults())
         summary.results.push_back({ResultLabel(rows, result.row), PublishResultDetail(result),
-                                   result.outcome == "published" || result.outcome == "dry_run", result.outcome == "failed"});
+                                   result.outcome == "published" || result.outcome == "dry_run",
+                                   result.outcome == "failed"});
     summary.results_done = static_cast<int32_t>(summary.results.size());
     summary.results_total = summary.results_done + (summary.publishing ? tracker.PublishOutstanding() : 0);
     return summary;
@@ -146,7 +149,8 @@ TrackerPublishReadinessResult TrackerPublishReadiness(bool connected, const std:
                                                       bool include_statuses, const std::string& kind_label) {
     if (!connected) return {false, "Connect to a tracker first."};
     const TrackerPublishCounts counts = CountTrackerPublishRows(states, include_statuses);
-    const bool any_linked = std::any_of(states.begin(), states.end(), [](const TrackerRowPublishState& s) { return s.linked; });
+    const bool any_linked =
+        std::any_of(states.begin(), states.end(), [](const TrackerRowPublishState& s) { return s.linked; });
     if (any_linked) {
         if (counts.notes + counts.status_only > 0) return {true, ""};
         return {false, "Nothing to send to " + site + ": " + std::to_string(counts.unchanged) +
@@ -159,9 +163,9 @@ TrackerPublishReadinessResult TrackerPublishReadiness(bool connected, const std:
 
 int32_t RowsToPublish(const TrackerPublishSummary& summary) {
     if (!summary.connected) return 0;
-    return static_cast<int32_t>(std::count_if(summary.rows.begin(), summary.rows.end(), [](const TrackerRowPublishState& s) {
-        return s.linked && (!s.note_published || s.status_to_send);
-    }));
+    return static_cast<int32_t>(std::count_if(
+        summary.rows.begin(), summary.rows.end(),
+        [](const TrackerRowPublishState& s) { return s.linked && (!s.note_published || s.status_to_send); }));
 }
 
 int32_t CountTrackerRowsToPublish(const TrackerController& tracker, const std::vector<PlaylistItem>& rows) {
@@ -179,7 +183,8 @@ std::string PipelineEntryLabel(bool pipeline_connected, const std::string& label
 }
 
 std::string NotLinkedShotsText(int32_t count, const std::string& kind_label) {
-    const std::string head = count == 1 ? "Your shot with notes is" : "Your " + std::to_string(count) + " shots with notes are";
+    const std::string head =
+        count == 1 ? "Your shot with notes is" : "Your " + std::to_string(count) + " shots with notes are";
     return head + " not linked to " + kind_label + ". Open a " + kind_label +
            " playlist to publish (File > Open Playlist from " + kind_label + "...).";
 }
@@ -201,7 +206,8 @@ std::string PublishPlanText(const TrackerPublishCounts& counts, const std::strin
                               : "Nothing to send to " + site + ": " + std::to_string(unchanged) + " already published";
     std::vector<std::string> parts;
     if (counts.notes > 0) parts.push_back(Counted(counts.notes, " note", " notes"));
-    if (counts.annotated_frames > 0) parts.push_back(Counted(counts.annotated_frames, " annotated frame", " annotated frames"));
+    if (counts.annotated_frames > 0)
+        parts.push_back(Counted(counts.annotated_frames, " annotated frame", " annotated frames"));
     if (counts.statuses > 0) parts.push_back(Counted(counts.statuses, " status", " statuses"));
     std::string list;
     for (const std::string& part : parts) list += (list.empty() ? "" : ", ") + part;
@@ -228,7 +234,9 @@ std::string PublishRowReasonText(const std::string& reason, bool linked_elsewher
 
 bool RowAlreadyPublished(const TrackerRowPublishState& state) { return state.linked && state.note_published; }
 
-bool RowStatusWouldChange(const TrackerRowPublishState& state) { return RowAlreadyPublished(state) && state.status_to_send; }
+bool RowStatusWouldChange(const TrackerRowPublishState& state) {
+    return RowAlreadyPublished(state) && state.status_to_send;
+}
 
 // Only the ticked rows count; each is linked, or it could not be ticked.
 TrackerPublishReadinessResult PublishReadinessOfTicked(const TrackerPublishSummary& summary,
@@ -248,7 +256,8 @@ TrackerPublishReadinessResult PublishReadinessOfTicked(const TrackerPublishSumma
     return TrackerPublishReadiness(summary.connected, summary.site, states, publish_status, "");
 }
 
-std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, const std::vector<TrackerStatus>& statuses) {
+std::string StatusMapPreviewText(const std::map<std::string, std::string>& map,
+                                 const std::vector<TrackerStatus>& statuses) {
     std::string text;
     for (const char* decision : {"pending", "approved", "not_approved"}) {
         const auto entry = map.find(decision);
@@ -256,7 +265,8 @@ std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, 
         const bool found = FindSiteStatus(decision, map, statuses).has_value();
         std::string target;
         if (!statuses.empty() && !found && !mapped.empty()) target = mapped + " (not on this site: not sent)";
-        else if (statuses.empty() || found) target = mapped.empty() ? "(as it is)" : mapped;
+        else if (statuses.empty() || found)
+            target = mapped.empty() ? "(as it is)" : mapped;
         else
             target = std::string("not sent (this site has no ") +
                      (decision == std::string("not_approved") ? "refusal"
@@ -271,7 +281,8 @@ std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, 
 std::string PublishQuestionText(int32_t count, const std::string& site, const std::string& kind, bool dry_run) {
     const std::string notes = Counted(count, " note", " notes");
     const std::string label = TrackerKindLabel(kind);
-    if (dry_run) return "Dry run: show the requests of " + notes + " for " + site + " (" + label + ")? Only reads are sent.";
+    if (dry_run)
+        return "Dry run: show the requests of " + notes + " for " + site + " (" + label + ")? Only reads are sent.";
     return "Publish " + notes + " to " + site + " (" + label + ")?";
 }
 

@@ -22,9 +22,9 @@ struct TrackerRowPublishState {
     bool status_only = false;     // no note and no drawing, only a decision
     // What the Publish section of the Tracker window lists of the row.
     std::string label;
-    std::string reason;              // why it cannot be published: "other_site", "missing_id"
-    bool linked_elsewhere = false;   // loaded from another tracker site
-    std::string preview;             // the note text as it will be sent
+    std::string reason;             // why it cannot be published: "other_site", "missing_id"
+    bool linked_elsewhere = false;  // loaded from another tracker site
+    std::string preview;            // the note text as it will be sent
 };
 
 struct TrackerPublishCounts {
@@ -63,11 +63,11 @@ struct TrackerPublishSummary {
     bool can_publish = false;
     std::string publish_why;  // why Publish may not be pressed
     std::vector<TrackerRowPublishState> rows;
-    bool publishing = false;  // a publication runs, or waits for the reviewer's name
+    bool publishing = false;    // a publication runs, or waits for the reviewer's name
     bool name_missing = false;  // publishing asks for the reviewer's name first
     std::string note_header;    // "Each note begins with ..."
     bool dry_run = false;
-    std::string reviewer_name;  // what notes are signed with now
+    std::string reviewer_name;                      // what notes are signed with now
     std::map<std::string, std::string> status_map;  // the connected site's
     std::vector<TrackerStatus> site_statuses;
     std::vector<TrackerPublishResultLine> result_lines;  // the controller's, as they came
@@ -113,7 +113,8 @@ std::string PublishRowReasonText(const std::string& reason, bool linked_elsewher
                                  std::string (*kind_label)(const std::string&));
 TrackerPublishReadinessResult PublishReadinessOfTicked(const TrackerPublishSummary& summary,
                                                        const std::vector<int32_t>& ticked, bool publish_status);
-std::string StatusMapPreviewText(const std::map<std::string, std::string>& map, const std::vector<TrackerStatus>& statuses);
+std::string StatusMapPreviewText(const std::map<std::string, std::string>& map,
+                                 const std::vector<TrackerStatus>& statuses);
 std::string PublishQuestionText(int32_t count, const std::string& site, const std::string& kind, bool dry_run);
 std::string PublishReportLine(const TrackerPublishResultLine& result);
 // Rows the site holds unchanged (a status alone counts), and those of them whose status would still change.

@@ -83,7 +83,8 @@ TrackerRowLink DescribeTrackerRowLink(const TrackingMetadata& tracking, const st
     if (kind.empty() || TrackerPublishTargetOf(tracking).linked) {
         link.state = kRowLinkLinked;
         if (!tracking.version_id.empty()) link.title += kMiddleDot + VersionToken(tracking.version_id);
-        link.detail = "Loaded from " + own + SiteInParentheses(tracking) + ": its notes and drawings are published there.";
+        link.detail =
+            "Loaded from " + own + SiteInParentheses(tracking) + ": its notes and drawings are published there.";
         return link;
     }
     link.state = kRowLinkMissingId;

@@ -23,8 +23,7 @@ void DrawLoadedRow(const TrackerLoadedRow& row, TrackerPanelActions& actions) {
     char line[512];
     std::snprintf(line, sizeof line, "%d. %s  -  %s", row.row + 1, row.name.c_str(), LoadedMediaWord(row.media));
     const bool here = row.media == kLoadedLocal || row.media == kLoadedCached;
-    if (here)
-        ImGui::TextUnformatted(line);
+    if (here) ImGui::TextUnformatted(line);
     else
         WrappedIn(kThemeSecondaryText, line);
     if (row.note_state == kNotePublished || row.note_state == kNoteToSend) {
@@ -49,7 +48,8 @@ bool IsCachedPreviewName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() < 66 || name[64] != '.') return false;
-    return std::all_of(name.begin(), name.begin() + 64, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(name.begin(), name.begin() + 64,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -58,7 +58,8 @@ namespace tracker_window_parts {
 
 void DrawLoaded(const TrackerPanelModel& model, TrackerPanelActions& actions) {
     if (model.downloads_queued > 0)
-        WrappedIn(kThemeSecondaryText, std::to_string(model.downloads_queued) + " more to download, one at a time, while nothing plays");
+        WrappedIn(kThemeSecondaryText,
+                  std::to_string(model.downloads_queued) + " more to download, one at a time, while nothing plays");
     for (const TrackerLoadedRow& row : model.loaded) DrawLoadedRow(row, actions);
 }
 
@@ -77,7 +78,8 @@ void DrawDownloadQuestion(const TrackerPanelModel& model, TrackerPanelActions& a
         actions.download_answer = 1;
         ImGui::CloseCurrentPopup();
     }
-    TooltipEvenWhenDisabled("In the playlist's order, one at a time, while nothing plays; each shot plays once it is here");
+    TooltipEvenWhenDisabled(
+        "In the playlist's order, one at a time, while nothing plays; each shot plays once it is here");
     ImGui::SameLine();
     const bool later = ImGui::Button("Later");
     TooltipEvenWhenDisabled("Nothing is downloaded; each row keeps its own Download button");

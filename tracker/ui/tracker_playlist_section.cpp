@@ -81,8 +81,7 @@ void DrawPlaylistList(TrackerPanelState& state, const TrackerPanelModel& model, 
 void DrawPreviewTable(const TrackerPanelModel& model) {
     if (model.preview_rows.empty()) return;
     ImGui::Text("%d items", static_cast<int>(model.preview_rows.size()));
-    constexpr ImGuiTableFlags kFlags =
-        ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH;
+    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH;
     const float eight_lines = ImGui::GetTextLineHeightWithSpacing() * 8.0f;
     if (!ImGui::BeginTable("##preview", 4, kFlags, ImVec2(0.0f, eight_lines))) return;
     ImGui::TableSetupScrollFreeze(0, 1);
@@ -100,8 +99,7 @@ void DrawPreviewTable(const TrackerPanelModel& model) {
         ImGui::TextUnformatted(item ? item->status.c_str() : "");
         ImGui::TableNextColumn();
         const char* word = PreviewMediaWord(row);
-        if (!row.cached_path.empty() || row.media_state == 0 || row.media_state == 1)
-            ImGui::TextUnformatted(word);
+        if (!row.cached_path.empty() || row.media_state == 0 || row.media_state == 1) ImGui::TextUnformatted(word);
         else
             ImGui::TextColored(SlotColour(kThemeSecondaryText), "%s", word);
         if (item && !item->local_path.empty() && ImGui::IsItemHovered())
@@ -125,8 +123,7 @@ void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& mode
     if (!state.project_id.empty()) DrawPlaylistList(state, model, actions);
     DrawPreviewTable(model);
     if (ImGui::Button("Replace")) {
-        if (model.replace_confirm.warn)
-            state.open_replace_question = true;
+        if (model.replace_confirm.warn) state.open_replace_question = true;
         else
             actions.load_mode = 0;
     }
@@ -135,10 +132,12 @@ void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& mode
     ImGui::SameLine();
     if (ImGui::Button("Append")) actions.load_mode = 1;
     TooltipEvenWhenDisabled(
-        "Add these items after the playlist; a file already open at the same path, linked to no tracker, takes their ids "
+        "Add these items after the playlist; a file already open at the same path, linked to no tracker, takes their "
+        "ids "
         "instead of a second row");
-    WrappedIn(kThemeSecondaryText,
-              "A preview that is not on this machine is downloaded only if you ask: after the load, or row by row below.");
+    WrappedIn(
+        kThemeSecondaryText,
+        "A preview that is not on this machine is downloaded only if you ask: after the load, or row by row below.");
 }
 
 // What became of the last link handed to the player; a link whose rows wait
@@ -173,12 +172,12 @@ std::string PlaylistEntryLabel(const TrackerPlaylist& playlist) {
 
 ReplaceWarning TrackerReplaceWarning(const std::vector<PlaylistItem>& rows) {
     ReplaceWarning warning;
-    warning.count = static_cast<int32_t>(
-        std::count_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.x_tracking.shot_id.empty(); }));
+    warning.count = static_cast<int32_t>(std::count_if(
+        rows.begin(), rows.end(), [](const PlaylistItem& row) { return row.x_tracking.shot_id.empty(); }));
     warning.warn = warning.count > 0;
-    if (warning.count == 1)
-        warning.text = "1 row you opened yourself will be removed. Its notes stay with the media.";
+    if (warning.count == 1) warning.text = "1 row you opened yourself will be removed. Its notes stay with the media.";
     else if (warning.count > 1)
-        warning.text = std::to_string(warning.count) + " rows you opened yourself will be removed. Their notes stay with the media.";
+        warning.text = std::to_string(warning.count) +
+                       " rows you opened yourself will be removed. Their notes stay with the media.";
     return warning;
 }

@@ -17,7 +17,9 @@ using namespace tracker_window_parts;
 
 namespace {
 
-bool Contains(const std::vector<int32_t>& rows, int32_t row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); }
+bool Contains(const std::vector<int32_t>& rows, int32_t row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
 
 std::string PublishLineLabel(const TrackerRowPublishState& candidate) {
     std::string label = std::to_string(candidate.row + 1) + ". " + candidate.label;
@@ -34,7 +36,8 @@ void DrawPublishRow(TrackerPanelState& state, const TrackerPanelModel& model, co
     ImGui::BeginDisabled(!candidate.linked);
     if (ImGui::Checkbox("##tick", &ticked)) {
         if (ticked) state.unticked.erase(candidate.row);
-        else state.unticked.insert(candidate.row);
+        else
+            state.unticked.insert(candidate.row);
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
@@ -114,10 +117,10 @@ void DrawPublishReport(const TrackerPanelModel& model) {
         std::string label;
         for (const TrackerRowPublishState& candidate : summary.rows)
             if (candidate.row == result.row) label = candidate.label;
-        const int slot = result.outcome == "failed"         ? kThemeRed
-                         : !result.status_refusal.empty()   ? kThemeOrange
-                         : result.outcome == "published"    ? kThemeGreen
-                                                            : kThemeText;
+        const int slot = result.outcome == "failed"       ? kThemeRed
+                         : !result.status_refusal.empty() ? kThemeOrange
+                         : result.outcome == "published"  ? kThemeGreen
+                                                          : kThemeText;
         WrappedIn(slot, std::to_string(result.row + 1) + ". " + label + ": " + PublishReportLine(result));
         if (result.outcome != "dry_run") continue;
         ImGui::PushID(result.row + 1);
@@ -143,7 +146,8 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
     const std::vector<int32_t> ticked = TickedPublishRows(summary, state.unticked);
     ImGui::Checkbox("Publish status", &state.publish_status);
     TooltipEvenWhenDisabled("Also set each clip's status on the tracker, through the site's status map");
-    if (state.publish_status) WrappedIn(kThemeSecondaryText, StatusMapPreviewText(summary.status_map, summary.site_statuses));
+    if (state.publish_status)
+        WrappedIn(kThemeSecondaryText, StatusMapPreviewText(summary.status_map, summary.site_statuses));
     const TrackerPublishReadinessResult ready = PublishReadinessOfTicked(summary, ticked, state.publish_status);
     const bool disabled = ticked.empty() || model.publishing || !ready.ok;
     ImGui::BeginDisabled(disabled);
@@ -152,9 +156,10 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
         state.open_publish_question = true;
     }
     ImGui::EndDisabled();
-    TooltipEvenWhenDisabled(!ticked.empty() && !ready.ok
-                                ? ready.reason
-                                : "Send the ticked clips' notes and annotated frames to the tracker; a confirmation comes first");
+    TooltipEvenWhenDisabled(
+        !ticked.empty() && !ready.ok
+            ? ready.reason
+            : "Send the ticked clips' notes and annotated frames to the tracker; a confirmation comes first");
     ImGui::SameLine();
     ImGui::BeginDisabled(disabled);
     if (ImGui::Button("Dry Run")) {
@@ -163,7 +168,8 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
     }
     ImGui::EndDisabled();
     TooltipEvenWhenDisabled(
-        "Try the publication without changing anything: shows the requests it would send; only reads go to the tracker");
+        "Try the publication without changing anything: shows the requests it would send; only reads go to the "
+        "tracker");
     DrawPublishQuestion(state, model, ticked, actions);
     DrawPublishReport(model);
 }
@@ -184,7 +190,7 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(ImGui::GetFontSize() * 220.0f / 13.0f);
     const bool entered = ImGui::InputText("##reviewer_name_q", state.reviewer_name.data(), state.reviewer_name.size(),
-                                         ImGuiInputTextFlags_EnterReturnsTrue);
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
     const bool named = !CleanPersonName(state.reviewer_name.data()).empty();
     if (!named) ImGui::BeginDisabled();
     const bool publish = ImGui::Button("Publish##name");

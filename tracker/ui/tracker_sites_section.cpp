@@ -62,7 +62,8 @@ void DrawFieldMap(TrackerSiteConfig& site) {
 }
 
 void DrawStatusMap(TrackerSiteConfig& site) {
-    WrappedIn(kThemeSecondaryText, "The player's status -> the tracker's, used only when \"Publish status\" is ticked.");
+    WrappedIn(kThemeSecondaryText,
+              "The player's status -> the tracker's, used only when \"Publish status\" is ticked.");
     for (const char* decision : {"pending", "approved", "not_approved"})
         InputTextForString(decision, site.status_map[decision]);
 }
@@ -115,7 +116,8 @@ bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& mode
     SiteFieldTooltip(site.kind, "url");
     if (site.kind == "kitsu") WrappedIn(kThemeSecondaryText, "The site's web address: \"/api\" is added.");
     if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty()) WrappedIn(kThemeOrange, problem);
-    InputTextForString(TrackerUserLabel(site.kind).c_str(), site.user, site.kind == "kitsu" ? "name@studio.example" : "");
+    InputTextForString(TrackerUserLabel(site.kind).c_str(), site.user,
+                       site.kind == "kitsu" ? "name@studio.example" : "");
     SiteFieldTooltip(site.kind, "user");
     ImGui::InputText(TrackerSecretLabel(site.kind).c_str(), state.secret.data(), state.secret.size(),
                      ImGuiInputTextFlags_Password);
@@ -124,12 +126,12 @@ bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& mode
         WrappedIn(kThemeSecondaryText, "secret from the environment: it wins over this one");
     ImGui::Checkbox("Remember", &state.remember);
     if (ImGui::IsItemHovered())
-        SetTooltipInMainViewport("Keep the %s in the system's credential store. Off: kept in memory until the player closes.",
-                                 TrackerSecretLabel(site.kind).c_str());
+        SetTooltipInMainViewport(
+            "Keep the %s in the system's credential store. Off: kept in memory until the player closes.",
+            TrackerSecretLabel(site.kind).c_str());
     if (state.remember && model.store_encrypted == false)
         WrappedIn(kThemeOrange, "stored without encryption: no system credential store here");
-    if (compact)
-        WrappedIn(kThemeSecondaryText, "Proxy, fields, status map and path map: File > Tracker...");
+    if (compact) WrappedIn(kThemeSecondaryText, "Proxy, fields, status map and path map: File > Tracker...");
     else
         DrawFormDetails(site);
     for (const std::string& error : state.form_errors) WrappedIn(kThemeRed, "Check " + error);
@@ -160,22 +162,20 @@ void DrawSiteRow(TrackerPanelState& state, const TrackerPanelModel& model, const
     ImGui::PushID(id.c_str());
     ImGui::Text("%s  (%s)", id.c_str(), TrackerKindLabel(row.site.kind).c_str());
     ImGui::SameLine();
-    if (connected)
-        ImGui::TextColored(SlotColour(kThemeGreen), "connected as %s", model.user_name.c_str());
+    if (connected) ImGui::TextColored(SlotColour(kThemeGreen), "connected as %s", model.user_name.c_str());
     else
         ImGui::TextColored(SlotColour(kThemeSecondaryText), "%s", row.site.base_url.c_str());
-    if (row.environment_secret)
-        WrappedIn(kThemeSecondaryText, "secret from the environment");
+    if (row.environment_secret) WrappedIn(kThemeSecondaryText, "secret from the environment");
     else if (row.secret_kept == false)
         WrappedIn(kThemeSecondaryText, "no secret kept: Edit to type it");
-    if (model.connecting_site == id)
-        WrappedIn(kThemeSecondaryText, "connecting...");
+    if (model.connecting_site == id) WrappedIn(kThemeSecondaryText, "connecting...");
     else if (model.result_site == id && !model.connection_text.empty() && !connected)
         WrappedIn(model.result_ok ? kThemeGreen : kThemeRed, model.connection_text);
     if (ImGui::SmallButton(connected ? "Test Again" : compact ? "Connect" : "Test")) actions.connect_site = id;
     ImGui::SameLine();
     if (ImGui::SmallButton("Edit")) OpenSiteForm(state, row.site, id);
-    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Change the site; leave the secret empty to keep the one known");
+    if (ImGui::IsItemHovered())
+        SetTooltipInMainViewport("Change the site; leave the secret empty to keep the one known");
     if (connected) {
         ImGui::SameLine();
         if (ImGui::SmallButton("Disconnect")) actions.disconnect = true;
@@ -189,7 +189,8 @@ void DrawSiteRow(TrackerPanelState& state, const TrackerPanelModel& model, const
 
 }  // namespace
 
-void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions, bool compact) {
+void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions,
+                      bool compact) {
     if (!model.notice.empty()) WrappedIn(kThemeOrange, model.notice);
     if (model.sites.empty() && !state.form_open) WrappedIn(kThemeSecondaryText, "No site yet: Add one.");
     for (const TrackerSiteRow& row : model.sites) DrawSiteRow(state, model, row, actions, compact);
@@ -214,7 +215,8 @@ std::string SiteFieldHint(const std::string& kind, const std::string& field) {
     if (field == "name") return "A name of your choice for this site, used only in this player.";
     if (field == "url") {
         if (kind == "flow")
-            return "The address you open Flow Production Tracking at in a browser, e.g. https://studio.shotgrid.autodesk.com.";
+            return "The address you open Flow Production Tracking at in a browser, e.g. "
+                   "https://studio.shotgrid.autodesk.com.";
         if (kind == "ftrack") return "The address you open ftrack at in a browser, e.g. https://studio.ftrackapp.com.";
         return "The address you open Kitsu at in a browser; \"/api\" is added.";
     }
@@ -225,7 +227,8 @@ std::string SiteFieldHint(const std::string& kind, const std::string& field) {
     }
     if (field == "secret") {
         if (kind == "flow")
-            return "In Flow: Admin > Scripts > + Script. The key is shown only once, when the script is created: copy it then.";
+            return "In Flow: Admin > Scripts > + Script. The key is shown only once, when the script is created: copy "
+                   "it then.";
         if (kind == "ftrack") return "In ftrack: My Account > API key.";
         return "The password you sign in to Kitsu with (ask your Kitsu administrator if you sign in another way).";
     }

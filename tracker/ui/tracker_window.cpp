@@ -129,7 +129,8 @@ TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPane
     DrawNameQuestion(state, model, actions);
     if (model.link_state != "none") DrawLink(model, actions);
     if (state.focus_playlist && model.connected) ImGui::SetNextItemOpen(false);
-    if (ImGui::CollapsingHeader("Connection", ImGuiTreeNodeFlags_DefaultOpen)) DrawTrackerSites(state, model, actions, false);
+    if (ImGui::CollapsingHeader("Connection", ImGuiTreeNodeFlags_DefaultOpen))
+        DrawTrackerSites(state, model, actions, false);
     if (state.focus_playlist && model.connected) {
         ImGui::SetNextItemOpen(true);
         if (model.projects.empty()) actions.list_projects = true;
@@ -155,7 +156,8 @@ TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPane
     return actions;
 }
 
-void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& state, const TrackerPanelActions& actions) {
+void ApplyTrackerPanelActions(TrackerController& tracker, TrackerPanelState& state,
+                              const TrackerPanelActions& actions) {
     if (actions.save_form) {
         state.form_errors = tracker.SaveTrackerSite(actions.form_site, actions.editing_id, actions.secret);
         if (state.form_errors.empty()) {
@@ -201,8 +203,9 @@ void DrawTrackerWindow(TrackerController& tracker, TrackerPanelState& state, con
     if (!state.open) return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowSize(ImVec2(560.0f * UiScale(), 640.0f * UiScale()), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
-                            ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+        ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
     if (state.focus_request) {
         state.focus_request = false;
         // A question open elsewhere keeps the front.

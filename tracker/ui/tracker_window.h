@@ -173,7 +173,8 @@ void ShowTrackerPlaylists();
 // The site list with its form: the Connection section of the window (full)
 // and of the notes panel (compact, which also names its connect button
 // "Connect" rather than "Test").
-void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions, bool compact);
+void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions,
+                      bool compact);
 // The tooltip of a site form field ("name", "url", "user", "secret") for the
 // kind; the Kitsu texts for a kind other than "flow" or "ftrack".
 std::string SiteFieldHint(const std::string& kind, const std::string& field);

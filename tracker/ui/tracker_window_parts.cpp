@@ -18,7 +18,8 @@ void WrappedIn(int slot, const std::string& text) {
 }
 
 void TooltipEvenWhenDisabled(const std::string& text) {
-    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
+    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", text.c_str());
 }
 
 }  // namespace tracker_window_parts

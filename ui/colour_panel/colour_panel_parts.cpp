@@ -31,13 +31,15 @@ bool FlatButton(const char* id, const char* label, ImVec2 size, bool lit, bool e
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (lit) list->AddRectFilled(a, b, lit_fill, rounding);
-    else if (enabled && ImGui::IsItemHovered()) list->AddRectFilled(a, b, Slot(kThemeHoveredBackground), rounding);
+    else if (enabled && ImGui::IsItemHovered())
+        list->AddRectFilled(a, b, Slot(kThemeHoveredBackground), rounding);
     ImFont* font = ImGui::GetFont();
     const float size_px = ImGui::GetFontSize() * font_scale;
     const ImVec2 t = font->CalcTextSizeA(size_px, 1e9f, 0.0f, label);
     const uint32_t colour = !enabled ? Slot(kThemeDisabledText) : (lit ? Slot(kThemeTextOnAccent) : text_colour);
-    list->AddText(font, size_px, ImVec2(std::round(a.x + (b.x - a.x - t.x) / 2), std::round(a.y + (b.y - a.y - t.y) / 2)),
-                  colour, label);
+    list->AddText(font, size_px,
+                  ImVec2(std::round(a.x + (b.x - a.x - t.x) / 2), std::round(a.y + (b.y - a.y - t.y) / 2)), colour,
+                  label);
     return pressed && enabled;
 }
 
@@ -69,7 +71,8 @@ void ParamDrag(ColorPanelOutput& out, int32_t id, float width, const char* label
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(width);
     const float before = value;
-    ImGui::DragFloat(label != nullptr ? label : spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragFloat(label != nullptr ? label : spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
+                     ImGuiSliderFlags_AlwaysClamp);
     WheelAdjustHovered(&value, spec.wheel_step, spec.min, spec.max);
     Keep(out, spec.key, LastItem());
     if (value != before) {

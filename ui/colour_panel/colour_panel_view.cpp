@@ -31,8 +31,8 @@ constexpr const char* kScopeTabs[4] = {"Histogram", "RGB Parade", "Waveform", "V
 constexpr const char* kScopeCaptions[4] = {"RGB + luma", "R \xC2\xB7 G \xC2\xB7 B side by side", "Luma, left to right",
                                            "Hue and saturation"};
 constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
-constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red", "Channel: Green", "Channel: Blue",
-                                             "Channel: Alpha", "Channel: Luminance (Rec. 709 Luma)"};
+constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red",   "Channel: Green",
+                                             "Channel: Blue", "Channel: Alpha", "Channel: Luminance (Rec. 709 Luma)"};
 constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
 
 // The title, the target box, Before / After, Reset Grade and the menu button.
@@ -40,7 +40,8 @@ void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
     if (!ImGui::BeginMenu("Presets")) return;
     const bool ready = !m.presets_loading;
     if (!ready) ImGui::MenuItem("Loading presets\u2026", nullptr, false, false);
-    else if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
+    else if (m.preset_names.empty())
+        ImGui::MenuItem("No presets yet", nullptr, false, false);
     for (size_t i = 0; ready && i < m.preset_names.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::MenuItem(m.preset_names[i].c_str(), nullptr, false, m.has_rows && m.seat_drives))
@@ -50,7 +51,8 @@ void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
     ImGui::Separator();
     if (ImGui::MenuItem("Save as Preset...", nullptr, false, ready && m.has_rows)) out.save_preset = true;
     if (ImGui::MenuItem("Import Presets...", nullptr, false, ready)) out.import_presets = true;
-    if (ImGui::MenuItem("Export Presets...", nullptr, false, ready && !m.preset_names.empty())) out.export_presets = true;
+    if (ImGui::MenuItem("Export Presets...", nullptr, false, ready && !m.preset_names.empty()))
+        out.export_presets = true;
     ImGui::EndMenu();
 }
 
@@ -72,7 +74,8 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
                                        LabelWidth("Reset Grade") + z.Px(20), row};
     const std::vector<HeaderPlace> places = WrapHeaderItems(widths, width, title.x + gap, gap);
     const auto at = [&](size_t k) {
-        ImGui::SetCursorScreenPos(ImVec2(left + places[k].offset, top.y + static_cast<float>(places[k].line) * (row + line_gap)));
+        ImGui::SetCursorScreenPos(
+            ImVec2(left + places[k].offset, top.y + static_cast<float>(places[k].line) * (row + line_gap)));
     };
 
     at(0);
@@ -94,7 +97,8 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
         Keep(out, kTargetNames[i], LastItem());
         const std::string target = GradeControlTooltip(m, kEditTargetTooltip);
         if (i == 2) Hint(out, "A+B: every change is written on both tracks\n" + target);
-        else Hint(out, enabled || i == 0 ? target : "Load a clip on track B first");
+        else
+            Hint(out, enabled || i == 0 ? target : "Load a clip on track B first");
         x += w + z.Px(3);
     }
 
@@ -124,8 +128,9 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
     const ScopeRect menu = LastItem();
     Keep(out, "menu", menu);
     for (int32_t dot = -1; dot <= 1; ++dot)
-        list->AddCircleFilled(ImVec2((menu.x0 + menu.x1) / 2 + static_cast<float>(dot) * 5.0f * z.s, (menu.y0 + menu.y1) / 2),
-                              1.4f * z.s, Slot(ImGui::IsItemHovered() ? kThemeText : kThemeSecondaryText));
+        list->AddCircleFilled(
+            ImVec2((menu.x0 + menu.x1) / 2 + static_cast<float>(dot) * 5.0f * z.s, (menu.y0 + menu.y1) / 2), 1.4f * z.s,
+            Slot(ImGui::IsItemHovered() ? kThemeText : kThemeSecondaryText));
     Hint(out, "Copy, paste, presets");
     if (ImGui::BeginPopup("##color_menu")) {
         out.menu_open = true;
@@ -152,8 +157,7 @@ void DrawPixelAspect(ColorPanelOutput& out, const ColorPanelModel& m, float row_
                      float right, const Sizes& z) {
     const int32_t current = std::clamp(m.par_index, 0, 5);
     const bool custom = current == 5;
-    const float combo_w =
-        std::clamp(right - pill_right - z.Px(8) - (custom ? z.Px(70) : 0.0f), z.Px(84), z.Px(150));
+    const float combo_w = std::clamp(right - pill_right - z.Px(8) - (custom ? z.Px(70) : 0.0f), z.Px(84), z.Px(150));
     const float y = std::round(row_top + (row_h - ImGui::GetFrameHeight()) / 2.0f);
     const float combo_x = right - combo_w;
     float leftmost = combo_x;
@@ -204,18 +208,18 @@ void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left,
     const ImVec2 pill_b(top.x + pill_w, top.y + h + 2 * pad);
     list->AddRectFilled(top, pill_b, Slot(kThemeRaisedSurface), z.Px(6));
     list->AddRect(top, pill_b, Slot(kThemeBorder), z.Px(6));
-    static const int kColours[6] = {kThemeText, kThemeRed, kThemeGreen, kThemeAccent, kThemeSecondaryText,
-                                    kThemeSecondaryText};
+    static const int kColours[6] = {kThemeText,   kThemeRed,           kThemeGreen,
+                                    kThemeAccent, kThemeSecondaryText, kThemeSecondaryText};
     static const char* const kIds[6] = {"##ch0", "##ch1", "##ch2", "##ch3", "##ch4", "##ch5"};
-    static const char* const kNames[6] = {"channel_rgba", "channel_r", "channel_g", "channel_b", "channel_a",
-                                          "channel_l"};
+    static const char* const kNames[6] = {"channel_rgba", "channel_r", "channel_g",
+                                          "channel_b",    "channel_a", "channel_l"};
     float x = top.x + pad;
     for (int32_t i = 0; i < 6; ++i) {
         const float w = LabelWidth(kChannelLabels[i], 0.8f) + z.Px(i == 0 ? 16 : 14);
         ImGui::SetCursorScreenPos(ImVec2(x, top.y + pad));
         const bool lit = m.channel_a == i || m.channel_b == i;
-        if (FlatButton(kIds[i], kChannelLabels[i], ImVec2(w, h), lit, true, Slot(kColours[i]), Slot(kColours[i]), z.Px(4),
-                       0.8f)) {
+        if (FlatButton(kIds[i], kChannelLabels[i], ImVec2(w, h), lit, true, Slot(kColours[i]), Slot(kColours[i]),
+                       z.Px(4), 0.8f)) {
             out.channel = i;
             out.channel_alt = ImGui::GetIO().KeyAlt;
         }
@@ -227,14 +231,15 @@ void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left,
     DrawPixelAspect(out, m, top.y, pill_b.y - top.y, pill_b.x, left + width, z);
     float below = pill_b.y;
     if (m.channel_a != m.channel_b) {
-        const std::string note = std::string("A: ") + (kChannelCommands[std::clamp(m.channel_a, 0, 5)] + 9) + " | B: " +
-                                 (kChannelCommands[std::clamp(m.channel_b, 0, 5)] + 9);
+        const std::string note = std::string("A: ") + (kChannelCommands[std::clamp(m.channel_a, 0, 5)] + 9) +
+                                 " | B: " + (kChannelCommands[std::clamp(m.channel_b, 0, 5)] + 9);
         ImGui::SetCursorScreenPos(ImVec2(left + z.Px(2), below + z.Px(4)));
         ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
         ImGui::TextUnformatted(note.c_str());
         ImGui::PopStyleColor();
-        Hint(out, "A and B show different channels.\nClick a channel to show it on both again;\n"
-                  "Alt+Click changes the active track only.");
+        Hint(out,
+             "A and B show different channels.\nClick a channel to show it on both again;\n"
+             "Alt+Click changes the active track only.");
         below = ImGui::GetItemRectMax().y;
     }
     Rule(left, left + width, below + z.Px(8));
@@ -267,7 +272,8 @@ void DrawScopeTabs(ColorPanelOutput& out, const ColorPanelModel& m, float left, 
         const bool current = i == m.scope_index;
         const int colour = !enabled ? kThemeDisabledText : (current ? kThemeText : kThemeSecondaryText);
         list->AddText(ImVec2(r.x0, std::round(r.y0 + (h - t.y) / 2)), Slot(colour), kScopeTabs[i]);
-        if (current && enabled) list->AddRectFilled(ImVec2(r.x0, r.y1 - z.Px(2)), ImVec2(r.x1, r.y1), Slot(kThemeAccent));
+        if (current && enabled)
+            list->AddRectFilled(ImVec2(r.x0, r.y1 - z.Px(2)), ImVec2(r.x1, r.y1), Slot(kThemeAccent));
         x += t.x + gap;
     }
     if (m.scope_ui) {
@@ -299,7 +305,8 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     const ImVec2 a(left, tabs_bottom + z.Px(10)), b(left + width, a.y + height);
     ImGui::SetCursorScreenPos(a);
     if (m.scope_ui) ImGui::InvisibleButton("##scope_box", ImVec2(width, height));
-    else ImGui::Dummy(ImVec2(width, height));
+    else
+        ImGui::Dummy(ImVec2(width, height));
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(a, b, Slot(kThemeDeepestBackground), z.Px(8));
     list->AddRect(a, b, Slot(kThemeBorder), z.Px(8));
@@ -318,7 +325,8 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
         out.scope_height_drag = handle.dragging;
         out.scope_height_new = handle.new_height;
         out.scope_height_dragging = handle.active;
-        if (handle.hovered && !handle.active) out.tooltip = "Drag: the scopes' height \xC2\xB7 Double-click: the default height";
+        if (handle.hovered && !handle.active)
+            out.tooltip = "Drag: the scopes' height \xC2\xB7 Double-click: the default height";
     }
     // The figures under the box.
     ImFont* font = m.small_font != nullptr ? m.small_font : ImGui::GetFont();
@@ -422,8 +430,8 @@ namespace {
 std::array<std::string, kGradeTooltipCount> BuildGradeShortcutTexts() {
     // The player command each tooltip names, in tooltip order; the two space
     // choosers name the first of their six commands.
-    static constexpr std::array<int32_t, kGradeTooltipCount> kCommands = {
-        48, 57, 11, 12, 13, 14, 15, 65, 28, 29, 51, 52, 53, 56, 54, 55, 16, 22, 58, 59, 60};
+    static constexpr std::array<int32_t, kGradeTooltipCount> kCommands = {48, 57, 11, 12, 13, 14, 15, 65, 28, 29, 51,
+                                                                          52, 53, 56, 54, 55, 16, 22, 58, 59, 60};
     constexpr size_t kInputSpaces = 16, kDisplaySpaces = 17;
     std::array<std::string, kGradeTooltipCount> texts;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -461,13 +469,27 @@ const std::array<std::string, kGradeTooltipCount>& GradeShortcutTexts() {
 }
 
 std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index) {
-    static constexpr std::array<const char*, kGradeTooltipCount> kDefaults = {
-        "Reset All Grading", "Toggle Edit Target (Track A/B)", kChannelCommands[0], kChannelCommands[1],
-        kChannelCommands[2], kChannelCommands[3], kChannelCommands[4], kChannelCommands[5],
-        "Toggle Exposure Mode (Drag L/R)",
-        "Toggle Gamma Mode (Drag L/R)", "Reset RGB Multiplier", "Reset Brightness", "Reset Contrast", "Reset Levels",
-        "Reset Hue", "Reset Saturation", "Input Color Space", "Display Space", "Toggle Highlight Clipping",
-        "Toggle 3D LUT", "Load .cube LUT..."};
+    static constexpr std::array<const char*, kGradeTooltipCount> kDefaults = {"Reset All Grading",
+                                                                              "Toggle Edit Target (Track A/B)",
+                                                                              kChannelCommands[0],
+                                                                              kChannelCommands[1],
+                                                                              kChannelCommands[2],
+                                                                              kChannelCommands[3],
+                                                                              kChannelCommands[4],
+                                                                              kChannelCommands[5],
+                                                                              "Toggle Exposure Mode (Drag L/R)",
+                                                                              "Toggle Gamma Mode (Drag L/R)",
+                                                                              "Reset RGB Multiplier",
+                                                                              "Reset Brightness",
+                                                                              "Reset Contrast",
+                                                                              "Reset Levels",
+                                                                              "Reset Hue",
+                                                                              "Reset Saturation",
+                                                                              "Input Color Space",
+                                                                              "Display Space",
+                                                                              "Toggle Highlight Clipping",
+                                                                              "Toggle 3D LUT",
+                                                                              "Load .cube LUT..."};
     if (index < 0 || index >= kGradeTooltipCount) return {};
     const auto at = static_cast<size_t>(index);
     if (at < model.tooltip_overrides.size() && !model.tooltip_overrides[at].empty()) return model.tooltip_overrides[at];

@@ -38,9 +38,9 @@ struct ColorPanelModel {
     // The colour presets, in list order, and (below) the configuration's colour
     // spaces: views of the lists the host keeps, which outlive the frame's draw.
     std::span<const std::string> preset_names;
-    bool presets_loading = false;           // the presets folder is being read or written
+    bool presets_loading = false;  // the presets folder is being read or written
     int32_t channel_a = 0, channel_b = 0;
-    int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
+    int32_t picker = -1;      // -1 none, 0 black, 1 grey, 2 white
     int32_t par_index = 0;    // pixel aspect: 0 Auto, 1 square, 2 1.33, 3 1.5, 4 2.0, 5 custom
     float custom_par = 1.0f;  // the custom pixel aspect
     std::string picker_refusal, auto_refusal;
@@ -52,8 +52,8 @@ struct ColorPanelModel {
     std::function<void(ImDrawList*, const ScopeRect&, int32_t)> draw_scope;
     bool scope_results = false;
     float clipped_blacks_pct = 0.0f, clipped_whites_pct = 0.0f;
-    bool scope_ui = false;       // the block's fold, window and height controls exist
-    float scope_height = 0.0f;   // pixels
+    bool scope_ui = false;      // the block's fold, window and height controls exist
+    float scope_height = 0.0f;  // pixels
     bool scopes_folded = false;
     float* scope_drag_start = nullptr;  // kept by the host across frames of a drag
     // The curves and hue-range editors of the target's grade, drawn at the
@@ -114,7 +114,7 @@ struct ColorPanelOutput {
     int32_t lut_on = -1;
     bool load_lut = false;
     int32_t ocio_input_choice = -1;  // the chosen colour space's place in the configuration's list
-    std::string tooltip;  // the last tooltip shown
+    std::string tooltip;             // the last tooltip shown
     // Shows a non-empty text as a tooltip in the main viewport and keeps it as the last one.
     void ShowGradeTooltip(const std::string& text);
     std::vector<std::pair<std::string, ScopeRect>> rectangles;  // by item name, as drawn this frame

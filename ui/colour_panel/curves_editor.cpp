@@ -84,7 +84,8 @@ void DrawCurvesAndPoints(ImDrawList* list, const GradeCurves& curves, const Curv
     for (int32_t i = 0; i < 4; ++i) {
         const GradeCurve& other = curves.channels[static_cast<size_t>(i)];
         if (i != state.tab && !IsDefaultCurve(other))
-            DrawCurvePolyline(list, other, plot, CurveChannelColour(i, kOtherCurveAlpha, false), std::max(CurvePx(1.0f, s), 1.0f));
+            DrawCurvePolyline(list, other, plot, CurveChannelColour(i, kOtherCurveAlpha, false),
+                              std::max(CurvePx(1.0f, s), 1.0f));
     }
     const GradeCurve& active = curves.channels[static_cast<size_t>(state.tab)];
     DrawCurvePolyline(list, active, plot, CurveChannelColour(state.tab, 255, false), std::max(CurvePx(2.0f, s), 1.0f));
@@ -100,8 +101,8 @@ void DrawCurvesAndPoints(ImDrawList* list, const GradeCurves& curves, const Curv
 }
 
 // Clicks, drags and right clicks on the plot; the plot's button is the last item.
-void HandlePlotMouse(GradeCurve& curve, CurvesEditorState& state, const CurvesEditorContext& c,
-                     const ScopeRect& plot, CurvesEditorResult& out) {
+void HandlePlotMouse(GradeCurve& curve, CurvesEditorState& state, const CurvesEditorContext& c, const ScopeRect& plot,
+                     CurvesEditorResult& out) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const float x = (mouse.x - plot.x0) / plot.Width();
     const float y = 1.0f - (mouse.y - plot.y0) / plot.Height();
@@ -171,7 +172,8 @@ void DrawPointField(const char* label, const char* id, float& value, bool enable
     ImGui::SetNextItemWidth(CurvePx(64.0f, s));
     ImGui::BeginDisabled(!enabled);
     float typed = value;
-    if (ImGui::InputFloat(id, &typed, 0.0f, 0.0f, "%.3f") && enabled && std::isfinite(typed)) out.changed |= apply(typed);
+    if (ImGui::InputFloat(id, &typed, 0.0f, 0.0f, "%.3f") && enabled && std::isfinite(typed))
+        out.changed |= apply(typed);
     ImGui::EndDisabled();
     rect = CurveItemRect();
     out.hovered |= CurveItemInUse();
@@ -242,7 +244,8 @@ CurvesEditorResult DrawCurvesEditor(GradeCurves& curves, CurvesEditorState& stat
     return out;
 }
 
-void DrawCurvePolyline(ImDrawList* list, const GradeCurve& curve, const ScopeRect& plot, uint32_t colour, float thickness) {
+void DrawCurvePolyline(ImDrawList* list, const GradeCurve& curve, const ScopeRect& plot, uint32_t colour,
+                       float thickness) {
     const CurveSpline spline = BuildCurveSpline(curve);
     const int n = std::max(16, static_cast<int>(plot.Width() / 2.0f));
     std::vector<ImVec2> line;
@@ -262,7 +265,8 @@ bool CurveChannelTab(int32_t index, bool active, float width, float height, floa
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (active || hovered)
-        list->AddRectFilled(a, b, ThemeColor(active ? kThemeAccentFill : kThemeHoveredBackground, 255), CurvePx(4.0f, scale));
+        list->AddRectFilled(a, b, ThemeColor(active ? kThemeAccentFill : kThemeHoveredBackground, 255),
+                            CurvePx(4.0f, scale));
     const char* label = kCurveTabLabels[index < 0 || index > 3 ? 0 : index];
     const ImVec2 text = ImGui::CalcTextSize(label);
     list->AddText(ImVec2(std::round((a.x + b.x - text.x) / 2.0f), std::round((a.y + b.y - text.y) / 2.0f)),

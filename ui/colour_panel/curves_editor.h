@@ -40,7 +40,8 @@ struct CurvesEditorResult {
 
 CurvesEditorResult DrawCurvesEditor(GradeCurves& curves, CurvesEditorState& state, const CurvesEditorContext& context);
 
-void DrawCurvePolyline(ImDrawList* list, const GradeCurve& curve, const ScopeRect& plot, uint32_t colour, float thickness);
+void DrawCurvePolyline(ImDrawList* list, const GradeCurve& curve, const ScopeRect& plot, uint32_t colour,
+                       float thickness);
 // True when clicked.
 bool CurveChannelTab(int32_t index, bool active, float width, float height, float scale);
 // The theme's red, green or blue for 1 to 3, else its text (or highlight) colour.

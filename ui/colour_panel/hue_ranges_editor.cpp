@@ -67,14 +67,16 @@ void ResetGlobal(const HueRangesEditorContext& c, HueRanges& ranges, HueRangesEd
 void DrawCombo(HueRanges& ranges, HueRangesEditorState& state, const HueRangesEditorContext& c, float row_width,
                HueRangesEditorResult& out) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float buttons = ImGui::CalcTextSize("Reset").x + ImGui::CalcTextSize("Reset All").x + 4.0f * style.FramePadding.x;
+    const float buttons =
+        ImGui::CalcTextSize("Reset").x + ImGui::CalcTextSize("Reset All").x + 4.0f * style.FramePadding.x;
     float width = row_width - buttons - 3.0f * HuePx(8.0f, c.scale);
     if (c.classic_theme) width -= ImGui::CalcTextSize("Range").x + style.ItemInnerSpacing.x;
     width = std::max(std::min(width, HuePx(180.0f, c.scale)), HuePx(90.0f, c.scale));
     ImGui::SetNextItemWidth(width);
     if (ImGui::BeginCombo("##hue_range", ItemLabel(state.item).c_str())) {
         for (int32_t item = -1; item < HueRanges::kRangeCount; ++item) {
-            const bool changed = item < 0 ? ranges.lightness != 0.0f : !RangeNeutral(ranges.ranges[static_cast<size_t>(item)]);
+            const bool changed =
+                item < 0 ? ranges.lightness != 0.0f : !RangeNeutral(ranges.ranges[static_cast<size_t>(item)]);
             ImGui::PushID(item);
             if (ImGui::Selectable(ItemLabel(item).c_str(), state.item == item) && state.item != item) {
                 state.item = item;
@@ -101,7 +103,8 @@ void DrawResetButtons(HueRanges& ranges, const HueRangesEditorState& state, cons
                       float row_left, float row_width, HueRangesEditorResult& out) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = HuePx(8.0f, c.scale);
-    const float both = ImGui::CalcTextSize("Reset").x + ImGui::CalcTextSize("Reset All").x + 4.0f * style.FramePadding.x + gap;
+    const float both =
+        ImGui::CalcTextSize("Reset").x + ImGui::CalcTextSize("Reset All").x + 4.0f * style.FramePadding.x + gap;
     ImGui::SameLine(0.0f, gap);
     if (!c.classic_theme) ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_left + row_width - both));
     if (ImGui::Button("Reset##hr_reset")) {
@@ -133,7 +136,8 @@ void DrawResetButtons(HueRanges& ranges, const HueRangesEditorState& state, cons
                      : "Puts the six ranges and the global lightness back to neutral.");
 }
 
-void DrawGradientBar(ImDrawList* list, const ImVec2& at, float width, float height, const std::vector<uint32_t>& stops) {
+void DrawGradientBar(ImDrawList* list, const ImVec2& at, float width, float height,
+                     const std::vector<uint32_t>& stops) {
     const size_t n = stops.size();
     for (size_t i = 0; i + 1 < n; ++i) {
         const float x0 = at.x + width * static_cast<float>(i) / static_cast<float>(n - 1);
@@ -152,8 +156,8 @@ bool DrawRow(int32_t row, float& value, float low, float high, const HueRangesEd
     bool changed = false;
     const float step = row == 0 ? 1.0f : 0.01f;
     if (c.classic_theme) {
-        ImGui::SetNextItemWidth(std::max(row_width - ImGui::CalcTextSize("Saturation").x - ImGui::GetStyle().ItemInnerSpacing.x,
-                                         HuePx(80.0f, s)));
+        ImGui::SetNextItemWidth(std::max(
+            row_width - ImGui::CalcTextSize("Saturation").x - ImGui::GetStyle().ItemInnerSpacing.x, HuePx(80.0f, s)));
         changed = ImGui::DragFloat(spec.id, &edited, step, low, high, spec.format, ImGuiSliderFlags_AlwaysClamp);
         out.rows[static_cast<size_t>(row)] = HueItemRect();
         ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
@@ -189,7 +193,8 @@ void DrawRows(HueRanges& ranges, const HueRangesEditorState& state, const HueRan
         float (*const clamps[3])(float) = {ClampRangeHue, ClampRangeSaturation, ClampRangeLightness};
         for (int32_t row = 0; row < 3; ++row) {
             ImGui::PushID(row);
-            if (DrawRow(row, *values[row], kHueRows[row].range_low, kHueRows[row].range_high, state, c, row_width, out)) {
+            if (DrawRow(row, *values[row], kHueRows[row].range_low, kHueRows[row].range_high, state, c, row_width,
+                        out)) {
                 *values[row] = clamps[row](*values[row]);
                 out.ranges_changed = true;
             }
@@ -232,7 +237,8 @@ HueRangesEditorResult DrawHueRangesEditor(HueRanges& ranges, HueRangesEditorStat
     HueRangesEditorContext c = context;
     if (!(c.scale > 0.0f)) c.scale = 1.0f;
     if (state.item < -1 || state.item >= HueRanges::kRangeCount) state.item = -1;
-    const float row_width = std::max(c.width > 0.0f ? c.width : ImGui::GetContentRegionAvail().x, HuePx(120.0f, c.scale));
+    const float row_width =
+        std::max(c.width > 0.0f ? c.width : ImGui::GetContentRegionAvail().x, HuePx(120.0f, c.scale));
     HueRangesEditorResult out;
     out.hue = c.global_hue;
     out.saturation = c.global_saturation;
@@ -259,7 +265,7 @@ HueRangesEditorResult DrawHueRangesEditor(HueRanges& ranges, HueRangesEditorStat
 
 std::vector<uint32_t> HueRangeSliderGradient(int32_t row, int32_t item) {
     const uint32_t own = item >= 0 && item < HueRanges::kRangeCount ? PackedHsv(static_cast<float>(item) / 6.0f)
-                                                                     : IM_COL32(255, 77, 46, 255);
+                                                                    : IM_COL32(255, 77, 46, 255);
     if (row == 0) {
         std::vector<uint32_t> stops;
         for (int k = 0; k <= 6; ++k) stops.push_back(PackedHsv(static_cast<float>(k) / 6.0f));

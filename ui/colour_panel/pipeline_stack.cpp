@@ -43,8 +43,8 @@ struct Stack {
 };
 
 void SmallText(const Stack& s, ImVec2 at, uint32_t colour, const std::string& text, float factor) {
-    ImGui::GetWindowDrawList()->AddText(s.small, ImGui::GetFontSize() * factor, ImVec2(std::round(at.x), std::round(at.y)),
-                                        colour, text.c_str());
+    ImGui::GetWindowDrawList()->AddText(s.small, ImGui::GetFontSize() * factor,
+                                        ImVec2(std::round(at.x), std::round(at.y)), colour, text.c_str());
 }
 
 float SmallWidth(const Stack& s, const std::string& text, float factor) {
@@ -53,10 +53,12 @@ float SmallWidth(const Stack& s, const std::string& text, float factor) {
 
 void Triangle(ImDrawList* list, ImVec2 centre, float size, bool down, uint32_t colour) {
     const float h = size / 2;
-    if (down) list->AddTriangleFilled(ImVec2(centre.x - h, centre.y - h / 2), ImVec2(centre.x + h, centre.y - h / 2),
-                                      ImVec2(centre.x, centre.y + h / 2), colour);
-    else list->AddTriangleFilled(ImVec2(centre.x - h / 2, centre.y - h), ImVec2(centre.x + h / 2, centre.y),
-                                 ImVec2(centre.x - h / 2, centre.y + h), colour);
+    if (down)
+        list->AddTriangleFilled(ImVec2(centre.x - h, centre.y - h / 2), ImVec2(centre.x + h, centre.y - h / 2),
+                                ImVec2(centre.x, centre.y + h / 2), colour);
+    else
+        list->AddTriangleFilled(ImVec2(centre.x - h / 2, centre.y - h), ImVec2(centre.x + h / 2, centre.y),
+                                ImVec2(centre.x - h / 2, centre.y + h), colour);
 }
 
 void DrawEye(ImDrawList* list, const ScopeRect& r, bool on, bool enabled, bool hovered, float s) {
@@ -69,7 +71,8 @@ void DrawEye(ImDrawList* list, const ScopeRect& r, bool on, bool enabled, bool h
     list->PathBezierQuadraticCurveTo(ImVec2(c.x, c.y + 2 * h), ImVec2(c.x - w, c.y));
     list->PathStroke(colour, ImDrawFlags_Closed, 1.5f * s);
     list->AddCircleFilled(c, 2.2f * s, colour);
-    if (!on || !enabled) list->AddLine(ImVec2(c.x - w, c.y + w * 0.8f), ImVec2(c.x + w, c.y - w * 0.8f), colour, 1.5f * s);
+    if (!on || !enabled)
+        list->AddLine(ImVec2(c.x - w, c.y + w * 0.8f), ImVec2(c.x + w, c.y - w * 0.8f), colour, 1.5f * s);
 }
 
 void KeepStage(Stack& s, int32_t stage, const char* part, const ScopeRect& r) {
@@ -79,7 +82,8 @@ void KeepStage(Stack& s, int32_t stage, const char* part, const ScopeRect& r) {
 std::string StageSummaryText(const Stack& s, int32_t stage) {
     if (!s.m.has_rows) return kDash;
     if (stage == 0 && s.m.ocio_loaded && !s.m.ocio_input_summary.empty()) return s.m.ocio_input_summary;
-    return StageCompactText(s.out.grade, stage, BuiltinInputSpaceNames(), DisplaySpaceNames(), s.m.lut_name, s.m.lut_on);
+    return StageCompactText(s.out.grade, stage, BuiltinInputSpaceNames(), DisplaySpaceNames(), s.m.lut_name,
+                            s.m.lut_on);
 }
 
 // One stage's row, and its controls below it while open.
@@ -176,15 +180,16 @@ void StageRowAndControls(Stack& s, int32_t stage, const char* label) {
 void FirstSection(Stack& s) {
     const Sizes& z = s.z;
     const float top = ImGui::GetCursorScreenPos().y, title_h = z.Px(22);
-    SmallText(s, ImVec2(s.left + z.Px(10), top + (title_h - ImGui::GetFontSize() * 0.78f) / 2), Slot(kThemeSecondaryText),
-              Capitals("Color pipeline"), 0.78f);
+    SmallText(s, ImVec2(s.left + z.Px(10), top + (title_h - ImGui::GetFontSize() * 0.78f) / 2),
+              Slot(kThemeSecondaryText), Capitals("Color pipeline"), 0.78f);
     if (ImGui::IsMouseHoveringRect(ImVec2(s.left, top), ImVec2(s.left + s.width, top + title_h)))
         s.out.ShowGradeTooltip(kOrderHint);
     ImGui::SetCursorScreenPos(ImVec2(s.left, top + title_h));
     StageRowAndControls(s, 0, "Input");
     StageRowAndControls(s, 9, "Output");
     const float bottom = ImGui::GetCursorScreenPos().y + z.Px(4);
-    ImGui::GetWindowDrawList()->AddRect(ImVec2(s.left, top), ImVec2(s.left + s.width, bottom), Slot(kThemeBorder), z.Px(10));
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(s.left, top), ImVec2(s.left + s.width, bottom), Slot(kThemeBorder),
+                                        z.Px(10));
     Keep(s.out, "pipeline", {s.left, top, s.left + s.width, bottom});
     ImGui::SetCursorScreenPos(ImVec2(s.left, bottom + z.Px(4)));
 }
@@ -222,7 +227,8 @@ void Section(Stack& s, const PipelineSection& section) {
         SmallText(s, ImVec2(sx, top + (h - lf) / 2), Slot(modified ? kThemeAccent : kThemeDisabledText), cut, 0.78f);
         if (modified) list->AddCircleFilled(ImVec2(sx - z.Px(7), top + h / 2), 3.0f * z.s, Slot(kThemeAccent));
     } else if (label_end + z.Px(12) < right - z.Px(10)) {
-        list->AddLine(ImVec2(label_end + z.Px(12), top + h / 2), ImVec2(right - z.Px(10), top + h / 2), Slot(kThemeBorder));
+        list->AddLine(ImVec2(label_end + z.Px(12), top + h / 2), ImVec2(right - z.Px(10), top + h / 2),
+                      Slot(kThemeBorder));
     }
     ImGui::SetCursorScreenPos(ImVec2(s.left, top + h));
     if (folded) return;
@@ -244,11 +250,12 @@ void Footer(Stack& s) {
     const std::string note = s.m.row_name.empty() ? "The shot's grade, saved in the playlist"
                                                   : s.m.row_name + " \xC2\xB7 saved in the playlist";
     const float nf = ImGui::GetFontSize() * 0.85f;
-    const std::string cut = TextCutToWidth(ImGui::GetFont(), nf, note, std::max(s.left + s.width - box.x1 - z.Px(12), 0.0f));
+    const std::string cut =
+        TextCutToWidth(ImGui::GetFont(), nf, note, std::max(s.left + s.width - box.x1 - z.Px(12), 0.0f));
     const float nw = ImGui::GetFont()->CalcTextSizeA(nf, 1e9f, 0.0f, cut.c_str()).x;
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), nf,
-                                        ImVec2(std::round(s.left + s.width - nw), std::round((box.y0 + box.y1 - nf) / 2)),
-                                        Slot(kThemeSecondaryText), cut.c_str());
+    ImGui::GetWindowDrawList()->AddText(
+        ImGui::GetFont(), nf, ImVec2(std::round(s.left + s.width - nw), std::round((box.y0 + box.y1 - nf) / 2)),
+        Slot(kThemeSecondaryText), cut.c_str());
     Keep(s.out, "footer", {s.left, top, s.left + s.width, box.y1});
 }
 
@@ -270,7 +277,11 @@ void ResetStageInOutput(ColorPanelOutput& out, int32_t stage) {
 }
 
 void DrawPipelineStack(ColorPanelOutput& out, const ColorPanelModel& model, float left, float width) {
-    Stack s{out, model, left, width, Sizes{model.ui_scale > 0.0f ? model.ui_scale : 1.0f},
+    Stack s{out,
+            model,
+            left,
+            width,
+            Sizes{model.ui_scale > 0.0f ? model.ui_scale : 1.0f},
             model.small_font != nullptr ? model.small_font : ImGui::GetFont()};
     const float top = ImGui::GetCursorScreenPos().y;
     ImGui::PushID("##color_stack");

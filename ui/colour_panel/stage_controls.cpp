@@ -43,8 +43,8 @@ void RowLabel(const char* label, const Place& p, int channel_slot) {
         text_x += p.z.Px(9);
     }
     const float t = ImGui::GetFontSize();
-    list->AddText(ImVec2(text_x, std::round(at.y + (h - t) / 2)), Slot(channel_slot >= 0 ? channel_slot : kThemeSecondaryText),
-                  label);
+    list->AddText(ImVec2(text_x, std::round(at.y + (h - t) / 2)),
+                  Slot(channel_slot >= 0 ? channel_slot : kThemeSecondaryText), label);
     ImGui::SetCursorScreenPos(ImVec2(p.x + LabelColumn(p), at.y));
 }
 
@@ -88,7 +88,8 @@ void SpaceCombo(ColorPanelOutput& out, int32_t id, const std::vector<std::string
     if (p.enabled && WheelSetsHoveredItem()) {
         const float wheel = ImGui::GetIO().MouseWheel;
         if (wheel != 0.0f)
-            GradeEditTarget{out.grade, out.edits}.SetParam(id, static_cast<float>(current - static_cast<int32_t>(wheel)));
+            GradeEditTarget{out.grade, out.edits}.SetParam(id,
+                                                           static_cast<float>(current - static_cast<int32_t>(wheel)));
     }
     Hint(out, hint);
     ImGui::PopID();
@@ -131,7 +132,8 @@ void StackedField(ColorPanelOutput& out, const ColorPanelModel& m, int32_t id, f
     ImGui::BeginGroup();
     const float size = ImGui::GetFontSize() * 0.82f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, Slot(kThemeSecondaryText), spec.label, nullptr, width);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, Slot(kThemeSecondaryText), spec.label, nullptr,
+                                        width);
     // The three fields stand on one line below the tallest label.
     ImGui::Dummy(ImVec2(width, label_h));
     ImGui::PushID(id);
@@ -154,7 +156,9 @@ void LevelHandles(ColorPanelOutput& out, float x0, float width, float top, const
     for (int k = 0; k < 3; ++k) {
         const GradingParams& g = out.grade;
         const float g_exp = std::clamp(g.in_gamma, 0.1f, 10.0f);
-        const float pos = k == 0 ? g.in_black : k == 2 ? g.in_white : g.in_black + std::pow(0.5f, g_exp) * (g.in_white - g.in_black);
+        const float pos = k == 0   ? g.in_black
+                          : k == 2 ? g.in_white
+                                   : g.in_black + std::pow(0.5f, g_exp) * (g.in_white - g.in_black);
         const float cx = std::round(std::clamp(pos, 0.0f, 1.0f) * width + x0);
         const float half = band / 2;
         ImGui::SetCursorScreenPos(ImVec2(cx - half - p.z.Px(2), top - p.z.Px(2)));
@@ -172,9 +176,11 @@ void LevelHandles(ColorPanelOutput& out, float x0, float width, float top, const
         const float t = std::clamp((ImGui::GetIO().MousePos.x - x0) / std::max(width, 1.0f), 0.0f, 1.0f);
         GradeEditTarget target{out.grade, out.edits};
         if (k == 0) target.SetParam(kParamInBlack, std::min(out.grade.in_white - 0.001f, t));
-        else if (k == 2) target.SetParam(kParamInWhite, std::max(out.grade.in_black + 0.001f, t));
+        else if (k == 2)
+            target.SetParam(kParamInWhite, std::max(out.grade.in_black + 0.001f, t));
         else if (out.grade.in_white - out.grade.in_black > 0.0001f) {
-            const float u = std::clamp((t - out.grade.in_black) / (out.grade.in_white - out.grade.in_black), 0.001f, 0.999f);
+            const float u =
+                std::clamp((t - out.grade.in_black) / (out.grade.in_white - out.grade.in_black), 0.001f, 0.999f);
             target.SetParam(kParamInGamma, std::log(u) / std::log(0.5f));
         }
     }
@@ -199,8 +205,8 @@ void PickerButtons(ColorPanelOutput& out, const ColorPanelModel& m, float x0, fl
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         ImGui::PushID(i);
         const bool armed = m.picker == i;
-        if (FlatButton("##picker", kLabels[i], ImVec2(w, h), armed, enabled, Slot(kThemeAccent, 0.14f), Slot(kThemeText),
-                       p.z.Px(6)))
+        if (FlatButton("##picker", kLabels[i], ImVec2(w, h), armed, enabled, Slot(kThemeAccent, 0.14f),
+                       Slot(kThemeText), p.z.Px(6)))
             out.picker = i;
         ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                                             Slot(armed ? kThemeAccent : kThemeBorder), p.z.Px(6));
@@ -216,7 +222,8 @@ void PickerButtons(ColorPanelOutput& out, const ColorPanelModel& m, float x0, fl
     if (FlatButton("##levels_auto", "Auto", ImVec2(auto_w, h), false, p.enabled && m.auto_refusal.empty(), 0,
                    Slot(kThemeText), p.z.Px(6)))
         out.auto_levels = true;
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Slot(kThemeBorder), p.z.Px(6));
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Slot(kThemeBorder),
+                                        p.z.Px(6));
     Keep(out, "auto_levels", LastItem());
     Hint(out, m.auto_refusal.empty() ? "Auto: set the levels from the picture's histogram" : m.auto_refusal);
     ImGui::SetCursorScreenPos(ImVec2(x0, auto_y + h));
@@ -252,7 +259,8 @@ void LevelsBand(ColorPanelOutput& out, const ColorPanelModel& m, const Place& p)
     // The output row: its two fields and the grey ramp between them.
     const float row_top = tallest + gap + p.z.Px(2);
     const float h = ImGui::GetFrameHeight();
-    list->AddText(ImVec2(x0, std::round(row_top + (h - ImGui::GetFontSize()) / 2)), Slot(kThemeSecondaryText), "Output");
+    list->AddText(ImVec2(x0, std::round(row_top + (h - ImGui::GetFontSize()) / 2)), Slot(kThemeSecondaryText),
+                  "Output");
     const float first_x = x0 + LabelWidth("Output") + gap, field = p.z.Px(64);
     for (const auto& [id, at] : {std::pair{kParamOutBlack, first_x}, std::pair{kParamOutWhite, x1 - field}}) {
         ImGui::SetCursorScreenPos(ImVec2(at, row_top));
@@ -266,9 +274,9 @@ void LevelsBand(ColorPanelOutput& out, const ColorPanelModel& m, const Place& p)
     const float ramp_a = first_x + field + gap, ramp_b = x1 - field - gap;
     if (ramp_b - ramp_a > 0.0f) {
         const float cy = row_top + h / 2, half = p.z.Px(4);
-        list->AddRectFilledMultiColor(ImVec2(ramp_a, cy - half), ImVec2(ramp_b, cy + half), GreyLevelColor(out.grade.out_black),
-                                      GreyLevelColor(out.grade.out_white), GreyLevelColor(out.grade.out_white),
-                                      GreyLevelColor(out.grade.out_black));
+        list->AddRectFilledMultiColor(ImVec2(ramp_a, cy - half), ImVec2(ramp_b, cy + half),
+                                      GreyLevelColor(out.grade.out_black), GreyLevelColor(out.grade.out_white),
+                                      GreyLevelColor(out.grade.out_white), GreyLevelColor(out.grade.out_black));
     }
     PickerButtons(out, m, x0, x1, row_top + h + gap, p);
 }
@@ -302,9 +310,11 @@ void DisplayAndLut(ColorPanelOutput& out, const ColorPanelModel& m, const Place&
         ImGui::PopStyleColor();
     }
     ImGui::SetCursorScreenPos(ImVec2(p.x, ImGui::GetCursorScreenPos().y));
-    if (FlatButton("##load_lut", "Load .cube LUT...", ImVec2(p.width, p.z.Px(30)), false, true, 0, Slot(kThemeText), p.z.Px(6)))
+    if (FlatButton("##load_lut", "Load .cube LUT...", ImVec2(p.width, p.z.Px(30)), false, true, 0, Slot(kThemeText),
+                   p.z.Px(6)))
         out.load_lut = true;
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Slot(kThemeBorder), p.z.Px(6));
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Slot(kThemeBorder),
+                                        p.z.Px(6));
     Keep(out, "load_lut", LastItem());
     Hint(out, GradeControlTooltip(m, kHintLoadLut));
     if (!m.colour_status.empty()) DrawWrapped(m.colour_status, p.x + p.width);
@@ -351,13 +361,15 @@ void DrawStageControls(ColorPanelOutput& out, const ColorPanelModel& m, int32_t 
     switch (stage) {
         case 0:
             if (m.ocio_loaded) OcioInputRow(out, m, p);
-            else SpaceCombo(out, kParamInputSpace, BuiltinInputSpaceNames(), p, GradeControlTooltip(m, kHintInputSpace));
+            else
+                SpaceCombo(out, kParamInputSpace, BuiltinInputSpaceNames(), p, GradeControlTooltip(m, kHintInputSpace));
             break;
         case 1:
             SliderRow(out, m, kParamWbTemp, p, "WB Temp: cool (-1) to warm (+1)");
             line();
             SliderRow(out, m, kParamWbTint, p, "WB Tint: magenta (-1) to green (+1)");
-            static constexpr const char* kLift[3] = {"Offset (Lift), red", "Offset (Lift), green", "Offset (Lift), blue"};
+            static constexpr const char* kLift[3] = {"Offset (Lift), red", "Offset (Lift), green",
+                                                     "Offset (Lift), blue"};
             static constexpr int kChannels[3] = {kThemeRed, kThemeGreen, kThemeAccent};
             for (int c = 0; c < 3; ++c) {
                 line();

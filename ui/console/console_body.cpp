@@ -57,7 +57,8 @@ bool DrawLevelPill(const std::string& label, bool show, uint64_t count, float s)
         draw->AddRectFilled(min, max, ThemeColorWithAlpha(console_colour::kAccent, 0.14f), rounding);
         draw->AddRect(min, max, ThemeColorU32(console_colour::kAccent), rounding, 0, border);
     } else {
-        if (ImGui::IsItemHovered()) draw->AddRectFilled(min, max, ThemeColorU32(console_colour::kHoveredBackground), rounding);
+        if (ImGui::IsItemHovered())
+            draw->AddRectFilled(min, max, ThemeColorU32(console_colour::kHoveredBackground), rounding);
         draw->AddRect(min, max, ThemeColorU32(console_colour::kBorder), rounding, 0, border);
     }
     const int text_slot = show ? console_colour::kText : console_colour::kDimText;
@@ -155,7 +156,8 @@ void DrawRow(const ConsoleLine& line, const ConsoleLine* previous, bool selected
     const float y = top.y + R(3, s);
     ImFont* font = ImGui::GetFont();
     if (!look.time_text.empty())
-        draw->AddText(font, size, ImVec2(x0 + R(12, s), y), ThemeColorU32(console_colour::kDimText), look.time_text.c_str());
+        draw->AddText(font, size, ImVec2(x0 + R(12, s), y), ThemeColorU32(console_colour::kDimText),
+                      look.time_text.c_str());
     if (!look.level_tag.empty())
         draw->AddText(font, size, ImVec2(x0 + R(12, s) + R(70, s) + R(10, s), y), ThemeColorU32(look.tag_colour),
                       look.level_tag.c_str());
@@ -164,8 +166,8 @@ void DrawRow(const ConsoleLine& line, const ConsoleLine* previous, bool selected
 
 void DrawRows(const ConsoleView& view, const ConsoleBodyModel& model, ConsoleBodyOutput& out) {
     const float s = model.ui_scale;
-    const float row_height = ImGui::GetFont()->CalcTextSizeA(0.75f * ImGui::GetFontSize(), FLT_MAX, 0.0f, "Ag").y +
-                             2.0f * R(3, s);
+    const float row_height =
+        ImGui::GetFont()->CalcTextSizeA(0.75f * ImGui::GetFontSize(), FLT_MAX, 0.0f, "Ag").y + 2.0f * R(3, s);
     const auto& lines = view.Lines();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
     ImGui::Dummy(ImVec2(0.0f, R(6, s)));
@@ -175,8 +177,8 @@ void DrawRows(const ConsoleView& view, const ConsoleBodyModel& model, ConsoleBod
         for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
             const ConsoleLine& line = lines[model.rows[k]];
             const ConsoleLine* previous = k > 0 ? &lines[model.rows[k - 1]] : nullptr;
-            const bool selected = model.selection_first != 0 && line.id >= model.selection_first &&
-                                  line.id <= model.selection_last;
+            const bool selected =
+                model.selection_first != 0 && line.id >= model.selection_first && line.id <= model.selection_last;
             DrawRow(line, previous, selected, row_height, s, out);
         }
     }
@@ -238,8 +240,8 @@ void DrawCommandLine(ConsoleView& view, const ConsoleBodyModel& model, ConsoleWi
     ImGui::SetNextItemWidth(-FLT_MIN);
     FieldKeyContext context{&view, &TheConsoleHistory(), false};
     const std::string hint(ConsoleInputHint(true));
-    const ImGuiInputTextFlags flags =
-        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion | ImGuiInputTextFlags_CallbackHistory;
+    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion |
+                                      ImGuiInputTextFlags_CallbackHistory;
     if (ImGui::InputTextWithHint("##input", hint.c_str(), input.data(), input.size(), flags, ConsoleInputCallback,
                                  &context))
         out.input_entered = true;

@@ -11,7 +11,7 @@ class IpcConsoleChannel;
 
 struct ConsoleWindowFacts {
     InterfaceLevelRecord level;  // the level and the Essential allowances
-    bool presentation = false;  // presentation mode: the console stays away
+    bool presentation = false;   // presentation mode: the console stays away
     float ui_scale = 1.0f;
 };
 

@@ -26,7 +26,8 @@ ContactSheetBarLayout AtLevel(const std::array<float, kContactSheetBarItems>& wi
     std::vector<int32_t> left, right;
     for (int32_t i = 0; i < kContactSheetBarItems; ++i) {
         if (level >= kFoldsAt[static_cast<size_t>(i)]) out.in_more.push_back(i);
-        else (i < kBarOrder ? left : right).push_back(i);
+        else
+            (i < kBarOrder ? left : right).push_back(i);
     }
     out.more = !out.in_more.empty();
     const float left_w = Spread(left, widths, G);

@@ -60,7 +60,8 @@ void DropCards(ContactSheetCardPositions& positions, const std::vector<std::stri
         if (own != positions.end()) targets.push_back(SnapCardPoint(grid, own->second));
     }
     auto taken = [&targets](const ContactSheetPoint& point) {
-        return std::any_of(targets.begin(), targets.end(), [&point](const ContactSheetPoint& t) { return Near(t, point); });
+        return std::any_of(targets.begin(), targets.end(),
+                           [&point](const ContactSheetPoint& t) { return Near(t, point); });
     };
     // The cells the moved cards leave and no moved card takes.
     std::vector<ContactSheetPoint> freed;

@@ -79,7 +79,8 @@ bool CutVersionOnce(std::string& shot, const std::string& version) {
         const bool right = end == shot.size() || IsSeparator(shot[end]);
         if (!left || !right) continue;
         if (at > 0) shot.erase(at - 1, version.size() + 1);
-        else shot.erase(at, version.size() + (end < shot.size() ? 1 : 0));
+        else
+            shot.erase(at, version.size() + (end < shot.size() ? 1 : 0));
         return true;
     }
     return false;
@@ -103,8 +104,7 @@ std::string ContactSheetCellLabel(const std::string& file_stem, const std::strin
         CutExtension(shot);
         if (not_movie) CutFrameDigits(shot);
         const std::string wanted = Lowered(version);
-        while (!wanted.empty() && CutVersionOnce(shot, wanted)) {
-        }
+        while (!wanted.empty() && CutVersionOnce(shot, wanted)) {}
         shot = TrimSeparators(shot);
     }
     if (!shot.empty() && !version.empty()) return shot + kLabelDot + version;

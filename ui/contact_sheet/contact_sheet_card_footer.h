@@ -12,9 +12,9 @@ struct CardFooterLayout {
 
 struct CardFooterSizes {
     float slot_w = 0.0f, slot_h = 0.0f, zoom = 1.0f;
-    float pill_w = 0.0f;       // 0 when badges are off
+    float pill_w = 0.0f;        // 0 when badges are off
     float chip_text_w = -1.0f;  // below 0 when the card carries no mark
-    float grade_w = 0.0f;      // 0 when there is no grade button
+    float grade_w = 0.0f;       // 0 when there is no grade button
 };
 
 CardFooterLayout LayoutCardFooter(const CardFooterSizes& sizes);

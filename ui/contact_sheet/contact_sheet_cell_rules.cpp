@@ -23,8 +23,10 @@ std::vector<int32_t> ScrubRing(const ContactSheetWantRequest& r) {
     std::vector<int32_t> frames;
     auto usable = [&r](int64_t f) { return f >= 0 && (r.count < 1 || f < r.count); };
     frames.push_back(r.wanted);
-    for (int32_t k = 1; k <= kContactSheetRingSlots && frames.size() < static_cast<size_t>(kContactSheetRingSlots); ++k) {
-        for (const int64_t f : {static_cast<int64_t>(r.wanted) + int64_t{k} * s, static_cast<int64_t>(r.wanted) - int64_t{k} * s})
+    for (int32_t k = 1; k <= kContactSheetRingSlots && frames.size() < static_cast<size_t>(kContactSheetRingSlots);
+         ++k) {
+        for (const int64_t f :
+             {static_cast<int64_t>(r.wanted) + int64_t{k} * s, static_cast<int64_t>(r.wanted) - int64_t{k} * s})
             if (usable(f) && frames.size() < static_cast<size_t>(kContactSheetRingSlots))
                 AddOnce(frames, static_cast<int32_t>(f));
     }
@@ -51,7 +53,8 @@ int32_t ContactSheetCellFrameFor(int32_t frame, int32_t count, const ContactShee
     if (!timing.aligned) return static_cast<int32_t>(std::clamp<int64_t>(int64_t{frame} + timing.offset, 0, count - 1));
     int64_t f = frame;
     if (timing.sheet_rate > 0.0 && timing.clip_rate > 0.0 && std::abs(timing.sheet_rate - timing.clip_rate) > 0.001)
-        f = static_cast<int64_t>(std::floor(static_cast<double>(frame) * timing.clip_rate / timing.sheet_rate + 0.000001));
+        f = static_cast<int64_t>(
+            std::floor(static_cast<double>(frame) * timing.clip_rate / timing.sheet_rate + 0.000001));
     return PositiveModulo(f, count);
 }
 
@@ -62,7 +65,8 @@ std::vector<int32_t> ContactSheetWantedFrames(const ContactSheetWantRequest& req
         if (i == 0) {
             frames.push_back(request.wanted);
         } else if (!request.playing) {
-            AddOnce(frames, request.count < 1 ? request.wanted : PositiveModulo(int64_t{request.wanted} + i, request.count));
+            AddOnce(frames,
+                    request.count < 1 ? request.wanted : PositiveModulo(int64_t{request.wanted} + i, request.count));
         } else {
             AddOnce(frames, PlayRingFrame(request, i));
         }
@@ -203,31 +207,32 @@ ContactSheetCardVerdict JudgeContactSheetCard(const ContactSheetCardShown& s) {
 std::string ContactSheetCardMark(ContactSheetFrameState state, int32_t late_by, int32_t file_frame,
                                  int32_t missing_before, int32_t display_frame) {
     switch (state) {
-    case kCardLate: return "LATE +" + std::to_string(late_by);
-    case kCardMissing:
-        if (missing_before >= 1 && file_frame >= 0)
-            return "MISSING f" + std::to_string(file_frame - missing_before) + "-" + std::to_string(file_frame - 1);
-        return "MISSING";
-    case kCardUnreadable:
-        if (file_frame >= 0) return "UNREADABLE f" + std::to_string(file_frame);
-        return "UNREADABLE " + std::to_string(display_frame);
-    default: return {};
+        case kCardLate: return "LATE +" + std::to_string(late_by);
+        case kCardMissing:
+            if (missing_before >= 1 && file_frame >= 0)
+                return "MISSING f" + std::to_string(file_frame - missing_before) + "-" + std::to_string(file_frame - 1);
+            return "MISSING";
+        case kCardUnreadable:
+            if (file_frame >= 0) return "UNREADABLE f" + std::to_string(file_frame);
+            return "UNREADABLE " + std::to_string(display_frame);
+        default: return {};
     }
 }
 
 const char* PresentedFrameStateName(int32_t state) {
     switch (state) {
-    case kCardExact: return "exact";
-    case kCardLate: return "late";
-    case kCardUnreadable: return "unreadable";
-    case kCardWaiting: return "waiting";
-    default: return "missing";
+        case kCardExact: return "exact";
+        case kCardLate: return "late";
+        case kCardUnreadable: return "unreadable";
+        case kCardWaiting: return "waiting";
+        default: return "missing";
     }
 }
 
 std::vector<float> ScaleCellPicture(const uint8_t* pixels, std::size_t bytes, int32_t width, int32_t height,
                                     int32_t channels, CellSamples samples, int32_t target_w, int32_t target_h) {
-    if (pixels == nullptr || width < 1 || height < 1 || target_w < 1 || target_h < 1 || (channels != 3 && channels != 4))
+    if (pixels == nullptr || width < 1 || height < 1 || target_w < 1 || target_h < 1 ||
+        (channels != 3 && channels != 4))
         return {};
     const std::size_t sample = samples == CellSamples::kFloat ? 4 : samples == CellSamples::kHalf ? 2 : 1;
     const std::size_t stride = sample * static_cast<std::size_t>(channels);
@@ -238,8 +243,11 @@ std::vector<float> ScaleCellPicture(const uint8_t* pixels, std::size_t bytes, in
         for (int32_t x = 0; x < target_w; ++x) {
             const int64_t sx = std::min<int64_t>((2 * int64_t{x} + 1) * width / (2 * int64_t{target_w}), width - 1);
             const uint8_t* p = pixels + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(sx)) * stride;
-            float* o = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(target_w) + static_cast<std::size_t>(x)) * 4];
+                                         static_cast<std::size_t>(sx)) *
+                                            stride;
+            float* o =
+                &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(target_w) + static_cast<std::size_t>(x)) *
+                     4];
             for (int32_t c = 0; c < 4; ++c) {
                 if (c == 3 && channels == 3) {
                     o[3] = 1.0f;

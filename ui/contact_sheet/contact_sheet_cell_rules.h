@@ -25,7 +25,7 @@ int32_t ContactSheetCellFrameFor(int32_t frame, int32_t count, const ContactShee
 // The frames a cell asks for, most wanted first, at most twelve, none twice.
 struct ContactSheetWantRequest {
     int32_t wanted = 0;
-    int32_t count = 0;        // the clip's frame count
+    int32_t count = 0;  // the clip's frame count
     bool movie = true;
     bool scrubbing = false;
     bool playing = false;
@@ -79,7 +79,13 @@ int32_t FrameNumberInFileName(std::string_view path);
 std::vector<int32_t> SequenceMissingBefore(const std::vector<std::string>& files);
 
 // What a card shows of its frame.
-enum ContactSheetFrameState : int32_t { kCardExact = 0, kCardLate = 1, kCardMissing = 2, kCardUnreadable = 3, kCardWaiting = 4 };
+enum ContactSheetFrameState : int32_t {
+    kCardExact = 0,
+    kCardLate = 1,
+    kCardMissing = 2,
+    kCardUnreadable = 3,
+    kCardWaiting = 4
+};
 struct ContactSheetCardShown {
     bool unreadable = false;  // the wanted frame is in the cell's unreadable table
     bool shown = false;       // a picture is drawn

@@ -53,7 +53,8 @@ ContactSheetLineRange ContactSheetGridGeometry::VisibleLineRange() const {
     const float z = zoom > 0.0f ? zoom : 1.0f;
     const float c = ColumnStep(), r = RowStep(), first_row_top = top - gap * 0.5f;
     if (!(c > 0.0f) || !(r > 0.0f)) return {};
-    return {static_cast<int32_t>(std::floor(-scroll_x / z / c)), static_cast<int32_t>(std::ceil((width - scroll_x) / z / c)),
+    return {static_cast<int32_t>(std::floor(-scroll_x / z / c)),
+            static_cast<int32_t>(std::ceil((width - scroll_x) / z / c)),
             static_cast<int32_t>(std::floor((-scroll_y / z - first_row_top) / r)),
             static_cast<int32_t>(std::ceil(((height - scroll_y) / z - first_row_top) / r))};
 }
@@ -78,7 +79,8 @@ ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& g,
         rects.cell = {RoundPx((x - margin_left) * z + sx), RoundPx((y - margin_left) * z + sy),
                       RoundPx((x - margin_left + c) * z + sx), RoundPx((y - margin_left + r) * z + sy)};
     }
-    rects.slot = {RoundPx(x * z + sx), RoundPx(y * z + sy), RoundPx((x + g.card_w) * z + sx), RoundPx((y + h) * z + sy)};
+    rects.slot = {RoundPx(x * z + sx), RoundPx(y * z + sy), RoundPx((x + g.card_w) * z + sx),
+                  RoundPx((y + h) * z + sy)};
     rects.picture = LetterboxedPicture(rects.slot, g.aspect);
     rects.label_band = {rects.slot.x0, rects.slot.y1, rects.slot.x1, RoundPx((h + y + g.label_h) * z + sy)};
     const float m = std::floor(std::min(g.gap * 0.25f * z, 4.0f));
@@ -103,7 +105,8 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
     fit.columns = best_columns;
     fit.card_w = std::max(best, kSmallestFittedCard);
     if (best < kSmallestFittedCard) {
-        fit.columns = std::max(std::min(static_cast<int32_t>(std::floor(width / (gap + kSmallestFittedCard))), count), 1);
+        fit.columns =
+            std::max(std::min(static_cast<int32_t>(std::floor(width / (gap + kSmallestFittedCard))), count), 1);
     }
     fit.rows = (count + fit.columns - 1) / fit.columns;
     fit.total_w = (fit.card_w + gap) * static_cast<float>(fit.columns);
@@ -144,8 +147,8 @@ float ClampLayoutScroll(float scroll, const ContactSheetLayoutFit& fit, float vi
 float ClampCanvasZoom(float zoom) { return std::clamp(zoom, 0.15f, 5.0f); }
 
 const std::array<ContactSheetCardSize, 4>& ContactSheetCardSizes() {
-    static const std::array<ContactSheetCardSize, 4> sizes{{{160, "Small (160px)"}, {220, "Medium (220px)"},
-                                                            {320, "Large (320px)"}, {450, "Extra Large (450px)"}}};
+    static const std::array<ContactSheetCardSize, 4> sizes{
+        {{160, "Small (160px)"}, {220, "Medium (220px)"}, {320, "Large (320px)"}, {450, "Extra Large (450px)"}}};
     return sizes;
 }
 
@@ -161,7 +164,8 @@ const char* ContactSheetDisplayName(int32_t display_mode) {
 }
 
 const char* ContactSheetBarControlName(int32_t i) {
-    constexpr const char* kNames[] = {"display", "size", "multi_play", "auto_reflow", "order", "view", "match_colors", "paint"};
+    constexpr const char* kNames[] = {"display", "size", "multi_play",   "auto_reflow",
+                                      "order",   "view", "match_colors", "paint"};
     return i >= 0 && i < 8 ? kNames[i] : "";
 }
 

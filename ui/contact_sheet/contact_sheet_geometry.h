@@ -70,7 +70,7 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
 // The in-viewer layout's own zoom and pan over the fitted block. (fx, fy) is
 // the fitted block's offset from the canvas origin; points are relative to it.
 struct ContactSheetLayoutZoom {
-    float zoom = 1.0f;  // 1: the fit
+    float zoom = 1.0f;         // 1: the fit
     float x = 0.0f, y = 0.0f;  // the block's offset once moved
     bool moved = false;
 

@@ -55,9 +55,8 @@ ThumbnailLook MeasureThumbnailLook(const std::vector<float>& pixels, int32_t wid
 
 bool LookMeasured(const ThumbnailLook& look) {
     const double figures[] = {look.mean_r, look.mean_g, look.mean_b, look.mean_y, look.std_y, look.mean_sat};
-    return look.count > 0 && look.mean_y > 1e-6 && std::all_of(std::begin(figures), std::end(figures), [](double v) {
-               return std::isfinite(v);
-           });
+    return look.count > 0 && look.mean_y > 1e-6 &&
+           std::all_of(std::begin(figures), std::end(figures), [](double v) { return std::isfinite(v); });
 }
 
 void MatchGradeToMaster(const GradingParams& master, const ThumbnailLook& a, const ThumbnailLook& b,
@@ -65,7 +64,8 @@ void MatchGradeToMaster(const GradingParams& master, const ThumbnailLook& a, con
     GradingParams result = master;
     result.mask = target.mask;
     if (LookMeasured(a) && LookMeasured(b)) {
-        result.exposure = static_cast<float>(master.exposure + std::log2(std::clamp(a.mean_y / b.mean_y, 1.0 / 16, 16.0)));
+        result.exposure =
+            static_cast<float>(master.exposure + std::log2(std::clamp(a.mean_y / b.mean_y, 1.0 / 16, 16.0)));
         const double master_share[] = {a.mean_r / a.mean_y, a.mean_g / a.mean_y, a.mean_b / a.mean_y};
         const double target_mean[] = {b.mean_r, b.mean_g, b.mean_b};
         const double by = std::max(b.mean_y, 1e-9);

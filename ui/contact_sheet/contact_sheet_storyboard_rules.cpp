@@ -44,8 +44,8 @@ float InkContrast(const StoryboardRgba& ink, const StoryboardRgba& ground) {
 
 }  // namespace
 
-const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas, const StoryboardRgba& ink_a,
-                                         const StoryboardRgba& ink_b) {
+const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas,
+                                         const StoryboardRgba& ink_a, const StoryboardRgba& ink_b) {
     const StoryboardRgba ground = Over(panel, canvas);
     return InkContrast(ink_a, ground) >= InkContrast(ink_b, ground) ? ink_a : ink_b;
 }

@@ -24,5 +24,5 @@ std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t shown_number
 // Of two inks, the one that reads better on a title panel
 // drawn (with its alpha) over the canvas: the higher luminance contrast, the first on a tie.
 using StoryboardRgba = std::array<float, 4>;
-const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas, const StoryboardRgba& ink_a,
-                                         const StoryboardRgba& ink_b);
+const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas,
+                                         const StoryboardRgba& ink_a, const StoryboardRgba& ink_b);

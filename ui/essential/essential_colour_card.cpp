@@ -37,8 +37,8 @@ constexpr SliderRow kSliders[5] = {{"Exposure", -5.0f, 5.0f, "%+.2f", kThemeSeco
                                    {"Green", 0.0f, 2.0f, "%.2f", kChannelGreenSlot},
                                    {"Blue", 0.0f, 2.0f, "%.2f", kChannelBlueSlot}};
 constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
-constexpr int kChannelSlots[6] = {kThemeText, kChannelRedSlot, kChannelGreenSlot, kChannelBlueSlot,
-                                  kThemeSecondaryText, kThemeSecondaryText};
+constexpr int kChannelSlots[6] = {kThemeText,       kChannelRedSlot,     kChannelGreenSlot,
+                                  kChannelBlueSlot, kThemeSecondaryText, kThemeSecondaryText};
 
 float* SliderValue(GradingParams& grade, int row) {
     switch (row) {
@@ -57,7 +57,8 @@ void ChannelBar(const EssentialColourCardModel& model, float s, EssentialColourC
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float inset = CPx(2, s), seg_h = CPx(26, s);
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(at, ImVec2(at.x + width, at.y + seg_h + 2 * inset), ThemeColorU32(kThemeDeepestBackground), CPx(8, s));
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + seg_h + 2 * inset), ThemeColorU32(kThemeDeepestBackground),
+                        CPx(8, s));
     list->AddRect(at, ImVec2(at.x + width, at.y + seg_h + 2 * inset), ThemeColorU32(4), CPx(8, s));
     const float each = (width - 2 * inset) / 6.0f;
     ImGui::BeginDisabled(model.grade == nullptr);
@@ -70,9 +71,11 @@ void ChannelBar(const EssentialColourCardModel& model, float s, EssentialColourC
         out.channels[static_cast<size_t>(i)] = LastItemRect();
         const bool lit = model.channel == i;
         if (lit)
-            list->AddRectFilled(ImVec2(x0, at.y + inset), ImVec2(x1, at.y + inset + seg_h), ThemeColorU32(kChannelSlots[i]), CPx(6, s));
+            list->AddRectFilled(ImVec2(x0, at.y + inset), ImVec2(x1, at.y + inset + seg_h),
+                                ThemeColorU32(kChannelSlots[i]), CPx(6, s));
         else if (ImGui::IsItemHovered())
-            list->AddRectFilled(ImVec2(x0, at.y + inset), ImVec2(x1, at.y + inset + seg_h), ThemeColorU32(kThemeRaisedSurface), CPx(6, s));
+            list->AddRectFilled(ImVec2(x0, at.y + inset), ImVec2(x1, at.y + inset + seg_h),
+                                ThemeColorU32(kThemeRaisedSurface), CPx(6, s));
         const ImVec2 size = ImGui::CalcTextSize(kChannelLabels[i]);
         list->AddText(ImVec2(std::round((x0 + x1 - size.x) / 2.0f), std::round(at.y + inset + (seg_h - size.y) / 2.0f)),
                       ThemeColorU32(lit ? kThemeDeepestBackground : kChannelSlots[i]), kChannelLabels[i]);
@@ -130,8 +133,9 @@ void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialC
     PopFontScaled();
     const std::string automatic = AutoColorSpaceLabel(model.detected_space);
     const bool in_list = model.input_space_index >= 0 && static_cast<size_t>(model.input_space_index) < names.size();
-    const std::string shown =
-        model.set_by_hand ? (in_list ? names[static_cast<size_t>(model.input_space_index)] : std::string("-")) : automatic;
+    const std::string shown = model.set_by_hand
+                                  ? (in_list ? names[static_cast<size_t>(model.input_space_index)] : std::string("-"))
+                                  : automatic;
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, CPx(8, s));
@@ -145,7 +149,8 @@ void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialC
         out.colour_space_items.push_back(LastItemRect());
         for (size_t i = 0; i < names.size(); ++i) {
             const bool selected = model.set_by_hand && static_cast<int32_t>(i) == model.input_space_index;
-            if (ImGui::Selectable(names[i].c_str(), selected) && !selected) out.colour_space_choice = static_cast<int32_t>(i);
+            if (ImGui::Selectable(names[i].c_str(), selected) && !selected)
+                out.colour_space_choice = static_cast<int32_t>(i);
             out.colour_space_items.push_back(LastItemRect());
         }
         ImGui::EndCombo();
@@ -154,8 +159,9 @@ void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialC
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     if (hovered && !open)
-        SetTooltipInMainViewport("%s", model.may_grade ? "The input color space of the shot (Complete: Color & Image > Color Space)"
-                                                       : "Only the pilot of the session changes the grade");
+        SetTooltipInMainViewport("%s", model.may_grade
+                                           ? "The input color space of the shot (Complete: Color & Image > Color Space)"
+                                           : "Only the pilot of the session changes the grade");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 // layout; all set by the application at start. An empty panel hook draws
 // nothing (the window still counts as drawn at the Essential level).
 struct EssentialDockedPanelHooks {
-    std::function<void(PlayerContext&)> draw_shots;       // panel 0
-    std::function<void(PlayerContext&)> draw_inspector;   // panel 1
-    std::function<void(PlayerContext&)> draw_transport;   // panel 2
+    std::function<void(PlayerContext&)> draw_shots;      // panel 0
+    std::function<void(PlayerContext&)> draw_inspector;  // panel 1
+    std::function<void(PlayerContext&)> draw_transport;  // panel 2
 };
 
 void SetEssentialDockedPanelHooks(EssentialDockedPanelHooks hooks);

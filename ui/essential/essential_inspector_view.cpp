@@ -69,7 +69,8 @@ void DrawHeader(const EssentialInspectorModel& model, EssentialInspectorOutput& 
     const std::string title = model.title.empty() ? "No shot" : model.title;
     const float room = std::max(right - export_w - Px(8, s) - start.x, 1.0f);
     const float title_y = start.y + std::round((row_h - title_size) / 2.0f);
-    DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(start.x, title_y), ThemeColorU32(kThemeText), title.c_str(), room);
+    DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(start.x, title_y), ThemeColorU32(kThemeText), title.c_str(),
+                     room);
     PopFontScaled();
     out.title = {start.x, title_y, start.x + room, title_y + title_size, true};
 
@@ -114,8 +115,7 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Px(10, s));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
-    constexpr ImGuiInputTextFlags kFlags =
-        ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
+    constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
     ImGui::InputTextMultiline("##essential_notes", note.data(), note.capacity() + 1, ImVec2(width, height), kFlags,
                               GrowNoteString, &note);
     ImGui::PopStyleColor();
@@ -162,8 +162,9 @@ void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 ce
     out.paint_over_crosses.push_back(cross_rect);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 box_max(cell.x + w, cell.y + h);
-    const FittedPicture fitted = DrawPictureFitted(list, cell, box_max, reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(over.picture)),
-                                                   over.aspect, nullptr, Px(6, s));
+    const FittedPicture fitted =
+        DrawPictureFitted(list, cell, box_max, reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(over.picture)),
+                          over.aspect, nullptr, Px(6, s));
     if (fitted.placed && model.paint_over_painter) {
         list->PushClipRect(cell, box_max, true);
         model.paint_over_painter(static_cast<int32_t>(i), fitted.min, fitted.max);
@@ -191,8 +192,7 @@ void DrawPaintOverCell(const EssentialInspectorModel& model, size_t i, ImVec2 ce
 void DrawPaintOvers(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
     const size_t count = model.paint_overs.size();
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeSecondaryText));
-    if (count == 0)
-        ImGui::TextUnformatted("No paint-overs on this shot");
+    if (count == 0) ImGui::TextUnformatted("No paint-overs on this shot");
     else
         ImGui::Text("%zu %s", count, count == 1 ? "paint-over on this shot" : "paint-overs on this shot");
     ImGui::PopStyleColor();
@@ -239,7 +239,8 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
 }
 
 void DrawEarlierFold(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
-    out.earlier_label = (model.earlier_label.empty() ? std::string("Earlier notes") : model.earlier_label).substr(0, 39);
+    out.earlier_label =
+        (model.earlier_label.empty() ? std::string("Earlier notes") : model.earlier_label).substr(0, 39);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     if (EssentialSectionHeader("##earlier_head", out.earlier_label.c_str(), model.earlier_open, out.earlier_head, s))
         out.earlier_toggled = true;
@@ -278,7 +279,8 @@ void DrawLinkPill(const EssentialInspectorModel& model, EssentialInspectorOutput
                            ThemeColorU32(kThemeTransparent), height / 2.0f, enabled, &out.publish))
             out.publish_pressed = true;
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            SetTooltipInMainViewport("%s", enabled ? "Send the notes, drawings and statuses not sent yet" : why.c_str());
+            SetTooltipInMainViewport("%s",
+                                     enabled ? "Send the notes, drawings and statuses not sent yet" : why.c_str());
     }
     PopFontScaled();
 }

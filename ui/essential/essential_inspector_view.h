@@ -14,8 +14,8 @@
 #include "ui/essential/essential_session_card.h"
 
 struct EssentialPaintOver {
-    int32_t frame = 0;   // 0-based frame of the row that holds strokes
-    std::string label;   // "frame 1004 · 00:00:41:20"
+    int32_t frame = 0;  // 0-based frame of the row that holds strokes
+    std::string label;  // "frame 1004 · 00:00:41:20"
     uint32_t picture = 0;
     float aspect = 0.0f;
 };
@@ -23,10 +23,10 @@ struct EssentialPaintOver {
 struct EssentialInspectorModel {
     float scale = 1.0f;
     bool has_shot = false;
-    std::string title;          // shot · version, or empty
-    std::string context_line;   // project · sequence · department
+    std::string title;         // shot · version, or empty
+    std::string context_line;  // project · sequence · department
     std::string tracker_status;
-    std::string passage_text;   // "" without a passage
+    std::string passage_text;  // "" without a passage
     // The row's whole note, edited in place (never through a cut buffer).
     std::string* note = nullptr;
     std::string note_editor_id;

@@ -17,11 +17,9 @@ namespace {
 
 constexpr int kLiveSlot = 25, kAvatarTextSlot = 74, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
 
-
 ImU32 SeatColour(const InspectorPersonRow& row) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
 }
-
 
 void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
     list->AddCircleFilled(centre, diameter / 2.0f, SeatColour(row), 24);
@@ -61,13 +59,15 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     const float pill_x = std::round(at.x + inner - give_w - gap - pill_w);
     const float label_x = at.x + rh + ScaledPixels(8, s);
     DrawTextFitWidth(list, ImVec2(label_x, at.y + std::round((rh - ImGui::GetFontSize()) / 2)),
-                     ThemeColorU32(kThemeText), row.label.c_str(), std::max(pill_x - ScaledPixels(6, s) - label_x, 0.0f));
+                     ThemeColorU32(kThemeText), row.label.c_str(),
+                     std::max(pill_x - ScaledPixels(6, s) - label_x, 0.0f));
     DrawPill(list, ImVec2(pill_x, at.y + std::round((rh - pill_h) / 2)), pill_w, pill_h, pill.c_str(), row, s);
     if (row.can_give_control) {
         ItemRect rect;
         ImGui::SetCursorScreenPos(ImVec2(at.x + inner - give_w, at.y + std::round((rh - fh) / 2)));
         if (DrawFlatButton("##give", "Give Control", ImVec2(give_w, fh), ThemeColorU32(kThemeTransparent),
-                           ThemeColorU32(kThemeSecondaryText), ThemeColorU32(kThemeBorder), ScaledPixels(5, s), true, &rect)) {
+                           ThemeColorU32(kThemeSecondaryText), ThemeColorU32(kThemeBorder), ScaledPixels(5, s), true,
+                           &rect)) {
             out.give_control_row = static_cast<int32_t>(i);
             out.seat_changes.push_back({0, row.sender_id});
         }
@@ -85,8 +85,8 @@ void CardInSession(const EssentialSessionModel& model, float inner, EssentialSes
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddCircleFilled(ImVec2(at.x + ScaledPixels(4, s), at.y + ImGui::GetFontSize() / 2), ScaledPixels(4, s),
                           ThemeColorU32(kLiveSlot), 16);
-    DrawTextFitWidth(list, ImVec2(at.x + ScaledPixels(14, s), at.y), ThemeColorU32(kThemeText), model.title_line.c_str(),
-                     inner - ScaledPixels(14, s));
+    DrawTextFitWidth(list, ImVec2(at.x + ScaledPixels(14, s), at.y), ThemeColorU32(kThemeText),
+                     model.title_line.c_str(), inner - ScaledPixels(14, s));
     ImGui::Dummy(ImVec2(inner, ImGui::GetTextLineHeightWithSpacing()));
     if (!model.status_line.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kLiveSlot));
@@ -106,7 +106,8 @@ void CardInSession(const EssentialSessionModel& model, float inner, EssentialSes
 void CardOutside(const EssentialSessionModel& model, float inner, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
     if (model.online_signed_in) {
-        if (PrimaryButton("Start Online Review##essential", ImVec2(inner, ScaledPixels(32, s)))) out.online_review = true;
+        if (PrimaryButton("Start Online Review##essential", ImVec2(inner, ScaledPixels(32, s))))
+            out.online_review = true;
         out.online_button = LastItemRect();
     } else {
         PushFontScaled(nullptr, 1.1f);
@@ -131,8 +132,8 @@ float EstimatedCardHeight(const EssentialSessionModel& model, float s) {
     return ScaledPixels(8, s) + row * static_cast<float>(model.people.size()) + ScaledPixels(8, s) + line;
 }
 
-bool FooterButton(const char* id, const char* label, float width, float height, int fill, int ink, int border,
-                  float s, ItemRect& rect) {
+bool FooterButton(const char* id, const char* label, float width, float height, int fill, int ink, int border, float s,
+                  ItemRect& rect) {
     return DrawFlatButton(id, label, ImVec2(width, height), ThemeColorU32(fill), ThemeColorU32(ink),
                           ThemeColorU32(border), ScaledPixels(8, s), true, &rect);
 }
@@ -162,7 +163,8 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
         if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s\n%s", row.label.c_str(), row.pill.c_str());
         const ImVec2 centre(corner.x + n / 2, corner.y + n / 2);
         list->AddCircleFilled(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeWindowBackground), 24);
-        if (row.pilot) list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));
+        if (row.pilot)
+            list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));
         DrawSeatDisc(list, centre, n, row, 0.62f);
         if (row.hand_raised)
             list->AddCircleFilled(ImVec2(centre.x + 0.36f * n, centre.y + 0.36f * n), ScaledPixels(6, s),
@@ -182,8 +184,7 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
     list->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(kThemeText), more.c_str());
 }
 
-void FooterInSession(const EssentialSessionModel& model, float x, float top, float width,
-                     EssentialSessionOutput& out) {
+void FooterInSession(const EssentialSessionModel& model, float x, float top, float width, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
     AvatarStrip(model, x, top, width, out);
     const int buttons = model.hosting ? 4 : 3;
@@ -199,8 +200,7 @@ void FooterInSession(const EssentialSessionModel& model, float x, float top, flo
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport(model.chat_shown ? "Hide the chat" : "Show the chat");
     ImGui::SameLine(0.0f, gap);
     const char* mic = model.muted ? "Muted" : model.has_microphone ? "Mic on" : "No mic";
-    if (FooterButton("##mic", mic, b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s,
-                     out.mic_button))
+    if (FooterButton("##mic", mic, b, h, kThemeFieldHovered, kThemeText, kThemeBorder, s, out.mic_button))
         out.mic = true;
     if (ImGui::IsItemHovered())
         SetTooltipInMainViewport(model.muted            ? "Turn your microphone on"
@@ -250,7 +250,8 @@ float EssentialFooterStripHeight(float scale) {
 float EssentialFooterHeight(bool in_session, float scale) {
     const float s = ScaleOrOne(scale);
     if (!in_session) return ScaledPixels(36, s) + ScaledPixels(9, s);
-    return EssentialFooterStripHeight(s) + ScaledPixels(9, s) + ScaledPixels(34, s) + ScaledPixels(6, s) + ScaledPixels(30, s);
+    return EssentialFooterStripHeight(s) + ScaledPixels(9, s) + ScaledPixels(34, s) + ScaledPixels(6, s) +
+           ScaledPixels(30, s);
 }
 
 std::string ChatButtonLabel(int32_t unread) {
@@ -280,7 +281,8 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
     BeginCard("##essential_session", s);
     const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
-    else CardOutside(model, inner, out);
+    else
+        CardOutside(model, inner, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
     ImGui::Dummy(ImVec2(1.0f, under));
@@ -297,10 +299,11 @@ void DrawEssentialSessionFooter(const EssentialSessionModel& model, EssentialSes
     const float content_bottom = ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y;
     // A panel too short for both keeps the footer under the content, never over it.
     const float top = std::max(content_bottom - footer, ImGui::GetCursorScreenPos().y);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, top + ScaledPixels(3, s)), ImVec2(x + width, top + ScaledPixels(3, s)),
-                                        ThemeColorU32(kThemeBorder), 1.0f);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, top + ScaledPixels(3, s)),
+                                        ImVec2(x + width, top + ScaledPixels(3, s)), ThemeColorU32(kThemeBorder), 1.0f);
     out.footer = {x, top, x + width, top + footer, true};
     ImGui::SetCursorScreenPos(ImVec2(x, top + ScaledPixels(9, s)));
     if (model.in_session) FooterInSession(model, x, top + ScaledPixels(9, s), width, out);
-    else FooterOutside(model, width, out);
+    else
+        FooterOutside(model, width, out);
 }

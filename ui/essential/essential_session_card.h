@@ -32,7 +32,7 @@ struct EssentialSessionModel {
     std::string status_line;  // may be empty
     std::vector<InspectorPersonRow> people;
     bool muted = false, hand_raised = false;
-    bool has_microphone = false;  // this seat's microphone opened
+    bool has_microphone = false;   // this seat's microphone opened
     bool bring_into_view = false;  // the card has news: the scroll area shows it whole this frame
     int32_t unread_chat = 0;
     bool chat_shown = false;

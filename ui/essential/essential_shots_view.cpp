@@ -34,7 +34,11 @@ struct ShotsMetrics {
 
 ShotsMetrics MetricsOf(float scale) {
     const float s = ScaleOrOne(scale);
-    return {s, ScaledPixels(8.0f, s), ScaledPixels(76.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
+    return {s,
+            ScaledPixels(8.0f, s),
+            ScaledPixels(76.0f, s),
+            ScaledPixels(64.0f, s),
+            ScaledPixels(36.0f, s),
             ScaledPixels(6.0f, s)};
 }
 
@@ -62,8 +66,7 @@ void DrawStatusPopup(const EssentialShotCard& card, EssentialShotsOutput& out) {
     if (!ImGui::BeginPopup("##shot_status")) return;
     out.popup_open = true;
     for (int32_t decision : {2, 0, 1}) {
-        if (ImGui::MenuItem(DecisionName(decision), nullptr, card.decision == decision) &&
-            card.decision != decision) {
+        if (ImGui::MenuItem(DecisionName(decision), nullptr, card.decision == decision) && card.decision != decision) {
             out.decision_row = card.row;
             out.decision = decision;
         }
@@ -101,8 +104,9 @@ float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decisi
     DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon,
                    ThemeColorU32(caption.ink_slot), decision);
     if (named)
-        list->AddText(ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
-                      ThemeColorU32(caption.ink_slot), name);
+        list->AddText(
+            ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
+            ThemeColorU32(caption.ink_slot), name);
     return width;
 }
 
@@ -117,7 +121,8 @@ bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, con
     float chip_left = max.x - m.pad;
     if (!card.version.empty()) {
         const bool several = card.versions.size() >= 2;
-        const float w = ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
+        const float w =
+            ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
         chip_left = max.x - m.pad - w;
         ImGui::SetCursorScreenPos(ImVec2(chip_left, y));
         if (DrawFlatButton("##version", several ? "" : card.version.c_str(), ImVec2(w, h),
@@ -144,8 +149,8 @@ bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, con
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     // The card's own button, under the pill, takes the press first and becomes
     // the active item: the window still counts as hovered for the pill.
-    const bool over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.x >= text_x && mouse.x < text_x + width && mouse.y >= y &&
-                      mouse.y < y + h;
+    const bool over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.x >= text_x &&
+                      mouse.x < text_x + width && mouse.y >= y && mouse.y < y + h;
     out.pills[static_cast<size_t>(card.row)] = {text_x, y, text_x + width, y + h, true};
     if (over) {
         SetTooltipInMainViewport("This shot is %s: click to change", DecisionName(card.decision));
@@ -212,13 +217,14 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
         list->AddRect(min, max, ThemeColorU32(kThemeAccent), rounding, 0, std::max(m.s, 1.0f));
     const ImVec2 thumb_min(min.x + m.pad, min.y + (m.card_h - m.thumb_h) / 2.0f);
     DrawPictureFitted(list, thumb_min, ImVec2(thumb_min.x + m.thumb_w, thumb_min.y + m.thumb_h),
-                      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr, ScaledPixels(4.0f, m.s));
+                      reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(card.picture)), card.aspect, nullptr,
+                      ScaledPixels(4.0f, m.s));
     const float text_x = thumb_min.x + m.thumb_w + m.pad;
     const float room = std::max(max.x - m.pad - text_x, 1.0f);
     DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad), ThemeColorU32(kThemeText), card.title.c_str(), room);
     if (!card.subtitle.empty())
-        DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()),
-                         ThemeColorU32(kThemeDimText), card.subtitle.c_str(), room);
+        DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()), ThemeColorU32(kThemeDimText),
+                         card.subtitle.c_str(), room);
     const ImVec2 after = ImGui::GetCursorScreenPos();
     const bool took = DrawCardControls(card, min, max, m, out);
     ImGui::SetCursorScreenPos(after);
@@ -308,7 +314,8 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     ImGui::EndChild();
     out.list = LastItemRect();
 
-    out.add = DrawFlatButton("##essential_add", "+ Add Shots", ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), add_h),
+    out.add = DrawFlatButton("##essential_add", "+ Add Shots",
+                             ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), add_h),
                              ThemeColorU32(kThemeTransparent), ThemeColorU32(kThemeSecondaryText),
                              ThemeColorU32(kThemeBorder), ScaledPixels(10.0f, m.s), true, &out.add_button);
     ImGui::PopID();

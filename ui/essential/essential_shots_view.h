@@ -28,7 +28,7 @@ struct EssentialShotsModel {
     int32_t row_count = 0;
     int32_t current_row = -1;
     bool to_review_filter = false;
-    int32_t to_review_count = 0;  // rows pending or not approved
+    int32_t to_review_count = 0;           // rows pending or not approved
     std::vector<EssentialShotCard> cards;  // every row, in order
 };
 

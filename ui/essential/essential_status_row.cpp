@@ -73,7 +73,8 @@ void DrawSegment(size_t i, float g, float y, float width, float h, const Essenti
     if (lit) {
         list->AddRectFilled(min, max, ThemeColorU32(caption.fill_slot), f);
     } else {
-        list->AddRectFilled(min, max, Dimmed(ThemeColorU32(hovered ? kThemeFieldHovered : kThemeFieldBackground), dim), f);
+        list->AddRectFilled(min, max, Dimmed(ThemeColorU32(hovered ? kThemeFieldHovered : kThemeFieldBackground), dim),
+                            f);
         list->AddRect(min, max, Dimmed(ThemeColorU32(4), dim), f, 0, std::max(s, 1.0f));
     }
     const ImVec2 dot(g + pad + r, y + h / 2.0f);
@@ -98,8 +99,8 @@ void DrawNextButton(float left, float y, float n, float h, const EssentialStatus
     const char* label = model.all_decided ? "Finish Review" : "Next Shot \xE2\x86\x92";
     const bool enabled = model.all_decided || model.has_next;
     const bool pressed = DrawFlatButton("##next_shot", label, ImVec2(n, h), ThemeColorU32(kThemeAccentFill),
-                                        ThemeColorU32(kThemeTextOnAccent), ThemeColorU32(kThemeTransparent),
-                                        RPx(8, s), enabled, &out.next_shot);
+                                        ThemeColorU32(kThemeTextOnAccent), ThemeColorU32(kThemeTransparent), RPx(8, s),
+                                        enabled, &out.next_shot);
     if (pressed && model.all_decided) out.finish_clicked = true;
     if (pressed && !model.all_decided) out.next_clicked = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -127,8 +128,7 @@ void DrawEssentialStatusRow(EssentialStatusRowOutput& out, const EssentialStatus
     out = EssentialStatusRowOutput{};
     out.has_next = model.has_next;
     out.all_decided = model.all_decided;
-    out.current_decision =
-        model.shot_on_screen && model.decision >= 0 && model.decision <= 2 ? model.decision : -1;
+    out.current_decision = model.shot_on_screen && model.decision >= 0 && model.decision <= 2 ? model.decision : -1;
     const float s = ScaleOrOne(model.scale);
     ImGui::PushID("##essential_status_row");
     const ImVec2 origin = ImGui::GetCursorScreenPos();

@@ -44,8 +44,7 @@ void Tooltip(const std::string& text) {
         SetTooltipInMainViewport("%s", text.c_str());
 }
 
-float DrawButtonRow(const EssentialTransportModel& model, float left, float y, float s,
-                    EssentialTransportOutput& out) {
+float DrawButtonRow(const EssentialTransportModel& model, float left, float y, float s, EssentialTransportOutput& out) {
     const float b = TPx(32, s), p = TwoPixelGap(), q = TPx(8, s);
     TransportPieceContext row{left, y, s, b, b, model.frame_count};
     const auto pill = [&](const char* id, const char* label, int32_t index) {
@@ -92,7 +91,8 @@ void DrawCounters(const EssentialTransportModel& model, float buttons_right, flo
         if (x - w > buttons_right + TPx(8, s)) {
             const float ty = std::round(yc - h0 / 2.0f);
             list->AddText(ImVec2(std::round(x - w), ty),
-                          ThemeColorU32(model.frame_count < 1 ? kThemeDimText : kThemeText), model.timecode_text.c_str());
+                          ThemeColorU32(model.frame_count < 1 ? kThemeDimText : kThemeText),
+                          model.timecode_text.c_str());
             out.timecode = RectOf(std::round(x - w), ty, x, ty + h0);
             x -= w + TPx(14, s);
         }
@@ -130,11 +130,12 @@ void DragPoints(const EssentialTransportModel& model, const StripPlace& strip, i
     const int32_t n = model.frame_count;
     if (model.drag == nullptr || n < 1) return;
     const bool pressed = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
-                         ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
+                         ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                         !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
     if (pressed) target = PressTarget(strip, out.in_x, out.out_x, t, model.in_out_locked);
     const float x = ImGui::GetIO().MousePos.x;
-    const int32_t state = model.drag->Update(pressed && target != 0, target, ImGui::IsMouseDown(ImGuiMouseButton_Left),
-                                             x, t);
+    const int32_t state =
+        model.drag->Update(pressed && target != 0, target, ImGui::IsMouseDown(ImGuiMouseButton_Left), x, t);
     tracked = target != 0 && state != ClickOrDrag::kIdle;
     if (state == ClickOrDrag::kDragging && target != 0) {
         const float f = (x - strip.left) / std::max(strip.right - strip.left, 1.0f);
@@ -174,11 +175,13 @@ void DrawStrip(const EssentialTransportModel& model, const StripPlace& strip, fl
     out.bar = RectOf(strip.left, strip.top, strip.right, strip.top + strip.height);
     if (ImGui::IsItemActive() && n >= 1 && !tracked) {
         const float f = (ImGui::GetIO().MousePos.x - strip.left) / std::max(width, 1.0f);
-        out.seek_frame = std::clamp(static_cast<int32_t>(std::lround(f * static_cast<float>(std::max(n - 1, 1)))), 0, n - 1);
+        out.seek_frame =
+            std::clamp(static_cast<int32_t>(std::lround(f * static_cast<float>(std::max(n - 1, 1)))), 0, n - 1);
     }
     if (ImGui::IsItemHovered() && n >= 1)
-        SetTooltipInMainViewport("Click or drag to move through the shot\nAlt+Drag, or a bracket's tab, moves the in or "
-                                 "out point");
+        SetTooltipInMainViewport(
+            "Click or drag to move through the shot\nAlt+Drag, or a bracket's tab, moves the in or "
+            "out point");
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(strip.left, strip.top), max(strip.right, strip.top + strip.height);
@@ -216,8 +219,8 @@ void DrawRulerAndTag(const EssentialTransportModel& model, float left, float rig
     out.ruler = RectOf(left, ruler_top, right, ruler_top + ruler_h);
     if (n < 1) return;
     const int32_t span = std::max(n - 1, 1);
-    const float playhead = left + (right - left) * static_cast<float>(std::clamp(model.current_frame, 0, span)) /
-                                      static_cast<float>(span);
+    const float playhead =
+        left + (right - left) * static_cast<float>(std::clamp(model.current_frame, 0, span)) / static_cast<float>(span);
     out.tag_text = std::to_string(std::clamp(model.current_frame, 0, n - 1) + model.first_frame_number);
     const ImVec2 text = ImGui::CalcTextSize(out.tag_text.c_str());
     const float tag_w = std::round(text.x + TPx(10, s));
@@ -234,8 +237,9 @@ void DrawRulerAndTag(const EssentialTransportModel& model, float left, float rig
     ruler.avoid_right = tag_x + tag_w;
     ruler.label_right_limit = right + TPx(8, s);
     ruler.scale = s;
-    DrawFrameRuler(ImGui::GetWindowDrawList(), ImGui::GetFont(), ruler,
-                   [](int32_t frame) { return std::to_string(frame); }, &out.ticks);
+    DrawFrameRuler(
+        ImGui::GetWindowDrawList(), ImGui::GetFont(), ruler, [](int32_t frame) { return std::to_string(frame); },
+        &out.ticks);
     ImGui::SetCursorScreenPos(ImVec2(tag_x, ruler_top));
     ImGui::InvisibleButton("##playhead_tag", ImVec2(tag_w, ruler_h));
     out.tag = LastItemRect();
@@ -250,8 +254,9 @@ void DrawRulerAndTag(const EssentialTransportModel& model, float left, float rig
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(tag_x, ruler_top), ImVec2(tag_x + tag_w, ruler_top + ruler_h),
                         ThemeColorU32(kThemeAccentFill), TPx(4, s));
-    list->AddText(ImVec2(std::round(tag_x + (tag_w - text.x) / 2.0f), std::round(ruler_top + (ruler_h - text.y) / 2.0f)),
-                  ThemeColorU32(kThemeTextOnAccent), out.tag_text.c_str());
+    list->AddText(
+        ImVec2(std::round(tag_x + (tag_w - text.x) / 2.0f), std::round(ruler_top + (ruler_h - text.y) / 2.0f)),
+        ThemeColorU32(kThemeTextOnAccent), out.tag_text.c_str());
 }
 
 void DrawMarksAndCache(const EssentialTransportModel& model, float left, float right, const TransportLayout& layout,
@@ -280,15 +285,15 @@ void DrawMarksAndCache(const EssentialTransportModel& model, float left, float r
 
 // Over a tall strip the picture shows no progress, so the playhead's line
 // runs from the marks band down through the strip.
-void DrawPlayheadLine(const EssentialTransportModel& model, float left, float right, float top,
-                      const StripPlace& strip, float s) {
+void DrawPlayheadLine(const EssentialTransportModel& model, float left, float right, float top, const StripPlace& strip,
+                      float s) {
     const int32_t n = model.frame_count;
     if (n < 1) return;
     const int32_t span = std::max(n - 1, 1);
-    const float x = left + (right - left) * static_cast<float>(std::clamp(model.current_frame, 0, span)) /
-                               static_cast<float>(span);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, top), ImVec2(x, strip.top + strip.height), ThemeColorU32(kThemeAccent),
-                                        std::max(TPx(2, s), 2.0f));
+    const float x =
+        left + (right - left) * static_cast<float>(std::clamp(model.current_frame, 0, span)) / static_cast<float>(span);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, top), ImVec2(x, strip.top + strip.height),
+                                        ThemeColorU32(kThemeAccent), std::max(TPx(2, s), 2.0f));
 }
 
 }  // namespace
@@ -355,7 +360,8 @@ EssentialTransportOutput DrawEssentialTransport(const EssentialTransportModel& m
     out.row = RectOf(left, origin.y, right, origin.y + out.layout.top_row_height);
     const float buttons_right = DrawButtonRow(model, left, origin.y, s, out);
     // The panel's corner buttons (copy, pin, menu chip, fold) sit at the top right.
-    DrawCounters(model, buttons_right, origin.x + avail.x - TimelineCornerButtonsWidth(s), origin.y + out.layout.top_row_height / 2.0f, s, out);
+    DrawCounters(model, buttons_right, origin.x + avail.x - TimelineCornerButtonsWidth(s),
+                 origin.y + out.layout.top_row_height / 2.0f, s, out);
     DrawRulerAndTag(model, left, right, origin.y + out.layout.ruler_y, out.layout.ruler_height, s, out);
     DrawMarksAndCache(model, left, right, out.layout, origin.y, s, out);
     StripPlace strip{left, right, origin.y + out.layout.strip_y, out.layout.strip_height, TPx(6, s)};

@@ -24,9 +24,9 @@ namespace {
 
 constexpr int kToolbarBackgroundSlot = 324;
 constexpr ImGuiWindowFlags kOverlayFlags =
-    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
-    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
 
 float VPx(float pixels, float s) { return ScaledPixels(pixels, s); }
 
@@ -108,8 +108,8 @@ void DrawTools(const EssentialToolbarModel& model, float s, EssentialToolbarOutp
         out.tools[i] = LastItemRect();
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
             const bool draws = kind != -1 && kind != 4;
-            const std::string tip = model.tool_tooltips[i] +
-                                    (draws && !model.may_draw ? "\nOnly the pilot of the session draws" : "");
+            const std::string tip =
+                model.tool_tooltips[i] + (draws && !model.may_draw ? "\nOnly the pilot of the session draws" : "");
             SetTooltipInMainViewport("%s", tip.c_str());
         }
         ImGui::PopID();
@@ -128,9 +128,9 @@ void Separator(float s) {
 
 bool ToggleButton(const char* id, const char* label, bool on, bool enabled, float extra, float s, ItemRect& rect) {
     const float w = std::round(VPx(extra, s) + ImGui::CalcTextSize(label).x);
-    return DrawFlatButton(id, label, ImVec2(w, VPx(32, s)), ThemeColorU32(on ? kThemeAccentFill : kThemeFieldBackground),
-                          ThemeColorU32(on ? kThemeTextOnAccent : kThemeText), ThemeColorU32(kThemeBorder), VPx(8, s),
-                          enabled, &rect);
+    return DrawFlatButton(
+        id, label, ImVec2(w, VPx(32, s)), ThemeColorU32(on ? kThemeAccentFill : kThemeFieldBackground),
+        ThemeColorU32(on ? kThemeTextOnAccent : kThemeText), ThemeColorU32(kThemeBorder), VPx(8, s), enabled, &rect);
 }
 
 void PopupBelow(const char* popup, const ItemRect& button, float s) {
@@ -157,9 +157,10 @@ void DrawLayerChooser(const EssentialToolbarModel& model, float s, EssentialTool
     const uint32_t ink =
         DrawToolbarDropdownButton(ToolbarContext(s), "##layer", "##essential_layer", width, false, pic, out.layer);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
-    DrawTextFitWidth(ImGui::GetWindowDrawList(),
-                     ImVec2(out.layer.min_x + VPx(8, s), std::round(out.layer.min_y + (b - ImGui::GetFontSize()) / 2.0f)),
-                     ink, label.c_str(), width - VPx(26, s));
+    DrawTextFitWidth(
+        ImGui::GetWindowDrawList(),
+        ImVec2(out.layer.min_x + VPx(8, s), std::round(out.layer.min_y + (b - ImGui::GetFontSize()) / 2.0f)), ink,
+        label.c_str(), width - VPx(26, s));
     PopFontScaled();
     if (hovered) SetTooltipInMainViewport("The file's layers and the channels");
     PlaceBelowWhenAppearing(out.layer, s);
@@ -177,7 +178,8 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
     if (DrawIconButton("##compare", kIconGlyphCompare, ImVec2(b, b), model.compare_on, false, 0, IconTextures{}) && pic)
         out.compare_pressed = true;
     out.compare = LastItemRect();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("Compare: A/B Mode, the wipe");
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("Compare: A/B Mode, the wipe");
     ImGui::EndDisabled();
     ImGui::SameLine(0.0f, VPx(1, s));
     DrawToolbarDropdownButton(ToolbarContext(s), "##compare_menu", "##essential_compare", VPx(18, s), false, pic,
@@ -195,9 +197,11 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
     if (ToggleButton("##before_after", "Before / After", model.before_after_on, pic, 20, s, out.before_after))
         out.before_after_pressed = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        SetTooltipInMainViewport("Before / after: the picture without its grade.\nThe grade is kept: click again to see it.");
+        SetTooltipInMainViewport(
+            "Before / after: the picture without its grade.\nThe grade is kept: click again to see it.");
     ImGui::SameLine();
-    if (ToggleButton("##view", "View", model.view_lit, pic, 20, s, out.view)) PopupBelow("##essential_view", out.view, s);
+    if (ToggleButton("##view", "View", model.view_lit, pic, 20, s, out.view))
+        PopupBelow("##essential_view", out.view, s);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         SetTooltipInMainViewport("Guides, Flip & Rotate, zoom, fullscreen");
     if (ImGui::BeginPopup("##essential_view")) {
@@ -237,7 +241,8 @@ void DrawGrip(const EssentialToolbarModel& model, float s, EssentialToolbarOutpu
         out.offset_x = out.offset_y = 0.0f;
         out.placement_changed = true;
     }
-    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Drag to move the toolbar; double-click: back to the top centre");
+    if (ImGui::IsItemHovered())
+        SetTooltipInMainViewport("Drag to move the toolbar; double-click: back to the top centre");
     const uint32_t ink = ThemeColorU32(hot ? kThemeText : kThemeSecondaryText);
     const ImVec2 centre(at.x + size.x / 2.0f, at.y + size.y / 2.0f);
     for (int column = 0; column < 2; ++column)
@@ -286,11 +291,13 @@ std::string ShotTitleText(const std::string& shot, const std::string& version) {
 // The two tracks' names are cut by the name rule, each keeping what tells it
 // from the other (`distinct_start`, from DistinctNameStarts of both).
 static ItemRect DrawContextChip(ImDrawList* list, const std::string& letter, const std::string& name,
-                                std::size_t distinct_start, bool has_versions, float right, float ym, float font, float s) {
+                                std::size_t distinct_start, bool has_versions, float right, float ym, float font,
+                                float s) {
     const float chevron = has_versions ? VPx(12, s) : 0.0f;
     const std::string prefix = letter + "  ";
     const float prefix_width = ImGui::CalcTextSize(prefix.c_str()).x;
-    const std::string text = prefix + FitName(nullptr, ImGui::GetFontSize(), name, VPx(180, s) - prefix_width, distinct_start).shown;
+    const std::string text =
+        prefix + FitName(nullptr, ImGui::GetFontSize(), name, VPx(180, s) - prefix_width, distinct_start).shown;
     const float width = VPx(12, s) + ImGui::CalcTextSize(text.c_str()).x + chevron;
     const ItemRect chip = RectAt(right - width, ym - font / 2.0f - VPx(2, s), right, ym + font / 2.0f + VPx(2, s));
     list->AddRectFilled(ImVec2(chip.min_x, chip.min_y), ImVec2(chip.max_x, chip.max_y),
@@ -340,9 +347,10 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
             xl += w;
         }
         if (!model.context.version.empty() && xl < xr) {
-            const float w = std::min(xr - xl, (several ? VPx(14, s) : 0.0f) +
-                                                  ImGui::CalcTextSize(model.context.version.c_str()).x);
-            version_place = RectAt(xl, ym - font / 2.0f, xl + std::max(w, 1.0f), ym - font / 2.0f + std::max(font, 1.0f));
+            const float w =
+                std::min(xr - xl, (several ? VPx(14, s) : 0.0f) + ImGui::CalcTextSize(model.context.version.c_str()).x);
+            version_place =
+                RectAt(xl, ym - font / 2.0f, xl + std::max(w, 1.0f), ym - font / 2.0f + std::max(font, 1.0f));
             out.version = version_place;
             if (!several)
                 DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ThemeColorU32(kThemeText),
@@ -352,7 +360,8 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
         const std::string who = JoinDepartmentArtist(model.context);
         if (!who.empty() && xl + VPx(16, s) < xr) {
             const float w = std::min(ImGui::CalcTextSize(who.c_str()).x, xr - xl - VPx(16, s));
-            DrawTextFitWidth(list, ImVec2(xl + VPx(16, s), ym - font / 2.0f), ThemeColorU32(kThemeDimText), who.c_str(), w);
+            DrawTextFitWidth(list, ImVec2(xl + VPx(16, s), ym - font / 2.0f), ThemeColorU32(kThemeDimText), who.c_str(),
+                             w);
             out.who = RectAt(xl + VPx(16, s), ym - font / 2.0f, xl + VPx(16, s) + w, ym + font / 2.0f);
         }
         PopFontScaled();
@@ -383,7 +392,8 @@ EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& mod
     if (model.folded && model.open_width > 0.0f)
         ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x - model.open_width / 2.0f + model.offset_x), y));
     else
-        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x + model.offset_x), y), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowPos(ImVec2(std::round(model.centre_x + model.offset_x), y), ImGuiCond_Always,
+                                ImVec2(0.5f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(VPx(5, s), VPx(5, s)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, VPx(12, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);

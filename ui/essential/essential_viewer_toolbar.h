@@ -46,7 +46,7 @@ struct EssentialContextLineOutput {
     int32_t chosen_version = -1;
     bool version_menu_open = false;
     ItemRect line, path, version, who;
-    ItemRect label_a, label_b;  // the compare chips
+    ItemRect label_a, label_b;            // the compare chips
     std::vector<ItemRect> version_items;  // the open menu's entries
 };
 
@@ -55,7 +55,7 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
 // Tools in the toolbar's order: Select, Brush, Arrow, Shape, Text, Eraser,
 // Laser Pointer, with their paint tool kinds.
 inline constexpr std::array<int32_t, 7> kToolbarToolKinds{-1, 0, 2, 3, 1, 5, 4};
-inline constexpr std::array<const char*, 7> kToolbarToolNames{"Select", "Brush", "Arrow", "Shape",
+inline constexpr std::array<const char*, 7> kToolbarToolNames{"Select", "Brush",  "Arrow",        "Shape",
                                                               "Text",   "Eraser", "Laser Pointer"};
 
 struct EssentialToolbarModel {

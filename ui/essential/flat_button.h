@@ -12,7 +12,7 @@
 
 // True when pressed while enabled; `rect` (may be null) receives the button's
 // rectangle, marked drawn.
-inline bool DrawFlatButton(const char* id, const char* label, const ImVec2& size, uint32_t fill,
-                           uint32_t text_colour, uint32_t border, float rounding, bool enabled, ItemRect* rect) {
+inline bool DrawFlatButton(const char* id, const char* label, const ImVec2& size, uint32_t fill, uint32_t text_colour,
+                           uint32_t border, float rounding, bool enabled, ItemRect* rect) {
     return CustomColorButton(id, label, size, fill, text_colour, border, rounding, enabled, rect);
 }

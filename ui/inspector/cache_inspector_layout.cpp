@@ -8,10 +8,11 @@ namespace {
 bool LevelFits(const InspectorMeasures& m, int32_t level, float c) {
     const float header = level < 5 ? m.title_width + m.spacing + m.pill_width : std::max(m.title_width, m.pill_width);
     const float values = level < 3 ? m.value_label_width + m.spacing + m.value_width : m.value_label_width;
-    const float meters = level < 1 ? std::accumulate(m.meter_widths.begin(), m.meter_widths.end(), 0.0f) + 2.0f * m.meter_gap
-                                   : m.meter_stacked_width;
-    const float footer = m.footer_label_width + (level < 2 ? m.spacing + m.footer_summary_width : 0.0f) + m.spacing +
-                         m.footer_arrow;
+    const float meters = level < 1
+                             ? std::accumulate(m.meter_widths.begin(), m.meter_widths.end(), 0.0f) + 2.0f * m.meter_gap
+                             : m.meter_stacked_width;
+    const float footer =
+        m.footer_label_width + (level < 2 ? m.spacing + m.footer_summary_width : 0.0f) + m.spacing + m.footer_arrow;
     const float least = level < 4 ? m.segments_width : m.combo_width;
     return header <= c && values <= c && meters <= c && footer <= c && least <= c;
 }

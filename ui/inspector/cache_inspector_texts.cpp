@@ -44,10 +44,11 @@ std::string RamLimitWarningText(bool machine_known, int32_t limit_gb, int32_t ma
 std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_bytes, uint64_t recycled_capacity,
                              float ui_fps) {
     char text[160];
-    std::snprintf(text, sizeof text, "Active display texture %.1f MB \xC2\xB7 recycled buffers %.2f / %.2f GB \xC2\xB7 UI %.0f fps",
+    std::snprintf(text, sizeof text,
+                  "Active display texture %.1f MB \xC2\xB7 recycled buffers %.2f / %.2f GB \xC2\xB7 UI %.0f fps",
                   static_cast<double>(display_texture_bytes) / (1024.0 * 1024.0),
-                  static_cast<double>(recycled_bytes) / kInspectorGiB, static_cast<double>(recycled_capacity) / kInspectorGiB,
-                  std::max(static_cast<double>(ui_fps), 0.0));
+                  static_cast<double>(recycled_bytes) / kInspectorGiB,
+                  static_cast<double>(recycled_capacity) / kInspectorGiB, std::max(static_cast<double>(ui_fps), 0.0));
     return text;
 }
 
@@ -102,8 +103,8 @@ std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailF
     } else {
         values[4] = CountedFrames(f.clip_frames_in_ram);
     }
-    values[5] = f.plan_known ? RamFitStateText(f.plan_state, f.not_measured) + " \xC2\xB7 " + InspectorGigabytes(f.need_bytes) +
-                                   " / " + InspectorGigabytes(f.budget_bytes) + " GB"
+    values[5] = f.plan_known ? RamFitStateText(f.plan_state, f.not_measured) + " \xC2\xB7 " +
+                                   InspectorGigabytes(f.need_bytes) + " / " + InspectorGigabytes(f.budget_bytes) + " GB"
                              : "No playlist";
     values[6] = std::to_string(std::max(f.decode_threads, 0));
     return values;

@@ -23,7 +23,6 @@ constexpr const char* kLimitTooltip =
     "The most RAM the player may use for its cache (Preferences > Cache & Performance > RAM Limit).\n"
     "Auto: as much as the computer can spare; the player still leaves the RAM other apps need free.";
 
-
 // The script-facing rectangle of an item: empty while the window skips its
 // items (folded away or clipped whole), so no click lands on what is not drawn.
 CacheInspectorRect ItemRectOf(ImVec2 min, ImVec2 max) {
@@ -116,7 +115,8 @@ void HealthPill(ViewRun& run) {
     ImGui::InvisibleButton("##ci_health", size);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kPill[v]), size.y * 0.5f);
-    draw->AddText(ImVec2(std::round(at.x + (size.x - text.x) * 0.5f), at.y + 2.0f * run.s), ThemeColorU32(kWord[v]), word);
+    draw->AddText(ImVec2(std::round(at.x + (size.x - text.x) * 0.5f), at.y + 2.0f * run.s), ThemeColorU32(kWord[v]),
+                  word);
     CaptureLastItemRect(run.out.item_rects, kCiHealth);
     run.out.health = v;
     if (ImGui::IsItemHovered() && !run.model.verdict_sentence.empty())
@@ -170,7 +170,8 @@ void TierControl(ViewRun& run) {
         const bool clicked = ImGui::InvisibleButton(kTierLabels[i], ImVec2(std::max(w, 1.0f), height));
         const ImVec2 a(x, at.y), b(x + w, at.y + height);
         if (i == chosen) draw->AddRectFilled(a, b, ThemeColorU32(11), std::round(7.0f * run.s));
-        else if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(91), std::round(7.0f * run.s));
+        else if (ImGui::IsItemHovered())
+            draw->AddRectFilled(a, b, ThemeColorU32(91), std::round(7.0f * run.s));
         const ImVec2 text = ImGui::CalcTextSize(kTierLabels[i], nullptr, true);
         draw->AddText(ImVec2(std::round(x + (w - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
                       ThemeColorU32(i == chosen ? 13 : 8), kTierLabels[i], ImGui::FindRenderedTextEnd(kTierLabels[i]));
@@ -222,7 +223,8 @@ void StatsRow(ViewRun& run, int item, const StatsRowRecord& row) {
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(5), height * 0.5f);
     const float share = std::clamp(row.fill, 0.0f, 1.0f);
     if (share > 0.0f)
-        draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(row.bar_colour), height * 0.5f);
+        draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(row.bar_colour),
+                            height * 0.5f);
     if (!row.under.empty()) CiText(9, row.under);
     ImGui::EndGroup();
     CaptureLastItemRect(run.out.item_rects, static_cast<size_t>(item));
@@ -288,8 +290,9 @@ void Notices(ViewRun& run) {
 
 void CadenceLine(ViewRun& run) {
     Gap(run, 6.0f);
-    CiTextKeeping(run, 9, run.model.cadence,
-                  "Since the clip opened: 999,999 due \xC2\xB7 99,999 late \xC2\xB7 99,999 lost \xC2\xB7 longest loop 9999 ms");
+    CiTextKeeping(
+        run, 9, run.model.cadence,
+        "Since the clip opened: 999,999 due \xC2\xB7 99,999 late \xC2\xB7 99,999 lost \xC2\xB7 longest loop 9999 ms");
     CaptureLastItemRect(run.out.item_rects, kCiCadence);
     if (ImGui::IsItemHovered() && !run.model.cadence_tooltip.empty())
         SetTooltipInMainViewport("%s", run.model.cadence_tooltip.c_str());
@@ -328,19 +331,34 @@ std::array<StatsRowRecord, 3> MeterRecords(const CacheInspectorModel& m) {
     const uint64_t b = m.ab_compare ? std::min(m.track_b_bytes, m.cache_bytes) : 0;
     const uint64_t a = m.cache_bytes - b;
     const double limit = std::max(m.ram_limit_gb, 1) * kInspectorGiB;
-    const std::string ram_under = m.ab_compare ? "A " + InspectorGigabytes(a) + " GB · B " + InspectorGigabytes(b) + " GB" : "A " + InspectorGigabytes(a) + " GB";
+    const std::string ram_under = m.ab_compare
+                                      ? "A " + InspectorGigabytes(a) + " GB · B " + InspectorGigabytes(b) + " GB"
+                                      : "A " + InspectorGigabytes(a) + " GB";
     std::array<StatsRowRecord, 3> meters;
-    meters[0] = {"Player RAM", InspectorGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under, "", 0,
-                 static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247};
+    meters[0] = {"Player RAM",
+                 InspectorGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB",
+                 ram_under,
+                 "",
+                 0,
+                 static_cast<float>(static_cast<double>(m.cache_bytes) / limit),
+                 247};
     const double budget = static_cast<double>(std::max<uint64_t>(m.vram_budget_bytes, 1));
     meters[1] = {"VRAM Ring (Instant Scrub Cache)",
-                 InspectorGigabytes(m.vram_used_bytes) + " / " + InspectorGigabytes(m.vram_budget_bytes) + " GB", "Auto", "", 0,
-                 static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206};
+                 InspectorGigabytes(m.vram_used_bytes) + " / " + InspectorGigabytes(m.vram_budget_bytes) + " GB",
+                 "Auto",
+                 "",
+                 0,
+                 static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget),
+                 206};
     if (m.disk_cache_on) {
-        meters[2] = {"Scratch Disk", InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
-                     CountedFrames(static_cast<int64_t>(m.disk_frames_written)) + " written", "", 0,
-                     static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kInspectorGiB)),
-                     207};
+        meters[2] = {
+            "Scratch Disk",
+            InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+            CountedFrames(static_cast<int64_t>(m.disk_frames_written)) + " written",
+            "",
+            0,
+            static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kInspectorGiB)),
+            207};
     } else {
         meters[2] = {"Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207};
     }
@@ -396,7 +414,8 @@ void RamLimitRow(ViewRun& run) {
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kLimitTooltip);
     ImGui::SameLine(0.0f, 10.0f * run.s);
-    if (LimitButton(run, "-##ci_mem_minus", true, kCiMemoryLimitMinus)) asked = RamLimitStep(m.ram_limit_gb, max_gb, -1);
+    if (LimitButton(run, "-##ci_mem_minus", true, kCiMemoryLimitMinus))
+        asked = RamLimitStep(m.ram_limit_gb, max_gb, -1);
     ImGui::SameLine(0.0f, 10.0f * run.s);
     const std::string value = std::to_string(std::min(std::max(m.ram_limit_gb, 1), max_gb)) + " GB";
     const float box = ImGui::CalcTextSize("999 GB").x;
@@ -420,15 +439,17 @@ void MemoryCard(ViewRun& run) {
         Gap(run, 10.0f);
         Meters(run);
         Gap(run, 10.0f);
-        CiText(8, m.machine_known ? "Free now " + InspectorGigabytes(m.free_bytes) + " GB (on this computer)" : "Free now: unknown");
+        CiText(8, m.machine_known ? "Free now " + InspectorGigabytes(m.free_bytes) + " GB (on this computer)"
+                                  : "Free now: unknown");
         CaptureLastItemRect(run.out.item_rects, kCiMemoryFree);
         Gap(run, 6.0f);
         const uint64_t used = m.total_bytes > m.free_bytes ? m.total_bytes - m.free_bytes : 0;
         const uint64_t others = used > m.player_resident_bytes ? used - m.player_resident_bytes : 0;
         char total[32];
         std::snprintf(total, sizeof total, "%.0f", static_cast<double>(m.total_bytes) / kInspectorGiB);
-        CiText(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + InspectorGigabytes(others) + " GB"
-                                : "Computer: unknown");
+        CiText(9, m.machine_known
+                      ? std::string("Computer ") + total + " GB · other apps " + InspectorGigabytes(others) + " GB"
+                      : "Computer: unknown");
         CaptureLastItemRect(run.out.item_rects, kCiMemoryComputer);
         Gap(run, 6.0f);
         CiTextKeeping(run, 45, HeldLineText(m.machine_known, m.held, m.held_bytes, m.free_bytes),
@@ -483,10 +504,11 @@ void SettingsCard(ViewRun& run) {
     CiCard card;
     BeginCiCard(run, card);
     const bool open = !run.model.settings_folded;
-    if (DrawCardFoldHeader(run, "##ci_head_settings", "Workstation settings",
-                           "The workstation's settings, the same for every clip: the controls of Preferences > Cache & "
-                           "Performance.\nA change applies at once and is saved. Click the title to fold or open the card.",
-                           open, run.out.card_head_rects[0]))
+    if (DrawCardFoldHeader(
+            run, "##ci_head_settings", "Workstation settings",
+            "The workstation's settings, the same for every clip: the controls of Preferences > Cache & "
+            "Performance.\nA change applies at once and is saved. Click the title to fold or open the card.",
+            open, run.out.card_head_rects[0]))
         run.out.card_toggle = 3;
     if (open && run.model.draw_settings_page) {
         Gap(run, 10.0f);
@@ -496,9 +518,8 @@ void SettingsCard(ViewRun& run) {
 }
 
 void DetailsCard(ViewRun& run) {
-    static constexpr const char* kLabels[7] = {"UI frame rate",         "Active display texture",
-                                               "Recycled buffer pool",  "Memory per track",
-                                               "Clip on screen in RAM", "Smart RAM-Fit (playlist)",
+    static constexpr const char* kLabels[7] = {"UI frame rate",    "Active display texture", "Recycled buffer pool",
+                                               "Memory per track", "Clip on screen in RAM",  "Smart RAM-Fit (playlist)",
                                                "Decode threads"};
     CiCard card;
     BeginCiCard(run, card);
@@ -545,15 +566,15 @@ void FooterBox(ViewRun& run) {
     const ImVec2 text_at(at.x + 22.0f * s, at.y + 12.0f * s);
     draw->AddText(text_at, ThemeColorU32(50), "Global settings...");
     SetItemRect(run.out.item_rects, kCiGlobalSettings, text_at, ImVec2(text_at.x + label.x, text_at.y + label.y));
-    const ImVec2 summary_at = under ? ImVec2(text_at.x, text_at.y + label.y + 6.0f * s)
-                                    : ImVec2(text_at.x + label.x + 10.0f * s, text_at.y);
-    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), summary_at, ThemeColorU32(8), run.model.settings_brief.c_str(),
-                  nullptr, std::max(inner, 1.0f));
+    const ImVec2 summary_at =
+        under ? ImVec2(text_at.x, text_at.y + label.y + 6.0f * s) : ImVec2(text_at.x + label.x + 10.0f * s, text_at.y);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), summary_at, ThemeColorU32(8),
+                  run.model.settings_brief.c_str(), nullptr, std::max(inner, 1.0f));
     SetItemRect(run.out.item_rects, kCiGlobalSummary, summary_at,
                 ImVec2(summary_at.x + summary.x, summary_at.y + summary.y));
     const float cx = end.x - 22.0f * s, cy = (at.y + end.y) * 0.5f;
-    draw->AddTriangleFilled(ImVec2(cx - 4.0f * s, cy - 6.0f * s), ImVec2(cx + 4.0f * s, cy), ImVec2(cx - 4.0f * s, cy + 6.0f * s),
-                            ThemeColorU32(9));
+    draw->AddTriangleFilled(ImVec2(cx - 4.0f * s, cy - 6.0f * s), ImVec2(cx + 4.0f * s, cy),
+                            ImVec2(cx - 4.0f * s, cy + 6.0f * s), ThemeColorU32(9));
     if (hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         SetTooltipInMainViewport(

@@ -70,7 +70,7 @@ struct CacheInspectorModel {
     std::string cadence;          // "Since the clip opened: ..."
     std::string cadence_tooltip;  // with the late tolerance and the display's rate
     bool row_valid = false;
-    int32_t tier_chosen = 4;  // 0 full .. 3 eighth, 4 Smart RAM-Fit
+    int32_t tier_chosen = 4;         // 0 full .. 3 eighth, 4 Smart RAM-Fit
     bool essential_decides = false;  // the Essential level decides how clips decode (Smart RAM-Fit)
     int32_t tier_effective = 4;      // 4 while the Essential level decides, else the chosen tier
     float decode_scale = 1.0f;
@@ -120,7 +120,7 @@ struct CacheInspectorOutput {
     InspectorLayout layout;   // the fold level the tab was drawn at
     std::array<CacheInspectorRect, kCiItemCount> item_rects{};
     std::array<CacheInspectorRect, 5> tier_segment_rects{};
-    std::array<CacheInspectorRect, 5> card_rects{};  // "clip", "memory", "global_settings", "settings", "details"
+    std::array<CacheInspectorRect, 5> card_rects{};       // "clip", "memory", "global_settings", "settings", "details"
     std::array<CacheInspectorRect, 2> card_head_rects{};  // "settings", "details"
     int32_t card_toggle = -1;  // 3 the settings card's title was clicked, 4 the details card's
     std::array<CacheInspectorRect, 7> detail_rects{};

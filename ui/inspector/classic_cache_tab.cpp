@@ -24,12 +24,12 @@ void Tooltip(const char* text) {
 void DrawTier(const ClassicCacheModel& model, ClassicCacheOutput& out) {
     int32_t tier = std::clamp(model.tier, 0, 4);
     if (ImGui::Combo("Proxy Resolution", &tier, kTiers, 5) && tier != model.tier) out.tier_pick = tier;
-    Tooltip("Per clip: this sets the tier of the clip on screen and is saved with the playlist.\n"
-            "Smart RAM-Fit (the default) picks a size that fits the RAM budget for each clip.");
+    Tooltip(
+        "Per clip: this sets the tier of the clip on screen and is saved with the playlist.\n"
+        "Smart RAM-Fit (the default) picks a size that fits the RAM budget for each clip.");
     if (model.tier != 4) return;
     const float s = model.proxy_scale;
-    if (s < 1.0f)
-        ImGui::Text("Smart Active: %s", s == 0.5f ? "Half Res" : s == 0.25f ? "Quarter Res" : "Eighth Res");
+    if (s < 1.0f) ImGui::Text("Smart Active: %s", s == 0.5f ? "Half Res" : s == 0.25f ? "Quarter Res" : "Eighth Res");
     else
         ImGui::TextUnformatted("Smart Active: Full Res");
 }
@@ -41,7 +41,8 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     bool force = v.cache_bit_depth == 32;
     if (ImGui::Checkbox("Force 32-bit Decode", &force)) {
         if (force) v.cache_bit_depth = 32;
-        else if (v.cache_bit_depth == 32) v.cache_bit_depth = 8;
+        else if (v.cache_bit_depth == 32)
+            v.cache_bit_depth = 8;
         out.flush = true;
     }
     ImGui::EndDisabled();
@@ -53,13 +54,15 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     }
     ImGui::EndDisabled();
     if (model.bptc)
-        Tooltip("For .kvbx frames written with a BC6H companion (Export > KVOR > BC6H companion): the GPU\n"
-                "blocks are uploaded as they are and decoded by the GPU when it samples them -- 1 byte per\n"
-                "pixel in RAM and VRAM instead of 8 for half RGBA, no CPU decode. RGB only (no alpha), and\n"
-                "BC6H precision (about 1/1000 of the value): fine for review, not for pixel probing.");
+        Tooltip(
+            "For .kvbx frames written with a BC6H companion (Export > KVOR > BC6H companion): the GPU\n"
+            "blocks are uploaded as they are and decoded by the GPU when it samples them -- 1 byte per\n"
+            "pixel in RAM and VRAM instead of 8 for half RGBA, no CPU decode. RGB only (no alpha), and\n"
+            "BC6H precision (about 1/1000 of the value): fine for review, not for pixel probing.");
     else
-        Tooltip("This GPU's OpenGL has no BPTC texture compression (OpenGL 4.2 or GL_ARB_texture_compression_bptc):\n"
-                "BC6H companions cannot be decoded by it, so frames are uploaded as pixels.");
+        Tooltip(
+            "This GPU's OpenGL has no BPTC texture compression (OpenGL 4.2 or GL_ARB_texture_compression_bptc):\n"
+            "BC6H companions cannot be decoded by it, so frames are uploaded as pixels.");
     ImGui::Checkbox("GPU decode for KVOR (beta)", &v.kvor_gpu_decode);
     ImGui::Checkbox("GPU YUV upload for movies (beta)", &v.gpu_yuv_upload);
     ImGui::Checkbox("GPU video decode (beta)", &v.gpu_video_decode);
@@ -114,8 +117,9 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
     ImGui::Checkbox("Enable L2 Disk Cache", &v.disk_cache_enabled);
     if (!v.disk_cache_enabled) return;
     ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_keep_across_sessions);
-    Tooltip("When enabled (default), temporary cached frames are wiped on quitting.\n"
-            "When disabled (persistent mode), cached frames are preserved across sessions.");
+    Tooltip(
+        "When enabled (default), temporary cached frames are wiped on quitting.\n"
+        "When disabled (persistent mode), cached frames are preserved across sessions.");
     ImGui::SetNextItemWidth(std::round(180.0f * scale));
     ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
     Meter("Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);

@@ -12,13 +12,13 @@ struct ClassicCacheModel {
     PreferenceValues values;  // edited in place
     int32_t tier = 4;         // the clip's proxy tier, 0 full .. 3 eighth, 4 Smart RAM-Fit
     float proxy_scale = 1.0f;
-    std::string decode_line;  // how decoding keeps up with the clip on screen
+    std::string decode_line;      // how decoding keeps up with the clip on screen
     bool high_bit_depth = false;  // the edited track's clip has more than 8 bits a channel
     bool clip_has_alpha = false;
     bool bptc = false;  // the card decodes BC6H
     int32_t machine_gb = 16;
-    float vram_auto_gb = 0.0f;       // what Auto lets the ring hold now
-    uint64_t vram_total_bytes = 0;   // the card's video memory; 0 unknown
+    float vram_auto_gb = 0.0f;      // what Auto lets the ring hold now
+    uint64_t vram_total_bytes = 0;  // the card's video memory; 0 unknown
     float interface_fps = 0.0f;
     double ram_used_gb = 0.0;
     double vram_used_mb = 0.0;

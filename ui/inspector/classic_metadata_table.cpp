@@ -69,8 +69,8 @@ void KeyCell(const MetadataCompareRow& row, size_t pinned_count, ClassicMetadata
 void DrawTable(const ClassicMetadataModel& model, const std::vector<MetadataCompareRow>& rows, size_t pinned_count,
                ClassicMetadataOutput& out) {
     const int32_t columns = model.track == 2 ? 3 : 2;
-    constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
-                                       ImGuiTableFlags_ScrollY;
+    constexpr ImGuiTableFlags kFlags =
+        ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY;
     if (!ImGui::BeginTable("MetadataTable", columns, kFlags)) return;
     ImGui::TableSetupColumn("Key", ImGuiTableColumnFlags_WidthFixed, 150.0f);
     if (columns == 2) {
@@ -90,7 +90,8 @@ void DrawTable(const ClassicMetadataModel& model, const std::vector<MetadataComp
         KeyCell(row, pinned_count, out);
         ImGui::TableSetColumnIndex(1);
         if (model.track == 1) ValueField("##v", row.present_b, row.value_b);
-        else ValueField("##v", row.present_a, row.value_a);
+        else
+            ValueField("##v", row.present_a, row.value_a);
         if (columns == 3) {
             ImGui::TableSetColumnIndex(2);
             ValueField("##vb", row.present_b, row.value_b);
@@ -113,13 +114,16 @@ ClassicMetadataOutput ClassicMetadataTable(const ClassicMetadataModel& model, Me
     const std::vector<std::string>& pins = model.pinned ? *model.pinned : kNoPins;
     if (model.ab_on) DrawTrackChoice(model, out);
     DrawSearch(model, state);
-    const int32_t empty = track == 1 && b.empty() ? 2 : (track == 0 && a.empty()) || (track == 2 && a.empty() && b.empty()) ? 1 : 0;
+    const int32_t empty = track == 1 && b.empty()                                               ? 2
+                          : (track == 0 && a.empty()) || (track == 2 && a.empty() && b.empty()) ? 1
+                                                                                                : 0;
     if (empty != 0) {
         ImGui::TextUnformatted(MetadataEmptyText(empty));
         return out;
     }
     ClassicMetadataModel shown = model;
     shown.track = track;
-    DrawTable(shown, FlatMetadataRows(a, b, track, pins, state.search.data(), state.differences_only), pins.size(), out);
+    DrawTable(shown, FlatMetadataRows(a, b, track, pins, state.search.data(), state.differences_only), pins.size(),
+              out);
     return out;
 }

@@ -20,16 +20,17 @@ bool SameFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-constexpr std::array<std::string_view, 8> kImagePatterns{"dataWindow", "displayWindow", "pixelAspectRatio",
-                                                         "screenWindow*", "lineOrder", "channels", "width", "height"};
-constexpr std::array<std::string_view, 10> kCameraPatterns{"focal*", "focus*", "FNumber", "aperture", "iso",
-                                                           "shutter", "worldTo*", "camera*", "lens*", "render*"};
-constexpr std::array<std::string_view, 10> kFilePatterns{"openexr:*", "oiio:*",   "exr:*",    "compression", "chunkCount",
-                                                         "hostname",  "software", "DateTime", "codec",       "format"};
+constexpr std::array<std::string_view, 8> kImagePatterns{
+    "dataWindow", "displayWindow", "pixelAspectRatio", "screenWindow*", "lineOrder", "channels", "width", "height"};
+constexpr std::array<std::string_view, 10> kCameraPatterns{"focal*",  "focus*",   "FNumber", "aperture", "iso",
+                                                           "shutter", "worldTo*", "camera*", "lens*",    "render*"};
+constexpr std::array<std::string_view, 10> kFilePatterns{
+    "openexr:*", "oiio:*", "exr:*", "compression", "chunkCount", "hostname", "software", "DateTime", "codec", "format"};
 
 template <size_t N>
 bool MatchesAny(std::string_view key, const std::array<std::string_view, N>& patterns) {
-    return std::any_of(patterns.begin(), patterns.end(), [key](std::string_view p) { return MatchesKeyPattern(key, p); });
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [key](std::string_view p) { return MatchesKeyPattern(key, p); });
 }
 
 std::string TrimmedBlanks(std::string_view text) {
@@ -41,8 +42,8 @@ std::string TrimmedBlanks(std::string_view text) {
 }
 
 size_t CodePoints(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(),
-                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Appends the row of one key: where it is present, its values, whether they
@@ -137,7 +138,8 @@ std::vector<std::string> ParseNumberList(std::string_view value) {
     };
     for (char c : text) {
         if (c == ',' || c == ' ' || c == '\t' || c == ';') flush();
-        else piece += c;
+        else
+            piece += c;
     }
     flush();
     for (const std::string& number : numbers)
@@ -205,13 +207,18 @@ std::vector<MetadataCompareRow> FlatMetadataRows(const MetadataMap& a, const Met
                                                  bool differences_only) {
     if ((choice == 1 && b.empty()) || (choice == 2 && a.empty() && b.empty()) || (choice == 0 && a.empty())) return {};
     std::vector<MetadataCompareRow> rows = CollectMetadataRows(a, b, choice, pinned);
-    std::sort(rows.begin(), rows.end(), [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return x.key < y.key; });
+    std::sort(rows.begin(), rows.end(),
+              [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return x.key < y.key; });
     const std::string folded = FoldedText(search);
     const bool filter = differences_only && choice == 2;
-    std::erase_if(rows, [&](const MetadataCompareRow& row) { return (filter && !row.differs) || !RowMatches(row, folded, choice); });
+    std::erase_if(rows, [&](const MetadataCompareRow& row) {
+        return (filter && !row.differs) || !RowMatches(row, folded, choice);
+    });
     // Pinned keys first, in the panel's key order; the others keep byte order.
-    const auto first_unpinned = std::stable_partition(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.pinned; });
-    std::sort(rows.begin(), first_unpinned, [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return MetadataKeyLess(x.key, y.key); });
+    const auto first_unpinned =
+        std::stable_partition(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.pinned; });
+    std::sort(rows.begin(), first_unpinned,
+              [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return MetadataKeyLess(x.key, y.key); });
     return rows;
 }
 
@@ -235,7 +242,9 @@ MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b,
     for (int32_t group = 0; group < kMetadataGroupCount; ++group) {
         std::vector<MetadataCompareRow>& kept = groups[static_cast<size_t>(group)];
         if (kept.empty()) continue;
-        std::sort(kept.begin(), kept.end(), [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return MetadataKeyLess(x.key, y.key); });
+        std::sort(kept.begin(), kept.end(), [](const MetadataCompareRow& x, const MetadataCompareRow& y) {
+            return MetadataKeyLess(x.key, y.key);
+        });
         listing.shown += static_cast<int32_t>(kept.size());
         listing.groups.push_back({group, std::move(kept)});
     }

@@ -14,8 +14,8 @@ using MetadataMap = std::map<std::string, std::string>;
 inline constexpr int32_t kMetadataGroupCount = 5;
 inline constexpr const char* kMetadataGroupCaptions[kMetadataGroupCount] = {"PINNED", "IMAGE", "CAMERA & RENDER",
                                                                             "EXR & FILE", "OTHER"};
-inline constexpr const char* kMetadataGroupNames[kMetadataGroupCount] = {"pinned", "image", "camera_render",
-                                                                         "exr_file", "other"};
+inline constexpr const char* kMetadataGroupNames[kMetadataGroupCount] = {"pinned", "image", "camera_render", "exr_file",
+                                                                         "other"};
 
 struct MetadataCompareRow {
     std::string key;
@@ -27,7 +27,7 @@ struct MetadataCompareRow {
     std::string value_a;
     std::string value_b;
     bool differs = false;  // only when both sides are listed
-    int32_t matrix_a = 0;    // 0, 3 or 4
+    int32_t matrix_a = 0;  // 0, 3 or 4
     int32_t matrix_b = 0;
 };
 

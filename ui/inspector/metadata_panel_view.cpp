@@ -65,7 +65,8 @@ MetadataTabMetrics LayoutInputOf(const MetadataPanelModel& model, float s) {
 // The slot of `kind` in the layout, at `origin`; not drawn when absent.
 ItemRect SlotAt(const MetadataTabLayout& layout, int32_t kind, ImVec2 origin) {
     for (const PlacedLayoutItem& r : layout.rects)
-        if (r.kind == kind) return Box(origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height);
+        if (r.kind == kind)
+            return Box(origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height);
     return {};
 }
 
@@ -95,7 +96,8 @@ void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, con
                 !lit)
                 out.track = i;
         }
-        out.segment = Box(segment.min_x, CentredTop(segment, frame_h), segment.max_x, CentredTop(segment, frame_h) + frame_h);
+        out.segment =
+            Box(segment.min_x, CentredTop(segment, frame_h), segment.max_x, CentredTop(segment, frame_h) + frame_h);
     }
     const ItemRect diff_only = SlotAt(layout, kMetadataDiffOnly, origin);
     if (model.ab_on && model.track == 2 && diff_only.drawn) {
@@ -112,12 +114,14 @@ void DrawHead(ImDrawList* list, const ItemRect& slot, uint32_t colour, const std
     rect = slot;
 }
 
-void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout, ImVec2 origin, MetadataPanelOutput& out) {
+void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout, ImVec2 origin,
+               MetadataPanelOutput& out) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     PushFontScaled(nullptr, 0.85f);
     DrawHead(list, SlotAt(layout, kMetadataKeyHeader, origin), ThemeColorU32(kThemeDimText), "KEY", out.head_key);
     if (model.track != 1)
-        DrawHead(list, SlotAt(layout, kMetadataAHeader, origin), ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText),
+        DrawHead(list, SlotAt(layout, kMetadataAHeader, origin),
+                 ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText),
                  MetadataValueColumnTitle(0, model.a_name, model.ab_on), out.head_a);
     if (model.ab_on && model.track != 0)
         DrawHead(list, SlotAt(layout, kMetadataBHeader, origin), ThemeColorU32(kBHeadSlot),
@@ -138,9 +142,11 @@ int32_t MatrixLinesOf(const MetadataCompareRow& row, int32_t side, const std::se
 }
 
 float RowHeight(const MetadataCompareRow& row, const RowGeometry& g, const std::set<std::string>& expanded) {
-    if (!g.stacked) return g.row_h + g.line_h * static_cast<float>(UnfoldedMatrixLines(row, g.show_a, g.show_b, expanded));
+    if (!g.stacked)
+        return g.row_h + g.line_h * static_cast<float>(UnfoldedMatrixLines(row, g.show_a, g.show_b, expanded));
     const int32_t sides = (g.show_a ? 1 : 0) + (g.show_b ? 1 : 0);
-    const int32_t lines = (g.show_a ? MatrixLinesOf(row, 0, expanded) : 0) + (g.show_b ? MatrixLinesOf(row, 1, expanded) : 0);
+    const int32_t lines =
+        (g.show_a ? MatrixLinesOf(row, 0, expanded) : 0) + (g.show_b ? MatrixLinesOf(row, 1, expanded) : 0);
     return g.row_h * static_cast<float>(1 + sides) + g.line_h * static_cast<float>(lines);
 }
 
@@ -197,8 +203,8 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     const float text_y = std::round(at.y + (row_h - ImGui::GetFontSize()) / 2.0f);
     const float key_x = at.x + star + MPx(4, s);
     // Keys of one family share their start ("EXIF:…"): the cut keeps their end.
-    const std::string shown_key = FitName(nullptr, ImGui::GetFontSize(), row.key,
-                                          std::max(at.x + key_w - key_x - MPx(4, s), 1.0f)).shown;
+    const std::string shown_key =
+        FitName(nullptr, ImGui::GetFontSize(), row.key, std::max(at.x + key_w - key_x - MPx(4, s), 1.0f)).shown;
     list->AddText(ImVec2(key_x, text_y), ThemeColorU32(kThemeSecondaryText), shown_key.c_str());
     if (shown_key != row.key && ImGui::IsMouseHoveringRect(ImVec2(key_x, at.y), ImVec2(at.x + key_w, at.y + row_h)))
         SetTooltipInMainViewport("%s", row.key.c_str());
@@ -224,8 +230,10 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     }
     if (g.stacked && g.show_a && g.show_b) {
         PushFontScaled(nullptr, 0.85f);
-        for (const auto& [rect, letter, slot] : {std::tuple{rects.value_a, "A", kAHeadSlot}, std::tuple{rects.value_b, "B", kBHeadSlot}})
-            list->AddText(ImVec2(at.x + MPx(2, s), CentredTop(rect, ImGui::GetFontSize())), ThemeColorU32(slot), letter);
+        for (const auto& [rect, letter, slot] :
+             {std::tuple{rects.value_a, "A", kAHeadSlot}, std::tuple{rects.value_b, "B", kBHeadSlot}})
+            list->AddText(ImVec2(at.x + MPx(2, s), CentredTop(rect, ImGui::GetFontSize())), ThemeColorU32(slot),
+                          letter);
         PopFontScaled();
     }
     if (toggles[0].drawn || toggles[1].drawn) out.matrix_toggles[row.key] = toggles;
@@ -234,8 +242,8 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     ImGui::PopID();
 }
 
-void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanelModel& model, MetadataSearchState& state,
-               RowGeometry g, MetadataPanelOutput& out) {
+void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanelModel& model,
+               MetadataSearchState& state, RowGeometry g, MetadataPanelOutput& out) {
     const float s = g.s;
     const float head_h = MPx(26, s);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
@@ -268,8 +276,8 @@ void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanel
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float clip_top = ImGui::GetWindowDrawList()->GetClipRectMin().y;
     const float clip_bottom = ImGui::GetWindowDrawList()->GetClipRectMax().y;
-    MetadataRowsPlacement place{index, origin.x, origin.y, width, g.row_h, g.key_w, g.value_w, g.line_h, {}, s,
-                                g.show_a, g.show_b, g.stacked, g.a_offset, g.b_offset, {}};
+    MetadataRowsPlacement place{index, origin.x, origin.y, width,    g.row_h,   g.key_w,    g.value_w,  g.line_h,
+                                {},    s,        g.show_a, g.show_b, g.stacked, g.a_offset, g.b_offset, {}};
     if (g.stacked) place.expanded = state.expanded_matrices;
     place.tops.reserve(group.rows.size() + 1);
     float top = 0.0f;
@@ -386,7 +394,8 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
     return all;
 }
 
-MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window, int64_t frame) {
+MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window,
+                                    int64_t frame) {
     std::erase_if(records, [frame](const MetadataViewRecord& record) { return frame - record.frame > 3; });
     for (MetadataViewRecord& record : records)
         if (record.window == window) {

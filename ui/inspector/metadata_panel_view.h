@@ -59,10 +59,10 @@ struct MetadataRowsPlacement {
     float line_height = 0.0f;
     std::vector<float> tops;  // each row's top below y; a row's unfolded matrix pushes the next down
     float scale = 1.0f;
-    bool value_a = true, value_b = false;  // which value columns are shown
-    bool stacked = false;  // values on lines of their own under the key
+    bool value_a = true, value_b = false;    // which value columns are shown
+    bool stacked = false;                    // values on lines of their own under the key
     float a_offset = 0.0f, b_offset = 0.0f;  // the value columns' x from the row's left
-    std::set<std::string> expanded;  // stacked: the unfolded matrices, which move B's line down
+    std::set<std::string> expanded;          // stacked: the unfolded matrices, which move B's line down
 };
 
 struct MetadataPanelOutput {
@@ -77,9 +77,9 @@ struct MetadataPanelOutput {
     bool overflows = false;  // not even the last fold fits
     std::array<ItemRect, 3> segments{};
     std::vector<MetadataGroupHead> groups;
-    std::vector<MetadataRowsPlacement> placements;  // one per open group
-    int32_t rows_drawn = 0;                         // the rows in view, the only ones drawn
-    MetadataCopyRequest copy;                       // a copy button was clicked
+    std::vector<MetadataRowsPlacement> placements;                  // one per open group
+    int32_t rows_drawn = 0;                                         // the rows in view, the only ones drawn
+    MetadataCopyRequest copy;                                       // a copy button was clicked
     std::map<std::string, std::array<ItemRect, 2>> matrix_toggles;  // of the rows drawn, by key
 };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
-                     float width, float height) {
+void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y, float width,
+                     float height) {
     layout.items.push_back({kind, x, y, std::max(width, 0.0f), height});
     if (x < left - 0.5f || x + width > left + inner_width + 0.5f) layout.fits = false;
 }

@@ -14,7 +14,7 @@ struct MetadataTabMetrics {
     float availHeight = 0.0f;
     float scale = 1.0f;  // <= 0 counts as 1
     bool hasB = false;
-    int32_t view = 0;  // 0 "A", 1 "B", 2 "A|B"; read only with hasB
+    int32_t view = 0;          // 0 "A", 1 "B", 2 "A|B"; read only with hasB
     float searchWidth = 0.0f;  // the search field's least width
     float selectorWidth = 0.0f;
     float diffOnlyWidth = 0.0f;
@@ -52,11 +52,11 @@ struct PlacedLayout {
 // Appends the item (a negative width stored as 0) and clears `fits` when the
 // item, with its width as given, reaches more than half a pixel past the
 // layout's left edge or its inner right edge. Never sets `fits`.
-void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y,
-                     float width, float height);
+void PlaceLayoutItem(PlacedLayout& layout, float left, float inner_width, int32_t kind, float x, float y, float width,
+                     float height);
 
 struct MetadataTabLayout {
-    int32_t level = 0;  // 0 ... 4
+    int32_t level = 0;            // 0 ... 4
     bool stacked = false;         // level >= 1: the selector under the search field
     bool compactKey = false;      // level >= 2: a narrower key column
     bool stackedColumns = false;  // level >= 3: values under their keys

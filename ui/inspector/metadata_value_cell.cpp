@@ -52,9 +52,12 @@ ItemRect DrawMatrixValue(const MetadataCellContext& context, const MetadataCompa
     const float s = context.scale;
     const float width = std::clamp(ImGui::CalcTextSize(header.c_str()).x + CellPx(4, s), 1.0f, std::max(room, 1.0f));
     ImGui::SetCursorScreenPos(corner);
-    if (ImGui::InvisibleButton(side == 0 ? "##matrix_a" : "##matrix_b", ImVec2(width, std::max(context.row_height, 1.0f))) && context.expanded) {
+    if (ImGui::InvisibleButton(side == 0 ? "##matrix_a" : "##matrix_b",
+                               ImVec2(width, std::max(context.row_height, 1.0f))) &&
+        context.expanded) {
         if (expanded) context.expanded->erase(row.key);
-        else context.expanded->insert(row.key);
+        else
+            context.expanded->insert(row.key);
     }
     const ItemRect toggle = LastItemRect();
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -87,10 +90,11 @@ void DrawCopyButton(const MetadataCellContext& context, const MetadataCompareRow
     const float side_px = context.copy_width;
     const ImVec2 at(context.right - side_px, corner.y + (context.row_height - side_px) / 2.0f);
     ImGui::SetCursorScreenPos(at);
-    const bool clicked = ImGui::InvisibleButton(side == 0 ? "Copy Value##a" : "Copy Value##b", ImVec2(side_px, side_px));
+    const bool clicked =
+        ImGui::InvisibleButton(side == 0 ? "Copy Value##a" : "Copy Value##b", ImVec2(side_px, side_px));
     const bool hovered = ImGui::IsItemHovered();
     DrawCopyIcon(ImGui::GetWindowDrawList(), at, side_px, ThemeColorU32(hovered ? kThemeText : kThemeDimText),
-                  context.scale);
+                 context.scale);
     if (hovered) SetTooltipInMainViewport("%s", "Copy Value");
     if (clicked && context.copy != nullptr) *context.copy = {true, value, row.key, side};
 }
@@ -105,10 +109,13 @@ std::string MatrixHeader(int32_t n, bool expanded) {
 std::vector<std::string> MatrixRows(std::string_view value, int32_t n) {
     const std::vector<std::string> numbers = ParseNumberList(value);
     if (n <= 0 || numbers.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n)) return {};
-    const auto at = [&](int32_t r, int32_t c) -> const std::string& { return numbers[static_cast<std::size_t>(r * n + c)]; };
+    const auto at = [&](int32_t r, int32_t c) -> const std::string& {
+        return numbers[static_cast<std::size_t>(r * n + c)];
+    };
     std::vector<std::size_t> widths(static_cast<std::size_t>(n), 0);
     for (int32_t r = 0; r < n; ++r)
-        for (int32_t c = 0; c < n; ++c) widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], at(r, c).size());
+        for (int32_t c = 0; c < n; ++c)
+            widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], at(r, c).size());
     std::vector<std::string> rows;
     for (int32_t r = 0; r < n; ++r) {
         std::string line;
@@ -121,13 +128,14 @@ std::vector<std::string> MatrixRows(std::string_view value, int32_t n) {
     return rows;
 }
 
-int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded) {
+int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b,
+                            const std::set<std::string>& expanded) {
     if (expanded.count(row.key) == 0) return 0;
     return std::max(show_a && row.present_a ? row.matrix_a : 0, show_b && row.present_b ? row.matrix_b : 0);
 }
 
-MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side,
-                                         ImVec2 corner) {
+MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row,
+                                         int32_t side, ImVec2 corner) {
     MetadataCellResult result;
     const float s = context.scale;
     const float width = std::max(context.right - corner.x, 0.0f);
@@ -147,7 +155,8 @@ MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, con
     const float room = std::max(width - context.copy_width, 1.0f);
     const uint32_t ink = ValueInk(context, row, side);
     if (n == 0) DrawPlainValue(context, value, side, ink, corner, room);
-    else result.toggle = DrawMatrixValue(context, row, side, n, ink, corner, room, baseline);
+    else
+        result.toggle = DrawMatrixValue(context, row, side, n, ink, corner, room, baseline);
     PopFontScaled();
     if (context.copy_buttons && width > context.copy_width) DrawCopyButton(context, row, value, side, corner);
     return result;

@@ -35,7 +35,7 @@ struct MetadataCellContext {
     float row_height = 0.0f;   // one row, without unfolded matrix lines
     float line_height = 0.0f;  // one unfolded matrix line
     float scale = 1.0f;
-    float copy_width = 0.0f;   // the copy button's side
+    float copy_width = 0.0f;                    // the copy button's side
     std::set<std::string>* expanded = nullptr;  // keys whose matrices are unfolded
     bool both_shown = false;                    // A and B side by side
     bool copy_buttons = false;
@@ -50,7 +50,8 @@ struct MetadataCellResult {
 
 // The unfolded lines a row takes below itself: the larger matrix shown of
 // an unfolded key, else 0.
-int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded);
+int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b,
+                            const std::set<std::string>& expanded);
 
-MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side,
-                                         ImVec2 corner);
+MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row,
+                                         int32_t side, ImVec2 corner);

@@ -112,7 +112,9 @@ void AppendMeterHistory(std::vector<float>& history, float value) {
         history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(kResourceMeterHistoryLength));
 }
 
-float ResourceMeterFill(float value, float limit) { return limit > 0.0f ? std::clamp(value / limit, 0.0f, 1.0f) : 0.0f; }
+float ResourceMeterFill(float value, float limit) {
+    return limit > 0.0f ? std::clamp(value / limit, 0.0f, 1.0f) : 0.0f;
+}
 
 ThemeColour ResourceMeterColour(const ThemeColour& base, float fill, const ThemeColour& warning,
                                 const ThemeColour& alarm) {

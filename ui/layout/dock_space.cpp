@@ -33,8 +33,8 @@ struct DockSpaceLive {
     float grip = 0.0f;
     SplitterMemory memory;
     int32_t marked_split = -1;
-    std::string bring_up;      // brought to the front at its next placement
-    std::string brought_up;    // brought to the front this frame: its grip follows
+    std::string bring_up;         // brought to the front at its next placement
+    std::string brought_up;       // brought to the front this frame: its grip follows
     std::vector<int> strip_seen;  // by node index, the frame its tab strip was last drawn
     int32_t moves = 0, docks = 0, splitter_resets = 0;
 };
@@ -80,7 +80,8 @@ std::string TabLabel(const std::string& window) { return VisibleLabel(ShortPanel
 std::optional<PanelRect> PanelArea(const DockSpaceLive& live, const std::string& window) {
     // A panel the tree holds as not shown (one sliding over the picture) places itself.
     if (live.shown && !live.shown(window)) return std::nullopt;
-    if (const int32_t f = FloatOfPanel(live.tree, window); f >= 0) return live.tree.floating[static_cast<std::size_t>(f)].rect;
+    if (const int32_t f = FloatOfPanel(live.tree, window); f >= 0)
+        return live.tree.floating[static_cast<std::size_t>(f)].rect;
     const int32_t leaf = LeafOfPanel(live.tree, window);
     if (leaf < 0 || !live.placement.live[static_cast<std::size_t>(leaf)]) return std::nullopt;
     PanelRect rect = live.placement.rects[static_cast<std::size_t>(leaf)];
@@ -136,7 +137,8 @@ void DrawTabStrip(DockSpaceLive& live, int32_t leaf, const std::vector<std::stri
             // The tree's choice leads whenever the strip (re)appears; then a click chooses.
             const ImGuiTabItemFlags flags = force && tab == drawn ? ImGuiTabItemFlags_SetSelected : 0;
             if (BeginThemedTabItem((TabLabel(tab) + "##" + tab).c_str(), nullptr, flags)) {
-                const auto at = static_cast<int32_t>(std::find(node.tabs.begin(), node.tabs.end(), tab) - node.tabs.begin());
+                const auto at =
+                    static_cast<int32_t>(std::find(node.tabs.begin(), node.tabs.end(), tab) - node.tabs.begin());
                 if (!force && at != node.selected) {
                     node.selected = at;
                     TreeChanged();
@@ -214,7 +216,8 @@ int32_t DropLeafAt(const DockSpaceLive& live, const std::string& window, const I
     }
     for (std::size_t i = 0; i < live.tree.nodes.size(); ++i) {
         const DockNode& node = live.tree.nodes[i];
-        if (node.axis >= 0 || !node.takes_panels || !live.placement.live[i] || !Contains(live.placement.rects[i], point))
+        if (node.axis >= 0 || !node.takes_panels || !live.placement.live[i] ||
+            !Contains(live.placement.rects[i], point))
             continue;
         zone = live.placement.rects[i];
         return static_cast<int32_t>(i);
@@ -441,7 +444,8 @@ nlohmann::json DockSpaceSnapshot() {
     for (std::size_t i = 0; i < live.tree.nodes.size(); ++i) {
         const DockNode& node = live.tree.nodes[i];
         const bool placed = live.laid_out && i < live.placement.live.size() && live.placement.live[i];
-        json entry = {{"id", node.id}, {"live", placed}, {"rect", placed ? rect_json(live.placement.rects[i]) : json()}};
+        json entry = {
+            {"id", node.id}, {"live", placed}, {"rect", placed ? rect_json(live.placement.rects[i]) : json()}};
         if (node.axis < 0) {
             entry["tabs"] = node.tabs;
             entry["selected"] = node.selected;
@@ -451,8 +455,8 @@ nlohmann::json DockSpaceSnapshot() {
         } else {
             entry["axis"] = node.axis == 0 ? "x" : "y";
             entry["ratio"] = node.ratio < 0.0f ? json() : json(node.ratio);
-            const auto band = live.laid_out ? SplitBandRect(live.tree, live.placement, static_cast<int32_t>(i), pad)
-                                            : std::nullopt;
+            const auto band =
+                live.laid_out ? SplitBandRect(live.tree, live.placement, static_cast<int32_t>(i), pad) : std::nullopt;
             entry["band"] = band ? rect_json(*band) : json();
         }
         nodes.push_back(entry);
@@ -462,6 +466,6 @@ nlohmann::json DockSpaceSnapshot() {
         floating.push_back({{"window", panel.window},
                             {"rect", rect_json(panel.rect)},
                             {"grip", rect_json({panel.rect.x, panel.rect.y, panel.rect.w, live.grip})}});
-    return {{"placed", live.laid_out}, {"nodes", nodes},        {"floating", floating},
-            {"moves", live.moves},     {"docks", live.docks},   {"splitter_resets", live.splitter_resets}};
+    return {{"placed", live.laid_out}, {"nodes", nodes},      {"floating", floating},
+            {"moves", live.moves},     {"docks", live.docks}, {"splitter_resets", live.splitter_resets}};
 }

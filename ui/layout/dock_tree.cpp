@@ -110,7 +110,8 @@ bool BothChildrenLive(const DockTree& tree, const DockPlacement& placement, int3
     if (!ValidIndex(tree, node) || static_cast<std::size_t>(node) >= placement.live.size()) return false;
     const DockNode& split = tree.nodes[static_cast<std::size_t>(node)];
     if (IsLeaf(split) || !ValidIndex(tree, split.first) || !ValidIndex(tree, split.second)) return false;
-    return placement.live[static_cast<std::size_t>(split.first)] && placement.live[static_cast<std::size_t>(split.second)];
+    return placement.live[static_cast<std::size_t>(split.first)] &&
+           placement.live[static_cast<std::size_t>(split.second)];
 }
 
 const PanelRect& RectOf(const DockPlacement& placement, int32_t node) {
@@ -243,7 +244,8 @@ bool DockPanelAsTab(DockTree& tree, const std::string& window, int32_t leaf) {
 }
 
 std::optional<PanelRect> SplitBandRect(const DockTree& tree, const DockPlacement& placement, int32_t node, float pad) {
-    if (!BothChildrenLive(tree, placement, node) || !tree.nodes[static_cast<std::size_t>(node)].band) return std::nullopt;
+    if (!BothChildrenLive(tree, placement, node) || !tree.nodes[static_cast<std::size_t>(node)].band)
+        return std::nullopt;
     const DockNode& split = tree.nodes[static_cast<std::size_t>(node)];
     const PanelRect& a = RectOf(placement, split.first);
     const PanelRect& whole = RectOf(placement, node);
@@ -265,7 +267,8 @@ void RememberSplitShares(SplitterMemory& memory, const DockTree& tree, const Doc
         const auto index = static_cast<int32_t>(i);
         if (!BothChildrenLive(tree, placement, index)) continue;
         const DockNode& split = tree.nodes[i];
-        if (std::any_of(memory.kept.begin(), memory.kept.end(), [&](const auto& entry) { return entry.first == split.id; }))
+        if (std::any_of(memory.kept.begin(), memory.kept.end(),
+                        [&](const auto& entry) { return entry.first == split.id; }))
             continue;
         const float a = Extent(RectOf(placement, split.first), split.axis);
         const float b = Extent(RectOf(placement, split.second), split.axis);
@@ -280,8 +283,8 @@ bool ResetSplitToMemory(DockTree& tree, const DockPlacement& placement, const Sp
     const auto kept = std::find_if(memory.kept.begin(), memory.kept.end(),
                                    [&](const auto& entry) { return entry.first == split.id; });
     if (kept == memory.kept.end()) return false;
-    const float total = Extent(RectOf(placement, split.first), split.axis) +
-                        Extent(RectOf(placement, split.second), split.axis);
+    const float total =
+        Extent(RectOf(placement, split.first), split.axis) + Extent(RectOf(placement, split.second), split.axis);
     if (total <= 0.0f) return false;
     const float keep = std::min(total / 2.0f, least);
     const float first = std::clamp(std::round(total * std::clamp(kept->second, 0.0f, 1.0f)), keep, total - keep);
@@ -354,7 +357,8 @@ void RepairDockTree(DockTree& tree) {
     for (std::size_t i = 0; i < factory.nodes.size(); ++i) {
         for (const std::string& window : factory.nodes[i].tabs) {
             int32_t places = FloatOfPanel(tree, window) >= 0 ? 1 : 0;
-            for (const DockNode& node : tree.nodes) places += static_cast<int32_t>(std::count(node.tabs.begin(), node.tabs.end(), window));
+            for (const DockNode& node : tree.nodes)
+                places += static_cast<int32_t>(std::count(node.tabs.begin(), node.tabs.end(), window));
             if (places == 1) continue;
             RemoveEverywhere(tree, window);
             tree.nodes[i].tabs.push_back(window);

@@ -19,15 +19,15 @@ enum class DockWant : int32_t { kEven = 0, kSideColumn, kRightColumn, kSessionBa
 
 struct DockNode {
     int32_t id = 0;
-    int32_t axis = -1;                 // -1 a leaf; 0 children side by side along x; 1 stacked along y
-    int32_t first = -1, second = -1;   // children, as node indexes
-    float ratio = -1.0f;               // the first child's share set by the user; negative: follow `want`
+    int32_t axis = -1;                // -1 a leaf; 0 children side by side along x; 1 stacked along y
+    int32_t first = -1, second = -1;  // children, as node indexes
+    float ratio = -1.0f;              // the first child's share set by the user; negative: follow `want`
     DockWant want = DockWant::kEven;
-    bool want_is_second = false;       // the wanted size is the second child's
-    bool band = true;                  // a splitter band moves the split
-    std::vector<std::string> tabs;     // a leaf's panel windows, in tab order
-    int32_t selected = 0;              // a leaf's chosen tab
-    bool takes_panels = true;          // a leaf whose panels may float and that takes docked tabs
+    bool want_is_second = false;    // the wanted size is the second child's
+    bool band = true;               // a splitter band moves the split
+    std::vector<std::string> tabs;  // a leaf's panel windows, in tab order
+    int32_t selected = 0;           // a leaf's chosen tab
+    bool takes_panels = true;       // a leaf whose panels may float and that takes docked tabs
     bool operator==(const DockNode&) const = default;
 };
 

@@ -16,8 +16,8 @@ std::string VisibleWindowTitle(const std::string& window_name) {
 }
 
 bool RemovePanelCopy(std::vector<PanelCopy>& copies, PanelKind kind, int32_t number) {
-    const auto found =
-        std::find_if(copies.begin(), copies.end(), [&](const PanelCopy& c) { return c.kind == kind && c.number == number; });
+    const auto found = std::find_if(copies.begin(), copies.end(),
+                                    [&](const PanelCopy& c) { return c.kind == kind && c.number == number; });
     if (found == copies.end()) return false;
     copies.erase(found);
     return true;

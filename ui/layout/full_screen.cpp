@@ -69,7 +69,8 @@ bool PresentsThroughCompositor(const FullScreenState& state, bool present_settin
     return present_setting || state.decision.on;
 }
 
-void ApplyFullscreenWindowRect(FullScreenState& state, FullScreenWindowAccess& window, bool present_through_compositor) {
+void ApplyFullscreenWindowRect(FullScreenState& state, FullScreenWindowAccess& window,
+                               bool present_through_compositor) {
     const ScreenBox target = DwmPresentRect(state.monitor, MonitorBoxes(window.Monitors()),
                                             PresentsThroughCompositor(state, present_through_compositor));
     state.not_exact = !(target == state.monitor);

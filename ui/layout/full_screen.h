@@ -42,9 +42,9 @@ struct FullScreenState {
 
 // What entering full screen asks of the system around the window.
 struct FullScreenHooks {
-    bool present_through_compositor = false;                   // the preference "present_through_dwm"
-    std::function<bool()> remote_session;                      // a remote desktop session; unset: false
-    std::function<std::vector<std::string>()> process_names;   // running programs; asked only when not remote
+    bool present_through_compositor = false;                  // the preference "present_through_dwm"
+    std::function<bool()> remote_session;                     // a remote desktop session; unset: false
+    std::function<std::vector<std::string>()> process_names;  // running programs; asked only when not remote
     std::function<void(const std::string&)> log;
 };
 

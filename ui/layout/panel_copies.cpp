@@ -50,7 +50,8 @@ std::string PanelCopyTitle(PanelKind kind, int32_t number) {
 }
 
 int32_t CountViewCopies(const std::vector<PanelCopy>& copies, PanelKind kind) {
-    return static_cast<int32_t>(std::count_if(copies.begin(), copies.end(), [kind](const PanelCopy& c) { return c.kind == kind; }));
+    return static_cast<int32_t>(
+        std::count_if(copies.begin(), copies.end(), [kind](const PanelCopy& c) { return c.kind == kind; }));
 }
 
 int32_t OpenCopyCount(PanelKind kind) { return CountViewCopies(OpenPanelCopies(), kind); }
@@ -83,8 +84,8 @@ PanelRect PlacePanelCopyWindow(const PanelKindInfo& row, const std::optional<Pan
     const float y0 = work.y + margin, y1 = std::max(work.y + work.h - margin - out.h, y0);
     const float base_x = use_original ? original->x : (work.w - out.w) / 2.0f + work.x;
     const float base_y = use_original ? original->y : (work.h - out.h) / 2.0f + work.y;
-    float count = copy_index > 0 ? static_cast<float>(copy_index) + (use_original ? 1.0f : 0.0f)
-                                 : (use_original ? 1.0f : 0.0f);
+    float count =
+        copy_index > 0 ? static_cast<float>(copy_index) + (use_original ? 1.0f : 0.0f) : (use_original ? 1.0f : 0.0f);
     out.x = CascadeAxis(base_x, count, step, x0, x1);
     out.y = CascadeAxis(base_y, count, step, y0, y1);
     return out;

@@ -144,7 +144,8 @@ void DrawPanelMenuButton(const PanelMenuChipFacts& facts) {
     const ImGuiID popup = window->GetID("##PanelMenu");
     const ImGuiID button = window->GetID("##PanelMenuButton");
     const bool open = ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None);
-    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const bool hovered =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     if (!hovered && !open && ImGui::GetActiveID() != button) return;
     const bool enlarged = Enlargement().enlarged == facts.window_name;
     const ImRect box(facts.left, facts.top, facts.left + facts.side, facts.top + facts.side);
@@ -183,7 +184,8 @@ PanelMenuChoice DrawPanelMenu() {
     DrawChip(*window->DrawList, box, chip.lit, chip.scale);
     ImGui::PopClipRect();
 
-    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, chip.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, chip.scale)), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopupEx(chip.popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_AlwaysAutoResize)) {
         if (chip.move) {
@@ -225,7 +227,8 @@ void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::
     if (!allowed || blocked) PutPanelBack();
     if (!pressed) return;
     if (!EnlargedPanel().empty()) PutPanelBack();
-    else TogglePanelEnlargement(target, allowed, blocked);
+    else
+        TogglePanelEnlargement(target, allowed, blocked);
 }
 
 bool ReapplyPanelEnlargement(const char* window_name) {

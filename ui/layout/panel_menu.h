@@ -11,7 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct PanelMenuChipFacts {
-    const char* window_name = nullptr;  // the panel's window (the current window)
+    const char* window_name = nullptr;           // the panel's window (the current window)
     float left = 0.0f, top = 0.0f, side = 0.0f;  // the chip's square
     bool enlarge_allowed = true;
     bool move_allowed = false;  // docked in a leaf whose panels may float

@@ -8,7 +8,7 @@ namespace {
 // The Linux remote-desktop and screen-sharing servers, as /proc/<pid>/comm
 // names them (cut to 15 characters by the kernel).
 constexpr std::array<std::string_view, kRemoteToolCount> kRemoteTools = {
-    "x11vnc", "xvnc",   "xtigervnc", "vino-server", "krfb",    "xrdp", "xrdp-sesman",
+    "x11vnc",          "xvnc",    "xtigervnc",   "vino-server", "krfb", "xrdp", "xrdp-sesman",
     "gnome-remote-de", "anydesk", "teamviewerd", "parsecd",
 };
 

@@ -61,8 +61,8 @@ std::string WithoutTrailingReturns(std::string line) {
 }  // namespace
 
 const std::array<const char*, kViewCount>& ViewKeys() {
-    static const std::array<const char*, kViewCount> keys = {"ContactSheet",  "SessionReview",  "Chat",       "Console",
-                                                             "VersionBoard", "MediaSessionOff", "InspectorOff"};
+    static const std::array<const char*, kViewCount> keys = {
+        "ContactSheet", "SessionReview", "Chat", "Console", "VersionBoard", "MediaSessionOff", "InspectorOff"};
     return keys;
 }
 

@@ -16,7 +16,13 @@
 namespace saved_layout {
 
 enum class View : int32_t {
-    ContactSheet = 0, SessionReview, Chat, Console, VersionBoard, MediaSessionOff, InspectorOff,
+    ContactSheet = 0,
+    SessionReview,
+    Chat,
+    Console,
+    VersionBoard,
+    MediaSessionOff,
+    InspectorOff,
 };
 inline constexpr int32_t kViewCount = 7;
 

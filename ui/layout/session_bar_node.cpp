@@ -20,7 +20,8 @@ void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float ba
     state.header_px = 0.0f;
     state.bar_px = bar_height;
     state.below_px = 0.0f;
-    state.required_px = std::ceil(std::max(0.0f, state.header_px) + std::max(0.0f, bar_height) + std::max(0.0f, state.below_px));
+    state.required_px =
+        std::ceil(std::max(0.0f, state.header_px) + std::max(0.0f, bar_height) + std::max(0.0f, state.below_px));
     state.node_px = bar.h;
     // The band is given the bar's height every frame: a refit is never due.
     if (state.forced || state.set_px != bar_height) ++state.applied;
@@ -51,6 +52,7 @@ nlohmann::json SessionBarNodeSnapshot() {
             {"cut", state.drawn && bar_bottom - shown_bottom > 0.5f},
             {"cut_px", state.drawn ? std::max(0.0f, bar_bottom - shown_bottom) : 0.0f},
             // The bar never slides away in this build, so it has no pin to keep it in.
-            {"end_buttons", {{"copy", state.drawn ? RectOrNullToJson(state.copy) : nlohmann::json(nullptr)},
-                             {"pin", RectOrNullToJson(PanelRect{})}}}};
+            {"end_buttons",
+             {{"copy", state.drawn ? RectOrNullToJson(state.copy) : nlohmann::json(nullptr)},
+              {"pin", RectOrNullToJson(PanelRect{})}}}};
 }

@@ -28,7 +28,6 @@ struct TopBarDockFit {
 
 TopBarDockFit& TopSessionBarNode();
 
-
 // Called by the bar's drawing each frame with its band and its shown part,
 // before its end button is drawn (which then sets `copy`).
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height);

@@ -55,7 +55,8 @@ void FlushCompositorAfterSwap(SwapPacingState& state, CompositorFlush& flush, do
         PauseFlush(state, now);
         return;
     }
-    if (state.last_flush >= 0.0 && state.display_refresh_period > 0.0 && now - state.last_flush < 0.5 * state.display_refresh_period) {
+    if (state.last_flush >= 0.0 && state.display_refresh_period > 0.0 &&
+        now - state.last_flush < 0.5 * state.display_refresh_period) {
         // A compositor that returns at once is not pacing: give it up for a while
         // rather than let the loop spin.
         if (++state.short_flushes >= kShortFlushesBeforePause) {

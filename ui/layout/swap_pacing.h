@@ -41,8 +41,8 @@ struct SwapPacingState {
     double last_flush = -1.0;  // -1: none known
     int short_flushes = 0;
     double display_refresh_period = 1.0 / 60.0;
-    double refresh_read_at = -1.0;  // -1: never read
-    bool window_not_covering_monitor = false;        // the client area is not exactly its monitor
+    double refresh_read_at = -1.0;             // -1: never read
+    bool window_not_covering_monitor = false;  // the client area is not exactly its monitor
     bool monitor_redetect_requested = false;
     int flush_unavailable_count = 0;
 };
@@ -55,8 +55,8 @@ SwapPacingState& PresentPacingState();
 bool& MonitorRedetectRequested();
 
 struct SwapPacingInputs {
-    bool vsync_enabled = true;      // the preference "vsync_enabled"
-    bool present_setting = false;   // the preference "present_through_dwm"
+    bool vsync_enabled = true;     // the preference "vsync_enabled"
+    bool present_setting = false;  // the preference "present_through_dwm"
     bool compositor_available = false;
     double now = 0.0;  // window-clock seconds
 };

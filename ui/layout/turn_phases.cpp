@@ -7,8 +7,8 @@
 namespace {
 
 constexpr std::array<const char*, kTurnPhaseCount> kNames = {
-    "swap", "loop top (DwmFlush, events, IPC)", "drain (RAM, VRAM ring)", "transport + viewport upload",
-    "interface 16_", "popups 17_ + viewport 18_", "render + present",
+    "swap",          "loop top (DwmFlush, events, IPC)", "drain (RAM, VRAM ring)", "transport + viewport upload",
+    "interface 16_", "popups 17_ + viewport 18_",        "render + present",
 };
 constexpr double kSlowTurnSeconds = 0.25;
 constexpr double kBytesPerMegabyte = 1048576.0;
@@ -30,7 +30,8 @@ std::vector<PhaseSpan> EnteredPhases(const TurnPhaseTimes& record) {
         if (record.entered[i] < 0.0) continue;
         spans.push_back({i, i == 0 ? record.turn_start : record.entered[i]});
     }
-    std::stable_sort(spans.begin(), spans.end(), [](const PhaseSpan& a, const PhaseSpan& b) { return a.start < b.start; });
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const PhaseSpan& a, const PhaseSpan& b) { return a.start < b.start; });
     return spans;
 }
 

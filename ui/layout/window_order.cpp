@@ -78,7 +78,7 @@ void KeepJustAboveViewer(ImGuiWindow* window) {
     for (ImGuiWindow* candidate : GImGui->Windows) {
         if (candidate->RootWindow != candidate) continue;
         roots.push_back(candidate);
-        kinds.push_back(candidate == window                                 ? kOrderGiven
+        kinds.push_back(candidate == window                                ? kOrderGiven
                         : group_root != nullptr && candidate == group_root ? kOrderViewerGroup
                                                                            : kOrderOther);
     }

@@ -70,12 +70,14 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     int32_t lines = 0;
     for (size_t i = 0; i < 4; ++i) {
-        const ImVec2 min(facts.origin_x + facts.chip_x[i], facts.origin_y + static_cast<float>(facts.chip_line[i]) * line_step);
+        const ImVec2 min(facts.origin_x + facts.chip_x[i],
+                         facts.origin_y + static_cast<float>(facts.chip_line[i]) * line_step);
         const ImVec2 max(min.x + widths[i], min.y + height);
         lines = std::max(lines, facts.chip_line[i] + 1);
         ImGui::SetCursorScreenPos(min);
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::InvisibleButton("##decision_filter_chip", ImVec2(widths[i], height))) result.clicked = static_cast<int32_t>(i);
+        if (ImGui::InvisibleButton("##decision_filter_chip", ImVec2(widths[i], height)))
+            result.clicked = static_cast<int32_t>(i);
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
         const bool chosen = facts.status_filter == static_cast<int32_t>(i);
@@ -88,7 +90,8 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
                              : decision < 0 ? ThemeColorU32(kThemeTextOnAccent)
                                             : ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
         draw->AddRectFilled(min, max, fill, height / 2.0f);
-        if (!chosen) draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0, std::max(ChipPx(1.0f, s), 1.0f));
+        if (!chosen)
+            draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0, std::max(ChipPx(1.0f, s), 1.0f));
         draw->AddText(ImGui::GetFont(), font_size,
                       ImVec2(min.x + ChipPx(10.0f, s), std::round(min.y + (height - font_size) / 2.0f)), ink,
                       kFilterLabels[i]);
@@ -97,7 +100,8 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
     if (facts.status_filter != 0) {
         const std::string text = ShownCountText(facts.shown, facts.total);
         const ImVec2 at(facts.origin_x + facts.count_x,
-                        std::round(facts.origin_y + static_cast<float>(facts.count_line) * line_step + (height - font_size) / 2.0f));
+                        std::round(facts.origin_y + static_cast<float>(facts.count_line) * line_step +
+                                   (height - font_size) / 2.0f));
         draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(kThemeDimText), text.c_str());
         result.count = ChipRect(at, ImVec2(at.x + ShownCountWidth(facts.shown, facts.total, s), at.y + font_size));
         lines = std::max(lines, facts.count_line + 1);
@@ -128,7 +132,8 @@ void DrawDecisionPill(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t dec
     const float icon_x = std::round(std::round(10.0f * s) + min.x);
     DrawStatusIcon(draw_list, ImVec2(icon_x, std::round(min.y + (max.y - min.y - icon) / 2.0f)), icon, ink, decision);
     const float text_x = icon_x + icon + std::round(4.0f * s);
-    draw_list->AddText(face, font_size, ImVec2(text_x, std::round(min.y + (max.y - min.y - text.y) / 2.0f)), ink, label);
+    draw_list->AddText(face, font_size, ImVec2(text_x, std::round(min.y + (max.y - min.y - text.y) / 2.0f)), ink,
+                       label);
     const float chevron_x = std::round(text_x + text.x + std::round(6.0f * s) + std::round(3.5f * s));
     DrawChevronDown(draw_list, ImVec2(chevron_x, std::round((min.y + max.y) / 2.0f)), s, ink);
 }
@@ -156,7 +161,9 @@ TagPillMetrics MeasureTagPill(const std::string& text, float scale, int32_t icon
 
 }  // namespace
 
-ImVec2 TagPillSize(const std::string& text, float scale, int32_t icon) { return MeasureTagPill(text, scale, icon).size; }
+ImVec2 TagPillSize(const std::string& text, float scale, int32_t icon) {
+    return MeasureTagPill(text, scale, icon).size;
+}
 
 std::pair<ImVec2, ImVec2> DrawTagPill(ImDrawList* draw_list, ImVec2 top_left, const std::string& text, uint32_t fill,
                                       uint32_t ink, float scale, int32_t icon) {

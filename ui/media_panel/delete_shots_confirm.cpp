@@ -21,8 +21,7 @@ bool PanelHasAttention() {
 }  // namespace
 
 ConfirmState DrawDeleteShotsConfirm(bool open_now, int32_t shots, float scale) {
-    return DrawConfirmModal("Delete shots?", open_now, DeleteShotsQuestion(shots), DeleteShotsButtonText(shots),
-                            scale);
+    return DrawConfirmModal("Delete shots?", open_now, DeleteShotsQuestion(shots), DeleteShotsButtonText(shots), scale);
 }
 
 ConfirmState RunDeleteShotsConfirm(DeleteShotsConfirmFlow& flow, float scale,
@@ -38,8 +37,8 @@ ConfirmState RunDeleteShotsConfirm(DeleteShotsConfirmFlow& flow, float scale,
 }
 
 bool HandlePlaylistDeleteKey(bool text_input_active, bool curves_editor_had_keyboard, DeleteShotsConfirmFlow& flow) {
-    return HandlePlaylistDeleteKey(text_input_active, curves_editor_had_keyboard, flow, Playlist(),
-                                   PlaylistPickState(), CurrentDeleteRowsHooks());
+    return HandlePlaylistDeleteKey(text_input_active, curves_editor_had_keyboard, flow, Playlist(), PlaylistPickState(),
+                                   CurrentDeleteRowsHooks());
 }
 
 bool HandlePlaylistDeleteKey(bool text_input_active, bool curves_editor_had_keyboard, DeleteShotsConfirmFlow& flow,

@@ -8,12 +8,12 @@
 #include <vector>
 
 struct MediaDetectedModel {
-    std::string files_line;                 // which files came, as DetectedFilesLine gives it
-    bool open_request = false;              // the popup must open this frame (when nothing blocks it)
+    std::string files_line;                   // which files came, as DetectedFilesLine gives it
+    bool open_request = false;                // the popup must open this frame (when nothing blocks it)
     bool unsupported_notice_waiting = false;  // the "Unsupported Format" notice goes first
-    bool replace_confirmation = false;      // show the "clear the playlist?" state
+    bool replace_confirmation = false;        // show the "clear the playlist?" state
     bool replace_needs_confirmation = false;  // "Replace" asks first (it would clear review work)
-    float scale = 1.0f;                     // interface scale
+    float scale = 1.0f;                       // interface scale
 };
 
 enum class MediaDetectedChoice : int32_t { None, AddToPlaylist, Replace, Cancel, ConfirmReplace, Back };

@@ -47,8 +47,8 @@ ImportDirectoryActions Actions(const ImportDirectoryModalHooks& hooks) {
     ImportDirectoryActions actions;
     actions.clear_playlist = hooks.clear_playlist;
     actions.load_row = hooks.load_row;
-    actions.add_media = hooks.add_media ? hooks.add_media
-                                        : [](const std::string& path) { Playlist().AddMedia(path, true); };
+    actions.add_media =
+        hooks.add_media ? hooks.add_media : [](const std::string& path) { Playlist().AddMedia(path, true); };
     actions.row_count = hooks.row_count ? hooks.row_count : [] { return Playlist().size(); };
     return actions;
 }

@@ -10,7 +10,7 @@
 #include "playlist/import_directory.h"
 
 struct ImportDirectoryModalHooks {
-    std::function<void()> clear_playlist;     // ClearPlaylistAndCaches
+    std::function<void()> clear_playlist;       // ClearPlaylistAndCaches
     std::function<void(int32_t row)> load_row;  // LoadPlaylistItem, not forced
     // The process's playlist (AddMedia, size) when empty.
     std::function<void(const std::string& path)> add_media;
@@ -29,7 +29,7 @@ struct ImportButtonRect {
 };
 
 struct ImportDirectoryModalOutput {
-    bool drawn = false;           // the modal is open this frame
+    bool drawn = false;  // the modal is open this frame
     float list_height = 0.0f;
     bool warning_shown = false;   // "(Warning: will clear N items)"
     bool import_enabled = false;  // "Import Selected" could be pressed

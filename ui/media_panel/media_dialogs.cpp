@@ -97,10 +97,9 @@ void SavePlaylistNowOrChoose(const MediaDialogContext& context, std::function<vo
     callbacks.on_saved = std::move(on_saved);
     callbacks.on_result = std::move(on_result);
     if (TrySaveWithoutAsking(always_choose, callbacks, context.hooks)) return;
-    const bool opened = StartMediaDialog(context, MediaDialog::SavePlaylist,
-                                         [hooks = context.hooks, callbacks](const DialogPaths& paths) {
-                                             SavePlaylistDone(paths, callbacks, hooks);
-                                         });
+    const bool opened = StartMediaDialog(
+        context, MediaDialog::SavePlaylist,
+        [hooks = context.hooks, callbacks](const DialogPaths& paths) { SavePlaylistDone(paths, callbacks, hooks); });
     if (!opened && callbacks.on_result) callbacks.on_result(false);
 }
 
@@ -132,7 +131,8 @@ OpenMediaQuestionOutput DrawOpenMediaQuestion(const OpenMediaQuestionModel& mode
         output.answer = OpenMediaAnswer::ClearAndOpen;
     output.clear_button = DialogItemRect();
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(DialogScaled(120.0f, model.scale), height))) output.answer = OpenMediaAnswer::Cancel;
+    if (ImGui::Button("Cancel", ImVec2(DialogScaled(120.0f, model.scale), height)))
+        output.answer = OpenMediaAnswer::Cancel;
     ImGui::SetItemDefaultFocus();
     output.cancel_button = DialogItemRect();
     if (output.answer != OpenMediaAnswer::None) ImGui::CloseCurrentPopup();

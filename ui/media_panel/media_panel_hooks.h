@@ -26,7 +26,7 @@ struct MediaPanelRamFit {
 
 // The memory snapshot as the notice banner reads it, refreshed by the hook.
 struct MediaPanelMemoryNotice {
-    bool applies = false;       // a notice is due and not ignored or dismissed
+    bool applies = false;  // a notice is due and not ignored or dismissed
     bool plan_offered = false;
     bool must_come_back = false;
     std::string title;
@@ -78,13 +78,13 @@ struct MediaPanelHooks {
     std::function<void(bool)> set_continuous_playback;
 
     // Dialogs and playlist actions of the header buttons.
-    std::function<void()> start_add_files_dialog;    // "Select media", adds each chosen path
-    std::function<void()> start_add_folder_dialog;   // "Select Folder to Add"
+    std::function<void()> start_add_files_dialog;   // "Select media", adds each chosen path
+    std::function<void()> start_add_folder_dialog;  // "Select Folder to Add"
     std::function<void()> start_open_and_play_dialog;
     std::function<void()> import_shot_list;
-    std::function<void()> save_playlist_choosing;    // always asks where
+    std::function<void()> save_playlist_choosing;  // always asks where
     std::function<void()> save_playlist_as;
-    std::function<void()> clear_playlist;            // clears rows and caches; no current row after
+    std::function<void()> clear_playlist;  // clears rows and caches; no current row after
     std::function<std::string()> current_playlist_path;
 
     // The add menu shared by the header's Add button and the list's empty-space menu.

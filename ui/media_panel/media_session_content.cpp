@@ -59,7 +59,6 @@ constexpr const char* kUnmeasuredTooltip =
     "is missing from this total and the playlist is not reported as\n"
     "fitting. Their rows show \"?\" where the tier and the weight go.";
 
-
 ImVec4 SessionStyleColour(int slot) {
     const ThemeColour colour = ThemeStyleColor(slot);
     return ImVec4(colour.r, colour.g, colour.b, colour.a);
@@ -213,7 +212,8 @@ SearchRowPlan BeginSearchRow(TabFrame& frame, int32_t row_count) {
     plan.origin = ImGui::GetCursorScreenPos();
     if (!frame.skinned) return plan;
     MediaPanelHooks& hooks = frame.hooks;
-    const bool chips_shown = hooks.filter_chip_widths && ShowDecisionFilterChips(frame.counts, frame.state.status_filter);
+    const bool chips_shown =
+        hooks.filter_chip_widths && ShowDecisionFilterChips(frame.counts, frame.state.status_filter);
     const std::vector<float> chip_widths = chips_shown ? hooks.filter_chip_widths(frame.scale) : std::vector<float>{};
     const float count_width = frame.state.status_filter != 0 && hooks.shown_count_width
                                   ? hooks.shown_count_width(row_count, row_count, frame.scale)
@@ -370,8 +370,7 @@ void RunListContextMenu(MediaPanelHooks& hooks) {
 
 void DrawList(TabFrame& frame, const ShownRowCount& count, float list_height) {
     MediaPanelHooks& hooks = frame.hooks;
-    ImGui::BeginChild("PlaylistList", ImVec2(0.0f, list_height), !frame.skinned,
-                      ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild("PlaylistList", ImVec2(0.0f, list_height), !frame.skinned, ImGuiWindowFlags_HorizontalScrollbar);
     if (!frame.has_rows) DrawEmptyState(frame.scale);
     if (hooks.draw_rows) {
         MediaPanelRowsFacts facts;
@@ -404,8 +403,8 @@ void DrawClassicSummaryBar(const DecisionCountsRecord& totals, float scale) {
     const std::array<float, 3> widths = SummarySegmentWidths(width, totals);
     const float total = static_cast<float>(totals.pending + totals.approved + totals.not_approved);
     auto share = [total](int32_t n) { return total > 0.0f ? static_cast<float>(n) / total : 0.0f; };
-    DrawSummarySegment(height, totals.pending, share(totals.pending), widths[0], ThemeColorU32(379),
-                       ThemeColorU32(380), "Pending Shots");
+    DrawSummarySegment(height, totals.pending, share(totals.pending), widths[0], ThemeColorU32(379), ThemeColorU32(380),
+                       "Pending Shots");
     DrawSummarySegment(height, totals.approved, share(totals.approved), widths[1], ThemeColorU32(381),
                        ThemeColorU32(382), "Approved Shots");
     DrawSummarySegment(height, totals.not_approved, share(totals.not_approved), widths[2], ThemeColorU32(377),
@@ -459,11 +458,15 @@ void DrawMemoryNotice(MediaPanelHooks& hooks, const MediaPanelMemoryNotice& noti
 
 void DrawPlaylistTab(MediaPanelHooks& hooks) {
     PanelTabBarHeader("##TabBody");
-    TabFrame frame{hooks, PlaylistTab(), PlaylistPanelLayoutForWindow(), ScaleOrOne(hooks.scale),
-                   ActiveThemeId() != 0, DecisionCountsRecord{}, false};
+    TabFrame frame{hooks,
+                   PlaylistTab(),
+                   PlaylistPanelLayoutForWindow(),
+                   ScaleOrOne(hooks.scale),
+                   ActiveThemeId() != 0,
+                   DecisionCountsRecord{},
+                   false};
     frame.layout.skinned = frame.skinned;
-    if (hooks.playlist == &Playlist())
-        frame.counts = DecisionCounts();
+    if (hooks.playlist == &Playlist()) frame.counts = DecisionCounts();
     else if (hooks.playlist != nullptr)
         frame.counts = CountDecisions(*hooks.playlist);
 
@@ -498,8 +501,7 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
                                   frame.has_rows, notice.applies);
     } else {
         list = ClassicPlaylistListHeight(available_height, frame.scale, font_size, style.ItemSpacing.y,
-                                         style.FramePadding.y, style.WindowPadding.y, frame.has_rows,
-                                         notice.applies);
+                                         style.FramePadding.y, style.WindowPadding.y, frame.has_rows, notice.applies);
     }
 
     DrawList(frame, count, list.list_height);
@@ -540,16 +542,17 @@ void DrawMediaSessionContent(PlayerContext& context, MediaPanelHooks& hooks) {
                 hooks.draw_chat_host();
             } else {
                 // An empty page would read as a fault: say what comes here.
-                ImGui::TextWrapped("Messages with the people of a review session (start or join one from Sessions "
-                                   "at the top). %s",
-                                   kNotInThisBuildYet);
+                ImGui::TextWrapped(
+                    "Messages with the people of a review session (start or join one from Sessions "
+                    "at the top). %s",
+                    kNotInThisBuildYet);
             }
             ClosePanelTabBody();
             EndThemedTabItem();
         }
         EndThemedTabBar();
     }
-    const bool popup_open = Fact(hooks.row_popups_open) ||
-                            AnyPlaylistHeaderMenuOpen(PlaylistPanelLayouts(), ImGui::GetFrameCount());
+    const bool popup_open =
+        Fact(hooks.row_popups_open) || AnyPlaylistHeaderMenuOpen(PlaylistPanelLayouts(), ImGui::GetFrameCount());
     if (hooks.set_playlist_popup_open) hooks.set_playlist_popup_open(popup_open);
 }

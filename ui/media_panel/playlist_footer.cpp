@@ -26,16 +26,13 @@ constexpr int kSlotNotApprovedFill = 377;
 constexpr int kSlotPendingFill = 379;
 constexpr int kSlotApprovedFill = 381;
 
-
 float FooterTextWidth(float size, const std::string& text) {
     return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
 }
 
 SessionUiRect RectOf(ImVec2 min, ImVec2 max) { return DrawnUiRect(min.x, min.y, max.x, max.y); }
 
-bool MouseOver(ImVec2 min, ImVec2 max) {
-    return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max);
-}
+bool MouseOver(ImVec2 min, ImVec2 max) { return ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(min, max); }
 
 struct Segment {
     const char* id;
@@ -52,14 +49,15 @@ void DrawDecisionBar(const PlaylistFooterModel& model, ImVec2 top_left, float wi
     out.bar = RectOf(top_left, ImVec2(top_left.x + width, top_left.y + height));
     const DecisionBarWidths widths = SplitDecisionBarWidths(model.counts, width, gap);
     const std::array<Segment, 3> segments{{
-        {"##PlaylistBarPending", "Pending Shots", kSlotPendingFill, model.counts.pending, &PlaylistFooterOutput::pending},
+        {"##PlaylistBarPending", "Pending Shots", kSlotPendingFill, model.counts.pending,
+         &PlaylistFooterOutput::pending},
         {"##PlaylistBarApproved", "Approved Shots", kSlotApprovedFill, model.counts.approved,
          &PlaylistFooterOutput::approved},
         {"##PlaylistBarNotApproved", "Not Approved Shots", kSlotNotApprovedFill, model.counts.not_approved,
          &PlaylistFooterOutput::not_approved},
     }};
-    const double total = std::max(0, model.counts.pending) + std::max(0, model.counts.approved) +
-                         std::max(0, model.counts.not_approved);
+    const double total =
+        std::max(0, model.counts.pending) + std::max(0, model.counts.approved) + std::max(0, model.counts.not_approved);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     float x = top_left.x;
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -99,7 +97,8 @@ int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
 float PlaylistFooterHeight(float scale, float text_size, int32_t lines) {
     const float s = ScaleOrOne(scale);
     const int32_t counted = std::max(lines, 1);
-    return ScaledPixels(20.0f + 8.0f + 8.0f, s) + static_cast<float>(counted) * text_size + (counted >= 2 ? ScaledPixels(4.0f, s) : 0.0f);
+    return ScaledPixels(20.0f + 8.0f + 8.0f, s) + static_cast<float>(counted) * text_size +
+           (counted >= 2 ? ScaledPixels(4.0f, s) : 0.0f);
 }
 
 std::string PlaylistFooterRamTooltip(const PlaylistFooterModel& model) {

@@ -12,10 +12,10 @@
 struct PlaylistFooterModel {
     float scale = 1.0f;
     DecisionCountsRecord counts;
-    double needed_gb = 0.0;     // what the playlist's frames weigh at their tiers
-    double available_gb = 0.0;  // the RAM budget for frames
-    bool over = false;          // available is less than needed
-    int32_t unmeasured = 0;     // clips left out of the total: they could not be opened for their size
+    double needed_gb = 0.0;              // what the playlist's frames weigh at their tiers
+    double available_gb = 0.0;           // the RAM budget for frames
+    bool over = false;                   // available is less than needed
+    int32_t unmeasured = 0;              // clips left out of the total: they could not be opened for their size
     int32_t stream_limit_seconds = 120;  // longer videos stream from disk and are not counted
     std::string ceiling_text;            // the proxy ceiling the plan was weighed under
 };

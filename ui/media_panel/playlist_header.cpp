@@ -25,7 +25,6 @@ constexpr int kSlotPrimaryFg = 13;
 constexpr int kSlotIconIdle = 17;
 constexpr int kSlotToolHover = 91;
 
-
 float TextWidth(ImFont* font, float size, const std::string& text) {
     ImFont* measured = font ? font : ImGui::GetFont();
     return measured->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
@@ -40,9 +39,8 @@ bool HeaderMouseOver(ImVec2 min, ImVec2 max) {
 // An invisible button that answers both mouse buttons; `right` tells which.
 bool TwoButtonItem(const char* id, ImVec2 position, ImVec2 size, bool* right) {
     ImGui::SetCursorScreenPos(position);
-    const bool pressed = ImGui::InvisibleButton(
-        id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)),
-        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    const bool pressed = ImGui::InvisibleButton(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)),
+                                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     *right = pressed && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
     return pressed;
 }
@@ -62,8 +60,8 @@ SessionUiRect DrawTitleBlock(const PlaylistHeaderModel& model, ImVec2 origin, fl
     const ImVec2 summary_at(origin.x, origin.y + title_size + ScaledPixels(2.0f, s));
     draw_list->AddText(summary_font, summary_size, summary_at, ThemeColorU32(kHeaderSlotTextMuted), summary.c_str());
 
-    const float drawn_width = std::max(TextWidth(model.title_font, title_size, title),
-                                       TextWidth(model.summary_font, summary_size, summary));
+    const float drawn_width =
+        std::max(TextWidth(model.title_font, title_size, title), TextWidth(model.summary_font, summary_size, summary));
     const ImVec2 max(origin.x + std::min(drawn_width, title_width), origin.y + ScaledPixels(2.0f + 15.0f + 12.0f, s));
     if ((title_cut || summary_cut) && HeaderMouseOver(origin, max)) {
         ImGui::SetTooltip("%s\n%s", model.title.c_str(), model.summary.c_str());
@@ -105,13 +103,14 @@ void DrawAddButton(const PlaylistHeaderPlan& plan, ImVec2 at, float height, floa
     const ImVec2 max(at.x + size.x, at.y + size.y);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotAccent, hovered ? 0.24f : 0.14f), ScaledPixels(8.0f, s));
-    draw_list->AddRect(at, max, ThemeColorU32(kSlotAccent), ScaledPixels(8.0f, s), 0, std::max(1.0f, ScaledPixels(1.0f, s)));
+    draw_list->AddRect(at, max, ThemeColorU32(kSlotAccent), ScaledPixels(8.0f, s), 0,
+                       std::max(1.0f, ScaledPixels(1.0f, s)));
 
     const uint32_t ink = ThemeColorU32(kSlotText);
     const float icon = ScaledPixels(14.0f, s);
     const float middle_y = at.y + height * 0.5f;
-    DrawPlusSign(draw_list, ImVec2(at.x + ScaledPixels(10.0f, s) + ScaledPixels(7.0f, s), middle_y), icon, std::max(1.0f, ScaledPixels(1.6f, s)),
-                 ink);
+    DrawPlusSign(draw_list, ImVec2(at.x + ScaledPixels(10.0f, s) + ScaledPixels(7.0f, s), middle_y), icon,
+                 std::max(1.0f, ScaledPixels(1.6f, s)), ink);
     float after = at.x + ScaledPixels(10.0f, s) + icon;
     if (!plan.add_compact) {
         const float label_x = after + ScaledPixels(6.0f, s);
@@ -182,13 +181,15 @@ void DrawMoreButton(const PlaylistHeaderModel& model, ImVec2 at, float side, flo
 
 void DrawOpenPlayButton(ImVec2 at, float width, float height, float s, PlaylistHeaderOutput& out) {
     ImGui::SetCursorScreenPos(at);
-    if (ImGui::InvisibleButton("Open & Play##PlaylistOpenPlay", ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)))) {
+    if (ImGui::InvisibleButton("Open & Play##PlaylistOpenPlay",
+                               ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)))) {
         out.open_play_clicked = true;
     }
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 max(at.x + width, at.y + height);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotPrimaryBg, hovered ? 0.85f : 1.0f), ScaledPixels(8.0f, s));
+    draw_list->AddRectFilled(at, max, ThemeColorWithAlpha(kSlotPrimaryBg, hovered ? 0.85f : 1.0f),
+                             ScaledPixels(8.0f, s));
     bool cut = false;
     const std::string label =
         FitTextToWidth("Open & Play", nullptr, ImGui::GetFontSize(), width - ScaledPixels(12.0f, s), &cut);

@@ -54,8 +54,8 @@ struct PlaylistHeaderOutput {
 // and summary widths are measured by the caller (title at 15 s, summary at
 // 12 s), the Add, compact Add and Open & Play widths too.
 struct PlaylistHeaderWidths {
-    float text = 0.0f;       // the wider of title and summary
-    float add = 0.0f;        // the Add button with its label
+    float text = 0.0f;  // the wider of title and summary
+    float add = 0.0f;   // the Add button with its label
     float add_compact = 0.0f;
     float open_play = 0.0f;
 };
@@ -64,9 +64,9 @@ struct PlaylistHeaderPlan {
     bool add_compact = false;
     bool open_play_own_line = false;  // Open & Play fills a second row under Add, Save and More
     float add_width = 0.0f;
-    float side = 0.0f;                // the square Save and More buttons, and the rows' height
+    float side = 0.0f;  // the square Save and More buttons, and the rows' height
     float open_play_width = 0.0f;
-    float group_width = 0.0f;         // the widest row of buttons
+    float group_width = 0.0f;  // the widest row of buttons
     float title_width = 0.0f;
 };
 // Narrow panels (large interface scales) step down until everything fits:

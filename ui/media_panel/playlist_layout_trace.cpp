@@ -27,10 +27,18 @@ json Confirm(const ConfirmState& state, const char* count_key, int32_t count, co
 
 json HeaderJson(const PlaylistPanelLayout& l) {
     const PlaylistHeaderOutput& h = l.header;
-    return {{"title", l.title},          {"summary", l.summary},         {"title_own_line", h.title_on_own_line},
-            {"add_compact", h.add_compact}, {"box", Rect(h.box)},        {"add", Rect(h.add)},
-            {"save", Rect(h.save)},      {"more", Rect(h.more)},         {"open_play", Rect(h.open_play)},
-            {"add_open", h.add_menu_open}, {"save_open", h.save_menu_open}, {"more_open", h.more_menu_open}};
+    return {{"title", l.title},
+            {"summary", l.summary},
+            {"title_own_line", h.title_on_own_line},
+            {"add_compact", h.add_compact},
+            {"box", Rect(h.box)},
+            {"add", Rect(h.add)},
+            {"save", Rect(h.save)},
+            {"more", Rect(h.more)},
+            {"open_play", Rect(h.open_play)},
+            {"add_open", h.add_menu_open},
+            {"save_open", h.save_menu_open},
+            {"more_open", h.more_menu_open}};
 }
 
 json FooterJson(const PlaylistPanelLayout& l) {

@@ -19,9 +19,8 @@ std::list<PlaylistPanelLayout>& PlaylistPanelLayouts() {
 
 PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layouts, const std::string& window_name,
                                            int32_t frame) {
-    layouts.remove_if([frame](const PlaylistPanelLayout& layout) {
-        return int64_t{frame} - int64_t{layout.frame} > 3;
-    });
+    layouts.remove_if(
+        [frame](const PlaylistPanelLayout& layout) { return int64_t{frame} - int64_t{layout.frame} > 3; });
     for (PlaylistPanelLayout& layout : layouts) {
         if (layout.window_name != window_name) continue;
         if (layout.frame != frame) {
@@ -45,8 +44,7 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
 
 void SetPlaylistPanelRows(PlaylistPanelLayout& layout, std::vector<PlaylistPanelRowLayout> rows,
                           std::optional<bool> known_same) {
-    const bool same =
-        layout.previous_revision != 0 && (known_same ? *known_same : rows == layout.previous_rows);
+    const bool same = layout.previous_revision != 0 && (known_same ? *known_same : rows == layout.previous_rows);
     layout.rows_revision = same ? layout.previous_revision : NextRowsRevision();
     layout.rows = std::move(rows);
 }

@@ -33,7 +33,7 @@ struct PlaylistPanelLayout {
     std::array<SessionUiRect, 4> radio_rects;  // classic, in the same order
     SessionUiRect search_rect;                 // skinned
 
-    SessionUiRect drop_rect;  // skinned
+    SessionUiRect drop_rect;             // skinned
     DecisionSummaryOutput decision_bar;  // skinned, while the playlist has rows
     PlaylistFooterOutput footer;
     bool footer_present = false;

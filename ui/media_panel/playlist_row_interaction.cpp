@@ -22,7 +22,6 @@ constexpr int kDropLineSlot = 145;
 constexpr const char* kReorderNeedsAllRows =
     "Reordering needs every shot shown: clear the search and set the filter to All.";
 
-
 bool IsPicked(PlaylistRowInteractionHooks& hooks, int32_t row) {
     return hooks.is_row_picked && hooks.is_row_picked(row);
 }
@@ -102,9 +101,9 @@ void RunDropTarget(const PlaylistRowInteractionArgs& args, PlaylistRowInteractio
     if (ImGui::BeginDragDropTarget()) {
         const int32_t position =
             InsertPositionForPointer(args.row, ImGui::GetIO().MousePos.y, args.rect.min_y, args.rect.max_y);
-        const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(
-            kPlaylistRowDragPayload,
-            ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect);
+        const ImGuiPayload* payload =
+            ImGui::AcceptDragDropPayload(kPlaylistRowDragPayload, ImGuiDragDropFlags_AcceptBeforeDelivery |
+                                                                      ImGuiDragDropFlags_AcceptNoDrawDefaultRect);
         if (payload != nullptr && payload->DataSize == static_cast<int>(sizeof(int32_t))) {
             int32_t source = -1;
             std::memcpy(&source, payload->Data, sizeof source);
@@ -154,7 +153,8 @@ PlaylistRowInteractionOutput RunPlaylistRowInteraction(const PlaylistRowInteract
                                                        PlaylistRowInteractionState& state) {
     PlaylistRowInteractionOutput out;
     state.frame_drew_rows = true;
-    const ImVec2 size(std::max(1.0f, args.rect.max_x - args.rect.min_x), std::max(1.0f, args.rect.max_y - args.rect.min_y));
+    const ImVec2 size(std::max(1.0f, args.rect.max_x - args.rect.min_x),
+                      std::max(1.0f, args.rect.max_y - args.rect.min_y));
     ImGui::SetCursorScreenPos(ImVec2(args.rect.min_x, args.rect.min_y));
     ImGui::InvisibleButton("##item", size);
     ImGui::SetItemAllowOverlap();
@@ -216,7 +216,8 @@ bool DrawTrackerStatusPill(int32_t row, bool as_menu, PlaylistRowInteractionHook
         if (!chosen) continue;
         const int32_t code_decision = status.code.empty() ? -1 : status.kind;
         const bool changed = TrackerStatusChoiceChanges(stored, status);
-        if (hooks.apply_tracker_status) hooks.apply_tracker_status(row, status.kind, status.code, code_decision, changed);
+        if (hooks.apply_tracker_status)
+            hooks.apply_tracker_status(row, status.kind, status.code, code_decision, changed);
     }
     return true;
 }
@@ -275,7 +276,8 @@ void ApplyRowClick(const PlaylistRowInteractionArgs& args, bool ctrl, bool shift
     ClickPlaylistRow(args.row, shown, ctrl, shift);
 }
 
-PlaylistRowInteractionHooks PlaylistRowInteractionHooksForPlaylist(std::function<void(int32_t row)> share_row_decision) {
+PlaylistRowInteractionHooks PlaylistRowInteractionHooksForPlaylist(
+    std::function<void(int32_t row)> share_row_decision) {
     PlaylistRowInteractionHooks hooks;
     hooks.is_row_picked = [](int32_t row) { return IsRowPicked(row); };
     hooks.apply_row_click = [](const PlaylistRowInteractionArgs& args, bool ctrl, bool shift) {
@@ -303,7 +305,7 @@ PlaylistRowInteractionHooks PlaylistRowInteractionHooksForPlaylist(std::function
         return RowTrackerStatus{item.status, item.x_tracking.studio_status, item.x_tracking.studio_status_of};
     };
     hooks.apply_tracker_status = [share = hooks.set_decision](int32_t row, int32_t decision, const std::string& code,
-                                                             int32_t code_decision, bool changed) {
+                                                              int32_t code_decision, bool changed) {
         PlaylistManager& playlist = Playlist();
         {
             std::lock_guard lock(playlist.RowMutex);

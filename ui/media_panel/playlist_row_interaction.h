@@ -70,8 +70,7 @@ struct PlaylistRowInteractionHooks {
     std::function<RowTrackerStatus(int32_t row)> row_tracker_status;
     // Stores a chosen tracker status on the row (decision, code, stored decision
     // code) and, when `changed`, marks and shares the decision.
-    std::function<void(int32_t row, int32_t decision, const std::string& code, int32_t code_decision,
-                       bool changed)>
+    std::function<void(int32_t row, int32_t decision, const std::string& code, int32_t code_decision, bool changed)>
         apply_tracker_status;
 };
 
@@ -98,9 +97,9 @@ struct PlaylistRowInteractionOutput {
     bool clicked = false;
     bool double_clicked = false;
     bool menu_open = false;
-    bool dragging = false;        // this row is the drag source
-    bool loaded = false;          // the load hook was called for this row
-    int32_t move_source = -1;     // a delivered move, -1 for none
+    bool dragging = false;     // this row is the drag source
+    bool loaded = false;       // the load hook was called for this row
+    int32_t move_source = -1;  // a delivered move, -1 for none
     int32_t move_position = -1;
 };
 

@@ -292,7 +292,8 @@ void CarryOutPlaylistRowMenuChoice(int32_t action, const PlaylistRowMenuPlan& pl
             break;
         case kRowMenuDeletePicked:
             if (plan.target_rows.size() >= 2) {
-                if (hooks.request_delete_shots) hooks.request_delete_shots(static_cast<int32_t>(plan.target_rows.size()));
+                if (hooks.request_delete_shots)
+                    hooks.request_delete_shots(static_cast<int32_t>(plan.target_rows.size()));
             } else {
                 Call(hooks.delete_picked_rows);
             }

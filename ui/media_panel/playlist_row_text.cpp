@@ -19,7 +19,6 @@
 
 namespace {
 
-
 ItemRect TextRectOf(float x0, float y0, float x1, float y1) { return ItemRect{x0, y0, x1, y1, true}; }
 
 // The least width for a row's name beside the whole badge word.
@@ -65,7 +64,8 @@ struct RunLine {
                 draw_list->AddText(font, size, ImVec2(x, top), colour, kMark.data(), kMark.data() + kMark.size());
             return {};
         }
-        if (!lead.empty()) draw_list->AddText(font, size, ImVec2(x, top), colour, lead.data(), lead.data() + lead.size());
+        if (!lead.empty())
+            draw_list->AddText(font, size, ImVec2(x, top), colour, lead.data(), lead.data() + lead.size());
         const float left = x + lead_width;
         draw_list->AddText(font, size, ImVec2(left, top), colour, text.data(), text.data() + text.size());
         TooltipOver(tooltip, left, top, left + width, top + size);
@@ -121,7 +121,8 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     const uint32_t ink = ThemeColorU32(kThemeText);
     draw_list->AddText(font, title_size, ImVec2(x, y), ink, title.c_str());
     const std::string& second_title = fitted_title.second;
-    if (!second_title.empty()) draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
+    if (!second_title.empty())
+        draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
     out.title_shown = second_title.empty() ? title : title + "\n" + second_title;
     // The badge stands beside the first line.
     const float title_width = RowTextWidth(font, title_size, title);
@@ -211,8 +212,7 @@ std::string ShotTitleOf(const PlaylistItem& row) {
 
 namespace {
 
-void FillRamFacts(PlaylistRowFacts& model, const PlaylistItem& row, const RowRamFitFacts& fit,
-                  uint64_t available) {
+void FillRamFacts(PlaylistRowFacts& model, const PlaylistItem& row, const RowRamFitFacts& fit, uint64_t available) {
     model.facts_shown = fit.valid;
     if (!fit.valid) return;
     const int32_t count = row.duration;
@@ -266,7 +266,7 @@ void FillUpload(PlaylistRowFacts& model, const PlaylistItem& row) {
 }  // namespace
 
 PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
-                                               const PlaylistRowTextContext& context) {
+                                       const PlaylistRowTextContext& context) {
     PlaylistRowFacts model;
     model.scale = context.scale;
     model.title_font = context.title_font;

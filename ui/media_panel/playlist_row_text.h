@@ -21,7 +21,7 @@ struct PlaylistRowFacts {
     ImFont* small_font = nullptr;  // null: the current font
     std::string title;
     std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other rows'
-    bool title_two_lines = false;  // the block keeps a second line for a title too wide for one
+    bool title_two_lines = false;          // the block keeps a second line for a title too wide for one
     bool playing = false;
     std::string badge_text;
     std::string second_line;
@@ -82,4 +82,4 @@ std::string ShotTitleOf(const PlaylistItem& row);
 // The row's model: its title, the facts line and, when the fit knows the row,
 // the RAM-fit facts with their dot; the upload state when uploads are shown.
 PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
-                                               const PlaylistRowTextContext& context);
+                                       const PlaylistRowTextContext& context);

@@ -15,6 +15,7 @@
 #include "colour/render_snapshot.h"
 #include "playlist/playlist_row_geometry.h"
 #include "playlist/summary_texts.h"
+#include "ui/media_panel/playlist_row_marks.h"
 #include "ui/media_panel/playlist_row_text.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme.h"
@@ -90,73 +91,6 @@ struct RowPass {
     bool title_two_lines = false;  // some title is wider than its line: every title may take two
 };
 
-void DrawRowBackground(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool current, bool hovered, float s) {
-    const float rounding = RoundScaled(8.0f, s);
-    if (current) {
-        draw_list->AddRectFilled(min, max, WithAlpha(kThemeAccent, 0.1f), rounding);
-        draw_list->AddRect(min, max, WithAlpha(kThemeAccent, 0.4f), rounding, 0, std::max(RoundScaled(1.0f, s), 1.0f));
-    } else if (hovered) {
-        draw_list->AddRectFilled(min, max, ThemeColorU32(kThemeFieldBackground), rounding);
-    }
-}
-
-void DrawClassicRowBackground(ImDrawList* draw_list, ImVec2 min, ImVec2 max, bool current, bool hovered) {
-    const ImGuiCol colour = current ? ImGuiCol_HeaderActive : hovered ? ImGuiCol_HeaderHovered : ImGuiCol_FrameBg;
-    draw_list->AddRectFilled(min, max, ImGui::GetColorU32(colour), 5.0f);
-}
-
-void DrawPickedRowFrame(ImDrawList* draw_list, ImVec2 min, ImVec2 max, float rounding, float s) {
-    draw_list->AddRectFilled(min, max, WithAlpha(kThemeAccent, 0.22f), rounding);
-    const float t = std::max(RoundScaled(2.0f, s), 2.0f);
-    const ImVec2 inset(t / 2.0f, t / 2.0f);
-    draw_list->AddRect(ImVec2(min.x + inset.x, min.y + inset.y), ImVec2(max.x - inset.x, max.y - inset.y),
-                       ThemeColorU32(kThemeAccent), std::max(rounding - t / 2.0f, 0.0f), 0, t);
-}
-
-void DrawRowNumberBadge(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t number, bool current, float s,
-                        ImFont* font) {
-    const float cx = std::round((min.x + max.x) / 2.0f);
-    const float cy = std::round((min.y + max.y) / 2.0f);
-    if (current) {
-        const float q = RoundScaled(9.0f, s);
-        draw_list->AddTriangleFilled(ImVec2(cx - 0.4f * q, cy - 0.55f * q), ImVec2(cx + 0.6f * q, cy),
-                                     ImVec2(cx - 0.4f * q, cy + 0.55f * q), ThemeColorU32(kThemeAccent));
-        return;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", number);
-    const float size = RoundScaled(12.0f, s);
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
-    draw_list->AddText(font, size, ImVec2(std::round(cx - extent.x / 2.0f), std::round(cy - extent.y / 2.0f)),
-                       ThemeColorU32(kThemeDimText), text);
-}
-
-void DrawClassicRowNumber(ImDrawList* draw_list, ImVec2 min, float height, int32_t number, bool current) {
-    draw_list->AddRectFilled(min, ImVec2(min.x + 85.0f, min.y + height), ThemeColorU32(current ? 125 : 124), 5.0f,
-                             ImDrawFlags_RoundCornersLeft);
-    draw_list->AddLine(ImVec2(min.x + 42.0f, min.y + 10.0f), ImVec2(min.x + 42.0f, min.y + height - 10.0f),
-                       ThemeColorU32(129), 2.0f);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", number);
-    const ImVec2 extent = ImGui::CalcTextSize(text);
-    draw_list->AddText(ImVec2(min.x + (40.0f - extent.x) / 2.0f, min.y + (height - extent.y) / 2.0f),
-                       ThemeColorWithAlpha(current ? 127 : 128, 1.0f), text);
-}
-
-void DrawThumbnailFrameLabel(ImDrawList* draw_list, ImVec2 thumb_max, float bar_height, int32_t frame,
-                             int32_t count, float s, ImFont* font) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", frame + 1, count);
-    const float size = RoundScaled(10.0f, s);
-    const float pad = RoundScaled(3.0f, s);
-    const float margin = RoundScaled(2.0f, s);
-    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
-    const ImVec2 max(thumb_max.x - margin, thumb_max.y - bar_height - margin);
-    const ImVec2 min(max.x - extent.x - 2.0f * pad, max.y - extent.y - 2.0f * pad);
-    draw_list->AddRectFilled(min, max, ThemeColorU32(136), RoundScaled(3.0f, s));
-    draw_list->AddText(font, size, ImVec2(min.x + pad, min.y + pad), ThemeColorU32(137), text);
-}
-
 // Which frame the thumbnail shows; `scrubbed` tells whether the pointer chose it.
 int32_t ThumbnailFrame(const RowPass& pass, const PlaylistItem& row, bool current, ImVec2 min, ImVec2 max,
                        bool& scrubbed) {
@@ -209,7 +143,9 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
         if (fit.valid && !fit.streamed && fit.measured && count > 0) {
             fill = std::min(static_cast<float>(fit.frames_held) / static_cast<float>(count), 1.0f);
             const int32_t kind = RowRamState(true, false, fit.weight, pass.model.available_ram, fit.frames_held, count);
-            colour = kind == 0 ? ThemeColorU32(kThemeGreen) : kind == 3 ? ThemeColorU32(kThemeRed) : ThemeColorU32(kThemeOrange);
+            colour = kind == 0   ? ThemeColorU32(kThemeGreen)
+                     : kind == 3 ? ThemeColorU32(kThemeRed)
+                                 : ThemeColorU32(kThemeOrange);
         } else if (scrubbed) {
             fill = static_cast<float>(frame) / static_cast<float>(count);
             colour = ThemeColorU32(135);
@@ -224,7 +160,8 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
         std::snprintf(text, sizeof text, "%d/%d", frame + 1, count);
         const ImVec2 extent = ImGui::CalcTextSize(text);
         const ImVec2 box(min.x + 4.0f * pass.s, min.y + 4.0f * pass.s);
-        draw_list->AddRectFilled(box, ImVec2(box.x + extent.x + 6.0f, box.y + extent.y + 2.0f), ThemeColorU32(136), 3.0f);
+        draw_list->AddRectFilled(box, ImVec2(box.x + extent.x + 6.0f, box.y + extent.y + 2.0f), ThemeColorU32(136),
+                                 3.0f);
         draw_list->AddText(ImVec2(box.x + 3.0f, box.y + 1.0f), ThemeColorU32(137), text);
     }
 }
@@ -267,10 +204,9 @@ void DrawClassicTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     ImGui::BeginGroup();
     const std::string& name = row.display_name.empty() ? row.path : row.display_name;
     if (pass.classic.narrow) {
-        const std::string shortened = TruncateToWidth(
-            name, pass.classic.text_width, [](std::string_view text) {
-                return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-            });
+        const std::string shortened = TruncateToWidth(name, pass.classic.text_width, [](std::string_view text) {
+            return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+        });
         ImGui::TextUnformatted(shortened.c_str());
         if (shortened != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
     } else {
@@ -285,7 +221,9 @@ void DrawClassicTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     ImGui::TextUnformatted(length_line.c_str());
     ImGui::PopStyleColor();
     if (pass.model.in_review_session) {
-        const char* upload = row.upload_ready ? " | R2: Ready" : row.upload_in_progress ? " | R2: Uploading..." : " | R2: Pending...";
+        const char* upload = row.upload_ready         ? " | R2: Ready"
+                             : row.upload_in_progress ? " | R2: Uploading..."
+                                                      : " | R2: Pending...";
         ImGui::SameLine(0.0f, 0.0f);
         ImGui::TextUnformatted(upload);
         if (row.upload_ready && ImGui::IsItemHovered()) ImGui::SetTooltip("Pre-signed URL: %s", row.upload_url.c_str());
@@ -296,9 +234,9 @@ void DrawClassicTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
         PlaylistRowTextContext context;
         context.available_bytes = pass.model.available_ram;
         const PlaylistRowFacts facts = BuildPlaylistRowFacts(row, current, fit, context);
-        const std::string line = std::string(lines == 2 ? " | " : "") +
-                                 JoinFactsLine(facts.first_fact, facts.second_fact, facts.third_fact,
-                                               facts.third_fact_shown);
+        const std::string line =
+            std::string(lines == 2 ? " | " : "") +
+            JoinFactsLine(facts.first_fact, facts.second_fact, facts.third_fact, facts.third_fact_shown);
         ImGui::PushStyleColor(ImGuiCol_Text, facts.dot_colour);
         ImGui::TextUnformatted(line.c_str());
         ImGui::PopStyleColor();
@@ -321,7 +259,8 @@ void DrawPillLook(RowPass& pass, int32_t decision, bool hovered, ImVec2 min, ImV
     const float tip_x = max.x - RoundScaled(5.0f, s);
     const float mid_y = (min.y + max.y) / 2.0f;
     draw_list->AddTriangleFilled(ImVec2(tip_x - chevron_w, mid_y - chevron_h / 2.0f),
-                                 ImVec2(tip_x, mid_y - chevron_h / 2.0f), ImVec2(tip_x - chevron_w / 2.0f, mid_y + chevron_h / 2.0f),
+                                 ImVec2(tip_x, mid_y - chevron_h / 2.0f),
+                                 ImVec2(tip_x - chevron_w / 2.0f, mid_y + chevron_h / 2.0f),
                                  ThemeColorU32(hovered ? kThemeText : kThemeDimText));
     DrawStatusCaptionBadge(draw_list, ImVec2(min.x, std::round(min.y + (max.y - min.y - badge.y) / 2.0f)), decision, s,
                            pass.model.small_font);
@@ -343,9 +282,14 @@ void DrawClassicPill(RowPass& pass, int32_t r, int32_t decision, bool current, I
     if (pass.model.decision_icons[icon] != nullptr) {
         draw_list->AddImage(pass.model.decision_icons[icon], square, square_max);
     } else {
-        draw_list->AddRectFilled(square, square_max, ThemeColorU32(decision == 1 ? 147 : decision == 2 ? 148 : 146), 12.0f);
+        draw_list->AddRectFilled(square, square_max,
+                                 ThemeColorU32(decision == 1   ? 147
+                                               : decision == 2 ? 148
+                                                               : 146),
+                                 12.0f);
     }
-    draw_list->AddTriangleFilled(ImVec2(square_max.x + 2.0f, square.y + 4.0f), ImVec2(square_max.x + 8.0f, square.y + 4.0f),
+    draw_list->AddTriangleFilled(ImVec2(square_max.x + 2.0f, square.y + 4.0f),
+                                 ImVec2(square_max.x + 8.0f, square.y + 4.0f),
                                  ImVec2(square_max.x + 5.0f, square.y + 9.0f), ThemeColorU32(current ? 131 : 130));
     if (pass.hooks.interact_pill) pass.hooks.interact_pill(args);
 }
@@ -366,7 +310,8 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
     } else {
         DrawRowBackground(draw_list, min, max, current, hovered, pass.s);
     }
-    if (pass.hooks.is_row_picked && pass.hooks.is_row_picked(r)) DrawPickedRowFrame(draw_list, min, max, 5.0f * pass.s, pass.s);
+    if (pass.hooks.is_row_picked && pass.hooks.is_row_picked(r))
+        DrawPickedRowFrame(draw_list, min, max, 5.0f * pass.s, pass.s);
 
     PlaylistRowDrawnArgs args;
     args.row = r;

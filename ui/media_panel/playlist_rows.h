@@ -28,7 +28,7 @@ struct PlaylistRowDrawnArgs {
     ImVec2 row_max;
     bool hovered = false;
     bool current = false;
-    ImVec2 pill_min;      // the pill's hit target, for the pill step
+    ImVec2 pill_min;  // the pill's hit target, for the pill step
     ImVec2 pill_max;
     bool pill_hovered = false;
 };
@@ -58,13 +58,13 @@ struct PlaylistRowsModel {
     int32_t status_filter = 0;  // 0 all, 1 pending, 2 not approved, 3 approved
     bool classic = false;       // the classic theme's layout
     float scale = 1.0f;
-    float font_size = 13.0f;    // the playlist row font's size (classic texts)
+    float font_size = 13.0f;  // the playlist row font's size (classic texts)
     ImFont* small_font = nullptr;
     int32_t playhead = 0;
     int32_t current_clip_frames = 0;
-    uint64_t available_ram = 0;  // 0 unknown
+    uint64_t available_ram = 0;      // 0 unknown
     bool in_review_session = false;  // uploads to shared storage are shown
-    int32_t active_row = -1;     // the previous frame's active and popup rows stay drawn
+    int32_t active_row = -1;         // the previous frame's active and popup rows stay drawn
     int32_t popup_row = -1;
     std::array<ImTextureID, 3> decision_icons{};  // classic: pending, approved, not approved
     // The window's rows of its last frame and what they were laid out from:
@@ -77,7 +77,7 @@ struct PlaylistRowsModel {
 struct PlaylistRowsOutput {
     std::vector<PlaylistPanelRowLayout> rows;  // one per shown row
     int32_t shown_count = 0;
-    std::vector<int32_t> drawn_rows;           // row indexes drawn this frame
+    std::vector<int32_t> drawn_rows;  // row indexes drawn this frame
     bool any_scrubbed = false;
     PlaylistRowsKept kept;                 // what `rows` were laid out from
     std::optional<bool> same_as_previous;  // set when the previous rows were taken over
@@ -86,7 +86,6 @@ struct PlaylistRowsOutput {
 // Builds the shown rows, lays them out and draws the ones in view into the
 // current window. `list_width` is the list's available width.
 PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const PlaylistRowsHooks& hooks);
-
 
 // Queues a strip thumbnail for frame `frame` of `row` (index `row_index`)
 // unless it is cached, the row has no path or length, or it was asked for.

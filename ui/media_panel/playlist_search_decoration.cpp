@@ -74,8 +74,10 @@ SessionUiRect DrawPlaylistDropZone(float width, float scale) {
     const float size = std::round(12.0f * s);
     const std::string text = FitTextToWidth(kDropStripText, font, size, width - 16.0f * s);
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-    draw->AddText(font, size, ImVec2(std::round(min.x + (width - extent.x) / 2.0f), std::round(min.y + (max.y - min.y - extent.y) / 2.0f)),
-                  PaletteSlotU32(kMutedTextSlot), text.c_str());
+    draw->AddText(
+        font, size,
+        ImVec2(std::round(min.x + (width - extent.x) / 2.0f), std::round(min.y + (max.y - min.y - extent.y) / 2.0f)),
+        PaletteSlotU32(kMutedTextSlot), text.c_str());
     ImGui::Dummy(ImVec2(width, max.y - min.y));
     return SessionUiRect{min.x, min.y, max.x, max.y, true};
 }

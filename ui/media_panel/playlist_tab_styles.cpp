@@ -10,7 +10,6 @@
 
 namespace {
 
-
 ImVec4 StyleColour(int slot, float alpha_factor = 1.0f) {
     const ThemeColour colour = ThemeStyleColor(slot);
     return ImVec4(colour.r, colour.g, colour.b, colour.a * alpha_factor);
@@ -27,8 +26,9 @@ constexpr int kPrimaryText = 13;
 
 void PushSearchFieldStyle(float scale) {
     const float height = kit::ScaledS1(32.0f, scale);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(kit::ScaledS1(32.0f, scale), std::max(std::round((height - ImGui::GetFontSize()) / 2.0f), 0.0f)));
+    ImGui::PushStyleVar(
+        ImGuiStyleVar_FramePadding,
+        ImVec2(kit::ScaledS1(32.0f, scale), std::max(std::round((height - ImGui::GetFontSize()) / 2.0f), 0.0f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, kit::ScaledS1(8.0f, scale));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(kit::ScaledS1(1.0f, scale), 1.0f));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, StyleColour(kFrameBackground));

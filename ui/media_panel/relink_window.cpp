@@ -41,8 +41,8 @@ void DrawShotLine(const RelinkShotRow& shot) {
 
 float DrawShotList(const RelinkWindowModel& model, float width) {
     const int visible = std::min(static_cast<int>(model.shots.size()), kVisibleShots);
-    const float height =
-        static_cast<float>(visible) * 2.0f * ImGui::GetTextLineHeightWithSpacing() + 2.0f * ImGui::GetStyle().WindowPadding.y;
+    const float height = static_cast<float>(visible) * 2.0f * ImGui::GetTextLineHeightWithSpacing() +
+                         2.0f * ImGui::GetStyle().WindowPadding.y;
     ImGui::BeginChild("##RelinkShots", ImVec2(width, height), true);
     for (size_t i = 0; i < model.shots.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
@@ -62,8 +62,7 @@ void DrawSearchControls(const RelinkWindowModel& model, RelinkWindowState& state
     ImGui::TextDisabled("Each file by its name, or a frame of its sequence, in the folder and below.");
     ImGui::Separator();
     ImGui::TextUnformatted("Replace the start of the path for every shot:");
-    const float field_width =
-        width - ImGui::CalcTextSize("Replace").x - ImGui::GetStyle().ItemInnerSpacing.x;
+    const float field_width = width - ImGui::CalcTextSize("Replace").x - ImGui::GetStyle().ItemInnerSpacing.x;
     ImGui::SetNextItemWidth(field_width);
     ImGui::InputText("Replace", state.replace_text.data(), state.replace_text.size());
     ImGui::SetNextItemWidth(field_width);
@@ -134,9 +133,10 @@ void CarryOut(const RelinkWindowOutput& out, PlaylistManager& playlist, RelinkMe
         hooks.start_dialog(kRelinkTitle, ChooseRelinkFolder(), std::move(completion));
     }
     if (out.replace) {
-        StartSearch(playlist, slot, [from = out.from_text, to = out.to_text](const std::vector<MissingMediaEntry>& missing) {
-            return FindRelinksByPrefix(missing, from, to);
-        });
+        StartSearch(playlist, slot,
+                    [from = out.from_text, to = out.to_text](const std::vector<MissingMediaEntry>& missing) {
+                        return FindRelinksByPrefix(missing, from, to);
+                    });
     }
 }
 

@@ -39,7 +39,8 @@ bool EnterPressed() {
 }
 
 bool LeavesTheCardUp(int key) {
-    return key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER);
+    return key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER ||
+           (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER);
 }
 
 bool OtherKeyPressed() {
@@ -80,7 +81,8 @@ ResumeSummaryTexts ResumeSummary(const nlohmann::json& session, const std::strin
     for (const nlohmann::json& row : *rows) {
         if (!row.is_object()) continue;
         const auto path = row.find("path");
-        if (path != row.end() && path->is_string()) names.push_back(FileStemOf(path->get<std::string>(), both_separators));
+        if (path != row.end() && path->is_string())
+            names.push_back(FileStemOf(path->get<std::string>(), both_separators));
     }
     if (names.empty()) return texts;
     texts.has_resume = true;
@@ -106,8 +108,9 @@ ResumeCardChoice DrawResumeCard(const ResumeCardFacts& facts) {
         ImGui::SetNextWindowPos(ImVec2(origin.x + area.x * 0.5f, facts.below + ScaledPixels(kBelowHint, scale)),
                                 ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     else
-        ImGui::SetNextWindowPos(ImVec2(origin.x + area.x * 0.5f, origin.y + area.y * 0.5f + ScaledPixels(kBelowCentre, scale)),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowPos(
+            ImVec2(origin.x + area.x * 0.5f, origin.y + area.y * 0.5f + ScaledPixels(kBelowCentre, scale)),
+            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |

@@ -56,8 +56,8 @@ ImVec2 CaptionBadgeSize(int32_t decision, float scale, ImFont* font) {
     float widest = 0.0f;
     for (std::string_view text : DecisionCaptionTexts())
         widest = std::max(widest, TextSize(layout.font, layout.font_size, text).x);
-    const float width = std::round(std::round(4.0f * s) + std::round(0.8f * layout.font_size) + widest +
-                                   2.0f * layout.padding_x);
+    const float width =
+        std::round(std::round(4.0f * s) + std::round(0.8f * layout.font_size) + widest + 2.0f * layout.padding_x);
     return ImVec2(width, layout.height);
 }
 

@@ -36,8 +36,7 @@ struct StatusCaptionLayout {
 // The caption set in `font` (the current font when null) at `font_size`, or at
 // round(0.7 x the current font size) when that is not above 0; padding
 // round(5 s) by round(2 s). A scale of 0 or less counts as 1.
-StatusCaptionLayout LayoutStatusCaption(std::string_view caption, float font_size, float scale,
-                                        ImFont* font = nullptr);
+StatusCaptionLayout LayoutStatusCaption(std::string_view caption, float font_size, float scale, ImFont* font = nullptr);
 
 // The badge of a decision: room for the icon, the gap and the widest of the
 // three captions, so every badge of a list is as wide; (0, 0) without caption.
@@ -56,7 +55,7 @@ float DrawStatusIconText(ImDrawList* draw_list, ImFont* font, float size, ImVec2
 // What DrawStatusCaptionBadge drew.
 struct StatusBadgeDrawn {
     bool drawn = false;
-    ImVec2 min;            // the filled rectangle
+    ImVec2 min;  // the filled rectangle
     ImVec2 max;
     float rounding = 0.0f;
     ImVec2 icon_position;  // top-left of the icon square

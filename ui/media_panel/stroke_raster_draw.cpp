@@ -10,8 +10,8 @@ std::optional<ImVec4> StrokeRasterClip(const ImDrawList& draw_list) {
     return ImVec4(std::floor(min.x), std::floor(min.y), std::ceil(max.x), std::ceil(max.y));
 }
 
-bool DrawStrokeRaster(ImDrawList* draw_list, const Stroke& stroke, const StrokeRasterView& view,
-                      const ImVec4& colour, float opacity, StrokeRasterCache* cache) {
+bool DrawStrokeRaster(ImDrawList* draw_list, const Stroke& stroke, const StrokeRasterView& view, const ImVec4& colour,
+                      float opacity, StrokeRasterCache* cache) {
     if (draw_list == nullptr || cache == nullptr || opacity <= 0.0f || stroke.type == kStrokeText) return false;
     const std::optional<ImVec4> clip = StrokeRasterClip(*draw_list);
     if (!clip) return false;

@@ -42,5 +42,5 @@ std::optional<ImVec4> StrokeRasterClip(const ImDrawList& draw_list);
 // opacity min(opacity, 1), clipped to the draw list's clip rectangle widened
 // to whole pixels. Nothing for a text stroke, an opacity of 0 or less, no
 // cache or no raster; true when drawn.
-bool DrawStrokeRaster(ImDrawList* draw_list, const Stroke& stroke, const StrokeRasterView& view,
-                      const ImVec4& colour, float opacity, StrokeRasterCache* cache);
+bool DrawStrokeRaster(ImDrawList* draw_list, const Stroke& stroke, const StrokeRasterView& view, const ImVec4& colour,
+                      float opacity, StrokeRasterCache* cache);

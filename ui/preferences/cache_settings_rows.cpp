@@ -58,8 +58,9 @@ bool PreloadRow(const CacheRowsContext& c, PreferenceValues& v) {
     ToggleRowSpec row;
     row.label = PreferenceLabel(&V::preload_all_to_ram);
     row.hint = "Reverse playback and scrubbing without waiting.";
-    row.tooltip = "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, "
-                  "real-time FPS scrubbing and zero latency.";
+    row.tooltip =
+        "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, "
+        "real-time FPS scrubbing and zero latency.";
     const bool changed = DrawToggleRow(row, v.preload_all_to_ram, RowsScale(c));
     MarkRow(c, row.label);
     return changed;
@@ -73,9 +74,10 @@ bool LookAheadRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.high = 600;
     row.format = v.video_lookahead_frames == 1 ? "%d frame" : "%d frames";
     row.flags = ImGuiSliderFlags_AlwaysClamp;
-    row.tooltip = "While paused, the player decodes this many frames past the playhead in order,\nthen the rest of the clip "
-                  "is filled coarse-to-fine (every Nth frame first, then denser),\nso the whole clip becomes scrubbable "
-                  "quickly. While playing the full sequential window is used.";
+    row.tooltip =
+        "While paused, the player decodes this many frames past the playhead in order,\nthen the rest of the clip "
+        "is filled coarse-to-fine (every Nth frame first, then denser),\nso the whole clip becomes scrubbable "
+        "quickly. While playing the full sequential window is used.";
     const bool changed = DrawSliderRow(row, v.video_lookahead_frames, RowsScale(c));
     MarkRow(c, row.label);
     return changed;
@@ -137,11 +139,12 @@ bool SlowDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.id = "##slow_decode_page";
     row.items = kSlowItems;
     row.count = 2;
-    row.tooltip = "When a clip decodes slower than its frame rate (more than 1/fps per frame),\nAuto takes a Smart "
-                  "RAM-Fit clip one proxy tier lower (down to 1/8), says so in a\nnotification and in the Cache & "
-                  "Performance tab, and goes back up when decoding\nis fast enough again. A lower tier that is not at "
-                  "least 25% faster is undone.\nA tier you fixed yourself is never changed. Off (the default): frames "
-                  "are\nskipped, with the warning.";
+    row.tooltip =
+        "When a clip decodes slower than its frame rate (more than 1/fps per frame),\nAuto takes a Smart "
+        "RAM-Fit clip one proxy tier lower (down to 1/8), says so in a\nnotification and in the Cache & "
+        "Performance tab, and goes back up when decoding\nis fast enough again. A lower tier that is not at "
+        "least 25% faster is undone.\nA tier you fixed yourself is never changed. Off (the default): frames "
+        "are\nskipped, with the warning.";
     const bool changed = DrawPrefsComboRow(row, shown);
     MarkRow(c, row.label);
     if (changed) v.slow_decode_auto = shown == 0;
@@ -168,7 +171,8 @@ bool LoadAlphaRow(const CacheRowsContext& c, PreferenceValues& v) {
 bool VramRingLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
     const double total_gb = static_cast<double>(c.vram_total_bytes) / kRowsGiB;
     char right[64];
-    std::snprintf(right, sizeof right, "Auto would allow %.1f GB now", static_cast<double>(c.vram_auto_bytes) / kRowsGiB);
+    std::snprintf(right, sizeof right, "Auto would allow %.1f GB now",
+                  static_cast<double>(c.vram_auto_bytes) / kRowsGiB);
     SliderRowSpec row;
     row.label = PreferenceLabel(&V::vram_ring_manual_gb);
     row.id = "##VRAM Ring Limit";
@@ -177,9 +181,10 @@ bool VramRingLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.high = total_gb > 0.0 ? static_cast<int32_t>(std::ceil(total_gb)) : 16;
     row.format = v.vram_ring_manual_gb > 0 ? "%d GB" : "Auto";
     row.flags = ImGuiSliderFlags_AlwaysClamp;
-    row.tooltip = "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what is "
-                  "available to the player, re-evaluated every 5 s.\nA value caps it lower; it never allows more "
-                  "than Auto would.";
+    row.tooltip =
+        "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what is "
+        "available to the player, re-evaluated every 5 s.\nA value caps it lower; it never allows more "
+        "than Auto would.";
     const bool changed = DrawSliderRow(row, v.vram_ring_manual_gb, RowsScale(c));
     MarkRow(c, row.label);
     return changed;

@@ -9,11 +9,11 @@
 #include "model/preference_values.h"
 
 struct CacheRowsContext {
-    int32_t hard_ceiling_gb = 16;    // 80 % of the machine's RAM, whole GiB
-    uint64_t vram_auto_bytes = 0;    // what Auto lets the VRAM ring hold now
-    uint64_t vram_total_bytes = 0;   // the card's video memory; 0 unknown
-    bool high_bit_depth = false;     // the editing track's clip has more than 8 bits
-    bool has_alpha = false;          // the editing track's clip has alpha
+    int32_t hard_ceiling_gb = 16;   // 80 % of the machine's RAM, whole GiB
+    uint64_t vram_auto_bytes = 0;   // what Auto lets the VRAM ring hold now
+    uint64_t vram_total_bytes = 0;  // the card's video memory; 0 unknown
+    bool high_bit_depth = false;    // the editing track's clip has more than 8 bits
+    bool has_alpha = false;         // the editing track's clip has alpha
     float scale = 1.0f;
     std::function<void(const char*)> mark;  // registers a label with a search
 };

@@ -44,8 +44,9 @@ struct MeterBar {
 // stand side by side (the interface library sizes a child only by hand).
 void BeginMeasuredChild(Page& p, const char* id, float width) {
     const float height = p.state_.child_heights.count(id) != 0 ? p.state_.child_heights[id] : 0.0f;
-    ImGui::BeginChild(id, ImVec2(width, std::max(height, 1.0f)), false,
-                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::BeginChild(
+        id, ImVec2(width, std::max(height, 1.0f)), false,
+        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 }
 
 void EndMeasuredChild(Page& p, const char* id) {
@@ -76,8 +77,8 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     MeterBar ram{static_cast<float>(a_gb / limit), static_cast<float>(Gb(b_bytes) / limit), 247, 248};
     const std::string ram_note = f.track_b_present ? Format("A %.1f GB \xC2\xB7 B %.1f GB", a_gb, Gb(b_bytes))
                                                    : Format("A %.1f GB", Gb(f.ram_cache_bytes));
-    DrawMeter(p, "##meter_ram", width, "Player RAM", Format("%.1f / %.0f GB", Gb(f.ram_cache_bytes), v.ram_limit_gb), ram,
-              ram_note, "The RAM cache: what track A's playlist holds, and track B's clip in an A/B comparison.");
+    DrawMeter(p, "##meter_ram", width, "Player RAM", Format("%.1f / %.0f GB", Gb(f.ram_cache_bytes), v.ram_limit_gb),
+              ram, ram_note, "The RAM cache: what track A's playlist holds, and track B's clip in an A/B comparison.");
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double budget = static_cast<double>(std::max<uint64_t>(f.vram_ring_budget, 1));
     MeterBar vram{static_cast<float>(static_cast<double>(f.vram_ring_bytes) / budget), 0.0f, 206, 206};
@@ -92,8 +93,10 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     const double quota = std::max(v.disk_cache_max_gb, 1);
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
     DrawMeter(p, "##meter_disk", width, "Scratch Disk",
-              v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off", disk,
-              v.disk_cache_enabled ? CountedFrames(static_cast<int64_t>(f.disk_frames_written)) + " written" : "The L2 disk cache is off",
+              v.disk_cache_enabled ? Format("%.1f / %.0f GB", Gb(f.disk_cache_bytes), v.disk_cache_max_gb) : "Off",
+              disk,
+              v.disk_cache_enabled ? CountedFrames(static_cast<int64_t>(f.disk_frames_written)) + " written"
+                                   : "The L2 disk cache is off",
               nullptr);
 }
 
@@ -131,10 +134,12 @@ void L1Card(Page& p, PreferenceValues& v) {
 
 void CacheCard(Page& p, PreferenceValues& v, bool l1, float width) {
     if (l1) p.BeginCardWith("##card_l1", "RAM Cache (L1)", nullptr);
-    else p.BeginCardWith("##card_l2", "Scratch Disk Cache (L2)", nullptr);
+    else
+        p.BeginCardWith("##card_l2", "Scratch Disk Cache (L2)", nullptr);
     ImGui::PushItemWidth(std::round(std::min(260 * p.s_, 0.5f * width)));
     if (l1) L1Card(p, v);
-    else DrawDiskCacheSettings(p, v);
+    else
+        DrawDiskCacheSettings(p, v);
     ImGui::PopItemWidth();
     p.EndCardHere();
 }
@@ -145,8 +150,8 @@ void TwoCacheCards(Page& p, PreferenceValues& v) {
     const float s = p.s_;
     const float full = ImGui::GetContentRegionAvail().x;
     const float width = std::floor((full - 20 * s) / 2);
-    const float longest = ImGui::CalcTextSize("Preload Media to RAM (Ultra-smooth Reverse & Scrub)").x +
-                          ImGui::GetFrameHeight() + 48 * s;
+    const float longest =
+        ImGui::CalcTextSize("Preload Media to RAM (Ultra-smooth Reverse & Scrub)").x + ImGui::GetFrameHeight() + 48 * s;
     if (longest > width) {
         CacheCard(p, v, true, full);
         CacheCard(p, v, false, full);
@@ -174,7 +179,8 @@ void ProxySelector(Page& p) {
     const float inset = std::round(4 * s), seg_h = std::round(32 * s), gap = std::round(6 * s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + w, at.y + seg_h + 2 * inset), ThemeColorU32(3), std::round(10 * s));
-    draw->AddRect(at, ImVec2(at.x + w, at.y + seg_h + 2 * inset), ThemeColorU32(4), std::round(10 * s), 0, std::max(s, 1.0f));
+    draw->AddRect(at, ImVec2(at.x + w, at.y + seg_h + 2 * inset), ThemeColorU32(4), std::round(10 * s), 0,
+                  std::max(s, 1.0f));
     const float seg_w = (w - 2 * inset - 4 * gap) / 5;
     for (int32_t tier = 0; tier < 5; ++tier) {
         const ImVec2 a(at.x + inset + static_cast<float>(tier) * (seg_w + gap), at.y + inset);
@@ -187,17 +193,20 @@ void ProxySelector(Page& p) {
         p.state_.proxy_segments[static_cast<size_t>(tier)] = ItemRect{a.x, a.y, b.x, b.y, true};
         if (current) p.state_.proxy_tier_shown = tier;
         if (current) draw->AddRectFilled(a, b, ThemeColorU32(6), std::round(7 * s));
-        else if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(2), std::round(7 * s));
+        else if (ImGui::IsItemHovered())
+            draw->AddRectFilled(a, b, ThemeColorU32(2), std::round(7 * s));
         const float size = ImGui::GetFontSize() * 0.9f;
         const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0.0f, kProxyTierNames[tier]);
-        draw->AddText(ImGui::GetFont(), size, ImVec2(std::round((a.x + b.x - text.x) * 0.5f), std::round((a.y + b.y - text.y) * 0.5f)),
+        draw->AddText(ImGui::GetFont(), size,
+                      ImVec2(std::round((a.x + b.x - text.x) * 0.5f), std::round((a.y + b.y - text.y) * 0.5f)),
                       ThemeColorU32(current ? 7 : 8), kProxyTierNames[tier]);
         if (clicked && f.clip_on_screen) p.requests_.proxy_tier = tier;
     }
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + seg_h + 2 * inset + std::round(4 * s)));
     p.Hint("Per clip, saved with the playlist. Smart RAM-Fit picks each clip's size so the whole playlist fits RAM.");
     if (f.clip_on_screen && f.effective_proxy_tier != std::min(f.proxy_tier, 4)) {
-        const std::string effect = std::string("In effect now: ") + kProxyTierNames[std::clamp(f.effective_proxy_tier, 0, 4)] + ".";
+        const std::string effect =
+            std::string("In effect now: ") + kProxyTierNames[std::clamp(f.effective_proxy_tier, 0, 4)] + ".";
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(45, 1.0f)));
         ImGui::TextUnformatted(effect.c_str());
         ImGui::PopStyleColor();
@@ -303,8 +312,9 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
     p.Check(PreferenceLabel(&V::disk_cache_keep_across_sessions), clear_on_exit);
     v.disk_cache_keep_across_sessions = !clear_on_exit;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "
-                          "(persistent mode), cached frames are preserved across sessions.");
+        ImGui::SetTooltip(
+            "When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "
+            "(persistent mode), cached frames are preserved across sessions.");
     RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");
     ImGui::EndDisabled();
     p.Hint(DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
@@ -316,7 +326,8 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
 void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
     const float s = p.s_;
-    p.BeginCardWith("##card_memory", "Memory", "Playback plays what is in memory: the more there is, the less it waits for the disk.");
+    p.BeginCardWith("##card_memory", "Memory",
+                    "Playback plays what is in memory: the more there is, the less it waits for the disk.");
     ImGui::PopItemWidth();
     MemoryMeters(p, v);
     ImGui::PushItemWidth(std::round(260 * s));
@@ -325,8 +336,10 @@ void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * s)));
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Performance: %.1f FPS (UI)   \xC2\xB7   Active Display Texture: %.1f MB   \xC2\xB7   Recycled Buffer Pool: %.2f GB / %.2f GB",
-                  static_cast<double>(f.ui_fps), static_cast<double>(f.texture_bytes) / kMiB, Gb(f.pool_bytes), Gb(f.pool_limit_bytes));
+                  "Performance: %.1f FPS (UI)   \xC2\xB7   Active Display Texture: %.1f MB   \xC2\xB7   Recycled "
+                  "Buffer Pool: %.2f GB / %.2f GB",
+                  static_cast<double>(f.ui_fps), static_cast<double>(f.texture_bytes) / kMiB, Gb(f.pool_bytes),
+                  Gb(f.pool_limit_bytes));
     p.Hint(line);
     p.Mark("Recycled Buffer Pool");
     p.EndCardHere();

@@ -107,7 +107,8 @@ public:
     void Text(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value,
               const char* hint = "", float room = 0.0f) {
         SyncBuffer(buffer, taken, value);
-        if (ValueRow(label, room, [&](const char* id) { return ImGui::InputTextWithHint(id, hint, buffer.data(), N); })) {
+        if (ValueRow(label, room,
+                     [&](const char* id) { return ImGui::InputTextWithHint(id, hint, buffer.data(), N); })) {
             value = buffer.data();
             taken = value;
             Edited(true);
@@ -155,7 +156,6 @@ public:
     PreferencesRequests& requests_;
     float s_;
 };
-
 
 }  // namespace prefs_page
 

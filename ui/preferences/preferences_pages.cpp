@@ -63,8 +63,8 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
-    p.Text(PreferenceLabel(&V::ruffle_exporter_path), p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set",
-           p.ButtonRoom("Browse..."));
+    p.Text(PreferenceLabel(&V::ruffle_exporter_path), p.state_.ruffle_path, p.state_.ruffle_taken,
+           v.ruffle_exporter_path, "Not set", p.ButtonRoom("Browse..."));
     ImGui::SameLine();
     if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
     p.Hint(p.facts_.flash_exporter.empty() ? "No Ruffle exporter found."
@@ -99,8 +99,9 @@ void PlaybackPage(Page& p, PreferenceValues& v) {
     p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), v.still_seconds,
              {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
-                          "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
+        ImGui::SetTooltip(
+            "How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
+            "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
     p.Check(v, &V::timecode_drop_frame);
     p.EndCardHere();
 }
@@ -134,7 +135,8 @@ void AppearancePage(Page& p, PreferenceValues& v) {
 void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
     p.Check(v, &V::info_bar_enabled);
-    static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
+    static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
+                                    "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
         p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
                p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar_texts[static_cast<size_t>(i)]);
@@ -187,15 +189,17 @@ void WatermarkPage(Page& p, PreferenceValues& v) {
 
 void KeyboardPage(Page& p) {
     p.BeginCardWith("##card_keyboard", "Keyboard Mapping", "Every shortcut, in its own window.");
-    if (p.Button("Open Keyboard Mapping...", p.facts_.keyboard_mapping_built, "The Keyboard Mapping window is not in this build yet."))
+    if (p.Button("Open Keyboard Mapping...", p.facts_.keyboard_mapping_built,
+                 "The Keyboard Mapping window is not in this build yet."))
         p.requests_.open_keyboard_mapping = true;
     p.EndCardHere();
 }
 
 void SessionsPage(Page& p) {
     p.BeginCardWith("##card_sessions", "Review Sessions", "Reviewing together, online or on the studio's network.");
-    p.Hint("A review session is set up as it starts, in New review session (Sessions > Create New Session...): its "
-           "name, who can join and what is reviewed. Settings kept from one session to the next will come here.");
+    p.Hint(
+        "A review session is set up as it starts, in New review session (Sessions > Create New Session...): its "
+        "name, who can join and what is reviewed. Settings kept from one session to the next will come here.");
     if (p.Button("Open Session Review")) p.requests_.open_session_review = true;
     p.EndCardHere();
 }
@@ -203,7 +207,8 @@ void SessionsPage(Page& p) {
 void TrackersPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_trackers", "Trackers", "Kitsu, ftrack and Flow, and the previews they download.");
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
-    p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected." : ("Connected to " + p.facts_.tracker_label).c_str());
+    p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected."
+                                          : ("Connected to " + p.facts_.tracker_label).c_str());
     p.Int(v, &V::tracker_cache_days, 1, 365);
     p.EndCardHere();
 }

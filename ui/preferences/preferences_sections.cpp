@@ -10,13 +10,17 @@
 namespace {
 
 constexpr std::array<PreferencesSection, kPreferencesSectionCount> kSections{{
-    {0, "general", "General", "Player", "What the player does when it starts, the Flash exporter, your name and e-mail.", true},
+    {0, "general", "General", "Player",
+     "What the player does when it starts, the Flash exporter, your name and e-mail.", true},
     {1, "playback", "Playback", "Player", "How clips play, resume and are numbered.", true},
-    {2, "appearance", "Appearance", "Player", "The display mode, the interface level, the panels and the size of the interface.", true},
-    {3, "info_bar", "Info Bar & Overlays", "Player", "What is written over the picture: the info bar and its burn-in, the A/B labels.", true},
+    {2, "appearance", "Appearance", "Player",
+     "The display mode, the interface level, the panels and the size of the interface.", true},
+    {3, "info_bar", "Info Bar & Overlays", "Player",
+     "What is written over the picture: the info bar and its burn-in, the A/B labels.", true},
     {4, "color", "Color", "Image", "The color space a clip is read in when it states none.", true},
     {5, "watermark", "Watermark", "Image", "The viewer's identity over the picture.", true},
-    {6, "cache", "Cache & Performance", "Image", "Everything that makes playback smooth, in one place. The Inspector's settings lead here.", true},
+    {6, "cache", "Cache & Performance", "Image",
+     "Everything that makes playback smooth, in one place. The Inspector's settings lead here.", true},
     {7, "keyboard", "Keyboard Mapping", "Work", "Every shortcut, in its own window.", false},
     {8, "sessions", "Review Sessions", "Work", "Reviewing together, online or on the studio's network.", false},
     {9, "trackers", "Trackers", "Work", "Kitsu, ftrack and Flow, and the previews they download.", true},

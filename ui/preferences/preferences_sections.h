@@ -33,15 +33,15 @@ using PreferencesSetting =
 
 struct PreferencesItem {
     int32_t section = 0;
-    const char* label = nullptr;  // null: a setting no control of its own names, never found by the search
-    PreferencesSetting setting{};  // none: a button, or a setting no reset touches
+    const char* label = nullptr;     // null: a setting no control of its own names, never found by the search
+    PreferencesSetting setting{};    // none: a button, or a setting no reset touches
     const char* platform = nullptr;  // null: every platform
 };
 
 inline constexpr int32_t kPreferencesSectionCount = 11;
 inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance = 2, kPrefsInfoBar = 3,
-                         kPrefsColor = 4, kPrefsWatermark = 5, kPrefsCache = 6, kPrefsKeyboard = 7,
-                         kPrefsSessions = 8, kPrefsTrackers = 9, kPrefsNotifications = 10;
+                         kPrefsColor = 4, kPrefsWatermark = 5, kPrefsCache = 6, kPrefsKeyboard = 7, kPrefsSessions = 8,
+                         kPrefsTrackers = 9, kPrefsNotifications = 10;
 inline constexpr const char* kPreferencesGroups[3] = {"Player", "Image", "Work"};
 // The platform the search runs for: controls only another system has are not found.
 inline constexpr const char* kPreferencesPlatform = "linux";

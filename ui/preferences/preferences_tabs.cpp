@@ -22,12 +22,13 @@ using V = PreferenceValues;
 
 using prefs_page::SyncBuffer;
 
-constexpr const char* kTabNames[kPreferencesTabCount] = {"General", "Color", "Watermark", "Notifications",
-                                                         "Info Bar & Burn-in", "Cache & Performance"};
+constexpr const char* kTabNames[kPreferencesTabCount] = {
+    "General", "Color", "Watermark", "Notifications", "Info Bar & Burn-in", "Cache & Performance"};
 
 class Tabs {
 public:
-    Tabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts, PreferencesRequests& requests)
+    Tabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
+         PreferencesRequests& requests)
         : state_(state), v(values), facts_(facts), requests_(requests), s_(facts.scale) {}
 
     void Note(const char* label) {
@@ -126,7 +127,8 @@ void Tabs::General() {
     Note("Frame rate for image sequences without one:");
     Check(PreferenceLabel(&V::auto_detect_sequence), v.auto_detect_sequence);
     Check(PreferenceLabel(&V::show_hover_indicators), v.show_hover_indicators);
-    Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"}, std::round(160 * s_));
+    Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"},
+          std::round(160 * s_));
     Check(PreferenceLabel(&V::ab_label_show_clip_name), v.ab_label_show_clip_name);
     Check(PreferenceLabel(&V::preload_b_versions), v.preload_b_versions);
     Check(PreferenceLabel(&V::auto_hide_panels), v.auto_hide_panels);
@@ -202,8 +204,10 @@ void Tabs::InfoBar() {
     Check(PreferenceLabel(&V::info_bar_enabled), v.info_bar_enabled);
     ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
     ImGui::Spacing();
-    static const char* kSlots[6] = {"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right"};
-    for (size_t i = 0; i < 6; ++i) Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar_texts[i]);
+    static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
+                                    "Bottom Left", "Bottom Center", "Bottom Right"};
+    for (size_t i = 0; i < 6; ++i)
+        Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar_texts[i]);
     Slider(PreferenceLabel(&V::info_bar_scale), v.info_bar_scale, 0.5f, 2.5f, "%.2fx", std::round(200 * s_));
     Check(PreferenceLabel(&V::info_bar_background), v.info_bar_background);
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), !v.info_bar_on_top) && v.info_bar_on_top) {
@@ -238,7 +242,9 @@ void Tabs::Cache() {
     ImGui::Text("Recycled Buffer Pool: %.2f GB / %.2f GB", static_cast<double>(f.pool_bytes) / kGiB,
                 static_cast<double>(f.pool_limit_bytes) / kGiB);
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Idle pixel buffers kept warm for reuse. Bounded automatically\nas a fraction of the RAM Cache limit above.");
+        ImGui::SetTooltip(
+            "Idle pixel buffers kept warm for reuse. Bounded automatically\nas a fraction of the RAM Cache limit "
+            "above.");
     const int32_t machine = std::max(f.machine_ram_gb, 1);
     ImGui::Text("RAM Limit (GB, %d GB available):", machine);
     SliderInt("##ram_limit", v.ram_limit_gb, 1, machine, "%d GB");
@@ -248,7 +254,8 @@ void Tabs::Cache() {
           "FPS scrubbing and zero latency.");
     Heading("When Decoding Is Too Slow");
     int32_t slow = v.slow_decode_auto ? 0 : 1;
-    Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"}, std::round(300 * s_));
+    Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"},
+          std::round(300 * s_));
     v.slow_decode_auto = slow == 0;
     Heading("Scratch Disk Cache (L2)");
     Check("Enable L2 Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
@@ -272,9 +279,10 @@ void Tabs::Cache() {
             ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
         }
         ImGui::TextDisabled("Location: %s", f.disk_cache_folder.c_str());
-        ImGui::TextDisabled("%s Persists across sessions unless cleared on exit; a frame is never served for a "
-                            "modified source file.",
-                            DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
+        ImGui::TextDisabled(
+            "%s Persists across sessions unless cleared on exit; a frame is never served for a "
+            "modified source file.",
+            DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());
         ImGui::Unindent(15.0f);
     }
     ImGui::Spacing();

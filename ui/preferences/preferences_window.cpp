@@ -27,7 +27,9 @@ ItemRect PrefsItemRect() {
     return ItemRect{min.x, min.y, max.x, max.y, true};
 }
 
-bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The sections the query lists: the search index is walked again only when the query changes.
 const std::vector<int32_t>& ListedSections(PreferencesWindowState& state) {
@@ -82,8 +84,10 @@ void DrawSearchField(PreferencesWindowState& state, float s) {
         ImGui::SetTooltip("Clear");
     }
     const float arm = PrefsPx(4, s);
-    draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), PrefsColour(kThemeSecondaryText), std::max(s, 1.0f));
-    draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), PrefsColour(kThemeSecondaryText), std::max(s, 1.0f));
+    draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), PrefsColour(kThemeSecondaryText),
+                  std::max(s, 1.0f));
+    draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), PrefsColour(kThemeSecondaryText),
+                  std::max(s, 1.0f));
 }
 
 void DrawNavRow(PreferencesWindowState& state, const PreferencesSection& section, float s) {
@@ -219,7 +223,8 @@ void DrawFooter(PreferencesWindowState& state, PreferenceValues& values, const P
     PushFontScaled(nullptr, 0.8125f);
     const char* hint = state.confirm_reset ? "Put this page's settings back as they were at the first start?"
                                            : "Settings of this workstation, kept for every session.";
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + PrefsPx(36, s), std::round(origin.y + (footer - ImGui::GetFontSize()) * 0.5f)));
+    ImGui::SetCursorScreenPos(
+        ImVec2(origin.x + PrefsPx(36, s), std::round(origin.y + (footer - ImGui::GetFontSize()) * 0.5f)));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(PrefsColour(kThemeDimText)));
     ImGui::TextUnformatted(hint);
     ImGui::PopStyleColor();
@@ -264,7 +269,8 @@ void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const Pre
     DrawHeader(section, facts);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PrefsPx(36, s), PrefsPx(24, s)));
     const std::string page_id = std::string("##prefs_page_") + section.key;
-    ImGui::BeginChild(page_id.c_str(), ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - PrefsPx(62, s), PrefsPx(80, s))), false,
+    ImGui::BeginChild(page_id.c_str(),
+                      ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - PrefsPx(62, s), PrefsPx(80, s))), false,
                       ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar();
     state.match_found = false;
@@ -314,8 +320,10 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
     const float s = facts.scale;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 work = viewport->WorkSize;
-    const float width = std::max(PrefsPx(640, s), work.x > 0 ? std::min(PrefsPx(1120, s), std::floor(0.92f * work.x)) : PrefsPx(1120, s));
-    const float height = std::max(PrefsPx(440, s), work.y > 0 ? std::min(PrefsPx(764, s), std::floor(0.92f * work.y)) : PrefsPx(764, s));
+    const float width = std::max(
+        PrefsPx(640, s), work.x > 0 ? std::min(PrefsPx(1120, s), std::floor(0.92f * work.x)) : PrefsPx(1120, s));
+    const float height =
+        std::max(PrefsPx(440, s), work.y > 0 ? std::min(PrefsPx(764, s), std::floor(0.92f * work.y)) : PrefsPx(764, s));
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + work.x * 0.5f, viewport->WorkPos.y + work.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
@@ -326,10 +334,10 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
     }
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, PrefsPx(12, s));
-    const bool drawn = ImGui::Begin("Preferences###prefs_sidebar", &open,
-                                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar |
-                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
-                                        ImGuiWindowFlags_NoSavedSettings);
+    const bool drawn =
+        ImGui::Begin("Preferences###prefs_sidebar", &open,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar(2);
     if (drawn) {
         const ImVec2 pos = ImGui::GetWindowPos();

@@ -38,16 +38,17 @@ struct PreferencesWindowState {
     std::array<std::array<char, 256>, 6> info_bar_texts{};
     std::array<std::string, 6> info_bar_taken;
     double disk_cleared_at = -1.0;
-    ViewerWatermarkControlsState watermark;  // its label buffer and the presets block
-    std::map<std::string, float> child_heights;  // blocks side by side, as tall as in the last frame  // "Disk cache cleared!" stands for 3 s after this
+    ViewerWatermarkControlsState watermark;      // its label buffer and the presets block
+    std::map<std::string, float> child_heights;  // blocks side by side, as tall as in the last frame  // "Disk cache
+                                                 // cleared!" stands for 3 s after this
     // Where things were drawn this frame, for a script's listing.
     ItemRect window;
     ItemRect search_field;
     ItemRect close_button;
-    std::vector<std::pair<std::string, ItemRect>> rows;      // section title, row
-    std::vector<std::pair<std::string, ItemRect>> matched;   // labels the query matched
-    std::array<ItemRect, 5> proxy_segments{};                // the proxy selector's tiers, when drawn
-    int32_t proxy_tier_shown = -1;                           // the segment drawn as current; -1 none
+    std::vector<std::pair<std::string, ItemRect>> rows;     // section title, row
+    std::vector<std::pair<std::string, ItemRect>> matched;  // labels the query matched
+    std::array<ItemRect, 5> proxy_segments{};               // the proxy selector's tiers, when drawn
+    int32_t proxy_tier_shown = -1;                          // the segment drawn as current; -1 none
     // The tabs layout: the selected tab and every labelled control drawn.
     int32_t tab = 0;
     std::vector<std::pair<std::string, ItemRect>> controls;
@@ -80,9 +81,9 @@ struct PreferencesModel {
     std::string fullscreen_shortcut, timeline_shortcut, media_panel_shortcut, inspector_shortcut;
     std::vector<std::string> ab_label_modes{"Always", "On interaction", "Never"};
     std::vector<std::string> burn_in_token_names;  // offered as help beside the text slots
-    std::vector<std::string> theme_names;        // the offered themes, in order
-    std::vector<std::string> input_space_names;  // the built-in input colour spaces
-    int32_t machine_ram_gb = 16;                 // the RAM limit's ceiling
+    std::vector<std::string> theme_names;          // the offered themes, in order
+    std::vector<std::string> input_space_names;    // the built-in input colour spaces
+    int32_t machine_ram_gb = 16;                   // the RAM limit's ceiling
     uint64_t ram_cache_bytes = 0;
     std::string biggest_other_program;  // the other program holding the most memory; empty before a scan
     uint64_t biggest_other_bytes = 0;

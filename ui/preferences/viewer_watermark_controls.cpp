@@ -16,7 +16,8 @@ namespace {
 using V = PreferenceValues;
 
 constexpr const char* kOverlayHelp =
-    "Overlays the viewer's identity on the image: name, e-mail, IP and\ntime, a custom label, or a logo. Shown in and out "
+    "Overlays the viewer's identity on the image: name, e-mail, IP and\ntime, a custom label, or a logo. Shown in and "
+    "out "
     "of a\nreview session. Live viewport only -- exports are not marked.";
 constexpr const char* kLegibilityHelp =
     "Off: the text alone. Outline: a thin dark edge. Shadow: the light shadow (the default).";
@@ -42,7 +43,8 @@ public:
         }
         Mark(label);
     }
-    bool Slider(const char* label, float& value, float low, float high, const char* format, ImGuiSliderFlags flags = 0) {
+    bool Slider(const char* label, float& value, float low, float high, const char* format,
+                ImGuiSliderFlags flags = 0) {
         const bool moved = ImGui::SliderFloat(label, &value, low, high, format, flags);
         changed |= moved;
         Mark(label);
@@ -53,7 +55,8 @@ public:
         const bool pressed = ImGui::Button(label);
         ImGui::EndDisabled();
         Mark(label);
-        if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tooltip);
+        if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", tooltip);
         return pressed && enabled;
     }
     void SetCell(int32_t cell) {
@@ -119,7 +122,8 @@ void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
 
 void WatermarkControls::Position(bool card_layout) {
     ImGui::Separator();
-    Combo(PreferenceLabel(&V::watermark_pos_mode), v.watermark_pos_mode, {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
+    Combo(PreferenceLabel(&V::watermark_pos_mode), v.watermark_pos_mode,
+          {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
     if (v.watermark_pos_mode == 0) {
         if (card_layout) {
             ImGui::TextUnformatted("Fixed Position");
@@ -177,7 +181,7 @@ void WatermarkControls::Presets() {
     WatermarkPresetBlock& block = c.state.presets;
     ImGui::Separator();
     if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
-    const char* preview = !block.selected.empty()          ? block.selected.c_str()
+    const char* preview = !block.selected.empty()       ? block.selected.c_str()
                           : v.watermark_presets.empty() ? "(none saved)"
                                                         : "(choose a preset)";
     if (ImGui::BeginCombo("Presets", preview)) {
@@ -194,7 +198,8 @@ void WatermarkControls::Presets() {
         UpdateSelectedWatermarkPreset(v, block);
     ImGui::SameLine();
     if (Button("Delete Preset", chosen)) DeleteSelectedWatermarkPreset(v, block);
-    ImGui::InputTextWithHint("Preset Name", "Client, Internal...", c.state.preset_name.data(), c.state.preset_name.size());
+    ImGui::InputTextWithHint("Preset Name", "Client, Internal...", c.state.preset_name.data(),
+                             c.state.preset_name.size());
     Mark("Preset Name");
     block.name_field = c.state.preset_name.data();
     if (Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);

@@ -31,8 +31,8 @@ bool DrawScopesFoldButton(bool folded, float size, float scale, ScopeRect* item)
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (folded) {
         const float w = std::round(4.0f * s), h = std::round(7.0f * s);
-        list->AddTriangleFilled(BlockVec(c.x - w / 2.0f, c.y - h / 2.0f), BlockVec(c.x + w / 2.0f, c.y), BlockVec(c.x - w / 2.0f, c.y + h / 2.0f),
-                                colour);
+        list->AddTriangleFilled(BlockVec(c.x - w / 2.0f, c.y - h / 2.0f), BlockVec(c.x + w / 2.0f, c.y),
+                                BlockVec(c.x - w / 2.0f, c.y + h / 2.0f), colour);
     } else {
         DrawDropdownChevron(list, c, colour, s);
     }
@@ -79,7 +79,8 @@ ScopesHeightHandle DrawScopesHeightHandle(float width, float current_height, flo
         out.new_height = start_height + ImGui::GetMouseDragDelta(ImGuiMouseButton_Left).y;
     }
     if (out.hovered || out.active) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
-    if (out.hovered && !out.active) ImGui::SetTooltip("Drag: the scopes' height \xC2\xB7 Double-click: the default height");
+    if (out.hovered && !out.active)
+        ImGui::SetTooltip("Drag: the scopes' height \xC2\xB7 Double-click: the default height");
     const float grip_w = std::round(28.0f * s), grip_h = std::max(std::round(3.0f * s), 2.0f);
     const float cx = (out.rect.x0 + out.rect.x1) / 2.0f, cy = (out.rect.y0 + out.rect.y1) / 2.0f;
     ImGui::GetWindowDrawList()->AddRectFilled(
@@ -87,4 +88,3 @@ ScopesHeightHandle DrawScopesHeightHandle(float width, float current_height, flo
         ThemeStyleColorU32(out.hovered || out.active ? kThemeSecondaryText : kThemeBorder, 1.0f), grip_h / 2.0f);
     return out;
 }
-

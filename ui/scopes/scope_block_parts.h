@@ -13,4 +13,3 @@ struct ScopesHeightHandle {
     ScopeRect rect;
 };
 ScopesHeightHandle DrawScopesHeightHandle(float width, float current_height, float& start_height, float scale);
-

@@ -62,8 +62,8 @@ void DrawHistogramPlot(ImDrawList* list, const ScopeRect& r, const ScopeResults&
             const uint32_t count = (*channels[c])[static_cast<size_t>(i)];
             if (count == 0) continue;
             const float top = r.y1 - std::min(static_cast<float>(count) / u, 1.0f) * m;
-            list->AddRectFilled(PlotVec(r.x0 + static_cast<float>(i) * bw, top), PlotVec(r.x0 + static_cast<float>(i + 1) * bw, r.y1),
-                                colour);
+            list->AddRectFilled(PlotVec(r.x0 + static_cast<float>(i) * bw, top),
+                                PlotVec(r.x0 + static_cast<float>(i + 1) * bw, r.y1), colour);
         }
     }
     std::vector<ImVec2> line;
@@ -123,8 +123,10 @@ int32_t DrawVectorscopePlot(ImDrawList* list, const ScopeRect& r, const ScopeRes
     const float radius = X(limit) - X(0.0f);
     list->AddCircle(centre, radius, ScopeColour(kScopeGridMajor), 64, 1.0f);
     list->AddCircle(centre, radius / 2.0f, ScopeColour(kScopeGrid), 48, 1.0f);
-    list->AddLine(PlotVec(centre.x, centre.y - radius), PlotVec(centre.x, centre.y + radius), ScopeColour(kScopeGrid), 1.0f);
-    list->AddLine(PlotVec(centre.x - radius, centre.y), PlotVec(centre.x + radius, centre.y), ScopeColour(kScopeGrid), 1.0f);
+    list->AddLine(PlotVec(centre.x, centre.y - radius), PlotVec(centre.x, centre.y + radius), ScopeColour(kScopeGrid),
+                  1.0f);
+    list->AddLine(PlotVec(centre.x - radius, centre.y), PlotVec(centre.x + radius, centre.y), ScopeColour(kScopeGrid),
+                  1.0f);
     const float theta = 2.146755f;
     const ImVec2 end(X(limit * std::cos(theta)), Y(limit * std::sin(theta)));
     const float length = std::hypot(end.x - centre.x, end.y - centre.y);
@@ -133,26 +135,29 @@ int32_t DrawVectorscopePlot(ImDrawList* list, const ScopeRect& r, const ScopeRes
         const ImVec2 unit((end.x - centre.x) / length, (end.y - centre.y) / length);
         for (float at = 0.0f; at < length; at += 2.0f * dash) {
             const float to = std::min(at + dash, length);
-            list->AddLine(PlotVec(centre.x + unit.x * at, centre.y + unit.y * at), PlotVec(centre.x + unit.x * to, centre.y + unit.y * to),
-                          ScopeColour(kScopeSkinLine, 0.7f), 1.0f);
+            list->AddLine(PlotVec(centre.x + unit.x * at, centre.y + unit.y * at),
+                          PlotVec(centre.x + unit.x * to, centre.y + unit.y * to), ScopeColour(kScopeSkinLine, 0.7f),
+                          1.0f);
         }
     }
-    const int32_t drawn = DrawScopeDensity(list, {cx, cy, cx + g, cy + g}, results.vectorscope,
-                                           ScopeColour(kScopeVectorTrace), params.gain, params.rectangle_budget,
-                                           truncated);
-    const ScopeColourRole roles[6] = {kScopeChannelR, kScopeTargetMagenta, kScopeChannelB,
-                                      kScopeTargetCyan, kScopeChannelG, kScopeTargetYellow};
+    const int32_t drawn =
+        DrawScopeDensity(list, {cx, cy, cx + g, cy + g}, results.vectorscope, ScopeColour(kScopeVectorTrace),
+                         params.gain, params.rectangle_budget, truncated);
+    const ScopeColourRole roles[6] = {kScopeChannelR,   kScopeTargetMagenta, kScopeChannelB,
+                                      kScopeTargetCyan, kScopeChannelG,      kScopeTargetYellow};
     ImFont* font = params.label_font != nullptr ? params.label_font : ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.625f;
     const float box = Round(3.0f * s), away = Round(12.0f * s);
     const std::vector<VectorscopeTarget> targets = VectorscopeTargets(0.75f);
     for (size_t i = 0; i < targets.size(); ++i) {
         const ImVec2 p(X(targets[i].cb), Y(targets[i].cr));
-        list->AddRect(PlotVec(p.x - box, p.y - box), PlotVec(p.x + box, p.y + box), ScopeColour(kScopeGridMajor), 0.0f, 0, 1.0f);
+        list->AddRect(PlotVec(p.x - box, p.y - box), PlotVec(p.x + box, p.y + box), ScopeColour(kScopeGridMajor), 0.0f,
+                      0, 1.0f);
         const float dx = p.x - centre.x, dy = p.y - centre.y;
         const float d = std::max(std::hypot(dx, dy), 1.0f);
         const ImVec2 text_size = font->CalcTextSizeA(size, 1e9f, 0.0f, targets[i].name);
-        const ImVec2 at(Round(p.x + dx / d * away - text_size.x / 2.0f), Round(p.y + dy / d * away - text_size.y / 2.0f));
+        const ImVec2 at(Round(p.x + dx / d * away - text_size.x / 2.0f),
+                        Round(p.y + dy / d * away - text_size.y / 2.0f));
         list->AddText(font, size, at, ScopeColour(roles[i]), targets[i].name);
     }
     return drawn;
@@ -167,8 +172,8 @@ uint32_t ScopeColour(ScopeColourRole role, float alpha_factor) {
 
 int32_t ScopeDensityLevel(uint32_t count, uint32_t max, float gain) {
     if (count == 0 || max == 0) return 0;
-    const double v = std::clamp(std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(max)) * gain,
-                                0.0, 1.0);
+    const double v =
+        std::clamp(std::log1p(static_cast<double>(count)) / std::log1p(static_cast<double>(max)) * gain, 0.0, 1.0);
     return v > 0.0 ? std::max(1, static_cast<int32_t>(std::lround(16.0 * v))) : 0;
 }
 
@@ -225,9 +230,9 @@ ScopePlotDrawn DrawScopePlot(ImDrawList* list, const ScopeRect& plot, const Scop
             const ScopeColourRole roles[3] = {kScopeChannelR, kScopeChannelG, kScopeChannelB};
             for (int c = 0; c < 3; ++c) {
                 const float x0 = in.x0 + static_cast<float>(c) * (w + gap);
-                out.rectangles += DrawScopeDensity(list, {x0, in.y0, x0 + w, in.y1}, results->parade[c],
-                                                   ScopeColour(roles[c]), params.gain,
-                                                   std::max(params.rectangle_budget - out.rectangles, 0), out.truncated);
+                out.rectangles +=
+                    DrawScopeDensity(list, {x0, in.y0, x0 + w, in.y1}, results->parade[c], ScopeColour(roles[c]),
+                                     params.gain, std::max(params.rectangle_budget - out.rectangles, 0), out.truncated);
             }
         } else if (kind == kScopeWaveform && (mask & kScopeWaveformBit) != 0) {
             DrawLevelGraticule(list, in, results->waveform.rows, results->black_level, results->white_level, true,

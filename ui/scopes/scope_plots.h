@@ -12,9 +12,22 @@ struct ImFont;
 
 // Colour roles of the plots, each a slot of the theme palette.
 enum ScopeColourRole : int32_t {
-    kScopeBg, kScopeGrid, kScopeGridMajor, kScopeTrace, kScopeVectorTrace, kScopeLuma, kScopeSkinLine,
-    kScopeClipWarn, kScopeLabel, kScopeChannelR, kScopeChannelG, kScopeChannelB, kScopeTargetMagenta,
-    kScopeTargetCyan, kScopeTargetYellow, kScopeRoleCount
+    kScopeBg,
+    kScopeGrid,
+    kScopeGridMajor,
+    kScopeTrace,
+    kScopeVectorTrace,
+    kScopeLuma,
+    kScopeSkinLine,
+    kScopeClipWarn,
+    kScopeLabel,
+    kScopeChannelR,
+    kScopeChannelG,
+    kScopeChannelB,
+    kScopeTargetMagenta,
+    kScopeTargetCyan,
+    kScopeTargetYellow,
+    kScopeRoleCount
 };
 // The packed colour of a role, its alpha multiplied by `alpha_factor`.
 uint32_t ScopeColour(ScopeColourRole role, float alpha_factor = 1.0f);

@@ -32,9 +32,9 @@ struct NativeDialogSnapshot {
     std::string title;
     std::int32_t started = 0;
     std::int32_t ended = 0;
-    bool veil = false;          // the veil was drawn in one of the last three interface frames
-    std::uint64_t owner = 0;    // the player's window handle as a number
-    std::int32_t raised = 0;    // requests to bring the dialog to the front
+    bool veil = false;        // the veil was drawn in one of the last three interface frames
+    std::uint64_t owner = 0;  // the player's window handle as a number
+    std::int32_t raised = 0;  // requests to bring the dialog to the front
 };
 
 class NativeDialogService {

@@ -50,7 +50,8 @@ void PushFpsStyle(const FpsFieldModel& model, bool active, bool over) {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, FpsSlotColour(active ? kFpsActiveBackgroundSlot : kFpsBackgroundSlot));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, FpsSlotColour(kFpsBackgroundSlot));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, FpsSlotColour(kFpsActiveBackgroundSlot));
-    ImGui::PushStyleColor(ImGuiCol_Border, FpsSlotColour(active ? kFpsActiveBorderSlot : kFpsBorderSlot + (over ? 1 : 0)));
+    ImGui::PushStyleColor(ImGuiCol_Border,
+                          FpsSlotColour(active ? kFpsActiveBorderSlot : kFpsBorderSlot + (over ? 1 : 0)));
 }
 
 }  // namespace
@@ -64,19 +65,19 @@ FpsFieldAnswer DrawFpsInput(const FpsFieldModel& model) {
     answer.preset_index = model.preset_index;
     answer.custom_rate = model.custom_rate;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool over =
-        ImGui::IsMouseHoveringRect(at, ImVec2(at.x + model.width, at.y + model.height), true);
+    const bool over = ImGui::IsMouseHoveringRect(at, ImVec2(at.x + model.width, at.y + model.height), true);
     const bool active = ImGui::GetActiveID() == ImGui::GetID("##FPSInput");
     PushFpsStyle(model, active, over);
     ImGui::SetNextItemWidth(model.width);
-    float value = static_cast<float>(std::clamp(FpsPresetValue(model.preset_index, model.custom_rate), kLeastFps, kMostFps));
+    float value =
+        static_cast<float>(std::clamp(FpsPresetValue(model.preset_index, model.custom_rate), kLeastFps, kMostFps));
     const bool dragged = ImGui::DragFloat("##FPSInput", &value, 0.1f, static_cast<float>(kLeastFps),
                                           static_cast<float>(kMostFps), model.essential ? "%.2f fps" : "fps %.2f");
     if (dragged || ImGui::IsItemDeactivatedAfterEdit()) {
         CustomFpsAnswer(answer, value);
     } else if (over && ImGui::GetIO().MouseWheel != 0.0f) {
-        CustomFpsAnswer(answer, WheeledFps(FpsPresetValue(model.preset_index, model.custom_rate),
-                                           ImGui::GetIO().MouseWheel));
+        CustomFpsAnswer(answer,
+                        WheeledFps(FpsPresetValue(model.preset_index, model.custom_rate), ImGui::GetIO().MouseWheel));
     }
     ImGui::PopStyleColor(4);
     ImGui::PopStyleVar(3);

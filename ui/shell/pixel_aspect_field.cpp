@@ -105,6 +105,7 @@ PixelAspectFieldAnswer DrawPixelAspectField(const PixelAspectFieldModel& model) 
     }
     // Not over its own open presets.
     if (model.tooltips && answer.hovered && !ImGui::IsPopupOpen("PARContextMenu"))
-        SetTooltipInMainViewport("%s", "Pixel Aspect Ratio\nDrag to adjust\nDouble-click to type\nRight-click: presets");
+        SetTooltipInMainViewport("%s",
+                                 "Pixel Aspect Ratio\nDrag to adjust\nDouble-click to type\nRight-click: presets");
     return answer;
 }

@@ -14,15 +14,15 @@ struct PixelAspectFieldModel {
     float shown = 1.0f;               // the ratio in effect (auto resolved)
     float width = 85.0f;
     float height = 30.0f;
-    float scale = 1.0f;               // the interface scale; 0 or less counts as 1
+    float scale = 1.0f;  // the interface scale; 0 or less counts as 1
     bool tooltips = true;
-    bool inline_menu = false;         // the presets go inline (an open submenu) instead of a popup
+    bool inline_menu = false;  // the presets go inline (an open submenu) instead of a popup
 };
 
 struct PixelAspectFieldAnswer {
     bool changed = false;  // a new mode (and, for custom, value) was chosen
     int32_t mode = kPixelAspectAuto;
-    float custom = 1.0f;   // with mode 5: the ratio typed, dragged or wheeled
+    float custom = 1.0f;  // with mode 5: the ratio typed, dragged or wheeled
     bool hovered = false;
     bool menu_drawn = false;  // the presets were drawn inline and the submenu ended
 };

@@ -135,8 +135,9 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
             return buffer;
         }
         case kTlLaserPointer:
-            return Format("Laser Pointer [%s]\nLeft-click to activate.\nRight-click in the image to change size and color.",
-                          label);
+            return Format(
+                "Laser Pointer [%s]\nLeft-click to activate.\nRight-click in the image to change size and color.",
+                label);
         case kTlBrush: return Format("Brush [%s]", label);
         case kTlText: return Format("Text [%s]", label);
         case kTlArrow: return Format("Arrow [%s]", label);
@@ -153,8 +154,9 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlWatermark: return "Toggle Watermark\nRight-click for settings";
         // The right-click menu is there only while comparing: only then is it named.
         case kTlAbMode:
-            return model.compare_on ? Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label)
-                                    : Format("A/B Mode [%s]", label);
+            return model.compare_on
+                       ? Format("A/B Mode [%s]\nRight-click: load or replace Version B, split direction", label)
+                       : Format("A/B Mode [%s]", label);
         case kTlPaintBar: return model.paint_bar_linked ? model.paint_bar_tooltip : std::string();
         default: return {};
     }
@@ -227,7 +229,8 @@ void LaserMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& 
     DrawSectionCaption("Laser Settings");
     ImGui::Separator();
     PlaybackToolbarLaser laser = model.laser;
-    bool changed = ImGui::ColorEdit4("Color", laser.colour.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
+    bool changed =
+        ImGui::ColorEdit4("Color", laser.colour.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
     changed |= ImGui::SliderFloat("Size", &laser.size, 1.0f, 20.0f, "%.1f px");
     changed |= ImGui::Checkbox("Lightsaber hum (follows the pointer)", &laser.hum);
     if (changed) {
@@ -244,7 +247,8 @@ void ZoomMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& o
 
 void FlipMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
     ImGui::TextDisabled("MIRROR / FLIP");
-    if (ImGui::Selectable("Flip Horizontal", model.flip_horizontal)) SetAction(out, ToolbarAction::kToggleFlipHorizontal);
+    if (ImGui::Selectable("Flip Horizontal", model.flip_horizontal))
+        SetAction(out, ToolbarAction::kToggleFlipHorizontal);
     if (ImGui::Selectable("Flip Vertical", model.flip_vertical)) SetAction(out, ToolbarAction::kToggleFlipVertical);
     ImGui::Separator();
     ImGui::TextDisabled("ROTATION");
@@ -373,7 +377,8 @@ DrawnBox& LastMuteBox() {
 
 ToolbarRect VolumeMenuMuteBox() {
     const DrawnBox& box = LastMuteBox();
-    const bool fresh = box.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - box.frame <= 3;
+    const bool fresh =
+        box.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - box.frame <= 3;
     return fresh ? box.rect : ToolbarRect{};
 }
 
@@ -454,12 +459,14 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         }
         if (pressed) {
             if (control == kTlZoomMode) ImGui::OpenPopup("ZoomMenu");
-            else if (control == kTlFlipRotate) ImGui::OpenPopup("FlipMenu");
+            else if (control == kTlFlipRotate)
+                ImGui::OpenPopup("FlipMenu");
             else if (IsPaintToolControl(control)) {
                 if (model.tools_enabled) SetAction(out, ToolbarAction::kSetTool, control - kTlBrush);
             } else if (control == kTlPaintBar) {
                 if (model.paint_bar_linked) SetAction(out, ToolbarAction::kTogglePaintBar);
-            } else SetAction(out, ClickActionOf(control));
+            } else
+                SetAction(out, ClickActionOf(control));
         }
         ShowTooltipIfHovered(control, call, model, out);
     }

@@ -13,7 +13,7 @@
 
 #include "playback/timeline_toolbar_model.h"  // ToolbarRect, ToolbarControlRect, TimelineToolbarHooks
 #include "playback/toolbar_controls.h"        // TlControl
-#include "ui/command_triggers.h"             // kCommandPlayPause, kCommandNextFrame, ...
+#include "ui/command_triggers.h"              // kCommandPlayPause, kCommandNextFrame, ...
 
 // How a control is wanted.
 enum class TlDraw : int32_t {
@@ -67,14 +67,14 @@ struct PlaybackToolbarLaser {
 };
 
 struct PlaybackToolbarModel {
-    float scale = 1.0f;        // the interface scale; 0 or less counts as 1
-    float row_height = 0.0f;   // 0: 30 x scale
-    int32_t frame_count = 0;   // of the clip on screen
+    float scale = 1.0f;       // the interface scale; 0 or less counts as 1
+    float row_height = 0.0f;  // 0: 30 x scale
+    int32_t frame_count = 0;  // of the clip on screen
     bool playing = false;
     bool reverse = false;
     int32_t loop_mode = 0;  // 0 off, 1 single video, 2 playlist, 3 ping-pong
     PlaybackToolbarSound sound;
-    int32_t tool = -1;  // -1 none, 4 laser pointer, 0..3 drawing tools
+    int32_t tool = -1;          // -1 none, 4 laser pointer, 0..3 drawing tools
     bool tools_shown = true;    // the drawing tools group has a place on the row
     bool tools_enabled = true;  // the session lets this seat draw
     PlaybackToolbarLaser laser;
@@ -119,27 +119,27 @@ enum class ToolbarAction : int32_t {
     kStepForward,
     kSkipForward,
     kAdvanceLoop,
-    kSetLoop,          // value: the mode
+    kSetLoop,  // value: the mode
     kToggleMute,
-    kSetVolume,        // volume
+    kSetVolume,  // volume
     kToggleLaser,
-    kSetLaser,         // laser
+    kSetLaser,  // laser
     kSelect,
     kZoomFit,
     kZoomOneToOne,
     kToggleFlipHorizontal,
     kToggleFlipVertical,
-    kSetRotation,      // value: quarter turns
+    kSetRotation,  // value: quarter turns
     kRotateQuarter,
     kResetPan,
     kToggleFullScreen,
     kToggleWatermark,
     kOpenWatermarkSettings,
     kTogglePaintBar,
-    kSetPixelAspect,   // value: the mode; pixel_aspect: the ratio of mode 5
-    kToggleCompare,    // A/B compare on or off
-    kSetTool,          // value: the drawing tool, 0 brush to 3 shape
-    kSetShape,         // value: the shape, 0 square, 1 circle; chooses the shape tool
+    kSetPixelAspect,  // value: the mode; pixel_aspect: the ratio of mode 5
+    kToggleCompare,   // A/B compare on or off
+    kSetTool,         // value: the drawing tool, 0 brush to 3 shape
+    kSetShape,        // value: the shape, 0 square, 1 circle; chooses the shape tool
 };
 
 // A transport button recorded this frame (also written to TransportButtonLog).

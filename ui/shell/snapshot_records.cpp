@@ -18,9 +18,7 @@ json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now) 
     return rect.valid && static_cast<int64_t>(now) - stamp <= 1 ? RectJson(rect.rect) : json(nullptr);
 }
 
-bool DrawnWithinThreeFrames(int32_t stamp, int32_t now) {
-    return stamp >= 0 && static_cast<int64_t>(now) - stamp <= 3;
-}
+bool DrawnWithinThreeFrames(int32_t stamp, int32_t now) { return stamp >= 0 && static_cast<int64_t>(now) - stamp <= 3; }
 
 bool DrawnThisOrLastFrame(int32_t now, int32_t stamp) {
     return stamp >= 0 && static_cast<int64_t>(stamp) >= static_cast<int64_t>(now) - 1;

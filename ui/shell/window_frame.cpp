@@ -15,8 +15,8 @@ bool GrowsBottomSide(int32_t edge) {
 }
 
 // One axis of a resize: the near side moves the origin, the far side the size.
-void ResizeAxis(int32_t start_origin, int32_t start_size, double delta, bool near_side, bool far_side,
-                int32_t smallest, int32_t& origin, int32_t& size) {
+void ResizeAxis(int32_t start_origin, int32_t start_size, double delta, bool near_side, bool far_side, int32_t smallest,
+                int32_t& origin, int32_t& size) {
     origin = start_origin;
     size = start_size;
     if (near_side) {
@@ -79,7 +79,8 @@ bool OnTitleStrip(double x, double y, int32_t width, double bar_height, bool max
     return !item_hovered && y >= top && y < bar_height && x >= 0.0 && x < width - WindowButtonsReserve();
 }
 
-WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y) {
+WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x,
+                                  double cursor_y) {
     const double share = maximised.w > 0 ? std::clamp(cursor_x / maximised.w, 0.0, 1.0) : 0.5;
     WindowBox box = normal;
     box.x = RoundToPixel(maximised.x + cursor_x - share * normal.w);
@@ -105,9 +106,8 @@ WindowFrameAction StepWindowFrame(WindowFrameState& state, const WindowFrameInpu
             state.start_y = ScreenY(input);
         }
     }
-    if (state.resize_edge == kNoEdge &&
-        OnTitleStrip(input.cursor_x, input.cursor_y, input.box.w, input.bar_height, input.maximised,
-                     input.item_hovered)) {
+    if (state.resize_edge == kNoEdge && OnTitleStrip(input.cursor_x, input.cursor_y, input.box.w, input.bar_height,
+                                                     input.maximised, input.item_hovered)) {
         if (input.double_clicked) {
             state.moving = false;
             WindowFrameAction toggle;

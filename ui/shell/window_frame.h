@@ -13,11 +13,18 @@ struct WindowBox {
 // The edge or corner under the cursor: 0 none, 1 left, 2 right, 3 top,
 // 4 bottom, 5 top-left, 6 top-right, 7 bottom-left, 8 bottom-right.
 enum WindowEdge : int32_t {
-    kNoEdge = 0, kEdgeLeft = 1, kEdgeRight = 2, kEdgeTop = 3, kEdgeBottom = 4,
-    kEdgeTopLeft = 5, kEdgeTopRight = 6, kEdgeBottomLeft = 7, kEdgeBottomRight = 8,
+    kNoEdge = 0,
+    kEdgeLeft = 1,
+    kEdgeRight = 2,
+    kEdgeTop = 3,
+    kEdgeBottom = 4,
+    kEdgeTopLeft = 5,
+    kEdgeTopRight = 6,
+    kEdgeBottomLeft = 7,
+    kEdgeBottomRight = 8,
 };
 
-inline constexpr int32_t kEdgeGrip = 8;           // pixels inside each edge that grab it
+inline constexpr int32_t kEdgeGrip = 8;  // pixels inside each edge that grab it
 inline constexpr int32_t kSmallestWindowWidth = 640;
 inline constexpr int32_t kSmallestWindowHeight = 360;
 // The title bar's window buttons take this many pixels at its right end, at
@@ -44,11 +51,11 @@ struct WindowFrameInput {
     WindowBox box;                          // position and size on the screen
     bool maximised = false;
     bool full_screen = false;
-    bool clicked = false;         // primary button went down this frame
+    bool clicked = false;  // primary button went down this frame
     bool double_clicked = false;
-    bool held = false;            // primary button is down
-    bool item_hovered = false;    // an interface item is under the cursor
-    double bar_height = 0.0;      // the title bar's height; 0 when none is drawn
+    bool held = false;          // primary button is down
+    bool item_hovered = false;  // an interface item is under the cursor
+    double bar_height = 0.0;    // the title bar's height; 0 when none is drawn
     bool past_drag_threshold = false;
 };
 
@@ -75,4 +82,5 @@ WindowFrameAction StepWindowFrame(WindowFrameState& state, const WindowFrameInpu
 // Where a maximised window dragged by its title goes when it is restored to
 // `normal`'s size: the cursor keeps its share of the width and its height in
 // the bar.
-WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y);
+WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x,
+                                  double cursor_y);

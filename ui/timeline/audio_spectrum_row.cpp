@@ -57,13 +57,15 @@ void DrawAudioSpectrumRow(ImDrawList* draw, const WaveformRowPlace& place,
         summary.peaks[at] = std::max(bar, summary.peaks[at] - 0.03f * a);
         const float peak = summary.peaks[at];
         const float t = std::clamp(bar / a, 0.0f, 1.0f);
-        const int red = static_cast<int>(std::floor(255.0f * t)), green = static_cast<int>(std::floor(255.0f * (1.0f - t)));
+        const int red = static_cast<int>(std::floor(255.0f * t)),
+                  green = static_cast<int>(std::floor(255.0f * (1.0f - t)));
         const float x0 = place.left + j * band + 2.0f, x1 = place.left + (j + 1) * band - 2.0f;
-        const uint32_t top = dim(SpectrumRgba(red, green, 255, 240)), low = dim(SpectrumRgba(red / 3, green / 3, 85, 80));
+        const uint32_t top = dim(SpectrumRgba(red, green, 255, 240)),
+                       low = dim(SpectrumRgba(red / 3, green / 3, 85, 80));
         draw->AddRectFilledMultiColor(ImVec2(x0, bottom - bar - 1.0f), ImVec2(x1, bottom - 1.0f), top, top, low, low);
         draw->AddRectFilled(ImVec2(x0, bottom - peak - 3.0f), ImVec2(x1, bottom - peak - 1.0f), marker);
-        draw->AddRect(ImVec2(x0 - 1.0f, bottom - peak - 4.0f), ImVec2(x1 + 1.0f, bottom - peak), dim(SpectrumRgba(red, green, 255, 200)),
-                      0.0f, 0, 1.0f);
+        draw->AddRect(ImVec2(x0 - 1.0f, bottom - peak - 4.0f), ImVec2(x1 + 1.0f, bottom - peak),
+                      dim(SpectrumRgba(red, green, 255, 200)), 0.0f, 0, 1.0f);
     }
 }
 

@@ -40,7 +40,8 @@ const WaveformColumns& ColumnsFor(int32_t track, const std::vector<float>& peaks
     const float first = peaks.empty() ? 0.0f : peaks.front(), last = peaks.empty() ? 0.0f : peaks.back();
     if (cache.size != peaks.size() || cache.first != first || cache.last != last || cache.columns != columns ||
         cache.covered != covered) {
-        cache = CachedColumns{peaks.size(), first, last, columns, covered, ComputeWaveformColumns(peaks, columns, covered)};
+        cache =
+            CachedColumns{peaks.size(), first, last, columns, covered, ComputeWaveformColumns(peaks, columns, covered)};
     }
     return cache.result;
 }
@@ -115,8 +116,15 @@ void DrawAudioWaveformRow(ImDrawList* draw, const WaveformRowPlace& place) {
     const WaveformColumns& shown = ColumnsFor(place.track, peaks, columns, covered);
     const float half = place.height / 2.0f;
     const float centre = place.top + half;
-    summary = AudioRowSummary{ImGui::GetFrameCount(), place.left, place.top, place.left + place.width,
-                              place.top + place.height, shown.peak, shown.gain, PeakDbLabel(shown.peak), false};
+    summary = AudioRowSummary{ImGui::GetFrameCount(),
+                              place.left,
+                              place.top,
+                              place.left + place.width,
+                              place.top + place.height,
+                              shown.peak,
+                              shown.gain,
+                              PeakDbLabel(shown.peak),
+                              false};
     const auto colour = [&](int index) { return DimColorUnlessActive(ThemeColorU32(index), place.audio_on); };
     const uint32_t upper_top = colour(kUpperTop), upper_bottom = colour(kUpperBottom);
     const uint32_t lower_top = colour(kLowerTop), lower_bottom = colour(kLowerBottom);

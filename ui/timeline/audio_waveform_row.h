@@ -15,8 +15,8 @@ struct ImDrawList;
 uint32_t DimColorUnlessActive(uint32_t colour, bool active);
 
 struct WaveformColumns {
-    float peak = 0.0f;  // the loudest magnitude of the list
-    float gain = 0.0f;  // 1 / peak; 0 for a silent clip
+    float peak = 0.0f;                // the loudest magnitude of the list
+    float gain = 0.0f;                // 1 / peak; 0 for a silent clip
     std::vector<float> upper, lower;  // per column, 0..1 of the half height
 };
 

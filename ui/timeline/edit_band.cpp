@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kBandFillColour = 2;       // packed
-constexpr int kTextColour = 7;           // packed
-constexpr int kSecondaryTextColour = 8;  // packed
+constexpr int kBandFillColour = 2;         // packed
+constexpr int kTextColour = 7;             // packed
+constexpr int kSecondaryTextColour = 8;    // packed
 constexpr int kCurrentSegmentColour = 11;  // style
 constexpr int kSegmentColour = 91;         // style
 constexpr float kDimmedAlpha = 0.6f;

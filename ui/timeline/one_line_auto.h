@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct OneLineAutoRecord {
-    bool one_line[2] = {false, false};  // per level: 0 Essential, 1 Complete
+    bool one_line[2] = {false, false};    // per level: 0 Essential, 1 Complete
     float full_height[2] = {0.0f, 0.0f};  // 0: none remembered
     int32_t last_level = -1;
     bool mouse_was_down = false;

@@ -53,6 +53,6 @@ bool ConsumeHeaderClick(int32_t track, const std::string& id) {
 bool TrackIconButton(const HeaderButton& button, bool buttons_not_drawn) {
     if (buttons_not_drawn) return ConsumeHeaderClick(button.track, button.id);
     static const IconTextures kNoPicture{};
-    return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu, button.background,
-                          button.picture != nullptr ? *button.picture : kNoPicture);
+    return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu,
+                          button.background, button.picture != nullptr ? *button.picture : kNoPicture);
 }

@@ -164,10 +164,9 @@ TimelineToolbarModel DefaultPlaybackToolbarModel(const PlayerContext& context, i
     }
     const double fps = ShownClipFps();
     const int64_t current = context.current_frame != nullptr ? *context.current_frame : 0;
-    const FrameCounterTexts texts =
-        MakeFrameCounterTexts(TimelineStartNumber(), static_cast<int32_t>(current), static_cast<int32_t>(frame_count),
-                              Preferences().display_in_timecode,
-                              [fps](int64_t frame) { return TimelineTimecode(frame, fps); });
+    const FrameCounterTexts texts = MakeFrameCounterTexts(
+        TimelineStartNumber(), static_cast<int32_t>(current), static_cast<int32_t>(frame_count),
+        Preferences().display_in_timecode, [fps](int64_t frame) { return TimelineTimecode(frame, fps); });
     model.counter_first_line = texts.primary;
     model.counter_second_line = texts.frame_tip;
     model.counter_single_line = texts.combined;

@@ -40,7 +40,7 @@ struct RangeStripKept {
     int32_t menu_frame = 0;
     int32_t start = 0;
     int64_t count = 0;
-    int32_t held = kNoPoint;     // the point the drag tracker holds
+    int32_t held = kNoPoint;       // the point the drag tracker holds
     int32_t row_taken = kNoPoint;  // a track row's Alt+press, for this frame
     int32_t current_frame = 0;     // the playhead at the last strip draw, for the legend's menu
     float row_press_x = 0.0f;
@@ -141,8 +141,7 @@ int32_t TakePress(const RangeStripRecord& r, const TimelineStripCall& call, bool
         StartTypedAhead(Kept().typed);
         return kNoPoint;
     }
-    return PickInOutHandle(mouse.x, mouse.y, r.in_handle, r.out_handle, r.in_x, r.out_x, ImGui::GetIO().KeyAlt,
-                           locked);
+    return PickInOutHandle(mouse.x, mouse.y, r.in_handle, r.out_handle, r.in_x, r.out_x, ImGui::GetIO().KeyAlt, locked);
 }
 
 // Result 2 moves the held point under the pointer; 3 (a press on a tab
@@ -198,8 +197,8 @@ void DrawTypingField(const TimelineStripCall& call) {
     }
     ImGui::SetNextItemWidth(width);
     ReplayTypedAhead(kept.typed);
-    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue |
-                                      ImGuiInputTextFlags_CharsNoBlank;
+    const ImGuiInputTextFlags flags =
+        ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CharsNoBlank;
     const bool entered =
         ImGui::InputText(in ? "##TypeInPointField" : "##TypeOutPointField", kept.buffer, sizeof kept.buffer, flags);
     const bool deactivated = ImGui::IsItemDeactivated();
@@ -279,8 +278,9 @@ bool DrawContextMenu(const TimelineStripCall& call, const RangeStripInput& input
     bool toggled = false;
     if (ImGui::MenuItem("Lock In/Out", nullptr, input.locked)) toggled = true;
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("While ticked, dragging never moves the in or out point.\nThe keys and the entries above "
-                          "still set them.");
+        ImGui::SetTooltip(
+            "While ticked, dragging never moves the in or out point.\nThe keys and the entries above "
+            "still set them.");
     ImGui::EndPopup();
     return toggled;
 }
@@ -307,7 +307,8 @@ void BeginTypingPoint(int32_t point, int32_t start) {
     const PlaybackRange& range = CurrentPlaybackRange();
     kept.typing = point;
     kept.start = start;
-    std::snprintf(kept.buffer, sizeof kept.buffer, "%d", start + (point == kInPoint ? range.in_point : range.out_point));
+    std::snprintf(kept.buffer, sizeof kept.buffer, "%d",
+                  start + (point == kInPoint ? range.in_point : range.out_point));
     kept.focus_pending = true;
 }
 
@@ -377,8 +378,8 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     kept.count = call.frame_count;
     kept.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), call.frame_count, call.strip.x0,
-                                                call.strip.Width());
+    const RangeEdgesX edges =
+        RangeEdgesOnStrip(CurrentPlaybackRange(), call.frame_count, call.strip.x0, call.strip.Width());
     DrawRangeBody(call, edges, list);
 
     RangeStripRecord& r = Record();
@@ -408,7 +409,8 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     DrawCachedBar(context, call, input, list);
     const StripMarksPlace place{call.strip.x0, call.strip.Width(), call.strip.y0, call.strip.y1, call.frame_count, s};
     r.difference_marks = DrawAbDifferenceMarks(list, input.difference_runs, place);
-    const PaintOverMarks marks = DrawPaintOverMarks(list, input.paint_over_frames, place, input.mark_keys, tooltip_shown);
+    const PaintOverMarks marks =
+        DrawPaintOverMarks(list, input.paint_over_frames, place, input.mark_keys, tooltip_shown);
     r.paint_over_xs = marks.xs;
     DrawScrubButton(context, call, tooltip_shown || marks.tooltip_shown);
     out.lock_toggled = DrawContextMenu(call, input);

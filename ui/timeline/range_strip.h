@@ -16,11 +16,11 @@
 #include "ui/timeline/timeline_panel_hooks.h"
 
 struct RangeStripInput {
-    bool locked = false;          // "Lock In/Out": drags never move a point
-    bool timecode = false;        // labels as timecode
+    bool locked = false;    // "Lock In/Out": drags never move a point
+    bool timecode = false;  // labels as timecode
     bool drop_frame = false;
-    bool ab_mode = false;         // with A/B on, the rows draw their own cache bars
-    int64_t clip_frames_a = 0;    // track A's own frame count
+    bool ab_mode = false;       // with A/B on, the rows draw their own cache bars
+    int64_t clip_frames_a = 0;  // track A's own frame count
     // Marked along the strip: the frames with drawings, and (in the
     // difference view) the runs where A and B differ.
     std::vector<int32_t> paint_over_frames;

@@ -128,9 +128,8 @@ FilmstripPick PickFilmstripThumbnail(const FrameValueMap& textures, int32_t fram
     return {chosen->second, good};
 }
 
-int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrackFacts& facts,
-                              const FilmstripCall& call, FilmstripStore& store, const FilmstripHooks& hooks,
-                              FilmstripDrawn* drawn_out) {
+int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrackFacts& facts, const FilmstripCall& call,
+                              FilmstripStore& store, const FilmstripHooks& hooks, FilmstripDrawn* drawn_out) {
     FilmstripDrawn drawn;
     float w = 0.0f, h = 0.0f;
     const float aspect = FilmstripPictureAspect(facts, &w, &h);
@@ -146,13 +145,13 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
     drawn.cell_width = cell;
     const int64_t frames = context.frame_count;
     const bool partial = available > 0 && available < frames;
-    const float painted_end =
-        partial ? call.x + call.width * static_cast<float>(available) / static_cast<float>(frames) : call.x + call.width;
+    const float painted_end = partial ? call.x + call.width * static_cast<float>(available) / static_cast<float>(frames)
+                                      : call.x + call.width;
     drawn.painted_right = painted_end;
     ImDrawList* draw = call.draw_list != nullptr ? call.draw_list : ImGui::GetWindowDrawList();
     const float bottom = call.top + call.height;
-    draw->PushClipRect(ImVec2(call.visible_left, call.top),
-                       ImVec2(std::min(painted_end, call.visible_right), bottom), true);
+    draw->PushClipRect(ImVec2(call.visible_left, call.top), ImVec2(std::min(painted_end, call.visible_right), bottom),
+                       true);
     std::unordered_set<uint32_t> distinct;
     for (int32_t i = 0;; ++i) {
         const float left = call.x + static_cast<float>(i) * cell;
@@ -185,7 +184,8 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
             pick.good = false;
         }
         if (pick.good) ++drawn.good;
-        else AskForCell(facts, call, store, hooks, frame, drawn);
+        else
+            AskForCell(facts, call, store, hooks, frame, drawn);
     }
     draw->PopClipRect();
     if (painted_end < call.x + call.width) DrawUnknownHatch(draw, call, painted_end, cell, drawn);

@@ -39,14 +39,14 @@ struct FilmstripTrackFacts {
     int32_t movie_frames = 0;
     std::string movie_path;
     int32_t layer = 0;
-    int32_t row = -1;                // track A: the current row; -1 none
+    int32_t row = -1;                 // track A: the current row; -1 none
     uint64_t track_b_generation = 0;  // track B: changes with each of B's clips
     float measured_aspect = 0.0f;     // width / height of the track's thumbnails; 0 not measured
     float picture_width = 0.0f;       // track A: the picture's size, 0 when unknown
     float picture_height = 0.0f;
-    float movie_width = 0.0f;         // track A: the size A's movie reader reported
+    float movie_width = 0.0f;  // track A: the size A's movie reader reported
     float movie_height = 0.0f;
-    bool drop_pending = false;        // a dropped clip is about to replace or join the playlist
+    bool drop_pending = false;  // a dropped clip is about to replace or join the playlist
 };
 
 struct FilmstripCall {
@@ -102,6 +102,5 @@ struct FilmstripPick {
 FilmstripPick PickFilmstripThumbnail(const FrameValueMap& textures, int32_t frame, int64_t frames);
 
 // Draws the strip; returns the frames available.
-int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrackFacts& facts,
-                              const FilmstripCall& call, FilmstripStore& store, const FilmstripHooks& hooks,
-                              FilmstripDrawn* drawn = nullptr);
+int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrackFacts& facts, const FilmstripCall& call,
+                              FilmstripStore& store, const FilmstripHooks& hooks, FilmstripDrawn* drawn = nullptr);

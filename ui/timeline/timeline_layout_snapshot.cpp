@@ -37,10 +37,10 @@ struct ViewMenuItem {
 
 std::array<ViewMenuItem, 5>& ViewMenuItems() {
     static std::array<ViewMenuItem, 5> items{{{"header", "View", {}, -1},
-                                               {"paint_bar", "Paint Bar", {}, -1},
-                                               {"wipe_line", "A/B Wipe Line", {}, -1},
-                                               {"fullscreen", "Fullscreen", {}, -1},
-                                               {"smooth_filter", "Bilinear Image Filtering (Smooth)", {}, -1}}};
+                                              {"paint_bar", "Paint Bar", {}, -1},
+                                              {"wipe_line", "A/B Wipe Line", {}, -1},
+                                              {"fullscreen", "Fullscreen", {}, -1},
+                                              {"smooth_filter", "Bilinear Image Filtering (Smooth)", {}, -1}}};
     return items;
 }
 
@@ -90,7 +90,8 @@ json LegendJson(const LegendRecord& legend, int64_t now) {
     for (const LegendPart& part : legend.parts)
         parts.push_back(part.shown ? json::array({part.x0, part.y0, part.x1, part.y1}) : json(nullptr));
     return {{"parts", std::move(parts)},
-            {"tabs", {{"range", legend.tips.range_tip}, {"paint", legend.tips.paint_tip}, {"cache", legend.tips.cache_tip}}}};
+            {"tabs",
+             {{"range", legend.tips.range_tip}, {"paint", legend.tips.paint_tip}, {"cache", legend.tips.cache_tip}}}};
 }
 
 // The range strip drawn in the last few frames; null otherwise.
@@ -114,7 +115,8 @@ json RangeStripJson(const RangeStripRecord& r, const LegendRecord& legend, int64
 
 json ToolbarOutputJson(const TimelineToolbarOut& out) {
     json status_icons = json::array();
-    for (const std::string& icon : out.decision_icons) status_icons.push_back(icon.empty() ? json(nullptr) : json(icon));
+    for (const std::string& icon : out.decision_icons)
+        status_icons.push_back(icon.empty() ? json(nullptr) : json(icon));
     json status_boxes = json::array();
     for (const ToolbarRect& box : out.decision_buttons) status_boxes.push_back(ToolbarRectToJson(box));
     return {
@@ -164,8 +166,8 @@ json RulerTicksJson(const TimelineInterfaceSnapshot& timeline) {
 
 // The themed ruler as last drawn: the band, the current-frame tag, the
 // texts, the in and out tabs and the legend with its tips; null when stale.
-json RulerJson(const TimelineInterfaceSnapshot& timeline, const RangeStripRecord& strip, const LegendRecord& drawn_legend,
-               int64_t now) {
+json RulerJson(const TimelineInterfaceSnapshot& timeline, const RangeStripRecord& strip,
+               const LegendRecord& drawn_legend, int64_t now) {
     if (!timeline.themed || timeline.frame < 0 || now - timeline.frame >= kFreshToolbarFrames) return nullptr;
     const bool strip_fresh = strip.frame >= 0 && now - strip.frame < kFreshToolbarFrames;
     const json legend = LegendJson(drawn_legend, now);
@@ -222,8 +224,8 @@ json ViewMenuJson(const std::array<ViewMenuItem, 5>& items, int64_t now) {
     json menu = json::object();
     for (const ViewMenuItem& item : items) {
         const bool fresh = item.frame >= 0 && now - item.frame < kFreshMenuFrames && item.rect.drawn;
-        menu[item.key] = fresh ? json::array({item.rect.min_x, item.rect.min_y, item.rect.max_x, item.rect.max_y})
-                               : json(nullptr);
+        menu[item.key] =
+            fresh ? json::array({item.rect.min_x, item.rect.min_y, item.rect.max_x, item.rect.max_y}) : json(nullptr);
     }
     return menu;
 }
@@ -241,7 +243,8 @@ json AudioHoverJson(int64_t now) {
 }
 
 json EssentialStripJson(const TimelineInterfaceSnapshot& timeline, int64_t now) {
-    const bool fresh = timeline.essential_strip_frame >= 0 && now - timeline.essential_strip_frame < kFreshToolbarFrames;
+    const bool fresh =
+        timeline.essential_strip_frame >= 0 && now - timeline.essential_strip_frame < kFreshToolbarFrames;
     return fresh ? TimelineRectJson(timeline.essential_strip) : json(nullptr);
 }
 
@@ -269,7 +272,8 @@ json ToolbarSnapshotJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
 json NoteBandRectJson(const std::array<StampedRect, 3>& bands, int32_t place, int64_t now) {
     const StampedRect& drawn = bands[static_cast<size_t>(place)];
     const bool fresh = drawn.frame >= 0 && now - drawn.frame < kFreshToolbarFrames && drawn.rect.drawn;
-    return fresh ? json::array({drawn.rect.min_x, drawn.rect.min_y, drawn.rect.max_x, drawn.rect.max_y}) : json(nullptr);
+    return fresh ? json::array({drawn.rect.min_x, drawn.rect.min_y, drawn.rect.max_x, drawn.rect.max_y})
+                 : json(nullptr);
 }
 
 json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {
@@ -318,9 +322,15 @@ PlaybackToolbarRecord ToolbarKey(const PlaybackToolbarRecord& drawn, int64_t now
 }
 
 TimelineDrawnRecords TimelineDrawnRecordsAt(int64_t now) {
-    TimelineDrawnRecords r{ToolbarKey(PlaybackToolbarLastDraw(), now), ToolbarKey(VersionBoardToolbarLastDraw(), now),
-                           VolumeMenuMuteBox(), TimelineSnapshot(), LastRangeStrip(), LastLegend(),
-                           {LastAudioRow(0), LastAudioRow(1)}, TransportButtonLog(), ViewMenuItems()};
+    TimelineDrawnRecords r{ToolbarKey(PlaybackToolbarLastDraw(), now),
+                           ToolbarKey(VersionBoardToolbarLastDraw(), now),
+                           VolumeMenuMuteBox(),
+                           TimelineSnapshot(),
+                           LastRangeStrip(),
+                           LastLegend(),
+                           {LastAudioRow(0), LastAudioRow(1)},
+                           TransportButtonLog(),
+                           ViewMenuItems()};
     r.timeline.frame = KeyStamp(r.timeline.frame, now, kFreshToolbarFrames);
     r.timeline.essential_strip_frame = KeyStamp(r.timeline.essential_strip_frame, now, kFreshToolbarFrames);
     r.timeline.export_tab_frame = r.timeline.version_board_tab_frame = -1;  // not among these members

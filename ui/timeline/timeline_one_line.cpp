@@ -152,15 +152,17 @@ void ScrubWithPointer(PlayerContext& context, const ImRect& bar, int64_t count) 
         return;
     }
     if (scrub.anchor_frame < 0) scrub.anchor_frame = *context.current_frame, scrub.anchor_x = mouse;
-    const long long step = w > 0.0f ? std::llroundf((mouse - scrub.anchor_x) * static_cast<float>(count) / w * 0.25f) : 0;
+    const long long step =
+        w > 0.0f ? std::llroundf((mouse - scrub.anchor_x) * static_cast<float>(count) / w * 0.25f) : 0;
     *context.current_frame = static_cast<int32_t>(std::clamp<long long>(scrub.anchor_frame + step, 0, count - 1));
 }
 
 void ScrubMenu(const ImRect& bar, int64_t count) {
     ScrubBarState& scrub = Scrub();
     if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("Drag to scrub (Shift: finely, a quarter of the speed)\nRight-click to set In/Out points or "
-                          "reset them");
+        ImGui::SetTooltip(
+            "Drag to scrub (Shift: finely, a quarter of the speed)\nRight-click to set In/Out points or "
+            "reset them");
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             scrub.menu_frame = ScrubIndexAt(ImGui::GetIO().MousePos.x - bar.Min.x, bar.GetWidth(), count);
     }
@@ -270,7 +272,8 @@ nlohmann::json OneLineMenuJson() {
 
 nlohmann::json OneLineNumbersJson() {
     const ScrubBarState& scrub = Scrub();
-    return {{"first", LabelBoxJson(scrub.first)}, {"last", LabelBoxJson(scrub.last)},
+    return {{"first", LabelBoxJson(scrub.first)},
+            {"last", LabelBoxJson(scrub.last)},
             {"current", LabelBoxJson(scrub.current)}};
 }
 
@@ -375,7 +378,8 @@ bool DrawTimelineOneLine(PlayerContext& context) {
         std::fill(std::begin(State().scrub), std::end(State().scrub), 0.0f);
         // Clear of the corner buttons, which sit on the band's row.
         const float band_right = std::max(work_right - buttons, work_left + 1.0f);
-        DrawTimelineEditBand(context, EditBandRect{work_left, inner.Min.y, band_right, scrub_bottom}, band_room <= 0.0f);
+        DrawTimelineEditBand(context, EditBandRect{work_left, inner.Min.y, band_right, scrub_bottom},
+                             band_room <= 0.0f);
     } else {
         DrawTimelineOneLineScrubFor(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
     }

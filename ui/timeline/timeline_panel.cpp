@@ -345,8 +345,8 @@ void DrawTimelineContent(PlayerContext& context) {
         DrawCallableTab(context.draw_contact_sheet, kContactSheetTabText);
         EndThemedTabItem();
     }
-    const bool board_open = kept.version_board_shown &&
-                            BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board));
+    const bool board_open =
+        kept.version_board_shown && BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board));
     if (kept.version_board_shown) {
         const ImVec2 board_tab_min = ImGui::GetItemRectMin();
         const ImVec2 board_tab_max = ImGui::GetItemRectMax();

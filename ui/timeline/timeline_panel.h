@@ -21,11 +21,11 @@ struct TimelinePanelState {
     int32_t frames_since_editing = 0;  // frames without the field since it last closed
     int32_t start_edit_value = 0;
     bool start_focus_pending = false;
-    TypedAhead start_typed;  // letters typed right after the double click that opened the field
+    TypedAhead start_typed;        // letters typed right after the double click that opened the field
     bool select_timeline = false;  // one-frame requests of the main loop
     bool select_version_board = false;
     bool select_contact_sheet = false;
-    bool version_board_shown = true;  // Window > Versions: the Version Board tab is there
+    bool version_board_shown = true;          // Window > Versions: the Version Board tab is there
     int32_t focused_tab = 0;                  // 0 the Timeline tab had the focus last, 1 the Version Board
     std::array<bool, 2> audio_was_present{};  // per track, while presence is unknown
 };

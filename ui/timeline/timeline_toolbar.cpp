@@ -86,7 +86,8 @@ void DrawAbSegments(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = SegmentedControlHeight(f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
     std::array<ScreenRect, 4> segments{};
-    const int clicked = DrawSegmentedControlWithId("##AbModeSegments", kLabels.data(), 4, f.model.ab_mode, ImVec2(slot.width, h), f.s, segments.data());
+    const int clicked = DrawSegmentedControlWithId("##AbModeSegments", kLabels.data(), 4, f.model.ab_mode,
+                                                   ImVec2(slot.width, h), f.s, segments.data());
     if (clicked >= 0) f.out.ab_mode_chosen = clicked;
     for (size_t k = 0; k < segments.size(); ++k) {
         const ScreenRect& r = segments[k];
@@ -186,24 +187,12 @@ void DrawHookedControl(const ControlFrame& f, const ToolbarPlacedControl& slot) 
 
 void DrawControl(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     switch (slot.control) {
-        case kTlPlayPause:
-            DrawPlay(f, slot);
-            break;
-        case kTlLoopMode:
-            DrawLoop(f, slot);
-            break;
-        case kTlAbSegmented:
-            DrawAbSegments(f, slot);
-            break;
-        case kTlCounter:
-            DrawCounter(f, slot);
-            break;
-        case kTlStatus:
-            DrawDecisionButtons(f, slot);
-            break;
-        default:
-            DrawHookedControl(f, slot);
-            break;
+        case kTlPlayPause: DrawPlay(f, slot); break;
+        case kTlLoopMode: DrawLoop(f, slot); break;
+        case kTlAbSegmented: DrawAbSegments(f, slot); break;
+        case kTlCounter: DrawCounter(f, slot); break;
+        case kTlStatus: DrawDecisionButtons(f, slot); break;
+        default: DrawHookedControl(f, slot); break;
     }
     const float x = f.left + slot.x;
     const ToolbarRect slot_rect{x, f.band.band_top, x + slot.width, f.band.band_top + f.band.band_height, true};
@@ -278,9 +267,7 @@ void DrawMoreMenu(const ControlFrame& f) {
                     }
                 }
                 break;
-            case MoreMenuKind::Decisions:
-                DrawDecisionItems(f);
-                break;
+            case MoreMenuKind::Decisions: DrawDecisionItems(f); break;
             case MoreMenuKind::PaintBar:
                 if (ImGui::MenuItem("Paint Bar", nullptr, entry.checked) && f.hooks.activate)
                     f.hooks.activate(kTlPaintBar);

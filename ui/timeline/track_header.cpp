@@ -42,8 +42,8 @@ void Tooltip(const char* text) {
 
 // The drawer a header icon's button calls: the hooks' icon drawer for the
 // captured icon kind, or nothing when the hooks have none.
-std::function<void(ImDrawList*, float, float, float, float, uint32_t)> HeaderIconDrawHook(
-    const TrackHeaderHooks& hooks, TrackHeaderIcon icon) {
+std::function<void(ImDrawList*, float, float, float, float, uint32_t)> HeaderIconDrawHook(const TrackHeaderHooks& hooks,
+                                                                                          TrackHeaderIcon icon) {
     return [&hooks, icon](ImDrawList* draw, float x0, float y0, float x1, float y1, uint32_t colour) {
         if (hooks.draw_icon) hooks.draw_icon(icon, draw, x0, y0, x1, y1, colour);
     };
@@ -56,7 +56,8 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     const ImVec2 p1(p0.x + size, p0.y + size);
     const auto draw_icon = HeaderIconDrawHook(hooks, icon);
     const bool pressed = IconBoxButton(
-        id, [&draw_icon](ImDrawList* draw, ImVec2 min, ImVec2 max, ImU32 ink) {
+        id,
+        [&draw_icon](ImDrawList* draw, ImVec2 min, ImVec2 max, ImU32 ink) {
             draw_icon(draw, min.x, min.y, max.x, max.y, ink);
         },
         ImVec2(size, size), false, false, scale.s, true);
@@ -87,11 +88,10 @@ void DrawTag(const TrackHeaderModel& model, const HeaderScale& scale, float x, f
                         ThemeColorU32(model.track == 1 ? kTrackBColour : kTrackAColour), scale.R(4.0f));
     if (model.graded) {
         const float g = scale.R(2.0f);
-        draw->AddRect(ImVec2(x - g, y - g), ImVec2(x + w + g, y + h + g), ThemeColorU32(kThemeText),
-                      scale.R(5.0f), 0, std::max(scale.R(1.0f), 1.0f));
+        draw->AddRect(ImVec2(x - g, y - g), ImVec2(x + w + g, y + h + g), ThemeColorU32(kThemeText), scale.R(5.0f), 0,
+                      std::max(scale.R(1.0f), 1.0f));
     }
-    draw->AddText(font, size, ImVec2(x + (w - text.x) / 2.0f, y + (h - text.y) / 2.0f), ThemeColorU32(kTagInk),
-                  letter);
+    draw->AddText(font, size, ImVec2(x + (w - text.x) / 2.0f, y + (h - text.y) / 2.0f), ThemeColorU32(kTagInk), letter);
 }
 
 void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x, float ty, float row_height,
@@ -137,7 +137,8 @@ int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::
     if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str(),
                           ImGuiComboFlags_NoArrowButton)) {
         for (size_t i = 0; usable && i < labels.size(); ++i) {
-            if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+            if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current))
+                pick = static_cast<int32_t>(i);
             out.items.emplace_back(std::string(tooltip) + "/" + labels[i], TrackHeaderItemRect());
         }
         ImGui::EndCombo();
@@ -155,20 +156,21 @@ std::vector<std::string> LayerLabels(const TrackHeaderModel& model) {
 
 void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, const HeaderScale& scale, float x,
                      float y, TrackHeaderOut& out) {
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(scale.R(8.0f), std::max(std::round((scale.R(24.0f) - ImGui::GetFontSize()) / 2.0f), 0.0f)));
+    ImGui::PushStyleVar(
+        ImGuiStyleVar_FramePadding,
+        ImVec2(scale.R(8.0f), std::max(std::round((scale.R(24.0f) - ImGui::GetFontSize()) / 2.0f), 0.0f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, scale.R(6.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(scale.R(1.0f), 1.0f));
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
-                                   model.versions, model.version_index, model.version_text, 1, scale.R(78.0f),
-                                   scale, out.version, out);
+    out.version_pick =
+        HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version", model.versions,
+                    model.version_index, model.version_text, 1, scale.R(78.0f), scale, out.version, out);
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
-    const int32_t layer = model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size()
-                              ? model.layer_index : 0;
-    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f),
-                                 scale, out.layers, out);
+    const int32_t layer =
+        model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size() ? model.layer_index : 0;
+    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale,
+                                 out.layers, out);
     if (model.has_audio) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));
@@ -188,7 +190,8 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
 
 bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, const IconPainter& icon,
           float icon_size, std::optional<TrackHeaderRect>& rect, const char* tooltip) {
-    const bool pressed = DrawOptionToggle(id, label, ImVec2(0.0f, scale.R(22.0f)), on, scale.s, icon, icon ? icon_size : 0.0f);
+    const bool pressed =
+        DrawOptionToggle(id, label, ImVec2(0.0f, scale.R(22.0f)), on, scale.s, icon, icon ? icon_size : 0.0f);
     rect = TrackHeaderItemRect();
     Tooltip(tooltip);
     return pressed;
@@ -226,7 +229,8 @@ int32_t PickFromMenu(const char* title, const std::vector<std::string>& labels, 
         return pick;
     }
     for (size_t i = 0; i < labels.size(); ++i) {
-        if (ImGui::MenuItem(labels[i].c_str(), nullptr, static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+        if (ImGui::MenuItem(labels[i].c_str(), nullptr, static_cast<int32_t>(i) == current))
+            pick = static_cast<int32_t>(i);
         out.items.emplace_back(std::string(title) + "/" + labels[i], TrackHeaderItemRect());
     }
     ImGui::EndMenu();
@@ -241,12 +245,14 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     for (const TrackHeaderItem item : out.overflow) {
         switch (item) {
             case TrackHeaderItem::Version: {
-                const int32_t pick = PickFromMenu("Version", model.versions, model.version_index, !model.versions.empty(), out);
+                const int32_t pick =
+                    PickFromMenu("Version", model.versions, model.version_index, !model.versions.empty(), out);
                 if (pick >= 0) out.version_pick = pick;
                 break;
             }
             case TrackHeaderItem::Layers: {
-                const int32_t pick = PickFromMenu("Layers", LayerLabels(model), model.layer_index, model.layers.size() >= 2, out);
+                const int32_t pick =
+                    PickFromMenu("Layers", LayerLabels(model), model.layer_index, model.layers.size() >= 2, out);
                 if (pick >= 0) out.layer_pick = pick;
                 break;
             }
@@ -278,7 +284,8 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     ImGui::EndPopup();
 }
 
-void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height, const HeaderScale& scale) {
+void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
+               const HeaderScale& scale) {
     const float width = std::max(right - left, 0.0f);
     if (width <= 0.0f) return;
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
@@ -372,7 +379,8 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
                                  : y0 + std::max(std::round((std::max(A, model.title_band_height) - A) / 2.0f), 0.0f);
     const float e = std::min(A, scale.R(24.0f));
     ImGui::SetCursorScreenPos(ImVec2(x0 + scale.R(12.0f), ty));
-    out.eye_clicked = HeaderIcon((std::string("##eye_") + letter).c_str(), TrackHeaderIcon::Eye, hooks, e, model.eye_on, scale);
+    out.eye_clicked =
+        HeaderIcon((std::string("##eye_") + letter).c_str(), TrackHeaderIcon::Eye, hooks, e, model.eye_on, scale);
     out.eye = TrackHeaderItemRect();
     Tooltip("Hide/Show video and audio");
     DrawTag(model, scale, x0 + scale.R(12.0f) + e + scale.R(8.0f), ty, A, out);
@@ -388,8 +396,9 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
             ImGui::OpenPopup("##TrackHeaderMore");
         out.more = TrackHeaderItemRect();
         const bool hovered = ImGui::IsItemHovered();
-        if (hovered) draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
-                                         ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
+        if (hovered)
+            draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
+                                ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
         DrawEllipsisDots(draw, ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
                          ThemeColorU32(hovered ? kThemeText : kIdleGlyph), scale.s);
         Tooltip("More: Version, Layers, sound, track B");

@@ -27,10 +27,10 @@ OneLineTimelineRects OneLineRowRects(float top, float scale) {
 }
 
 OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
-                            float margin) {
+                                    float margin) {
     if (one_line_now)
         return available <= one_line_height + margin ? OneLineChoice{true, one_line_height}
-                                                      : OneLineChoice{false, full_minimum};
+                                                     : OneLineChoice{false, full_minimum};
     if (available < full_minimum - 0.5f) return {true, one_line_height};
     return {false, available};
 }
@@ -40,16 +40,16 @@ float FullTimelineDefaultHeight(bool essential, float frame_height, float paddin
     if (!essential)
         return std::ceil(88.0f * s + 28.0f * s + 1.0f + (30.0f * s + std::max(strip_height, 0.0f) + 50.0f * s) +
                          20.0f * s + std::max(padding_y, 0.0f));
-    return std::ceil(R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(44, s) + R(2, s) + std::max(R(2, s), 2.0f) +
-                     R(6, s) + R(34, s) + 2.0f * R(4, s) + std::max(frame_height, 0.0f));
+    return std::ceil(R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(44, s) + R(2, s) + std::max(R(2, s), 2.0f) + R(6, s) +
+                     R(34, s) + 2.0f * R(4, s) + std::max(frame_height, 0.0f));
 }
 
 float ThumbsMinHeight(bool essential, float full_minimum, float frame_height, float scale) {
     const float s = Scale(scale);
     if (!essential) return std::ceil(4.0f * s + full_minimum + std::max(24.0f * s, 0.0f) + 1.0f);
     // The Essential transport's rows stacked with no free space.
-    const float rows = R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(2, s) + std::max(R(2, s), 2.0f) + R(10, s) +
-                       R(6, s) + R(34, s);
+    const float rows =
+        R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(2, s) + std::max(R(2, s), 2.0f) + R(10, s) + R(6, s) + R(34, s);
     return std::ceil(rows - R(10, s) + R(24, s) + 2.0f * R(4, s) + std::max(frame_height, 0.0f));
 }
 
@@ -58,7 +58,7 @@ float FullTimelineMinHeight(float strip_height, float padding_y, float scale) {
 }
 
 TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
-                                              float scale) {
+                                      float scale) {
     const float s = Scale(scale);
     const float k = 28.0f * s, m = std::min(video_lane, k), y = (video_lane - m) / 2.0f;
     TrackRowControlsLayout layout;

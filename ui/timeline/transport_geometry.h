@@ -25,7 +25,7 @@ struct OneLineChoice {
     float height = 0.0f;
 };
 OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
-                            float margin);
+                                    float margin);
 
 // The full timeline's heights at the Essential (`essential`) or Complete
 // level: the height it opens at, the floor a drag of the split folds it
@@ -51,7 +51,7 @@ struct TrackRowControlsLayout {
     bool audio_shown = false;
 };
 TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
-                                              float scale);
+                                      float scale);
 
 // round(2 s) at the applied interface scale.
 float TwoPixelGap();

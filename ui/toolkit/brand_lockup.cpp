@@ -32,9 +32,7 @@ float FontCapitalMiddle(ImFont* font, float size, char glyph_char) {
 }
 
 // RRGGBB to the interface library's packing, alpha 255.
-constexpr uint32_t Packed(uint32_t rgb) {
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
-}
+constexpr uint32_t Packed(uint32_t rgb) { return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF); }
 
 }  // namespace
 
@@ -89,8 +87,8 @@ uint32_t BrandOpacityAlpha(float opacity) {
     return static_cast<uint32_t>(opacity * 255.0f + 0.5f);
 }
 
-BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float centre_y, float height,
-                                  float opacity, const BrandLockupFonts& fonts, float max_width, int32_t theme_id) {
+BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float centre_y, float height, float opacity,
+                                  const BrandLockupFonts& fonts, float max_width, int32_t theme_id) {
     BrandLockupFonts used = fonts;
     if (ImGui::GetCurrentContext() != nullptr) {
         if (used.face_600 == nullptr) used.face_600 = ImGui::GetFont();

@@ -61,8 +61,8 @@ uint32_t BrandOpacityAlpha(float opacity);
 // Draws the lockup (measures only without a draw list) and returns its layout.
 // `theme_id` -1 uses the applied theme's colours; the empty viewer passes the
 // dark theme, as the viewer stays dark in every theme.
-BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float centre_y, float height,
-                                  float opacity, const BrandLockupFonts& fonts, float max_width, int32_t theme_id);
+BrandLockupLayout DrawBrandLockup(ImDrawList* draw_list, float centre_x, float centre_y, float height, float opacity,
+                                  const BrandLockupFonts& fonts, float max_width, int32_t theme_id);
 
 // The mark alone in the square at (left, top) of side `size`; nothing without
 // a draw list or for a size of 0 or less.

@@ -13,10 +13,10 @@ struct BrandMarkShape {
     float stroke = 0.0f;  // stroke width of the frame and width of the bar
     float radius = 0.0f;  // corner radius of the frame
     BrandRect frame;
-    BrandRect bar;        // the whole bar
-    BrandRect bar_above;  // above the frame
-    BrandRect bar_inside; // inside the frame, between its strokes
-    BrandRect bar_below;  // below the frame
+    BrandRect bar;         // the whole bar
+    BrandRect bar_above;   // above the frame
+    BrandRect bar_inside;  // inside the frame, between its strokes
+    BrandRect bar_below;   // below the frame
 };
 
 // The mark in the square of side `size` whose top-left corner is (left, top).

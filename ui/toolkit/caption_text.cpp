@@ -188,17 +188,18 @@ void DropCutNumber(std::string& kept, std::string_view text) {
     if (kept.empty() || kept.size() >= text.size() || !IsNumberDigit(kept.back())) return;
     const char next = text[kept.size()];
     const bool inside = IsNumberDigit(next) || ((next == '.' || next == ',' || next == ':') &&
-                                          kept.size() + 1 < text.size() && IsNumberDigit(text[kept.size() + 1]));
+                                                kept.size() + 1 < text.size() && IsNumberDigit(text[kept.size() + 1]));
     if (!inside) return;
-    while (!kept.empty() && (IsNumberDigit(kept.back()) || kept.back() == '.' || kept.back() == ',' || kept.back() == ':'))
+    while (!kept.empty() &&
+           (IsNumberDigit(kept.back()) || kept.back() == '.' || kept.back() == ',' || kept.back() == ':'))
         kept.pop_back();
     while (!kept.empty() && kept.back() == ' ') kept.pop_back();
 }
 
 }  // namespace
 
-std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width,
-                           std::string_view ellipsis, CutOverflow overflow) {
+std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width, std::string_view ellipsis,
+                           CutOverflow overflow) {
     ImFont* face = FontOrCurrent(font);
     // Callers size a slot to the text's own width and hand back right − left,
     // which floating point can leave a hair below it (the viewer's "1920×1080"

@@ -38,7 +38,8 @@ bool EssentialSectionHeader(const char* id, const char* title, bool open, ItemRe
     const float tx = min.x + std::round(s * 6.0f);
     const uint32_t ink = ThemeColorU32(hovered ? 7 : 8);
     if (open) {
-        list->AddTriangleFilled(ImVec2(tx, cy - h / 2), ImVec2(tx + 2 * h, cy - h / 2), ImVec2(tx + h, cy + h / 2), ink);
+        list->AddTriangleFilled(ImVec2(tx, cy - h / 2), ImVec2(tx + 2 * h, cy - h / 2), ImVec2(tx + h, cy + h / 2),
+                                ink);
     } else {
         list->AddTriangleFilled(ImVec2(tx, cy - h), ImVec2(tx + h, cy), ImVec2(tx, cy + h), ink);
     }

@@ -110,8 +110,8 @@ int TransportIconKind(int32_t element) {
     return element >= 0 && element < 11 ? kKinds[element] : -1;
 }
 
-bool DrawEssentialPill(const char* id, const char* label, float width, float height, int background_slot,
-                       int text_slot, int border_slot, float rounding, bool enabled, ItemRect& rect) {
+bool DrawEssentialPill(const char* id, const char* label, float width, float height, int background_slot, int text_slot,
+                       int border_slot, float rounding, bool enabled, ItemRect& rect) {
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, height)) && enabled;
     rect = LastItemRect();

@@ -40,7 +40,6 @@ struct FoldChevron {
 };
 FoldChevron FoldChevronPoints(bool folded, float cx, float cy, float h);
 
-
 // An invisible button of `width` that opens `popup_id`; disabled unless
 // `enabled`. Filled with the accent when lit, the hover colour while hovered
 // or open; a chevron near its right edge. Returns the packed colour in which
@@ -85,8 +84,8 @@ int TransportIconKind(int32_t element);
 
 // A rounded pill: the background, border and text in the given slots, a
 // click reported only while enabled; its rectangle is remembered.
-bool DrawEssentialPill(const char* id, const char* label, float width, float height, int background_slot,
-                       int text_slot, int border_slot, float rounding, bool enabled, ItemRect& rect);
+bool DrawEssentialPill(const char* id, const char* label, float width, float height, int background_slot, int text_slot,
+                       int border_slot, float rounding, bool enabled, ItemRect& rect);
 
 // round(2 round(10 s) + the label's width) in the transport font (0.9 x the
 // unscaled font size).

@@ -112,15 +112,16 @@ bool ComboInMainViewport(const char* label, int* current, const char* const item
 
 bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags, bool may_open) {
     // Hovering is false over an open popup, so a right-click there leaves this menu closed.
-    if (may_open && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
+    if (may_open && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
         ImGui::OpenPopup(name);
     // The library keeps a popup's corner on screen but not its length: a
     // menu taller than the main window scrolls inside it instead. Unused
     // when the popup is closed (the library drops it then).
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 margin = ImGui::GetStyle().DisplaySafeAreaPadding;
-    ImGui::SetNextWindowSizeConstraints(
-        ImVec2(0.0f, 0.0f), ImVec2(std::max(main->WorkSize.x - 2.0f * margin.x, 1.0f), std::max(main->WorkSize.y - 2.0f * margin.y, 1.0f)));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(std::max(main->WorkSize.x - 2.0f * margin.x, 1.0f),
+                                                                   std::max(main->WorkSize.y - 2.0f * margin.y, 1.0f)));
     return ImGui::BeginPopup(name, flags);
 }
 
@@ -170,7 +171,8 @@ bool DrawNoticeAction(const NoticeAction& action, const SessionUiRect& rect, flo
 
 void DrawNoticeBackdrop(ImDrawList* draw, const SessionUiRect& box, float rounding, float scale, float opacity) {
     const ThemeColour fill = CurrentThemePalette().style[kPopupCardFillSlot];
-    draw->AddRectFilled(RectMin(box), RectMax(box), ImGui::GetColorU32(ImVec4(fill.r, fill.g, fill.b, opacity)), rounding);
+    draw->AddRectFilled(RectMin(box), RectMax(box), ImGui::GetColorU32(ImVec4(fill.r, fill.g, fill.b, opacity)),
+                        rounding);
     draw->AddRect(RectMin(box), RectMax(box), SlotWithAlpha(kPopupCardOutlineSlot, opacity), rounding, 0,
                   std::max(std::round(kit::S1(scale)), 1.0f));
 }

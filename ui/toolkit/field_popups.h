@@ -67,7 +67,7 @@ struct NoticeCard {
 
 struct NoticeCardRects {
     SessionUiRect box;
-    SessionUiRect title;  // its top-left places the title, its right edge wraps it
+    SessionUiRect title;                 // its top-left places the title, its right edge wraps it
     std::vector<SessionUiRect> actions;  // in button order
 };
 

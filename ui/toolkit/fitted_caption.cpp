@@ -72,7 +72,8 @@ std::size_t LongestStartWithin(std::string_view text, float max_width,
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
         if (width(text.substr(0, starts[mid])) <= max_width) lo = mid;
-        else hi = mid - 1;
+        else
+            hi = mid - 1;
     }
     return starts[lo];
 }
@@ -119,7 +120,8 @@ std::vector<NameWord> NameWords(std::string_view text) {
         while (i < text.size() && IsWordEnd(text[i])) ++i;
         const std::size_t word_begin = i;
         while (i < text.size() && !IsWordEnd(text[i])) ++i;
-        NameWord word{text.substr(sep_begin, word_begin - sep_begin), text.substr(word_begin, i - word_begin), word_begin};
+        NameWord word{text.substr(sep_begin, word_begin - sep_begin), text.substr(word_begin, i - word_begin),
+                      word_begin};
         // A " · " between a name and its version separates, like "_".
         if (word.text == "\xC2\xB7" && i < text.size()) {
             i = word_begin + word.text.size();
@@ -189,8 +191,8 @@ bool CutLongestLetterWord(std::vector<NameWord>& words) {
 
 }  // namespace
 
-FittedCaption FitNameWith(std::string_view text, float max_width,
-                          const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
+FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
+                          std::size_t distinct_start) {
     FittedCaption fitted;
     fitted.shown = std::string(text);
     if (width(text) <= max_width) return fitted;
@@ -229,8 +231,7 @@ FittedCaption FitNameWith(std::string_view text, float max_width,
 }
 
 FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
-                                      const std::function<float(std::string_view)>& width,
-                                      std::size_t distinct_start) {
+                                      const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
     for (float room = 2.0f * max_width; room > max_width;) {
         const FittedCaption fitted = FitNameWith(text, room, width, distinct_start);
         const std::string_view shown = fitted.shown;
@@ -263,7 +264,8 @@ FittedCaption DrawFittedCaption(ImDrawList* draw_list, ImFont* font, float font_
                                 uint32_t colour, std::string_view text) {
     ImFont* face = font != nullptr ? font : ImGui::GetFont();
     const float width = box.max.x - box.min.x;
-    FittedCaption fitted = box.name ? FitName(face, font_size, text, width, box.distinct_start) : FitCaption(face, font_size, text, width);
+    FittedCaption fitted =
+        box.name ? FitName(face, font_size, text, width, box.distinct_start) : FitCaption(face, font_size, text, width);
     if (draw_list == nullptr || face == nullptr || fitted.shown.empty()) return fitted;
     const ImVec2 size = face->CalcTextSizeA(font_size, FLT_MAX, 0.0f, fitted.shown.c_str());
     const float align = std::clamp(box.align_x, 0.0f, 1.0f);

@@ -64,7 +64,7 @@ std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& name
 struct CaptionBox {
     ImVec2 min, max;
     float align_x = 0.0f;
-    bool name = false;  // the text is a name: fitted by FitName, keeping its start and its end
+    bool name = false;               // the text is a name: fitted by FitName, keeping its start and its end
     std::size_t distinct_start = 0;  // a name's, from DistinctNameStarts
 };
 

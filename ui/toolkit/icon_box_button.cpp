@@ -20,8 +20,8 @@ ImU32 GlyphColour(bool enabled, bool selected, bool hovered) {
 
 }  // namespace
 
-bool IconBoxButton(const char* id, const IconBoxGlyph& glyph, ImVec2 size, bool selected, bool corner_mark,
-                   float scale, bool enabled) {
+bool IconBoxButton(const char* id, const IconBoxGlyph& glyph, ImVec2 size, bool selected, bool corner_mark, float scale,
+                   bool enabled) {
     const float s = scale > 0.0f ? scale : 1.0f;
     const ImVec2 box(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
@@ -39,8 +39,9 @@ bool IconBoxButton(const char* id, const IconBoxGlyph& glyph, ImVec2 size, bool 
         draw->AddRectFilled(p0, p1, ThemeColorU32(kThemeHoveredBackground), rounding);
     }
     const float inset = std::round(std::min(box.x, box.y) * 0.24f);
-    if (glyph) glyph(draw, ImVec2(p0.x + inset, p0.y + inset), ImVec2(p1.x - inset, p1.y - inset),
-                     GlyphColour(enabled, selected, hovered));
+    if (glyph)
+        glyph(draw, ImVec2(p0.x + inset, p0.y + inset), ImVec2(p1.x - inset, p1.y - inset),
+              GlyphColour(enabled, selected, hovered));
     if (corner_mark) DrawCornerTriangle(draw, p0, p1, ThemeColorU32(selected ? kThemeAccent : kThemeDimText), s);
     return pressed && enabled;
 }

@@ -10,5 +10,5 @@ using IconBoxGlyph = std::function<void(ImDrawList* draw, ImVec2 min, ImVec2 max
 
 // True when pressed while enabled. The glyph gets the box inset by 24 % of
 // its shorter side.
-bool IconBoxButton(const char* id, const IconBoxGlyph& glyph, ImVec2 size, bool selected, bool corner_mark,
-                   float scale, bool enabled);
+bool IconBoxButton(const char* id, const IconBoxGlyph& glyph, ImVec2 size, bool selected, bool corner_mark, float scale,
+                   bool enabled);

@@ -79,8 +79,8 @@ bool ShowsMutedPicture(const char* id) {
 // keyboard and gamepad navigation.
 bool InvisibleFrameButton(const char* id, ImVec2 size) {
     const ImVec4 clear = ImGui::ColorConvertU32ToFloat4(C(kTransparent));
-    for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_Border,
-                         ImGuiCol_BorderShadow}) {
+    for (ImGuiCol col :
+         {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_Border, ImGuiCol_BorderShadow}) {
         ImGui::PushStyleColor(col, clear);
     }
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
@@ -156,8 +156,7 @@ void DrawIconMenuTriangle(GlyphPen& pen, ImVec2 max, bool active, bool hovered, 
                  ImVec2(max.x - 5.5f * k, max.y - 3.0f * k), colour);
 }
 
-void DrawIconButtonGlyph(GlyphPen& pen, int kind, ImVec2 c, float u, uint32_t colour,
-                         const IconGlyphContext& context) {
+void DrawIconButtonGlyph(GlyphPen& pen, int kind, ImVec2 c, float u, uint32_t colour, const IconGlyphContext& context) {
     const auto P = [&](float x, float y) { return ImVec2(c.x + x * u, c.y + y * u); };
     const auto line = [&](float x0, float y0, float x1, float y1, float thickness) {
         pen.Line(P(x0, y0), P(x1, y1), colour, thickness);
@@ -166,138 +165,129 @@ void DrawIconButtonGlyph(GlyphPen& pen, int kind, ImVec2 c, float u, uint32_t co
         pen.Triangle(P(x0, y0), P(x1, y1), P(x2, y2), colour);
     };
     switch (kind) {
-    case kIconGlyphSelect:
-        tri(-0.5f, -0.8f, 0.7f, 0.2f, -0.05f, 0.3f);
-        tri(-0.5f, -0.8f, -0.05f, 0.3f, -0.5f, 0.6f);
-        line(0.05f, 0.25f, 0.55f, 0.85f, 2.5f);
-        break;
-    case kIconGlyphBrush:
-        pen.Bezier(P(-0.6f, 0.7f), P(-0.9f, -0.3f), P(0.9f, 0.3f), P(0.6f, -0.7f), colour, 2.0f);
-        break;
-    case kIconGlyphText:
-        line(-0.7f, -0.7f, 0.7f, -0.7f, 2.0f);
-        line(0.0f, -0.7f, 0.0f, 0.7f, 2.0f);
-        break;
-    case kIconGlyphArrow:
-        line(-0.6f, 0.6f, 0.4f, -0.4f, 2.0f);
-        tri(0.7f, -0.7f, 0.7f, -0.05f, 0.05f, -0.7f);
-        break;
-    case kIconGlyphRectangles:
-        pen.RectOutline(P(-0.8f, -0.8f), P(0.3f, 0.3f), colour, 2.0f, 1.8f);
-        pen.RectOutline(P(-0.3f, -0.3f), P(0.8f, 0.8f), colour, 2.0f, 1.8f);
-        break;
-    case kIconGlyphGoToStart:
-        line(-0.8f, -0.7f, -0.8f, 0.7f, 2.0f);
-        tri(-0.7f, 0.0f, 0.05f, -0.7f, 0.05f, 0.7f);
-        tri(0.05f, 0.0f, 0.8f, -0.7f, 0.8f, 0.7f);
-        break;
-    case kIconGlyphPlayBackwards:
-        tri(-0.6f, 0.0f, 0.5f, -0.7f, 0.5f, 0.7f);
-        break;
-    case kIconGlyphStepBack:
-        tri(-0.7f, 0.0f, 0.2f, -0.7f, 0.2f, 0.7f);
-        line(0.5f, -0.7f, 0.5f, 0.7f, 2.0f);
-        break;
-    case kIconGlyphPlay:
-        tri(0.6f, 0.0f, -0.5f, -0.7f, -0.5f, 0.7f);
-        break;
-    case kIconGlyphStepForward:
-        line(-0.5f, -0.7f, -0.5f, 0.7f, 2.0f);
-        tri(0.7f, 0.0f, -0.2f, -0.7f, -0.2f, 0.7f);
-        break;
-    case kIconGlyphGoToEnd:
-        tri(-0.05f, 0.0f, -0.8f, -0.7f, -0.8f, 0.7f);
-        tri(0.7f, 0.0f, -0.05f, -0.7f, -0.05f, 0.7f);
-        line(0.8f, -0.7f, 0.8f, 0.7f, 2.0f);
-        break;
-    case kIconGlyphNote:
-    case kIconGlyphNoteToo:
-        pen.RectOutline(P(-0.85f, -0.45f), P(0.85f, 0.45f), colour, 3.0f, 2.0f);
-        tri(-0.85f, 0.45f, -0.45f, 0.15f, -0.45f, 0.75f);
-        break;
-    case kIconGlyphMirrorVertical:
-        line(0.0f, -0.8f, 0.0f, 0.8f, 2.0f);
-        line(-0.8f, 0.0f, -0.2f, 0.0f, 2.0f);
-        tri(-0.2f, 0.0f, -0.55f, -0.35f, -0.55f, 0.35f);
-        line(0.2f, 0.0f, 0.8f, 0.0f, 2.0f);
-        tri(0.2f, 0.0f, 0.55f, -0.35f, 0.55f, 0.35f);
-        break;
-    case kIconGlyphMirrorHorizontal:
-        line(-0.8f, 0.0f, 0.8f, 0.0f, 2.0f);
-        line(0.0f, -0.8f, 0.0f, -0.2f, 2.0f);
-        tri(0.0f, -0.2f, -0.35f, -0.55f, 0.35f, -0.55f);
-        line(0.0f, 0.2f, 0.0f, 0.8f, 2.0f);
-        tri(0.0f, 0.2f, -0.35f, 0.55f, 0.35f, 0.55f);
-        break;
-    case kIconGlyphFullScreen:
-        for (float sx : {-1.0f, 1.0f}) {
-            for (float sy : {-1.0f, 1.0f}) {
-                line(sx * 0.7f, sy * 0.7f, sx * 0.25f, sy * 0.7f, 2.0f);
-                line(sx * 0.7f, sy * 0.7f, sx * 0.7f, sy * 0.25f, 2.0f);
+        case kIconGlyphSelect:
+            tri(-0.5f, -0.8f, 0.7f, 0.2f, -0.05f, 0.3f);
+            tri(-0.5f, -0.8f, -0.05f, 0.3f, -0.5f, 0.6f);
+            line(0.05f, 0.25f, 0.55f, 0.85f, 2.5f);
+            break;
+        case kIconGlyphBrush:
+            pen.Bezier(P(-0.6f, 0.7f), P(-0.9f, -0.3f), P(0.9f, 0.3f), P(0.6f, -0.7f), colour, 2.0f);
+            break;
+        case kIconGlyphText:
+            line(-0.7f, -0.7f, 0.7f, -0.7f, 2.0f);
+            line(0.0f, -0.7f, 0.0f, 0.7f, 2.0f);
+            break;
+        case kIconGlyphArrow:
+            line(-0.6f, 0.6f, 0.4f, -0.4f, 2.0f);
+            tri(0.7f, -0.7f, 0.7f, -0.05f, 0.05f, -0.7f);
+            break;
+        case kIconGlyphRectangles:
+            pen.RectOutline(P(-0.8f, -0.8f), P(0.3f, 0.3f), colour, 2.0f, 1.8f);
+            pen.RectOutline(P(-0.3f, -0.3f), P(0.8f, 0.8f), colour, 2.0f, 1.8f);
+            break;
+        case kIconGlyphGoToStart:
+            line(-0.8f, -0.7f, -0.8f, 0.7f, 2.0f);
+            tri(-0.7f, 0.0f, 0.05f, -0.7f, 0.05f, 0.7f);
+            tri(0.05f, 0.0f, 0.8f, -0.7f, 0.8f, 0.7f);
+            break;
+        case kIconGlyphPlayBackwards: tri(-0.6f, 0.0f, 0.5f, -0.7f, 0.5f, 0.7f); break;
+        case kIconGlyphStepBack:
+            tri(-0.7f, 0.0f, 0.2f, -0.7f, 0.2f, 0.7f);
+            line(0.5f, -0.7f, 0.5f, 0.7f, 2.0f);
+            break;
+        case kIconGlyphPlay: tri(0.6f, 0.0f, -0.5f, -0.7f, -0.5f, 0.7f); break;
+        case kIconGlyphStepForward:
+            line(-0.5f, -0.7f, -0.5f, 0.7f, 2.0f);
+            tri(0.7f, 0.0f, -0.2f, -0.7f, -0.2f, 0.7f);
+            break;
+        case kIconGlyphGoToEnd:
+            tri(-0.05f, 0.0f, -0.8f, -0.7f, -0.8f, 0.7f);
+            tri(0.7f, 0.0f, -0.05f, -0.7f, -0.05f, 0.7f);
+            line(0.8f, -0.7f, 0.8f, 0.7f, 2.0f);
+            break;
+        case kIconGlyphNote:
+        case kIconGlyphNoteToo:
+            pen.RectOutline(P(-0.85f, -0.45f), P(0.85f, 0.45f), colour, 3.0f, 2.0f);
+            tri(-0.85f, 0.45f, -0.45f, 0.15f, -0.45f, 0.75f);
+            break;
+        case kIconGlyphMirrorVertical:
+            line(0.0f, -0.8f, 0.0f, 0.8f, 2.0f);
+            line(-0.8f, 0.0f, -0.2f, 0.0f, 2.0f);
+            tri(-0.2f, 0.0f, -0.55f, -0.35f, -0.55f, 0.35f);
+            line(0.2f, 0.0f, 0.8f, 0.0f, 2.0f);
+            tri(0.2f, 0.0f, 0.55f, -0.35f, 0.55f, 0.35f);
+            break;
+        case kIconGlyphMirrorHorizontal:
+            line(-0.8f, 0.0f, 0.8f, 0.0f, 2.0f);
+            line(0.0f, -0.8f, 0.0f, -0.2f, 2.0f);
+            tri(0.0f, -0.2f, -0.35f, -0.55f, 0.35f, -0.55f);
+            line(0.0f, 0.2f, 0.0f, 0.8f, 2.0f);
+            tri(0.0f, 0.2f, -0.35f, 0.55f, 0.35f, 0.55f);
+            break;
+        case kIconGlyphFullScreen:
+            for (float sx : {-1.0f, 1.0f}) {
+                for (float sy : {-1.0f, 1.0f}) {
+                    line(sx * 0.7f, sy * 0.7f, sx * 0.25f, sy * 0.7f, 2.0f);
+                    line(sx * 0.7f, sy * 0.7f, sx * 0.7f, sy * 0.25f, 2.0f);
+                }
             }
+            break;
+        case kIconGlyphVolume:
+            pen.RectFilled(P(-0.7f, -0.3f), P(-0.3f, 0.3f), colour);
+            tri(-0.3f, -0.3f, 0.2f, -0.7f, 0.2f, 0.7f);
+            tri(-0.3f, -0.3f, -0.3f, 0.3f, 0.2f, 0.7f);
+            if (TimelineTracks().sound_on) {
+                pen.Arc(P(0.1f, 0.0f), 0.55f * u, -0.7f, 0.7f, colour, 2.0f);
+            } else {
+                pen.Line(P(-0.6f, -0.6f), P(0.6f, 0.6f), C(kMutedStrike), 2.0f);
+            }
+            break;
+        case kIconGlyphCompare: {
+            const ImVec2 size = ImGui::CalcTextSize("A|B");
+            pen.Text(nullptr, ImGui::GetFontSize(), ImVec2(c.x - size.x / 2.0f, c.y - size.y / 2.0f), colour, "A|B");
+            break;
         }
-        break;
-    case kIconGlyphVolume:
-        pen.RectFilled(P(-0.7f, -0.3f), P(-0.3f, 0.3f), colour);
-        tri(-0.3f, -0.3f, 0.2f, -0.7f, 0.2f, 0.7f);
-        tri(-0.3f, -0.3f, -0.3f, 0.3f, 0.2f, 0.7f);
-        if (TimelineTracks().sound_on) {
-            pen.Arc(P(0.1f, 0.0f), 0.55f * u, -0.7f, 0.7f, colour, 2.0f);
-        } else {
-            pen.Line(P(-0.6f, -0.6f), P(0.6f, 0.6f), C(kMutedStrike), 2.0f);
+        case kIconGlyphZoom:
+            pen.Ring(P(-0.2f, -0.2f), 0.55f * u, colour, 2.0f);
+            line(0.2f, 0.2f, 0.75f, 0.75f, 2.5f);
+            break;
+        case kIconGlyphFocus:
+            pen.Ring(c, 0.6f * u, colour, 1.8f);
+            pen.Dot(c, 0.15f * u, colour);
+            line(0.0f, -0.85f, 0.0f, -0.4f, 2.0f);
+            line(0.0f, 0.4f, 0.0f, 0.85f, 2.0f);
+            line(-0.85f, 0.0f, -0.4f, 0.0f, 2.0f);
+            line(0.4f, 0.0f, 0.85f, 0.0f, 2.0f);
+            break;
+        case kIconGlyphRing: pen.Ring(c, 0.85f * u, colour, 2.0f); break;
+        case kIconGlyphLaser:
+            line(0.0f, -0.85f, 0.0f, 0.15f, 2.0f);
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * kPi / 4.0f;
+                line(0.22f * std::cos(a), 0.15f + 0.22f * std::sin(a), 0.65f * std::cos(a), 0.15f + 0.65f * std::sin(a),
+                     1.5f);
+            }
+            pen.Dot(P(0.0f, 0.15f), 0.16f * u, colour);
+            break;
+        case kIconGlyphEraserBlock:
+            pen.RectFilled(P(-0.6f, -0.8f), P(0.6f, 0.2f), C(kEraserTop));
+            pen.RectFilled(P(-0.6f, 0.2f), P(0.6f, 0.8f), colour);
+            pen.RectOutline(P(-0.6f, -0.8f), P(0.6f, 0.8f), colour, 0.0f, 2.0f);
+            break;
+        case kIconGlyphPipette:
+            line(-0.8f, 0.8f, 0.4f, -0.4f, 3.0f);
+            pen.Dot(P(0.5f, -0.5f), 0.4f * u, colour);
+            line(-0.8f, 0.8f, -1.0f, 1.0f, 2.0f);
+            break;
+        case kIconGlyphClear: {
+            // Always red, whatever the state, so clearing never looks harmless.
+            const uint32_t red = C(context.hovered ? kClearHovered : kClearIdle);
+            pen.Line(P(-0.65f, -0.65f), P(0.65f, 0.65f), red, 2.5f);
+            pen.Line(P(0.65f, -0.65f), P(-0.65f, 0.65f), red, 2.5f);
+            break;
         }
-        break;
-    case kIconGlyphCompare: {
-        const ImVec2 size = ImGui::CalcTextSize("A|B");
-        pen.Text(nullptr, ImGui::GetFontSize(), ImVec2(c.x - size.x / 2.0f, c.y - size.y / 2.0f), colour, "A|B");
-        break;
-    }
-    case kIconGlyphZoom:
-        pen.Ring(P(-0.2f, -0.2f), 0.55f * u, colour, 2.0f);
-        line(0.2f, 0.2f, 0.75f, 0.75f, 2.5f);
-        break;
-    case kIconGlyphFocus:
-        pen.Ring(c, 0.6f * u, colour, 1.8f);
-        pen.Dot(c, 0.15f * u, colour);
-        line(0.0f, -0.85f, 0.0f, -0.4f, 2.0f);
-        line(0.0f, 0.4f, 0.0f, 0.85f, 2.0f);
-        line(-0.85f, 0.0f, -0.4f, 0.0f, 2.0f);
-        line(0.4f, 0.0f, 0.85f, 0.0f, 2.0f);
-        break;
-    case kIconGlyphRing:
-        pen.Ring(c, 0.85f * u, colour, 2.0f);
-        break;
-    case kIconGlyphLaser:
-        line(0.0f, -0.85f, 0.0f, 0.15f, 2.0f);
-        for (int i = 0; i < 8; ++i) {
-            const float a = static_cast<float>(i) * kPi / 4.0f;
-            line(0.22f * std::cos(a), 0.15f + 0.22f * std::sin(a), 0.65f * std::cos(a), 0.15f + 0.65f * std::sin(a),
-                 1.5f);
-        }
-        pen.Dot(P(0.0f, 0.15f), 0.16f * u, colour);
-        break;
-    case kIconGlyphEraserBlock:
-        pen.RectFilled(P(-0.6f, -0.8f), P(0.6f, 0.2f), C(kEraserTop));
-        pen.RectFilled(P(-0.6f, 0.2f), P(0.6f, 0.8f), colour);
-        pen.RectOutline(P(-0.6f, -0.8f), P(0.6f, 0.8f), colour, 0.0f, 2.0f);
-        break;
-    case kIconGlyphPipette:
-        line(-0.8f, 0.8f, 0.4f, -0.4f, 3.0f);
-        pen.Dot(P(0.5f, -0.5f), 0.4f * u, colour);
-        line(-0.8f, 0.8f, -1.0f, 1.0f, 2.0f);
-        break;
-    case kIconGlyphClear: {
-        // Always red, whatever the state, so clearing never looks harmless.
-        const uint32_t red = C(context.hovered ? kClearHovered : kClearIdle);
-        pen.Line(P(-0.65f, -0.65f), P(0.65f, 0.65f), red, 2.5f);
-        pen.Line(P(0.65f, -0.65f), P(-0.65f, 0.65f), red, 2.5f);
-        break;
-    }
-    case kIconGlyphWatermark:
-        DrawWatermarkLetter(pen, c, colour, context);
-        break;
-    default:
-        break;  // 23, 24, 25 (always drawn from their pictures) and unknown kinds
+        case kIconGlyphWatermark: DrawWatermarkLetter(pen, c, colour, context); break;
+        default: break;  // 23, 24, 25 (always drawn from their pictures) and unknown kinds
     }
 }
 

@@ -56,17 +56,17 @@ ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled);
 
 // What DrawIconButton drew, for callers and tests.
 struct IconButtonDrawn {
-    ImVec2 size;    // the size asked of the library
-    ImVec2 min;     // the item rectangle on whole pixels
+    ImVec2 size;  // the size asked of the library
+    ImVec2 min;   // the item rectangle on whole pixels
     ImVec2 max;
     ImVec2 centre;
     float unit = 0.0f;  // the glyph unit
     bool hovered = false;
     bool disabled = false;
     bool drew_picture = false;
-    uint32_t tint = 0;         // the picture's tint (0 without a picture)
-    uint32_t glyph_colour = 0; // the glyph's colour (0 with a picture)
-    GlyphShapes shapes;        // fills, strike, menu triangle and glyph, in drawing order
+    uint32_t tint = 0;          // the picture's tint (0 without a picture)
+    uint32_t glyph_colour = 0;  // the glyph's colour (0 with a picture)
+    GlyphShapes shapes;         // fills, strike, menu triangle and glyph, in drawing order
 };
 
 // A square icon button. `size` with a side not positive: the height is its

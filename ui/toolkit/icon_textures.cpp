@@ -23,9 +23,8 @@ struct EmojiFile {
 };
 
 constexpr EmojiFile kEmojiFiles[] = {
-    {":smile:", "icons/emoji_smile.png"},     {":laugh:", "icons/emoji_laugh.png"},
-    {":like:", "icons/emoji_like.png"},       {":dislike:", "icons/emoji_dislike.png"},
-    {":heart:", "icons/emoji_heart.png"},     {":fire:", "icons/emoji_fire.png"},
+    {":smile:", "icons/emoji_smile.png"},     {":laugh:", "icons/emoji_laugh.png"}, {":like:", "icons/emoji_like.png"},
+    {":dislike:", "icons/emoji_dislike.png"}, {":heart:", "icons/emoji_heart.png"}, {":fire:", "icons/emoji_fire.png"},
     {":clap:", "icons/emoji_clap.png"},       {":idea:", "icons/emoji_idea.png"},
 };
 
@@ -122,4 +121,3 @@ void LoadIconsWith(const IconTextureLoader& loader) {
     }
     LoadEmojiIconsWith(loader);
 }
-

@@ -9,12 +9,59 @@
 
 // The icons, in loading order.
 enum class IconId : int {
-    kAB, kArrow, kBackwardPlay, kFlipHorizontal, kFullScreen, kNextVideo, kPlay, kSound, kText, kDraw,
-    kFocus, kGeometry, kLoop, kMouse, kNextImage, kPicker, kPreviousImage, kPreviousVideo, kSearch, kEraser,
-    kLaser, kUndo, kRedo, kMark, kMinus, kRemove, kBucket, kList, kJustifiedText, kAlignRight,
-    kAlignLeft, kPin, kEye, kVolume, kWave, kCopy, kFormat, kUnderline, kItalic, kBold,
-    kStop, kCrown, kRaiseHand, kShare, kLogout, kMicrophone, kHappyFace, kReply, kAtabaque, kAttach,
-    kSend, kChat, kWatermark,
+    kAB,
+    kArrow,
+    kBackwardPlay,
+    kFlipHorizontal,
+    kFullScreen,
+    kNextVideo,
+    kPlay,
+    kSound,
+    kText,
+    kDraw,
+    kFocus,
+    kGeometry,
+    kLoop,
+    kMouse,
+    kNextImage,
+    kPicker,
+    kPreviousImage,
+    kPreviousVideo,
+    kSearch,
+    kEraser,
+    kLaser,
+    kUndo,
+    kRedo,
+    kMark,
+    kMinus,
+    kRemove,
+    kBucket,
+    kList,
+    kJustifiedText,
+    kAlignRight,
+    kAlignLeft,
+    kPin,
+    kEye,
+    kVolume,
+    kWave,
+    kCopy,
+    kFormat,
+    kUnderline,
+    kItalic,
+    kBold,
+    kStop,
+    kCrown,
+    kRaiseHand,
+    kShare,
+    kLogout,
+    kMicrophone,
+    kHappyFace,
+    kReply,
+    kAtabaque,
+    kAttach,
+    kSend,
+    kChat,
+    kWatermark,
     kCount
 };
 
@@ -25,7 +72,7 @@ struct IconTableRow {
     const char* normal;  // relative to the program's resources
     const char* hover;   // the hover file when IconHover::kOwnFile
     IconHover hover_kind;
-    bool invert;         // red, green and blue inverted at load (both pictures)
+    bool invert;  // red, green and blue inverted at load (both pictures)
 };
 
 // The table of every icon, in loading order.

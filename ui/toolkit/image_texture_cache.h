@@ -11,9 +11,9 @@
 #include <string>
 
 struct ImageTextureEntry {
-    int32_t state = 0;             // kImageTextureLoaded once the texture exists
-    int64_t last_used_frame = 0;   // interface frame number of the last use
-    uint32_t texture = 0;          // the graphics texture name; 0 none
+    int32_t state = 0;            // kImageTextureLoaded once the texture exists
+    int64_t last_used_frame = 0;  // interface frame number of the last use
+    uint32_t texture = 0;         // the graphics texture name; 0 none
 };
 
 inline constexpr int32_t kImageTextureLoaded = 1;

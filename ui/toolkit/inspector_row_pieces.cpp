@@ -6,7 +6,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-
 // An arc turning back with its arrowhead at the arc's start.
 void DrawResetArrowIcon(ImDrawList* list, ImVec2 centre, float size, uint32_t colour, float thickness) {
     constexpr float kStart = -0.47123894f;  // -27 degrees, y down

@@ -10,7 +10,7 @@
 
 struct TracedItemRects {
     std::map<std::string, std::array<float, 4>> items;  // label: x0, y0, x1, y1
-    int32_t frame = -1;                                   // interface frame of the latest record, -1 never
+    int32_t frame = -1;                                 // interface frame of the latest record, -1 never
 };
 
 // Turns recording on or off; off by default.

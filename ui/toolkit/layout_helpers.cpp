@@ -45,8 +45,8 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
     out.top = std::max(std::floor((available.y - out.total_height) * 0.5f + 0.5f), 0.0f);
     out.first_top = out.top;
     out.first_centre = ImVec2(available.x * 0.5f, first.y * 0.5f + out.top);
-    out.second_origin = ImVec2(std::floor((available.x - second.x) * 0.5f + 0.5f),
-                               out.top + (out.show_first ? g + first.y : 0.0f));
+    out.second_origin =
+        ImVec2(std::floor((available.x - second.x) * 0.5f + 0.5f), out.top + (out.show_first ? g + first.y : 0.0f));
     return out;
 }
 

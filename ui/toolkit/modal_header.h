@@ -6,8 +6,8 @@
 
 // Where the header's pieces landed (screen pixels), for callers and tests.
 struct ModalHeaderDrawn {
-    float top = 0.0f;          // the cursor's y when the header began
-    float texts_bottom = 0.0f; // the cursor's y after the title and subtitle
+    float top = 0.0f;           // the cursor's y when the header began
+    float texts_bottom = 0.0f;  // the cursor's y after the title and subtitle
     bool close_shown = false;
     ImVec2 close_min;
     ImVec2 close_max;

@@ -124,8 +124,8 @@ bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, fl
     const float cy = (min.y + max.y) * 0.5f;
     if (icon) {
         const ImU32 ink = Slot(!enabled ? 10 : on ? 11 : 17);
-        icon(list, ImVec2(x, std::round(cy - icon_size * 0.5f)), ImVec2(x + icon_size, std::round(cy + icon_size * 0.5f)),
-             ink);
+        icon(list, ImVec2(x, std::round(cy - icon_size * 0.5f)),
+             ImVec2(x + icon_size, std::round(cy + icon_size * 0.5f)), ink);
         x += gap + icon_size;
     }
     AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)), Slot(enabled ? 7 : 10),

@@ -31,9 +31,8 @@ int32_t DrawSegmentedControlWithId(const char* id, const char* const* labels, in
 // A rounded button showing an on state; a size part that is not positive is
 // worked out from the text and icon. True when clicked and enabled; the
 // caller flips its own state.
-bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, float scale,
-                      const IconPainter& icon = {}, float icon_size = 0.0f, ImFont* font = nullptr,
-                      float font_size = 0.0f, bool enabled = true);
+bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, float scale, const IconPainter& icon = {},
+                      float icon_size = 0.0f, ImFont* font = nullptr, float font_size = 0.0f, bool enabled = true);
 // The width DrawOptionToggle takes when its width is not given.
 float OptionToggleWidth(const char* text, float scale, float icon_size = 0.0f, ImFont* font = nullptr,
                         float font_size = 0.0f);

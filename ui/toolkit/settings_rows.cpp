@@ -83,8 +83,8 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
     if (clicked) value = !value;
-    DrawRowSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), sw, sh, s,
-                  value, hovered, row.enabled);
+    DrawRowSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), sw,
+                  sh, s, value, hovered, row.enabled);
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return clicked;
 }

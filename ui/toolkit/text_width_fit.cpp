@@ -33,13 +33,17 @@ std::string FitTextWithEllipsis(std::string_view text, float max_width, std::str
                                 const TextMeasure& width) {
     if (width(text) <= max_width) return std::string(text);
     if (width(ellipsis) > max_width) return {};
-    const auto with_ellipsis = [&](std::size_t bytes) { return std::string(text.substr(0, bytes)) + std::string(ellipsis); };
+    const auto with_ellipsis = [&](std::size_t bytes) {
+        return std::string(text.substr(0, bytes)) + std::string(ellipsis);
+    };
     const std::vector<std::size_t> starts = CharacterStarts(text);
     // starts[0] is 0, whose prefix (the ellipsis alone) is known to fit.
     std::size_t lo = 0, hi = starts.size();
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (width(with_ellipsis(starts[mid])) <= max_width) lo = mid; else hi = mid;
+        if (width(with_ellipsis(starts[mid])) <= max_width) lo = mid;
+        else
+            hi = mid;
     }
     std::size_t kept = starts.empty() ? 0 : starts[lo];
     while (kept > 0 && text[kept - 1] == ' ') --kept;

@@ -123,8 +123,8 @@ TextureInfo LoadImageTexture(const std::string& path, int max_side) {
     const std::size_t needed = static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height) * 4 *
                                BytesPerSample(result.gl_type);
     if (needed == 0 || pixels.size() < needed) return {};
-    const uint32_t texture = UploadTexture(pixels.data(), result.width, result.height,
-                                           static_cast<uint32_t>(result.gl_type));
+    const uint32_t texture =
+        UploadTexture(pixels.data(), result.width, result.height, static_cast<uint32_t>(result.gl_type));
     if (texture == 0) return {};
     return TextureInfo{texture, result.width, result.height};
 }

@@ -32,9 +32,10 @@ std::string UnknownMember(const json& request) {
 std::string AnswerSetTheme(const json& request, const std::function<bool()>& save_settings) {
     const std::string unknown = UnknownMember(request);
     if (!unknown.empty()) {
-        return json{{"cmd", "set-theme"},
-                    {"reason", "unknown member \"" + unknown + "\": set-theme takes \"value\": " + OfferedThemeListLower()},
-                    {"status", "error"}}
+        return json{
+            {"cmd", "set-theme"},
+            {"reason", "unknown member \"" + unknown + "\": set-theme takes \"value\": " + OfferedThemeListLower()},
+            {"status", "error"}}
             .dump();
     }
     const bool has_value = request.is_object() && request.contains("value");

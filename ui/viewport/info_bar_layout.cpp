@@ -39,8 +39,8 @@ float InfoBarTop(bool on_top, float height, float pad, float left, float right, 
     if (top + height > around.window.bottom - pad) top = around.window.bottom - height - pad;
     if (top < around.window.top + pad) top = around.window.top + pad;
     const bool line_there = around.line_x1 > around.line_x0 && around.line_y1 > around.line_y0;
-    const bool meets_line = line_there && left < around.line_x1 && right > around.line_x0 &&
-                            top < around.line_y1 && top + height > around.line_y0;
+    const bool meets_line = line_there && left < around.line_x1 && right > around.line_x0 && top < around.line_y1 &&
+                            top + height > around.line_y0;
     if (!on_top || !meets_line) return top;
     const float above = around.line_y0 - height - pad;
     return above >= around.window.top ? above : around.line_y1 + pad;

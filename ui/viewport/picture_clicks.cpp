@@ -25,7 +25,8 @@ DoubleClickAction DoubleClickActionOf(const PictureClickFacts& facts) {
 bool ClicksSuppressed(PictureClickState& state, const PictureClickFacts& facts) {
     if (state.popup_open_last_frame && !facts.popup_open) state.popup_close_time = facts.now;
     state.popup_open_last_frame = facts.popup_open;
-    const bool just_closed = state.popup_close_time >= 0.0 && facts.now - state.popup_close_time < kClickQuietAfterPopup;
+    const bool just_closed =
+        state.popup_close_time >= 0.0 && facts.now - state.popup_close_time < kClickQuietAfterPopup;
     return facts.popup_open || just_closed || facts.right_down;
 }
 
@@ -98,8 +99,8 @@ void RunSingleClick(PictureClickState& state, const PictureClickFacts& facts, bo
 
 // A left drag that began on the picture runs through the clip.
 void RunScrub(PictureClickState& state, const PictureClickFacts& facts, PictureClickOutput& out) {
-    const bool may_scrub = NoToolAndNotFlag(facts.tool, facts.selection_gesture) && !facts.laser_press && facts.left_down &&
-                           facts.left_dragging && !facts.divider_dragged && !facts.grade_drag;
+    const bool may_scrub = NoToolAndNotFlag(facts.tool, facts.selection_gesture) && !facts.laser_press &&
+                           facts.left_down && facts.left_dragging && !facts.divider_dragged && !facts.grade_drag;
     if (!may_scrub || (state.scrub_start_frame < 0.0 && !state.click_pending)) {
         if (!facts.left_down) state.scrub_start_frame = -1.0, state.scrub_start_x = -1.0f;
         return;
@@ -120,7 +121,8 @@ void RunScrub(PictureClickState& state, const PictureClickFacts& facts, PictureC
 int32_t ScrubFrame(double start_frame, float start_x, float pointer_x, float viewport_width, int64_t playable_count,
                    int32_t out_point) {
     if (!(viewport_width > 1.0f) || playable_count <= 0) return -1;
-    const double last = out_point >= 0 && out_point < playable_count ? out_point : static_cast<double>(playable_count - 1);
+    const double last =
+        out_point >= 0 && out_point < playable_count ? out_point : static_cast<double>(playable_count - 1);
     // In double and clamped before the conversion: a long clip's product overflows an int.
     const double travel = (static_cast<double>(pointer_x) - start_x) / viewport_width * 2.0;
     const double frame = std::clamp(start_frame + std::trunc(travel * static_cast<double>(playable_count)), 0.0, last);

@@ -36,7 +36,7 @@ struct PictureClickFacts {
     bool divider_hovered = false, divider_dragged = false;
     bool hit_shape_taken = false;  // a viewer control under the pointer or active
     bool grade_drag = false;
-    int32_t tool = -1;             // -1: no drawing tool
+    int32_t tool = -1;               // -1: no drawing tool
     bool selection_gesture = false;  // the selection tool took the press
     bool laser_press = false;
     bool double_click_full_screen = false;

@@ -61,8 +61,10 @@ void SimplifyInfoLineForEssential(bool essential, bool tier_lowered, bool frames
     texts.info.clear();
     if (texts.decode.empty()) return;
     if (tier_lowered) texts.decode = "Decoding is too slow: the picture is shown at a lower resolution.";
-    else if (frames_skipped) texts.decode = "Decoding is too slow: some frames are skipped.";
-    else texts.decode.clear();
+    else if (frames_skipped)
+        texts.decode = "Decoding is too slow: some frames are skipped.";
+    else
+        texts.decode.clear();
     texts.warning = !texts.decode.empty();
 }
 

@@ -20,8 +20,7 @@ InfoLineText PictureSizeText(int32_t width, int32_t height, float proxy_scale, i
 // The spinner turns while something is to be shown, the picture was not
 // drawn this frame, and a switch or the first picture is awaited, unless a
 // held picture is still within its first second.
-bool LoadingSpinnerShown(bool something_to_show, bool picture_drawn, bool switching, bool loading,
-                         bool hold_quiet);
+bool LoadingSpinnerShown(bool something_to_show, bool picture_drawn, bool switching, bool loading, bool hold_quiet);
 
 // With A/B compare on, which tracks hold a locked frame: "[A Locked: 10, B
 // Locked: 12]", "[Track A Locked: 10]", "[Track B Locked: 12]"; else "".

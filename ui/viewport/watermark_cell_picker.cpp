@@ -33,7 +33,8 @@ int32_t DrawWatermarkCellPicker(const char* id, int32_t selected, float scale, s
     draw->AddRect(origin, ImVec2(origin.x + f, origin.y + f), ThemeColorU32(6), CellPickerPx(10, s), 0, line);
     int32_t clicked = -1;
     for (int32_t i = 0; i < 9; ++i) {
-        const ImVec2 min(origin.x + b + static_cast<float>(i % 3) * (a + b), origin.y + b + static_cast<float>(i / 3) * (a + b));
+        const ImVec2 min(origin.x + b + static_cast<float>(i % 3) * (a + b),
+                         origin.y + b + static_cast<float>(i / 3) * (a + b));
         ImGui::SetCursorScreenPos(min);
         char button_id[64];
         std::snprintf(button_id, sizeof button_id, "##%s_cell%d", id, i);
@@ -53,4 +54,3 @@ int32_t DrawWatermarkCellPicker(const char* id, int32_t selected, float scale, s
     ImGui::Dummy(ImVec2(f, f));
     return clicked;
 }
-

@@ -16,18 +16,17 @@ WatermarkBox FixedWatermarkPlace(int32_t cell, float left, float top, float widt
     const int32_t row = cell / 3, column = cell % 3;
     WatermarkBox box;
     box.shown = true;
-    box.x = column == 0 ? left + kWatermarkInset
+    box.x = column == 0   ? left + kWatermarkInset
             : column == 1 ? left + (width - text_width) * 0.5f
                           : left + width - text_width - kWatermarkInset;
-    box.y = row == 0 ? top + kWatermarkInset
+    box.y = row == 0   ? top + kWatermarkInset
             : row == 1 ? top + (height - text_height) * 0.5f
                        : top + height - text_height - kWatermarkInset;
     return box;
 }
 
-WatermarkBox StepFloatingWatermark(FloatingWatermark& state, double dt, bool playing, uint32_t (*random)(),
-                                   float left, float top, float width, float height, float text_width,
-                                   float text_height) {
+WatermarkBox StepFloatingWatermark(FloatingWatermark& state, double dt, bool playing, uint32_t (*random)(), float left,
+                                   float top, float width, float height, float text_width, float text_height) {
     if (playing && dt > 0.0) state.clock += dt;
     const double since = state.clock - state.last_change;
     if (state.showing && since > kFloatingShownSeconds) {

@@ -21,6 +21,5 @@ struct FloatingWatermark {
     float x_fraction = 0.05f, y_fraction = 0.05f;
 };
 // Advances the clock by `dt` while playing; `random` gives a new place's draws.
-WatermarkBox StepFloatingWatermark(FloatingWatermark& state, double dt, bool playing, uint32_t (*random)(),
-                                   float left, float top, float width, float height, float text_width,
-                                   float text_height);
+WatermarkBox StepFloatingWatermark(FloatingWatermark& state, double dt, bool playing, uint32_t (*random)(), float left,
+                                   float top, float width, float height, float text_width, float text_height);

@@ -37,15 +37,17 @@ std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, Pla
 
 std::vector<CommandEntry> ChannelCommands() {
     return {
-        {"set-channel", SetChannel,
-         {DescribedMember("value").Doc("\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
-                    "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required", "the channel"),
+        {"set-channel",
+         SetChannel,
+         {DescribedMember("value").Doc(
+              "\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
+              "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
+              "the channel"),
           DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default both", "the track")},
          {"linked", "track?", "value"},
          {"Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
-         "now show the same. A text it does not know is refused and changes nothing.",
+          "now show the same. A text it does not know is refused and changes nothing.",
           R"({"cmd":"set-channel","value":"Luma","track":"B"})",
           R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}},
     };
 }
-

@@ -57,8 +57,8 @@ std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
         case 3: {
             SetTrackInputColorSpace(0, parsed.index, true);
             const std::string& listed = ocio.listing.colour_spaces[static_cast<size_t>(parsed.index)];
-            return CommandOk("set-colorspace",
-                             {{"input_space_name", listed}, {"input_space", MainViewerDrawState().grade_a.input_space}});
+            return CommandOk("set-colorspace", {{"input_space_name", listed},
+                                                {"input_space", MainViewerDrawState().grade_a.input_space}});
         }
         default: return ColourSpaceRefusal(parsed.error);
     }
@@ -93,8 +93,8 @@ std::string HandleSetOcioViewIpc(IpcRequest& request, MainLoopState& state) {
     }
     if (body.contains("display") && !body.contains("view")) choice.view = FirstViewOf(ocio.listing, choice.display);
     if (!ocio.listing.HasDisplayView(choice.display, choice.view))
-        return CommandRefusal("set-ocio-view", "the OCIO config has no view \"" + choice.view +
-                                                   "\" of the display \"" + choice.display + "\"");
+        return CommandRefusal("set-ocio-view", "the OCIO config has no view \"" + choice.view + "\" of the display \"" +
+                                                   choice.display + "\"");
     if (!choice.look.empty() && !ocio.listing.HasLook(choice.look))
         return CommandRefusal("set-ocio-view", "the OCIO config has no look \"" + choice.look + "\"");
     if (!choice.display.empty()) ApplyOcioView(choice, state.current_frame);
@@ -151,8 +151,8 @@ std::string HandleCdlIpc(const json& body, CdlRowRequest& out) {
         out.on_given = true;
     }
     if (std::string refusal = CheckCdlId(body, out); !refusal.empty()) return refusal;
-    const bool numbers = body.contains("slope") || body.contains("offset") || body.contains("power") ||
-                         body.contains("saturation");
+    const bool numbers =
+        body.contains("slope") || body.contains("offset") || body.contains("power") || body.contains("saturation");
     const bool file = body.contains("file");
     const bool clear = body.contains("clear");
     if (int(numbers) + int(file) + int(clear) >= 2) return "give the values, a file or clear, not several";
@@ -186,11 +186,7 @@ json ReplySetCdlError(const std::string& reason, int32_t row) {
 }
 
 json ReplySetCdlPending(int32_t row, const std::string& path) {
-    return {{"status", "ok"},
-            {"cmd", "set-cdl"},
-            {"row", row},
-            {"pending", true},
-            {"file", FileNameOf(path)}};
+    return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"pending", true}, {"file", FileNameOf(path)}};
 }
 
 std::string HandleSetCdlIpc(IpcRequest& request) {
@@ -247,11 +243,14 @@ std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, Playe
 
 std::vector<CommandEntry> ColourSpaceCommands() {
     return {
-        {"set-cdl", HandleColorSpaceIpc,
+        {"set-cdl",
+         HandleColorSpaceIpc,
          {DescribedMember("row").Doc("integer, 0 to 1000000; default the row on screen", "the row"),
           DescribedMember("slope").Doc("three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"),
-          DescribedMember("offset").Doc("three numbers, each -100 to 100; default 0, 0, 0", "red, green and blue offset"),
-          DescribedMember("power").Doc("three numbers, each above 0 and at most 100; default 1, 1, 1", "red, green and blue power"),
+          DescribedMember("offset").Doc("three numbers, each -100 to 100; default 0, 0, 0",
+                                        "red, green and blue offset"),
+          DescribedMember("power").Doc("three numbers, each above 0 and at most 100; default 1, 1, 1",
+                                       "red, green and blue power"),
           DescribedMember("saturation").Doc("number, 0 to 100; default 1", "the saturation"),
           DescribedMember("file").Doc("text, an absolute path of at most 4096 bytes", "a CDL file to read"),
           DescribedMember("id").Doc("text of at most 128 bytes, with values or a file", "the CDL's id"),
@@ -259,27 +258,30 @@ std::vector<CommandEntry> ColourSpaceCommands() {
           DescribedMember("on").Doc("true or false; default true", "the CDL applied or not")},
          {"cdl", "row"},
          {"Gives a row a CDL grade from values or a file, clears it, or switches it on or off: the values, \"file\" "
-         "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
-         "read in the background, answered with \"pending\" and followed by a \"cdl-loaded\" event. Answers "
-         "\"no such row\", \"the row has no CDL\" (\"on\" alone), \"file must be an absolute path\", \"busy: files "
-         "are still being read\" or the first member refused when it cannot.",
+          "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
+          "read in the background, answered with \"pending\" and followed by a \"cdl-loaded\" event. Answers "
+          "\"no such row\", \"the row has no CDL\" (\"on\" alone), \"file must be an absolute path\", \"busy: files "
+          "are still being read\" or the first member refused when it cannot.",
           R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
           R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"}},
-        {"set-colorspace", HandleColorSpaceIpc,
-         {DescribedMember("value").Doc("text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", \"AdobeRGB\", "
-           "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the configuration", "the space")},
+        {"set-colorspace",
+         HandleColorSpaceIpc,
+         {DescribedMember("value").Doc(
+             "text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", \"AdobeRGB\", "
+             "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the configuration",
+             "the space")},
          {},
          {"Sets the input colour space of the shot on screen: a built-in space, one of the OCIO configuration in "
-         "use, or \"Auto\" to let the file decide again.",
-          R"({"cmd":"set-colorspace","value":"Rec709"})",
-          R"({"status":"ok","cmd":"set-colorspace"})"}},
-        {"set-ocio-view", HandleColorSpaceIpc,
+          "use, or \"Auto\" to let the file decide again.",
+          R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"}},
+        {"set-ocio-view",
+         HandleColorSpaceIpc,
          {DescribedMember("display").Doc("text; optional", "a display of the configuration"),
           DescribedMember("view").Doc("text; optional", "a view of that display"),
           DescribedMember("look").Doc("text; optional, empty for none", "a look of the configuration")},
          {"display", "look", "view"},
          {"Chooses the OCIO display, view and look; a display given alone takes its first view. Refused without an "
-         "OCIO configuration.",
+          "OCIO configuration.",
           R"j({"cmd":"set-ocio-view","display":"sRGB","view":"ACES 1.0 - SDR Video"})j",
           R"j({"cmd":"set-ocio-view","display":"sRGB","look":"","status":"ok","view":"ACES 1.0 - SDR Video"})j"}},
     };

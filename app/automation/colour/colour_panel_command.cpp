@@ -42,18 +42,25 @@ std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
     if (!Absent(body, "target")) {
         const std::string t = Text(body["target"]);
         if (t == "A") out.target = 0;
-        else if (t == "B") out.target = 1;
-        else if (t == "A+B") out.target = 2;
-        else return "'target' must be A, B or A+B";
+        else if (t == "B")
+            out.target = 1;
+        else if (t == "A+B")
+            out.target = 2;
+        else
+            return "'target' must be A, B or A+B";
     }
     if (std::string refusal = ReadBoolKey(body, "before_after", out.before_after); !refusal.empty()) return refusal;
     if (!Absent(body, "picker")) {
         const std::string p = Text(body["picker"]);
         if (p == "black") out.picker = kPickerBlack;
-        else if (p == "grey" || p == "gray") out.picker = kPickerGrey;
-        else if (p == "white") out.picker = kPickerWhite;
-        else if (p == "none") out.picker = kPickerNone;
-        else return "'picker' must be black, grey, white or none";
+        else if (p == "grey" || p == "gray")
+            out.picker = kPickerGrey;
+        else if (p == "white")
+            out.picker = kPickerWhite;
+        else if (p == "none")
+            out.picker = kPickerNone;
+        else
+            return "'picker' must be black, grey, white or none";
     }
     std::optional<bool> levels_auto;
     if (std::string refusal = ReadBoolKey(body, "levels_auto", levels_auto); !refusal.empty()) return refusal;
@@ -61,7 +68,8 @@ std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
     if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
     if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
         return refusal;
-    for (const auto& [key, slot] : {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
+    for (const auto& [key, slot] :
+         {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
         if (Absent(body, key)) continue;
         if (!body[key].is_string() || body[key].get<std::string>().empty())
             return std::string("'") + key + "' must be a preset's name";
@@ -99,13 +107,15 @@ json ColorPanelErrorReply(const std::string& reason) {
 std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     const ColorPanelRequest asked = ParseColorPanelRequest(body);
     if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
-    if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
+    if (asked.target && *asked.target > 0 && !TrackBHasSource())
+        return JsonText(ColorPanelErrorReply("load a clip on track B first"));
     // A script asks once: it waits a moment for the presets folder's read
     // rather than act on a list that is not whole.
     if ((asked.preset_apply || asked.preset_save) && !WaitForColorPresets(kScriptPresetsWait))
         return JsonText(ColorPanelErrorReply("the presets are still loading"));
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
-    if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
+    if (asked.preset_apply && preset < 0)
+        return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
@@ -122,8 +132,8 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     return JsonText(answer);
 }
 
-constexpr const char* kColorPanelKeys[] = {"target",       "before_after",  "picker",        "levels_auto",
-                                           "preset_save",  "preset_apply",  "curves_window", "hue_ranges_window"};
+constexpr const char* kColorPanelKeys[] = {"target",      "before_after", "picker",        "levels_auto",
+                                           "preset_save", "preset_apply", "curves_window", "hue_ranges_window"};
 
 // The panel sees only its own keys of the request.
 std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
@@ -144,7 +154,8 @@ struct SetStageRequest {
 std::string ParseSetStageRequest(const json& body, SetStageRequest& out) {
     out.track = GradeTrackOf(body);
     if (out.track < 0) return "unknown track (A or B)";
-    out.stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+    out.stage =
+        body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
     if (out.stage < 0) {
         std::string names;
         for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
@@ -162,9 +173,12 @@ std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerService
     ViewerDrawState& draw = MainViewerDrawState();
     GradingParams& grade = asked.track == 1 ? draw.grade_b : draw.grade_a;
     if (asked.on) grade.stages_off &= ~(1 << asked.stage);
-    else grade.stages_off |= 1 << asked.stage;
+    else
+        grade.stages_off |= 1 << asked.stage;
     if (asked.track == 0) MarkTrackAGradeEdited();
-    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", asked.track == 1 ? "B" : "A"},
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "set-stage"},
+                         {"track", asked.track == 1 ? "B" : "A"},
                          {"stages_off", StagesOffToJson(grade.stages_off)}});
 }
 
@@ -227,14 +241,16 @@ std::vector<CommandEntry> ColourPanelCommands() {
 
 std::vector<CommandEntry> StageCommands() {
     return {
-        {"set-stage", HandleSetStageIpc,
-         {DescribedMember("stage").Doc("\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
-           "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required", "the stage"),
+        {"set-stage",
+         HandleSetStageIpc,
+         {DescribedMember("stage").Doc(
+              "\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
+              "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
+              "the stage"),
           DescribedMember("on").Doc("true or false, required", "the stage on"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"stages_off", "track"},
-         {"Turns one stage of a track's grade on or off.",
-          R"j({"cmd":"set-stage","stage":"curves","on":false})j",
+         {"Turns one stage of a track's grade on or off.", R"j({"cmd":"set-stage","stage":"curves","on":false})j",
           R"j({"cmd":"set-stage","stages_off":["curves"],"status":"ok","track":"A"})j"}},
     };
 }

@@ -18,7 +18,7 @@ struct CommandTable;
 // What a "color-panel" request asks, read whole before anything changes.
 struct ColorPanelRequest {
     bool valid = false;
-    std::string refusal;  // the first problem, in the order the keys are read
+    std::string refusal;            // the first problem, in the order the keys are read
     std::optional<int32_t> target;  // 0 A, 1 B, 2 A+B
     std::optional<bool> before_after;
     std::optional<int32_t> picker;  // a picker code; none disarms it

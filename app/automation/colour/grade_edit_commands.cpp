@@ -87,7 +87,8 @@ std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerService
     GradingParams& grade = TrackGrade(asked.track);
     GradeCurve& target = grade.curves.channels[static_cast<size_t>(asked.channel)];
     if (asked.reset) ResetCurve(target);
-    else target = asked.curve;
+    else
+        target = asked.curve;
     if (asked.track == 0) MarkTrackAGradeEdited();
     static constexpr const char* kChannelNames[4] = {"master", "r", "g", "b"};
     return CommandOk(kCmd, {{"track", TrackName(asked.track)},
@@ -129,7 +130,8 @@ std::string ParseSetHueRangeRequest(const json& body, HueRangeRequest& out) {
         const double x = v.is_number() ? v.get<double>() : NAN;
         if (!(x >= kLimits[k][0] && x <= kLimits[k][1])) {
             char text[96];
-            std::snprintf(text, sizeof(text), "'%s' must be a number from %g to %g", kKeys[k], kLimits[k][0], kLimits[k][1]);
+            std::snprintf(text, sizeof(text), "'%s' must be a number from %g to %g", kKeys[k], kLimits[k][0],
+                          kLimits[k][1]);
             return text;
         }
         out.values[k] = x;
@@ -146,8 +148,10 @@ std::string ParseSetHueRangeRequest(const json& body, HueRangeRequest& out) {
 void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
     if (asked.reset) {
         if (asked.range == -2) ranges = HueRanges{};
-        else if (asked.range == -1) ranges.lightness = 0.0f;
-        else ranges.ranges[static_cast<size_t>(asked.range)] = HueRange{};
+        else if (asked.range == -1)
+            ranges.lightness = 0.0f;
+        else
+            ranges.ranges[static_cast<size_t>(asked.range)] = HueRange{};
         return;
     }
     if (asked.range == -1) {
@@ -177,28 +181,33 @@ std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServ
 
 std::vector<CommandEntry> GradeEditCommands() {
     return {
-        {"set-curve", HandleSetCurveIpc,
+        {"set-curve",
+         HandleSetCurveIpc,
          {DescribedMember("channel").Doc("\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"),
-          DescribedMember("points").Doc("2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"", "the curve's points"),
+          DescribedMember("points").Doc("2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"",
+                                        "the curve's points"),
           DescribedMember("reset").Doc("true; or \"points\"", "back to the straight line"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"channel", "curves", "track"},
          {"Replaces or resets one curve of a track's grade.",
           R"j({"cmd":"set-curve","channel":"master","points":[[0,0],[0.5,0.6],[1,1]]})j",
           R"j({"channel":"master","cmd":"set-curve","curves":{"b":[[0.0,0.0],[1.0,1.0]],"g":[[0.0,0.0],[1.0,1.0]],"master":[[0.0,0.0],[0.5,0.6000000238418579],[1.0,1.0]],"r":[[0.0,0.0],[1.0,1.0]]},"status":"ok","track":"A"})j"}},
-        {"set-hue-range", HandleSetHueRangeIpc,
-         {DescribedMember("range").Doc("\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
-                    "required", "the range"),
+        {"set-hue-range",
+         HandleSetHueRangeIpc,
+         {DescribedMember("range").Doc(
+              "\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
+              "required",
+              "the range"),
           DescribedMember("hue").Doc("number, -180 to 180", "degrees"),
           DescribedMember("saturation").Doc("number, 0 to 2", "the saturation factor"),
-          DescribedMember("lightness").Doc("number, -1 to 1", "the lightness; one of the three, or \"reset\", is required"),
+          DescribedMember("lightness")
+              .Doc("number, -1 to 1", "the lightness; one of the three, or \"reset\", is required"),
           DescribedMember("reset").Doc("true", "the range back to neutral"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"hue_ranges", "range", "track"},
          {"Changes or resets one hue range of a track's grade; \"global\" has only a lightness and \"all\" only "
-         "resets.",
+          "resets.",
           R"j({"cmd":"set-hue-range","range":"reds","saturation":1.2})j",
           R"j({"cmd":"set-hue-range","hue_ranges":{"blues":{"hue":0.0,"lightness":0.0,"saturation":1.0},...,"reds":{"hue":0.0,"lightness":0.0,"saturation":1.2000000476837158},...},"range":"reds","status":"ok","track":"A"})j"}},
     };
 }
-

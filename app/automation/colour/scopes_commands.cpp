@@ -77,10 +77,10 @@ void ClipStatsJson(const ScopeResults* r, json& object) {
         object["step"] = 1;
         object["width"] = 0;
         object["height"] = 0;
-        object["clip"] = {{"black_pct", 0.0f}, {"white_pct", 0.0f}, {"black", 0}, {"white", 0},
-                          {"black_channel", {0, 0, 0}}, {"white_channel", {0, 0, 0}}};
-        object["histogram"] = {{"bins", 0}, {"r", json::array()}, {"g", json::array()}, {"b", json::array()},
-                               {"luma", json::array()}};
+        object["clip"] = {{"black_pct", 0.0f}, {"white_pct", 0.0f},          {"black", 0},
+                          {"white", 0},        {"black_channel", {0, 0, 0}}, {"white_channel", {0, 0, 0}}};
+        object["histogram"] = {
+            {"bins", 0}, {"r", json::array()}, {"g", json::array()}, {"b", json::array()}, {"luma", json::array()}};
         return;
     }
     object["samples"] = r->samples;
@@ -162,14 +162,17 @@ std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, Playe
 
 std::vector<CommandEntry> ScopesCommands() {
     return {
-        {"scopes", HandleScopesRequest,
+        {"scopes",
+         HandleScopesRequest,
          {DescribedMember("open").Doc("true or false; optional", "the scopes shown"),
-          DescribedMember("kind").Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional", "the scope")},
-         {"avg_compute_ms", "captures", "clip", "computes", "gl_resources", "height", "histogram", "hz_max", "kind",
-          "last_compute_ms", "latency_ms", "open", "probe", "probe_host", "readback", "render_cost_us", "results",
-          "samples", "source", "step", "visible", "width", "worker"},
+          DescribedMember("kind").Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional",
+                                      "the scope")},
+         {"avg_compute_ms", "captures",   "clip",     "computes",        "gl_resources", "height",
+          "histogram",      "hz_max",     "kind",     "last_compute_ms", "latency_ms",   "open",
+          "probe",          "probe_host", "readback", "render_cost_us",  "results",      "samples",
+          "source",         "step",       "visible",  "width",           "worker"},
          {"Opens or closes the scopes and chooses the scope; answers the scopes' state and the last results (clipped "
-         "pixels and, for the histogram, its bins).",
+          "pixels and, for the histogram, its bins).",
           R"j({"cmd":"scopes","open":true,"kind":"waveform"})j",
           R"j({"avg_compute_ms":0.0,"captures":0,"clip":{"black":0,"black_channel":[0,0,0],"black_pct":0.0,"white":0,"white_channel":[0,0,0],"white_pct":0.0},"cmd":"scopes","histogram":{"bins":0,...},"kind":"waveform","open":true,"status":"ok","visible":false,...})j"}},
     };

@@ -17,8 +17,8 @@ using nlohmann::json;
 float ClampUnit(double value) { return static_cast<float>(std::clamp(value, -1.0, 1.0)); }
 
 bool ParseWhiteBalance(const json& body, WhiteBalanceOffsetRequest& out, std::string& refusal) {
-    for (const auto& [key, given, value] : {std::tuple{"temp", &out.temp_given, &out.temp},
-                                            std::tuple{"tint", &out.tint_given, &out.tint}}) {
+    for (const auto& [key, given, value] :
+         {std::tuple{"temp", &out.temp_given, &out.temp}, std::tuple{"tint", &out.tint_given, &out.tint}}) {
         std::optional<double> number;
         if (!ReadFiniteNumber(body, key, number).empty()) {
             refusal = std::string(key) + " must be a number";
@@ -87,7 +87,8 @@ bool ParseWhiteBalanceOrOffset(const std::string& command, const json& body, Whi
 
 std::vector<CommandEntry> WhiteBalanceCommands() {
     return {
-        {"set-white-balance", IpcSetWhiteBalanceOrOffset,
+        {"set-white-balance",
+         IpcSetWhiteBalanceOrOffset,
          {DescribedMember("temp").Doc("number; held to -1 to 1", "the temperature"),
           DescribedMember("tint").Doc("number; held to -1 to 1", "the tint; one of the two is required"),
           DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default A", "the track")},
@@ -95,7 +96,8 @@ std::vector<CommandEntry> WhiteBalanceCommands() {
          {"Sets the white balance of a track's grade and answers its temperature, tint and offset as they now are.",
           R"({"cmd":"set-white-balance","temp":0.25,"tint":-0.5})",
           R"({"cmd":"set-white-balance","offset":[0.0,0.0,0.0],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"}},
-        {"set-offset", IpcSetWhiteBalanceOrOffset,
+        {"set-offset",
+         IpcSetWhiteBalanceOrOffset,
          {DescribedMember("value").Doc("three numbers, each held to -1 to 1, required", "red, green and blue offset"),
           DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default A", "the track")},
          {"offset", "temp", "tint", "track"},

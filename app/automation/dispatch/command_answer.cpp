@@ -23,8 +23,7 @@ std::string CommandOk(std::string_view command, const json& extra, AnswerLayout 
     return AnswerLine(command, "ok", extra.is_object() ? extra : json::object(), layout);
 }
 
-std::string CommandRefusal(std::string_view command, std::string_view reason, const json& extra,
-                           AnswerLayout layout) {
+std::string CommandRefusal(std::string_view command, std::string_view reason, const json& extra, AnswerLayout layout) {
     json members = extra.is_object() ? extra : json::object();
     members["reason"] = std::string(reason);
     return AnswerLine(command, "error", std::move(members), layout);

@@ -76,7 +76,8 @@ void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& sta
     switch (CheckCommandMembers(entry, request.Json(), request.CheckedArgs(), refusal)) {
         case MemberCheck::Missing:
             if (!entry.missing_answer.empty())
-                request.Send(CommandRefusal(entry.name, entry.missing_answer, nlohmann::json::object(), entry.refusal_layout));
+                request.Send(
+                    CommandRefusal(entry.name, entry.missing_answer, nlohmann::json::object(), entry.refusal_layout));
             return;
         case MemberCheck::Refused:
             request.Send(CommandRefusal(entry.name, refusal, nlohmann::json::object(), entry.refusal_layout));
@@ -98,9 +99,8 @@ void RunCommand(const CommandTable& table, IpcRequest& request, MainLoopState& s
     RunEntry(found->second, request, state, services, loop);
 }
 
-void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection,
-                           MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
-                           DispatchState& dispatch) {
+void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint64_t connection, MainLoopState& state,
+                           PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
     const std::string& command = request.Command();
     const bool tracking = IsTrackingClientCommand(command, HasTrackingObject(request.Json()));
     AssignIfSet(dispatch.tracking_client, tracking ? connection : uint64_t{0});
@@ -144,8 +144,8 @@ IpcRequest::~IpcRequest() {
     try {
         if (accepted_) {
             const std::string cut = CutForAnswer(command_, kAnswerCommandLimit);
-            sink_.Send(IpcErrorAnswer(command_,
-                                      cut + ": a required field is missing, nothing was done (see docs/automation.md)"));
+            sink_.Send(IpcErrorAnswer(
+                command_, cut + ": a required field is missing, nothing was done (see docs/automation.md)"));
         } else {
             sink_.Send(refusal_);
         }
@@ -187,8 +187,7 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 }
 
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
-                          DispatchState& dispatch) {
+                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch) {
     IpcRequest request(sink, line);
     // "status" only reads, and scripts ask it in loops while they wait: its
     // turn draws nothing unless something else changed.
@@ -227,7 +226,7 @@ void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* co
         }
         if (services.ipc == nullptr || !TakeIpcRequestLine(*services.ipc, socket_line)) return;
         ServerAnswerSink sink(*services.ipc);
-        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink, services.ipc->CurrentConnectionNumber(), state, services, loop,
-                             dispatch);
+        HandleAutomationLine(table, std::string_view(socket_line.data(), socket_line.size()), sink,
+                             services.ipc->CurrentConnectionNumber(), state, services, loop, dispatch);
     }
 }

@@ -106,8 +106,7 @@ struct DispatchState {
 // pre-check, the handler (or the unknown-command answer), failure answers.
 // `connection` is the socket client's current connection number.
 void HandleAutomationLine(const CommandTable& table, std::string_view line, AnswerSink& sink, uint64_t connection,
-                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop,
-                          DispatchState& dispatch);
+                          MainLoopState& state, PlayerServices& services, PlayerLoop& loop, DispatchState& dispatch);
 
 // Tick: after the received session messages and handed-over files, before the
 // frame-change events and the pending drop. First lets go of a pipeline client

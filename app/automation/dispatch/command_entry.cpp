@@ -201,9 +201,7 @@ CommandMember Int32Member(std::string name) { return MemberOfKind(std::move(name
 CommandMember NumberMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Number); }
 CommandMember FlagMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Boolean); }
 CommandMember TextMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Text); }
-CommandMember TrackMember(std::string name) {
-    return MemberOfKind(std::move(name), MemberKind::Track).Default(0);
-}
+CommandMember TrackMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Track).Default(0); }
 CommandMember DescribedMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Described); }
 
 std::optional<int64_t> CommandArgs::Whole(const std::string& name) const {
@@ -230,7 +228,8 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
     return found->get<std::string>();
 }
 
-MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal) {
+MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args,
+                                std::string& refusal) {
     refusal.clear();
     for (const CommandMember& arg : entry.members)
         if (arg.required && !request.contains(arg.name)) return MemberCheck::Missing;

@@ -56,8 +56,8 @@ struct CommandMember {
     // A member of the wrong JSON type is refused in the JSON library's words,
     // as the commands that read it straight have always answered.
     bool library_typed = false;
-    std::string range;        // the reference's "type and range"; empty: said from the kind
-    std::string text;         // the reference's meaning
+    std::string range;  // the reference's "type and range"; empty: said from the kind
+    std::string text;   // the reference's meaning
 
     CommandMember&& Required() &&;
     CommandMember&& Default(nlohmann::json value) &&;
@@ -126,7 +126,7 @@ enum class MemberCheck {
 // (all required ones first), filling `args`; `refusal` holds the reason of a
 // refused one.
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const nlohmann::json& request, CommandArgs& args,
-                          std::string& refusal);
+                                std::string& refusal);
 
 // The reference's range of a "track" member that names track A or B.
 extern const char* const kTrackMemberRange;

@@ -52,8 +52,8 @@ std::string ReadWholeInRange(const json& request, std::string_view member, int64
     out.reset();
     const json* value = MemberOf(request, member);
     if (value == nullptr) return {};
-    const std::string range = std::string(member) + " must be a whole number from " + std::to_string(lo) + " to " +
-                              std::to_string(hi);
+    const std::string range =
+        std::string(member) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     if (!value->is_number() || value->is_boolean()) return range;
     const double number = value->get<double>();
     if (!std::isfinite(number) || std::floor(number) != number) return range;

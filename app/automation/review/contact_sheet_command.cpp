@@ -99,7 +99,8 @@ std::string ReadTrace(const json& body, ContactSheetCommand& request) {
     if (std::string reason = ReadTracePoints(trace, request); !reason.empty()) return reason;
     if (trace.contains("max_events")) {
         std::optional<double> events;
-        if (!ReadFiniteNumber(trace, "max_events", events).empty() || !events) return "trace.max_events must be a number";
+        if (!ReadFiniteNumber(trace, "max_events", events).empty() || !events)
+            return "trace.max_events must be a number";
         request.trace_events = static_cast<uint64_t>(std::clamp(std::trunc(*events), 1000.0, 2000000.0));
     }
     request.trace = 1;
@@ -142,15 +143,15 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
     ApplyContactSheetCommand(request);
     const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
     json answer = {{"card_w", Preferences().contact_sheet.card_w},
-                                       {"layout_clean", sheet.pictures_only},
-                                       {"layout_view", ContactSheetLayoutOn()},
-                                       {"mode", sheet.multi_play ? "synced" : "free"},
-                                       {"auto_reflow", Preferences().contact_sheet_reflow_grid},
-                                       {"open", ContactSheetStateJson()["grid"].is_object()},
-                                       {"playhead", state.current_frame},
-                                       {"playing", state.playing},
-                                       {"selected", sheet.selection.size()},
-                                       {"align_start_frames", Preferences().align_start_frames}};
+                   {"layout_clean", sheet.pictures_only},
+                   {"layout_view", ContactSheetLayoutOn()},
+                   {"mode", sheet.multi_play ? "synced" : "free"},
+                   {"auto_reflow", Preferences().contact_sheet_reflow_grid},
+                   {"open", ContactSheetStateJson()["grid"].is_object()},
+                   {"playhead", state.current_frame},
+                   {"playing", state.playing},
+                   {"selected", sheet.selection.size()},
+                   {"align_start_frames", Preferences().align_start_frames}};
     AddContactSheetCellReport(answer);
     AddContactSheetTraceReport(answer, request.trace_read.value_or(false));
     return CommandOk("contact-sheet", answer);
@@ -175,7 +176,8 @@ bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, st
     if (reason.empty() && body.contains("mode")) {
         const json& mode = body["mode"];
         if (mode != "synced" && mode != "free") reason = "mode must be \"synced\" or \"free\"";
-        else request.synced = mode == "synced";
+        else
+            request.synced = mode == "synced";
     }
     if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
     if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
@@ -186,7 +188,8 @@ bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, st
 
 std::vector<CommandEntry> ContactSheetCommands() {
     return {
-        {"contact-sheet", IpcContactSheet,
+        {"contact-sheet",
+         IpcContactSheet,
          {DescribedMember("open").Doc("true or false; optional", "the sheet's window"),
           DescribedMember("mode").Doc("\"synced\" or \"free\"; optional", "the cells play together or each its own"),
           DescribedMember("card_w").Doc("number; held to 80 to 960", "a card's width in pixels"),
@@ -196,17 +199,26 @@ std::vector<CommandEntry> ContactSheetCommands() {
           DescribedMember("layout_clean").Doc("true or false; optional", "pictures only, without labels"),
           DescribedMember("press_key").Doc("\"layout\"; optional", "presses the layout key"),
           DescribedMember("size").Doc("[width, height]; held to 200 x 150 to 16384", "the sheet window's size"),
-          DescribedMember("type_text").Doc("text of at most 256 bytes; optional", "typed into the field that has the keyboard"),
+          DescribedMember("type_text")
+              .Doc("text of at most 256 bytes; optional", "typed into the field that has the keyboard"),
           DescribedMember("reset").Doc("true; optional", "sets the cells' counters to zero"),
-          DescribedMember("trace").Doc("{\"points\": [[u, v], ...], \"max_events\": n} or false; optional", "records the cells' drawing at up to 64 points of the sheet"),
+          DescribedMember("trace").Doc("{\"points\": [[u, v], ...], \"max_events\": n} or false; optional",
+                                       "records the cells' drawing at up to 64 points of the sheet"),
           DescribedMember("trace_read").Doc("true; optional", "adds the recorded trace to the answer")},
-         {"active_workers", "align_start_frames", "auto_reflow", "budget_bytes", "card_w", "cells", "demand",
-          "elapsed", "layout_clean", "layout_view", "mode", "open", "playhead", "playing", "produced", "ring_bytes",
-          "selected", "trace_armed", "trace_events", "ui_frames", "workers"},
+         {"active_workers", "align_start_frames",
+          "auto_reflow",    "budget_bytes",
+          "card_w",         "cells",
+          "demand",         "elapsed",
+          "layout_clean",   "layout_view",
+          "mode",           "open",
+          "playhead",       "playing",
+          "produced",       "ring_bytes",
+          "selected",       "trace_armed",
+          "trace_events",   "ui_frames",
+          "workers"},
          {"Opens, closes and sets the contact sheet as its window's controls do; answers its state and each cell's "
-         "figures.",
+          "figures.",
           R"j({"cmd":"contact-sheet","open":true,"card_w":240})j",
           R"j({"active_workers":1,"align_start_frames":true,"auto_reflow":false,"card_w":240.0,"cells":[{"index":0,"label":"sh010 · v001","path":"/shots/sh010.mov","state":"waiting",...}],"cmd":"contact-sheet","layout_clean":false,"layout_view":false,"mode":"synced","open":true,"playhead":46,"playing":false,"selected":0,"status":"ok",...})j"}},
     };
 }
-

@@ -28,7 +28,10 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
     // Pictures that could not be read are asked again when next drawn: the
     // answer may name them afresh.
     if (outcome.kept) TheEarlierThumbnailCache().ForgetFailed();
-    return JsonText(json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
+    return JsonText(json{{"status", "ok"},
+                         {"cmd", "earlier-notes"},
+                         {"key", answer.key},
+                         {"kept", outcome.kept},
                          {"cards", outcome.cards}});
 }
 
@@ -36,21 +39,23 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
 
 std::vector<CommandEntry> EarlierNotesCommands() {
     return {
-        {"earlier-notes", HandleEarlierNotesIpc,
+        {"earlier-notes",
+         HandleEarlierNotesIpc,
          {DescribedMember("key").Doc("text of 1 to 64 bytes, required", "the request's key"),
           DescribedMember("row").Doc("integer from 0, required", "the row asked about"),
-          DescribedMember("cards").Doc("array of up to a page of cards; or \"error\"", "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
-           "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
-           "and \"replies\""),
+          DescribedMember("cards").Doc(
+              "array of up to a page of cards; or \"error\"",
+              "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
+              "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
+              "and \"replies\""),
           DescribedMember("error").Doc("text; or \"cards\"", "why the notes could not be read"),
           DescribedMember("cursor").Doc("text; optional", "the page answered"),
           DescribedMember("next_cursor").Doc("text; optional", "the next page"),
           DescribedMember("total").Doc("integer; optional", "the notes in all")},
          {"cards", "kept", "key"},
          {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
-         "the error that kept them.",
+          "the error that kept them.",
           R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
           R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"}},
     };
 }
-

@@ -92,32 +92,34 @@ std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerS
     size_t left = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (static_cast<uint64_t>(row) < playlist.size()) left = playlist.at(static_cast<uint64_t>(row)).attachments.size();
+        if (static_cast<uint64_t>(row) < playlist.size())
+            left = playlist.at(static_cast<uint64_t>(row)).attachments.size();
     }
     return JsonText(json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}});
 }
 
 std::vector<CommandEntry> NotePictureCommands() {
     return {
-        {"note-attach", HandleNoteAttachCommand,
+        {"note-attach",
+         HandleNoteAttachCommand,
          {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
           DescribedMember("path").Doc("text of 1 to 4096 bytes", "one picture"),
           DescribedMember("paths").Doc("array of 1 to 32 such texts; in place of \"path\"", "several pictures")},
          {"queued", "row"},
          {"Attaches pictures to a row's note; they are read in the background, so \"queued\" counts the paths "
-         "taken, not the pictures attached. Answers \"row (an integer) is required\", \"row is not in the "
-         "playlist\", \"path (a string) or paths is required\", \"paths: 1 to 32 strings\" or \"a path is empty "
-         "or longer than 4096 bytes\" when it cannot.",
+          "taken, not the pictures attached. Answers \"row (an integer) is required\", \"row is not in the "
+          "playlist\", \"path (a string) or paths is required\", \"paths: 1 to 32 strings\" or \"a path is empty "
+          "or longer than 4096 bytes\" when it cannot.",
           R"({"cmd":"note-attach","row":0,"path":"/tmp/sh010_30.png"})",
           R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"}},
-        {"note-detach", HandleNoteDetachCommand,
+        {"note-detach",
+         HandleNoteDetachCommand,
          {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
           DescribedMember("index").Doc("integer, 0 to the note's picture count less one", "the picture"),
           DescribedMember("sha256").Doc("text; in place of \"index\"", "the picture's SHA-256")},
          {"count", "row"},
          {"Takes a picture off a row's note and answers how many are left; \"no such image on this note\" when "
-         "neither member names one.",
-          R"({"cmd":"note-detach","row":0,"index":0})",
-          R"({"cmd":"note-detach","count":0,"row":0,"status":"ok"})"}},
+          "neither member names one.",
+          R"({"cmd":"note-detach","row":0,"index":0})", R"({"cmd":"note-detach","count":0,"row":0,"status":"ok"})"}},
     };
 }

@@ -94,8 +94,8 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& reques
         if (version->available) path = version->item.path;
     }
     if (path.empty()) {
-        requested = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
-                                                AutomationEventSender(&loop.owner.ipc));
+        requested =
+            RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(), AutomationEventSender(&loop.owner.ipc));
         return requested;
     }
     if (track == 1) {
@@ -193,8 +193,7 @@ std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServi
         if (!value->is_string()) return CommandRefusal("set-review-context", std::string(key) + ": a string");
         const std::string text = value->get<std::string>();
         if (!IsValidUtf8(text) || CodePoints(text) > kLongestContextText)
-            return CommandRefusal("set-review-context", std::string(key) + ": " +
-                                                            std::to_string(kLongestContextText) +
+            return CommandRefusal("set-review-context", std::string(key) + ": " + std::to_string(kLongestContextText) +
                                                             " characters at most");
         given[i] = text;
     }
@@ -228,12 +227,13 @@ std::string DistribRefusal(const std::string& command, const json& body) {
         static const std::regex kPackageId("^[0-9a-f]{32}$");
         const auto package = body.find("package_id");
         const auto shot = body.find("shot");
-        const bool package_ok = package != body.end() && package->is_string() &&
-                                std::regex_match(package->get<std::string>(), kPackageId);
+        const bool package_ok =
+            package != body.end() && package->is_string() && std::regex_match(package->get<std::string>(), kPackageId);
         const bool shot_ok = shot != body.end() && shot->is_number_integer() && shot->get<int64_t>() >= 0;
         if (!package_ok || !shot_ok)
-            return CommandRefusal(command, "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an "
-                                           "index from 0)");
+            return CommandRefusal(command,
+                                  "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an "
+                                  "index from 0)");
         if (const auto zoom = body.find("zoom"); zoom != body.end() && !(*zoom == "fit" || *zoom == "100%"))
             return CommandRefusal(command, "zoom must be \"fit\" or \"100%\"");
     }
@@ -273,14 +273,16 @@ std::string IpcDistribRefusal(IpcRequest& request, MainLoopState&, PlayerService
 
 std::vector<CommandEntry> PipelineCommands() {
     return {
-        {"save-playlist", IpcSavePlaylist,
+        {"save-playlist",
+         IpcSavePlaylist,
          {DescribedMember("path").Doc("text, required, not empty", "the file to write")},
          {"path"},
          {"Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
-         "write ...\" when the file cannot be written.",
+          "write ...\" when the file cannot be written.",
           R"({"cmd":"save-playlist","path":"/reviews/today.qjl"})",
           R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"}},
-        {"set-review-context", IpcSetReviewContext,
+        {"set-review-context",
+         IpcSetReviewContext,
          {DescribedMember("index").Doc("integer, 0 to the last row; default the row on screen", "the row"),
           DescribedMember("project").Doc("text of at most 200 characters, optional", "the project"),
           DescribedMember("sequence").Doc("text of at most 200 characters, optional", "the sequence"),
@@ -290,10 +292,11 @@ std::vector<CommandEntry> PipelineCommands() {
           DescribedMember("artist").Doc("text of at most 200 characters, optional", "the artist")},
          {"context"},
          {"Sets the texts a row's review names it by (kept for the row's file) and answers the row's context, "
-         "\"given\" listing the texts a script set; a text not set is filled from the row where it can be.",
+          "\"given\" listing the texts a script set; a text not set is filled from the row where it can be.",
           R"({"cmd":"set-review-context","index":0,"artist":"Dana","version":"v002"})",
           R"({"cmd":"set-review-context","context":{"artist":"Dana","department":"","given":["version","artist"],"index":0,"project":"","sequence":"","shot":"sh010","version":"v002"},"status":"ok"})"}},
-        {"distrib-open", IpcDistribRefusal,
+        {"distrib-open",
+         IpcDistribRefusal,
          {DescribedMember("package_id").Doc("32 lowercase hexadecimal digits, required", "the package"),
           DescribedMember("shot").Doc("integer from 0, required", "the shot in it"),
           DescribedMember("zoom").Doc("\"fit\" or \"100%\", optional", "the zoom to open at")},
@@ -301,46 +304,51 @@ std::vector<CommandEntry> PipelineCommands() {
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0})",
           R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"}},
-        {"distrib-send", IpcDistribRefusal,
+        {"distrib-send",
+         IpcDistribRefusal,
          {DescribedMember("on").Doc("true or false, required", "sending on"),
           DescribedMember("expiry").Doc("\"end_of_session\", \"48h\" or \"7d\", optional", "how long a package lasts"),
           DescribedMember("allow_originals").Doc("true or false, optional", "originals allowed")},
          {},
          {"Not in this build, as \"distrib-status\"; a request without a true or false \"on\" is refused for that "
-         "first.",
+          "first.",
           R"({"cmd":"distrib-send","on":true})",
           R"({"cmd":"distrib-send","reason":"the secure distribution is not in this build","status":"error"})"}},
-        {"distrib-confirm", IpcDistribRefusal,
+        {"distrib-confirm",
+         IpcDistribRefusal,
          {DescribedMember("seat").Doc("text, required", "the guest's seat"),
           DescribedMember("code").Doc("text, required", "the code the guest gives")},
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-confirm","seat":"s1","code":"4711"})",
           R"({"cmd":"distrib-confirm","reason":"the secure distribution is not in this build","status":"error"})"}},
-        {"distrib-status", IpcDistribRefusal,
+        {"distrib-status",
+         IpcDistribRefusal,
          {},
          {},
          {"The secure distribution of shots to guests is not in this build: answers \"the secure distribution is "
-         "not in this build\".",
+          "not in this build\".",
           R"({"cmd":"distrib-status"})",
           R"({"cmd":"distrib-status","reason":"the secure distribution is not in this build","status":"error"})"}},
-        {"media-ready", OnLoop(IpcMediaReady),
+        {"media-ready",
+         OnLoop(IpcMediaReady),
          {DescribedMember("version_id").Doc("text, required", "the version"),
           DescribedMember("path").Doc("text; or \"error\"", "the file fetched"),
           DescribedMember("error").Doc("text; or \"path\"", "why it could not be fetched")},
          {"played"},
          {"The pipeline's answer to a \"media-request\": the version's file is here (a regular file or a folder of "
-         "a picture sequence), or could not be fetched. It is played where it was asked for while the view is "
-         "unchanged.",
+          "a picture sequence), or could not be fetched. It is played where it was asked for while the view is "
+          "unchanged.",
           R"j({"cmd":"media-ready","version_id":"v1","path":"/cache/sh010_v001.mov"})j",
           R"j({"cmd":"media-ready","played":false,"status":"ok"})j"}},
-        {"play-version", OnLoop(IpcPlayVersion),
+        {"play-version",
+         OnLoop(IpcPlayVersion),
          {DescribedMember("version_id").Doc("text, required, not empty", "the version"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"requested", "track"},
          {"Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "
-         "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
-         "event, and \"requested\" is true.",
+          "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
+          "event, and \"requested\" is true.",
           R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
           R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"}},
     };

@@ -12,7 +12,6 @@
 
 #include "app/automation/dispatch/command_entry.h"
 
-
 // Plays a board version on track 0 (A) or 1 (B); `requested` tells that its
 // media was not here and the pipeline was asked for it.
 using VersionPlayer = std::function<bool(const std::string& version_id, int32_t track, bool& requested)>;

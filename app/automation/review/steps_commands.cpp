@@ -21,11 +21,23 @@ using nlohmann::json;
 
 // The actions by id, in the order their names are listed.
 enum class StepsAction : int32_t {
-    kStatus, kBuild, kAdd, kFindByName, kSetCurrent, kLook, kRename, kRemove, kMove, kClear, kDisplay, kSend, kUndo
+    kStatus,
+    kBuild,
+    kAdd,
+    kFindByName,
+    kSetCurrent,
+    kLook,
+    kRename,
+    kRemove,
+    kMove,
+    kClear,
+    kDisplay,
+    kSend,
+    kUndo
 };
 
-constexpr const char* kActions[] = {"status", "build",   "add",  "find-by-name", "set-current", "look",   "rename",
-                                    "remove", "move",    "clear", "display",     "send",        "undo"};
+constexpr const char* kActions[] = {"status", "build", "add",   "find-by-name", "set-current", "look", "rename",
+                                    "remove", "move",  "clear", "display",      "send",        "undo"};
 
 // A "steps" request after its checks.
 struct StepsRequest {
@@ -147,7 +159,8 @@ std::string ReadSendArgs(const json& body, StepsRequest& request) {
 
 // "value" as one of `names`, its index in `index`; -1 when it is none of them.
 int32_t ValueChoice(const json& body, std::initializer_list<const char*> names) {
-    if (!body.contains("value") || !body["value"].is_string() || body["value"].get_ref<const std::string&>().size() > 32)
+    if (!body.contains("value") || !body["value"].is_string() ||
+        body["value"].get_ref<const std::string&>().size() > 32)
         return -1;
     int32_t index = 0;
     for (const char* name : names) {

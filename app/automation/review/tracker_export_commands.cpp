@@ -24,13 +24,24 @@
 namespace {
 
 constexpr std::array<std::string_view, 9> kTrackerCommands = {
-    "tracker-sites",    "tracker-connect",         "tracker-disconnect",     "tracker-projects", "tracker-playlists",
+    "tracker-sites",         "tracker-connect", "tracker-disconnect",     "tracker-projects", "tracker-playlists",
     "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel"};
 
-constexpr std::array<std::string_view, 15> kSecretKeys = {
-    "key",           "apikey",         "api_key", "api-key",   "password",        "token",
-    "access_token",  "refresh_token",  "client_secret",        "secret",          "ftrack-api-key",
-    "signature",     "x-amz-signature", "x-amz-credential",    "x-amz-security-token"};
+constexpr std::array<std::string_view, 15> kSecretKeys = {"key",
+                                                          "apikey",
+                                                          "api_key",
+                                                          "api-key",
+                                                          "password",
+                                                          "token",
+                                                          "access_token",
+                                                          "refresh_token",
+                                                          "client_secret",
+                                                          "secret",
+                                                          "ftrack-api-key",
+                                                          "signature",
+                                                          "x-amz-signature",
+                                                          "x-amz-credential",
+                                                          "x-amz-security-token"};
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
@@ -79,8 +90,7 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
     return Tracker().HandleCommand(std::string(command), request);
 }
 
-std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
-                                PlaylistManager* playlist) {
+std::string HandleExportCommand(std::string_view command, const nlohmann::json& request, PlaylistManager* playlist) {
     if (command == "export-notes") return HandleExportNotesCommand(request, playlist);
     if (command == "export-notes-file") return HandleExportNotesFileCommand(request, playlist);
     return IpcErrorAnswer(command, kNotAvailableInThisBuild);

@@ -32,8 +32,7 @@ bool RequestCarriesSecret(const nlohmann::json& request);
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request);
 
 // The answers of "export-notes" and "export-notes-file".
-std::string HandleExportCommand(std::string_view command, const nlohmann::json& request,
-                                PlaylistManager* playlist);
+std::string HandleExportCommand(std::string_view command, const nlohmann::json& request, PlaylistManager* playlist);
 
 // The tracker, notes export and "screenshot" commands.
 std::vector<CommandEntry> TrackerExportCommands();

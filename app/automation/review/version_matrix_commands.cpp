@@ -46,8 +46,8 @@ void MergeShot(const std::string& sequence, const json& shot, const MatrixPlayli
     const auto departments = shot.find("departments");
     if (departments == shot.end()) return;
     for (const auto& [department, versions] : departments->items())
-        MatrixTakeDepartmentVersions(matrix, sequence, name, department, versions, playlist,
-                                     VersionMatrixGeneration(), &skipped);
+        MatrixTakeDepartmentVersions(matrix, sequence, name, department, versions, playlist, VersionMatrixGeneration(),
+                                     &skipped);
 }
 
 std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
@@ -107,20 +107,24 @@ MatrixPlaylistHooks MatrixPlaylistHooksFor(PlayerServices& services) {
 
 std::vector<CommandEntry> VersionMatrixCommands() {
     return {
-        {"get-matrix", GetMatrix,
+        {"get-matrix",
+         GetMatrix,
          {},
          {"naming_regex", "sequences"},
          {"The Version Board: its sequences, shots, departments and versions, and the naming rule.",
           R"j({"cmd":"get-matrix"})j",
           R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"}},
-        {"build-matrix", BuildMatrix,
+        {"build-matrix",
+         BuildMatrix,
          {DescribedMember("sequence").Doc("text, required", "the sequence"),
           DescribedMember("id").Doc("text; optional", "the pipeline's id of the sequence"),
-          DescribedMember("shots").Doc("array; optional", "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version holding \"name\", \"path\", "
-           "\"version_id\" and its tracking data")},
+          DescribedMember("shots").Doc("array; optional",
+                                       "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version "
+                                       "holding \"name\", \"path\", "
+                                       "\"version_id\" and its tracking data")},
          {"skipped?"},
          {"Adds a sequence's shots and their versions to the Version Board, as a pipeline tool sends them; a "
-         "version whose file cannot be a row is listed in \"skipped\" with the reason.",
+          "version whose file cannot be a row is listed in \"skipped\" with the reason.",
           R"j({"cmd":"build-matrix","sequence":"SQ010","shots":[{"name":"sh010","departments":{"comp":[{"name":"v001","path":"/shots/sh010_v001.mov","version_id":"v1"}]}}]})j",
           R"j({"status":"ok","cmd":"build-matrix"})j"}},
     };

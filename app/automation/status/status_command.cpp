@@ -251,8 +251,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["session_ui"] = SessionUiSnapshotJson(loop);
     answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
     answer["online_review"] = OnlineReviewStateJson(loop.session);
-    answer["native_dialog"] =
-        NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
+    answer["native_dialog"] = NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
     answer["menu_bar"] = MenuBarItemsJson(ImGui::GetFrameCount());
     answer["playlist_row_menu"] =
         PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
@@ -265,11 +264,9 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
     answer.update(VramRingFiguresJson());
     answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
-    if (answer["view_control"].is_object())
-        answer["theme_button_rect"] = answer["view_control"]["rect"];
+    if (answer["view_control"].is_object()) answer["theme_button_rect"] = answer["view_control"]["rect"];
     // The sessions strip's own rectangles beside the band's sizing.
-    if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object())
-        answer["session_bar_node"].update(strip);
+    if (const nlohmann::json strip = SessionBarNodeJson(); strip.is_object()) answer["session_bar_node"].update(strip);
     // The members are views of texts kept between answers, which outlive this call.
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
@@ -279,9 +276,9 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
           PaintOverDrawnTexts(ImGui::GetFrameCount())})
         kept.insert(kept.end(), drawn.begin(), drawn.end());
     kept.insert(kept.end(), {{"playlist_ui", "views", PlaylistUiViewsText()},
-            {"media_notes", "rows", MediaNotesRowsText()},
-            {"media_notes", "kept", MediaNotesKeptText()},
-            {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}});
+                             {"media_notes", "rows", MediaNotesRowsText()},
+                             {"media_notes", "kept", MediaNotesKeptText()},
+                             {"review_notes_ui", "playlist_rows", ReviewNotesPlaylistRowsText()}});
     return kept;
 }
 

@@ -234,7 +234,8 @@ void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compar
         {"out_rms", Widened(figures.out_rms)},
         {"position_frames", static_cast<double>(figures.audio_position) / clock.samples_per_frame},
         {"sound_on", PlaybackSoundOn(figures.sound_on, figures.track_a_audio, figures.track_b_audio, ab_compare_on)},
-        {"speakers_lit", {SpeakerLit(figures.sound_on, figures.track_a_audio), SpeakerLit(figures.sound_on, figures.track_b_audio)}},
+        {"speakers_lit",
+         {SpeakerLit(figures.sound_on, figures.track_a_audio), SpeakerLit(figures.sound_on, figures.track_b_audio)}},
         {"speed", clock.speed},
         {"volume", Widened(figures.volume)},
     };
@@ -308,12 +309,10 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
-         {"annotations", "console_ui", "decode",
-          "export_tab", "export_ui",
-          "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
-          "ocio", "online_review", "paint_bar", "paint_over",
-          "release_notes", "review_notes_ui",
-          "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
+         {"annotations",    "console_ui", "decode",        "export_tab",       "export_ui",   "inspector_cache_ui",
+          "media_notes",    "metadata",   "native_dialog", "note_attachments", "ocio",        "online_review",
+          "paint_bar",      "paint_over", "release_notes", "review_notes_ui",  "ui_level_ui", "version_board_ui",
+          "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["classique_mode_button"] = ClassicModeButtonSnapshot();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
@@ -327,8 +326,8 @@ void AddAbsentAreas(json& answer) {
     answer["gpu_decode"] = GpuKvbxDecodeStatusJson();
     answer["gpu_prores"] = GpuProResStatusJson();
     answer["jpeg_fast_path"] = {{"decoded", JpegFastPathPicturesDecoded()}, {"refused", JpegFastPathPicturesRefused()}};
-    answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
-                            {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
+    answer["session_ui"] = {{"bar", json::object()},  {"create", json::object()}, {"invite", json::object()},
+                            {"join", json::object()}, {"people", json::object()}, {"stream_menu", json::object()}};
 }
 
 // The view switch's, the edit layout's and the steps' own reports.

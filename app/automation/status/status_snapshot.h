@@ -23,33 +23,33 @@ struct MainLoopState;
 struct StatusFigures {
     // The colour management's own "ocio" object as JSON text; empty leaves it absent.
     std::string ocio_json;
-    std::string viewer_notices_json;  // the same for "viewer_notices"
-    std::string inspector_cache_json; // and for "inspector_cache_ui"
-    std::string metadata_json;        // and for "metadata"
-    std::string note_attachments_json;  // and for "note_attachments"
-    std::string review_context_json;    // and for "review_context"
-    std::string view_layouts_json;    // "view": the layouts and the one shown
-    std::string window_json;          // "window": the main window on the screen
-    std::string session_bar_node_json;  // "session_bar_node": the top bar's band
-    std::string memory_json;          // "memory": the memory budget
-    std::string send_log_json;        // "send_log": the send-log window
-    std::string update_json;          // "update": the update check, banner and install
+    std::string viewer_notices_json;        // the same for "viewer_notices"
+    std::string inspector_cache_json;       // and for "inspector_cache_ui"
+    std::string metadata_json;              // and for "metadata"
+    std::string note_attachments_json;      // and for "note_attachments"
+    std::string review_context_json;        // and for "review_context"
+    std::string view_layouts_json;          // "view": the layouts and the one shown
+    std::string window_json;                // "window": the main window on the screen
+    std::string session_bar_node_json;      // "session_bar_node": the top bar's band
+    std::string memory_json;                // "memory": the memory budget
+    std::string send_log_json;              // "send_log": the send-log window
+    std::string update_json;                // "update": the update check, banner and install
     std::string earlier_full_picture_json;  // "earlier_full_picture" inside "ui_level_ui"
-    std::string ui_level_ui_json;       // the level switch and the welcome, inside "ui_level_ui"
-    std::string release_notes_json;     // "release_notes": the What's New window
-    std::string windows_json;           // "windows": the Preferences, About and notices windows
-    std::string scopes_json;            // "scopes": the scopes' state, the window and the probe
-    std::string technical_check_json;   // "technical_check": the check of the clip on screen
-    std::string identity_json;          // "identity": who the local user appears as
+    std::string ui_level_ui_json;           // the level switch and the welcome, inside "ui_level_ui"
+    std::string release_notes_json;         // "release_notes": the What's New window
+    std::string windows_json;               // "windows": the Preferences, About and notices windows
+    std::string scopes_json;                // "scopes": the scopes' state, the window and the probe
+    std::string technical_check_json;       // "technical_check": the check of the clip on screen
+    std::string identity_json;              // "identity": who the local user appears as
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;
     int32_t start_offset = -1;  // the start frame set on the row; -1 without one or without a row
     int32_t default_start_frame = 1001;
-    double row_fps = 24.0;       // the rate chosen for the row
-    double clip_fps = 24.0;      // the shown clip's own rate (24 when unknown)
-    bool drop_frame = false;     // the timecode's drop-frame choice
-    std::string timecode;        // the frame counter as the interface shows it
+    double row_fps = 24.0;    // the rate chosen for the row
+    double clip_fps = 24.0;   // the shown clip's own rate (24 when unknown)
+    bool drop_frame = false;  // the timecode's drop-frame choice
+    std::string timecode;     // the frame counter as the interface shows it
     std::vector<std::string> related_clips;
     uint64_t related_computes = 0;
     uint64_t preload_plan_builds = 0;
@@ -91,15 +91,15 @@ struct StatusFigures {
     double audio_media_fps = 0.0;
     uint64_t audio_position = 0;  // samples at 48 kHz
     float out_rms = 0.0f;
-    bool full_audio_ready = false;        // the clip on screen's whole track is in memory
+    bool full_audio_ready = false;         // the clip on screen's whole track is in memory
     uint64_t full_audio_sample_count = 0;  // its floats (two per sample frame)
 
     // View.
     bool fullscreen = false;
     bool presentation = false;
     bool presentation_controls = false;  // presentation mode's panels are out
-    float timeline_reveal = 1.0f;  // 0 hidden, 1 in place
-    float media_reveal = 1.0f;     // the side panels likewise
+    float timeline_reveal = 1.0f;        // 0 hidden, 1 in place
+    float media_reveal = 1.0f;           // the side panels likewise
     float inspector_reveal = 1.0f;
     int32_t rotation = 0;  // degrees
     bool flip_h = false;

@@ -9,9 +9,9 @@
 
 struct ContactSheetCellFacts {
     bool known = true;
-    int32_t input_space = -1;  // -1: the metadata names no built-in space
-    float pixel_aspect = 0.0f; // 0: absent or not acceptable
-    bool provisional = true;   // a stand-by default that better facts replace
+    int32_t input_space = -1;   // -1: the metadata names no built-in space
+    float pixel_aspect = 0.0f;  // 0: absent or not acceptable
+    bool provisional = true;    // a stand-by default that better facts replace
 };
 
 // The facts read from a metadata map: known and not provisional. A

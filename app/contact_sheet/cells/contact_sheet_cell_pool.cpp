@@ -194,8 +194,8 @@ ThumbnailColourState ColourOfCellGrade(const ContactSheetCellGrade& grade) {
 bool GradeFloatPicture(const ContactSheetCellJob& job, std::vector<float> pixels, int32_t width, int32_t height,
                        ContactSheetCellResult& result) {
     int32_t w = width, h = height;
-    if (!GradeThumbnailPixels(std::move(pixels), w, h, ColourOfCellGrade(job.grade), *job.item,
-                              RowOcioTwin(*job.item), result.pixels))
+    if (!GradeThumbnailPixels(std::move(pixels), w, h, ColourOfCellGrade(job.grade), *job.item, RowOcioTwin(*job.item),
+                              result.pixels))
         return false;
     result.width = w;
     result.height = h;
@@ -215,8 +215,10 @@ bool ScaleCachedFrame(const ContactSheetCellJob& job, int32_t frame, std::vector
     if (cached.kind != kFrameKindCpuPixels || cached.width < 1 || cached.height < 1) return false;
     CellSamples samples = CellSamples::k8Bit;
     if (cached.gl_type == kGlFloat) samples = CellSamples::kFloat;
-    else if (cached.gl_type == kGlHalfFloat) samples = CellSamples::kHalf;
-    else if (cached.gl_type != kGlUnsignedByte) return false;
+    else if (cached.gl_type == kGlHalfFloat)
+        samples = CellSamples::kHalf;
+    else if (cached.gl_type != kGlUnsignedByte)
+        return false;
     pixels = ScaleCellPicture(cached.pixels->data(), cached.pixels->size(), cached.width, cached.height,
                               cached.has_alpha ? 4 : 3, samples, job.target_w, job.target_h);
     return !pixels.empty();
@@ -351,8 +353,7 @@ void RunPaneJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t fr
 ContactSheetCellFacts FactsOf(WorkerTables& tables, const ContactSheetCellJob& job, uint64_t budget) {
     if (!job.movie) return PictureCellFacts(ListingFor(tables, job).files, job.path);
     const OpenDecoder* open = DecoderFor(tables, job, budget);
-    return open != nullptr ? CellFactsFromMetadata(open->decoder->metadata)
-                           : ContactSheetCellFacts{};
+    return open != nullptr ? CellFactsFromMetadata(open->decoder->metadata) : ContactSheetCellFacts{};
 }
 
 void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
@@ -375,7 +376,8 @@ void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame,
         }
     }
     if (result.unreadable) produced.failed.fetch_add(1);
-    else if (!result.not_graded) (result.from_cache ? produced.from_ram : produced.decoded).fetch_add(1);
+    else if (!result.not_graded)
+        (result.from_cache ? produced.from_ram : produced.decoded).fetch_add(1);
 }
 
 // Every cell's most wanted frame before any cell's second. A cell whose
@@ -422,7 +424,8 @@ bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& fr
 void NoteOwnedCells(Pool& pool, int32_t number, const WorkerTables& tables, const std::string& key) {
     for (auto it = pool.owner.begin(); it != pool.owner.end();) {
         if (it->second == number && tables.decoders.count(it->first) == 0) it = pool.owner.erase(it);
-        else ++it;
+        else
+            ++it;
     }
     if (tables.decoders.count(key) != 0) pool.owner[key] = number;
 }
@@ -489,8 +492,8 @@ bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<ui
 
 }  // namespace
 
-StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
-                                          int32_t height, std::vector<uint8_t>& out) {
+StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb,
+                                          int32_t& width, int32_t height, std::vector<uint8_t>& out) {
     // A list of colours has no orientation or pixel shape: the table's
     // entries are graded without them and the picture takes them after.
     PlaylistItem colours_row = *job.item;
@@ -506,9 +509,9 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
                                                     std::vector<uint8_t>& graded) {
         return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);
     };
-    const StepsGridGrade::Result result =
-        StepsGridGrade::GradeRgb8ThroughTable(rgb, width, height, job.item->flip_h, job.item->flip_v,
-                                              PixelAspectOfIndex(job.item->par_idx, job.item->custom_par), *table, grade, out);
+    const StepsGridGrade::Result result = StepsGridGrade::GradeRgb8ThroughTable(
+        rgb, width, height, job.item->flip_h, job.item->flip_v,
+        PixelAspectOfIndex(job.item->par_idx, job.item->custom_par), *table, grade, out);
     if (result == StepsGridGrade::kCannotServe)
         StepsGridGrade::RenewFullTable(StepsGridGrade::TheGradeTables(), job.key, table);
     return result;
@@ -579,8 +582,7 @@ void ForgetContactSheetJobs() {
     pool.claimed.clear();
     ++pool.epoch;
     ContactSheetCellResult dropped;
-    while (pool.results.try_dequeue(dropped)) {
-    }
+    while (pool.results.try_dequeue(dropped)) {}
 }
 
 ContactSheetProduced& ContactSheetProducedCounters() {

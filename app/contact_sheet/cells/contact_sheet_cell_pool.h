@@ -86,5 +86,5 @@ bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, 
                           int32_t target_h, std::vector<uint8_t>& rgb);
 
 // The worker's grade of an RGB8 pane picture through the pane's table.
-StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
-                                          int32_t height, std::vector<uint8_t>& out);
+StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb,
+                                          int32_t& width, int32_t height, std::vector<uint8_t>& out);

@@ -103,10 +103,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade&
     return fnv.hash;
 }
 
-
-void DeleteTexture(uint32_t texture) {
-    DeleteUnownedTexture(GlThumbnailTextures(), texture);
-}
+void DeleteTexture(uint32_t texture) { DeleteUnownedTexture(GlThumbnailTextures(), texture); }
 
 void DropTextures(ContactSheetCell& cell) {
     for (ContactSheetCellSlot& slot : cell.ring) {
@@ -146,8 +143,8 @@ void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
     float row_tier = 0.0f;
     cell.item_tier = MeasuredProxyScaleOf(cell.path, row_tier) && row_tier > 0.0f ? row_tier : 1.0f;
     const float fit = ProxyScaleForFit(cell.width, cell.height, ask.card_w, ask.card_h);
-    cell.tier = ContactSheetCellTier(cell.width, cell.height, fit, cell.item_tier, ContactSheetPictureBudgetNow(),
-                                     ask.cells);
+    cell.tier =
+        ContactSheetCellTier(cell.width, cell.height, fit, cell.item_tier, ContactSheetPictureBudgetNow(), ask.cells);
     cell.tier_w = ContactSheetTierSide(cell.width, cell.tier);
     cell.tier_h = ContactSheetTierSide(cell.height, cell.tier);
 }
@@ -155,8 +152,8 @@ void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
 void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
                      std::shared_ptr<const PlaylistItem> snapshot) {
     if (cell.tier > 0.0f && cell.tier != old_tier && cell.tier_w > 0)
-        WriteDebugLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) + " (" +
-                      std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
+        WriteDebugLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) +
+                      " (" + std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
     cell.signature = signature;
     cell.generation = NextGeneration();
     cell.item = std::move(snapshot);
@@ -192,8 +189,8 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
-    const ContactSheetCellGrade grade = ContactSheetCellGradeOf(row.grading, row.color_space_user_set,
-                                                                row.input_space_resolved, cell.facts, cell.default_input_space);
+    const ContactSheetCellGrade grade = ContactSheetCellGradeOf(
+        row.grading, row.color_space_user_set, row.input_space_resolved, cell.facts, cell.default_input_space);
     PlaylistItem settled;
     const bool from_facts = SettledRow(grade, row, settled);
     const uint64_t signature = SettingsSignature(row, grade, cell);
@@ -317,24 +314,39 @@ json CellJson(const ContactSheetCell& cell, double now) {
     json ring = json::array(), unreadable = json::array(), gaps = json::array();
     for (const ContactSheetCellSlot& slot : cell.ring)
         if (slot.frame >= 0) ring.push_back(slot.frame);
-    for (const auto& [frame, entry] : cell.unreadable) unreadable.push_back(entry.file_frame >= 0 ? entry.file_frame : frame);
+    for (const auto& [frame, entry] : cell.unreadable)
+        unreadable.push_back(entry.file_frame >= 0 ? entry.file_frame : frame);
     for (const auto& [end, length] : cell.gaps) gaps.push_back(json::array({end - length, end - 1}));
     size_t recent = 0;
     for (const double t : cell.shown_times) recent += now - t <= 1.0 ? 1 : 0;
-    return {{"decoded", cell.decoded},         {"displayed_fps", recent},
-            {"displayed_frames", cell.displayed_frames}, {"draws", cell.draws},
-            {"drawn", cell.drawn},             {"duration", cell.duration},
-            {"exact_draws", cell.exact_draws}, {"failed", cell.failed},
-            {"from_ram", cell.from_ram},       {"gaps", gaps},
-            {"index", cell.index},             {"item_tier", cell.item_tier},
-            {"label", cell.label},             {"late_by", cell.late_by},
-            {"late_draws", cell.late_draws},   {"max_late", cell.max_late},
-            {"missing_draws", cell.missing_draws}, {"path", cell.path},
-            {"ring_frames", ring},             {"source", cell.source},
-            {"state", PresentedFrameStateName(cell.state)}, {"tier", cell.tier},
-            {"tier_h", cell.tier_h},           {"tier_w", cell.tier_w},
-            {"unreadable_draws", cell.unreadable_draws}, {"unreadable_frames", unreadable},
-            {"waiting_draws", cell.waiting_draws}, {"wanted", cell.wanted}};
+    return {{"decoded", cell.decoded},
+            {"displayed_fps", recent},
+            {"displayed_frames", cell.displayed_frames},
+            {"draws", cell.draws},
+            {"drawn", cell.drawn},
+            {"duration", cell.duration},
+            {"exact_draws", cell.exact_draws},
+            {"failed", cell.failed},
+            {"from_ram", cell.from_ram},
+            {"gaps", gaps},
+            {"index", cell.index},
+            {"item_tier", cell.item_tier},
+            {"label", cell.label},
+            {"late_by", cell.late_by},
+            {"late_draws", cell.late_draws},
+            {"max_late", cell.max_late},
+            {"missing_draws", cell.missing_draws},
+            {"path", cell.path},
+            {"ring_frames", ring},
+            {"source", cell.source},
+            {"state", PresentedFrameStateName(cell.state)},
+            {"tier", cell.tier},
+            {"tier_h", cell.tier_h},
+            {"tier_w", cell.tier_w},
+            {"unreadable_draws", cell.unreadable_draws},
+            {"unreadable_frames", unreadable},
+            {"waiting_draws", cell.waiting_draws},
+            {"wanted", cell.wanted}};
 }
 
 }  // namespace
@@ -368,7 +380,8 @@ void RefreshContactSheetCellFacts(ContactSheetCell& cell, const PlaylistItem& ro
         preferences.default_space_display != cell.display_default_seen) {
         cell.linear_default_seen = preferences.default_space_scene_linear;
         cell.display_default_seen = preferences.default_space_display;
-        cell.default_input_space = PickByLinearExtension(cell.path, cell.linear_default_seen, cell.display_default_seen);
+        cell.default_input_space =
+            PickByLinearExtension(cell.path, cell.linear_default_seen, cell.display_default_seen);
     }
     if (cell.width < 1 || cell.height < 1) LookUpSize(cell, now);
     cell.pixel_aspect = ContactSheetRowPixelAspect(cell.facts, row.par_idx, row.custom_par, cell.width, cell.height);
@@ -431,7 +444,8 @@ bool StripGradedLikeCell(const ContactSheetCell& cell, const PlaylistItem& row) 
 
 }  // namespace
 
-ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row, int32_t frame) {
+ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row,
+                                                    int32_t frame) {
     ContactSheetCellPicture picked;
     const int32_t slot = NearestRingSlotEitherSide(SlotFrames(cell), frame);
     if (slot < 0) return picked;
@@ -480,8 +494,8 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
     }
     if (ContactSheetTraceArmed()) {
         const bool sample = texture != 0 && (new_picture || cell.trace_mark != ContactSheetTraceGeneration());
-        NoteContactSheetTraceDraw({now, tick, cell.index, wanted, texture != 0 ? shown : -1, playhead, verdict.state,
-                                   sample ? texture : 0u});
+        NoteContactSheetTraceDraw(
+            {now, tick, cell.index, wanted, texture != 0 ? shown : -1, playhead, verdict.state, sample ? texture : 0u});
         if (sample) cell.trace_mark = ContactSheetTraceGeneration();
     }
     cell.last_texture = texture;
@@ -518,8 +532,7 @@ void PumpContactSheetCells() {
             cell.tier_w = 0;
         }
         const bool steps = it->first.rfind("steps:", 0) == 0;
-        if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item &&
-            (cell.tier_w > 0 || steps)) {
+        if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item && (cell.tier_w > 0 || steps)) {
             ++demand;
             // A picture graded before the input space is settled would be refused: only the facts are asked for.
             ContactSheetCellJob job = JobOf(it->first, cell, now);
@@ -540,7 +553,8 @@ uint64_t ContactSheetPictureBytes() {
     for (const auto& [key, cell] : ContactSheetCellCache())
         for (const ContactSheetCellSlot& slot : cell.ring)
             if (slot.texture != 0)
-                bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
+                bytes += static_cast<uint64_t>(std::max(slot.width, 0)) *
+                         static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
     return bytes;
 }
 
@@ -552,7 +566,8 @@ void DropContactSheetCells() {
 
 void ResetContactSheetCellCounters() {
     for (auto& [key, cell] : ContactSheetCellCache()) {
-        cell.draws = cell.exact_draws = cell.late_draws = cell.missing_draws = cell.unreadable_draws = cell.waiting_draws = 0;
+        cell.draws = cell.exact_draws = cell.late_draws = cell.missing_draws = cell.unreadable_draws =
+            cell.waiting_draws = 0;
         cell.displayed_frames = cell.from_ram = cell.decoded = cell.failed = 0;
         cell.max_late = 0;
         cell.stall_start = -1.0;

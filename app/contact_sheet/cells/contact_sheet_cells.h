@@ -44,7 +44,7 @@ struct ContactSheetCell {
     int32_t duration = 0;
     int32_t index = -1;
     std::string label;
-    int32_t width = 0, height = 0;  // the media's size; 0 until measured
+    int32_t width = 0, height = 0;                        // the media's size; 0 until measured
     ContactSheetCellFacts facts{false, -1, 0.0f, false};  // unknown until a facts job or the records tell
     int64_t facts_changes = -1;  // the clip records' change count the facts were last looked up at
     double facts_try = -1.0;
@@ -90,7 +90,7 @@ struct ContactSheetCell {
 struct ContactSheetCellAsk {
     int32_t index = -1;
     int32_t card_w = 0, card_h = 0;  // the picture area in pixels
-    int32_t cells = 1;                // cells sharing the picture budget
+    int32_t cells = 1;               // cells sharing the picture budget
     int32_t frame = 0;
     bool playing = false;
     bool scrubbing = false;
@@ -143,7 +143,8 @@ struct ContactSheetCellPicture {
 // the cell's pictures are (the row's input space settled and the same input
 // and display spaces as the cell's grade): a nearer strip frame, or an
 // equally near smaller one, wins.
-ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row, int32_t frame);
+ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row,
+                                                    int32_t frame);
 
 // Main thread, once per card draw: state counters, stall time and trace.
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,

@@ -43,7 +43,8 @@ std::vector<uint8_t> SamplePicture(const std::vector<uint8_t>& rgba, int32_t w, 
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t x = std::clamp(cx + dx, 0, w - 1), y = std::clamp(cy + dy, 0, h - 1);
-                const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                const uint8_t* p =
+                    &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
                 for (int c = 0; c < 3; ++c) sum[c] += p[c];
             }
         for (const int32_t c : sum) samples.push_back(static_cast<uint8_t>((c + 4) / 9));

@@ -63,7 +63,8 @@ std::string DebugMouseAnswer(const json& request) {
     }
     if (auto wheel = request.find("wheel"); wheel != request.end() && wheel->is_number())
         pointer.wheel += std::clamp(wheel->get<float>(), -20.0f, 20.0f);
-    if (auto down = request.find("down"); down != request.end()) pointer.down = !down->is_boolean() || down->get<bool>();
+    if (auto down = request.find("down"); down != request.end())
+        pointer.down = !down->is_boolean() || down->get<bool>();
     if (request.value("release", false)) {
         pointer.down = false;
         pointer.active = false;

@@ -74,8 +74,8 @@ struct PlayerLoop {
     WindowChromeState& chrome;
     KeyboardCommandState keys;
     TimelineToolbarTick& timeline;
-    ViewSegmentList view_segments;  // the view segments of the clip on screen
-    GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
+    ViewSegmentList view_segments;       // the view segments of the clip on screen
+    GradeMirror grade_mirror;            // track A's grade before the interface, for A+B
     ShownPictureSpaceState shown_space;  // the clip's own colour space, guessed once per switch
 
     // Bound once the frame memory exists (the first row switch or probe landing).

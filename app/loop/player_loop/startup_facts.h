@@ -10,9 +10,9 @@ enum class StartupOpen : int32_t { Nothing = 0, LaunchFiles = 1, Restore = 2, Of
 
 // What the reopen prompt shows of the last session.
 struct RestoreOffer {
-    int32_t shot_count = 0;     // entries of its "playlist" that name a path
-    std::string closed_label;   // "closed 5 min ago" and the like; empty without a saved time
-    ResumeSummaryTexts summary; // what the resume card says about it
+    int32_t shot_count = 0;      // entries of its "playlist" that name a path
+    std::string closed_label;    // "closed 5 min ago" and the like; empty without a saved time
+    ResumeSummaryTexts summary;  // what the resume card says about it
 };
 
 struct FirstPlaylistResult {

@@ -103,7 +103,8 @@ std::atomic<uint64_t>& CacheSlack() {
 }
 }  // namespace
 
-void PublishCacheSlackBytes(const RAMCache& cache, const std::string& key_a, int32_t layer_a, const std::string& key_b) {
+void PublishCacheSlackBytes(const RAMCache& cache, const std::string& key_a, int32_t layer_a,
+                            const std::string& key_b) {
     uint64_t slack = key_a.empty() ? 0 : cache.BytesOfClipOtherThan(key_a, layer_a);
     if (!key_b.empty() && FrameID(key_b).path != FrameID(key_a).path) slack += cache.BytesOfClip(key_b);
     CacheSlack().store(slack);

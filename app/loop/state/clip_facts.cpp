@@ -120,8 +120,8 @@ const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan
 
 bool IsMovieByExtension(const std::string& path) {
     const size_t dot = path.rfind('.');
-    return IsMovieExtension(ToLowerAscii(dot == std::string::npos ? std::string_view(path)
-                                                                  : std::string_view(path).substr(dot + 1)));
+    return IsMovieExtension(
+        ToLowerAscii(dot == std::string::npos ? std::string_view(path) : std::string_view(path).substr(dot + 1)));
 }
 
 ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::vector<std::string>& priority,
@@ -404,11 +404,10 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
     // The list's identity tells the cache whether it changed since the last tick.
     static const std::vector<std::string> kNoPaths;
     const std::vector<std::string>* warm_paths = facts.preload.cache_paths.get();
-    cache.SetPlaybackContext(facts.cache_path_a, warm_paths ? *warm_paths : kNoPaths, warm_paths,
-                             state.current_frame, playable, facts.layer_a);
+    cache.SetPlaybackContext(facts.cache_path_a, warm_paths ? *warm_paths : kNoPaths, warm_paths, state.current_frame,
+                             playable, facts.layer_a);
 
-    const bool b_on_screen =
-        state.ab_compare_on && facts.frame_count_b > 0 && facts.cache_path_b != facts.cache_path_a;
+    const bool b_on_screen = state.ab_compare_on && facts.frame_count_b > 0 && facts.cache_path_b != facts.cache_path_a;
     const int32_t frame_b = b_on_screen
                                 ? std::clamp<int64_t>(static_cast<int64_t>(state.current_frame) + inputs.track_b_offset,
                                                       0, facts.frame_count_b - 1)

@@ -75,7 +75,7 @@ const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan
 
 // One row as the keep plan sees it.
 struct KeepPlanRow {
-    std::string path;  // slashed; empty when the row has none
+    std::string path;          // slashed; empty when the row has none
     int32_t frame_count = -1;  // -1 while not probed
     bool is_video = false;
 };

@@ -14,10 +14,10 @@ struct DisplayedFrameChoice {
     int32_t frame_b = -1;
     FrameDataPtr picture_a;
     FrameDataPtr picture_b;
-    bool held_a = false;    // A's frame waits for the shot gate
-    bool missed_a = false;  // A's frame was due while playing and not ready
-    bool dropped_a = false; // A's frame was due while playing and absent
-    bool missing_a = false; // A's frame is the decode's failure placeholder, shown as missing
+    bool held_a = false;     // A's frame waits for the shot gate
+    bool missed_a = false;   // A's frame was due while playing and not ready
+    bool dropped_a = false;  // A's frame was due while playing and absent
+    bool missing_a = false;  // A's frame is the decode's failure placeholder, shown as missing
 };
 
 // The loop's shown pictures, read by the viewport, the overlays and the
@@ -25,7 +25,7 @@ struct DisplayedFrameChoice {
 struct DisplayedFramesState {
     TrackTexture track_a;
     TrackTexture track_b;
-    uint32_t ring_texture_a = 0;  // the clip ring's texture shown on A instead of track_a's; not owned
+    uint32_t ring_texture_a = 0;        // the clip ring's texture shown on A instead of track_a's; not owned
     uint64_t ring_texture_bytes_a = 0;  // its size, counted as A's display texture while shown
     std::string shown_path_b;
     int32_t last_good_frame_b = -1;

@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr double kSafetyTimeout = 1.0;        // bounds anything that changes state without a wake
-constexpr double kAfterDueSlack = 0.0015;     // wake just after the frame is due, not just before
-constexpr double kShortestSleep = 0.0005;     // shorter waits are not worth a sleep: poll
-constexpr double kInputHoldSeconds = 1.0;     // keep polling this long after queued input
-constexpr double kSlowClipShare = 0.9;        // below this share of the refresh rate, sleep between frames
+constexpr double kSafetyTimeout = 1.0;     // bounds anything that changes state without a wake
+constexpr double kAfterDueSlack = 0.0015;  // wake just after the frame is due, not just before
+constexpr double kShortestSleep = 0.0005;  // shorter waits are not worth a sleep: poll
+constexpr double kInputHoldSeconds = 1.0;  // keep polling this long after queued input
+constexpr double kSlowClipShare = 0.9;     // below this share of the refresh rate, sleep between frames
 
 // A virtual display reports 0 Hz; the wait then assumes a common monitor so a
 // slow clip still sleeps between its frames instead of spinning.
@@ -27,15 +27,14 @@ SleepPlan PlanSleep(const FrameWaitState& state, double now) {
     if (state.playing) {
         plan.mode = FrameWaitMode::Playing;
         plan.timeout = 0.0;  // a clip near the display rate polls every frame
-        const bool slow_clip = state.clip_rate > 0.0 &&
-                               state.clip_rate < kSlowClipShare * UsableRefreshRate(state.refresh_rate);
+        const bool slow_clip =
+            state.clip_rate > 0.0 && state.clip_rate < kSlowClipShare * UsableRefreshRate(state.refresh_rate);
         if (slow_clip && state.next_frame_due >= 0.0) {
             plan.timeout = std::clamp(state.next_frame_due - now + kAfterDueSlack, 0.0, kSafetyTimeout);
         }
     }
     if (state.wake_time >= 0.0) plan.timeout = std::min(plan.timeout, std::max(state.wake_time - now, 0.0));
-    if (state.card_redraw_due >= 0.0)
-        plan.timeout = std::min(plan.timeout, std::max(state.card_redraw_due - now, 0.0));
+    if (state.card_redraw_due >= 0.0) plan.timeout = std::min(plan.timeout, std::max(state.card_redraw_due - now, 0.0));
     return plan;
 }
 

@@ -28,7 +28,7 @@ struct FrameWaitState {
     std::string animation_name;
     double wake_time = -1.0;  // -1 none
 
-    double last_input_time = -1.0e9;  // far past: no recent input at start
+    double last_input_time = -1.0e9;   // far past: no recent input at start
     double last_card_redraw = -1.0e9;  // when a paused redraw last showed arrived pictures
     double card_redraw_due = -1.0;     // a held picture wake's redraw time; -1 none
     int32_t forced_polls = 0;
@@ -45,9 +45,9 @@ struct FrameWaitState {
 
     // Window-system times of the last frame ends.
     std::array<double, kRingSize> frame_times{};
-    int32_t ring_position = 0;  // next slot to write
-    int32_t ring_count = 0;     // at most kRingSize
-    uint64_t total_frames = 0;  // interface frames made, drawn or not
+    int32_t ring_position = 0;      // next slot to write
+    int32_t ring_count = 0;         // at most kRingSize
+    uint64_t total_frames = 0;      // interface frames made, drawn or not
     uint64_t unchanged_frames = 0;  // of those, left undrawn: the window already showed them
 };
 

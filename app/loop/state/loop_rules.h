@@ -34,10 +34,10 @@ bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::fu
 
 // What the close guard weighs when the window is asked to close.
 struct CloseHoldFacts {
-    bool forced = false;            // a signal or the "quit" command: never held
-    bool review_folder = false;     // launched on a review folder, which publishes at close itself
-    bool publishing = false;        // a publish (or the tracker's connection) is busy
-    bool question_pending = false;  // a close is already held and its question is up
+    bool forced = false;                           // a signal or the "quit" command: never held
+    bool review_folder = false;                    // launched on a review folder, which publishes at close itself
+    bool publishing = false;                       // a publish (or the tracker's connection) is busy
+    bool question_pending = false;                 // a close is already held and its question is up
     int32_t rows = 0, acknowledged_rows = -1;      // rows still to publish, and the count already accepted
     int32_t drafts = 0, acknowledged_drafts = -1;  // undecided dictated drafts, likewise
 };

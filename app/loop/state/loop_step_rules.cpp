@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 float BarSpacing(float scale, bool compact) { return std::round((compact ? 8.0f : 24.0f) * scale); }
 
 bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }

@@ -29,9 +29,9 @@ struct FilmThreadShared;
 // Loop modes, as the preference and the automation commands number them.
 // The picture's placement in the viewport.
 struct ViewState {
-    bool fit = true;      // the picture fits the viewport; zoom and pan are ignored
-    float zoom = 1.0f;    // 1 = one picture pixel per screen pixel
-    float pan_x = 0.0f;   // picture offset in screen pixels
+    bool fit = true;     // the picture fits the viewport; zoom and pan are ignored
+    float zoom = 1.0f;   // 1 = one picture pixel per screen pixel
+    float pan_x = 0.0f;  // picture offset in screen pixels
     float pan_y = 0.0f;
 };
 
@@ -75,8 +75,8 @@ struct MainLoopState {
     int32_t ab_view = 0;  // 0 A alone, 1 wipe, 2 B alone
     float wipe_position = 0.5f;
     float wipe_angle = 0.0f;
-    int32_t edit_target = 0;  // 0 A, 1 B
-    bool track_b_pinned = false;  // B stays when A moves to another row
+    int32_t edit_target = 0;        // 0 A, 1 B
+    bool track_b_pinned = false;    // B stays when A moves to another row
     bool edit_both_tracks = false;  // "Tracks A+B": A is edited and B follows
 
     // Full-screen and presentation-mode requests: -1 none, 0 leave, 1 enter.

@@ -43,8 +43,7 @@ void StartClipSegments(ViewSegmentList& list, int32_t frame_count, const ViewSeg
     EditedFlag().store(false);
 }
 
-int32_t LoadSegmentOfFrame(ViewSegmentList& list, int32_t frame, bool may_load, GradingParams& grade,
-                           ViewState& view) {
+int32_t LoadSegmentOfFrame(ViewSegmentList& list, int32_t frame, bool may_load, GradingParams& grade, ViewState& view) {
     const int32_t stored = list.current;
     list.current = SegmentIndexOfFrame(frame, list.segments);
     if (!ValidIndex(list, list.current) || !may_load) return list.current;

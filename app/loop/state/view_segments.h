@@ -52,8 +52,7 @@ void StartClipSegments(ViewSegmentList& list, int32_t frame_count, const ViewSeg
 // pending, its grade (the live channel view kept) becomes the live one. Its
 // view is taken when the playhead enters it, so a zoom made before this step
 // of the tick is not undone. Returns the segment's index.
-int32_t LoadSegmentOfFrame(ViewSegmentList& list, int32_t frame, bool may_load, GradingParams& grade,
-                           ViewState& view);
+int32_t LoadSegmentOfFrame(ViewSegmentList& list, int32_t frame, bool may_load, GradingParams& grade, ViewState& view);
 
 // Frame end: the live grade, pixel aspect, flips and rate go into this tick's
 // segment, with the view; the edited flag is cleared.

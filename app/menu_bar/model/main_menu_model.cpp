@@ -119,12 +119,11 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Open File or Sequence...", MenuAction::kOpenFile, kMenuCommandOpenFile);
     w.Item("Open Folder...", MenuAction::kOpenFolder);
     w.Separator();
-    menu.entries.push_back(RecentSubmenu("Open Recent Media", facts.recent_media, MenuAction::kOpenRecentMedia,
-                                         "No recent media", false));
+    menu.entries.push_back(
+        RecentSubmenu("Open Recent Media", facts.recent_media, MenuAction::kOpenRecentMedia, "No recent media", false));
     menu.entries.push_back(RecentSubmenu("Open Recent Playlists", facts.recent_playlists,
                                          MenuAction::kOpenRecentPlaylist, "No recent playlists", true));
-    menu.entries.push_back(
-        DrawnInPlace({RelinkMenuPieceEntry(facts.rows_missing_media)}, facts.draw_relink_item));
+    menu.entries.push_back(DrawnInPlace({RelinkMenuPieceEntry(facts.rows_missing_media)}, facts.draw_relink_item));
     w.Separator();
     w.Item("Save Playlist", MenuAction::kSavePlaylist, kMenuCommandSavePlaylist);
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
@@ -152,7 +151,8 @@ MenuColumn EditMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Item("Preferences...", MenuAction::kOpenPreferences);
     if (facts.keyboard_mapping_built) w.Item("Keyboard Mapping...", MenuAction::kOpenKeyboardMapping);
-    else w.Later("Keyboard Mapping...");
+    else
+        w.Later("Keyboard Mapping...");
     return menu;
 }
 
@@ -195,7 +195,8 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
         .tooltip = "The contact sheet in the viewer, in place of the picture: every shot, playing with the playhead.";
     MenuEntry& edit = w.Checked("Edit", MenuAction::kToggleEditView, facts.edit_view, kCommandEditView);
     edit.enabled = facts.edit_view || facts.edit_refusal.empty();
-    edit.tooltip = facts.edit_refusal.empty() ? "The playlist played as one film, shot after shot." : facts.edit_refusal;
+    edit.tooltip =
+        facts.edit_refusal.empty() ? "The playlist played as one film, shot after shot." : facts.edit_refusal;
     MenuEntry& steps = w.Checked("Steps (beta)", MenuAction::kToggleStepsView, facts.steps_view);
     steps.enabled = facts.steps_view || facts.steps_refusal.empty();
     steps.tooltip = facts.steps_refusal.empty()
@@ -235,8 +236,8 @@ MenuColumn DrawPlaybackMenu(const MainMenuFacts& facts) {
     MenuWriter w(facts, menu.entries);
     const bool has_rows = facts.row_count > 0;
     w.Checked("Play/Pause", MenuAction::kPlayPause, facts.playing, kCommandPlayPause).enabled = has_rows;
-    w.Checked("Play Reverse", MenuAction::kPlayReverse, facts.playing && facts.reverse, kCommandPlayReverse)
-        .enabled = has_rows;
+    w.Checked("Play Reverse", MenuAction::kPlayReverse, facts.playing && facts.reverse, kCommandPlayReverse).enabled =
+        has_rows;
     w.Separator();
     w.Item("Previous Frame", MenuAction::kPreviousFrame, kCommandPreviousFrame).enabled = has_rows;
     w.Item("Next Frame", MenuAction::kNextFrame, kCommandNextFrame).enabled = has_rows;
@@ -253,7 +254,6 @@ MenuColumn DrawPlaybackMenu(const MainMenuFacts& facts) {
               kCommandPrecache);
     return menu;
 }
-
 
 // The display / view submenu: one submenu per display, its views as checks.
 MenuEntry OcioViewSubmenu(const OcioMenuFacts& ocio) {
@@ -316,7 +316,8 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
         "The studio's OpenColorIO config (.ocio), also by dropping it on the window. It is read, remembered, and "
         "the picture is shown through its display and view.";
     MenuEntry& aces = w.Later("ACES 2.0 (OCIO Built-in)");
-    aces.tooltip = "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
+    aces.tooltip =
+        "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
     w.Checked("Use Built-in Colors", MenuAction::kUseBuiltinColors, !ocio.loaded && !ocio.pending);
     DrawOcioViewMenus(ocio, entries);
     if (!ocio.status.empty()) w.Note(ocio.status);
@@ -364,11 +365,12 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
     // click acts on a list about to change.
     const bool ready = !grade.presets_loading;
     if (!ready) w.Note("Loading presets\u2026");
-    else if (grade.preset_names.empty()) w.Note("No presets yet");
+    else if (grade.preset_names.empty())
+        w.Note("No presets yet");
     for (size_t i = 0; ready && i < grade.preset_names.size(); ++i) {
         // An id of its own, so a preset may be named like any other entry.
-        MenuEntry& item = w.Item(grade.preset_names[i] + "###color_preset_" + std::to_string(i),
-                                 MenuAction::kApplyColorPreset);
+        MenuEntry& item =
+            w.Item(grade.preset_names[i] + "###color_preset_" + std::to_string(i), MenuAction::kApplyColorPreset);
         item.index = static_cast<int32_t>(i);
         item.enabled = grade.has_rows;
     }
@@ -446,8 +448,10 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
 // Complete: a check item on the board's shown flag. Essential: the board has
 // no tab of its own, so a plain item that opens a copy on it.
 void DrawVersionBoardMenuItem(const MainMenuFacts& facts, MenuWriter& w) {
-    if (facts.interface_level == 1) w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
-    else w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
+    if (facts.interface_level == 1)
+        w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
+    else
+        w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
 }
 
 MenuColumn WindowMenu(const MainMenuFacts& facts) {
@@ -470,8 +474,8 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     w.Separator();
     if (!facts.window_copies_and_layouts) {
-        for (const char* label : {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode",
-                                  "Layouts"})
+        for (const char* label :
+             {"New Window", "Open Copies", "Open Dovrane Review CLI in a Terminal", "A/B Mode", "Layouts"})
             w.Later(label);
         return menu;
     }
@@ -588,9 +592,9 @@ std::vector<MenuEntry> FlipRotateMenuEntries(bool flip_h, bool flip_v, int32_t r
                                              const std::function<std::string(int32_t command)>& shortcut) {
     std::vector<MenuEntry> entries;
     entries.push_back(ViewerEntry("Flip Horizontal", MenuAction::kViewerToolbar,
-                            static_cast<int32_t>(ToolbarAction::kToggleFlipHorizontal), flip_h));
+                                  static_cast<int32_t>(ToolbarAction::kToggleFlipHorizontal), flip_h));
     entries.push_back(ViewerEntry("Flip Vertical", MenuAction::kViewerToolbar,
-                            static_cast<int32_t>(ToolbarAction::kToggleFlipVertical), flip_v));
+                                  static_cast<int32_t>(ToolbarAction::kToggleFlipVertical), flip_v));
     if (shortcut) {
         entries[0].shortcut = shortcut(kCommandFlipHorizontal);
         entries[1].shortcut = shortcut(kCommandFlipVertical);

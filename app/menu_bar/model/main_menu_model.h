@@ -13,53 +13,111 @@
 
 enum class MenuAction : int32_t {
     kNone = 0,
-    kOpenFile, kOpenFolder, kOpenRecentMedia, kOpenRecentPlaylist, kRelinkMissingMedia,
-    kSavePlaylist, kSavePlaylistAs, kExportPlaylistWithImages, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
-    kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
-    kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
-    kToggleLoop, kToggleContinuous, kToggleDontWaitIncomplete, kTogglePrecacheWholePlaylist,
-    kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline, kToggleInspector,
-    kToggleBeforeAfter, kLoadCdl, kToggleRowCdl, kRemoveCdl,
+    kOpenFile,
+    kOpenFolder,
+    kOpenRecentMedia,
+    kOpenRecentPlaylist,
+    kRelinkMissingMedia,
+    kSavePlaylist,
+    kSavePlaylistAs,
+    kExportPlaylistWithImages,
+    kClearPlaylist,
+    kOpenTerminal,
+    kRevealMedia,
+    kQuit,
+    kFitToWindow,
+    kZoomOneToOne,
+    kToggleFullScreen,
+    kTogglePresentation,
+    kPlayPause,
+    kPlayReverse,
+    kPreviousFrame,
+    kNextFrame,
+    kGoToInPoint,
+    kGoToOutPoint,
+    kToggleLoop,
+    kToggleContinuous,
+    kToggleDontWaitIncomplete,
+    kTogglePrecacheWholePlaylist,
+    kToggleAutoHidePanels,
+    kToggleMediaPanel,
+    kToggleTimeline,
+    kToggleInspector,
+    kToggleBeforeAfter,
+    kLoadCdl,
+    kToggleRowCdl,
+    kRemoveCdl,
     kOpenLogFolder,
     kPickVersion,  // `index`: the entry of the Versions menu
-    kLoadOcioConfig, kUseBuiltinColors, kChooseOcioView, kChooseOcioLook,
-    kOpenTracker, kPublishToTracker, kOpenTrackerPlaylist, kFinishReview,
-    kUndoDrawings, kRedoDrawings,
+    kLoadOcioConfig,
+    kUseBuiltinColors,
+    kChooseOcioView,
+    kChooseOcioLook,
+    kOpenTracker,
+    kPublishToTracker,
+    kOpenTrackerPlaylist,
+    kFinishReview,
+    kUndoDrawings,
+    kRedoDrawings,
     kInstallUpdate,
-    kExportFramesMovie, kExportNotesPdf, kExportNotesCsv, kExportNotesHtml,
+    kExportFramesMovie,
+    kExportNotesPdf,
+    kExportNotesCsv,
+    kExportNotesHtml,
     kSendLog,
     kReleaseNotes,
-    kChooseEditTrack,  // `index`: 0 track A, 1 track B, 2 tracks A+B
-    kFlipGradeStage,   // `index`: the stage's bit number
+    kChooseEditTrack,    // `index`: 0 track A, 1 track B, 2 tracks A+B
+    kFlipGradeStage,     // `index`: the stage's bit number
     kSetInterfaceLevel,  // `index`: 0 Essential, 1 Complete
     kChooseTheme,        // `index`: the theme id
-    kOpenPreferences, kOpenKeyboardMapping,
-    kWhatsNew, kThirdPartyNotices, kAbout,
-    kUserGuide, kApiDocumentation,
-    kToggleScopes,  // Window > Scopes and Color > Scopes
-    kToggleConsole,  // Window > Console
-    kToggleChat,     // Window > Chat & Comms
+    kOpenPreferences,
+    kOpenKeyboardMapping,
+    kWhatsNew,
+    kThirdPartyNotices,
+    kAbout,
+    kUserGuide,
+    kApiDocumentation,
+    kToggleScopes,              // Window > Scopes and Color > Scopes
+    kToggleConsole,             // Window > Console
+    kToggleChat,                // Window > Chat & Comms
     kToggleContactSheetWindow,  // Window > Contact Sheet 2D
-    kSetMenuChannel,  // `index`: the channel, on the track `ChannelMenuTrack` names
-    kToggleReviewSession, kToggleVersionBoard, kToggleSessionReview,
+    kSetMenuChannel,            // `index`: the channel, on the track `ChannelMenuTrack` names
+    kToggleReviewSession,
+    kToggleVersionBoard,
+    kToggleSessionReview,
     kToggleOnlineReview,  // Window > Online Review
-    kNewPanelCopy,          // `index`: the panel kind
-    kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
-    kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
-    kToggleWipeLine, kToggleBilinearFiltering, kToggleInfoBar,
+    kNewPanelCopy,        // `index`: the panel kind
+    kBringPanelCopyToFront,
+    kClosePanelCopy,  // `index`: the open copy
+    kCloseAllPanelCopies,
+    kOpenProgramTerminal,
+    kToggleAbMode,
+    kToggleWipeLine,
+    kToggleBilinearFiltering,
+    kToggleInfoBar,
     kToggleAudioTracks,  // View > Show Audio Track
-    kToggleTimecodeDisplay, kToggleDisplayTransform,
+    kToggleTimecodeDisplay,
+    kToggleDisplayTransform,
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
-    kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
-    kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
+    kViewerToolbar,
+    kSetRotation,
+    kSetChannel,
+    kShowRow,
+    kSelectLayer,
+    kAskClearPlaylist,
+    kWatermarkPlace,            // `index`: 0..4 the fixed places, 5 floating
     kToggleContactSheetLayout,  // View > Contact Sheet Layout
     kToggleStepsView,           // View > Steps (beta)
     kToggleEditView,            // View > Edit
-    kCopyGrade, kPasteGrade,
+    kCopyGrade,
+    kPasteGrade,
     kApplyColorPreset,  // `index`: the preset in list order
-    kSaveColorPreset, kImportColorPresets, kExportColorPresets,
-    kToggleCurvesWindow, kToggleHueRangesWindow,
+    kSaveColorPreset,
+    kImportColorPresets,
+    kExportColorPresets,
+    kToggleCurvesWindow,
+    kToggleHueRangesWindow,
 };
 
 inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
@@ -72,7 +130,7 @@ struct MenuEntry {
     bool enabled = true;
     bool checked = false;
     MenuAction action = MenuAction::kNone;
-    int32_t index = -1;              // the entry of a recent list
+    int32_t index = -1;               // the entry of a recent list
     std::vector<MenuEntry> children;  // a submenu when not empty
     // A submenu whose body draws its own controls (they act at once).
     std::function<void()> draw_body;
@@ -121,8 +179,8 @@ struct GradeMenuFacts {
     bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
     bool has_rows = false;
     bool grade_copied = false;
-    std::span<const std::string> preset_names;  // the colour presets, in list order (a view of the kept list)
-    bool presets_loading = false;           // the presets folder is being read or written
+    std::span<const std::string> preset_names;          // the colour presets, in list order (a view of the kept list)
+    bool presets_loading = false;                       // the presets folder is being read or written
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
@@ -146,21 +204,21 @@ struct MainMenuFacts {
     std::vector<std::string> recent_playlists;
     bool full_screen = false;
     bool presentation = false;
-    bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
-    bool audio_tracks_shown = true;  // either track's audio row is shown
-    bool bilinear_filtering = true;  // the picture is filtered smoothly
-    bool info_bar = false;           // the info bar's texts by the picture
-    bool timecode_display = false;   // frame counters read as timecodes
-    bool display_transform_on = false;  // the viewer's 3D LUT applies
-    bool lut_loaded = false;            // a .cube LUT is loaded for it
+    bool wipe_line_shown = true;          // the A/B wipe divider is shown in the wipe view
+    bool audio_tracks_shown = true;       // either track's audio row is shown
+    bool bilinear_filtering = true;       // the picture is filtered smoothly
+    bool info_bar = false;                // the info bar's texts by the picture
+    bool timecode_display = false;        // frame counters read as timecodes
+    bool display_transform_on = false;    // the viewer's 3D LUT applies
+    bool lut_loaded = false;              // a .cube LUT is loaded for it
     bool flip_h = false, flip_v = false;  // the viewer's flips
     int32_t rotation = 0;                 // the viewer's quarter turns
-    bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
-    bool contact_sheet_layout = false;  // the contact sheet is in the viewer
-    bool steps_view = false;            // the Steps view is in the viewer
-    bool edit_view = false;             // the edit view (the playlist as one film) is in the viewer
-    std::string edit_refusal;           // why the edit view cannot open now; empty when it can
-    std::string steps_refusal;          // why the Steps view cannot open now; empty when it can
+    bool paint_bar_shown = false;         // a drawing tool (or the selection) is in hand
+    bool contact_sheet_layout = false;    // the contact sheet is in the viewer
+    bool steps_view = false;              // the Steps view is in the viewer
+    bool edit_view = false;               // the edit view (the playlist as one film) is in the viewer
+    std::string edit_refusal;             // why the edit view cannot open now; empty when it can
+    std::string steps_refusal;            // why the Steps view cannot open now; empty when it can
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;
@@ -193,12 +251,12 @@ struct MainMenuFacts {
     // The offered themes (id, display name) and the one chosen, for View > Theme.
     std::vector<std::pair<int32_t, std::string>> themes;
     int32_t chosen_theme = 1;
-    bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
-    bool scopes_open = false;             // the Scopes window is open
-    bool console_open = false;            // the Console window is shown
-    bool chat_open = false;               // the Chat & Comms window is shown
+    bool keyboard_mapping_built = false;      // the Keyboard Mapping window is in this build
+    bool scopes_open = false;                 // the Scopes window is open
+    bool console_open = false;                // the Console window is shown
+    bool chat_open = false;                   // the Chat & Comms window is shown
     bool contact_sheet_window_shown = false;  // the Contact Sheet 2D window
-    int32_t channel_shown = 0;  // the channel of the track the Channels items change
+    int32_t channel_shown = 0;                // the channel of the track the Channels items change
     bool review_session_shown = false, session_review_shown = false, version_board_shown = false;
     bool online_review_shown = false;  // the Online review window is open
     // The Window menu from "New Window" on (copies, terminal, layouts); null:

@@ -69,7 +69,8 @@ bool ReadSide(const json& request, const char* key, int32_t fallback, int32_t& v
     const bool negative = it->is_number_unsigned() ? false : it->get<int64_t>() < 0;
     if (negative) value = 16;
     else {
-        const uint64_t wide = it->is_number_unsigned() ? it->get<uint64_t>() : static_cast<uint64_t>(it->get<int64_t>());
+        const uint64_t wide =
+            it->is_number_unsigned() ? it->get<uint64_t>() : static_cast<uint64_t>(it->get<int64_t>());
         value = static_cast<int32_t>(std::clamp<uint64_t>(wide, 16, 4096));
     }
     return true;

@@ -71,8 +71,7 @@ SessionNoteImageState& State() {
     return state;
 }
 
-UploadResult FetchGuestImageJob(NoteImage reference, NoteRelayTarget target, std::string key,
-                                std::string fetched_key) {
+UploadResult FetchGuestImageJob(NoteImage reference, NoteRelayTarget target, std::string key, std::string fetched_key) {
     UploadResult result{key, reference.sha256, "", "", std::move(fetched_key), ""};
     HttpTransportConfig config;
     config.base_url = target.base;
@@ -111,7 +110,8 @@ UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, 
         return result;
     }
     const HttpResponse response = SendNoteImageRequest(
-        target.base, MakeNoteImageUploadRequest(target.session_id, std::move(bytes), picture.content_type, target.token));
+        target.base,
+        MakeNoteImageUploadRequest(target.session_id, std::move(bytes), picture.content_type, target.token));
     const UploadAnswer answer = ReadNoteImageUploadReply(response.status, response.body, picture);
     result.id = answer.id;
     result.error = answer.error;
@@ -120,7 +120,8 @@ UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, 
 
 void UploadNoteImageDone(SessionNoteImageState& state, const UploadResult& result) {
     if (!result.id.empty()) state.uploaded[result.sha256] = result.id;
-    else NoteRelayLog(state, "an upload refused (" + result.error + ")");
+    else
+        NoteRelayLog(state, "an upload refused (" + result.error + ")");
 }
 
 void FetchGuestImageDone(SessionNoteImageState& state, const UploadResult& result) {
@@ -197,7 +198,8 @@ void TakeNoteRelayResults() {
         SessionNoteImageState& state = State();
         if (state.key != result.key) continue;  // the session changed meanwhile
         if (result.fetched_key.empty()) UploadNoteImageDone(state, result);
-        else FetchGuestImageDone(state, result);
+        else
+            FetchGuestImageDone(state, result);
     }
 }
 

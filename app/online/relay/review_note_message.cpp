@@ -21,19 +21,20 @@ std::size_t CharacterCut(const std::string& text, std::size_t at) {
 // The message's members but its text, fixed once per note.
 json NoteMembers(const ReviewNoteEnvelope& envelope, const SessionNote& note, const std::string& item_id) {
     const bool from_guest = !note.author_id.empty();
-    json message{{"type", "review_note"},
-                 {"session_id", envelope.session_id},
-                 {"sender_id", envelope.sender_id},
-                 {"timestamp", envelope.timestamp},
-                 {"note_version", 1},
-                 {"note_id", note.note_id},
-                 {"rev", static_cast<uint64_t>(std::max<int64_t>(note.version, 0))},
-                 {"playlist_idx", note.published_index},
-                 {"item_id", item_id},
-                 {"author_name", Utf8Prefix(from_guest ? note.author_name : envelope.author_name, kReviewNoteAuthorLimit)},
-                 {"client_ts", envelope.client_time_ms},
-                 {"is_host", true},
-                 {"author_id", from_guest ? note.author_id : envelope.sender_id}};
+    json message{
+        {"type", "review_note"},
+        {"session_id", envelope.session_id},
+        {"sender_id", envelope.sender_id},
+        {"timestamp", envelope.timestamp},
+        {"note_version", 1},
+        {"note_id", note.note_id},
+        {"rev", static_cast<uint64_t>(std::max<int64_t>(note.version, 0))},
+        {"playlist_idx", note.published_index},
+        {"item_id", item_id},
+        {"author_name", Utf8Prefix(from_guest ? note.author_name : envelope.author_name, kReviewNoteAuthorLimit)},
+        {"client_ts", envelope.client_time_ms},
+        {"is_host", true},
+        {"author_id", from_guest ? note.author_id : envelope.sender_id}};
     if (!note.drawn_frames.empty()) {
         json frames = json::array();
         const std::size_t count = std::min(note.drawn_frames.size(), kReviewNoteDrawnFramesLimit);

@@ -107,7 +107,8 @@ void SendDrawnFrames(const PlayerLoop& loop, const ReviewNotePlan& pass) {
     const std::array<DrawingsMap, 2> shown = {ShownItemAnnotations(0), ShownItemAnnotations(1)};
     for (const auto& [track, frame] : pass.drawn_frames) {
         const auto found = shown[track == 1 ? 1 : 0].find(frame);
-        if (found != shown[track == 1 ? 1 : 0].end() && !found->second.strokes.empty()) commits.send(track, frame, true);
+        if (found != shown[track == 1 ? 1 : 0].end() && !found->second.strokes.empty())
+            commits.send(track, frame, true);
     }
 }
 

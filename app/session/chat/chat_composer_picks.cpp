@@ -24,8 +24,8 @@ constexpr const char* kCitePopup = "CiteMediaPopup";
 // A round button with no fill at rest; true when clicked.
 bool RoundPickButton(const char* id, float side, const char* tooltip, const session_ui::RoundIcon& icon,
                      session_ui::Rect& rect) {
-    const bool clicked = session_ui::RoundIconButton(id, side, IM_COL32(0, 0, 0, 0), PaletteSlotU32(29), icon,
-                                                     PaletteSlotU32(9));
+    const bool clicked =
+        session_ui::RoundIconButton(id, side, IM_COL32(0, 0, 0, 0), PaletteSlotU32(29), icon, PaletteSlotU32(9));
     rect = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     return clicked;
@@ -41,8 +41,9 @@ bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& te
 
 bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side) {
     ImGui::PushID((id_prefix + emoji.code).c_str());
-    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(emoji.texture.texture)),
-                                            ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
+    const bool clicked =
+        ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(emoji.texture.texture)),
+                           ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
     ImGui::PopID();
     return clicked;
 }
@@ -50,7 +51,8 @@ bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, 
 void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks) {
     const auto smiley = [](ImDrawList* draw, ImVec2 centre, float diameter, ImU32 ink) {
         const float icon = diameter * 0.6f;
-        session_ui::DrawEmoji(draw, ChatEmojiCodes().front(), ImVec2(centre.x - icon / 2, centre.y - icon / 2), icon, ink);
+        session_ui::DrawEmoji(draw, ChatEmojiCodes().front(), ImVec2(centre.x - icon / 2, centre.y - icon / 2), icon,
+                              ink);
     };
     if (RoundPickButton("##EmojiPopupBtn", side, "Emoji", smiley, picks.emoji_button)) ImGui::OpenPopup(kEmojiPopup);
     ImGui::SameLine(0.0f, Px(4, scale));
@@ -109,7 +111,8 @@ bool AppendToChatInput(char* draft, std::size_t size, const std::string& text) {
 }
 
 bool CiteShotInChatInput(char* draft, std::size_t size, const std::string& shot_name) {
-    return ReplaceChatInputIfFits(draft, size, AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
+    return ReplaceChatInputIfFits(draft, size,
+                                  AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
 }
 
 void SetChatInputText(char* draft, std::size_t size, const std::string& text) {

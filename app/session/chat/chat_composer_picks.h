@@ -15,7 +15,7 @@ bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, 
 struct ComposerPicks {
     session_ui::Rect emoji_button, cite_button;
     std::vector<std::pair<std::string, session_ui::Rect>> emoji, shots;  // while their pop-up is open
-    std::string insert_text, cite_shot;  // chosen this frame
+    std::string insert_text, cite_shot;                                  // chosen this frame
 };
 
 // The draft becomes `text` when it fits with its end byte; else it stays.

@@ -58,7 +58,8 @@ void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
         draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), ink, std::max(s, 1.0f));
         draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), ink, std::max(s, 1.0f));
     };
-    if (session_ui::RoundIconButton("##remove_pending_btn", b, PaletteSlotU32(2), PaletteSlotU32(4), cross, PaletteSlotU32(7)))
+    if (session_ui::RoundIconButton("##remove_pending_btn", b, PaletteSlotU32(2), PaletteSlotU32(4), cross,
+                                    PaletteSlotU32(7)))
         out.remove_pending = true;
     out.remove_pending_button = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove %s", draft.pending.c_str());
@@ -117,7 +118,8 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const float picks_w = 2 * attach_w + Px(4, s) + spacing;
     if (std::exchange(view.focus_input, false)) ImGui::SetKeyboardFocusHere();
     ReplayTypedAhead(view.typed);
-    const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
+    const float field_w =
+        std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
     // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
     if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
                                   ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
@@ -142,7 +144,8 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     DrawComposerPickButtons(attach_w, s, out.picks);
     ImGui::SameLine();
     const auto clip = [s](ImDrawList* draw, ImVec2 c, float size, ImU32 ink) { DrawPaperClip(draw, c, size, ink, s); };
-    if (session_ui::RoundIconButton("##AttachBtn", attach_w, IM_COL32(0, 0, 0, 0), PaletteSlotU32(4), clip, PaletteSlotU32(8)))
+    if (session_ui::RoundIconButton("##AttachBtn", attach_w, IM_COL32(0, 0, 0, 0), PaletteSlotU32(4), clip,
+                                    PaletteSlotU32(8)))
         out.attach = true;
     out.attach_button = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Attach a file or an image (or drop it on the chat)");

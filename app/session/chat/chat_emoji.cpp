@@ -52,7 +52,8 @@ void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
     const char* p = piece.data();
     const char* end = p + piece.size();
     while (p < end) {
-        const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, p, end, std::max(flow.right - flow.x, 1.0f));
+        const char* wrap =
+            font->CalcWordWrapPositionA(size / font->FontSize, p, end, std::max(flow.right - flow.x, 1.0f));
         // A word that does not fit on a started line moves to the next one.
         const bool broken_word = wrap < end && *wrap != ' ' && !HasSpace(p, wrap);
         if (flow.x > flow.left && (wrap == p || broken_word)) {
@@ -128,8 +129,8 @@ void DrawChatTextFlow(const std::vector<ChatTextSegment>& segments, float right,
         if (segment.is_emoji) {
             const float w = EmojiWidth(segment.text, side) + gap;
             if (flow.x + w > right && flow.x > flow.left) flow.NewLine();
-            DrawEmoji(ImGui::GetWindowDrawList(), segment.text, ImVec2(flow.x + gap, flow.y + (flow.line_h - side) / 2), side,
-                      ink);
+            DrawEmoji(ImGui::GetWindowDrawList(), segment.text, ImVec2(flow.x + gap, flow.y + (flow.line_h - side) / 2),
+                      side, ink);
             flow.x += w;
             continue;
         }

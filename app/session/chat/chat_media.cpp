@@ -1,6 +1,5 @@
 #include "app/session/chat/chat_media.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -158,8 +157,9 @@ ChatMediaCopy CopyToChatMedia(const std::string& path, const std::string& folder
     const std::uintmax_t size = fs::file_size(source, error);
     if (error) return {{}, "cannot read " + path + ": " + error.message()};
     if (size > kChatMediaCopyLimitBytes)
-        return {{}, source.filename().string() + " is over the " + std::to_string(kChatMediaCopyLimitBytes >> 20) +
-                        " MiB a chat attachment may have"};
+        return {{},
+                source.filename().string() + " is over the " + std::to_string(kChatMediaCopyLimitBytes >> 20) +
+                    " MiB a chat attachment may have"};
     fs::create_directories(folder, error);
     if (error) return {{}, "cannot create " + folder + ": " + error.message()};
     const std::string name = source.filename().string();
@@ -199,8 +199,7 @@ void CopyCitedFileForExport(const std::string& cited, const std::string& folder)
     std::error_code error;
     if (fs::equivalent(source, target, error)) return;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
-    if (error)
-        WriteDebugLog("[Export] Could not copy referenced file " + target.string() + ": " + error.message());
+    if (error) WriteDebugLog("[Export] Could not copy referenced file " + target.string() + ": " + error.message());
 }
 
 ChatExportResult WriteChatExport(const std::string& path, const std::string& session_id,

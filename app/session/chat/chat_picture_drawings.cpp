@@ -64,7 +64,8 @@ PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMea
     const auto [width, height] = measure(measured, ChatTextFontPixels(stroke, w, h));
     float left = stroke.points.front().x * w;
     if (stroke.alignment == 1) left -= width / 2.0f;
-    else if (stroke.alignment == 2) left -= width;
+    else if (stroke.alignment == 2)
+        left -= width;
     const float top = stroke.points.front().y;
     return {left / w, top, (left + width) / w, top + height / h};
 }

@@ -42,8 +42,12 @@ constexpr float kToolbarHeight = 44.0f, kToolbarGap = 8.0f;
 // of the font, weight and alignment with the text tool.
 constexpr float kRowHeight = 36.0f;
 constexpr std::array<const char*, 5> kFontNames{"Default", "Arial", "Times New Roman", "Consolas", "Handwritten"};
-constexpr std::array<std::array<float, 3>, 6> kSwatches{
-    {{1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, {1.0f, 0.4f, 0.7f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}}};
+constexpr std::array<std::array<float, 3>, 6> kSwatches{{{1.0f, 0.0f, 0.0f},
+                                                         {1.0f, 1.0f, 0.0f},
+                                                         {0.0f, 1.0f, 1.0f},
+                                                         {1.0f, 0.4f, 0.7f},
+                                                         {1.0f, 1.0f, 1.0f},
+                                                         {0.0f, 0.0f, 0.0f}}};
 
 struct OpenPicture {
     bool open = false;
@@ -105,7 +109,8 @@ Fit FitPicture(const OpenPicture& picture, ImVec2 origin, ImVec2 room) {
     Fit fit;
     if (picture.width <= 0 || picture.height <= 0) return fit;
     const float height_room = std::max(room.y - 50.0f, 50.0f);
-    const float scale = std::min(room.x / static_cast<float>(picture.width), height_room / static_cast<float>(picture.height));
+    const float scale =
+        std::min(room.x / static_cast<float>(picture.width), height_room / static_cast<float>(picture.height));
     fit.w = std::floor(static_cast<float>(picture.width) * scale);
     fit.h = std::floor(static_cast<float>(picture.height) * scale);
     fit.x = std::floor(origin.x + (room.x - fit.w) / 2.0f);
@@ -124,9 +129,8 @@ void Changed(ViewerState& viewer) { viewer.pacer.Changed(); }
 void StartDrawing(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, float x, float y) {
     const int32_t tool = loop.state.paint_tool;
     SaveUndoStep(viewer.history[viewer.picture.name], strokes);
-    Stroke stroke = NewStrokeFromPaintSettings(tool, ParticipantAuthorStamp(loop.session.participants,
-                                                                             loop.session.local.sender_id),
-                                               false);
+    Stroke stroke = NewStrokeFromPaintSettings(
+        tool, ParticipantAuthorStamp(loop.session.participants, loop.session.local.sender_id), false);
     stroke.points = {{x, y, 1.0f}};
     if (tool == kToolArrow || tool == kToolShape) stroke.points.push_back({x, y, 1.0f});
     if (tool == kToolText) {
@@ -144,7 +148,8 @@ void Erase(ViewerState& viewer, std::vector<Stroke>& strokes, const Fit& fit, fl
     SaveUndoStep(viewer.history[viewer.picture.name], strokes);
     const std::size_t before = strokes.size();
     const float size = LivePaint().size;
-    std::erase_if(strokes, [&](const Stroke& stroke) { return StrokeHitTest(fit.w, fit.h, x, y, stroke, size, TextSize); });
+    std::erase_if(strokes,
+                  [&](const Stroke& stroke) { return StrokeHitTest(fit.w, fit.h, x, y, stroke, size, TextSize); });
     if (strokes.size() != before) Changed(viewer);
 }
 
@@ -163,8 +168,8 @@ void ExtendDrawing(ViewerState& viewer, int32_t tool, std::vector<Stroke>& strok
         stroke.points.push_back({x, y, 1.0f});
     } else {
         stroke.points.resize(1);
-        stroke.points.push_back(ConstrainShapeEndPoint(stroke.type, stroke.shape_type, stroke.points.front(), x, y,
-                                                       fit.w, fit.h, shift));
+        stroke.points.push_back(
+            ConstrainShapeEndPoint(stroke.type, stroke.shape_type, stroke.points.front(), x, y, fit.w, fit.h, shift));
     }
     Changed(viewer);
 }
@@ -173,7 +178,8 @@ void StopTextEdit(ViewerState& viewer) { viewer.text.index = -1; }
 
 Stroke* EditedText(ViewerState& viewer, std::vector<Stroke>& strokes) {
     const int32_t index = viewer.text.index;
-    if (index < 0 || index >= static_cast<int32_t>(strokes.size()) || strokes[index].type != kStrokeText) return nullptr;
+    if (index < 0 || index >= static_cast<int32_t>(strokes.size()) || strokes[index].type != kStrokeText)
+        return nullptr;
     return &strokes[static_cast<std::size_t>(index)];
 }
 
@@ -255,7 +261,8 @@ void ToggleTool(PlayerLoop& loop, int32_t tool) {
     if (tool != kToolText) StopTextEdit(viewer);
     // The eraser and the picker stand in for a drawing tool: leaving them goes back to it.
     if ((tool == kToolEraser || tool == kToolColorPicker) && active == tool) active = viewer.drawing_tool;
-    else active = active == tool ? -1 : tool;
+    else
+        active = active == tool ? -1 : tool;
 }
 
 void ToolButton(PlayerLoop& loop, const char* label, int32_t tool, const char* tip = nullptr) {
@@ -307,7 +314,8 @@ bool DrawSettings() {
     slider("SIZE", &live.size, 1.0f, 100.0f, "%.1f");
     slider("FEATHER", &live.softness, 0.0f, 1.0f, "%.2f");
     ImVec4 current(live.color[0], live.color[1], live.color[2], 1.0f);
-    if (ImGui::ColorEdit3("##ColorImageViewer", &current.x, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
+    if (ImGui::ColorEdit3("##ColorImageViewer", &current.x,
+                          ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
         live.color = {current.x, current.y, current.z, 1.0f};
         live.has_color = changed = true;
     }
@@ -419,7 +427,8 @@ ImRect DrawToolbar(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& s
         }
         if (changed) ApplyToEditedText(viewer, strokes);
     }
-    viewer.toolbar[0] = box.Min.x, viewer.toolbar[1] = box.Min.y, viewer.toolbar[2] = box.Max.x, viewer.toolbar[3] = box.Max.y;
+    viewer.toolbar[0] = box.Min.x, viewer.toolbar[1] = box.Min.y, viewer.toolbar[2] = box.Max.x,
+    viewer.toolbar[3] = box.Max.y;
     return box;
 }
 
@@ -458,7 +467,8 @@ void DrawWindowBody(ViewerState& viewer, PlayerLoop& loop) {
     }
     viewer.rect[0] = fit.x, viewer.rect[1] = fit.y, viewer.rect[2] = fit.x + fit.w, viewer.rect[3] = fit.y + fit.h;
     if (fit.w > 0.0f) DrawCanvasTextEditor(viewer, strokes, fit);
-    else SetKeyboardTakenByPictureText(false);
+    else
+        SetKeyboardTakenByPictureText(false);
     const ImRect toolbar = DrawToolbar(viewer, loop, strokes);
     if (fit.w > 0.0f) RunPointer(viewer, loop, strokes, fit, toolbar);
 }
@@ -501,7 +511,8 @@ void DrawChatPictureViewer(PlayerLoop& loop) {
     viewer.drawn_frame = ImGui::GetFrameCount();
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     if (released) viewer.drawing = false;
-    if (viewer.pacer.Due(ImGui::GetTime(), released || !viewer.drawing)) SendChatImageDrawing(loop.session, viewer.picture.name);
+    if (viewer.pacer.Due(ImGui::GetTime(), released || !viewer.drawing))
+        SendChatImageDrawing(loop.session, viewer.picture.name);
 }
 
 void SendChatImageDrawing(SessionState& session, const std::string& name) {
@@ -525,7 +536,7 @@ json ChatPictureViewerJson(const SessionState& session) {
     const ViewerState& viewer = Viewer();
     const bool drawn = viewer.picture.open && ImGui::GetCurrentContext() != nullptr &&
                        ImGui::GetFrameCount() - viewer.drawn_frame <= 2;
-    const auto rect = [&](const float (&r)[4]) {
+    const auto rect = [&](const float(&r)[4]) {
         return drawn && r[2] > r[0] ? json::array({r[0], r[1], r[2], r[3]}) : json();
     };
     json received = json::object();
@@ -536,9 +547,13 @@ json ChatPictureViewerJson(const SessionState& session) {
     if (drawings != session.chat.picture_drawings.end())
         for (const Stroke& stroke : drawings->second)
             if (stroke.type == kStrokeText)
-                texts.push_back({{"text", stroke.text}, {"font", stroke.font_idx}, {"bold", stroke.is_bold},
-                                 {"italic", stroke.is_italic}, {"alignment", stroke.alignment},
-                                 {"color", stroke.color}, {"feather", stroke.feather}});
+                texts.push_back({{"text", stroke.text},
+                                 {"font", stroke.font_idx},
+                                 {"bold", stroke.is_bold},
+                                 {"italic", stroke.is_italic},
+                                 {"alignment", stroke.alignment},
+                                 {"color", stroke.color},
+                                 {"feather", stroke.feather}});
     const auto history = viewer.history.find(viewer.picture.name);
     const std::size_t undo = history != viewer.history.end() ? history->second.undo.size() : 0;
     const std::size_t redo = history != viewer.history.end() ? history->second.redo.size() : 0;

@@ -51,9 +51,13 @@ json ChatStateJson() {
     for (const DrawnMessage& drawn : ui.last.messages) {
         json chips = json::array();
         for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
-        messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
-                            {"reply", RectJson(drawn.reply)}, {"chips", chips}, {"picture", RectJson(drawn.picture)},
-                            {"picture_name", drawn.picture_name}, {"initials", drawn.initials}});
+        messages.push_back({{"bubble", RectJson(drawn.bubble)},
+                            {"react", RectJson(drawn.react)},
+                            {"reply", RectJson(drawn.reply)},
+                            {"chips", chips},
+                            {"picture", RectJson(drawn.picture)},
+                            {"picture_name", drawn.picture_name},
+                            {"initials", drawn.initials}});
     }
     json picker = json::array();
     for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
@@ -70,11 +74,15 @@ json ChatStateJson() {
             {"emoji_pictures", EmojiPicturesLoaded()},
             {"attaching", ChatCopiesRunning()},
             {"export", ExportJson()},
-            {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},
-                       {"attach", RectJson(ui.last.attach_button)}, {"send", RectJson(ui.last.send_button)},
-                       {"emoji", RectJson(ui.last.picks.emoji_button)}, {"cite", RectJson(ui.last.picks.cite_button)},
-                       {"reply_cancel", RectJson(ui.last.reply_cancel)},
-                       {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
+            {"rects",
+             {{"export", RectJson(ui.last.export_button)},
+              {"input", RectJson(ui.last.input)},
+              {"attach", RectJson(ui.last.attach_button)},
+              {"send", RectJson(ui.last.send_button)},
+              {"emoji", RectJson(ui.last.picks.emoji_button)},
+              {"cite", RectJson(ui.last.picks.cite_button)},
+              {"reply_cancel", RectJson(ui.last.reply_cancel)},
+              {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
 }
 
 }  // namespace session_ui

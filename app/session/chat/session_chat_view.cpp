@@ -193,7 +193,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
     const float pad_x = Px(12, s), pad_y = Px(8, s);
     const float wrap = max_bubble - 2 * pad_x;
     const std::string picture_name = ChatPictureNameOf(entry.text);
-    const TextureInfo picture = picture_name.empty() ? TextureInfo{} : session_ui::ChatImageTexture(picture_name, false);
+    const TextureInfo picture =
+        picture_name.empty() ? TextureInfo{} : session_ui::ChatImageTexture(picture_name, false);
     const ImVec2 picture_size = PictureButtonSize(picture, wrap, s);
     std::string quote_head, quote_text;
     if (!entry.parent_sender_name.empty()) {
@@ -250,8 +251,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
         for (const ChatReaction& reaction : entry.reactions) {
             counts.push_back(std::to_string(reaction.sender_ids.size()));
             const TextureInfo picture = session_ui::ChatEmojiTexture(reaction.emoji_name);
-            const float emoji_w = picture.texture != 0 ? Px(16, s)
-                                                       : ImGui::CalcTextSize(("[" + session_ui::EmojiLabel(reaction.emoji_name) + "]").c_str()).x;
+            const float emoji_w =
+                picture.texture != 0
+                    ? Px(16, s)
+                    : ImGui::CalcTextSize(("[" + session_ui::EmojiLabel(reaction.emoji_name) + "]").c_str()).x;
             widths.push_back(Px(8, s) + emoji_w + Px(4, s) + ImGui::CalcTextSize(counts.back().c_str()).x + Px(8, s));
             total += widths.back() + Px(6, s);
         }
@@ -259,8 +262,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
         const float y = ImGui::GetCursorScreenPos().y;
         for (size_t k = 0; k < entry.reactions.size(); ++k) {
             const ChatReaction& reaction = entry.reactions[k];
-            const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
-                              reaction.sender_ids.end();
+            const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(),
+                                        session.local.sender_id) != reaction.sender_ids.end();
             const float w = widths[k];
             ImGui::SetCursorScreenPos(ImVec2(x, y));
             const std::string id = "##chip_" + reaction.emoji_name;
@@ -270,13 +273,19 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
             }
             const Rect chip = LastItemRect();
             draw->AddRectFilled(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2),
-                                mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2),
+                                mine                     ? ThemeColorWithAlpha(11, 0.35f)
+                                : ImGui::IsItemHovered() ? PaletteSlotU32(4)
+                                                         : PaletteSlotU32(2),
                                 Px(11, s));
-            if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0, std::max(s, 1.0f));
-            const float emoji_w = session_ui::DrawEmoji(
-                draw, reaction.emoji_name, ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - Px(16, s)) / 2), Px(16, s), PaletteSlotU32(7));
-            draw->AddText(ImVec2(chip.x1 + Px(8, s) + emoji_w + Px(4, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2),
-                          PaletteSlotU32(8), counts[k].c_str());
+            if (mine)
+                draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0,
+                              std::max(s, 1.0f));
+            const float emoji_w = session_ui::DrawEmoji(draw, reaction.emoji_name,
+                                                        ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - Px(16, s)) / 2),
+                                                        Px(16, s), PaletteSlotU32(7));
+            draw->AddText(
+                ImVec2(chip.x1 + Px(8, s) + emoji_w + Px(4, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2),
+                PaletteSlotU32(8), counts[k].c_str());
             if (ImGui::IsItemHovered()) {
                 std::string who;
                 for (const std::string& id_of : reaction.sender_ids) who += (who.empty() ? "" : ", ") + id_of;
@@ -293,7 +302,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
     const bool inside = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.y >= top &&
                         mouse.y < bottom && mouse.x >= left && mouse.x < left + region;
     if (inside) view.hovered = index;
-    else if (view.hovered == index && view.popup != index) view.hovered = -1;
+    else if (view.hovered == index && view.popup != index)
+        view.hovered = -1;
     const std::string popup = "ReactionPopup_" + std::to_string(index);
     if (view.hovered == index || view.popup == index) {
         const float b = Px(22, s);
@@ -403,7 +413,8 @@ void DrawMessages(const SessionState& session, float s, ChatViewState& view, Cha
             out.messages.push_back(DrawnMessage{});
             continue;
         }
-        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), k == 0 || StartsMessageGroup(history[k - 1], history[k]), s, view, out));
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k),
+                                           k == 0 || StartsMessageGroup(history[k - 1], history[k]), s, view, out));
         view.heights[k] = ImGui::GetCursorPosY() - y;
     }
 }
@@ -448,7 +459,8 @@ void TakeFinishedCopies(ChatDraft& draft) {
         } else if (IsChatImageExtension(copy.name)) {
             draft.pending = copy.name;
         } else {
-            ReplaceChatInputIfFits(draft.text, sizeof draft.text, AppendWithSpace(draft.text, FileCitationText(copy.name)));
+            ReplaceChatInputIfFits(draft.text, sizeof draft.text,
+                                   AppendWithSpace(draft.text, FileCitationText(copy.name)));
         }
     }
 }
@@ -470,8 +482,8 @@ void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     if (!out.picks.insert_text.empty()) AppendToChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.insert_text);
     if (!out.picks.cite_shot.empty()) CiteShotInChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.cite_shot);
     if (out.attach) session_ui::AttachFileToChatDialog();
-    if (out.send && session_ui::SendChatMessage(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
-                                             ui.draft.reply_text)) {
+    if (out.send && session_ui::SendChatMessage(session, ComposeChatText(ui.draft.text, ui.draft.pending),
+                                                ui.draft.reply_name, ui.draft.reply_text)) {
         ui.draft.text[0] = '\0';
         ui.draft.pending.clear();
         ui.draft.reply_name.clear();
@@ -504,14 +516,16 @@ void DrawChatWindow(PlayerLoop& loop) {
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - size.x - Px(16, s), main->WorkPos.y + Px(56, s)),
-                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(
+        ImVec2(main->WorkPos.x + main->WorkSize.x - size.x - Px(16, s), main->WorkPos.y + Px(56, s)),
+        ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
         if (loop.session.session_active) DrawChatSkinned(loop.session, ui, ui.window_view, s);
         else
-            ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
+            ImGui::TextWrapped(
+                "Messages with the people of a review session: start or join one from Sessions at the top.");
     }
     ImGui::End();
     if (!open) ui.window_open = false;
@@ -550,7 +564,7 @@ ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string&
 }
 
 bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,
-                  const std::string& reply_text) {
+                     const std::string& reply_text) {
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);

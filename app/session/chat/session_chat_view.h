@@ -38,7 +38,7 @@ ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string&
 // Sends one chat message (a reply when `reply_name` is set) and keeps it in
 // this seat's history; false when there is nothing to send.
 bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,
-                  const std::string& reply_text);
+                     const std::string& reply_text);
 // This seat's reaction on a message, taken back when it was already given.
 void SendChatReaction(SessionState& session, int message_index, const std::string& emoji);
 

@@ -44,7 +44,6 @@ bool LocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-
 // A message that cannot be written or sent is abandoned, never the frame's edit.
 bool SendMessage(SyncClient& client, const std::function<json()>& write, const char* what) {
     try {
@@ -84,7 +83,9 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     fields.name = drawings.name;
     fields.seq = book.last_seq + 1;
     ResetPaintSharingOnNewSession(loop.session);  // a proposal kept belongs to this session
-    if (!SendMessage(client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal")) return;
+    if (!SendMessage(
+            client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal"))
+        return;
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
 
@@ -116,7 +117,8 @@ void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame
     }
     const SessionEnvelope envelope{session.local.session_id, session.local.sender_id,
                                    CurrentSessionClock().InterfaceSeconds()};
-    SendMessage(*client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
+    SendMessage(
+        *client, [&] { return WriteStrokesMessage(envelope, row, 0, frame, strokes, true); }, "drawings");
 }
 
 bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, int32_t track, int32_t frame,

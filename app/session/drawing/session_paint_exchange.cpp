@@ -75,7 +75,8 @@ void ReceivePaintProposal(const json& message, SessionState& session) {
                           read.points <= kMostWaitingProposalPoints &&
                           read.points + WaitingPointsOf(sender) <= kMostWaitingSenderPoints;
         if (room) exchange.waiting_proposals.push_back(message.dump());
-        else QueueDrawingRefusal(sender, read.seq, "waiting", now);
+        else
+            QueueDrawingRefusal(sender, read.seq, "waiting", now);
         return FlushDrawingRefusals(session);
     }
     QueueDrawingRefusal(sender, read.seq, ApplyPaintProposal(message, session), now);
@@ -137,7 +138,8 @@ std::size_t RemoveSeatWaits(std::vector<std::string>& waiting, const std::string
 std::string MessageSenderId(const json& message) {
     if (!message.is_object()) return {};
     auto sender = message.find("sender_id");
-    if (sender == message.end() || !sender->is_string() || sender->get_ref<const std::string&>().size() > 256) return {};
+    if (sender == message.end() || !sender->is_string() || sender->get_ref<const std::string&>().size() > 256)
+        return {};
     return sender->get<std::string>();
 }
 
@@ -162,8 +164,9 @@ void HandlePaintDecisionMessage(const json& message, const PlayerLoop& loop) {
     PaintPermissionLists& exchange = PaintExchange();
     const std::string sender = MessageSenderId(message);
     const bool from_host = MessageSaysHost(message);
-    const std::string admission = CheckPaintSender(from_host ? exchange.decision_rates : exchange.proposal_rates,
-                                                   sender, IsSeat(session, sender), CurrentSessionClock().InterfaceSeconds());
+    const std::string admission =
+        CheckPaintSender(from_host ? exchange.decision_rates : exchange.proposal_rates, sender, IsSeat(session, sender),
+                         CurrentSessionClock().InterfaceSeconds());
     if (!admission.empty()) return CountDecisionRefusal(admission);
     PaintDecision decision;
     std::string error;
@@ -231,7 +234,8 @@ bool HandlePaintMessage(const json& message, PlayerLoop& loop) {
     }
     if (!ExchangeLocalDrives(session)) return true;  // only the pilot takes proposals and decisions
     if (type == "paint_decision") HandlePaintDecisionMessage(message, loop);
-    else ReceivePaintProposal(message, session);
+    else
+        ReceivePaintProposal(message, session);
     return true;
 }
 

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int64_t kLargestSeq = 9007199254740991;  // 2^53 - 1
 
-
 std::string CutUtf8(std::string text, std::size_t limit) {
     text = SanitizeUtf8(text);
     if (text.size() <= limit) return text;
@@ -59,7 +58,8 @@ int32_t FindRowOfPath(const PlaylistManager& playlist, const std::string& path, 
 // The proposal's strokes when every one passes the peer check; none otherwise.
 bool ReadProposedStrokes(const json& message, std::vector<Stroke>& strokes) {
     auto list = message.find("strokes");
-    if (list == message.end() || !list->is_array() || list->empty() || list->size() > kMostProposedStrokes) return false;
+    if (list == message.end() || !list->is_array() || list->empty() || list->size() > kMostProposedStrokes)
+        return false;
     for (const json& value : *list) {
         if (!ValidateStrokeJson(value)) return false;
         Stroke stroke;
@@ -86,8 +86,7 @@ struct FrameEdit {
     bool changed = false;
     int32_t row = -1;
 };
-FrameEdit EditNamedFrame(const TrackFrameHeader& where, bool send,
-                         const std::function<bool(FrameAnnotations&)>& edit) {
+FrameEdit EditNamedFrame(const TrackFrameHeader& where, bool send, const std::function<bool(FrameAnnotations&)>& edit) {
     FrameEdit done;
     if (where.track == 1) {
         if (!MatchesTrackB(where.path, where.name)) return done;
@@ -164,7 +163,8 @@ json WritePaintDecisionMessage(const PaintProposalFields& fields, bool keep) {
 }
 
 std::string MakePaintRefusalMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
-                                    const std::string& target_id, std::vector<int64_t> seqs, const std::string& reason) {
+                                    const std::string& target_id, std::vector<int64_t> seqs,
+                                    const std::string& reason) {
     if (seqs.empty() || DrawingRefusalText(reason).empty() || target_id.empty()) return {};
     if (seqs.size() > kMostRefusedSeqs) seqs.erase(seqs.begin(), seqs.end() - kMostRefusedSeqs);
     while (!seqs.empty()) {
@@ -220,7 +220,8 @@ void AddDrawingRefusal(PaintPermissionLists& exchange, const std::string& target
             // Room is made by the idle seat answered longest ago; none idle drops the refusal.
             entry = exchange.outbox.end();
             for (auto it = exchange.outbox.begin(); it != exchange.outbox.end(); ++it)
-                if (it->seqs.empty() && (entry == exchange.outbox.end() || it->last_send < entry->last_send)) entry = it;
+                if (it->seqs.empty() && (entry == exchange.outbox.end() || it->last_send < entry->last_send))
+                    entry = it;
             if (entry == exchange.outbox.end()) return;
             *entry = {target, now, {}, false, false};
         }
@@ -316,7 +317,8 @@ std::string ApplyPaintProposal(const json& message, SessionState& session) {
     const double now = CurrentSessionClock().InterfaceSeconds();
     ProposedMerge merge;
     auto merge_into = [&](FrameAnnotations& entry) {
-        merge = MergeProposedStrokes(exchange.budget, entry, proposal.sender_id, proposal.strokes, proposal.is_host, now);
+        merge =
+            MergeProposedStrokes(exchange.budget, entry, proposal.sender_id, proposal.strokes, proposal.is_host, now);
         return merge.strokes_added > 0;
     };
     if (proposal.track == 1) {
@@ -415,9 +417,9 @@ void ApplyPaintDecision(const json& message, const PlayerLoop& loop) {
     // The room sets "is_host" to the truth, so only the host's decisions pass.
     if (!where.is_host || FindParticipant(session.participants, where.sender_id) == nullptr) return refuse("not_host");
     const bool kept = where.keep;
-    const FrameEdit done =
-        EditNamedFrame(where, ProposalsLocalDrives(session),
-                       [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
+    const FrameEdit done = EditNamedFrame(where, ProposalsLocalDrives(session), [kept](FrameAnnotations& entry) {
+        return ResolveProposedStrokes(entry, kept) > 0;
+    });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
     if (!kept) LetGoOfRemovedProposals(loop);
@@ -456,37 +458,37 @@ void HandlePaintRefusalMessage(const json& message, const PlayerLoop& loop) {
     ShowViewerNotice(ExchangeStats().refusals_shown);
 }
 
-json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
+                             const json& chips) {
     const PaintPermissionLists& exchange = PaintExchange();
     const PaintExchangeStats& stats = ExchangeStats();
     const bool rule_known = SessionPaintRule().InForce(session.session_active, session.local.session_id);
-    return {{"may_paint", LocalSeatMayPaint(session)},
-            {"sent", proposals_sent},
-            {"rule",
-             {{"driver_only", PaintRuleDriverOnly(session)},
-              {"known", rule_known},
-              {"sent", stats.rule_sent},
-              {"heard", stats.rule_heard},
-              {"ignored", stats.rule_ignored}}},
-            {"received", stats.received},
-            {"applied", stats.applied},
-            {"refused", stats.refused},
-            {"last_refusal", stats.last_refusal},
-            {"waiting", exchange.waiting_proposals.size()},
-            {"seats", exchange.proposal_rates.size()},
-            {"budget_seats", exchange.budget.seats.size()},
-            {"refusals",
-             {{"sent", stats.refusals_sent},
-              {"said", stats.refusal_seqs_said},
-              {"heard", stats.refusals_heard},
-              {"named", stats.refusals_named},
-              {"removed", stats.refusals_removed},
-              {"last_heard", stats.refusals_last_heard},
-              {"shown", stats.refusals_shown},
-              {"kept", kept}}},
-            {"decisions",
-             {{"sent", stats.decisions_sent},
-              {"applied", stats.decisions_applied},
-              {"refused", stats.decisions_refused}}},
-            {"thumbs", chips.is_array() ? chips : json::array()}};
+    return {
+        {"may_paint", LocalSeatMayPaint(session)},
+        {"sent", proposals_sent},
+        {"rule",
+         {{"driver_only", PaintRuleDriverOnly(session)},
+          {"known", rule_known},
+          {"sent", stats.rule_sent},
+          {"heard", stats.rule_heard},
+          {"ignored", stats.rule_ignored}}},
+        {"received", stats.received},
+        {"applied", stats.applied},
+        {"refused", stats.refused},
+        {"last_refusal", stats.last_refusal},
+        {"waiting", exchange.waiting_proposals.size()},
+        {"seats", exchange.proposal_rates.size()},
+        {"budget_seats", exchange.budget.seats.size()},
+        {"refusals",
+         {{"sent", stats.refusals_sent},
+          {"said", stats.refusal_seqs_said},
+          {"heard", stats.refusals_heard},
+          {"named", stats.refusals_named},
+          {"removed", stats.refusals_removed},
+          {"last_heard", stats.refusals_last_heard},
+          {"shown", stats.refusals_shown},
+          {"kept", kept}}},
+        {"decisions",
+         {{"sent", stats.decisions_sent}, {"applied", stats.decisions_applied}, {"refused", stats.decisions_refused}}},
+        {"thumbs", chips.is_array() ? chips : json::array()}};
 }

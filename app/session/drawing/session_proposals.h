@@ -171,4 +171,4 @@ bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loo
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.
 nlohmann::json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
-                                  const nlohmann::json& chips);
+                                       const nlohmann::json& chips);

@@ -41,8 +41,8 @@ void RestoreChosenLayer() {
         std::lock_guard lock(loads.layer_list_mutex);
         // Before the row switch had a record, the list decoding has stored since is the live one.
         const std::vector<std::string>& live = loads.layer_names_a.empty() ? record.layer_names : loads.layer_names_a;
-        outcome = DecideChosenLayer(layer, loads.active_layer_a.load(), has_record ? &record.layer_names : nullptr,
-                                    live);
+        outcome =
+            DecideChosenLayer(layer, loads.active_layer_a.load(), has_record ? &record.layer_names : nullptr, live);
     }
     if (outcome.step == ChosenLayerStep::Wait) return;  // the clip's layers are not known yet
     memory.ForgetRestored(path);

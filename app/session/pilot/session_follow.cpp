@@ -126,7 +126,8 @@ FollowOutcome FollowPilotFraming(FollowViewState& follow, const FollowFacts& fac
         }
         if (follow.diverged && follow.pilot_known) {
             ReturnStep(follow, facts, view);
-            if (follow.diverged) out.wake_at = follow.returning ? facts.now : follow.divergence_time + kLocalViewReturnSeconds;
+            if (follow.diverged)
+                out.wake_at = follow.returning ? facts.now : follow.divergence_time + kLocalViewReturnSeconds;
         } else if (!follow.diverged && Follows(facts) && follow.pilot_known) {
             // Not looking around: the pilot's framing stays on screen.
             const ViewState target = TargetOf(follow, facts, view);
@@ -141,5 +142,6 @@ FollowOutcome FollowPilotFraming(FollowViewState& follow, const FollowFacts& fac
 
 nlohmann::json LocalViewJson(const FollowViewState& follow, bool following) {
     if (!following) return nullptr;
-    return {{"local", follow.diverged}, {"returning", follow.diverged && follow.returning}, {"hands", follow.divergences}};
+    return {
+        {"local", follow.diverged}, {"returning", follow.diverged && follow.returning}, {"hands", follow.divergences}};
 }

@@ -46,7 +46,7 @@ struct FollowFacts {
     bool drives = false;  // this seat is the pilot
     bool synced = false;  // this seat follows the pilot
     std::string session_id;
-    double now = 0.0;      // seconds
+    double now = 0.0;  // seconds
     int32_t row = -1;
     int32_t segment = 0;   // the view's range of the shown clip
     std::string pilot_id;  // the first seat marked as driving; empty none

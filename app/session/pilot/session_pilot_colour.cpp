@@ -9,8 +9,8 @@
 #include "playback/track_b_loading.h"
 
 void ApplyPilotColourState(const PilotView& pilot) {
-    StorePilotCdl({pilot.cdl_a_present, pilot.cdl_a, pilot.cdl_b_present, pilot.cdl_b, pilot.cdl_a_error,
-                   pilot.cdl_b_error});
+    StorePilotCdl(
+        {pilot.cdl_a_present, pilot.cdl_a, pilot.cdl_b_present, pilot.cdl_b, pilot.cdl_a_error, pilot.cdl_b_error});
     PilotOcioState ocio;
     ocio.config_id = pilot.ocio_config_id;
     ocio.view = {pilot.ocio_display, pilot.ocio_view, pilot.ocio_look};

@@ -30,7 +30,6 @@
 
 namespace {
 
-
 constexpr std::size_t kMaxPathBytes = 4096;
 
 // The rows' paths, copied under the rows' lock.
@@ -179,8 +178,10 @@ void ApplyPlaylistSync(const nlohmann::json& message, SessionState& session) {
         }
         if (!session.pilot_path_refusal_logged) {
             session.pilot_path_refusal_logged = true;
-            WriteDebugLog("[Session] the pilot named a clip this player does not open from a peer (not an absolute "
-                          "media path, or one with \"..\"): " + BoundedUtf8(label, 256) + " (further refusals not logged)");
+            WriteDebugLog(
+                "[Session] the pilot named a clip this player does not open from a peer (not an absolute "
+                "media path, or one with \"..\"): " +
+                BoundedUtf8(label, 256) + " (further refusals not logged)");
         }
         session.missing_clips.push_back(label);
     }
@@ -191,7 +192,8 @@ void ReportMissingClips(SessionState& session) {
     if (!session.pilot_clips_to_probe.empty()) return;
     const uint64_t missing = session.missing_clips.size();
     if (missing > 0 && missing != session.missing_clips_reported)
-        SessionToast(std::to_string(missing) + " clips of the session are not on this machine (see Review Session panel)");
+        SessionToast(std::to_string(missing) +
+                     " clips of the session are not on this machine (see Review Session panel)");
     session.missing_clips_reported = missing;
 }
 
@@ -201,7 +203,8 @@ void ProbePilotClips(SessionState& session, std::size_t most) {
     for (std::size_t k = 0; k < count; ++k) {
         const auto& [path, label] = session.pilot_clips_to_probe[k];
         if (IsOpenableSessionMediaPath(path)) AddMediaProbedInBackground(path);
-        else session.missing_clips.push_back(label);
+        else
+            session.missing_clips.push_back(label);
     }
     session.pilot_clips_to_probe.erase(session.pilot_clips_to_probe.begin(),
                                        session.pilot_clips_to_probe.begin() + static_cast<std::ptrdiff_t>(count));
@@ -240,10 +243,12 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session) {
     {
         PlaylistManager& playlist = Playlist();
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        row = MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row, playlist.size());
+        row =
+            MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row, playlist.size());
         if (row < 0) return;
         FrameAnnotations& entry = playlist.at(static_cast<uint64_t>(row)).annotations[strokes.frame];
-        entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
+        entry.strokes =
+            MergeReceivedStrokes(std::move(received), entry.strokes, row == current && drawing_here, drives);
         entry.undo.clear();
         entry.redo.clear();
     }

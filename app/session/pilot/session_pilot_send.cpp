@@ -36,7 +36,8 @@ json Envelope(const char* type, const SessionState& session, double timestamp) {
             {"timestamp", timestamp}};
 }
 
-void BroadcastSeekFrame(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts) {
+void BroadcastSeekFrame(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                        const PilotFacts& facts) {
     json seek = Envelope("seek", session, facts.window_time);
     seek["frame"] = facts.frame;
     SendPilotMessage(client, seek, pilot);
@@ -44,14 +45,14 @@ void BroadcastSeekFrame(PilotSendState& pilot, const SessionState& session, Sync
 
 // The sync index of a row: its place among the rows that have a path.
 int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.paths.size() || rows.paths[static_cast<std::size_t>(row)].empty())
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.paths.size() ||
+        rows.paths[static_cast<std::size_t>(row)].empty())
         return -1;
     int32_t index = 0;
     for (int32_t k = 0; k < row; ++k)
         if (!rows.paths[static_cast<std::size_t>(k)].empty()) ++index;
     return index;
 }
-
 
 }  // namespace
 
@@ -60,8 +61,7 @@ void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncCl
     try {
         client.Send(BuildPlaylistSyncText(session, rows, SyncIndexOf(rows, facts.row), facts.interface_time));
         ++pilot.sent_count;
-    } catch (const json::exception&) {
-    }
+    } catch (const json::exception&) {}
 }
 
 int32_t DriverSyncGate::Step(bool connected, bool drives, bool not_synced, int64_t playlist_generation) {
@@ -125,10 +125,12 @@ void AddViewportColourState(const ViewportState& state, json& message) {
     message["sequence_first_path_b"] = state.sequence_first_path_b;
     if (state.cdl_a_present) message["cdl_a"] = CdlValuesToJson(state.cdl_a);
     if (state.cdl_b_present) message["cdl_b"] = CdlValuesToJson(state.cdl_b);
-    const std::pair<const char*, const std::string*> names[] = {
-        {"ocio_config_id", &state.ocio_config_id}, {"input_space_name_a", &state.input_space_name_a},
-        {"input_space_name_b", &state.input_space_name_b}, {"ocio_display", &state.ocio_display},
-        {"ocio_view", &state.ocio_view}, {"ocio_look", &state.ocio_look}};
+    const std::pair<const char*, const std::string*> names[] = {{"ocio_config_id", &state.ocio_config_id},
+                                                                {"input_space_name_a", &state.input_space_name_a},
+                                                                {"input_space_name_b", &state.input_space_name_b},
+                                                                {"ocio_display", &state.ocio_display},
+                                                                {"ocio_view", &state.ocio_view},
+                                                                {"ocio_look", &state.ocio_look}};
     for (const auto& [key, text] : names)
         if (!text->empty()) message[key] = *text;
 }
@@ -150,8 +152,8 @@ std::string FileNameOfPath(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index,
-                                int32_t layer, int32_t first_frame_number, double timestamp) {
+std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index, int32_t layer,
+                                int32_t first_frame_number, double timestamp) {
     json navigation = Envelope("navigation", session, timestamp);
     navigation["path"] = path;
     navigation["item_id"] = FileNameOfPath(path);
@@ -187,8 +189,7 @@ void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, Sy
             client.Send(BuildNavigationText(session, listed.paths[static_cast<std::size_t>(facts.row)], index,
                                             facts.layer, facts.first_frame_number, facts.interface_time));
             ++pilot.sent_count;
-        } catch (const json::exception&) {
-        }
+        } catch (const json::exception&) {}
     }
     BroadcastSeekFrame(pilot, session, client, facts);
 }
@@ -198,8 +199,8 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
     return reverse ? frame - last_frame > 1 : last_frame - frame > 1;
 }
 
-void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
-                        const PilotFacts& facts, const std::function<PilotRows()>& rows) {
+void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+                        const std::function<PilotRows()>& rows) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
     const bool connected = session.opening_presence_sent && client.IsConnected();
     int32_t step = pilot.gate.Step(connected, drives, !session.sync_locked, facts.playlist_version);
@@ -249,8 +250,8 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     SendView(pilot, session, client, facts, full);
 }
 
-void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client,
-                       const PilotFacts& facts, bool full) {
+void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+                       bool full) {
     if (!full && pilot.paint_sent && pilot.sent_paint == facts.paint) return;
     const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, facts.interface_time};
     SendPilotMessage(client, WritePaintSettingsMessage(envelope, facts.paint), pilot);

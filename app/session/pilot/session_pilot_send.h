@@ -74,12 +74,12 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
 
 // The pilot's paint controls, when they differ from what went out last or on
 // a full resend, so the other seats (and the relay's page) know its tool.
-void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client,
-                       const PilotFacts& facts, bool full);
+void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+                       bool full);
 
 // Sends what changed. `rows` is asked only when the playlist goes out.
-void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
-                        const PilotFacts& facts, const std::function<PilotRows()>& rows);
+void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
+                        const std::function<PilotRows()>& rows);
 
 // The whole list of rows (paths, names, frame counts) and the shown one.
 void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
@@ -91,8 +91,8 @@ void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, Sy
                           const PilotFacts& facts, const PilotRows& listed);
 
 // The "navigation" and "playlist_sync" bodies.
-std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index,
-                                int32_t layer, int32_t first_frame_number, double timestamp);
+std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index, int32_t layer,
+                                int32_t first_frame_number, double timestamp);
 std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& rows, int32_t current_sync_index,
                                   double timestamp);
 

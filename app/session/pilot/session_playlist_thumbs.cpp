@@ -56,8 +56,7 @@ bool SessionClientConnected() {
 
 // Why the pictures stop for now: another kind of session, or nobody to see them.
 bool ThumbsOutOfPlace(const SessionState& session, const PlaylistThumbSender& sender) {
-    return !OnlineHostSeat(session) || sender.session_id != session.local.session_id ||
-           session.participants.size() < 2;
+    return !OnlineHostSeat(session) || sender.session_id != session.local.session_id || session.participants.size() < 2;
 }
 
 struct ThumbRowFacts {
@@ -85,20 +84,17 @@ ThumbRowFacts ReadThumbRow(int32_t row) {
 
 // The message of one row; empty with `unready` when the row has no path, no
 // list picture yet or one that cannot be read back or fitted.
-std::string MakePlaylistThumbMessage(const SessionState& session, int32_t row, double interface_time,
-                                     bool& unready) {
+std::string MakePlaylistThumbMessage(const SessionState& session, int32_t row, double interface_time, bool& unready) {
     unready = false;
     const ThumbRowFacts facts = ReadThumbRow(row);  // the lock is gone before the read-back
     if (!facts.exists) return {};
     unready = true;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (facts.sync_index < 0 || facts.texture == 0 || !ReadTextureRGBA(facts.texture, width, height, rgba))
-        return {};
+    if (facts.sync_index < 0 || facts.texture == 0 || !ReadTextureRGBA(facts.texture, width, height, rgba)) return {};
     const ThumbPicture picture = EncodeThumbJpeg(rgba.data(), rgba.size(), width, height, kMostThumbBase64);
-    std::string text = FormatPlaylistThumbMessage(session.local.session_id, session.local.sender_id,
-                                                  interface_time, facts.sync_index, facts.file_name,
-                                                  facts.rows_with_path, picture);
+    std::string text = FormatPlaylistThumbMessage(session.local.session_id, session.local.sender_id, interface_time,
+                                                  facts.sync_index, facts.file_name, facts.rows_with_path, picture);
     unready = text.empty();
     return text;
 }
@@ -133,7 +129,8 @@ void SendNextThumb(PlaylistThumbSender& sender, const SessionState& session, dou
     bool unready = false;
     std::string text;
     if (sender.held_row == row) text = std::move(sender.held_message);
-    else text = MakePlaylistThumbMessage(session, row, interface_time, unready);
+    else
+        text = MakePlaylistThumbMessage(session, row, interface_time, unready);
     DropHeldMessage(sender);
 
     SessionSendBudget& budget = SharedSessionSendBudget();
@@ -198,7 +195,8 @@ void StartPlaylistThumbs(const SessionState& session) {
     }
     sender.started = true;
     if (MaySendPlaylistThumbs(session)) QueueAllPlaylistThumbs();
-    else sender.requeue_pending = true;
+    else
+        sender.requeue_pending = true;
 }
 
 void QueueRowThumb(int32_t row) {

@@ -160,7 +160,8 @@ PilotView ReadViewStateMessage(const json& message) {
         const std::string key = WireKey(id);
         if (!key.empty()) view.grade_a.SetValueAt(id, FloatOr(message, key.c_str(), DefaultGradeParamValue(id)));
     }
-    if (const auto offset = message.find("offset_a"); offset != message.end() && offset->is_array() && offset->size() == 3) {
+    if (const auto offset = message.find("offset_a");
+        offset != message.end() && offset->is_array() && offset->size() == 3) {
         for (int32_t k = 0; k < 3; ++k) {
             const json& element = (*offset)[static_cast<std::size_t>(k)];
             if (element.is_number() && std::isfinite(element.get<double>()))

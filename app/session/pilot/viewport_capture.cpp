@@ -39,7 +39,8 @@ namespace {
 void FillTrackBSource(ViewportCapture& view) {
     if (!view.video_path_b.empty() || !view.sequence_first_path_b.empty() || !TrackBHasSource()) return;
     if (TrackMovies().movie_b.load()) view.video_path_b = TrackMovies().MoviePath(1);
-    else view.sequence_first_path_b = TrackClipFiles(1).FirstPath();
+    else
+        view.sequence_first_path_b = TrackClipFiles(1).FirstPath();
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ double DriverHoldWindow(double frame_rate) {
     return kDriverHoldWindowLeast;
 }
 
-bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate,
-                             int32_t end_frame) {
+bool HoldAtRangeEndForDriver(DriverFollowHold& hold, bool following, double now, double frame_rate, int32_t end_frame) {
     if (!following) {
         hold.hold_start = -1.0;
         return false;

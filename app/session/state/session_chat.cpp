@@ -94,7 +94,8 @@ std::vector<ChatReactionChange> ToggleChatReaction(std::vector<ChatReaction>& re
             if (ReactionHasSender(other, sender_id)) changes.push_back({other.emoji_name, false});
         changes.push_back({emoji_name, true});
     }
-    for (const ChatReactionChange& change : changes) ApplyReaction(reactions, sender_id, change.emoji_name, change.is_add);
+    for (const ChatReactionChange& change : changes)
+        ApplyReaction(reactions, sender_id, change.emoji_name, change.is_add);
     return changes;
 }
 

@@ -40,7 +40,7 @@ using ChatImageDrawings = std::map<std::string, std::vector<Stroke>>;
 
 struct ChatHistory {
     std::deque<ChatMessage> history;  // oldest first
-    uint64_t appended = 0;          // messages ever appended (the view scrolls down on a new one)
+    uint64_t appended = 0;            // messages ever appended (the view scrolls down on a new one)
     ChatImageDrawings picture_drawings;
 };
 

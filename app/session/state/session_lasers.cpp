@@ -11,8 +11,8 @@ float ScaleLaserSize(float size, float sender_plate_height, float local_picture_
     return size * local_picture_height / sender_plate_height;
 }
 
-bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
-                      float x, float y, bool active, float size, uint32_t color, double time) {
+bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender, float x,
+                      float y, bool active, float size, uint32_t color, double time) {
     if (lasers.session_id != current_session_id) {
         lasers.pointers.clear();
         lasers.trails.clear();
@@ -30,8 +30,8 @@ bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_
     return true;
 }
 
-bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
-                       float x, float y, bool active, float size, uint32_t color, double time) {
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender, float x,
+                       float y, bool active, float size, uint32_t color, double time) {
     // A peer's numbers are not trusted: a pointer off the number line is dropped.
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(size)) return false;
     size = std::clamp(size, kLeastLaserSize, kLargestLaserSize);

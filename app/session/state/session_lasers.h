@@ -57,8 +57,8 @@ inline constexpr std::size_t kMostLaserPointers = 64;
 // entry is made or updated. A new sender beyond kMostLaserPointers is
 // refused (false): invented sender ids never grow the map. Call with the
 // mutex held.
-bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
-                      float x, float y, bool active, float size, uint32_t color, double time);
+bool UpdateLaserState(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender, float x,
+                      float y, bool active, float size, uint32_t color, double time);
 
 // What a received pointer's size may be: 1 to 256 picture pixels.
 inline constexpr float kLeastLaserSize = 1.0f;
@@ -68,8 +68,8 @@ inline constexpr float kLargestLaserSize = 256.0f;
 // trail grows by one sample, or goes away when the pointer is put down.
 // False (nothing kept) for a position or size that is not finite, or a new
 // sender past the 64 kept; the size is clamped to 1..256.
-bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
-                       float x, float y, bool active, float size, uint32_t color, double time);
+bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender, float x,
+                       float y, bool active, float size, uint32_t color, double time);
 
 // One pointer as "laser-status" lists it.
 struct LaserStatusEntry {

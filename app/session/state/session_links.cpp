@@ -53,7 +53,8 @@ bool SendToRoom(const SessionState& session, const std::string& text) {
 
 bool SessionOnLoopbackRelay(const SessionState& session) {
     const SessionLinks& links = CurrentSessionLinks();
-    return session.session_active && RelayUrlIsLoopback() && !links.joined_over_relay && links.joined_host == "127.0.0.1";
+    return session.session_active && RelayUrlIsLoopback() && !links.joined_over_relay &&
+           links.joined_host == "127.0.0.1";
 }
 
 bool SessionThroughRelay(const SessionState& session) {

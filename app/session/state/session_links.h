@@ -26,7 +26,7 @@ struct SessionLinks {
     bool joined_over_relay = false;
     std::string joined_host;
     std::string joined_url;
-    std::string session_link;   // what guests paste
+    std::string session_link;  // what guests paste
     std::string session_title;
     std::string link_down_reason;  // why the link is down while still in the session
 };

@@ -24,10 +24,10 @@
 // Kept between ticks.
 struct SessionTickState {
     bool connected_last_tick = false;
-    uint64_t client_generation = 0;  // the client seen in the previous tick
-    uint64_t failure_reported = 0;   // the client whose failed start was reported
-    uint64_t opened_generation = 0;  // the client whose link opened
-    double last_presence_time = 0.0;  // interface clock
+    uint64_t client_generation = 0;      // the client seen in the previous tick
+    uint64_t failure_reported = 0;       // the client whose failed start was reported
+    uint64_t opened_generation = 0;      // the client whose link opened
+    double last_presence_time = 0.0;     // interface clock
     uint64_t first_text_generation = 0;  // the client whose first text was seen
 };
 
@@ -49,9 +49,9 @@ struct LocalSeat {
     bool hand_raised = false;
     bool muted = false;
     bool has_microphone = false;  // a microphone opened for this seat's voice
-    std::string password;   // given when joining; sent only in the opening presence
-    std::string host_token; // non-empty: this seat holds a host token
-    std::string ipv4_address;  // this machine's address, recorded when the profile loads
+    std::string password;         // given when joining; sent only in the opening presence
+    std::string host_token;       // non-empty: this seat holds a host token
+    std::string ipv4_address;     // this machine's address, recorded when the profile loads
 };
 
 // A session this seat started or joined in this run, as the sessions menu lists it.
@@ -71,7 +71,7 @@ struct SessionState {
     LocalSeat local;
     std::vector<Participant> participants;
     std::vector<SessionListEntry> session_list;  // oldest first; kept across sessions
-    std::string host_session_name;  // the name the host gave the session, as its presence says (guests)
+    std::string host_session_name;               // the name the host gave the session, as its presence says (guests)
     PilotTransportState pilot;
     // The hold at the range end the playback clock keeps for a following
     // seat; a seek of the pilot reads it to tell a wrap from a lag.

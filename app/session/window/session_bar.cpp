@@ -77,7 +77,6 @@ SessionBarSnapshot& Bar() {
     return state;
 }
 
-
 // The picture height of the viewport stream while it streams ("1080p"), else empty.
 std::string StreamSizeText() {
     const ViewportShmStatus stream = TheViewportShmWriter().StateWord();
@@ -104,8 +103,8 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     facts.session_id = session.local.session_id;
     facts.listed_title = &stored_name;
     const std::vector<ReachEntry>& reach = CachedReachList(session);
-    facts.route = SessionRouteOf(session.runs_session_server, reach, IsRelaySessionUrl(links.joined_url),
-                                 links.joined_host);
+    facts.route =
+        SessionRouteOf(session.runs_session_server, reach, IsRelaySessionUrl(links.joined_url), links.joined_host);
     facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
     facts.stream_size = StreamSizeText();
     facts.banner = GuestPictureBanner(session);
@@ -119,7 +118,8 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
     draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
-    const ImU32 fill = ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
+    const ImU32 fill =
+        ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
     draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), fill);
     const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
     draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ReadableInkOn(fill, ThemeColorU32(74)),
@@ -173,7 +173,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         if (*SessionBarButtonLabel(button) != '\0')
             text_buttons += Px(24, s) + ImGui::CalcTextSize(SessionBarButtonLabel(button)).x + Px(8, s) +
                             (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
-    const float sync_w = Px(20, s) + ImGui::CalcTextSize(summary.sync.label.c_str()).x + (summary.sync.padlock ? Px(18, s) : 0.0f);
+    const float sync_w =
+        Px(20, s) + ImGui::CalcTextSize(summary.sync.label.c_str()).x + (summary.sync.padlock ? Px(18, s) : 0.0f);
     const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
     const int people_count = static_cast<int>(summary.rows.size());
     const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
@@ -181,14 +182,16 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     // room is short the notice's words give way first (its buttons stay,
     // the words are its tooltip), then the session's name.
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
-    const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
+    const float notice_buttons =
+        ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
     const float notice_want =
         notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x + Px(8, s);
     // What the notice keeps before the name gives way: its buttons (the
     // avatar's hand badge and the tooltip say whose hand it is).
     const float notice_least = notice_buttons;
     const float people_w = AvatarRowWidth(discs, s) + (discs > 0 ? Px(8, s) : 0.0f) +
-                           (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
+                           (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) +
+                           Px(8, s);
     // The session's name and subtitle open the dropdown.
     const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
                                                                ImGui::CalcTextSize(summary.subtitle.c_str()).x),
@@ -198,14 +201,16 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                   ImVec2(name_w + Px(8, s), 2 * line + Px(4, s)), out.name))
         out.open_dropdown = true;
     if (ImGui::IsItemHovered()) {
-        draw->AddRectFilled(ImVec2(out.name.x1, out.name.y1), ImVec2(out.name.x2, out.name.y2), ThemeColorU32(2), Px(6, s));
+        draw->AddRectFilled(ImVec2(out.name.x1, out.name.y1), ImVec2(out.name.x2, out.name.y2), ThemeColorU32(2),
+                            Px(6, s));
         ImGui::SetTooltip("%s", summary.banner.empty() ? "Session menu: id, links, password, Local Review, status"
                                                        : summary.banner.c_str());
     }
     // Texts longer than the block are cut at its edge.
     draw->PushClipRect(ImVec2(x, middle - line), ImVec2(x + name_w, middle + line), true);
     draw->AddText(ImVec2(x, middle - line), ThemeColorU32(7), summary.title.c_str());
-    draw->AddText(ImVec2(x, middle), ThemeColorU32(9), (summary.banner.empty() ? summary.subtitle : summary.banner).c_str());
+    draw->AddText(ImVec2(x, middle), ThemeColorU32(9),
+                  (summary.banner.empty() ? summary.subtitle : summary.banner).c_str());
     draw->PopClipRect();
     x += name_w + Px(13, s);
     // Avatars: three at most, the rest counted.
@@ -216,7 +221,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     if (people > 0) {
         const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
         const float width = AvatarRowWidth(discs, s);
-        const bool left = BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
+        const bool left =
+            BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
         ImGui::SetItemAllowOverlap();
         if (left) out.open_people = true;
         if (ImGui::IsItemHovered()) {
@@ -253,8 +259,8 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
         x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
     }
-    const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
-                                                      [](const SummaryRow& row) { return row.hand_up; }));
+    const int hands = static_cast<int>(
+        std::count_if(summary.rows.begin(), summary.rows.end(), [](const SummaryRow& row) { return row.hand_up; }));
     bool notice_drawn = false;
     if (notice) {
         const float w = std::min(notice_want, right - Px(10, s) - x);
@@ -292,8 +298,9 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         const std::string id = std::string("##session_") + SessionBarButtonId(button);
         const char* label = SessionBarButtonLabel(button);
         const bool icon = *label == '\0';
-        const float w = icon ? Px(30, s)
-                             : Px(24, s) + ImGui::CalcTextSize(label).x + (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
+        const float w =
+            icon ? Px(30, s)
+                 : Px(24, s) + ImGui::CalcTextSize(label).x + (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
         const float h = icon ? Px(24, s) : Px(26, s);
         Rect rect;
         if (BarButton(id.c_str(), ImVec2(x, middle - h / 2), ImVec2(w, h), rect)) out.clicked.push_back(button);
@@ -301,20 +308,24 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                         (button == SessionBarButton::Chat && summary.chat_open) ||
                         (button == SessionBarButton::Hand && summary.hand_raised);
         if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("%s", SessionBarButtonTip(button, summary.muted, summary.hand_raised, summary.unread).c_str());
+            ImGui::SetTooltip("%s",
+                              SessionBarButtonTip(button, summary.muted, summary.hand_raised, summary.unread).c_str());
         }
         const ImU32 face = button == SessionBarButton::Invite ? ThemeColorU32(12)
-                           : on || ImGui::IsItemHovered()      ? ThemeColorU32(2)
-                                                               : 0;
+                           : on || ImGui::IsItemHovered()     ? ThemeColorU32(2)
+                                                              : 0;
         if (face != 0) draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), face, Px(8, s));
         if (!icon && button != SessionBarButton::Invite)
-            draw->AddRect(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(25, 0.45f), Px(8, s), 0,
-                          std::max(s, 1.0f));
+            draw->AddRect(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(25, 0.45f), Px(8, s),
+                          0, std::max(s, 1.0f));
         if (button == SessionBarButton::Hand) {
             if (summary.hand_raised)
-                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(kHandColourSlot, 0.18f), Px(8, s));
+                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2),
+                                    ThemeColorWithAlpha(kHandColourSlot, 0.18f), Px(8, s));
             DrawHandIcon(draw, ImVec2((rect.x1 + rect.x2) / 2, middle - Px(2, s)), Px(15, s),
-                         summary.hand_raised ? ThemeColorU32(kHandColourSlot) : on ? ThemeColorU32(7) : ThemeColorU32(8),
+                         summary.hand_raised ? ThemeColorU32(kHandColourSlot)
+                         : on                ? ThemeColorU32(7)
+                                             : ThemeColorU32(8),
                          std::max(1.3f * s, 1.0f));
             out.buttons.push_back({button, rect});
             x = rect.x2 + Px(3, s);
@@ -323,19 +334,20 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         const char* shown = icon ? "" : label;
         const ImVec2 text = ImGui::CalcTextSize(shown);
         const ImU32 ink = button == SessionBarButton::Invite ? ThemeColorU32(13)
-                          : !icon                             ? ThemeColorU32(25)
-                          : on                                ? ThemeColorU32(7)
-                                                              : ThemeColorU32(8);
+                          : !icon                            ? ThemeColorU32(25)
+                          : on                               ? ThemeColorU32(7)
+                                                             : ThemeColorU32(8);
         if (icon && button == SessionBarButton::Microphone)
-            DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+            DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted,
+                               std::max(1.5f * s, 1.0f));
         else if (icon && button == SessionBarButton::Chat)
             DrawChatBubbleIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(15, s), ink, std::max(1.3f * s, 1.0f));
         else
             draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
         if (button == SessionBarButton::Chat && summary.unread > 0) {
             const std::string badge = BadgeCountText(summary.unread);
-            draw->AddRectFilled(ImVec2(rect.x2 - Px(13, s), rect.y1 - Px(4, s)), ImVec2(rect.x2 + Px(2, s), rect.y1 + Px(9, s)),
-                                ThemeColorU32(11), Px(6, s));
+            draw->AddRectFilled(ImVec2(rect.x2 - Px(13, s), rect.y1 - Px(4, s)),
+                                ImVec2(rect.x2 + Px(2, s), rect.y1 + Px(9, s)), ThemeColorU32(11), Px(6, s));
             draw->AddText(ImVec2(rect.x2 - Px(11, s), rect.y1 - Px(5, s)), ThemeColorU32(13), badge.c_str());
         }
         out.buttons.push_back({button, rect});
@@ -366,9 +378,12 @@ void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
         SetRemoteGuestStream(!on, 1920, 1080);
     Bar().stream_item = LastItemRect();
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-    if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
-    else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
-    else ImGui::SetTooltip("Only the host or the pilot can stream");
+    if (enabled)
+        ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
+    else if (online_guest)
+        ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
+    else
+        ImGui::SetTooltip("Only the host or the pilot can stream");
 }
 
 void DrawActiveSessionDropdown(PlayerLoop& loop) {
@@ -398,7 +413,8 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     const bool local_review = !session.sync_locked;
     if (ImGui::MenuItem("Local Review", nullptr, local_review)) {
         if (local_review) SnapBackToPilot(loop);
-        else session.sync_locked = false;
+        else
+            session.sync_locked = false;
     }
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s", local_review ? "Turn off to snap back to the pilot's frame and look"
@@ -446,10 +462,13 @@ json BarReport() {
         buttons.push_back({{"id", SessionBarButtonId(drawn.button)},
                            {"text", SessionBarButtonLabel(drawn.button)},
                            {"rect", RectJson(drawn.rect)}});
-    const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
-                                                      [](const SummaryRow& row) { return row.hand_up; }));
-    return {{"avatars", {{"shown", out.avatars_shown}, {"overflow", out.avatars_hidden},
-                         {"overflow_label", OverflowCountText(out.avatars_hidden)}, {"rect", RectJson(out.avatars)}}},
+    const int hands = static_cast<int>(
+        std::count_if(summary.rows.begin(), summary.rows.end(), [](const SummaryRow& row) { return row.hand_up; }));
+    return {{"avatars",
+             {{"shown", out.avatars_shown},
+              {"overflow", out.avatars_hidden},
+              {"overflow_label", OverflowCountText(out.avatars_hidden)},
+              {"rect", RectJson(out.avatars)}}},
             {"banner", summary.banner},
             {"buttons", buttons},
             {"chat_open", summary.chat_open},
@@ -465,12 +484,14 @@ json BarReport() {
             {"role", summary.hosts ? "host" : "guest"},
             {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
             {"subtitle", summary.subtitle},
-            {"sync", {{"state", SyncStateReportWord(summary.sync.state)}, {"label", summary.sync.label},
-                      {"padlock", summary.sync.padlock}, {"rect", RectJson(out.sync)}}},
+            {"sync",
+             {{"state", SyncStateReportWord(summary.sync.state)},
+              {"label", summary.sync.label},
+              {"padlock", summary.sync.padlock},
+              {"rect", RectJson(out.sync)}}},
             {"title", summary.title},
             {"transport", SessionRouteReportWord(summary.route)}};
 }
-
 
 }  // namespace
 

@@ -29,7 +29,8 @@ EndConfirm& Confirm() {
 
 void EndOrLeaveSession(SessionState& session) {
     if (LocalSeatHosts(session)) Confirm().asked = true;
-    else LeaveSyncSession(session);
+    else
+        LeaveSyncSession(session);
 }
 
 void DrawEndSessionConfirm(SessionState& session) {

@@ -106,7 +106,8 @@ bool UsesGmail(const SsoSession& account) {
 // mail link of its own (there is no Outlook on this system).
 void SendInvitationEmail(const SsoSession& account, const std::string& recipient, const std::string& subject,
                          const std::string& html_body, SendOutcome& outcome) {
-    const std::string headers = "Authorization: Bearer " + account.access_token + "\r\nContent-Type: application/json\r\n";
+    const std::string headers =
+        "Authorization: Bearer " + account.access_token + "\r\nContent-Type: application/json\r\n";
     if (UsesGmail(account) &&
         GmailAnswerSent(WinHttpRequest("POST", GmailSendUrl(), headers,
                                        GmailSendBody(account.email, recipient, subject, html_body))))
@@ -177,7 +178,8 @@ void PumpSends() {
         const SendOutcome outcome = job.get();
         LogMailLinkFallback(outcome);
         if (!outcome.toast.empty()) {
-            const ImVec4 c = ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(outcome.through_mail_link ? 56 : 57, 1.0f));
+            const ImVec4 c =
+                ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(outcome.through_mail_link ? 56 : 57, 1.0f));
             PushToast(outcome.toast, ToastColour{c.x, c.y, c.z, c.w});
         }
     }
@@ -197,7 +199,8 @@ Rect TextBox(const char* id, const std::string& text, float width, float height,
     DrawBox(rect, s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2 - Px(8, s), rect.y2), true);
-    draw->AddText(ImVec2(rect.x1 + Px(12, s), (rect.y1 + rect.y2 - ImGui::GetTextLineHeight()) / 2), colour, text.c_str());
+    draw->AddText(ImVec2(rect.x1 + Px(12, s), (rect.y1 + rect.y2 - ImGui::GetTextLineHeight()) / 2), colour,
+                  text.c_str());
     draw->PopClipRect();
     return rect;
 }
@@ -234,15 +237,16 @@ void DrawPasswordRow(InviteForm& form, InviteModalOutput& out, const std::string
     const float show_w = ImGui::CalcTextSize("Hide").x + Px(28, s);
     const float copy_w = ImGui::CalcTextSize("Copied").x + Px(28, s);
     const std::string shown = form.password_shown ? password : MaskedPasswordText();
-    TextBox("##invite_password_box", shown, ImGui::GetContentRegionAvail().x - show_w - copy_w - 2 * spacing, Px(38, s), s,
-            ThemeColorU32(8));
+    TextBox("##invite_password_box", shown, ImGui::GetContentRegionAvail().x - show_w - copy_w - 2 * spacing, Px(38, s),
+            s, ThemeColorU32(8));
     ImGui::SameLine();
-    if (OutlineButton(form.password_shown ? "Hide##invite_password" : "Show##invite_password", ImVec2(show_w, Px(38, s))))
+    if (OutlineButton(form.password_shown ? "Hide##invite_password" : "Show##invite_password",
+                      ImVec2(show_w, Px(38, s))))
         form.password_shown = !form.password_shown;
     out.show_password = LastItemRect();
     ImGui::SameLine();
-    const std::string copy = std::string(RecentlyCopied(form.password_copied_at, now) ? "Copied" : "Copy") +
-                             "###copy_invite_password";
+    const std::string copy =
+        std::string(RecentlyCopied(form.password_copied_at, now) ? "Copied" : "Copy") + "###copy_invite_password";
     if (OutlineButton(copy.c_str(), ImVec2(copy_w, Px(38, s)))) {
         ImGui::SetClipboardText(password.c_str());
         form.password_copied_at = now;
@@ -287,7 +291,8 @@ void DrawContactOffers(InviteForm& form, InviteModalOutput& out) {
     }
 }
 
-void DrawSendRow(InviteForm& form, InviteModalOutput& out, const std::string& full_link, const std::string& title, float s) {
+void DrawSendRow(InviteForm& form, InviteModalOutput& out, const std::string& full_link, const std::string& title,
+                 float s) {
     InviteState& ui = Invite();
     ImGui::TextDisabled("Send the link by e-mail");
     const bool sending = ui.modal_send.valid();
@@ -318,7 +323,8 @@ void DrawSendRow(InviteForm& form, InviteModalOutput& out, const std::string& fu
         }
     }
     if (!form.send_result.empty())
-        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(9, 1.0f)), "%s", form.send_result.c_str());
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(9, 1.0f)), "%s",
+                           form.send_result.c_str());
 }
 
 InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form, const std::vector<JoinRoute>& routes,
@@ -330,7 +336,8 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(Px(540, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(24, s), Px(20, s)));
-    const bool open = ImGui::BeginPopupModal(kInviteModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+    const bool open =
+        ImGui::BeginPopupModal(kInviteModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (!open) return out;
     out.open = true;
@@ -342,17 +349,20 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     const std::string& joined = CurrentSessionLinks().joined_url;
     if (IsRelaySessionUrl(joined) && IsSecureUrl(session.runs_session_server, joined))
         out.blocked = "Invite guests with the browser link of Online review (Copy link in its window)";
-    const std::string full_link = out.route >= 0 && out.blocked.empty() ? routes[static_cast<size_t>(out.route)].link : "";
+    const std::string full_link =
+        out.route >= 0 && out.blocked.empty() ? routes[static_cast<size_t>(out.route)].link : "";
     if (!out.blocked.empty()) out.shown_link.clear();
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     ImGui::TextDisabled("Link");
     const float copy_w = ImGui::CalcTextSize("Copy Link").x + Px(48, s);
-    TextBox("##invite_link_box", out.shown_link, ImGui::GetContentRegionAvail().x - copy_w - ImGui::GetStyle().ItemSpacing.x,
-            Px(42, s), s, ThemeColorU32(7));
+    TextBox("##invite_link_box", out.shown_link,
+            ImGui::GetContentRegionAvail().x - copy_w - ImGui::GetStyle().ItemSpacing.x, Px(42, s), s,
+            ThemeColorU32(7));
     if (ImGui::IsItemHovered() && !out.shown_link.empty()) ImGui::SetTooltip("%s", out.shown_link.c_str());
     ImGui::SameLine();
     out.copy_enabled = !out.shown_link.empty() && out.blocked.empty();
-    const std::string copy = std::string(RecentlyCopied(form.link_copied_at, now) ? "Copied" : "Copy Link") + "###copy_link";
+    const std::string copy =
+        std::string(RecentlyCopied(form.link_copied_at, now) ? "Copied" : "Copy Link") + "###copy_link";
     if (PrimaryButton(copy.c_str(), ImVec2(copy_w, Px(42, s)), out.copy_enabled)) {
         ImGui::SetClipboardText(full_link.c_str());
         form.link_copied_at = now;
@@ -369,9 +379,10 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     }
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    DrawSendRow(form, out, full_link, session.runs_session_server && !CurrentSessionLinks().session_title.empty()
-                                          ? CurrentSessionLinks().session_title
-                                          : title,
+    DrawSendRow(form, out, full_link,
+                session.runs_session_server && !CurrentSessionLinks().session_title.empty()
+                    ? CurrentSessionLinks().session_title
+                    : title,
                 s);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     ImGui::Separator();
@@ -382,8 +393,9 @@ InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form,
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - done_w);
     bool close = OutlineButton("Done##invite", ImVec2(done_w, Px(36, s)));
     out.done = LastItemRect();
-    close = close || close_asked || (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
+    close = close || close_asked ||
+            (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
     if (close) {
         form.password_shown = false;
         ImGui::CloseCurrentPopup();
@@ -410,7 +422,8 @@ void DrawInvite(PlayerLoop& loop) {
         ui.request = false;
         // In a live online review guests join with its browser link, which the Online review window hands out.
         if (OnlineReviewIsLive()) ShowOnlineReviewWindow();
-        else ImGui::OpenPopup(kInviteModal);
+        else
+            ImGui::OpenPopup(kInviteModal);
     }
     const bool open = ImGui::IsPopupOpen(kInviteModal);
     if (open && !ui.was_open) ui.reach = CurrentReach(loop.session);
@@ -449,10 +462,14 @@ nlohmann::json InviteRouteStateJson() {
             {"blocked", out.blocked},
             {"tooltip", out.tooltip},
             {"password_shown", ui.form.password_shown},
-            {"rects", {{"copy_link", RectJson(out.copy_link)}, {"show_password", RectJson(out.show_password)},
-                       {"copy_password", RectJson(out.copy_password)}, {"send", RectJson(out.send)},
-                       {"send_field", RectJson(out.send_field)}, {"done", RectJson(out.done)},
-                       {"close", RectJson(out.close)}}},
+            {"rects",
+             {{"copy_link", RectJson(out.copy_link)},
+              {"show_password", RectJson(out.show_password)},
+              {"copy_password", RectJson(out.copy_password)},
+              {"send", RectJson(out.send)},
+              {"send_field", RectJson(out.send_field)},
+              {"done", RectJson(out.done)},
+              {"close", RectJson(out.close)}}},
             {"offered", out.offered}};
 }
 

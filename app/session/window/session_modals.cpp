@@ -51,11 +51,11 @@
 namespace {
 
 using nlohmann::json;
-using session_ui::DialogHeader;
-using session_ui::LastItemRect;
 using session_ui::BeginModalBody;
 using session_ui::CutTo;
+using session_ui::DialogHeader;
 using session_ui::EndModalBody;
+using session_ui::LastItemRect;
 using session_ui::ModalBodyHeights;
 using session_ui::Px;
 using session_ui::Rect;
@@ -72,7 +72,6 @@ void CopyToFieldBuffer(char (&buffer)[128], const std::string& text) {
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }
-
 
 struct JoinForm {
     char link[2048] = {};
@@ -143,7 +142,9 @@ ModalState& Modals() {
     return state;
 }
 
-void DrawFieldLabel(const char* text) { ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", text); }
+void DrawFieldLabel(const char* text) {
+    ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", text);
+}
 
 void DrawModalFooterRule(float s) {
     ImGui::Dummy(ImVec2(0, Px(4, s)));
@@ -167,22 +168,25 @@ bool BeginSessionModal(const char* name, float width) {
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kModalPadding);
     // A height of 0 fits the content again every frame.
-    const bool open = ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+    const bool open =
+        ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (open) KeepInsideWorkArea(*main);
     return open;
 }
 
 bool EscapeCloses() {
-    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 }
 
 // Cancel and the dialog's own button, from where the cursor stands. The
 // button runs `act` (greyed with the blocker as its tooltip while one
 // stands); its error stays on the form. Ends the popup; true when it closed.
-bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s, const std::string& blocker,
-                         std::string& form_error, const std::function<bool(std::string&)>& act, Rect& cancel_rect,
-                         Rect& act_rect, bool close_asked = false, float* content_bottom = nullptr) {
+bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_width, float s,
+                         const std::string& blocker, std::string& form_error,
+                         const std::function<bool(std::string&)>& act, Rect& cancel_rect, Rect& act_rect,
+                         bool close_asked = false, float* content_bottom = nullptr) {
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     bool close = OutlineButton(cancel_id, ImVec2(cancel_w, Px(36, s)));
     cancel_rect = LastItemRect();
@@ -199,7 +203,8 @@ bool DialogFooterButtons(const char* cancel_id, const char* act_id, float act_wi
     act_rect = LastItemRect();
     if (!blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", blocker.c_str());
-    if (!form_error.empty()) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
+    if (!form_error.empty())
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(42)), "%s", form_error.c_str());
     close = close || close_asked || EscapeCloses();
     if (content_bottom != nullptr) *content_bottom = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
     if (close) ImGui::CloseCurrentPopup();
@@ -288,20 +293,23 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     draw->AddRectFilled(ImVec2(t.x1, t.y1), ImVec2(t.x2, t.y2), form.join_muted ? ThemeColorU32(11) : ThemeColorU32(6),
                         Px(10, s));
     const float knob_x = form.join_muted ? t.x2 - Px(2, s) - Px(8, s) : t.x1 + Px(2, s) + Px(8, s);
-    draw->AddCircleFilled(ImVec2(knob_x, (t.y1 + t.y2) / 2), Px(8, s), form.join_muted ? ThemeColorU32(13) : ThemeColorU32(8));
+    draw->AddCircleFilled(ImVec2(knob_x, (t.y1 + t.y2) / 2), Px(8, s),
+                          form.join_muted ? ThemeColorU32(13) : ThemeColorU32(8));
     EndCard(s);
     DrawModalFooterRule(s);
     out.blocker = JoinSessionBlocker(form.link, form.name);
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     const float join_w = ImGui::CalcTextSize("Join").x + Px(40, s);
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - cancel_w - join_w - ImGui::GetStyle().ItemSpacing.x);
-    DialogFooterButtons("Cancel##join", "Join##join", join_w, s, out.blocker, form.error,
-                        [&](std::string& error) { return JoinFromForm(session, form, error); }, out.cancel, out.join);
+    DialogFooterButtons(
+        "Cancel##join", "Join##join", join_w, s, out.blocker, form.error,
+        [&](std::string& error) { return JoinFromForm(session, form, error); }, out.cancel, out.join);
     return out;
 }
 
 bool StartSessionFromForm(PlayerLoop& loop, CreateSessionForm& form, std::string& error) {
-    const std::string password = form.policy == JoinPolicy::LinkAndPassword ? std::string(form.password) : std::string();
+    const std::string password =
+        form.policy == JoinPolicy::LinkAndPassword ? std::string(form.password) : std::string();
     if (!HostSyncSession(loop.session, form.session_name, form.host_name, form.host_email, password,
                          SessionReach::Network, error))
         return false;
@@ -338,7 +346,8 @@ void DrawPolicyChoice(CreateSessionForm& form, CreateSessionModalOutput& out, fl
 void DrawPasswordRow(CreateSessionForm& form, CreateSessionModalOutput& out, float s) {
     const float show_w = ImGui::CalcTextSize("Show").x + Px(24, s);
     const float generate_w = ImGui::CalcTextSize("Generate").x + Px(24, s);
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - show_w - generate_w - 2 * ImGui::GetStyle().ItemSpacing.x);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - show_w - generate_w -
+                            2 * ImGui::GetStyle().ItemSpacing.x);
     ImGui::InputTextWithHint("##session_password", "Password", form.password, sizeof form.password,
                              form.password_shown ? 0 : ImGuiInputTextFlags_Password);
     ImGui::SameLine();
@@ -419,7 +428,9 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
         ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
         ImGui::SetNextItemWidth(field_w);
         ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
-        if (sso_ui::CurrentSignIn().signed_in && OutlineButton("Use My SSO Identity##identity", ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
+        if (sso_ui::CurrentSignIn().signed_in &&
+            OutlineButton("Use My SSO Identity##identity",
+                          ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
             form.use_account_identity = true;
             form.editing_identity = false;
         }
@@ -480,8 +491,8 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawInviteInput(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
-    const bool advanced_clicked =
-        session_ui::DrawDisclosureToggle("Advanced: proxies for the online stream (experimental)", form.advanced_open, s);
+    const bool advanced_clicked = session_ui::DrawDisclosureToggle(
+        "Advanced: proxies for the online stream (experimental)", form.advanced_open, s);
     out.advanced = LastItemRect();
     if (form.advanced_open) {
         ImGui::Indent(Px(18, s));
@@ -512,9 +523,10 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     const float start_w = ImGui::CalcTextSize("Start Session").x + Px(36, s);
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
-    DialogFooterButtons("Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
-                        [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel,
-                        out.start, close_asked, &footer_bottom);
+    DialogFooterButtons(
+        "Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
+        [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel, out.start, close_asked,
+        &footer_bottom);
     body.below = std::max(footer_bottom - footer_top, 0.0f) + kModalPadding.y;
     return out;
 }
@@ -555,10 +567,12 @@ void DrawSessionModals(PlayerLoop& loop) {
     ui.create_was_open = create_open;
     const bool lan = std::any_of(ui.preview.begin(), ui.preview.end(),
                                  [](const ReachEntry& entry) { return entry.kind == AddressKind::Lan; });
-    const std::string notice = create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
+    const std::string notice =
+        create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
     const int frame = ImGui::GetFrameCount();
-    ui.create_out = DrawNewSessionModal(loop, ui.create, ui.create_body, RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice,
-                                        loop.state.ui_scale);
+    ui.create_out =
+        DrawNewSessionModal(loop, ui.create, ui.create_body, RouteSummaryLabel(ui.preview, session_ui::kServerPort),
+                            notice, loop.state.ui_scale);
     ui.create_frame = frame;
     ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
     ui.join_frame = frame;
@@ -581,9 +595,12 @@ json JoinReport() {
             {"join_enabled", out.blocker.empty()},
             {"join_blocker", out.blocker},
             {"error", ui.join.error},
-            {"rects", {{"join", RectJson(out.join)}, {"cancel", RectJson(out.cancel)},
-                       {"mute_toggle", RectJson(out.mute_toggle)}, {"change", RectJson(out.change)},
-                       {"name_field", RectJson(out.name_field)}}}};
+            {"rects",
+             {{"join", RectJson(out.join)},
+              {"cancel", RectJson(out.cancel)},
+              {"mute_toggle", RectJson(out.mute_toggle)},
+              {"change", RectJson(out.change)},
+              {"name_field", RectJson(out.name_field)}}}};
 }
 
 json NewSessionReport() {
@@ -607,9 +624,12 @@ json NewSessionReport() {
             {"password_typed", *form.password != '\0'},
             {"password_shown", form.password_shown},
             {"identity_from_account", form.use_account_identity},
-            {"appear_as", {{"name", form.host_name}, {"email_line", AppearAsEmailLine(form)},
-                           {"initials", out.avatar_initials}, {"avatar", RectJson(out.avatar)},
-                           {"card", RectJson(out.identity_card)}}},
+            {"appear_as",
+             {{"name", form.host_name},
+              {"email_line", AppearAsEmailLine(form)},
+              {"initials", out.avatar_initials},
+              {"avatar", RectJson(out.avatar)},
+              {"card", RectJson(out.identity_card)}}},
             {"body_scrolls", out.body_scrolls},
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
@@ -621,16 +641,20 @@ json NewSessionReport() {
             {"error", form.error},
             {"route_summary", RouteSummaryLabel(ui.preview, session_ui::kServerPort)},
             {"playlist_summary", out.playlist_summary},
-            {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"close", RectJson(out.close)},
-                       {"change", RectJson(out.change)},
-                       {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
-                       {"advanced", RectJson(out.advanced)}, {"online", RectJson(out.online)},
-                       {"invite_input", RectJson(out.invite_input)},
-                       {"body", RectJson(out.body)}}},
+            {"rects",
+             {{"start", RectJson(out.start)},
+              {"cancel", RectJson(out.cancel)},
+              {"close", RectJson(out.close)},
+              {"change", RectJson(out.change)},
+              {"show", RectJson(out.show)},
+              {"generate", RectJson(out.generate)},
+              {"advanced", RectJson(out.advanced)},
+              {"online", RectJson(out.online)},
+              {"invite_input", RectJson(out.invite_input)},
+              {"body", RectJson(out.body)}}},
             {"network_profile", NetworkProfileWord(ui.network_profile)},
             {"public_network_notice", notice}};
 }
-
 
 }  // namespace
 

@@ -180,7 +180,8 @@ void CountSessionActivity(const SessionState& session, int& notes, int& drawings
     const std::string key = SessionActivityKey(session.local.session_id, session_ui::SessionStartedAt());
     const SessionActivitySnapshot now = TakeSessionActivitySnapshot();
     if (counter.valid && counter.key == key) counter.Update(key, now);
-    else counter.Restart(key, now);
+    else
+        counter.Restart(key, now);
     notes = static_cast<int>(counter.changed_notes.size());
     drawings = static_cast<int>(counter.new_drawings.size());
 }
@@ -215,7 +216,8 @@ ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
 void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
     SessionState& session = loop.session;
     if (out.join_address_edited) {
-        const std::string edited(JoinAddressField().data(), strnlen(JoinAddressField().data(), JoinAddressField().size()));
+        const std::string edited(JoinAddressField().data(),
+                                 strnlen(JoinAddressField().data(), JoinAddressField().size()));
         StoredJoinAddress() = KeepUnredactedAddress(edited, StoredJoinAddress());
     }
     if (out.invite) session_ui::RequestInvite();
@@ -226,7 +228,8 @@ void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
         // The join dialog asks for the password and the name a seat needs.
         const std::string& address = StoredJoinAddress();
         if (address.empty()) session_ui::RequestJoin();
-        else session_ui::RequestJoinAt(address);
+        else
+            session_ui::RequestJoinAt(address);
     }
     ApplyParticipantChanges(session, out.changes);
     ApplyDistribPanelOutput(out.distrib);
@@ -262,9 +265,10 @@ json SkinJson(const PanelSeen& seen) {
     if (!skin.menu_target.empty()) {
         json items = json::array();
         for (size_t k = 0; k < skin.menu.items.size(); ++k)
-            items.push_back({{"label", ParticipantChangeLabel(skin.menu.items[k].kind)},
-                             {"enabled", skin.menu.items[k].enabled},
-                             {"rect", k < skin.menu.rects.size() ? session_ui::RectJson(skin.menu.rects[k]) : json(nullptr)}});
+            items.push_back(
+                {{"label", ParticipantChangeLabel(skin.menu.items[k].kind)},
+                 {"enabled", skin.menu.items[k].enabled},
+                 {"rect", k < skin.menu.rects.size() ? session_ui::RectJson(skin.menu.rects[k]) : json(nullptr)}});
         menu = {{"for", skin.menu_target}, {"items", items}};
     }
     return {{"rows", RowsJson(skin.rows)},
@@ -272,9 +276,10 @@ json SkinJson(const PanelSeen& seen) {
             {"invite", session_ui::RectJson(skin.invite_rect)},
             {"leave", {{"label", skin.leave_label}, {"rect", session_ui::RectJson(skin.leave_rect)}}},
             {"footer", skin.footer},
-            {"missing", {{"text", skin.missing_text},
-                         {"shown", SkinnedState().show_missing_clips},
-                         {"toggle", session_ui::RectJson(skin.missing_toggle)}}},
+            {"missing",
+             {{"text", skin.missing_text},
+              {"shown", SkinnedState().show_missing_clips},
+              {"toggle", session_ui::RectJson(skin.missing_toggle)}}},
             {"join_field", session_ui::RectJson(skin.join_field)}};
 }
 

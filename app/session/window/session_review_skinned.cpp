@@ -31,11 +31,15 @@ float TextWidth(ImFont* font, float size, const char* text) { return font->CalcT
 float Thin(float s) { return std::max(std::round(s), 1.0f); }
 
 // The top margin of a skinned block: `length` less the toolkit's own spacing.
-void TopMargin(float length) { ImGui::Dummy(ImVec2(0.0f, std::max(length - ImGui::GetStyle().ItemSpacing.y * 2, 0.0f))); }
+void TopMargin(float length) {
+    ImGui::Dummy(ImVec2(0.0f, std::max(length - ImGui::GetStyle().ItemSpacing.y * 2, 0.0f)));
+}
 
-bool OutlinedLabelButton(const char* label, float height, float font_size, float pad, float s, bool enabled, Rect& rect) {
+bool OutlinedLabelButton(const char* label, float height, float font_size, float pad, float s, bool enabled,
+                         Rect& rect) {
     const float width = IconLabelButtonWidth(label, s, Brand(), font_size, pad);
-    const bool clicked = IconLabelButton(label, ImVec2(width, height), kButtonSecondary, s, enabled, Brand(), font_size);
+    const bool clicked =
+        IconLabelButton(label, ImVec2(width, height), kButtonSecondary, s, enabled, Brand(), font_size);
     rect = LastItemRect();
     return clicked;
 }
@@ -62,7 +66,8 @@ void DrawTitleRow(const ParticipantsPanelModel& model, float v, float s) {
     const float time_size = Px(12, s), title_size = Px(15, s);
     const float time_w = TextWidth(Secondary(), time_size, model.elapsed.c_str());
     const float time_x = at.x + v - time_w;
-    draw->AddText(Secondary(), time_size, ImVec2(time_x, middle - time_size / 2), ThemeColorU32(9), model.elapsed.c_str());
+    draw->AddText(Secondary(), time_size, ImVec2(time_x, middle - time_size / 2), ThemeColorU32(9),
+                  model.elapsed.c_str());
     DrawTextEllipsized(draw, Brand(), title_size, ImVec2(at.x + Px(16, s), middle - title_size / 2), ThemeColorU32(7),
                        model.title, time_x - Px(10, s));
 }
@@ -80,7 +85,8 @@ void DrawButtonsRow(const ParticipantsPanelModel& model, float v, float s, Parti
     out.copy_link = IconLabelButton("Copy Link", ImVec2(copy_w, height), kButtonSecondary, s, model.copy_link_enabled,
                                     Brand(), 13.0f);
     out.copy_link_rect = LastItemRect();
-    if (!model.copy_link_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kCopyLinkTip);
+    if (!model.copy_link_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", kCopyLinkTip);
 }
 
 void DrawConnectionRow(const ParticipantsPanelModel& model, float v, float s, ParticipantsPanelOutput& out) {
@@ -90,8 +96,9 @@ void DrawConnectionRow(const ParticipantsPanelModel& model, float v, float s, Pa
     const float disconnect_w = IconLabelButtonWidth("Disconnect", s, Brand(), 12.0f, 10.0f);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float middle = at.y + height / 2;
-    const std::string id = DrawTextEllipsized(draw, Secondary(), size, ImVec2(at.x, middle - size / 2), ThemeColorU32(9),
-                                              model.session_id, at.x + std::max(v - disconnect_w - Px(110, s), 0.0f));
+    const std::string id =
+        DrawTextEllipsized(draw, Secondary(), size, ImVec2(at.x, middle - size / 2), ThemeColorU32(9), model.session_id,
+                           at.x + std::max(v - disconnect_w - Px(110, s), 0.0f));
     const float id_end = at.x + TextWidth(Secondary(), size, id.c_str());
     draw->AddCircleFilled(ImVec2(id_end + Px(13, s), middle), Px(3, s), ThemeColorU32(19));
     draw->AddText(Secondary(), size, ImVec2(id_end + Px(20, s), middle - size / 2), ThemeColorU32(19), "Connected");
@@ -184,10 +191,12 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + width, at.y + height);
     if (seat.is_driver) draw->AddRectFilled(at, end, ThemeColorWithAlpha(11, 0.08f), Px(8, s));
-    else if (hovered) draw->AddRectFilled(at, end, ThemeColorU32(3), Px(8, s));
+    else if (hovered)
+        draw->AddRectFilled(at, end, ThemeColorU32(3), Px(8, s));
     const float middle = at.y + height / 2, diameter = Px(36, s);
     const ImVec2 centre(at.x + Px(10, s) + Px(18, s), middle);
-    const ImU32 colour = ImGui::ColorConvertFloat4ToU32(ImVec4(seat.colour[0], seat.colour[1], seat.colour[2], seat.colour[3]));
+    const ImU32 colour =
+        ImGui::ColorConvertFloat4ToU32(ImVec4(seat.colour[0], seat.colour[1], seat.colour[2], seat.colour[3]));
     draw->AddCircleFilled(centre, diameter / 2, seat.is_driver ? ThemeColorU32(11) : ThemeColorU32(1));
     draw->AddCircleFilled(centre, diameter / 2 - Px(2, s), colour);
     const float initials_size = Px(12, s);
@@ -199,7 +208,8 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
         DrawHandBadge(draw, badge, s);
         if (model.hosting && !facts.local && !seat.is_driver) {
             drawn.hand_badge = {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true};
-            if (RaisedHandBadge(seat.sender_id, seat.name, badge, s, false)) clicked_badge = {seat.sender_id, seat.name};
+            if (RaisedHandBadge(seat.sender_id, seat.name, badge, s, false))
+                clicked_badge = {seat.sender_id, seat.name};
         }
     }
     DrawMicrophoneIcon(draw, end.x - Px(10, s) - Px(7, s), middle, Px(14, s), ThemeColorU32(seat.is_muted ? 9 : 19),
@@ -259,7 +269,8 @@ void DrawParticipantsList(const ParticipantsPanelModel& model, float s, Particip
     }
     WaitingHand clicked_badge;
     for (int index : OrderIndicesByMasks(local, pilot))
-        DrawRow(model, {&seats[static_cast<size_t>(index)], local[static_cast<size_t>(index)]}, s, state, out, clicked_badge);
+        DrawRow(model, {&seats[static_cast<size_t>(index)], local[static_cast<size_t>(index)]}, s, state, out,
+                clicked_badge);
     ImGui::Unindent(Px(8, s));
     if (!clicked_badge.sender_id.empty()) OpenRaisedHandConfirm(clicked_badge.sender_id, clicked_badge.name);
     DrawRaisedHandConfirm(s, out.changes);
@@ -279,7 +290,8 @@ void DrawFooter(const ParticipantsPanelModel& model, float s, ParticipantsPanelO
     out.footer = SessionCountsText(model.notes, model.drawings);
     DrawTextEllipsized(ImGui::GetWindowDrawList(), Secondary(), size, ImVec2(left, at.y + (height - size) / 2),
                        ThemeColorU32(9), out.footer, left + std::max(avail - button_w - Px(42, s), 0.0f));
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(14, s) - button_w, at.y));
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(14, s) - button_w, at.y));
     out.leave = IconLabelButton(out.leave_label.c_str(), ImVec2(button_w, height),
                                 model.hosting ? kButtonDanger : kButtonSecondary, s, true, Brand(), 12.0f);
     out.leave_rect = LastItemRect();
@@ -333,7 +345,8 @@ void DrawLocalSessionControls(const ParticipantsPanelModel& model, ParticipantsP
     ImGui::GetWindowDrawList()->AddText(Brand(), title_size, at, ThemeColorU32(7), "Not in a session");
     ImGui::Dummy(ImVec2(std::max(w, 1.0f), title_size));
     ImGui::Dummy(ImVec2(0.0f, Px(10, s) - ImGui::GetStyle().ItemSpacing.y));
-    out.host = IconLabelButton("Host Session", ImVec2(std::max(w, 1.0f), Px(32, s)), kButtonPrimary, s, true, Brand(), 13.0f);
+    out.host =
+        IconLabelButton("Host Session", ImVec2(std::max(w, 1.0f), Px(32, s)), kButtonPrimary, s, true, Brand(), 13.0f);
     out.host_rect = LastItemRect();
     ImGui::Dummy(ImVec2(0.0f, Px(10, s) - ImGui::GetStyle().ItemSpacing.y));
     const float join_w = IconLabelButtonWidth("Join", s, Brand(), 13.0f, 12.0f);

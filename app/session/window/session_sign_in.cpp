@@ -128,7 +128,8 @@ void WriteSsoHistory() {
         const SsoSession kept = key ? sign_in : SsoSession{};
         if (!key && sign_in.signed_in)
             WriteDebugLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
-        if (!WriteSsoHistoryFile(folder, kept, key)) WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
+        if (!WriteSsoHistoryFile(folder, kept, key))
+            WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
     });
 }
 
@@ -159,8 +160,7 @@ void LoadProfileThread(std::string folder) {
 
 void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::string client_secret, std::string code,
                     std::string redirect_uri, std::string verifier) {
-    GoogleSignInResult result =
-        ExchangeGoogleCode(endpoints, client_id, client_secret, code, redirect_uri, verifier);
+    GoogleSignInResult result = ExchangeGoogleCode(endpoints, client_id, client_secret, code, redirect_uri, verifier);
     {
         std::lock_guard lock(Handed().mutex);
         Handed().finished = std::move(result);
@@ -209,7 +209,8 @@ void BeginSignIn(SsoSignInForm& ui) {
 // A browser that did not start gives the sign-in up, unless it belonged to
 // one given up already.
 void ApplyBrowserStart(SsoSignInForm& ui, const std::pair<int, DesktopLaunch>& browser) {
-    if (browser.first != ui.browser_launch || browser.second.started || ui.phase != SsoSignInState::WaitingForBrowser) return;
+    if (browser.first != ui.browser_launch || browser.second.started || ui.phase != SsoSignInState::WaitingForBrowser)
+        return;
     TheSsoLoopbackListener().Stop();
     ui.message = "The browser did not open: " + browser.second.error;
     ui.phase = SsoSignInState::Choose;
@@ -221,18 +222,18 @@ void FollowListener(SsoSignInForm& ui) {
     std::string code;
     if (listener.TakeCode(code)) {
         ui.phase = SsoSignInState::Exchanging;
-        StartOwnedThread("qj-sso-sign-in", [endpoints = GoogleEndpointsFromSettings(), id = TrimSpaces(ui.client_id),
-                                            secret = std::string(ui.client_secret), code = std::move(code),
-                                            redirect = ui.redirect_uri, verifier = ui.verifier] {
-            ExchangeThread(endpoints, id, secret, code, redirect, verifier);
-        });
+        StartOwnedThread("qj-sso-sign-in",
+                         [endpoints = GoogleEndpointsFromSettings(), id = TrimSpaces(ui.client_id),
+                          secret = std::string(ui.client_secret), code = std::move(code), redirect = ui.redirect_uri,
+                          verifier = ui.verifier] { ExchangeThread(endpoints, id, secret, code, redirect, verifier); });
         return;
     }
     const SsoListenerStatus status = listener.Status();
     if (status == SsoListenerStatus::Denied) ui.message = "Sign-in canceled in the browser.";
     else if (status == SsoListenerStatus::ClosedWithoutAnswer)
         ui.message = "No answer from the browser within 5 minutes. Sign in again.";
-    else if (status == SsoListenerStatus::Listening) return;
+    else if (status == SsoListenerStatus::Listening)
+        return;
     ui.phase = SsoSignInState::Choose;
 }
 
@@ -332,10 +333,12 @@ void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
     } else {
         ImGui::TextDisabled("Client ID");
         ImGui::SetNextItemWidth(-1);
-        ImGui::InputTextWithHint("##sso_client_id", "Your studio's Google client ID", ui.client_id, sizeof ui.client_id);
+        ImGui::InputTextWithHint("##sso_client_id", "Your studio's Google client ID", ui.client_id,
+                                 sizeof ui.client_id);
         DisabledWrapped("Client secret (only when your studio's client has one)");
         ImGui::SetNextItemWidth(-1);
-        ImGui::InputText("##sso_client_secret", ui.client_secret, sizeof ui.client_secret, ImGuiInputTextFlags_Password);
+        ImGui::InputText("##sso_client_secret", ui.client_secret, sizeof ui.client_secret,
+                         ImGuiInputTextFlags_Password);
         const float w = ImGui::CalcTextSize("Sign In with Google").x + Px(36, s);
         if (PrimaryButton("Sign In with Google", ImVec2(w, Px(36, s)))) BeginSignIn(ui);
         ui.start = LastItemRect();
@@ -437,7 +440,8 @@ void DrawSignInModal(PlayerLoop& loop) {
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(Px(580, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
-    ui.open = ImGui::BeginPopupModal(kSignInModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
+    ui.open =
+        ImGui::BeginPopupModal(kSignInModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     ui.start = ui.cancel = ui.close = ui.sign_out = ui.provider_google = ui.provider_enterprise = Rect{};
     if (!ui.open) {
@@ -556,9 +560,13 @@ json SignInStateJson() {
             {"provider", ui.provider == 1 ? "enterprise" : "google"},
             {"welcome", ui.welcome_since >= 0.0},
             {"enterprise", EnterpriseStateJson()},
-            {"rects", {{"start", RectJson(ui.start)}, {"cancel", RectJson(ui.cancel)}, {"close", RectJson(ui.close)},
-                       {"sign_out", RectJson(ui.sign_out)}, {"provider_google", RectJson(ui.provider_google)},
-                       {"provider_enterprise", RectJson(ui.provider_enterprise)}}}};
+            {"rects",
+             {{"start", RectJson(ui.start)},
+              {"cancel", RectJson(ui.cancel)},
+              {"close", RectJson(ui.close)},
+              {"sign_out", RectJson(ui.sign_out)},
+              {"provider_google", RectJson(ui.provider_google)},
+              {"provider_enterprise", RectJson(ui.provider_enterprise)}}}};
 }
 
 }  // namespace sso_ui

@@ -89,10 +89,10 @@ EnterpriseServer ServerOfSettings() {
 void RunAttempt(EnterpriseUi& ui, std::string first, std::string second, bool code_step) {
     ui.step = EnterpriseStep::Working;
     ui.message.clear();
-    StartOwnedThread("qj-sso-enterprise", [attempt = ++ui.attempt, server = ServerOfSettings(), first = std::move(first),
-                 second = std::move(second), code_step]() mutable {
-        EnterpriseSignInResult result = code_step ? FinishWithSecondFactor(server, first, second)
-                                                  : SignInWithPassword(server, first, second);
+    StartOwnedThread("qj-sso-enterprise", [attempt = ++ui.attempt, server = ServerOfSettings(),
+                                           first = std::move(first), second = std::move(second), code_step]() mutable {
+        EnterpriseSignInResult result =
+            code_step ? FinishWithSecondFactor(server, first, second) : SignInWithPassword(server, first, second);
         WipeSecret(first);
         WipeSecret(second);
         {
@@ -138,7 +138,8 @@ void ApplyResult(PlayerLoop& loop, EnterpriseUi& ui, EnterpriseSignInResult& res
     sign_in.access_token = std::move(result.access_token);
     WipeSecret(result.access_token);
     sso_ui::AdoptSignIn(loop, std::move(sign_in), {});
-    WriteDebugLog(std::string("[SSO] signed in with Enterprise SSO (") + kEnterpriseServerWords[ui.server_of_attempt] + ")");
+    WriteDebugLog(std::string("[SSO] signed in with Enterprise SSO (") + kEnterpriseServerWords[ui.server_of_attempt] +
+                  ")");
 }
 
 void EnterpriseColouredLine(int slot, const char* text) {
@@ -179,7 +180,8 @@ void PumpEnterpriseSignIn(PlayerLoop& loop) {
     }
     EnterpriseUi& ui = EnterpriseForm();
     // An answer to an attempt given up meanwhile is dropped.
-    if (finished && finished->first == ui.attempt && ui.step == EnterpriseStep::Working) ApplyResult(loop, ui, finished->second);
+    if (finished && finished->first == ui.attempt && ui.step == EnterpriseStep::Working)
+        ApplyResult(loop, ui, finished->second);
     if (!finished) return;
     WipeSecret(finished->second.access_token);
     WipeSecret(finished->second.mfa_token);
@@ -214,8 +216,9 @@ void DrawEnterprisePart(float s) {
         // The button says why it cannot act on its own line below.
         if (!server.Named()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeRed, 1.0f));
-            ImGui::TextWrapped("No enterprise server is set: name \"enterprise_sso_issuer\" and "
-                               "\"enterprise_sso_client_id\" in session_config.json.");
+            ImGui::TextWrapped(
+                "No enterprise server is set: name \"enterprise_sso_issuer\" and "
+                "\"enterprise_sso_client_id\" in session_config.json.");
             ImGui::PopStyleColor();
         }
     }
@@ -235,8 +238,9 @@ void DrawEnterpriseCodeStep(float s) {
     ui.code_field = ui.verify = ui.cancel = Rect{};
     ui.drawn_frame = ImGui::GetFrameCount();
     EnterpriseColouredLine(kThemeOrange, "MFA Verification Required!");
-    ImGui::TextWrapped("Your enterprise account requires Multi-Factor Authentication.\n"
-                       "Please enter the 6-digit verification code from your Authenticator app.");
+    ImGui::TextWrapped(
+        "Your enterprise account requires Multi-Factor Authentication.\n"
+        "Please enter the 6-digit verification code from your Authenticator app.");
     ImGui::Separator();
     ImGui::SetNextItemWidth(Px(180, s));
     ImGui::InputTextWithHint("##sso_mfa_code", "MFA Code", ui.code, sizeof ui.code, ImGuiInputTextFlags_CharsDecimal);
@@ -264,7 +268,9 @@ json EnterpriseStateJson() {
     // Rectangles of a part not drawn lately (the other provider chosen) are none.
     const bool drawn = session_ui::DrawnRecently(true, ui.drawn_frame);
     const auto rect = [drawn](const Rect& r) { return drawn ? RectJson(r) : json(nullptr); };
-    const char* step = ui.step == EnterpriseStep::Working ? "signing_in" : ui.step == EnterpriseStep::SecondFactor ? "second_factor" : "ready";
+    const char* step = ui.step == EnterpriseStep::Working        ? "signing_in"
+                       : ui.step == EnterpriseStep::SecondFactor ? "second_factor"
+                                                                 : "ready";
     return {{"step", step},
             {"server", kEnterpriseServerWords[ui.server]},
             {"server_named", ServerOfSettings().Named()},
@@ -273,9 +279,14 @@ json EnterpriseStateJson() {
             {"password_typed", ui.password[0] != '\0'},
             {"code_length", std::strlen(ui.code)},
             {"rects",
-             {{"authentik", rect(ui.authentik)}, {"keycloak", rect(ui.keycloak)}, {"user", rect(ui.user_field)},
-              {"password", rect(ui.password_field)}, {"start", rect(ui.start)}, {"code", rect(ui.code_field)},
-              {"verify", rect(ui.verify)}, {"cancel", rect(ui.cancel)}}}};
+             {{"authentik", rect(ui.authentik)},
+              {"keycloak", rect(ui.keycloak)},
+              {"user", rect(ui.user_field)},
+              {"password", rect(ui.password_field)},
+              {"start", rect(ui.start)},
+              {"code", rect(ui.code_field)},
+              {"verify", rect(ui.verify)},
+              {"cancel", rect(ui.cancel)}}}};
 }
 
 }  // namespace sso_ui

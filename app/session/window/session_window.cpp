@@ -108,8 +108,8 @@ void DrawSessionsDropdown(const SessionState& session, float bar_height, bool re
             ImGui::SetTooltip("Host or pilot a review session first");
         ImGui::Separator();
         const SsoSession& account = sso_ui::CurrentSignIn();
-        const std::string account_item =
-            account.signed_in ? "Studio Account: " + account.email + "..." : std::string("Sign In with Google Workspace...");
+        const std::string account_item = account.signed_in ? "Studio Account: " + account.email + "..."
+                                                           : std::string("Sign In with Google Workspace...");
         if (ImGui::MenuItem(account_item.c_str())) sso_ui::RequestSignIn();
         ui.menu_sign_in = LastItemRect();
         ImGui::EndPopup();
@@ -150,8 +150,8 @@ void DrawStripModals(PlayerLoop& loop) {
 bool SessionPopupOpen() {
     // A popup's id is its name hashed over the id of the window that opened it.
     static const char* const kNames[] = {"New review session", "Join a session", "Invite people",
-                                         "Sign In with SSO", kSessionsPopup,
-                                         "ActiveSessionDropdownPopup", kPeoplePopup};
+                                         "Sign In with SSO",   kSessionsPopup,   "ActiveSessionDropdownPopup",
+                                         kPeoplePopup};
     if (ImGui::GetCurrentContext() == nullptr) return false;
     for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
         for (const char* name : kNames)
@@ -203,8 +203,9 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     const float column = std::max(main->WorkSize.x - left_column_width, 1.0f);
     // Outside a session only the small "Sessions" group stands over the picture.
     const bool in_session = loop.session.session_active;
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
-                            ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
+    ImGui::SetNextWindowPos(
+        ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
+        ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(in_session ? column : 0.0f, bar_height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(63)));
@@ -268,6 +269,9 @@ json SessionBarNodeJson() {
     return {{"frame", ui.strip_frame},
             {"bar", RectJson(ui.strip)},
             {"sessions_button", RectJson(ui.sessions_button)},
-            {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)},
-                      {"sign_in", RectJson(ui.menu_sign_in)}, {"sessions", SessionListJson(ui)}}}};
+            {"menu",
+             {{"create", RectJson(ui.menu_create)},
+              {"join", RectJson(ui.menu_join)},
+              {"sign_in", RectJson(ui.menu_sign_in)},
+              {"sessions", SessionListJson(ui)}}}};
 }

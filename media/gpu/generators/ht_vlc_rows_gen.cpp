@@ -34,8 +34,8 @@ std::vector<Row> RowsOf(const std::uint16_t* table) {
         if (length == 0) continue;
         const unsigned j = index & 127u;
         if (j >= (1u << length)) continue;  // a repeat of the row at j & mask
-        rows.push_back(Row{index >> 7, (entry >> 4) & 15u, (entry >> 3) & 1u, (entry >> 12) & 15u,
-                           (entry >> 8) & 15u, j, length});
+        rows.push_back(
+            Row{index >> 7, (entry >> 4) & 15u, (entry >> 3) & 1u, (entry >> 12) & 15u, (entry >> 8) & 15u, j, length});
     }
     return rows;
 }

@@ -20,7 +20,8 @@
 namespace {
 
 TEST(AutomationReference, TheDocumentIsTheOneTheReferenceWrites) {
-    const std::string checked_in = testsupport::ReadWholeFile(std::string(testsupport::kSourceDir) + "/docs/automation.md");
+    const std::string checked_in =
+        testsupport::ReadWholeFile(std::string(testsupport::kSourceDir) + "/docs/automation.md");
     EXPECT_TRUE(checked_in == AutomationReferenceMarkdown())
         << "docs/automation.md differs from the command reference: write it again with "
            "build/docs/generators/dovrane_make_automation_reference docs/automation.md";
@@ -110,7 +111,8 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
         ASSERT_EQ(sink.lines.size(), 1u) << entry.name;
         const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
         if (answer.value("status", "") != "ok") continue;
-        EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry)) << entry.name << " answered " << sink.lines.front();
+        EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), entry))
+            << entry.name << " answered " << sink.lines.front();
     }
 }
 

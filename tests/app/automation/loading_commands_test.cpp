@@ -158,8 +158,9 @@ TEST_F(Loading, OpenTakesABackslashAsPartOfTheName) {
     const json opened = json::parse(AnswerTo({{"cmd", "load"}, {"path", named}}));
     EXPECT_EQ(opened["status"], "ok") << opened.dump();
     EXPECT_EQ(opened["path"], named);
-    EXPECT_EQ(AnswerTo({{"cmd", "open"}, {"path", only_spelled}}),
-              json({{"cmd", "open"}, {"path", only_spelled}, {"reason", "file not found"}, {"status", "error"}}).dump());
+    EXPECT_EQ(
+        AnswerTo({{"cmd", "open"}, {"path", only_spelled}}),
+        json({{"cmd", "open"}, {"path", only_spelled}, {"reason", "file not found"}, {"status", "error"}}).dump());
     const std::vector<std::string> recent = RecentMedia();
     ASSERT_FALSE(recent.empty());
     EXPECT_EQ(recent.front(), named);
@@ -194,7 +195,9 @@ TEST_F(Loading, OpenAndLoadPlaylistErrors) {
         {{{"cmd", "open"}, {"path", missing}},
          json{{"cmd", "open"}, {"path", missing}, {"reason", "file not found"}, {"status", "error"}}.dump()},
         {{{"cmd", "open"}, {"path", empty}},
-         json{{"cmd", "open"}, {"path", empty}, {"reason", "This file is empty, there is nothing to show: empty.tga"},
+         json{{"cmd", "open"},
+              {"path", empty},
+              {"reason", "This file is empty, there is nothing to show: empty.tga"},
               {"status", "error"}}
              .dump()},
         {{{"cmd", "load-playlist"}, {"path", missing}},
@@ -202,7 +205,9 @@ TEST_F(Loading, OpenAndLoadPlaylistErrors) {
         {{{"cmd", "playlist-add"}, {"path", missing}},
          json{{"cmd", "playlist-add"}, {"path", missing}, {"reason", "file not found"}, {"status", "error"}}.dump()},
         {{{"cmd", "playlist-add"}, {"path", notes}},
-         json{{"cmd", "playlist-add"}, {"path", notes}, {"reason", "This format is not supported in this build."},
+         json{{"cmd", "playlist-add"},
+              {"path", notes},
+              {"reason", "This format is not supported in this build."},
               {"status", "error"}}
              .dump()},
     };
@@ -246,7 +251,8 @@ TEST_F(Loading, PlaylistAddSwitchesOnlyToTheFirstRow) {
     const std::string second = File("b_v001.mov");
     EXPECT_EQ(AnswerTo({{"cmd", "playlist-add"}, {"path", first}, {"x_tracking", {{"shot_id", "sh010"}}}}),
               R"({"cmd":"playlist-add","index":0,"status":"ok"})");
-    EXPECT_EQ(AnswerTo({{"cmd", "playlist-add"}, {"path", second}}), R"({"cmd":"playlist-add","index":1,"status":"ok"})");
+    EXPECT_EQ(AnswerTo({{"cmd", "playlist-add"}, {"path", second}}),
+              R"({"cmd":"playlist-add","index":1,"status":"ok"})");
     EXPECT_EQ(TakeSwitches(), std::vector<int32_t>{0});
     EXPECT_EQ(probes_, (std::vector<int32_t>{0, 1}));  // both rows are probed in the background
     EXPECT_EQ(playlist_.at(0).x_tracking.shot_id, "sh010");
@@ -350,8 +356,14 @@ TEST_F(Loading, DropAnswers) {
         {{{"cmd", "drop"}, {"path", movie}, {"at", "viewport_b"}},
          {{"cmd", "drop"}, {"reason", "'viewport_b' is not on screen"}, {"status", "error"}}},
         {{{"cmd", "drop"}, {"paths", {text, 4}}, {"x", 1}, {"y", 2}},
-         {{"cmd", "drop"}, {"path", text}, {"reason", refusal}, {"refused", {text}}, {"status", "error"},
-          {"target", "default"}, {"x", 1.0}, {"y", 2.0}}},
+         {{"cmd", "drop"},
+          {"path", text},
+          {"reason", refusal},
+          {"refused", {text}},
+          {"status", "error"},
+          {"target", "default"},
+          {"x", 1.0},
+          {"y", 2.0}}},
     };
     for (const Case& c : cases) {
         state_.drop.pending = PendingDropLists{};
@@ -362,8 +374,12 @@ TEST_F(Loading, DropAnswers) {
     state_.ab_view = 2;
     state_.picture_rect = {0.0f, 500.0f, 800.0f, 100.0f};
     const json on_b = {{"cmd", "drop"}, {"paths", {movie}}, {"path", other_text}, {"x", 10}, {"y", 540}};
-    EXPECT_EQ(AnswerTo(on_b), json({{"cmd", "drop"}, {"refused", {other_text}}, {"status", "ok"},
-                                    {"target", "load_on_track_b"}, {"x", 10.0}, {"y", 540.0}})
+    EXPECT_EQ(AnswerTo(on_b), json({{"cmd", "drop"},
+                                    {"refused", {other_text}},
+                                    {"status", "ok"},
+                                    {"target", "load_on_track_b"},
+                                    {"x", 10.0},
+                                    {"y", 540.0}})
                                   .dump());
     ASSERT_TRUE(state_.drop.pending.pending);
     EXPECT_EQ(state_.drop.pending.media_paths, std::vector<std::string>{movie});

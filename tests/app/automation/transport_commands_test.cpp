@@ -119,7 +119,9 @@ TEST_F(Transport, PlayAndPauseDuringARowSwitchDecideWhetherTheNextClipPlays) {
     const struct {
         const char* line;
         bool plays_after_switch;
-    } cases[] = {{R"({"cmd":"pause"})", false}, {R"({"cmd":"reverse-play"})", true}, {R"({"cmd":"pause"})", false},
+    } cases[] = {{R"({"cmd":"pause"})", false},
+                 {R"({"cmd":"reverse-play"})", true},
+                 {R"({"cmd":"pause"})", false},
                  {R"({"cmd":"play"})", true}};
     for (const auto& c : cases) {
         AnswerTo(c.line);
@@ -143,9 +145,10 @@ TEST_F(Transport, SeekAndStep) {
         {R"({"cmd":"seek","frame":12.9})", R"({"status":"ok","cmd":"seek","frame":12})", 12, 12},
         {R"({"cmd":"seek","frame":-4})", R"({"status":"ok","cmd":"seek","frame":-4})", -4, -4},
         {R"({"cmd":"seek","frame":5,"display_frame":1010})", R"({"status":"ok","cmd":"seek","frame":5})", 5, 5},
-        {R"({"cmd":"seek","display_frame":1001})", R"({"cmd":"seek","display_frame":1001,"frame":0,"status":"ok"})", 0, 0},
-        {R"({"cmd":"seek","display_frame":1048})", R"({"cmd":"seek","display_frame":1048,"frame":47,"status":"ok"})", 47,
-         47},
+        {R"({"cmd":"seek","display_frame":1001})", R"({"cmd":"seek","display_frame":1001,"frame":0,"status":"ok"})", 0,
+         0},
+        {R"({"cmd":"seek","display_frame":1048})", R"({"cmd":"seek","display_frame":1048,"frame":47,"status":"ok"})",
+         47, 47},
         {R"({"cmd":"seek","display_frame":1049})",
          R"({"cmd":"seek","reason":"display_frame 1049 is not a frame of the shot on screen","status":"error"})", 47,
          std::nullopt},
@@ -196,14 +199,15 @@ TEST_F(Transport, SeekAndStep) {
     }
     EXPECT_EQ(loop_.owner.outlets.audio_playhead.load(), -99);
     TrackClipFiles(0).Assign({});  // nothing on track A keeps the playhead at 0
-    EXPECT_EQ(AnswerTo(R"({"cmd":"step-frame","delta":2147483647})"), R"({"status":"ok","cmd":"step-frame","frame":0})");
+    EXPECT_EQ(AnswerTo(R"({"cmd":"step-frame","delta":2147483647})"),
+              R"({"status":"ok","cmd":"step-frame","frame":0})");
 }
 
 TEST_F(Transport, WrongArgumentTypesEndInTheFailureAnswer) {
     state_.current_frame = 3;
-    const std::vector<std::string> lines = {
-        R"({"cmd":"seek","frame":"ten"})", R"({"cmd":"set-in","frame":"x"})",
-        R"({"cmd":"set-in-out-lock","value":1})", R"({"cmd":"step-frame","delta":true})"};
+    const std::vector<std::string> lines = {R"({"cmd":"seek","frame":"ten"})", R"({"cmd":"set-in","frame":"x"})",
+                                            R"({"cmd":"set-in-out-lock","value":1})",
+                                            R"({"cmd":"step-frame","delta":true})"};
     for (const std::string& line : lines) {
         const nlohmann::json answer = nlohmann::json::parse(AnswerTo(line));
         const std::string command = answer["cmd"];

@@ -72,8 +72,7 @@ protected:
         TrackClipFiles(1).Assign({});
         TrackLoads().metadata_loaded_b.store(true);
         SequenceLogic::ClipProbeResult drained;
-        while (ClipProbeResultQueue().try_dequeue(drained)) {
-        }
+        while (ClipProbeResultQueue().try_dequeue(drained)) {}
         for (const int track : {0, 1}) FilmThreads().Track(track).seek_requested.store(false);
         state_.shown_frame_a = 5;
         state_.shown_frame_b = 6;
@@ -323,7 +322,8 @@ TEST_F(RowSwitchTest, MeasuredProbeSetsPixelAspectAndPendingRowGetsItsFacts) {
 }
 
 TEST(RowSwitchTracksTest, ForgettingTrackBFramesEmptiesReadyFramesAndStrips) {
-    ASSERT_TRUE(StoreThumbnailStrip(SharedThumbnailStripStore(), "/clips/b.mov", 0, 4, std::vector<float>(4 * 8, 0.5f), 2));
+    ASSERT_TRUE(
+        StoreThumbnailStrip(SharedThumbnailStripStore(), "/clips/b.mov", 0, 4, std::vector<float>(4 * 8, 0.5f), 2));
     ASSERT_GT(ThumbnailStripBytes(), 0u);
     ReadyFramesOfB().Note(4);
     ForgetTrackBFrames(true);
@@ -360,7 +360,8 @@ TEST(RowSwitchTracksTest, PinCheckResultIsTakenOnce) {
     const std::string gone = (dir.Path() / "gone.mov").string();
     StartPinCheckB(gone);
     PinCheckResult result;
-    for (int i = 0; i < 2000 && !TakeTrackBMissingReport(result); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !TakeTrackBMissingReport(result); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(result.done);
     EXPECT_EQ(result.path, gone);
     EXPECT_FALSE(result.exists);

@@ -21,7 +21,8 @@ TEST(SwitchHold, AMeasuredHoldEndsOnceAtTheFirstNewPicture) {
     EXPECT_TRUE(hold.held);
     EXPECT_TRUE(CountSwitchHoldFrame(hold, 0, true));
     EXPECT_FALSE(hold.held);
-    EXPECT_EQ(SwitchHoldLogLine(hold, 10.4209), "[Switch] picture held 420 ms over 12 presents, background on 3 presents");
+    EXPECT_EQ(SwitchHoldLogLine(hold, 10.4209),
+              "[Switch] picture held 420 ms over 12 presents, background on 3 presents");
     EXPECT_FALSE(CountSwitchHoldFrame(hold, 0, false)) << "a second new picture logs nothing";
     EXPECT_EQ(hold.presents, 12);
 
@@ -47,9 +48,12 @@ TEST(SwitchHold, TheNewFrameOrTheMovingClockReleasesIt) {
     const Case cases[] = {
         {{.kind = 1, .frame_on_a = false, .playing = false, .wanted_frame = 0, .a_valid = true}, true},
         {{.kind = 0, .frame_on_a = true, .playing = false, .wanted_frame = 0, .a_valid = true}, false},
-        {{.kind = 1, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = false, .a_valid = true}, false},
-        {{.kind = 1, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = true, .a_valid = true}, true},
-        {{.kind = 2, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = false, .a_valid = false}, true},
+        {{.kind = 1, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = false, .a_valid = true},
+         false},
+        {{.kind = 1, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = true, .a_valid = true},
+         true},
+        {{.kind = 2, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = false, .a_valid = false},
+         true},
     };
     for (const Case& c : cases) {
         PictureSwitchHold hold = StartedHold(0.0);

@@ -35,12 +35,14 @@ TEST(CloseStepOrder, FollowsTheFlags) {
         std::vector<CloseStep> steps;
     };
     const Case cases[] = {
-        {{false, true, false, false}, {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
+        {{false, true, false, false},
+         {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
         {{false, true, true, false},
-         {S::ProfileSessionLayout, S::DiskCache, S::DiskCacheFiles, S::SingleInstance, S::AutomationServer, S::Services, S::Export,
-          S::EndOfProcess}},
+         {S::ProfileSessionLayout, S::DiskCache, S::DiskCacheFiles, S::SingleInstance, S::AutomationServer, S::Services,
+          S::Export, S::EndOfProcess}},
         // A review folder counts only with rows to export.
-        {{true, true, false, false}, {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
+        {{true, true, false, false},
+         {S::ProfileSessionLayout, S::SingleInstance, S::AutomationServer, S::Services, S::Export, S::EndOfProcess}},
         {{true, false, false, true},
          {S::ProfileSessionLayout, S::SingleInstance, S::ReviewFolder, S::AutomationServer, S::Services, S::Export,
           S::OnlineReview, S::EndOfProcess}},

@@ -78,7 +78,8 @@ TEST_F(ColourPresetsLiveTest, ANameTypedAtOnceAfterOpeningTheSaveDialogIsKeptWho
     const std::vector<std::string> typed = {"Ni", "ght", "Gr", "ade"};
     for (int frame = 0; frame < 8; ++frame) {
         if (frame < static_cast<int>(typed.size()))
-            for (const char letter : typed[static_cast<size_t>(frame)]) io.AddInputCharacter(static_cast<unsigned>(letter));
+            for (const char letter : typed[static_cast<size_t>(frame)])
+                io.AddInputCharacter(static_cast<unsigned>(letter));
         io.KeysDown[13] = frame == 6;
         frames.Step(ImVec2(-100.0f, -100.0f), false, [&] {
             if (frame == 0) OpenSavePresetDialog();  // the click's frame

@@ -46,7 +46,8 @@ TEST(ScopesBlockActions, FoldOpenInWindowDragAndDefault) {
     EXPECT_EQ(c.saves, 0);
     EXPECT_FLOAT_EQ(ApplyScopesBlockAction(ScopesBlockAction::kDragEnd, block, false, 10, 1, 100).block.height, 72.0f);
     block.height = 300;
-    EXPECT_FLOAT_EQ(ApplyScopesBlockAction(ScopesBlockAction::kDoubleClick, block, false, 0, 1, 800).block.height, 0.0f);
+    EXPECT_FLOAT_EQ(ApplyScopesBlockAction(ScopesBlockAction::kDoubleClick, block, false, 0, 1, 800).block.height,
+                    0.0f);
 }
 
 TEST(ScopesCommandArgs, RefusalsAndAbsentValues) {
@@ -129,7 +130,8 @@ TEST(TechnicalCheckOverlayText, RequestAndMoreLines) {
     }
     // The missing a.1003.exr keeps its place and reads as a gap; a gap in the
     // list itself stays a gap.
-    EXPECT_EQ(TechnicalCheckRequestOf(facts, files).frame_numbers, (std::vector<int32_t>{1001, 1002, 1002, 1004, 1006}));
+    EXPECT_EQ(TechnicalCheckRequestOf(facts, files).frame_numbers,
+              (std::vector<int32_t>{1001, 1002, 1002, 1004, 1006}));
     EXPECT_TRUE(TechnicalCheckRequestOf(facts, {"/s/a.1001.exr", "/s/plate.exr"}).frame_numbers.empty());
     EXPECT_EQ(TechnicalCheckMoreText(5, 0, 5), "");
     EXPECT_EQ(TechnicalCheckMoreText(1000, 40, 5), "+1035 more");

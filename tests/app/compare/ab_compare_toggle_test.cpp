@@ -46,7 +46,8 @@ TEST_F(AbCompareToggle, InTheStepsViewTheLookSwapsAndCompareIsLeftAlone) {
     TheStepsView().look = kStepsLookDifference;
     const struct {
         StepsLook before, after;
-    } cases[] = {{kStepsLookDifference, kStepsLookStack}, {kStepsLookStack, kStepsLookWipe}, {kStepsLookWipe, kStepsLookStack}};
+    } cases[] = {
+        {kStepsLookDifference, kStepsLookStack}, {kStepsLookStack, kStepsLookWipe}, {kStepsLookWipe, kStepsLookStack}};
     for (const auto& c : cases) {
         TheStepsView().look = c.before;
         const AbToggleOutcome outcome = ToggleAbCompareMode(state_);

@@ -46,8 +46,15 @@ TEST(AbLabels, LongNamesAndStrayBytes) {
     EXPECT_EQ(AbLabelText(0, Repeat("a", 41), true, 40), "A  " + Repeat("a", 37) + "...");
     const std::string accented = AbLabelText(0, Repeat("\xC3\xA9", 41), true, 40);
     EXPECT_EQ(accented, "A  " + Repeat("\xC3\xA9", 37) + "...");
-    EXPECT_EQ(AbLabelText(1, Repeat("\xE6\x97\xA5", 40), true, 40), "B  " + Repeat("\xE6\x97\xA5", 40)) << "120 bytes, 40 letters";
-    EXPECT_EQ(AbLabelText(0, "ab\xFF" "c", true, 40), "A  ab\xEF\xBF\xBD" "c") << "a stray byte never reaches the status";
+    EXPECT_EQ(AbLabelText(1, Repeat("\xE6\x97\xA5", 40), true, 40), "B  " + Repeat("\xE6\x97\xA5", 40))
+        << "120 bytes, 40 letters";
+    EXPECT_EQ(AbLabelText(0,
+                          "ab\xFF"
+                          "c",
+                          true, 40),
+              "A  ab\xEF\xBF\xBD"
+              "c")
+        << "a stray byte never reaches the status";
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "", false, 40), "B v003");
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "shot.mov", true, 40), "B v003  shot.mov");
 }
@@ -74,7 +81,9 @@ protected:
         SetCurrentRowIndex(-1);
     }
 
-    VersionFiling filing_ = {{"SQ010", "SH010", "comp",
+    VersionFiling filing_ = {{"SQ010",
+                              "SH010",
+                              "comp",
                               {{"v001", "/p/sh010_comp_v001.mov", "r1", true},
                                {"v002", "/p/sh010_comp_v002.mov", "r2", true},
                                {"v003", "/p/sh010_comp_v003.mov", "r3", false}}}};
@@ -119,12 +128,12 @@ TEST(AbLabelFade, FollowsTheLabelModeAndFadesAfterActivity) {
     const Case cases[] = {
         {0, false, 60.0, 1.0f},  // always
         {2, true, 0.0, 0.0f},    // never, even held
-        {1, false, 0.0, 1.0f},   {1, false, 1.5, 1.0f}, {1, false, 1.7, 0.5f},
-        {1, false, 1.9, 0.0f},   {1, false, 30.0, 0.0f},
-        {1, true, 30.0, 1.0f},   // held shows them however long ago the change was
+        {1, false, 0.0, 1.0f},  {1, false, 1.5, 1.0f}, {1, false, 1.7, 0.5f}, {1, false, 1.9, 0.0f},
+        {1, false, 30.0, 0.0f}, {1, true, 30.0, 1.0f},  // held shows them however long ago the change was
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(AbLabelFade(c.mode, c.held, c.since), c.opacity, 1e-4f) << c.mode << " " << c.held << " " << c.since;
+        EXPECT_NEAR(AbLabelFade(c.mode, c.held, c.since), c.opacity, 1e-4f)
+            << c.mode << " " << c.held << " " << c.since;
 }
 
 namespace {
@@ -201,8 +210,8 @@ TEST(AbLabelPlacementTest, ATurnedPictureCarriesTheSidesWithIt) {
     EXPECT_EQ(spots.a.x, spots.b.x);
     EXPECT_NE(spots.a.y, spots.b.y);
     for (const auto& [spot, b_side] : {std::pair{spots.a, false}, std::pair{spots.b, true}}) {
-        const bool shows_b = PointShowsB(true, 1, (spot.x + 30.0f) / 1000.0f, (spot.y + 12.0f) / 500.0f, 0.5f, 0.0f,
-                                         false, false, 1);
+        const bool shows_b =
+            PointShowsB(true, 1, (spot.x + 30.0f) / 1000.0f, (spot.y + 12.0f) / 500.0f, 0.5f, 0.0f, false, false, 1);
         EXPECT_EQ(shows_b, b_side);
     }
 }

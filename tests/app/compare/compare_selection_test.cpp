@@ -37,7 +37,7 @@ TEST(PositionOfClipInRows, MatchesBsMovieOrSequenceAgainstEitherRowKey) {
         {{"/shots/b.mov", ""}, 0},
         {{"", "/seq/c.1001.exr"}, 1},  // B shows the row's sequence, found by its first frame
         {{"", "/seq/d.1001.exr"}, 2},
-        {{"/shots/a.mov", ""}, -1},    // a row outside the selection
+        {{"/shots/a.mov", ""}, -1},  // a row outside the selection
         {{"", "/shots/b.mov.1"}, -1},
         {{"", ""}, -1},
         {{"", "/seq/c.####.exr"}, 1},

@@ -51,7 +51,8 @@ TEST(TrackBKeeping, AShotsOwnAbWaitsForTheSessionsTrackBAndTakesTheWipeOnlyWithT
         float wipe;
     };
     const Case cases[] = {
-        {"/no/such/folder/own_b.mov", "missing", "Track B not restored: /no/such/folder/own_b.mov is no longer there", 0.7f},
+        {"/no/such/folder/own_b.mov", "missing", "Track B not restored: /no/such/folder/own_b.mov is no longer there",
+         0.7f},
         {plate.string(), "restored", nullptr, 0.2f},
     };
     for (const Case& c : cases) {

@@ -34,9 +34,11 @@ using testsupport::PlayerProcess;
 
 // Three seconds of a moving test picture at 24 fps with a tone.
 bool MakeClip(const std::filesystem::path& path) {
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3",
-                                    "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:v", "libx264",
-                                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()}) == 0;
+    return testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                    "-f",     "lavfi",   "-i",        "testsrc=s=160x90:r=24:d=3",
+                                    "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=3",
+                                    "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                    "-c:a",   "aac",     "-shortest", path.string()}) == 0;
 }
 
 class AutomationChannel : public ::testing::Test {
@@ -83,9 +85,8 @@ TEST_F(AutomationChannel, StatusReportsPlaybackAndRedrawAsScriptsReadThem) {
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "seek"}, {"frame", 30}});
-    const json status = StatusWhen(player, [](const json& s) {
-        return PictureOnScreen(s) && s["playback"].value("currentFrame", -1) == 30;
-    });
+    const json status = StatusWhen(
+        player, [](const json& s) { return PictureOnScreen(s) && s["playback"].value("currentFrame", -1) == 30; });
     const json& playback = status["playback"];
     EXPECT_EQ(playback["state"], "paused");
     EXPECT_EQ(playback["currentFrame"], 30);
@@ -125,7 +126,8 @@ TEST_F(AutomationChannel, AnotherAccountIsRefusedWhileThisUsersScriptIsAnswered)
     EXPECT_TRUE(visit->closed_by_listener);
     EXPECT_EQ(visit->heard, "");
     const std::string line = "[IPC] a connection refused: its socket belongs to account " + std::to_string(*other);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find(line) != std::string::npos; }, 20s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find(line) != std::string::npos; }, 20s))
+        << player.Log();
     const std::string log = player.Log();
     EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line";
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
@@ -215,10 +217,12 @@ TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndNote
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             const std::string log = player.Log();
-            return log.find("[IPC] connection closed unanswered: an HTTP request line before any command (a web "
-                            "page, not an IPC client); refused connections so far: 1") != std::string::npos &&
-                   log.find("[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
-                            "refused connections so far: 1") != std::string::npos;
+            return log.find(
+                       "[IPC] connection closed unanswered: an HTTP request line before any command (a web "
+                       "page, not an IPC client); refused connections so far: 1") != std::string::npos &&
+                   log.find(
+                       "[IPC] connection closed unanswered: a line holding a NUL byte, nothing of it was run; "
+                       "refused connections so far: 1") != std::string::npos;
         },
         10s))
         << player.Log();
@@ -355,7 +359,8 @@ TEST_F(AutomationChannel, TerminationSignalsCloseCleanlyWithTheSoundDeviceOpen) 
         EXPECT_EQ(*status, 0) << player.Log();
         const std::string log = player.Log();
         EXPECT_EQ(log.find("no playback audio device could be opened"), std::string::npos)
-            << "the sound device did not open\n" << log;
+            << "the sound device did not open\n"
+            << log;
         EXPECT_NE(log.find("received: closing through the normal shutdown path"), std::string::npos) << log;
         EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     }

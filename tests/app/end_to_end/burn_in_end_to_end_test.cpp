@@ -18,14 +18,14 @@ namespace {
 using nlohmann::json;
 using testsupport::CapturedRun;
 
-
 // The words tesseract reads in a region of a picture, upper-cased.
 std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
     const std::filesystem::path region = dir / "region.png";
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    std::string text =
+        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
@@ -34,10 +34,10 @@ class BurnInEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         source_ = (dir_ / "grey.mov").string();
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x606060:s=960x540:r=24:d=0.5", "-c:v", "mjpeg", "-q:v", "2",
-                                           source_}),
-                  0);
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "color=c=0x606060:s=960x540:r=24:d=0.5", "-c:v", "mjpeg", "-q:v", "2", source_}),
+            0);
     }
 
     testsupport::TempDir dir_;
@@ -48,8 +48,8 @@ TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
     const std::string pattern = (dir_ / "marked.####.jpg").string();
     const CapturedRun run = testsupport::RunPlayerHeadless(
         {"--source", source_, "--output", pattern, "--out", "1", "--burn-in", "tl=SHOT {frame};br=REVIEW COPY",
-         "--watermark", "--watermark-text", "FOR {recipient}", "--recipient", "ACME", "--watermark-position",
-         "center", "--watermark-size", "8", "--watermark-opacity", "100"},
+         "--watermark", "--watermark-text", "FOR {recipient}", "--recipient", "ACME", "--watermark-position", "center",
+         "--watermark-size", "8", "--watermark-opacity", "100"},
         dir_ / "home");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const json summary = testsupport::LastJsonLine(run.out);
@@ -89,13 +89,12 @@ TEST_F(BurnInEndToEnd, ViewerWatermarkSettingsKeepTheirRulesAcrossARun) {
     json presets = json::array({{{"name", "  Client  "}, {"opacity", 1.5}, {"cell", 40}, {"legibility", "Outline"}},
                                 {{"name", "CLIENT"}, {"opacity", 0.5}}});
     for (int i = 0; i < 40; ++i) presets.push_back({{"name", "p" + std::to_string(i)}});
-    std::ofstream(profile / "session_config.json")
-        << json{{"watermark_presets", presets},
-                {"watermark_tile_angle", 120},
-                {"watermark_tile_spacing", 0.5},
-                {"watermark_cell", 8.0},
-                {"watermark_legibility", "Outline"}}
-               .dump();
+    std::ofstream(profile / "session_config.json") << json{
+        {"watermark_presets", presets},
+        {"watermark_tile_angle", 120},
+        {"watermark_tile_spacing", 0.5},
+        {"watermark_cell", 8.0},
+        {"watermark_legibility", "Outline"}}.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir_ / "player", {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();

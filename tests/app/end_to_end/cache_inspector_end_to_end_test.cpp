@@ -85,7 +85,8 @@ protected:
         const auto chosen = [tier] { return Report().value("clip_tier", -1) == tier; };
         for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
             if (View().value("tier_combo", false) && !View()["tiers"][tier].is_array() &&
-                !(ClickRect(View()["rects"]["tier"]) && WaitFor([tier] { return View()["tiers"][tier].is_array(); }, 5s)))
+                !(ClickRect(View()["rects"]["tier"]) &&
+                  WaitFor([tier] { return View()["tiers"][tier].is_array(); }, 5s)))
                 continue;
             if (ClickRect(View()["tiers"][tier])) WaitFor(chosen, 5s);
         }
@@ -129,9 +130,9 @@ protected:
     }
 
     static void OpenShortClip() {
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2",
-                                                                           "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                                                           testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         const std::filesystem::path clip = Dir() / "clip.mp4";
         ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
         AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
@@ -185,17 +186,23 @@ TEST_F(CacheInspectorEndToEnd, CompleteLevelDetailsCardReadsTheClipAndFoldsFromI
     ASSERT_TRUE(WaitFor([&] { return (view = View())["rects"]["decode_a"].is_array(); }, 20s)) << Report().dump();
     EXPECT_TRUE(view["rects"]["cadence"].is_array());
     EXPECT_TRUE(view["rects"]["decode_b"].is_null());  // no A/B comparison
-    ASSERT_TRUE(WaitFor([&] {
-        view = View();
-        return view["detail_values"]["clip_in_ram"].is_string() &&
-               view["detail_values"]["clip_in_ram"].get<std::string>().find(" / 48 frames") != std::string::npos;
-    }, 20s)) << view.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            view = View();
+            return view["detail_values"]["clip_in_ram"].is_string() &&
+                   view["detail_values"]["clip_in_ram"].get<std::string>().find(" / 48 frames") != std::string::npos;
+        },
+        20s))
+        << view.dump();
     EXPECT_NE(view["detail_values"]["decode_threads"], "0");
     // The Smart RAM-Fit row reads the playlist's published verdict: a short clip fits.
-    ASSERT_TRUE(WaitFor([&] {
-        view = View();
-        return view["detail_values"]["ram_fit"].get<std::string>().rfind("Fits \xC2\xB7 ", 0) == 0;
-    }, 20s)) << view.dump() << Status()["ram_fit"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            view = View();
+            return view["detail_values"]["ram_fit"].get<std::string>().rfind("Fits \xC2\xB7 ", 0) == 0;
+        },
+        20s))
+        << view.dump() << Status()["ram_fit"].dump();
     EXPECT_TRUE(view["cards"]["settings"].is_array());
 
     // The title folds the card; the settings file keeps the fold.
@@ -226,23 +233,27 @@ namespace {
 // the record last read.
 bool SeekAndAwaitDrawn(testsupport::PlayerProcess& player, int frame, json& seek) {
     AskOk(player, {{"cmd", "seek"}, {"frame", frame}});
-    return WaitFor([&] {
-        seek = AskOk(player, {{"cmd", "status"}})["playback"]["seek"];
-        return seek.is_object() && seek.value("target", -1) == frame && seek["drawn_ms"].is_number();
-    }, 20s);
+    return WaitFor(
+        [&] {
+            seek = AskOk(player, {{"cmd", "status"}})["playback"]["seek"];
+            return seek.is_object() && seek.value("target", -1) == frame && seek["drawn_ms"].is_number();
+        },
+        20s);
 }
 
 // A paused jump is timed from the ask to the picture on screen; "status"
 // "playback" "seek" gives the record.
 TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut});
     const std::filesystem::path clip = Dir() / "clip.mp4";
     ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
     AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
     AskOk(*player_, {{"cmd", "pause"}});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
-    const uint64_t before = Status()["playback"]["seek"].is_object() ? Status()["playback"]["seek"].value("count", 0u) : 0u;
+    const uint64_t before =
+        Status()["playback"]["seek"].is_object() ? Status()["playback"]["seek"].value("count", 0u) : 0u;
     json seek;
     ASSERT_TRUE(SeekAndAwaitDrawn(*player_, 30, seek)) << seek.dump();
     EXPECT_GT(seek.value("count", 0u), before);

@@ -32,8 +32,8 @@ protected:
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
         environment.push_back("XDG_CACHE_HOME=" + (dir_ / "cache").string());
-        player_ = std::make_unique<PlayerProcess>(dir_ / "home", std::vector<std::string>{"--ipc-port", std::to_string(port_)},
-                                                  environment, program);
+        player_ = std::make_unique<PlayerProcess>(
+            dir_ / "home", std::vector<std::string>{"--ipc-port", std::to_string(port_)}, environment, program);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -68,7 +68,10 @@ protected:
         Ask({{"cmd", "seek"}, {"frame", 0}});
         Ask({{"cmd", "play"}});
         const bool played = testsupport::WaitFor(
-            [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= frames; }, 30s);
+            [&] {
+                return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= frames;
+            },
+            30s);
         Ask({{"cmd", "pause"}});
         return played;
     }
@@ -92,7 +95,8 @@ TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
     EXPECT_EQ(r3d.value("sdk_status", ""), "ISInitializeOK (0)");
     EXPECT_GE(r3d.value("frames_cpu", 0) + r3d.value("frames_gpu", 0), 12) << r3d.dump();
     EXPECT_FALSE(r3d.value("reason", "").empty()) << r3d.dump();
-    EXPECT_TRUE(LogShows("[R3D] InitializeSdk(" + (dir_ / "program").string() + ", OPTION_RED_OPENCL): ISInitializeOK (0)"));
+    EXPECT_TRUE(
+        LogShows("[R3D] InitializeSdk(" + (dir_ / "program").string() + ", OPTION_RED_OPENCL): ISInitializeOK (0)"));
 
     WriteClip(dir_ / "B001.braw", 30);
     EXPECT_TRUE(PlaysFrames(dir_ / "B001.braw", 10)) << player_->Log();
@@ -125,8 +129,9 @@ TEST_F(CameraRawEndToEnd, WithHardwareDecodeR3dStatusTellsWhyNoGpuDebayers) {
     EXPECT_EQ(r3d["devices"], json::array());
     EXPECT_GE(r3d.value("frames_cpu", 0), 12);
     EXPECT_EQ(r3d.value("frames_gpu", -1), 0);
-    EXPECT_TRUE(LogShows("[R3D GPU] debayer unavailable, R3D frames decode on the CPU this session: no OpenCL GPU "
-                         "device on 1 OpenCL platform(s)"));
+    EXPECT_TRUE(
+        LogShows("[R3D GPU] debayer unavailable, R3D frames decode on the CPU this session: no OpenCL GPU "
+                 "device on 1 OpenCL platform(s)"));
 }
 
 TEST_F(CameraRawEndToEnd, WithoutAnOpenClDriverTheStatusSaysSo) {
@@ -150,8 +155,9 @@ TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {
     WriteClip(dir_ / "A001_C001.R3D", 12);
     WriteClip(dir_ / "B001.braw", 12);
     Ask({{"cmd", "open"}, {"path", (dir_ / "A001_C001.R3D").string()}});
-    EXPECT_TRUE(LogShows("ISR3DSDKLibraryNotFound (libdovrane_r3d_sdk.so missing next to the executable) (2); no .r3d "
-                         "opens this session"))
+    EXPECT_TRUE(
+        LogShows("ISR3DSDKLibraryNotFound (libdovrane_r3d_sdk.so missing next to the executable) (2); no .r3d "
+                 "opens this session"))
         << player_->Log();
     EXPECT_TRUE(LogShows("[FFmpegDecoder] Error: Could not open R3D file: " + (dir_ / "A001_C001.R3D").string()));
     const json r3d = R3dGpu();
@@ -163,7 +169,8 @@ TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {
     EXPECT_TRUE(LogShows("[FFmpegDecoder] Error: Could not open BRAW file: " + (dir_ / "B001.braw").string()));
     WriteClip(dir_ / "C001.ari", 12);
     Ask({{"cmd", "open"}, {"path", (dir_ / "C001.ari").string()}});
-    EXPECT_TRUE(LogShows("[ArriSdk] initialize failed (plugins: " + std::filesystem::path(testsupport::kPlayerPath).parent_path().string() +
+    EXPECT_TRUE(LogShows("[ArriSdk] initialize failed (plugins: " +
+                         std::filesystem::path(testsupport::kPlayerPath).parent_path().string() +
                          "/arriimagesdk_plugins): libdovrane_arri_sdk.so missing next to the executable"))
         << player_->Log();
 }

@@ -54,7 +54,8 @@ bool Pointer(const Seat& seat, const std::vector<std::string>& action) {
 }
 
 bool MoveTo(const Seat& seat, double x, double y) {
-    return Pointer(seat, {"mousemove", std::to_string(static_cast<int>(x)), std::to_string(seat.window_y + static_cast<int>(y))});
+    return Pointer(
+        seat, {"mousemove", std::to_string(static_cast<int>(x)), std::to_string(seat.window_y + static_cast<int>(y))});
 }
 
 class ChatPictureViewerEndToEnd : public testsupport::SessionClipEndToEnd {
@@ -70,8 +71,10 @@ protected:
         host_ = OpenSessionSeat(dir_, "host", 0, clip_, path);
         const json created =
             AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-        AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                               {"password", created.value("password", "")}, {"user_name", "Viewer"}});
+        AskOk(*guest_.player, {{"cmd", "session-join"},
+                               {"address", created.value("link", "")},
+                               {"password", created.value("password", "")},
+                               {"user_name", "Viewer"}});
         const auto joined = [&] {
             const std::optional<json> status = host_.player->Ask({{"cmd", "session-status"}}, 20s);
             return status && (*status)["participants"].size() == 2;
@@ -85,7 +88,9 @@ protected:
     }
 
     std::filesystem::path Answer() const { return dir_ / "zenity_answer"; }
-    void AnswerDialogsWith(const std::filesystem::path& path) { testsupport::WriteWholeFile(Answer(), path.string() + "\n"); }
+    void AnswerDialogsWith(const std::filesystem::path& path) {
+        testsupport::WriteWholeFile(Answer(), path.string() + "\n");
+    }
 
     // Opens the seat's chat window from its session bar.
     void OpenChat(const Seat& seat) {
@@ -108,7 +113,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenChat(host_));
         AnswerDialogsWith(board);
         Click(host_, Chat(host_)["rects"]["attach"]);
-        ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "board.png"; }, 20s)) << Chat(host_).dump();
+        ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "board.png"; }, 20s))
+            << Chat(host_).dump();
         ASSERT_TRUE(WaitFor([&] { return Chat(host_)["rects"]["remove_pending"].is_array(); }, 20s));
         Click(host_, Chat(host_)["rects"]["send"]);
         json chat;
@@ -196,10 +202,13 @@ TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOthe
 
     ASSERT_TRUE(ClickControl(host_, viewer, "Bold"));
     ASSERT_TRUE(ClickControl(host_, viewer, "Right"));
-    ASSERT_TRUE(WaitFor([&] {
-        viewer = Viewer(host_);
-        return viewer["texts"][0].value("bold", false) && viewer["texts"][0].value("alignment", 0) == 2;
-    }, 20s)) << viewer.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            viewer = Viewer(host_);
+            return viewer["texts"][0].value("bold", false) && viewer["texts"][0].value("alignment", 0) == 2;
+        },
+        20s))
+        << viewer.dump();
     EXPECT_EQ(viewer["editing"], 0) << "the toolbar does not end the edit";
 
     // Far from the box: the edit ends and nothing new is drawn.
@@ -246,11 +255,13 @@ TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside)
     EXPECT_EQ(Chat(host_).value("emoji_pictures", 0), 8) << "the emoji pictures ship beside the program";
     // A dropped document is cited in the draft; the picture waits to go with the message.
     const json input = Chat(host_)["rects"]["input"];
-    AskOk(*host_.player, {{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string(), board.string()}},
+    AskOk(*host_.player, {{"cmd", "drop"},
+                          {"paths", {(dir_ / "notes.txt").string(), board.string()}},
                           {"x", (input[0].get<double>() + input[2].get<double>()) / 2},
                           {"y", (input[1].get<double>() + input[3].get<double>()) / 2}});
     ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "plate.png"; }, 20s)) << Chat(host_).dump();
-    ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("draft", "") == "[File: notes.txt] "; }, 20s)) << Chat(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("draft", "") == "[File: notes.txt] "; }, 20s))
+        << Chat(host_).dump();
     ASSERT_TRUE(WaitFor([&] { return Chat(host_)["rects"]["remove_pending"].is_array(); }, 20s));
     KeepScreen("chat_pending.png");
     Click(host_, Chat(host_)["rects"]["send"]);

@@ -32,11 +32,13 @@ using testsupport::WaitFor;
 
 // Three seconds of a moving pattern with a tone.
 bool MakeMovieWithSound(const std::filesystem::path& path, int hertz) {
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "testsrc2=size=160x90:rate=24:duration=3", "-f", "lavfi", "-i",
-                                    "sine=frequency=" + std::to_string(hertz) + ":duration=3", "-c:v", "libx264",
-                                    "-pix_fmt", "yuv420p", "-g", "12", "-c:a", "aac", "-shortest",
-                                    path.string()}) == 0;
+    return testsupport::RunProgram(
+               {"ffmpeg",    "-v",         "error",    "-y",
+                "-f",        "lavfi",      "-i",       "testsrc2=size=160x90:rate=24:duration=3",
+                "-f",        "lavfi",      "-i",       "sine=frequency=" + std::to_string(hertz) + ":duration=3",
+                "-c:v",      "libx264",    "-pix_fmt", "yuv420p",
+                "-g",        "12",         "-c:a",     "aac",
+                "-shortest", path.string()}) == 0;
 }
 
 // A small picture with two layers of different flat colours.
@@ -57,10 +59,12 @@ void CollectTextsNaming(const json& answer, const std::vector<std::string>& file
     if (answer.is_object())
         for (const auto& [key, value] : answer.items()) CollectTextsNaming(value, files, where + "/" + key, found);
     else if (answer.is_array())
-        for (size_t i = 0; i < answer.size(); ++i) CollectTextsNaming(answer[i], files, where + "/" + std::to_string(i), found);
+        for (size_t i = 0; i < answer.size(); ++i)
+            CollectTextsNaming(answer[i], files, where + "/" + std::to_string(i), found);
     else if (answer.is_string())
         for (const std::string& file : files)
-            if (answer.get<std::string>().find(file) != std::string::npos) found.push_back(where + ": " + answer.get<std::string>());
+            if (answer.get<std::string>().find(file) != std::string::npos)
+                found.push_back(where + ": " + answer.get<std::string>());
 }
 
 enum class ClearRoute { Command, FileMenu };
@@ -109,13 +113,18 @@ TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     // machine can come after the automation port is already answering.
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return player_->Log().find("[Playlist] Clear Playlist: every step is installed") != std::string::npos; },
-        20s)) << player_->Log();
+        20s))
+        << player_->Log();
     EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
 
     // A layer picked on a layered row is remembered once the row is left.
     ASSERT_TRUE(WriteTwoLayerPicture(dir_ / "passes.kvbx"));
     AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "passes.kvbx").string()}});
-    ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2; }, 30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*player_, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2;
+        },
+        30s))
         << AskOk(*player_, {{"cmd", "layer-info"}}).dump();
     AskOk(*player_, {{"cmd", "set-layer"}, {"layer_idx", 1}});
     AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 0}});
@@ -132,7 +141,8 @@ TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
                    !held.value("track_b_source", "").empty() && !held.value("sound_clip", "").empty();
         },
         60s))
-        << held.dump() << "\n" << player_->Log();
+        << held.dump() << "\n"
+        << player_->Log();
     json audio;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -145,9 +155,9 @@ TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
 
     Clear();
 
-    const json empty = {{"vram_ring_frames", 0},  {"vram_rings_parked", 0},       {"vram_ring_used_bytes", 0},
-                        {"vram_ring_clip", ""},   {"viewer_textures", 0},         {"track_b_source", ""},
-                        {"compare_selection_rows", 0}, {"layer_memories", 0},     {"sound_clip", ""}};
+    const json empty = {{"vram_ring_frames", 0},       {"vram_rings_parked", 0}, {"vram_ring_used_bytes", 0},
+                        {"vram_ring_clip", ""},        {"viewer_textures", 0},   {"track_b_source", ""},
+                        {"compare_selection_rows", 0}, {"layer_memories", 0},    {"sound_clip", ""}};
     // A few ticks go by: nothing of the old rows comes back.
     testsupport::WaitForDrawnFrames(*player_, 10);
     EXPECT_EQ(Traces("ram-info"), empty);

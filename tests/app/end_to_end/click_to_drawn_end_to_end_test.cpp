@@ -173,10 +173,12 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
         ClickAndCheck(player, c);
         if (!c.close_after) continue;
         testsupport::RunProgram({"xdotool", "key", "Escape"});
-        ASSERT_TRUE(WaitFor([&] {
-            const json s = Status(player);
-            return !view(s).value("menu_open", false) && !appearance(s)["popover"].is_object();
-        }, 20s));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json s = Status(player);
+                return !view(s).value("menu_open", false) && !appearance(s)["popover"].is_object();
+            },
+            20s));
     }
 
     // Help › About opens on the menu's press; its Close acts on the release.
@@ -226,9 +228,8 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
             // The hand's own pace, kept by xdotool so that no answer wakes the loop in between.
             testsupport::RunProgram({"xdotool", "sleep", pause, "mousemove", std::to_string(kHelpMenuX + 40),
                                      std::to_string(kAboutItemY), "sleep", "0.3", "click", "1"});
-            EXPECT_TRUE(WaitFor(about_open, 10s))
-                << "About did not open; the pointer as the player took it:\n"
-                << Status(player)["redraw"]["pointer_input"].dump(1);
+            EXPECT_TRUE(WaitFor(about_open, 10s)) << "About did not open; the pointer as the player took it:\n"
+                                                  << Status(player)["redraw"]["pointer_input"].dump(1);
             testsupport::RunProgram({"xdotool", "key", "Escape"});
             ASSERT_TRUE(WaitFor([&] { return !about_open(); }, 20s));
         }

@@ -45,14 +45,13 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
     const json graded = {{"exposure", 0.5}};
-    testsupport::WriteWholeFile(dir / "two.qjl",
-                                json{{"current_idx", 0},
-                                     {"playlist",
-                                      {{{"path", (dir / "warm.png").string()},
-                                        {"has_saved_settings", true},
-                                        {"grading", graded}},
-                                       {{"path", (dir / "cool.png").string()}}}}}
-                                    .dump());
+    testsupport::WriteWholeFile(
+        dir / "two.qjl",
+        json{{"current_idx", 0},
+             {"playlist",
+              {{{"path", (dir / "warm.png").string()}, {"has_saved_settings", true}, {"grading", graded}},
+               {{"path", (dir / "cool.png").string()}}}}}
+            .dump());
 
     std::filesystem::create_directories(dir / "profile" / "DovraneReview");
     const uint16_t port = testsupport::PickFreeLoopbackPort();
@@ -62,10 +61,12 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
 
     json colour;
     const auto shows = [&](double exposure, const std::function<bool(const json&)>& also) {
-        return WaitFor([&] {
-            colour = player.Ask({{"cmd", "status"}}, 20s).value_or(json()).value("color", json::object());
-            return colour.value("exposure", -1.0) == exposure && also(colour);
-        }, 30s);
+        return WaitFor(
+            [&] {
+                colour = player.Ask({{"cmd", "status"}}, 20s).value_or(json()).value("color", json::object());
+                return colour.value("exposure", -1.0) == exposure && also(colour);
+            },
+            30s);
     };
     ASSERT_TRUE(shows(0.5, [](const json&) { return true; })) << colour.dump() << "\n" << player.Log();
 
@@ -83,19 +84,25 @@ TEST(ClipGradeEndToEnd, GradesByKeyAndAutomationSurviveClipSwitchesAndAreSaved) 
 
     // Back on the first clip, the key's choice and the grade are still there.
     testsupport::AskOk(player, {{"cmd", "playlist-play"}, {"index", 0}});
-    EXPECT_TRUE(shows(0.5, [](const json& c) {
-        return c.value("input_space", -1) == kLinearSrgbInput && c.value("channel", "") == "R";
-    })) << colour.dump() << "\n" << player.Log();
+    EXPECT_TRUE(shows(
+        0.5,
+        [](const json& c) { return c.value("input_space", -1) == kLinearSrgbInput && c.value("channel", "") == "R"; }))
+        << colour.dump() << "\n"
+        << player.Log();
 
     // "Save Playlist" writes the first clip's grade as it was left.
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+s"));
     json saved;
-    EXPECT_TRUE(WaitFor([&] {
-        saved = ReadJsonFile(dir / "two.qjl");
-        if (!saved.is_object() || !saved.contains("playlist") || saved["playlist"].empty()) return false;
-        const json grade = saved["playlist"][0].value("grading", json::object());
-        return grade.value("input_space", -1) == kLinearSrgbInput && grade.value("exposure", 0.0) == 0.5;
-    }, 30s)) << saved.dump() << "\n" << player.Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            saved = ReadJsonFile(dir / "two.qjl");
+            if (!saved.is_object() || !saved.contains("playlist") || saved["playlist"].empty()) return false;
+            const json grade = saved["playlist"][0].value("grading", json::object());
+            return grade.value("input_space", -1) == kLinearSrgbInput && grade.value("exposure", 0.0) == 0.5;
+        },
+        30s))
+        << saved.dump() << "\n"
+        << player.Log();
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -116,15 +123,18 @@ public:
         return at;
     }
     // A display point in the window's terms.
-    std::pair<int, int> InWindow(const std::pair<int, int>& at) const { return {at.first - corner_.x, at.second - corner_.y}; }
+    std::pair<int, int> InWindow(const std::pair<int, int>& at) const {
+        return {at.first - corner_.x, at.second - corner_.y};
+    }
     bool Click(const std::string& word, const testsupport::Box& area) {
         const auto at = Find(word, area);
         return at && testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player_, 3);
     }
     bool Hover(const std::string& word, const testsupport::Box& area) {
         const auto at = Find(word, area);
-        return at && testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at->first),
-                                              std::to_string(at->second)}) == 0 &&
+        return at &&
+               testsupport::RunProgram(
+                   {"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)}) == 0 &&
                testsupport::WaitForDrawnFrames(player_, 3);
     }
     // Opens Color; the grade entries sit at its lower end.
@@ -153,7 +163,8 @@ bool TypeIntoFieldLeftOf(const std::pair<int, int>& label, const std::string& va
                                  "ctrl", "sleep", "0.3", "click", "1", "sleep", "0.3", "keyup", "ctrl"}) != 0)
         return false;
     std::this_thread::sleep_for(300ms);
-    return testsupport::RunProgram({"xdotool", "type", "--delay", "60", "--", value}) == 0 && testsupport::TypeKeys("Return");
+    return testsupport::RunProgram({"xdotool", "type", "--delay", "60", "--", value}) == 0 &&
+           testsupport::TypeKeys("Return");
 }
 
 TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
@@ -172,13 +183,16 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     json status;
     const auto ask = [&] { return status = player.Ask({{"cmd", "status"}}, 20s).value_or(json()); };
     // The launch row's switch settles before compare is turned on: a switch without a kept B turns it off.
-    ASSERT_TRUE(WaitFor([&] {
-        const json rect = ask()["viewport"]["picture_rect"];
-        const json playback = status["playback"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0 &&
-               playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
-               !playback.value("transitioning", true);
-    }, 60s)) << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json rect = ask()["viewport"]["picture_rect"];
+            const json playback = status["playback"];
+            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0 &&
+                   playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
+                   !playback.value("transitioning", true);
+        },
+        60s))
+        << player.Log();
 
     MenuPointer menu(player, dir.Path());
     // Track B empty: only "Track A" can be edited.
@@ -191,11 +205,12 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     const json rect = ask()["viewport"]["picture_rect"];
     const double x = rect[0].get<double>() + 0.8 * rect[2].get<double>();
     const double y = rect[1].get<double>() + 0.5 * rect[3].get<double>();
-    const json dropped = testsupport::AskOk(
-        player, {{"cmd", "drop"}, {"paths", {(dir / "cool.png").string()}}, {"x", x}, {"y", y}});
+    const json dropped =
+        testsupport::AskOk(player, {{"cmd", "drop"}, {"paths", {(dir / "cool.png").string()}}, {"x", x}, {"y", y}});
     EXPECT_EQ(dropped.value("target", ""), "load_on_track_b") << dropped.dump();
     ASSERT_TRUE(WaitFor([&] { return ask()["track_b"].value("path", "") == (dir / "cool.png").string(); }, 30s))
-        << status["track_b"].dump() << "\n" << player.Log();
+        << status["track_b"].dump() << "\n"
+        << player.Log();
 
     // Color > Edit Track > Tracks A+B.
     ASSERT_TRUE(menu.OpenColorMenu());
@@ -218,8 +233,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     const auto temp = menu.Find("WB", kBelowTheBar);
     ASSERT_TRUE(temp.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp, "0.5"));
-    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s)) << status["color"].dump()
-                                                                                     << status["track_b"].dump();
+    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s))
+        << status["color"].dump() << status["track_b"].dump();
     EXPECT_EQ(status["track_b"]["grade"].value("exposure", -9.0), 0.75) << "only what A changed reaches B";
     menu.Close();
 
@@ -255,8 +270,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     const auto temp_again = menu.Find("WB", kBelowTheBar);
     ASSERT_TRUE(temp_again.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp_again, "-0.25"));
-    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(-0.25, 0.5); }, 20s)) << status["color"].dump()
-                                                                                       << status["track_b"].dump();
+    EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(-0.25, 0.5); }, 20s))
+        << status["color"].dump() << status["track_b"].dump();
     menu.Close();
 
     player.Ask({{"cmd", "quit"}}, 20s);

@@ -74,7 +74,10 @@ protected:
         testsupport::Rgb8Picture screen;
         if (!at || !testsupport::GrabScreen(Dir(), screen) || (*at)[0] >= screen.width || (*at)[1] >= screen.height)
             return -1;
-        return screen.pixels[(static_cast<size_t>((*at)[1]) * static_cast<size_t>(screen.width) + static_cast<size_t>((*at)[0])) * 3 + 1];
+        return screen.pixels[(static_cast<size_t>((*at)[1]) * static_cast<size_t>(screen.width) +
+                              static_cast<size_t>((*at)[0])) *
+                                 3 +
+                             1];
     }
 
     static void KeepScreen(const std::string& name) {
@@ -90,13 +93,18 @@ protected:
             std::optional<std::pair<int, int>> menu, item;
             testsupport::Rgb8Picture screen;
             if (testsupport::GrabScreen(Dir(), screen) &&
-                WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value(); },
-                        20s) &&
+                WaitFor(
+                    [&] {
+                        return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value();
+                    },
+                    20s) &&
                 testsupport::ClickAt(menu->first, menu->second) && testsupport::WaitForDrawnFrames(*player_, 3) &&
-                WaitFor([&] {
-                    const testsupport::Box column{std::max(menu->first - 30, 0), 24, 420, screen.height - 24};
-                    return (item = testsupport::FindWordOnScreen(Dir(), word, column)).has_value();
-                }, 10s))
+                WaitFor(
+                    [&] {
+                        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 420, screen.height - 24};
+                        return (item = testsupport::FindWordOnScreen(Dir(), word, column)).has_value();
+                    },
+                    10s))
                 return testsupport::ClickAt(item->first, item->second);
             testsupport::RunProgram({"xdotool", "key", "Escape"});
             testsupport::WaitForDrawnFrames(*player_, 3);
@@ -142,7 +150,8 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     ASSERT_TRUE(WaitFor([] { return ScreenShows({128, 128, 128}); }, 20s));
 
     // A script's curve: the screen shows what the processor's grade gives.
-    const json set = AskOk(*player_, {{"cmd", "set-curve"}, {"channel", "g"}, {"points", {{0, 0}, {0.43, 0.5}, {1, 1}}}});
+    const json set =
+        AskOk(*player_, {{"cmd", "set-curve"}, {"channel", "g"}, {"points", {{0, 0}, {0.43, 0.5}, {1, 1}}}});
     EXPECT_EQ(set["curves"]["g"].size(), 3u);
     GradingParams grade;
     GradeCurve& green = grade.curves.channels[kCurveGreen];
@@ -154,8 +163,9 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     EXPECT_GT(expected[1], 150);
     ASSERT_TRUE(WaitFor([&] { return ScreenShows(expected); }, 20s)) << expected[1];
     // The window shows the green curve once its tab is chosen.
-    ASSERT_TRUE(testsupport::ClickAt((curves["drawn"]["tabs"][2][0].get<int>() + curves["drawn"]["tabs"][2][2].get<int>()) / 2,
-                                     (curves["drawn"]["tabs"][2][1].get<int>() + curves["drawn"]["tabs"][2][3].get<int>()) / 2));
+    ASSERT_TRUE(testsupport::ClickAt(
+        (curves["drawn"]["tabs"][2][0].get<int>() + curves["drawn"]["tabs"][2][2].get<int>()) / 2,
+        (curves["drawn"]["tabs"][2][1].get<int>() + curves["drawn"]["tabs"][2][3].get<int>()) / 2));
     EXPECT_TRUE(WaitFor([] { return Editors("curves")["drawn"]["points"].size() == 3u; }, 20s));
     AskOk(*player_, {{"cmd", "set-curve"}, {"channel", "G"}, {"reset", true}});
     ASSERT_TRUE(WaitFor([] { return ScreenShows({128, 128, 128}); }, 20s));
@@ -168,13 +178,16 @@ TEST_F(ColourEditorsEndToEnd, ScriptRefusalsNameWhatIsWrong) {
     const std::pair<json, std::string> cases[] = {
         {{{"cmd", "set-curve"}, {"reset", true}}, "'channel' must be master, r, g or b"},
         {{{"cmd", "set-curve"}, {"channel", "rgb"}, {"track", "C"}}, "unknown track (A or B)"},
-        {{{"cmd", "set-curve"}, {"channel", "rgb"}}, "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed"},
+        {{{"cmd", "set-curve"}, {"channel", "rgb"}},
+         "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed"},
         {{{"cmd", "set-curve"}, {"channel", "r"}, {"points", {{0.5, 0.5}, {1, 1}}}},
          "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1"},
         {{{"cmd", "set-curve"}, {"channel", "r"}, {"reset", true}, {"points", {{0, 0}, {1, 1}}}},
          "give 'points' or 'reset', not both"},
-        {{{"cmd", "set-hue-range"}, {"range", "pinks"}}, "'range' must be reds, yellows, greens, cyans, blues, magentas, global or all"},
-        {{{"cmd", "set-hue-range"}, {"range", "reds"}, {"saturation", 2.5}}, "'saturation' must be a number from 0 to 2"},
+        {{{"cmd", "set-hue-range"}, {"range", "pinks"}},
+         "'range' must be reds, yellows, greens, cyans, blues, magentas, global or all"},
+        {{{"cmd", "set-hue-range"}, {"range", "reds"}, {"saturation", 2.5}},
+         "'saturation' must be a number from 0 to 2"},
         {{{"cmd", "set-hue-range"}, {"range", "reds"}}, "give 'hue', 'saturation' or 'lightness', or 'reset': true"},
         {{{"cmd", "set-hue-range"}, {"range", "all"}, {"lightness", 0.2}}, "'all' goes with 'reset' only"},
         {{{"cmd", "set-hue-range"}, {"range", "global"}, {"hue", 10}},
@@ -183,8 +196,9 @@ TEST_F(ColourEditorsEndToEnd, ScriptRefusalsNameWhatIsWrong) {
     };
     for (const auto& [ask, reason] : cases) EXPECT_EQ(Refusal(ask), reason) << ask.dump();
     // Points out of range are clamped, sorted, and a point too near x = 0 is dropped.
-    const json kept = AskOk(*player_, {{"cmd", "set-curve"}, {"channel", "b"}, {"track", "A"},
-                                       {"points", {{1, 1}, {-0.2, 0}, {0.005, 0.2}}}});
+    const json kept =
+        AskOk(*player_,
+              {{"cmd", "set-curve"}, {"channel", "b"}, {"track", "A"}, {"points", {{1, 1}, {-0.2, 0}, {0.005, 0.2}}}});
     EXPECT_EQ(kept["curves"]["b"], json::parse("[[0.0, 0.0], [1.0, 1.0]]"));
 }
 

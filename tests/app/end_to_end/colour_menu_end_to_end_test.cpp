@@ -64,12 +64,12 @@ TEST_F(ColourMenuEndToEnd, DraggingBrightnessInTheColorMenuChangesTheGrade) {
     // its other word, "Contrast": the pointer that clicked it rests over
     // "Brightness" and can hide a letter from the reading.
     std::optional<std::pair<int, int>> entry, label;
-    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Contrast", 640, 720)).has_value(); },
-                        20s));
+    ASSERT_TRUE(
+        WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Contrast", 640, 720)).has_value(); }, 20s));
     const testsupport::Box right_of_entry{entry->first + 200, std::max(entry->second - 60, 0), 560, 120};
-    ASSERT_TRUE(WaitFor([&] {
-        return (label = testsupport::FindWordOnScreen(Dir(), "Brightness", right_of_entry)).has_value();
-    }, 20s)) << "the Brightness & Contrast submenu did not open";
+    ASSERT_TRUE(WaitFor(
+        [&] { return (label = testsupport::FindWordOnScreen(Dir(), "Brightness", right_of_entry)).has_value(); }, 20s))
+        << "the Brightness & Contrast submenu did not open";
     // The drag field stands left of its label; 40 pixels of drag at 0.01 a pixel.
     const int field_x = label->first - 120, y = label->second;
     Move(field_x, y);
@@ -92,7 +92,8 @@ TEST_F(ColourMenuEndToEnd, APickerArmedFromTheTabsLevelsTakesInputBlackFromTheCl
     ASSERT_TRUE(picture.is_array());
     json panel;
     // The pickers stand in the Levels stage; in a short window the tab scrolls to them.
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
         << panel.dump();
     ASSERT_TRUE(panel.value("pick_why", "x").empty()) << panel.dump();
     const double black_before = panel["levels"].value("in_black", 1.0);

@@ -98,7 +98,6 @@ protected:
         }
         return Shown() && WaitFor([] { return Panel().value("drawn", false); }, 20s);
     }
-
 };
 
 // The pixel-aspect choice of the channel row: wheel notches over it step
@@ -156,14 +155,19 @@ TEST_F(ColourPanelEndToEnd, TheInputSpaceChooserListsTheKeysOfTheSixSpaces) {
         ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["input_space"].value("open", false); }, 20s))
             << panel.dump();
     }
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["input_space"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["input_space"]; }, panel))
         << panel.dump();
     const auto [x, y] = Centre(panel["rects"]["input_space"]);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    EXPECT_TRUE(WaitFor([&] {
-        return (panel = Panel()).value("tooltip", "").rfind(
-                   "Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0) == 0;
-    }, 20s)) << panel.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return (panel = Panel())
+                       .value("tooltip", "")
+                       .rfind("Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0) == 0;
+        },
+        20s))
+        << panel.dump();
     if (!was_open) {
         ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, stage_row, panel)) << panel.dump();
         ASSERT_TRUE(ClickRect(stage_row(panel)));
@@ -181,13 +185,16 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
 
     // The block measures the picture: the engine runs for the panel alone.
     json panel, scopes;
-    ASSERT_TRUE(WaitFor([&] {
-        const json status = Status();
-        panel = status["color_panel"];
-        scopes = status["scopes"];
-        return panel["rects"].contains("scope_box") && scopes.value("worker", false) && scopes.value("results", 0) > 0 &&
-               panel.value("auto_why", "x").empty();
-    }, 30s)) << panel.dump() << scopes.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json status = Status();
+            panel = status["color_panel"];
+            scopes = status["scopes"];
+            return panel["rects"].contains("scope_box") && scopes.value("worker", false) &&
+                   scopes.value("results", 0) > 0 && panel.value("auto_why", "x").empty();
+        },
+        30s))
+        << panel.dump() << scopes.dump();
     EXPECT_FALSE(scopes.value("open", true));  // the Scopes window stays closed
     // The open block reports its four tabs as drawn (they may wrap, so each one only has its own place).
     EXPECT_FALSE(panel.value("scope_folded", true));
@@ -214,19 +221,24 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     const auto [box_x, box_y] = Centre(box);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(box_y)});
     json readout;
-    ASSERT_TRUE(WaitFor([&] {
-        readout = Status()["scopes"]["readout"]["panel"];
-        return readout.value("hovered", false) && readout["label"].is_string();
-    }, 20s)) << readout.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            readout = Status()["scopes"]["readout"]["panel"];
+            return readout.value("hovered", false) && readout["label"].is_string();
+        },
+        20s))
+        << readout.dump();
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
     // "probe_host" stays null until the click is seen.
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"] == "panel"; }, 20s));
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["auto_levels"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["auto_levels"]; }, panel))
         << panel.dump();
     ASSERT_TRUE(ClickRect(panel["rects"]["auto_levels"]));
-    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_white", 1.0) < 0.99; }, 20s)) << panel.dump();
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["levels"].value("in_white", 1.0) < 0.99; }, 20s))
+        << panel.dump();
     // The light grey's code 204 is 0.604 in linear light, where the Levels work.
     EXPECT_NEAR(panel["levels"].value("in_white", 1.0), 0.604, 0.01);
     EXPECT_LE(panel["levels"].value("in_black", 1.0), 0.034);
@@ -237,26 +249,31 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     // level, 0.604 under Input White, to the end; nothing stands between the greys.
     std::vector<double> bars;
     const auto band_of = [](const json& p) { return p["rects"]["levels_histogram"]; };
-    ASSERT_TRUE(WaitFor([&] {
-        json now = Panel();
-        if (!testsupport::InPanelSight(band_of(now), now["body"])) {
-            testsupport::ScrollColourPanelTo(*player_, band_of, now);
-            return false;
-        }
-        const json band = band_of(now);
-        testsupport::Rgb8Picture shown;
-        bars = testsupport::GrabScreen(Dir(), shown) ? LevelsBarPlaces(shown, band) : std::vector<double>{};
-        // The band follows the scopes' counts, which come a few frames after
-        // the new grade: wait for the picture's own levels, not the first bar.
-        const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
-        return bars.size() >= 2 && light != bars.end() && std::abs(*light - 0.604) <= 0.03;
-    }, 20s)) << "bars at " << testing::PrintToString(bars) << "\n" << Panel().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            json now = Panel();
+            if (!testsupport::InPanelSight(band_of(now), now["body"])) {
+                testsupport::ScrollColourPanelTo(*player_, band_of, now);
+                return false;
+            }
+            const json band = band_of(now);
+            testsupport::Rgb8Picture shown;
+            bars = testsupport::GrabScreen(Dir(), shown) ? LevelsBarPlaces(shown, band) : std::vector<double>{};
+            // The band follows the scopes' counts, which come a few frames after
+            // the new grade: wait for the picture's own levels, not the first bar.
+            const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
+            return bars.size() >= 2 && light != bars.end() && std::abs(*light - 0.604) <= 0.03;
+        },
+        20s))
+        << "bars at " << testing::PrintToString(bars) << "\n"
+        << Panel().dump();
     EXPECT_LT(bars.front(), 0.06);
     EXPECT_TRUE(std::none_of(bars.begin(), bars.end(), [](double place) { return place > 0.08 && place < 0.57; }));
 
     // The black picker takes the dark half's level as Input Black.
     AskOk(*player_, {{"cmd", "color-panel"}, {"picker", "none"}});
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["picker_black"]; }, panel))
         << panel.dump();
     ASSERT_TRUE(ClickRect(panel["rects"]["picker_black"]));
     ASSERT_TRUE(WaitFor([&] { return Panel().value("picker", json()) == "black"; }, 20s));
@@ -270,7 +287,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_LT(panel["levels"].value("in_black", 1.0), 0.2);
 
     // A wheel notch with Ctrl over the Midtones field raises it by its step; the panel stays put.
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["in_gamma"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["in_gamma"]; }, panel))
         << panel.dump();
     const json midtones = panel["rects"]["in_gamma"];
     ASSERT_TRUE(midtones.is_array()) << panel.dump();
@@ -294,11 +312,12 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     ASSERT_TRUE(WaitFor([&] { return Panel()["rects"]["in_gamma"] == midtones; }, 20s));
 
     // Exposure stepped by the wheel goes back to 0 with its reset button.
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["rects"]["exposure"]; }, panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["exposure"]; }, panel))
         << panel.dump();
     const json exposure = panel["rects"]["exposure"];
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(exposure[0].get<int>() + 20),
-                             std::to_string(Centre(exposure).second)});
+    testsupport::RunProgram(
+        {"xdotool", "mousemove", std::to_string(exposure[0].get<int>() + 20), std::to_string(Centre(exposure).second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     WheelWithCtrl(*player_, "4");
     ASSERT_TRUE(WaitFor([&] { return (panel = Panel()).value("exposure", 0.0) > 0.0; }, 20s)) << panel.dump();
@@ -315,14 +334,18 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(light_x), std::to_string(mid_y)});
     json pipette;
     // The reading follows the pointer: first over the light half, then the dark one.
-    ASSERT_TRUE(WaitFor([&] {
-        pipette = Panel()["pipette"];
-        return pipette.value("shown", false) && pipette["rgb"][1].get<double>() > 0.5;
-    }, 20s)) << pipette.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            pipette = Panel()["pipette"];
+            return pipette.value("shown", false) && pipette["rgb"][1].get<double>() > 0.5;
+        },
+        20s))
+        << pipette.dump();
     EXPECT_EQ(pipette.value("text", "").rfind("R: 0.8", 0), 0u) << pipette.dump();
     EXPECT_NEAR(pipette["rgb"][1].get<double>(), 0.8, 0.01);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(dark_x), std::to_string(mid_y)});
-    EXPECT_TRUE(WaitFor([&] { return Panel()["pipette"].value("text", "").rfind("R: 0.2000\nG: 0.2000", 0) == 0; }, 20s));
+    EXPECT_TRUE(
+        WaitFor([&] { return Panel()["pipette"].value("text", "").rfind("R: 0.2000\nG: 0.2000", 0) == 0; }, 20s));
     AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "none"}});
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 }
@@ -334,7 +357,8 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     const std::optional<json> both = player_->Ask({{"cmd", "color-panel"}, {"target", "A+B"}}, 20s);
     ASSERT_TRUE(both.has_value());
     EXPECT_EQ(both->value("reason", ""), "load a clip on track B first");
-    const std::optional<json> text = player_->Ask({{"cmd", "color-panel"}, {"before_after", "yes"}, {"picker", "white"}}, 20s);
+    const std::optional<json> text =
+        player_->Ask({{"cmd", "color-panel"}, {"before_after", "yes"}, {"picker", "white"}}, 20s);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->value("reason", ""), "'before_after' must be true or false");
     EXPECT_TRUE(Panel()["picker"].is_null());  // nothing of a refused request applies
@@ -366,7 +390,8 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     const std::optional<json> stage = player_->Ask({{"cmd", "set-stage"}, {"stage", "Levels"}, {"on", true}}, 20s);
     ASSERT_TRUE(stage.has_value());
     EXPECT_EQ(stage->value("reason", "").rfind("'stage' must be one of input_space, white_balance, ", 0), 0u);
-    const std::optional<json> track = player_->Ask({{"cmd", "set-stage"}, {"track", "C"}, {"stage", "levels"}, {"on", true}}, 20s);
+    const std::optional<json> track =
+        player_->Ask({{"cmd", "set-stage"}, {"track", "C"}, {"stage", "levels"}, {"on", true}}, 20s);
     ASSERT_TRUE(track.has_value());
     EXPECT_EQ(track->value("reason", ""), "unknown track (A or B)");
 }
@@ -396,22 +421,25 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
               0);
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     const std::filesystem::path looks = Dir() / "looks.ccc";
-    std::ofstream(looks) << "<ColorCorrectionCollection>\n"
-                            "<ColorCorrection id=\"warm\"><SOPNode><Slope>1.3 1.0 0.7</Slope><Offset>0 0 0</Offset>"
-                            "<Power>1 1 1</Power></SOPNode></ColorCorrection>\n"
-                            "<ColorCorrection id=\"cool\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>\n"
-                            "</ColorCorrectionCollection>\n";
+    std::ofstream(looks)
+        << "<ColorCorrectionCollection>\n"
+           "<ColorCorrection id=\"warm\"><SOPNode><Slope>1.3 1.0 0.7</Slope><Offset>0 0 0</Offset>"
+           "<Power>1 1 1</Power></SOPNode></ColorCorrection>\n"
+           "<ColorCorrection id=\"cool\"><SatNode><Saturation>0.5</Saturation></SatNode></ColorCorrection>\n"
+           "</ColorCorrectionCollection>\n";
     const std::filesystem::path pipe = Dir() / "pipe.ccc";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto loaded = [](const json& ask) {
         const json pending = AskOk(*player_, ask);
         EXPECT_TRUE(pending.value("pending", false)) << pending.dump();
         std::optional<json> event;
-        WaitFor([&] {
-            for (const testsupport::ReceivedLine& line : player_->TakeEvents(100ms))
-                if (line.value.value("event", "") == "cdl-loaded") event = line.value;
-            return event.has_value();
-        }, 20s);
+        WaitFor(
+            [&] {
+                for (const testsupport::ReceivedLine& line : player_->TakeEvents(100ms))
+                    if (line.value.value("event", "") == "cdl-loaded") event = line.value;
+                return event.has_value();
+            },
+            20s);
         return event.value_or(json::object());
     };
 
@@ -431,8 +459,8 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
               "1.00 \xC2\xB7 sat 1.00");
 
     const std::filesystem::path expected_file = Dir() / "expected.txt";
-    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioScreenCode, looks.string(), "warm", "128",
-                                       expected_file.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"/usr/bin/python3", "-c", kOcioScreenCode, looks.string(), "warm", "128", expected_file.string()}),
               0)
         << "python3-pyopencolorio is needed";
     std::array<int, 3> expected{};
@@ -441,11 +469,14 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     const json picture = Status()["viewport"]["picture_rect"];
     const int x0 = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
     const int y0 = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        return testsupport::GrabScreen(Dir(), screen) &&
-               testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
-    }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(Dir(), screen) &&
+                   testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
+        },
+        20s))
+        << expected[0] << " " << expected[1] << " " << expected[2];
 
     // An export of the shot as shown carries the same correction.
     const std::string folder = (Dir() / "cdl_export").string() + "/";
@@ -453,12 +484,15 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     // The file the export reports: a scan of the folder could meet the
     // ".name.part.png" the still is written to before it is renamed.
     json status;
-    ASSERT_TRUE(WaitFor([&] { return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running"; }, 60s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (status = AskOk(*player_, {{"cmd", "export-status"}}))["state"] != "running";
+        },
+        60s));
     ASSERT_EQ(status["state"], "done") << status.dump();
     const std::string written = status["outputs"].at(0).get<std::string>();
     const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written;
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 
@@ -477,10 +511,13 @@ TEST_F(ColourPanelEndToEnd, ARowsRefusedCdlIsNamedInThePanel) {
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
     const std::string why = "the red slope 150 is not between 0 and 100";
     json colour;
-    EXPECT_TRUE(WaitFor([&] {
-        colour = Status()["color"];
-        return colour.value("cdl_refused", "") == why;
-    }, 30s)) << colour.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            colour = Status()["color"];
+            return colour.value("cdl_refused", "") == why;
+        },
+        30s))
+        << colour.dump();
     EXPECT_TRUE(colour["cdl"].is_null()) << colour.dump();
     EXPECT_FALSE(colour.value("cdl_drawn", true));
     EXPECT_EQ(Panel().value("cdl_note", ""), "CDL refused: " + why);
@@ -514,7 +551,8 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     ASSERT_TRUE(ShowInspector()) << player_->Log();
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 1.0}});
     const std::filesystem::path expected_file = Dir() / "exposed.txt";
-    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioExposedCode, "128", "1", expected_file.string()}), 0)
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioExposedCode, "128", "1", expected_file.string()}),
+              0)
         << "python3-pyopencolorio is needed";
     std::array<int, 3> exposed{};
     std::ifstream(expected_file) >> exposed[0] >> exposed[1] >> exposed[2];
@@ -523,18 +561,20 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     const int px = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
     const int py = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
     const auto shows = [&](const std::array<int, 3>& colour) {
-        return WaitFor([&] {
-            testsupport::Rgb8Picture screen;
-            return testsupport::GrabScreen(Dir(), screen) &&
-                   testsupport::CountPixelsNearIn(screen, px, py, px + 20, py + 20, colour, 3) > 300;
-        }, 20s);
+        return WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(Dir(), screen) &&
+                       testsupport::CountPixelsNearIn(screen, px, py, px + 20, py + 20, colour, 3) > 300;
+            },
+            20s);
     };
     ASSERT_TRUE(shows(exposed)) << exposed[0];
 
     // The wheel over the panel brings the Exposure row into sight.
     json panel;
-    ASSERT_TRUE(testsupport::ScrollColourPanelTo(*player_, [](const json& p) { return p["stages"]["exposure"]["eye"]; },
-                                                 panel))
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["stages"]["exposure"]["eye"]; }, panel))
         << panel.dump();
     EXPECT_TRUE(panel["stages"]["exposure"].value("open", false)) << "open before the user touches it";
     ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["eye"]));
@@ -547,24 +587,29 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
 
     // Folded, Tone reads its changed stages with the dot; the fold is saved.
     ASSERT_TRUE(ClickRect(panel["groups"]["tone"]["heading"]));
-    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["groups_folded"] == json::array({"tone"}); }, 20s)) << panel.dump();
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["groups_folded"] == json::array({"tone"}); }, 20s))
+        << panel.dump();
     EXPECT_EQ(panel["groups"]["tone"].value("summary", ""), "Exposure +1.00 EV");
     EXPECT_TRUE(panel["groups"]["tone"].value("dot", false));
     EXPECT_TRUE(panel["stages"]["exposure"]["row"].is_null()) << "a folded section draws no rows";
     json saved;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir()))
-        if (entry.path().filename() == "session_config.json") saved = json::parse(std::ifstream(entry.path()), nullptr, false);
+        if (entry.path().filename() == "session_config.json")
+            saved = json::parse(std::ifstream(entry.path()), nullptr, false);
     EXPECT_EQ(saved["color_panel"]["folded"], json::array({"tone"})) << saved.dump();
     // Folding moved what lies below, and the panel may scroll with it: the heading is read again.
     json heading;
-    ASSERT_TRUE(WaitFor([&] {
-        const json before = heading;
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        heading = (panel = Panel())["groups"]["tone"]["heading"];
-        return heading.is_array() && heading == before;
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json before = heading;
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            heading = (panel = Panel())["groups"]["tone"]["heading"];
+            return heading.is_array() && heading == before;
+        },
+        20s));
     ASSERT_TRUE(ClickRect(panel["groups"]["tone"]["heading"]));
-    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["exposure"]["reset"].is_array(); }, 20s)) << panel.dump();
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["exposure"]["reset"].is_array(); }, 20s))
+        << panel.dump();
     EXPECT_EQ(panel["groups_folded"], json::array());
 
     // The row's reset puts the stage back to neutral.

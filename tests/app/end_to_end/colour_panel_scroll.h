@@ -31,22 +31,25 @@ inline bool InPanelSight(const nlohmann::json& rect, const nlohmann::json& body,
 // `rect_of` picks from the report is in sight; `panel` keeps the last report.
 // The pointer rests on the stack's left margin, which holds no field that
 // would take the wheel itself.
-inline bool ScrollColourPanelTo(PlayerProcess& player, const std::function<nlohmann::json(const nlohmann::json&)>& rect_of,
+inline bool ScrollColourPanelTo(PlayerProcess& player,
+                                const std::function<nlohmann::json(const nlohmann::json&)>& rect_of,
                                 nlohmann::json& panel, int foot_room = 0) {
     using namespace std::chrono_literals;
-    return WaitFor([&] {
-        panel = ColourPanelReport(player);
-        const nlohmann::json rect = rect_of(panel), body = panel["body"], stack = panel["stack"];
-        if (InPanelSight(rect, body, foot_room)) return true;
-        if (!body.is_array()) return false;
-        const int x = stack.is_array() ? stack[0].get<int>() + 3 : body[0].get<int>() + 8;
-        const int y = (body[1].get<int>() + body[3].get<int>()) / 2;
-        RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        const bool above = rect.is_array() && rect[1].get<int>() < body[1].get<int>();
-        RunProgram({"xdotool", "click", above ? "4" : "5"});
-        WaitForDrawnFrames(player, 2);
-        return false;
-    }, 30s);
+    return WaitFor(
+        [&] {
+            panel = ColourPanelReport(player);
+            const nlohmann::json rect = rect_of(panel), body = panel["body"], stack = panel["stack"];
+            if (InPanelSight(rect, body, foot_room)) return true;
+            if (!body.is_array()) return false;
+            const int x = stack.is_array() ? stack[0].get<int>() + 3 : body[0].get<int>() + 8;
+            const int y = (body[1].get<int>() + body[3].get<int>()) / 2;
+            RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+            const bool above = rect.is_array() && rect[1].get<int>() < body[1].get<int>();
+            RunProgram({"xdotool", "click", above ? "4" : "5"});
+            WaitForDrawnFrames(player, 2);
+            return false;
+        },
+        30s);
 }
 
 }  // namespace testsupport

@@ -85,9 +85,8 @@ TEST_F(ColourPresetsEndToEnd, ASavedPresetBringsItsGradeBackOnScreen) {
     EXPECT_FALSE(written["grade"].contains("input_space"));  // a look, without the spaces
 
     const std::filesystem::path expected_file = Dir() / "preset_expected.txt";
-    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kPresetExposureCode, "128", "1",
-                                       expected_file.string()}),
-              0)
+    ASSERT_EQ(
+        testsupport::RunProgram({"/usr/bin/python3", "-c", kPresetExposureCode, "128", "1", expected_file.string()}), 0)
         << "python3-pyopencolorio is needed";
     std::array<int, 3> bright{};
     std::ifstream(expected_file) >> bright[0] >> bright[1] >> bright[2];
@@ -158,12 +157,17 @@ protected:
         std::optional<std::pair<int, int>> menu, entry, item;
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(Dir(), screen)) return false;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value(); },
-                     20s))
+        if (!WaitFor(
+                [&] {
+                    return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value();
+                },
+                20s))
             return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
+            return false;
         const testsupport::Box column{std::max(menu->first - 30, 0), 24, 480, screen.height - 24};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Presets", column)).has_value(); }, 20s))
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Presets", column)).has_value(); },
+                     20s))
             return false;
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second)});
         testsupport::WaitForDrawnFrames(*player_, 4);
@@ -179,7 +183,6 @@ protected:
         KeepScreen("grade_presets_menu.png");
         return testsupport::ClickAt(item->first, item->second);
     }
-
 };
 
 TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
@@ -249,19 +252,19 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
     const int left = std::max(menu[0].get<int>() - 300, 0);
     const testsupport::Box below{left, menu[3].get<int>(), std::min(400, screen.width - left), 200};
-    ASSERT_TRUE(WaitFor([&] { return (presets = testsupport::FindWordOnScreen(Dir(), "Presets", below)).has_value(); },
-                        20s));
+    ASSERT_TRUE(
+        WaitFor([&] { return (presets = testsupport::FindWordOnScreen(Dir(), "Presets", below)).has_value(); }, 20s));
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(presets->first), std::to_string(presets->second)});
     testsupport::WaitForDrawnFrames(*player_, 4);
     KeepScreen("panel_presets_menu.png");
     const testsupport::Box beside{0, 24, presets->first - 40, 680};
-    ASSERT_TRUE(WaitFor([&] { return (night = testsupport::FindWordOnScreen(Dir(), "Night", beside)).has_value(); }, 20s));
+    ASSERT_TRUE(
+        WaitFor([&] { return (night = testsupport::FindWordOnScreen(Dir(), "Night", beside)).has_value(); }, 20s));
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(night->first), std::to_string(presets->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     ASSERT_TRUE(testsupport::ClickAt(night->first, night->second));
     ASSERT_TRUE(WaitFor([] { return Notice() == "Preset applied: Night"; }, 20s)) << Notice();
     EXPECT_FLOAT_EQ(Status()["color_panel"].value("exposure", 0.0f), 0.5f);
-
 }
 
 }  // namespace

@@ -43,7 +43,12 @@ TEST_F(CommandKeysTransportEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Toggle Fullscreen", "F11", "/window/fullscreen", true, "F11"},
         {"Toggle Fullscreen (secondary: Escape only leaves)", "Escape", "/window/fullscreen", false, "", {}, "F11"},
         {"Toggle Presentation Mode", "shift+F11", "/viewport/presentation", true, "shift+F11"},
-        {"Skip Backward (Previous Video): one row, to the in point", "Prior", "/playback/currentFrame", 0, "", {},
+        {"Skip Backward (Previous Video): one row, to the in point",
+         "Prior",
+         "/playback/currentFrame",
+         0,
+         "",
+         {},
          "Right Right Right"},
         {"Skip Forward (Next Video): one row, to the out point", "Next", "/playback/currentFrame", 47},
         {"Play Reverse", "j", "/playback/reverse", true, "j"},
@@ -57,7 +62,11 @@ TEST_F(CommandKeysTransportEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Zoom 1:4 (25%)", "4", "/viewport/zoom", 0.25, "f"},
         {"Fit Image to Window", "f", "/viewport/fit_mode", true, "", {}, "alt+1"},
         {"Zoom / Fit Menu", "alt+f", "/viewport/fit_mode", true, "", {}, "alt+1"},
-        {"Reset Pan", "Home", "/viewport/picture_rect", nullptr, "f",
+        {"Reset Pan",
+         "Home",
+         "/viewport/picture_rect",
+         nullptr,
+         "f",
          {{{"cmd", "zoom"}, {"value", 2}}, {{"cmd", "pan"}, {"x", 60}, {"y", 30}}}},
         {"Flip Horizontal", "x", "/viewport/flip_h", true, "x"},
         {"Flip Image Menu", flip_menu.c_str(), "/viewport/flip_h", true, flip_menu.c_str()},
@@ -78,7 +87,9 @@ TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
     const auto warm = [](const std::array<double, 3>& c) { return c[0] > c[2] + 60; };
     const auto cool = [](const std::array<double, 3>& c) { return c[2] > c[0] + 60; };
     const auto white = [](const std::array<double, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
-    const auto grey = [](const std::array<double, 3>& c) { return std::abs(c[0] - c[2]) < 20 && std::abs(c[0] - c[1]) < 20; };
+    const auto grey = [](const std::array<double, 3>& c) {
+        return std::abs(c[0] - c[2]) < 20 && std::abs(c[0] - c[1]) < 20;
+    };
     // The rows before moved the panels; the picture is found again.
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
     ASSERT_TRUE(testsupport::WaitFor([&] { return warm(ColourAt(0.25, 0.6)) && cool(ColourAt(0.75, 0.6)); }, 20s))
@@ -96,10 +107,13 @@ TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
         << "Flip Vertical: the white band should be at the bottom";
     ASSERT_TRUE(Press("shift+x"));
     ASSERT_TRUE(Press("r"));
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const auto left = ColourAt(0.25, 0.6), right = ColourAt(0.75, 0.6);
-        return grey(left) && grey(right) && left[0] > right[0] + 80;
-    }, 20s)) << "Channel: Red shows the red channel as grey, bright where the clip is warm";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto left = ColourAt(0.25, 0.6), right = ColourAt(0.75, 0.6);
+            return grey(left) && grey(right) && left[0] > right[0] + 80;
+        },
+        20s))
+        << "Channel: Red shows the red channel as grey, bright where the clip is warm";
     ASSERT_TRUE(Press("c"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return warm(ColourAt(0.25, 0.6)); }, 20s));
 }
@@ -133,7 +147,12 @@ TEST_F(CommandKeysColourEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Reset All Grading", "shift+Home", "/color/grade/hue", 0.0, "", {kApplySweepGrade}},
         {"Reset Exposure", resets[0].c_str(), "/color/grade/exposure", 0.0, "shift+Home", {kApplySweepGrade}},
         {"Reset Gamma", resets[1].c_str(), "/color/grade/gamma", 1.0, "shift+Home", {kApplySweepGrade}},
-        {"Reset RGB Multiplier", resets[2].c_str(), "/color/grade/rgb", {1.0, 1.0, 1.0}, "shift+Home", {kApplySweepGrade}},
+        {"Reset RGB Multiplier",
+         resets[2].c_str(),
+         "/color/grade/rgb",
+         {1.0, 1.0, 1.0},
+         "shift+Home",
+         {kApplySweepGrade}},
         {"Reset Brightness", resets[3].c_str(), "/color/grade/brightness", 0.0, "shift+Home", {kApplySweepGrade}},
         {"Reset Contrast", resets[4].c_str(), "/color/grade/contrast", 1.0, "shift+Home", {kApplySweepGrade}},
         {"Reset Hue", resets[5].c_str(), "/color/grade/hue", 0.0, "shift+Home", {kApplySweepGrade}},
@@ -144,7 +163,8 @@ TEST_F(CommandKeysColourEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Toggle 3D LUT", lut.c_str(), "/color/display_transform", true, lut.c_str()},
         {"Load .cube LUT...", load_lut.c_str(), "chooser:Load LUT", nullptr},
         {"Toggle Color Picker", picker.c_str(), "/paint_over/tool", nullptr, picker.c_str()},
-        {"Toggle Exposure Mode (Drag L/R)", "e", "/viewport/info_line_state/banner", "EXPOSURE MODE ACTIVE [Drag L/R]", "e"},
+        {"Toggle Exposure Mode (Drag L/R)", "e", "/viewport/info_line_state/banner", "EXPOSURE MODE ACTIVE [Drag L/R]",
+         "e"},
         {"Toggle Gamma Mode (Drag L/R)", "y", "/viewport/info_line_state/banner", "GAMMA MODE ACTIVE [Drag L/R]", "y"},
         {"Toggle Contrast Mode (Drag L/R)", "shift+k", "/viewport/info_line_state/banner",
          "CONTRAST MODE ACTIVE [Drag L/R]", "shift+k"},
@@ -179,7 +199,13 @@ TEST_F(CommandKeysPaintEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Tool: Circle", circle.c_str(), "/paint_bar/tool", "Circle", "Escape"},
         {"Tool: Select", "shift+q", "/paint_over/selection/select_tool", true, "p"},
         {"Paint: Select with a Lasso", lasso.c_str(), "/paint_bar/select_mode", "lasso", rectangle.c_str()},
-        {"Paint: Select by Rectangle", rectangle.c_str(), "/paint_bar/select_mode", "rectangle", "p", {}, lasso.c_str()},
+        {"Paint: Select by Rectangle",
+         rectangle.c_str(),
+         "/paint_bar/select_mode",
+         "rectangle",
+         "p",
+         {},
+         lasso.c_str()},
         {"Paint: Onion Skin On / Off", onion.c_str(), "/paint_over/onion/on", true, onion.c_str()},
         {"Paint: Show / Hide the Drawings", shown.c_str(), "/paint_bar/drawings_shown", false, shown.c_str()},
     };
@@ -192,13 +218,33 @@ TEST_F(CommandKeysPaintEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Paint: Copy Drawings", "ctrl+c", "/paint_bar/clipboard/copied_frame", nullptr},
         {"Paint: Paste Drawings", "ctrl+v", "/paint_bar/clipboard/pasted_frame", nullptr, "ctrl+z"},
         {"Paint: Select All Drawings on This Frame", "ctrl+a", "/paint_over/selection/count", 1, "p", {}, "shift+q"},
-        {"Paint: Nudge Selection Left", "alt+Left", "/paint_over/selection/nudges", nullptr, "ctrl+z p", {},
+        {"Paint: Nudge Selection Left",
+         "alt+Left",
+         "/paint_over/selection/nudges",
+         nullptr,
+         "ctrl+z p",
+         {},
          "shift+q ctrl+a"},
-        {"Paint: Nudge Selection Right", "alt+Right", "/paint_over/selection/nudges", nullptr, "ctrl+z p", {},
+        {"Paint: Nudge Selection Right",
+         "alt+Right",
+         "/paint_over/selection/nudges",
+         nullptr,
+         "ctrl+z p",
+         {},
          "shift+q ctrl+a"},
-        {"Paint: Nudge Selection Up", "alt+Up", "/paint_over/selection/nudges", nullptr, "ctrl+z p", {},
+        {"Paint: Nudge Selection Up",
+         "alt+Up",
+         "/paint_over/selection/nudges",
+         nullptr,
+         "ctrl+z p",
+         {},
          "shift+q ctrl+a"},
-        {"Paint: Nudge Selection Down", "alt+Down", "/paint_over/selection/nudges", nullptr, "ctrl+z p", {},
+        {"Paint: Nudge Selection Down",
+         "alt+Down",
+         "/paint_over/selection/nudges",
+         nullptr,
+         "ctrl+z p",
+         {},
          "shift+q ctrl+a"},
         {"Paint: Clear All Drawings on This Frame", "ctrl+shift+x", "/annotations/a/strokes", json::array(), "ctrl+z"},
         {"Dictation: Push to Talk (hold)", "d",
@@ -218,17 +264,28 @@ TEST_F(CommandKeysCompareEndToEnd, EachKeyDoesWhatItsCommandSays) {
     std::filesystem::copy_file(Dir() / "halves.mp4", other, std::filesystem::copy_options::overwrite_existing);
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", other.string()}});
     ASSERT_TRUE(testsupport::WaitFor([&] { return Status()["track_b"].value("path", "") == other.string(); }, 30s));
-    if (Status().value("/playback/ab_mode"_json_pointer, false)) AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
+    if (Status().value("/playback/ab_mode"_json_pointer, false))
+        AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
     const SweepRow rows[] = {
         {"Toggle A/B Compare Mode", "w", "/playback/ab_mode", true, "w"},
         {"A/B View: A Alone", "shift+1", "/playback/ab_view", "a", "w", {}, "w"},
         {"A/B View: B Alone", "shift+2", "/playback/ab_view", "b", "w", {}, "w"},
         {"A/B View: Wipe (A and B)", "shift+3", "/playback/ab_view", "wipe", "w", {}, "w shift+1"},
         {"A/B View: Flip A / B", "s", "/playback/ab_view", "b", "shift+3 w", {}, "w shift+3"},
-        {"A/B View: Difference (A in Gray, Changes in Color)", "shift+4", "/playback/ab_view", "difference",
-         "shift+3 w", {}, "w"},
-        {"A/B: Previous Version on B (no earlier version: says why)", "Down", "log:[A/B] previous version", nullptr,
-         "w", {}, "w"},
+        {"A/B View: Difference (A in Gray, Changes in Color)",
+         "shift+4",
+         "/playback/ab_view",
+         "difference",
+         "shift+3 w",
+         {},
+         "w"},
+        {"A/B: Previous Version on B (no earlier version: says why)",
+         "Down",
+         "log:[A/B] previous version",
+         nullptr,
+         "w",
+         {},
+         "w"},
         {"A/B: Next Version on B (no later version: says why)", "Up", "log:[A/B] next version", nullptr, "w", {}, "w"},
         {"Mark Approved, Then Next Shot", "3", "/playlist_ui/views/0/rows/0/status", 1, "2"},
         {"Mark Approved (secondary)", "KP_3", "/playlist_ui/views/0/rows/0/status", 1, "2"},
@@ -241,8 +298,14 @@ TEST_F(CommandKeysCompareEndToEnd, EachKeyDoesWhatItsCommandSays) {
         {"Toggle Timeline (Fullscreen)", "t", "/viewport/timeline_reveal", nullptr, "t F11", {}, "F11"},
         {"Toggle Media & Session Panel", "F3", "/viewport/picture_rect", nullptr, "F3"},
         {"Toggle Inspector Panel", "F1", "/color_panel/inspector_shown", true, "F1"},
-        {"Enlarge Panel Under the Mouse (or Put It Back)", "ctrl+shift+space", "/density_ui/enlarged", nullptr,
-         "ctrl+shift+space", {}, "", "/density_ui/panels/0/window_rect"},
+        {"Enlarge Panel Under the Mouse (or Put It Back)",
+         "ctrl+shift+space",
+         "/density_ui/enlarged",
+         nullptr,
+         "ctrl+shift+space",
+         {},
+         "",
+         "/density_ui/panels/0/window_rect"},
     };
     for (const SweepRow& row : rows) RunRow(row);
 }

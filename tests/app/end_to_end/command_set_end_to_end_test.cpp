@@ -44,10 +44,13 @@ protected:
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         // The row is chosen before its clip is swapped in, and the swap ends
         // a compare that has no B: the cases start once the clip is shown.
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            const json playback = Status()["playback"];
-            return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true);
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                const json playback = Status()["playback"];
+                return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true);
+            },
+            30s))
+            << player_->Log();
     }
 
     void TearDown() override {
@@ -140,8 +143,7 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
         EXPECT_EQ(answer.value("status", ""), "error") << refusal.request.dump() << " -> " << answer.dump();
-        if (!refusal.reason.empty())
-            EXPECT_EQ(answer.value("reason", ""), refusal.reason) << refusal.request.dump();
+        if (!refusal.reason.empty()) EXPECT_EQ(answer.value("reason", ""), refusal.reason) << refusal.request.dump();
     }
 }
 
@@ -159,15 +161,19 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     for (const auto& [wanted, set] : limits) {
         const json limit = AskOk(*player_, {{"cmd", "set-vram-ring-limit-gb"}, {"value", wanted}});
         EXPECT_EQ(limit.value("value", -1), set) << wanted;
-        EXPECT_EQ(limit.value("vram_ring_budget_bytes", 0ull), Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 1ull));
+        EXPECT_EQ(limit.value("vram_ring_budget_bytes", 0ull),
+                  Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 1ull));
     }
     EXPECT_LE(Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 0ull), 1ull << 30);
     EXPECT_EQ(Ask({{"cmd", "ram-info"}}).value("vram_ring_manual_gb", -1), 1);
     EXPECT_EQ(Ask({{"cmd", "set-vram-ring-limit-gb"}, {"value", "2"}}).value("status", ""), "error");
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return player_->Log().find("[VRAM] ring budget 1024 MB (fixed fallback: budget 0 MB, usage 0 MB)") !=
-               std::string::npos;
-    }, 10s)) << player_->Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return player_->Log().find("[VRAM] ring budget 1024 MB (fixed fallback: budget 0 MB, usage 0 MB)") !=
+                   std::string::npos;
+        },
+        10s))
+        << player_->Log();
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-volume"}, {"value", 7}}).value("value", 0.0), 1.0);
     EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-mute"}}).value("mute", false));
     AskOk(*player_, {{"cmd", "zoom"}, {"value", 500}});
@@ -185,10 +191,13 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
 
 TEST_F(CommandSet, RamInfoCountsTheCachedFramesOfTheRowOnScreen) {
     json report;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        report = AskOk(*player_, {{"cmd", "ram-info"}, {"frames", true}});
-        return report["items"].size() == 1 && report["items"][0].value("cached_frames", 0) > 0;
-    }, 30s)) << report.dump().substr(0, 2000);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            report = AskOk(*player_, {{"cmd", "ram-info"}, {"frames", true}});
+            return report["items"].size() == 1 && report["items"][0].value("cached_frames", 0) > 0;
+        },
+        30s))
+        << report.dump().substr(0, 2000);
     const json item = report["items"][0];
     EXPECT_EQ(item["cached_frame_numbers"].size(), item.value("cached_frames", 0u));
     double on_screen = 0.0;
@@ -231,7 +240,8 @@ std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& f
     testsupport::Rgb8Picture screen;
     if (!rect.is_array() || rect.size() != 4 || !testsupport::GrabScreen(folder, screen)) return std::nullopt;
     const int x0 = static_cast<int>(rect[0].get<double>()) + 4, y0 = static_cast<int>(rect[1].get<double>()) + 4;
-    const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 8, y1 = y0 + static_cast<int>(rect[3].get<double>()) - 8;
+    const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 8,
+              y1 = y0 + static_cast<int>(rect[3].get<double>()) - 8;
     double red = 0.0, green = 0.0;
     long count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
@@ -249,34 +259,44 @@ TEST_F(CommandSet, ExposureAndCdlShowOnScreen) {
     // The grab is quick: it may come before the seek's picture is drawn, so
     // the first picture is the one two grabs a drawn frame apart agree on.
     std::optional<std::array<double, 2>> before;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const auto first = PictureMeans(dir_.Path(), Status());
-        if (!first || (*first)[1] < 8.0) return false;
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        before = PictureMeans(dir_.Path(), Status());
-        return before && std::abs((*before)[0] - (*first)[0]) < 2.0 && std::abs((*before)[1] - (*first)[1]) < 2.0;
-    }, 20s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto first = PictureMeans(dir_.Path(), Status());
+            if (!first || (*first)[1] < 8.0) return false;
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            before = PictureMeans(dir_.Path(), Status());
+            return before && std::abs((*before)[0] - (*first)[0]) < 2.0 && std::abs((*before)[1] - (*first)[1]) < 2.0;
+        },
+        20s));
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", -2.0}});
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const auto now = PictureMeans(dir_.Path(), Status());
-        return now && (*now)[1] < (*before)[1] * 0.7;
-    }, 20s)) << "two stops down darken the picture";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto now = PictureMeans(dir_.Path(), Status());
+            return now && (*now)[1] < (*before)[1] * 0.7;
+        },
+        20s))
+        << "two stops down darken the picture";
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.0}});
     AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {0.1, 1.0, 1.0}}});
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const auto now = PictureMeans(dir_.Path(), Status());
-        return now && (*now)[0] < (*before)[0] * 0.5 && (*now)[1] > (*before)[1] * 0.8;
-    }, 20s)) << "a red slope of 0.1 takes the red away and leaves the green";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto now = PictureMeans(dir_.Path(), Status());
+            return now && (*now)[0] < (*before)[0] * 0.5 && (*now)[1] > (*before)[1] * 0.8;
+        },
+        20s))
+        << "a red slope of 0.1 takes the red away and leaves the green";
 }
 
 TEST_F(CommandSet, WindowSizeAndReportMatchTheScreen) {
     const json sized = AskOk(*player_, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 600}});
     EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
     EXPECT_EQ(sized.value("height", 0), 600);
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        const std::optional<testsupport::Box> box = testsupport::WindowBox();
-        return box && box->w == 900 && box->h == 600;
-    }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            const std::optional<testsupport::Box> box = testsupport::WindowBox();
+            return box && box->w == 900 && box->h == 600;
+        },
+        10s));
     const testsupport::Box box = *testsupport::WindowBox();
     const json windows = AskOk(*player_, {{"cmd", "windows"}});
     EXPECT_EQ(windows.value("/window/w"_json_pointer, 0), box.w);
@@ -293,8 +313,11 @@ TEST_F(CommandSet, KeyPressSwitchesTheViewLayout) {
     EXPECT_EQ(before.value("layout", ""), "picture");
     EXPECT_EQ(before["layouts"].size(), 4u);
     AskOk(*player_, {{"cmd", "view"}, {"press_key", "contact-sheet"}});
-    EXPECT_TRUE(testsupport::WaitFor([&] { return Ask({{"cmd", "view"}}).value("layout", "") == "contact-sheet"; },
-                                     10s))
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return Ask({{"cmd", "view"}}).value("layout", "") == "contact-sheet";
+        },
+        10s))
         << player_->Log();
     const json back = AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
     EXPECT_EQ(back.value("layout", ""), "picture");
@@ -304,11 +327,14 @@ TEST_F(CommandSet, StartFrameIsStoredOnTheRowAndKeptInTheAutosave) {
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-start"}, {"value", 1001}}).value("start_frame", 0), 1001);
     EXPECT_EQ(Status().value("/playback/startOffset"_json_pointer, 0), 1001);
     const std::filesystem::path autosave = Profile() / "autosave.qjl";
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        std::ifstream file(autosave);
-        const json saved = json::parse(file, nullptr, false);
-        return saved.is_object() && saved.value("/playlist/0/start_frame"_json_pointer, 0) == 1001;
-    }, 20s)) << testsupport::ReadWholeFile(autosave);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            std::ifstream file(autosave);
+            const json saved = json::parse(file, nullptr, false);
+            return saved.is_object() && saved.value("/playlist/0/start_frame"_json_pointer, 0) == 1001;
+        },
+        20s))
+        << testsupport::ReadWholeFile(autosave);
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-start"}, {"value", -5}}).value("start_frame", 0), -1);
     EXPECT_EQ(Status().value("/playback/startOffset"_json_pointer, 0), -1);
 }
@@ -322,12 +348,15 @@ TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
     // Over the picture on screen: the 2.39 frame keeps the picture's width,
     // the mask darkens a band above and below it, the safe boxes sit inside.
     json picture;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        // The 160 x 90 clip's picture, once placed (the viewer's area stands in before).
-        picture = Status()["viewport"]["picture_rect"];
-        return picture.is_array() && picture[3].get<double>() > 50 &&
-               std::abs(picture[2].get<double>() / picture[3].get<double>() - 16.0 / 9.0) < 0.01;
-    }, 30s)) << picture;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            // The 160 x 90 clip's picture, once placed (the viewer's area stands in before).
+            picture = Status()["viewport"]["picture_rect"];
+            return picture.is_array() && picture[3].get<double>() > 50 &&
+                   std::abs(picture[2].get<double>() / picture[3].get<double>() - 16.0 / 9.0) < 0.01;
+        },
+        30s))
+        << picture;
     const json rects = AskOk(*player_, {{"cmd", "set-guides"}, {"safe_areas", true}})["rects"];
     ASSERT_TRUE(rects.is_object()) << "no rectangles while a picture is drawn";
     const char* const sides[] = {"x", "y", "w", "h"};
@@ -337,18 +366,21 @@ TEST_F(CommandSet, GuidesAreKeptInTheAutosave) {
     EXPECT_NEAR(rects["frame"]["w"].get<double>(), width, 0.01);
     EXPECT_NEAR(rects["frame"]["h"].get<double>(), width / 2.39, 0.01);
     ASSERT_EQ(rects["bands"].size(), 2u);
-    EXPECT_NEAR(rects["bands"][0]["h"].get<double>() + rects["bands"][1]["h"].get<double>() +
-                    rects["frame"]["h"].get<double>(),
-                picture[3].get<double>(), 0.01);
+    EXPECT_NEAR(
+        rects["bands"][0]["h"].get<double>() + rects["bands"][1]["h"].get<double>() + rects["frame"]["h"].get<double>(),
+        picture[3].get<double>(), 0.01);
     EXPECT_EQ(rects["band_alpha"], (51 * 255 + 50) / 100);
     EXPECT_NEAR(rects["title_safe"]["w"].get<double>(), 0.9 * width, 0.01);
     EXPECT_FALSE(rects.contains("cross"));
     const std::filesystem::path autosave = Profile() / "autosave.qjl";
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        std::ifstream file(autosave);
-        const json document = json::parse(file, nullptr, false);
-        return !document.is_discarded() && document.value("/framing_guides/mask"_json_pointer, "") == "2.39";
-    }, 20s)) << autosave;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            std::ifstream file(autosave);
+            const json document = json::parse(file, nullptr, false);
+            return !document.is_discarded() && document.value("/framing_guides/mask"_json_pointer, "") == "2.39";
+        },
+        20s))
+        << autosave;
 }
 
 }  // namespace
@@ -367,7 +399,8 @@ struct MaximizedPlayer {
 std::string SupportingWindowNamedBy(const std::string& where) {
     const std::string answer = testsupport::ShellOutput("xprop " + where + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
     const std::size_t at = answer.find("window id # ");
-    return at == std::string::npos ? std::string() : answer.substr(at + 12, answer.find_first_of(" \n", at + 12) - at - 12);
+    return at == std::string::npos ? std::string()
+                                   : answer.substr(at + 12, answer.find_first_of(" \n", at + 12) - at - 12);
 }
 
 // Announced once the root names a window that names itself, as a running
@@ -388,11 +421,14 @@ bool StartWindowManager(const testsupport::TempDir& dir, std::unique_ptr<testsup
         manager = std::make_unique<testsupport::PlayerProcess>(dir.Path() / "wm", std::vector<std::string>{},
                                                                std::vector<std::string>{}, "/usr/bin/openbox");
         bool ended = false;
-        const bool announced = testsupport::WaitFor([&] {
-            if (WindowManagerAnnounced()) return true;
-            ended = manager->WaitForExit(0ms).has_value();
-            return ended;
-        }, 20s) && !ended;
+        const bool announced = testsupport::WaitFor(
+                                   [&] {
+                                       if (WindowManagerAnnounced()) return true;
+                                       ended = manager->WaitForExit(0ms).has_value();
+                                       return ended;
+                                   },
+                                   20s) &&
+                               !ended;
         log += manager->Log();
         if (announced) return true;
         if (!ended) return false;
@@ -402,26 +438,33 @@ bool StartWindowManager(const testsupport::TempDir& dir, std::unique_ptr<testsup
 
 void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
     std::string manager_log;
-    ASSERT_TRUE(StartWindowManager(dir, out.manager, manager_log)) << "openbox did not announce itself: " << manager_log;
+    ASSERT_TRUE(StartWindowManager(dir, out.manager, manager_log))
+        << "openbox did not announce itself: " << manager_log;
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    out.player = std::make_unique<testsupport::PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+    out.player = std::make_unique<testsupport::PlayerProcess>(
+        dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
     testsupport::PlayerProcess& player = *out.player;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     const json report = AskOk(player, {{"cmd", "windows"}});
     out.work_w = report.value("/monitor/w"_json_pointer, 0);
     ASSERT_GT(out.work_w, 800) << report.dump();
     AskOk(player, {{"cmd", "set-window-size"}, {"width", 800}, {"height", 600}});
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        const std::optional<testsupport::Box> box = testsupport::WindowBox();
-        return box && box->w == 800;
-    }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            const std::optional<testsupport::Box> box = testsupport::WindowBox();
+            return box && box->w == 800;
+        },
+        10s));
     // The window's own maximize button, at the right end of its title strip.
     const testsupport::Box box = *testsupport::WindowBox();
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
-        const std::optional<testsupport::Box> now = testsupport::WindowBox();
-        return now && now->w == out.work_w;
-    }, 15s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
+            const std::optional<testsupport::Box> now = testsupport::WindowBox();
+            return now && now->w == out.work_w;
+        },
+        15s))
+        << player.Log();
 }
 
 // Under a window manager the window can be maximized: sizing it restores it
@@ -442,19 +485,27 @@ TEST(CommandSetUnderAWindowManager, SizingAMaximizedWindowRestoresItFirst) {
     EXPECT_TRUE(sized.value("left_maximized", false)) << sized.dump();
     EXPECT_EQ(sized.value("width", 0), 900) << sized.dump();
     EXPECT_EQ(sized.value("height", 0), 640);
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        const std::optional<testsupport::Box> now = testsupport::WindowBox();
-        return now && now->w == 900 && now->h == 640;
-    }, 10s));
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const json window = window_status();
-        return window.value("size", json()) == json::array({900, 640}) && !window.value("maximized", true);
-    }, 10s)) << window_status().dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            const std::optional<testsupport::Box> now = testsupport::WindowBox();
+            return now && now->w == 900 && now->h == 640;
+        },
+        10s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json window = window_status();
+            return window.value("size", json()) == json::array({900, 640}) && !window.value("maximized", true);
+        },
+        10s))
+        << window_status().dump();
     // The line is written once the restore has settled, a moment after the size reads back.
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)") !=
-               std::string::npos;
-    }, 10s)) << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return player.Log().find("[IPC] set-window-size 900 x 640 -> 900 x 640 (restored from maximized)") !=
+                   std::string::npos;
+        },
+        10s))
+        << player.Log();
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), 0);
 }

@@ -36,7 +36,7 @@ namespace testsupport {
 // id order: Ctrl+Alt+A to Ctrl+Alt+Z, then Ctrl+Alt+1 on (Ctrl+Alt+F1 and
 // on switch the X server's virtual terminal, the player never sees them).
 inline const std::vector<int32_t>& SweepUnboundCommands() {
-    static const std::vector<int32_t> ids = {16, 18, 19, 20, 22, 24, 25, 26, 27, 30, 45, 49, 50, 51, 52,
+    static const std::vector<int32_t> ids = {16, 18, 19, 20, 22, 24, 25, 26, 27,  30,  45,  49,  50,  51, 52,
                                              53, 54, 55, 56, 57, 58, 59, 60, 105, 106, 107, 108, 109, 110};
     return ids;
 }
@@ -75,10 +75,10 @@ struct SweepRow {
     // which Part says so and where the effect is tested), the press only
     // must leave the player answering.
     const char* member;
-    nlohmann::json shown;  // the member once pressed; null: any change from before
-    const char* then = "";  // chords (or a "menu:" entry) that put it back
+    nlohmann::json shown;                    // the member once pressed; null: any change from before
+    const char* then = "";                   // chords (or a "menu:" entry) that put it back
     std::vector<nlohmann::json> first = {};  // automation commands setting the precondition
-    const char* first_keys = "";  // chords setting the precondition, pressed as the user does
+    const char* first_keys = "";             // chords setting the precondition, pressed as the user does
     // A rectangle of "status" (a JSON pointer, the window's terms) the pointer
     // rests in for the press; empty: over the picture.
     const char* over = "";
@@ -93,16 +93,19 @@ public:
         std::filesystem::create_directories(profile / "color_presets");
         std::ofstream(profile / "keymap.json") << SweepKeymap().dump();
         // A grade away from neutral in every field the reset commands put back.
-        const nlohmann::json grade = {{"exposure", 0.5},   {"gamma", 1.5},      {"rgb", {1.5, 0.5, 1.25}},
-                                      {"brightness", 0.25}, {"contrast", 1.5},   {"hue", 0.25},
+        const nlohmann::json grade = {{"exposure", 0.5},    {"gamma", 1.5},    {"rgb", {1.5, 0.5, 1.25}},
+                                      {"brightness", 0.25}, {"contrast", 1.5}, {"hue", 0.25},
                                       {"saturation", 0.5},  {"in_white", 0.75}};
-        std::ofstream(profile / "color_presets" / "Sweep.json")
-            << nlohmann::json{{"format", "dovrane-color-preset"}, {"version", 1}, {"name", "Sweep"}, {"grade", grade}}
-                   .dump();
+        std::ofstream(profile / "color_presets" / "Sweep.json") << nlohmann::json{
+            {"format", "dovrane-color-preset"},
+            {"version", 1},
+            {"name", "Sweep"},
+            {"grade", grade}}.dump();
         const std::filesystem::path bin = home / "bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin / "zenity") << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --title=*) echo \"${a#--title=}\" >> '"
-                                      << (home / "choosers.txt").string() << "';; esac; done\nexit 1\n";
+        std::ofstream(bin / "zenity")
+            << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --title=*) echo \"${a#--title=}\" >> '"
+            << (home / "choosers.txt").string() << "';; esac; done\nexit 1\n";
         std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
         kept_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         setenv("PATH", (bin.string() + ":" + kept_path_).c_str(), 1);
@@ -112,8 +115,8 @@ public:
 protected:
     using Base = SuitePlayerTest<Suite>;
     using Base::Dir;
-    using Base::Status;
     using Base::player_;
+    using Base::Status;
 
     static void SetUpTestSuite() {
         Base::SetUpTestSuite();
@@ -182,10 +185,12 @@ protected:
         HoverAndClick(*player_, corner.x + static_cast<int>((title[0].get<double>() + title[2].get<double>()) / 2),
                       corner.y + static_cast<int>((title[1].get<double>() + title[3].get<double>()) / 2));
         nlohmann::json open;
-        WaitFor([&] {
-            open = Status();
-            return open["menu_bar"].is_object() && open["menu_bar"]["items"].size() > 8;
-        }, std::chrono::seconds(20));
+        WaitFor(
+            [&] {
+                open = Status();
+                return open["menu_bar"].is_object() && open["menu_bar"]["items"].size() > 8;
+            },
+            std::chrono::seconds(20));
         return open;
     }
 
@@ -199,7 +204,8 @@ protected:
         const WindowCorner corner = PlayerWindowCorner(*player_);
         for (size_t at = 1; at < names.size(); ++at) {
             const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
-                return status["menu_bar"].is_object() ? status["menu_bar"]["items"][names[at]]["rect"] : nlohmann::json();
+                return status["menu_bar"].is_object() ? status["menu_bar"]["items"][names[at]]["rect"]
+                                                      : nlohmann::json();
             });
             if (!rect.is_array()) return false;
             const int x = corner.x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
@@ -222,10 +228,12 @@ protected:
         const nlohmann::json open = OpenBarMenu(menu);
         const nlohmann::json item = open.is_null() ? nlohmann::json() : open["menu_bar"]["items"][entry];
         HoldKey(*player_, "Escape");
-        WaitFor([&] {
-            const nlohmann::json bar = Status()["menu_bar"];
-            return bar.is_object() && bar["items"].size() <= 8;
-        }, std::chrono::seconds(20));
+        WaitFor(
+            [&] {
+                const nlohmann::json bar = Status()["menu_bar"];
+                return bar.is_object() && bar["items"].size() <= 8;
+            },
+            std::chrono::seconds(20));
         return item.is_object() ? item["checked"] : nlohmann::json();
     }
 
@@ -236,14 +244,17 @@ protected:
     static std::optional<std::array<int, 2>> CentreOf(const nlohmann::json& rect) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         if (rect.is_array() && rect.size() == 4) {
-            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(), y1 = rect[3].get<double>();
+            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(),
+            y1 = rect[3].get<double>();
         } else if (rect.is_object() && rect.value("valid", false)) {
-            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(), y1 = rect["y1"].get<double>();
+            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(),
+            y1 = rect["y1"].get<double>();
         } else {
             return std::nullopt;
         }
         const WindowCorner corner = PlayerWindowCorner(*player_);
-        return std::array<int, 2>{corner.x + static_cast<int>((x0 + x1) / 2), corner.y + static_cast<int>((y0 + y1) / 2)};
+        return std::array<int, 2>{corner.x + static_cast<int>((x0 + x1) / 2),
+                                  corner.y + static_cast<int>((y0 + y1) / 2)};
     }
 
     // A right-click at `at`, as a hand makes it.
@@ -303,7 +314,8 @@ protected:
         std::stringstream words(chords);
         for (std::string chord; words >> chord;) {
             if (over.empty()) RestOverPicture();
-            else if (!RestOver(over)) return false;
+            else if (!RestOver(over))
+                return false;
             // A bare key is held over drawn frames, so it is seen before the next automation command.
             if (!(chord.find('+') == std::string::npos ? HoldKey(*player_, chord) : PressChord(*player_, chord)))
                 return false;
@@ -390,7 +402,8 @@ protected:
         for (int y = at[1] - 4; y <= at[1] + 4; ++y)
             for (int x = at[0] - 4; x <= at[0] + 4; ++x) {
                 if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-                const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
+                const size_t i =
+                    (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
                 for (int c = 0; c < 3; ++c) sum[c] += screen.pixels[i + c];
                 ++count;
             }

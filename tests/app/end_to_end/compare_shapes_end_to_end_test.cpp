@@ -38,8 +38,8 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         // A is 16:9 and grey; B is 2048x858 in shape (2.39:1), grey on its
         // left half like A and blue on its right.
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "320x180", "3", "--fill:color=0.5,0.5,0.5", "320x180",
-                                           "-d", "uint8", "-o", A()}),
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "320x180", "3", "--fill:color=0.5,0.5,0.5",
+                                           "320x180", "-d", "uint8", "-o", A()}),
                   0);
         ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "512x214", "3", "--fill:color=0.5,0.5,0.5",
                                            "512x214", "--fill:color=0,0,1", "256x214+256+0", "-d", "uint8", "-o", B()}),

@@ -24,10 +24,11 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 json CacheEntryOfAge(const std::string& id, int64_t days_ago) {
-    return {{"id", id},
-            {"last_read", static_cast<int64_t>(std::time(nullptr)) - days_ago * cachetest::kDay},
-            {"copies", {{{"fp", cachetest::Fp(1)}, {"file", "f.kvbx"}, {"bytes", 64}}}},
-            {"paths", {cachetest::SourcePathJson("/shots/a", "plate.####.exr", {{"plate.0001.exr", cachetest::Fp(1)}})}}};
+    return {
+        {"id", id},
+        {"last_read", static_cast<int64_t>(std::time(nullptr)) - days_ago * cachetest::kDay},
+        {"copies", {{{"fp", cachetest::Fp(1)}, {"file", "f.kvbx"}, {"bytes", 64}}}},
+        {"paths", {cachetest::SourcePathJson("/shots/a", "plate.####.exr", {{"plate.0001.exr", cachetest::Fp(1)}})}}};
 }
 
 // The store also frees entries while its volume has less than a tenth free;
@@ -74,7 +75,8 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     EXPECT_EQ(info["enabled"], true);
     EXPECT_EQ(info["root"], fs::canonical(root).string());
     if (tight)
-        EXPECT_NE(player.Log().find("00000000000000b0 (/shots/a/plate.####.exr, 1 copies, 64 bytes): free-space, some items refused"),
+        EXPECT_NE(player.Log().find(
+                      "00000000000000b0 (/shots/a/plate.####.exr, 1 copies, 64 bytes): free-space, some items refused"),
                   std::string::npos)
             << player.Log();
     else
@@ -85,8 +87,8 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     EXPECT_FALSE(fs::is_empty(root / "quarantine"));
     EXPECT_FALSE(fs::exists(root / "entries" / "00000000000000a0"));
 
-    const std::optional<json> overflow = player.Ask(
-        {{"cmd", "cache-purge"}, {"scope", "older-than"}, {"before", 9223372036854775807LL}}, 20s);
+    const std::optional<json> overflow =
+        player.Ask({{"cmd", "cache-purge"}, {"scope", "older-than"}, {"before", 9223372036854775807LL}}, 20s);
     ASSERT_TRUE(overflow);
     EXPECT_EQ((*overflow)["reason"], "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds");
 

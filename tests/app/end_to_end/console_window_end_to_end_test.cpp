@@ -41,21 +41,31 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     EXPECT_TRUE(ConsoleUi(player)["windows"].empty()) << "hidden at start";
 
     // The window takes keys once it is mapped and focused: the shortcut again until it is seen.
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::TypeKeys("ctrl+shift+c");
-        return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
-    }, 30s)) << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::TypeKeys("ctrl+shift+c");
+            return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+        },
+        30s))
+        << player.Log();
     testsupport::WaitForDrawnFrames(player, 3);
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", "set-ui-scale {\"percent\": 125}"});
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
-    ASSERT_TRUE(WaitFor([&] {
-        return AskOk(player, {{"cmd", "status"}})["window"].value("ui_scale_percent", 0) == 125;
-    }, 20s)) << "the typed command ran\n" << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["window"].value("ui_scale_percent", 0) == 125;
+        },
+        20s))
+        << "the typed command ran\n"
+        << player.Log();
     json console;
-    ASSERT_TRUE(WaitFor([&] {
-        console = ConsoleUi(player)["windows"]["Console"];
-        return console["counts"].value("Commands", 0) >= 2;
-    }, 20s)) << "its echo and its answer: " << console.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            console = ConsoleUi(player)["windows"]["Console"];
+            return console["counts"].value("Commands", 0) >= 2;
+        },
+        20s))
+        << "its echo and its answer: " << console.dump();
     EXPECT_EQ(ConsoleUi(player)["counts"], console["counts"]);
     EXPECT_GT(ConsoleUi(player).value("lines", 0), 0);
 
@@ -69,35 +79,47 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     EXPECT_TRUE(console_on_screen());
     // The shortcut again until the console is gone: the first chord may come
     // while the fonts are still rebuilt for the new scale.
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::PressChord(player, "ctrl+shift+c");
-        return WaitFor([&] { return !console_on_screen(); }, 5s);
-    }, 30s)) << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::PressChord(player, "ctrl+shift+c");
+            return WaitFor([&] { return !console_on_screen(); }, 5s);
+        },
+        30s))
+        << player.Log();
     // The field lets go of the keyboard in the frames after the close.
     testsupport::WaitForDrawnFrames(player, 3);
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::TypeKeys("ctrl+shift+c");
-        return WaitFor(console_on_screen, 3s);
-    }, 20s)) << "and opens it again";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::TypeKeys("ctrl+shift+c");
+            return WaitFor(console_on_screen, 3s);
+        },
+        20s))
+        << "and opens it again";
 
     // The "Commands" pill hides the echo and the answer in this window.
     testsupport::WaitForDrawnFrames(player, 3);
     console = ConsoleUi(player)["windows"]["Console"];
     const uint64_t shown = console.value("shown", 0);
     ASSERT_TRUE(ClickCentreOf(player, console["pills"]["Commands"]));
-    ASSERT_TRUE(WaitFor([&] {
-        console = ConsoleUi(player)["windows"]["Console"];
-        return !console["filters"].value("Commands", true);
-    }, 20s)) << console.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            console = ConsoleUi(player)["windows"]["Console"];
+            return !console["filters"].value("Commands", true);
+        },
+        20s))
+        << console.dump();
     EXPECT_LT(console.value("shown", 0), shown);
 
     // A copy of the console keeps its own filters.
     AskOk(player, {{"cmd", "new-window"}, {"view", "console"}});
     json copy;
-    ASSERT_TRUE(WaitFor([&] {
-        copy = ConsoleUi(player)["windows"]["Console (Copy 1)"];
-        return copy.is_object();
-    }, 20s)) << ConsoleUi(player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            copy = ConsoleUi(player)["windows"]["Console (Copy 1)"];
+            return copy.is_object();
+        },
+        20s))
+        << ConsoleUi(player).dump();
     EXPECT_TRUE(copy["filters"].value("Commands", false));
     // Both from one answer: a line logged between two answers would count in one only.
     const json windows = ConsoleUi(player)["windows"];
@@ -117,10 +139,13 @@ TEST(ConsoleWindowEndToEnd, OpenedInTheCompletePlayerItWaitsOutTheEssentialLevel
         return AskOk(player, {{"cmd", "status"}})["ui_level_ui"]["windows"][key];
     };
     EXPECT_EQ(level_window("console"), json({{"flag", false}, {"shown", false}}));
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::TypeKeys("ctrl+shift+c");
-        return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
-    }, 30s)) << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::TypeKeys("ctrl+shift+c");
+            return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+        },
+        30s))
+        << player.Log();
     EXPECT_EQ(level_window("console"), json({{"flag", true}, {"shown", true}}));
 
     AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});

@@ -27,14 +27,16 @@ protected:
         ReviewNotesEndToEnd::SetUp();
         if (IsSkipped()) return;
         // Grey 2 * frame: the picture a card shows tells its frame.
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=black:s=320x180:r=24:d=4,format=yuv444p,geq=lum='2*N':cb=128:cr=128",
-                                           "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media("grey.mp4")}),
-                  0);
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "color=c=black:s=320x180:r=24:d=4,format=yuv444p,geq=lum='2*N':cb=128:cr=128",
+                                     "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media("grey.mp4")}),
+            0);
         for (const char* number : {"1001", "1002", "1004"})
-            ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x36", "3", "--fill:color=0.5,0.5,0.5", "64x36",
-                                               "-d", "uint8", "-o", Media(std::string("seq.") + number + ".png")}),
-                      0);
+            ASSERT_EQ(
+                testsupport::RunProgram({"oiiotool", "--create", "64x36", "3", "--fill:color=0.5,0.5,0.5", "64x36",
+                                         "-d", "uint8", "-o", Media(std::string("seq.") + number + ".png")}),
+                0);
         testsupport::WriteWholeFile(dir_ / "seq.1005.png", "this file was cut short by a full disk");
     }
 
@@ -46,10 +48,12 @@ protected:
     }
     static json WaitForCell(PlayerProcess& player, int index, const std::function<bool(const json&)>& done) {
         json cell;
-        WaitFor([&] {
-            cell = CellOf(AskSheet(player, json::object()), index);
-            return cell.is_object() && done(cell);
-        }, 30s);
+        WaitFor(
+            [&] {
+                cell = CellOf(AskSheet(player, json::object()), index);
+                return cell.is_object() && done(cell);
+            },
+            30s);
         return cell;
     }
     // The mean grey of the middle of a card's picture on screen.
@@ -61,19 +65,23 @@ protected:
         const int cy = window->y + static_cast<int>((picture[1].get<double>() + picture[3].get<double>()) / 2);
         long sum = 0;
         for (int y = cy - 2; y <= cy + 2; ++y)
-            for (int x = cx - 2; x <= cx + 2; ++x) sum += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
+            for (int x = cx - 2; x <= cx + 2; ++x)
+                sum += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
         return static_cast<int>(sum / 25);
     }
     // The sequence card's footer carries the mark as a chip on the picture's
     // top right, on the pill's line or under it, never over it.
     static void ExpectChipBesideOrUnderThePill(PlayerProcess& player, const std::string& mark) {
         json card;
-        ASSERT_TRUE(WaitFor([&] {
-            const json sheet = Sheet(player);
-            if (sheet["cards"].size() != 2) return false;
-            card = sheet["cards"][1];
-            return card["badge_text"] == mark && card["badge"].is_array() && card["pill"].is_array();
-        }, 10s)) << card.dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json sheet = Sheet(player);
+                if (sheet["cards"].size() != 2) return false;
+                card = sheet["cards"][1];
+                return card["badge_text"] == mark && card["badge"].is_array() && card["pill"].is_array();
+            },
+            10s))
+            << card.dump();
         const json& chip = card["badge"];
         const json& pill = card["pill"];
         const json& cell = card["cell"];
@@ -113,10 +121,13 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     EXPECT_GT(answer["ring_bytes"].get<int64_t>(), 0);
     EXPECT_GE(answer["budget_bytes"].get<int64_t>(), 32 << 20);
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2;
+        },
+        10s))
+        << sheet.dump();
     const int grey10 = GreyOf(sheet["cards"][0]["picture"]);
 
     AskOk(*player, {{"cmd", "seek"}, {"frame", 60}});
@@ -149,15 +160,19 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     // the frame is picked from what RAM reports.
     int target = -1;
     json memory;
-    ASSERT_TRUE(WaitFor([&] {
-        memory = AskOk(*player, {{"cmd", "ram-info"}, {"frames", true}});
-        if (memory["items"].empty()) return false;
-        for (const json& held : memory["items"][0].value("cached_frame_numbers", json::array())) {
-            const int frame = held.get<int>();
-            if (frame >= 75 && frame <= 95 && (target < 0 || std::abs(frame - 85) < std::abs(target - 85))) target = frame;
-        }
-        return target >= 0;
-    }, 60s)) << memory.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            memory = AskOk(*player, {{"cmd", "ram-info"}, {"frames", true}});
+            if (memory["items"].empty()) return false;
+            for (const json& held : memory["items"][0].value("cached_frame_numbers", json::array())) {
+                const int frame = held.get<int>();
+                if (frame >= 75 && frame <= 95 && (target < 0 || std::abs(frame - 85) < std::abs(target - 85)))
+                    target = frame;
+            }
+            return target >= 0;
+        },
+        60s))
+        << memory.dump();
     const int64_t from_ram = CellOf(AskSheet(*player, json::object()), 0).value("from_ram", int64_t{0});
     AskOk(*player, {{"cmd", "seek"}, {"frame", target}});
     movie = WaitForCell(*player, 0, [&](const json& c) {
@@ -194,23 +209,29 @@ TEST_F(ContactSheetCellsEndToEnd, TheViewersLayoutShowsThePicturesHeldWhileItsCe
         return seen;
     };
     json answer;
-    ASSERT_TRUE(WaitFor([&] {
-        answer = AskSheet(*player, {{"open", true}, {"mode", "free"}, {"card_w", 120}});
-        const std::vector<std::string> seen = sources(answer);
-        return seen.size() == 6 && std::count(seen.begin(), seen.end(), "none") == 0;
-    }, 60s)) << answer.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            answer = AskSheet(*player, {{"open", true}, {"mode", "free"}, {"card_w", 120}});
+            const std::vector<std::string> seen = sources(answer);
+            return seen.size() == 6 && std::count(seen.begin(), seen.end(), "none") == 0;
+        },
+        60s))
+        << answer.dump();
 
     AskSheet(*player, {{"mode", "synced"}, {"layout_view", true}, {"card_w", 480}, {"reset", true}});
     bool empty_card = false;
-    EXPECT_TRUE(WaitFor([&] {
-        answer = AskSheet(*player, json::object());
-        const std::vector<std::string> seen = sources(answer);
-        empty_card = std::count(seen.begin(), seen.end(), "none") > 0;
-        const json& cells = answer["cells"];
-        return empty_card || (cells.size() == 6 && std::all_of(cells.begin(), cells.end(), [](const json& c) {
-                                  return c["state"] == "exact" && c["source"] == "ring";
-                              }));
-    }, 60s)) << answer.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            answer = AskSheet(*player, json::object());
+            const std::vector<std::string> seen = sources(answer);
+            empty_card = std::count(seen.begin(), seen.end(), "none") > 0;
+            const json& cells = answer["cells"];
+            return empty_card || (cells.size() == 6 && std::all_of(cells.begin(), cells.end(), [](const json& c) {
+                                      return c["state"] == "exact" && c["source"] == "ring";
+                                  }));
+        },
+        60s))
+        << answer.dump();
     EXPECT_FALSE(empty_card) << "a card drew nothing while the player held its picture: " << answer.dump();
     Quit(*player);
 }
@@ -246,10 +267,12 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
     // quarters of a 96-frame movie wants frame 72 (a multiple of the stride 3).
     EXPECT_EQ(AskSheet(*player, {{"mode", "free"}})["mode"], "free");
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2;
-    }, 10s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2;
+        },
+        10s));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window);
     const json slot = sheet["cards"][0]["picture"];
@@ -258,20 +281,25 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + static_cast<int>(x)),
                                        std::to_string(window->y + static_cast<int>(y))}),
               0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0].value("scrubbing", false);
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0].value("scrubbing", false);
+        },
+        10s))
+        << sheet.dump();
     EXPECT_EQ(sheet["cards"][0]["frame"], 72);
     const json scrubbed = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 72; });
     EXPECT_EQ(scrubbed["drawn"], 72) << scrubbed.dump();
     EXPECT_EQ(scrubbed["source"], "strip") << "a free card shows its strip, not a ring";
     // Away from the card it keeps the frame last hovered.
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 2), std::to_string(window->y + 2)});
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && !sheet["cards"][0].value("scrubbing", true);
-    }, 10s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && !sheet["cards"][0].value("scrubbing", true);
+        },
+        10s));
     EXPECT_EQ(sheet["cards"][0]["frame"], 72);
     Quit(*player);
 }
@@ -279,10 +307,13 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
 // The decision pill's popup sets the card's decision, which the autosave keeps.
 void ContactSheetCellsEndToEnd::CheckBadgeSetsItsDecision(PlayerProcess& player) {
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(player);
-        return sheet["cards"].size() == 2 && sheet["cards"][1]["pill"].is_array();
-    }, 30s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(player);
+            return sheet["cards"].size() == 2 && sheet["cards"][1]["pill"].is_array();
+        },
+        30s))
+        << sheet.dump();
     const json badge = sheet["cards"][1]["pill"];
     ASSERT_TRUE(ClickRect(badge));
     const auto window = testsupport::WindowBox();
@@ -290,21 +321,27 @@ void ContactSheetCellsEndToEnd::CheckBadgeSetsItsDecision(PlayerProcess& player)
     const testsupport::Box below{window->x + static_cast<int>(badge[0].get<double>()) - 10,
                                  window->y + static_cast<int>(badge[1].get<double>()), 320, 160};
     std::optional<std::pair<int, int>> entry;
-    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Approved", below)).has_value(); },
-                        20s));
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second),
-                                       "click", "1"}),
+    ASSERT_TRUE(WaitFor(
+        [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Approved", below)).has_value(); }, 20s));
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second), "click", "1"}),
               0);
-    EXPECT_TRUE(WaitFor([&] {
-        sheet = Sheet(player);
-        return sheet["cards"].size() == 2 && sheet["cards"][1]["decision"] == "APPROVED" &&
-               sheet["cards"][0]["decision"] == "PENDING";
-    }, 10s)) << sheet.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(player);
+            return sheet["cards"].size() == 2 && sheet["cards"][1]["decision"] == "APPROVED" &&
+                   sheet["cards"][0]["decision"] == "PENDING";
+        },
+        10s))
+        << sheet.dump();
     json saved;
-    EXPECT_TRUE(WaitFor([&] {
-        saved = ReadJsonOr(Autosave());
-        return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
-    }, 30s)) << saved.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            saved = ReadJsonOr(Autosave());
+            return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
+        },
+        30s))
+        << saved.dump();
 }
 
 // A card's quick grade brightens its picture; Reset and Paste set it back and again.
@@ -315,16 +352,22 @@ void ContactSheetCellsEndToEnd::CheckQuickGradeRegradesItsPicture(PlayerProcess&
     const json at_40 = WaitForCell(player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
     ASSERT_EQ(at_40.value("drawn", -1), 40) << at_40.dump();
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
+        },
+        10s))
+        << sheet.dump();
     const int before = GreyOf(sheet["cards"][0]["picture"]);
     ASSERT_TRUE(ClickRect(sheet["cards"][0]["grade"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(player);
-        return sheet["quick_grade"].is_object();
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(player);
+            return sheet["quick_grade"].is_object();
+        },
+        10s))
+        << sheet.dump();
     EXPECT_EQ(sheet["quick_grade"]["item"], 0);
 
     // The wheel over the field: 0.05 a notch, a stop in twenty.
@@ -336,19 +379,25 @@ void ContactSheetCellsEndToEnd::CheckQuickGradeRegradesItsPicture(PlayerProcess&
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy)}), 0);
     testsupport::WaitForDrawnFrames(player, 3);
     double exposure = 0.0;
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "click", "4"});
-        testsupport::WaitForDrawnFrames(player, 2);
-        exposure = Sheet(player)["quick_grade"]["values"].value("exposure", 0.0);
-        return exposure >= 0.99;
-    }, 30s)) << Sheet(player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::RunProgram({"xdotool", "click", "4"});
+            testsupport::WaitForDrawnFrames(player, 2);
+            exposure = Sheet(player)["quick_grade"]["values"].value("exposure", 0.0);
+            return exposure >= 0.99;
+        },
+        30s))
+        << Sheet(player).dump();
     // The card's ring is made again under the new grade: a stop brighter.
     int after = -1;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::WaitForDrawnFrames(player, 2);
-        after = GreyOf(Sheet(player)["cards"][0]["picture"]);
-        return after > before + 20;
-    }, 20s)) << before << " " << after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(player, 2);
+            after = GreyOf(Sheet(player)["cards"][0]["picture"]);
+            return after > before + 20;
+        },
+        20s))
+        << before << " " << after;
 
     // Copy, Reset, Paste: the grade comes back whole.
     sheet = Sheet(player);
@@ -357,7 +406,8 @@ void ContactSheetCellsEndToEnd::CheckQuickGradeRegradesItsPicture(PlayerProcess&
     ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
     ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
-    EXPECT_TRUE(WaitFor([&] { return Sheet(player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
+    EXPECT_TRUE(
+        WaitFor([&] { return Sheet(player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
 }
 
 void ContactSheetCellsEndToEnd::CheckAnamorphicSizedClipsCard(PlayerProcess& player) {
@@ -368,10 +418,11 @@ void ContactSheetCellsEndToEnd::CheckAnamorphicSizedClipsCard(PlayerProcess& pla
                                        "ultrafast", "-pix_fmt", "yuv420p", Media("anamorphic.mp4")}),
               0);
     std::filesystem::copy_file(Media("anamorphic.mp4"), Media("square.mp4"));
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("anamorphic.mp4")}, {"is_video", true}},
-                             {{"path", Media("square.mp4")}, {"is_video", true}, {"has_saved_settings", true}, {"par_idx", 1}}}}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", Media("anamorphic.mp4")}, {"is_video", true}},
+          {{"path", Media("square.mp4")}, {"is_video", true}, {"has_saved_settings", true}, {"par_idx", 1}}}}};
     testsupport::WriteWholeFile(dir_ / "anamorphic.qjl", document.dump());
     AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "anamorphic.qjl").string()}});
     EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
@@ -380,12 +431,15 @@ void ContactSheetCellsEndToEnd::CheckAnamorphicSizedClipsCard(PlayerProcess& pla
         return (r[2].get<double>() - r[0].get<double>()) / (r[3].get<double>() - r[1].get<double>());
     };
     json sheet;
-    EXPECT_TRUE(WaitFor([&] {
-        sheet = Sheet(player);
-        // The same picture with the square choice keeps its stored shape.
-        return sheet["cards"].size() == 2 && std::abs(aspect_of(sheet["cards"][0]) - 2.0 * 4 / 3) < 0.03 &&
-               std::abs(aspect_of(sheet["cards"][1]) - 4.0 / 3) < 0.03;
-    }, 30s)) << sheet.dump() << player.Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(player);
+            // The same picture with the square choice keeps its stored shape.
+            return sheet["cards"].size() == 2 && std::abs(aspect_of(sheet["cards"][0]) - 2.0 * 4 / 3) < 0.03 &&
+                   std::abs(aspect_of(sheet["cards"][1]) - 4.0 / 3) < 0.03;
+        },
+        30s))
+        << sheet.dump() << player.Log();
 }
 
 // One player for the cards' decision, quick grade and pixel aspect: the badge

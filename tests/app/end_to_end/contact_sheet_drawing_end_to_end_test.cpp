@@ -15,12 +15,16 @@ namespace {
 
 class ContactSheetDrawingEndToEnd : public ContactSheetFixture {
 protected:
-    static json Playback(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}).value("playback", json::object()); }
+    static json Playback(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("playback", json::object());
+    }
     // A drag with the left button from one main-window point to another, in steps.
     static void Drag(PlayerProcess& player, int x0, int y0, int x1, int y1) {
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window);
-        auto at = [&](int x, int y) { return std::vector<std::string>{std::to_string(window->x + x), std::to_string(window->y + y)}; };
+        auto at = [&](int x, int y) {
+            return std::vector<std::string>{std::to_string(window->x + x), std::to_string(window->y + y)};
+        };
         const auto start = at(x0, y0);
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", start[0], start[1], "mousedown", "1"}), 0);
         testsupport::WaitForDrawnFrames(player, 2);
@@ -38,7 +42,8 @@ protected:
         if (keep == nullptr) return;
         testsupport::Rgb8Picture screen;
         if (testsupport::GrabScreen(dir_.Path(), screen))
-            testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+            testsupport::RunProgram(
+                {"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
     }
     // The paint bar floats over the sheet: the pointer rests on a control and
     // the button is held over a few frames, as a hand clicks.
@@ -69,22 +74,29 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     const json opened = AskSheet(*player, {{"open", true}, {"size", {1240, 640}}, {"card_w", 160}});
     ASSERT_EQ(opened["status"], "ok") << opened.dump();
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        const json rect = sheet["window"]["rect"];
-        return sheet["grid"].is_object() && sheet["bar"].is_object() && rect.is_array() &&
-               rect[2].get<double>() - rect[0].get<double>() == 1240 && rect[3].get<double>() - rect[1].get<double>() == 640;
-    }, 60s)) << sheet.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            const json rect = sheet["window"]["rect"];
+            return sheet["grid"].is_object() && sheet["bar"].is_object() && rect.is_array() &&
+                   rect[2].get<double>() - rect[0].get<double>() == 1240 &&
+                   rect[3].get<double>() - rect[1].get<double>() == 640;
+        },
+        60s))
+        << sheet.dump() << player->Log();
     EXPECT_EQ(sheet["grid"]["host"], "Contact Sheet 2D");
 
     // Storyboard of all clips: two rows of three slices, each asked of the thumbnail maker.
     ASSERT_TRUE(ClickRect(sheet["bar"]["segments"][1]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        const json board = sheet["storyboard"];
-        return sheet["display"] == "storyboard_all" && board.is_object() && board["slices"].size() == 6 &&
-               board["slices"][5]["picture"] == true;
-    }, 30s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            const json board = sheet["storyboard"];
+            return sheet["display"] == "storyboard_all" && board.is_object() && board["slices"].size() == 6 &&
+                   board["slices"][5]["picture"] == true;
+        },
+        30s))
+        << sheet.dump();
     const json last = sheet["storyboard"]["slices"][5];
     EXPECT_EQ(last["row"], 1);
     EXPECT_EQ(last["frame"], 47);  // the last of 48 frames
@@ -92,21 +104,28 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     KeepScreen("storyboard_all");
     // A slice of the other row loads it and moves the playhead to its frame.
     ASSERT_TRUE(ClickRect(last["rect"]));
-    ASSERT_TRUE(WaitFor([&] {
-        const json playback = Playback(*player);
-        return playback.value("currentPlaylistIdx", -1) == 1 && playback.value("currentFrame", -1) == 47;
-    }, 20s)) << Playback(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json playback = Playback(*player);
+            return playback.value("currentPlaylistIdx", -1) == 1 && playback.value("currentFrame", -1) == 47;
+        },
+        20s))
+        << Playback(*player).dump();
 
     // The active clip's slices over the grid's places: the middle one moves the playhead.
     ASSERT_TRUE(ClickRect(sheet["bar"]["segments"][2]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["display"] == "storyboard_active" && sheet["storyboard"].is_object() &&
-               sheet["storyboard"]["slices"].size() == 3;
-    }, 20s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["display"] == "storyboard_active" && sheet["storyboard"].is_object() &&
+                   sheet["storyboard"]["slices"].size() == 3;
+        },
+        20s))
+        << sheet.dump();
     EXPECT_EQ(sheet["storyboard"]["slices"][1]["row"], 1);
     ASSERT_TRUE(ClickRect(sheet["storyboard"]["slices"][1]["rect"]));
-    EXPECT_TRUE(WaitFor([&] { return Playback(*player).value("currentFrame", -1) == 23; }, 20s)) << Playback(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return Playback(*player).value("currentFrame", -1) == 23; }, 20s))
+        << Playback(*player).dump();
     KeepScreen("storyboard_active");
 
     // Back to the grid, the paint bar open.
@@ -118,35 +137,48 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     ASSERT_TRUE(Sheet(*player)["bar"]["controls"]["match_colors"].is_null());
     ASSERT_TRUE(ClickRect(Sheet(*player)["bar"]["more"]));
     json entry;
-    ASSERT_TRUE(WaitFor([&] {
-        entry = Sheet(*player)["bar"]["more_items"]["match_colors"];
-        return entry.is_array();
-    }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            entry = Sheet(*player)["bar"]["more_items"]["match_colors"];
+            return entry.is_array();
+        },
+        10s))
+        << Sheet(*player).dump();
     ASSERT_TRUE(HoverAndClick(*player, entry));
     // The dialog sizes itself and then centres: its controls are read once it stands still.
     json dialog, before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = dialog;
-        dialog = Sheet(*player)["auto_match"];
-        testsupport::WaitForDrawnFrames(*player, 2);
-        return dialog.is_object() && dialog["controls"].contains("equalize_all") && dialog == before;
-    }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = dialog;
+            dialog = Sheet(*player)["auto_match"];
+            testsupport::WaitForDrawnFrames(*player, 2);
+            return dialog.is_object() && dialog["controls"].contains("equalize_all") && dialog == before;
+        },
+        10s))
+        << Sheet(*player).dump();
     EXPECT_EQ(dialog["mode"], "match");
     KeepScreen("auto_match");
     ASSERT_TRUE(HoverAndClick(*player, dialog["controls"]["copy_grade"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["auto_match"].value("mode", "") == "copy"; }, 10s));
     ASSERT_TRUE(HoverAndClick(*player, dialog["controls"]["equalize_all"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["auto_match"].is_null(); }, 10s));
-    EXPECT_TRUE(WaitFor([&] {
-        return player->Log().find("[ContactSheet] Auto-Match Color: 0 clip(s) matched to sh010_v001, 1 given the "
-                                  "master's grade") != std::string::npos;
-    }, 10s)) << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return player->Log().find(
+                       "[ContactSheet] Auto-Match Color: 0 clip(s) matched to sh010_v001, 1 given the "
+                       "master's grade") != std::string::npos;
+        },
+        10s))
+        << player->Log();
 
     ASSERT_TRUE(ClickRect(Sheet(*player)["bar"]["controls"]["paint"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["bar"].is_object();
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["bar"].is_object();
+        },
+        10s))
+        << sheet.dump();
     const json controls = sheet["paint_over"]["bar"]["controls"];
     // A free space of the canvas: under the cards, above the paint bar.
     const json card = sheet["cards"][0]["ground"];
@@ -155,28 +187,36 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
 
     KeepScreen("paint_open");
     ASSERT_TRUE(HoverAndClick(*player, controls["brush"]));
-    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "brush"; }, 10s)) << Sheet(*player)["paint_over"].dump();
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "brush"; }, 10s))
+        << Sheet(*player)["paint_over"].dump();
     Drag(*player, x, y, x + 200, y + 60);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["strokes"].size() == 1;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["strokes"].size() == 1;
+        },
+        10s))
+        << sheet.dump();
     EXPECT_EQ(sheet["paint_over"]["strokes"][0]["type"], 0);
     EXPECT_GT(sheet["paint_over"]["strokes"][0]["points"].get<int>(), 3);
 
     ASSERT_TRUE(HoverAndClick(*player, controls["arrow"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "arrow"; }, 10s));
     Drag(*player, x + 300, y, x + 420, y + 40);
-    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["strokes"].size() == 2; }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["strokes"].size() == 2; }, 10s))
+        << Sheet(*player).dump();
     EXPECT_EQ(Sheet(*player)["paint_over"]["strokes"][1]["type"], 2);
     KeepScreen("paint_bar");
 
     // Undo takes the arrow back, redo brings it again.
     ASSERT_TRUE(HoverAndClick(*player, controls["undo"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["redo"] == 1;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["redo"] == 1;
+        },
+        10s))
+        << sheet.dump();
     ASSERT_TRUE(HoverAndClick(*player, controls["redo"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["strokes"].size() == 2; }, 10s));
 
@@ -184,18 +224,24 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     ASSERT_TRUE(HoverAndClick(*player, controls["text"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "text"; }, 10s));
     ASSERT_TRUE(ClickRect(json::array({x + 500, y + 20, x + 502, y + 22})));
-    ASSERT_TRUE(WaitFor([&] {
-        const json notes = Sheet(*player)["paint_over"]["notes"];
-        return notes.size() == 1 && notes[0]["typing"] == true;
-    }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json notes = Sheet(*player)["paint_over"]["notes"];
+            return notes.size() == 1 && notes[0]["typing"] == true;
+        },
+        10s))
+        << Sheet(*player).dump();
     EXPECT_EQ(AskSheet(*player, {{"type_text", "Hello sheet"}})["status"], "ok");
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["notes"][0]["text"] == "Hello sheet"; }, 10s))
         << Sheet(*player).dump();
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        const json notes = Sheet(*player)["paint_over"]["notes"];
-        return notes.size() == 1 && notes[0]["editing"] == false && notes[0]["text"] == "Hello sheet";
-    }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json notes = Sheet(*player)["paint_over"]["notes"];
+            return notes.size() == 1 && notes[0]["editing"] == false && notes[0]["text"] == "Hello sheet";
+        },
+        10s))
+        << Sheet(*player).dump();
     const json box = Sheet(*player)["paint_over"]["notes"][0]["box"];
     EXPECT_GT(box[2].get<double>() - box[0].get<double>(), 60.0);
     KeepScreen("note");
@@ -204,22 +250,31 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     ASSERT_TRUE(HoverAndClick(*player, controls["eraser"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "eraser"; }, 10s));
     Drag(*player, x, y, x + 2, y + 1);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["strokes"][0]["type"] == 2;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["strokes"][0]["type"] == 2;
+        },
+        10s))
+        << sheet.dump();
 
     // Clear empties strokes and notes; undo brings the strokes back only.
     ASSERT_TRUE(HoverAndClick(*player, controls["clear"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["strokes"].empty() && sheet["paint_over"]["notes"].empty();
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["strokes"].empty() && sheet["paint_over"]["notes"].empty();
+        },
+        10s))
+        << sheet.dump();
     ASSERT_TRUE(HoverAndClick(*player, controls["undo"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["notes"].empty();
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["paint_over"]["strokes"].size() == 1 && sheet["paint_over"]["notes"].empty();
+        },
+        10s))
+        << sheet.dump();
 
     // The close button closes the bar.
     ASSERT_TRUE(HoverAndClick(*player, controls["close"]));
@@ -241,7 +296,8 @@ TEST_F(ContactSheetDrawingEndToEnd, LettersTypedRightAfterTheClickThatMakesANote
     ASSERT_TRUE(WaitFor([&] { return (sheet = Sheet(*player))["bar"]["controls"]["paint"].is_array(); }, 60s))
         << sheet.dump() << player->Log();
     ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["paint"]));
-    ASSERT_TRUE(WaitFor([&] { return (sheet = Sheet(*player))["paint_over"]["bar"].is_object(); }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor([&] { return (sheet = Sheet(*player))["paint_over"]["bar"].is_object(); }, 10s))
+        << sheet.dump();
     ASSERT_TRUE(HoverAndClick(*player, sheet["paint_over"]["bar"]["controls"]["text"]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["tool"] == "text"; }, 10s));
     const json card = sheet["cards"][0]["ground"];
@@ -253,10 +309,13 @@ TEST_F(ContactSheetDrawingEndToEnd, LettersTypedRightAfterTheClickThatMakesANote
     testsupport::WaitForDrawnFrames(*player, 2);
     // One xdotool run: the press, the release and the letters follow each other within milliseconds.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "1", "type", "--delay", "1", "Hello sheet"}), 0);
-    EXPECT_TRUE(WaitFor([&] {
-        const json notes = Sheet(*player)["paint_over"]["notes"];
-        return notes.size() == 1 && notes[0]["text"] == "Hello sheet";
-    }, 10s)) << Sheet(*player)["paint_over"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json notes = Sheet(*player)["paint_over"]["notes"];
+            return notes.size() == 1 && notes[0]["text"] == "Hello sheet";
+        },
+        10s))
+        << Sheet(*player)["paint_over"].dump();
     Quit(*player);
 }
 

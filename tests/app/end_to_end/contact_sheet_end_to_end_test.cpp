@@ -28,10 +28,13 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     EXPECT_EQ(on["layout_view"], true);
     EXPECT_EQ(on["card_w"], 80.0);  // clamped
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["layout"].is_object() && sheet["cards"].size() == 2;
-    }, 60s)) << sheet.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["layout"].is_object() && sheet["cards"].size() == 2;
+        },
+        60s))
+        << sheet.dump() << player->Log();
     EXPECT_EQ(sheet["layout"]["host"], "Viewer");
     EXPECT_EQ(sheet["layout"]["cols"], 2);
     EXPECT_EQ(AskOk(*player, {{"cmd", "view"}}).value("layout", ""), "contact-sheet");
@@ -44,24 +47,33 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     ASSERT_TRUE(ClickRect(sheet["cards"][1]["ground"]));
     testsupport::WaitForDrawnFrames(*player, 3);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet.value("selected", 0) == 2 && sheet["selection_bar"].value("drawn", false);
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet.value("selected", 0) == 2 && sheet["selection_bar"].value("drawn", false);
+        },
+        10s))
+        << sheet.dump();
 
     // "Approved" on the selection bar decides both shots; the autosave has them.
     ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["approved"]));
-    EXPECT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["decision"] == "APPROVED" &&
-               sheet["cards"][1]["decision"] == "APPROVED";
-    }, 10s)) << sheet.dump() << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0]["decision"] == "APPROVED" &&
+                   sheet["cards"][1]["decision"] == "APPROVED";
+        },
+        10s))
+        << sheet.dump() << player->Log();
     json saved;
-    EXPECT_TRUE(WaitFor([&] {
-        saved = ReadJsonOr(Autosave());
-        return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][0].value("status", 0) == 1 &&
-               saved["playlist"][1].value("status", 0) == 1;
-    }, 30s)) << saved.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            saved = ReadJsonOr(Autosave());
+            return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][0].value("status", 0) == 1 &&
+                   saved["playlist"][1].value("status", 0) == 1;
+        },
+        30s))
+        << saved.dump();
 
     ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["deselect_all"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", -1) == 0; }, 10s));
@@ -71,10 +83,13 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     const double fitted = width_of(sheet["cards"][0]["picture"]);
     EXPECT_FALSE(sheet.value("layout_moved", true));
     EXPECT_EQ(AskSheet(*player, {{"zoom", 2}})["status"], "ok");
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet.value("layout_moved", false) && sheet["cards"].size() == 2;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet.value("layout_moved", false) && sheet["cards"].size() == 2;
+        },
+        10s))
+        << sheet.dump();
     EXPECT_DOUBLE_EQ(sheet["layout_zoom"].get<double>(), 2.0);
     EXPECT_NEAR(width_of(sheet["cards"][0]["picture"]), 2 * fitted, 2.0) << sheet.dump();
     const auto window = testsupport::WindowBox();
@@ -82,16 +97,23 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     const json& region = sheet["layout"]["rect"];
     const int mx = window->x + static_cast<int>((region[0].get<double>() + region[2].get<double>()) / 2);
     const int my = window->y + static_cast<int>((region[1].get<double>() + region[3].get<double>()) / 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my), "click", "5"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return std::abs(sheet.value("layout_zoom", 0.0) - 1.76) < 0.01;
-    }, 10s)) << sheet.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my), "click", "5"}),
+              0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return std::abs(sheet.value("layout_zoom", 0.0) - 1.76) < 0.01;
+        },
+        10s))
+        << sheet.dump();
     EXPECT_EQ(AskSheet(*player, {{"zoom", 1}})["status"], "ok");
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return !sheet.value("layout_moved", true) && sheet["cards"].size() == 2;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return !sheet.value("layout_moved", true) && sheet["cards"].size() == 2;
+        },
+        10s))
+        << sheet.dump();
     EXPECT_NEAR(width_of(sheet["cards"][0]["picture"]), fitted, 1.0);
 
     // The layout's key gives the picture back.
@@ -113,10 +135,13 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 40));
     EXPECT_EQ(AskSheet(*player, {{"open", true}, {"card_w", 160}})["status"], "ok");
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["grid"].is_object() && sheet["cards"].size() == 2;
-    }, 60s)) << sheet.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["grid"].is_object() && sheet["cards"].size() == 2;
+        },
+        60s))
+        << sheet.dump() << player->Log();
     EXPECT_EQ(sheet["grid"]["host"], "Contact Sheet 2D");
 
     // The first card is dragged two cells right: the second card now reads first.
@@ -127,7 +152,8 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     // The picture's middle: clear of the decision pill and the Grade button.
     const int y = window->y + static_cast<int>((ground[1].get<double>() + ground[3].get<double>()) / 2);
     const int step = static_cast<int>(2 * sheet["grid"]["col_w"].get<double>());
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}),
+              0);
     for (int moved = 10; moved <= step; moved += 10) {
         testsupport::WaitForDrawnFrames(*player, 1);
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + moved), std::to_string(y)});
@@ -135,20 +161,26 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + step), std::to_string(y)});
     testsupport::WaitForDrawnFrames(*player, 3);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["ground"][0] > sheet["cards"][1]["ground"][0] &&
-               sheet["selection_bar"].value("drawn", false);
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0]["ground"][0] > sheet["cards"][1]["ground"][0] &&
+                   sheet["selection_bar"].value("drawn", false);
+        },
+        10s))
+        << sheet.dump();
 
     ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["apply_order"]));
     json saved;
-    EXPECT_TRUE(WaitFor([&] {
-        saved = ReadJsonOr(Autosave());
-        return saved.is_object() && saved["playlist"].size() == 2 &&
-               saved["playlist"][0].value("path", "") == Media("sh020_v002.mp4") &&
-               saved["playlist"][1].value("path", "") == Media("sh010_v001.mp4");
-    }, 30s)) << saved.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            saved = ReadJsonOr(Autosave());
+            return saved.is_object() && saved["playlist"].size() == 2 &&
+                   saved["playlist"][0].value("path", "") == Media("sh020_v002.mp4") &&
+                   saved["playlist"][1].value("path", "") == Media("sh010_v001.mp4");
+        },
+        30s))
+        << saved.dump();
 
     // Order > "Playback Order" puts the first row's card in the first cell
     // of the grid's first line, the second row's beside it.
@@ -160,11 +192,16 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     testsupport::WaitForDrawnFrames(*player, 3);
     const int ox = window->x + static_cast<int>((order[0].get<double>() + order[2].get<double>()) / 2);
     const int oy = window->y + static_cast<int>((order[1].get<double>() + order[3].get<double>()) / 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ox + 30), std::to_string(oy + 16), "click", "1"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"][0].get<double>() < before_x;
-    }, 10s)) << sheet.dump();
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xdotool", "mousemove", std::to_string(ox + 30), std::to_string(oy + 16), "click", "1"}),
+              0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"][0].get<double>() < before_x;
+        },
+        10s))
+        << sheet.dump();
     EXPECT_EQ(sheet["cards"][0]["cell"][1], sheet["cards"][1]["cell"][1]) << sheet.dump();
     EXPECT_EQ(sheet["cards"][0]["cell"][2], sheet["cards"][1]["cell"][0]) << sheet.dump();
 
@@ -177,44 +214,55 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     // On a loaded machine the pointer's events can reach the player frames
     // late: the press is waited for (it picks the card), and the release
     // until the card is seen over the second one.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"}), 0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"}), 0);
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", 0) == 1; }, 10s)) << Sheet(*player).dump();
     for (int moved = 10; moved <= cell; moved += 10) {
         testsupport::WaitForDrawnFrames(*player, 1);
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + moved), std::to_string(py)});
     }
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + cell), std::to_string(py)});
-    EXPECT_TRUE(WaitFor([&] {
-        const json cards = Sheet(*player)["cards"];
-        return cards.size() == 2 && cards[0]["picture"][0].get<double>() >= picture[0].get<double>() + cell - 2;
-    }, 10s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json cards = Sheet(*player)["cards"];
+            return cards.size() == 2 && cards[0]["picture"][0].get<double>() >= picture[0].get<double>() + cell - 2;
+        },
+        10s));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"] == before[1]["cell"] &&
-               sheet["cards"][1]["cell"] == before[0]["cell"];
-    }, 10s)) << before.dump() << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"] == before[1]["cell"] &&
+                   sheet["cards"][1]["cell"] == before[0]["cell"];
+        },
+        10s))
+        << before.dump() << sheet.dump();
 
     // Paused with Multi-Play, the pointer over one card scrubs both together.
     {
         sheet = Sheet(*player);
         const json over = sheet["cards"][0]["picture"];
-        const int sx = window->x + static_cast<int>(over[0].get<double>() + 0.75 * (over[2].get<double>() - over[0].get<double>()));
+        const int sx = window->x +
+                       static_cast<int>(over[0].get<double>() + 0.75 * (over[2].get<double>() - over[0].get<double>()));
         const int sy = window->y + static_cast<int>((over[1].get<double>() + over[3].get<double>()) / 2);
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sx), std::to_string(sy)}), 0);
-        EXPECT_TRUE(WaitFor([&] {
-            sheet = Sheet(*player);
-            const json& cards = sheet["cards"];
-            return cards.size() == 2 && cards[0].value("scrubbing", false) && cards[1].value("scrubbing", false) &&
-                   cards[0].value("frame", 0) > 24 && cards[0]["frame"] == cards[1]["frame"];
-        }, 10s)) << sheet.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                sheet = Sheet(*player);
+                const json& cards = sheet["cards"];
+                return cards.size() == 2 && cards[0].value("scrubbing", false) && cards[1].value("scrubbing", false) &&
+                       cards[0].value("frame", 0) > 24 && cards[0]["frame"] == cards[1]["frame"];
+            },
+            10s))
+            << sheet.dump();
     }
 
     // The bar over the cards: Multi-Play off by its check box.
     sheet = Sheet(*player);
     ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
     ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["multi_play"]));
-    EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("multi_play", true) == false; }, 10s)) << Sheet(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("multi_play", true) == false; }, 10s))
+        << Sheet(*player).dump();
 
     // Without Multi-Play the other card shows the frame under the pointer; a
     // double click loads its row and stops on that frame.
@@ -222,24 +270,31 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     const int other = 1 - playback().value("currentPlaylistIdx", 0);
     sheet = Sheet(*player);
     const json slot = sheet["cards"][other]["picture"];
-    const int hx = window->x + static_cast<int>(slot[0].get<double>() + 0.75 * (slot[2].get<double>() - slot[0].get<double>()));
+    const int hx =
+        window->x + static_cast<int>(slot[0].get<double>() + 0.75 * (slot[2].get<double>() - slot[0].get<double>()));
     const int hy = window->y + static_cast<int>((slot[1].get<double>() + slot[3].get<double>()) / 2);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(hx), std::to_string(hy)}), 0);
     int hovered = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        hovered = sheet["cards"][other].value("frame", 0);
-        return sheet["cards"][other].value("scrubbing", false) && hovered > 24;
-    }, 10s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = Sheet(*player);
+            hovered = sheet["cards"][other].value("frame", 0);
+            return sheet["cards"][other].value("scrubbing", false) && hovered > 24;
+        },
+        10s))
+        << sheet.dump();
     json shown;
     // Asked again until seen: on a loaded machine both clicks can fall into one interface frame.
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
-        testsupport::WaitForDrawnFrames(*player, 2);
-        shown = playback();
-        return shown.value("currentPlaylistIdx", -1) == other && shown.value("currentFrame", -1) == hovered &&
-               shown.value("state", "") == "paused";
-    }, 10s)) << hovered << " " << shown.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+            testsupport::WaitForDrawnFrames(*player, 2);
+            shown = playback();
+            return shown.value("currentPlaylistIdx", -1) == other && shown.value("currentFrame", -1) == hovered &&
+                   shown.value("state", "") == "paused";
+        },
+        10s))
+        << hovered << " " << shown.dump();
     Quit(*player);
 }
 
@@ -247,11 +302,10 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
 // narrowest card, a storyboard that does not exist is no storyboard mode.
 TEST_F(ContactSheetEndToEnd, StoredSettingsAreReadWithinTheirBounds) {
     std::filesystem::create_directories(dir_ / "profile" / "DovraneReview");
-    testsupport::WriteWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json",
-                                json{{"contact_sheet_card_w", 50},
-                                     {"contact_sheet_storyboard", true},
-                                     {"contact_sheet_storyboard_mode", 2}}
-                                    .dump());
+    testsupport::WriteWholeFile(
+        dir_ / "profile" / "DovraneReview" / "session_config.json",
+        json{{"contact_sheet_card_w", 50}, {"contact_sheet_storyboard", true}, {"contact_sheet_storyboard_mode", 2}}
+            .dump());
     auto player = Start();
     const json sheet = Sheet(*player);
     EXPECT_EQ(sheet.value("card_w", 0.0), 80.0) << sheet.dump();

@@ -36,8 +36,8 @@ protected:
         }
         const std::filesystem::path clip = Dir() / "grey.mp4";
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x606060:s=320x240:r=24", "-frames:v", "48", "-pix_fmt",
-                                           "yuv420p", clip.string()}),
+                                           "color=c=0x606060:s=320x240:r=24", "-frames:v", "48", "-pix_fmt", "yuv420p",
+                                           clip.string()}),
                   0);
         FillTheScreen();
         AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
@@ -66,7 +66,8 @@ protected:
         int64_t count = 0;
         for (int y = std::max(from[1], 0); y < std::min(to[1], screen.height); ++y)
             for (int x = std::max(from[0], 0); x < std::min(to[0], screen.width); ++x) {
-                const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
+                const size_t at =
+                    (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
                 sum += screen.pixels[at] + screen.pixels[at + 1] + screen.pixels[at + 2];
                 count += 3;
             }
@@ -117,8 +118,8 @@ TEST_F(ControlSweepEndToEnd, EachDragModeKeyDragsItsGradeValueOverThePicture) {
         testsupport::WaitForDrawnFrames(*player_, 2);
         constexpr int kSteps = 4, kStepPixels = 10;
         for (int step = 1; step <= kSteps; ++step) {
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(start[0] + step * kStepPixels),
-                                     std::to_string(start[1])});
+            testsupport::RunProgram(
+                {"xdotool", "mousemove", std::to_string(start[0] + step * kStepPixels), std::to_string(start[1])});
             testsupport::WaitForDrawnFrames(*player_, 2);
         }
         testsupport::RunProgram({"xdotool", "mouseup", "1"});
@@ -131,10 +132,13 @@ TEST_F(ControlSweepEndToEnd, EachDragModeKeyDragsItsGradeValueOverThePicture) {
         EXPECT_EQ(Status().value("/playback/currentFrame"_json_pointer, -2), frame) << "a grade drag is no scrub";
         if (c.seen != SeenAs::NotOnFlatGrey) {
             double shown = shown_before;
-            EXPECT_TRUE(WaitFor([&] {
-                shown = PictureBrightness();
-                return c.seen == SeenAs::Brighter ? shown > shown_before + 4 : std::abs(shown - shown_before) > 4;
-            }, 20s)) << "the picture did not show the " << c.member << " drag: " << shown_before << " -> " << shown;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    shown = PictureBrightness();
+                    return c.seen == SeenAs::Brighter ? shown > shown_before + 4 : std::abs(shown - shown_before) > 4;
+                },
+                20s))
+                << "the picture did not show the " << c.member << " drag: " << shown_before << " -> " << shown;
         }
 
         RestPointerAt(place_.At(0.5, 0.5));

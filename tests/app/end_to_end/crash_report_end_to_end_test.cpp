@@ -84,11 +84,15 @@ nlohmann::json SendLogState(PlayerProcess& player, nlohmann::json request = {{"c
 // Waits for a frame that drew the window, then clicks the centre of `control`.
 void ClickControl(PlayerProcess& player, const char* control, bool scripted) {
     nlohmann::json rect;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        rect = SendLogState(player)[control];
-        return rect.is_array();
-    }, 30s)) << control;
-    const double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            rect = SendLogState(player)[control];
+            return rect.is_array();
+        },
+        30s))
+        << control;
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2,
+                 y = rect[1].get<double>() + rect[3].get<double>() / 2;
     if (!scripted) {
         ASSERT_TRUE(testsupport::ClickAt(static_cast<int>(x), static_cast<int>(y)));
         return;
@@ -110,7 +114,8 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
     const auto profile = dir / "profile" / "DovraneReview";
     const auto crashes = profile / "crashes";
     {
-        PlayerProcess crashing(dir.Path(), {"--self-crash", "--ipc-port", std::to_string(testsupport::PickFreeLoopbackPort())},
+        PlayerProcess crashing(dir.Path(),
+                               {"--self-crash", "--ipc-port", std::to_string(testsupport::PickFreeLoopbackPort())},
                                {std::string("DOVRANE_TRACKER_KITSU_SECRET=") + kTrackerSecret,
                                 std::string("DOVRANE_STREAM_HOST_JWT=") + kStreamToken});
         ASSERT_TRUE(crashing.WaitForExit(120s).has_value()) << crashing.Log();
@@ -141,10 +146,13 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
         if (run == 0) {
             // The offer is the send-log window asking about the crash, with the report listed and included.
             nlohmann::json state;
-            ASSERT_TRUE(testsupport::WaitFor([&] {
-                state = SendLogState(next);
-                return state["crash_question"] == true;
-            }, 30s)) << state.dump();
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    state = SendLogState(next);
+                    return state["crash_question"] == true;
+                },
+                30s))
+                << state.dump();
             EXPECT_EQ(state["reason"], "crash");
             EXPECT_EQ(state["include_crash"], true);
             EXPECT_EQ(state["test_url"], true);
@@ -159,10 +167,13 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
             EXPECT_EQ(state["state"], "idle");
             EXPECT_EQ(state["requests"], 0);
             ClickControl(next, "send", false);
-            ASSERT_TRUE(testsupport::WaitFor([&] {
-                state = SendLogState(next);
-                return state["state"] == "sent";
-            }, 60s)) << state.dump() << next.Log();
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    state = SendLogState(next);
+                    return state["state"] == "sent";
+                },
+                60s))
+                << state.dump() << next.Log();
             EXPECT_EQ(state["report_id"], "VK-E2E42");
             EXPECT_EQ(state["message"], "Sent. Your report ID is VK-E2E42: give it to the Dovrane team.");
             const auto parts = support.Parts();
@@ -172,9 +183,12 @@ TEST(CrashReportEndToEnd, SelfCrashLeavesAPrivateSecretFreeReportOfferedOnce) {
             EXPECT_NE(parts.at("meta").find(R"("reason":"crash")"), std::string::npos) << parts.at("meta");
             EXPECT_NE(parts.at("meta").find(R"("platform":"linux")"), std::string::npos);
             // The window logs the result on its next drawn frame: a quit before it would take the line along.
-            EXPECT_TRUE(testsupport::WaitFor([&] {
-                return testsupport::ReadWholeFile(profile / "player_debug.log").find(kSentLine) != std::string::npos;
-            }, 30s));
+            EXPECT_TRUE(testsupport::WaitFor(
+                [&] {
+                    return testsupport::ReadWholeFile(profile / "player_debug.log").find(kSentLine) !=
+                           std::string::npos;
+                },
+                30s));
         }
         AskOk(next, {{"cmd", "quit"}});
         ASSERT_TRUE(next.WaitForExit(60s).has_value());

@@ -42,11 +42,11 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
     const std::string part = (dir / "part.exr").string();
     const std::string whole = (dir / "whole.exr").string();
     const std::string damaged = (dir / "damaged.exr").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.25,0.05", "128x96", "3", "-d",
-                                       "half", "-o", part}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--pattern", "constant:color=0.5,0.25,0.05", "128x96", "3", "-d", "half", "-o", part}),
               0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", part, part, "--siappend", "--tile", "32", "32", "--compression",
-                                       "zip", "-o", whole}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", part, part, "--siappend", "--tile", "32", "32", "--compression", "zip", "-o", whole}),
               0);
     testsupport::WriteWholeFile(dir / "empty_tiles.py", kEmptyTiles);
     ASSERT_EQ(testsupport::RunProgram({"python3", (dir / "empty_tiles.py").string(), whole, damaged}), 0);
@@ -76,7 +76,8 @@ TEST(DamagedPictureEndToEnd, TiledTwoPartExrWithEmptyTilesIsRefused) {
             return refusal.value("reason", "") == "failed to decode frame";
         },
         60s))
-        << refusal.dump() << "\n" << player.Log();
+        << refusal.dump() << "\n"
+        << player.Log();
     EXPECT_EQ(refusal.value("reason", ""), "failed to decode frame") << refusal.dump();
 
     // The notice comes when the film thread's failure reaches the main loop,

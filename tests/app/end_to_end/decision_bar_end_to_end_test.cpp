@@ -22,34 +22,43 @@ protected:
         auto player = Start();
         AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
         // The cases click once the loaded playlist's first clip is on screen.
-        EXPECT_TRUE(WaitFor([&] {
-            const json playback = AskOk(*player, {{"cmd", "status"}})["playback"];
-            return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
-                   !playback.value("transitioning", true);
-        }, 30s)) << player->Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json playback = AskOk(*player, {{"cmd", "status"}})["playback"];
+                return playback.value("currentPlaylistIdx", -1) == 0 && !playback.value("viewport_hidden", true) &&
+                       !playback.value("transitioning", true);
+            },
+            30s))
+            << player->Log();
         return player;
     }
 
     // The decisions of the autosaved rows, once they read `wanted`.
     bool AutosavedDecisionsAre(const std::vector<int>& wanted, json& saved) const {
-        return WaitFor([&] {
-            saved = ReadJsonOr(Autosave());
-            if (!saved.is_object() || !saved.contains("playlist") || saved["playlist"].size() != wanted.size()) return false;
-            for (size_t i = 0; i < wanted.size(); ++i)
-                if (saved["playlist"][i].value("status", 0) != wanted[i]) return false;
-            return true;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                saved = ReadJsonOr(Autosave());
+                if (!saved.is_object() || !saved.contains("playlist") || saved["playlist"].size() != wanted.size())
+                    return false;
+                for (size_t i = 0; i < wanted.size(); ++i)
+                    if (saved["playlist"][i].value("status", 0) != wanted[i]) return false;
+                return true;
+            },
+            30s);
     }
 };
 
 TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAutosaved) {
     auto player = StartWithTwoShots();
     json report;
-    ASSERT_TRUE(WaitFor([&] {
-        report = Report(*player);
-        return report["decision_bar"].size() == 3 && report["decision_bar"][2].is_array() &&
-               report["playlist_rows"].size() == 2;
-    }, 60s)) << report.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["decision_bar"].size() == 3 && report["decision_bar"][2].is_array() &&
+                   report["playlist_rows"].size() == 2;
+        },
+        60s))
+        << report.dump() << player->Log();
 
     ASSERT_TRUE(ClickRect(report["decision_bar"][2]));  // Approved
     json saved;
@@ -58,12 +67,15 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     // A decided shot brings the filter chips, which push the rows down: their
     // places are read again once they stand still.
     json before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = report;
-        testsupport::WaitForDrawnFrames(*player, 1);
-        report = Report(*player);
-        return report["filter_chips"][0].is_array() && report["playlist_rows"] == before["playlist_rows"];
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = report;
+            testsupport::WaitForDrawnFrames(*player, 1);
+            report = Report(*player);
+            return report["filter_chips"][0].is_array() && report["playlist_rows"] == before["playlist_rows"];
+        },
+        30s))
+        << report.dump();
     // Both rows picked (a click, then Ctrl and a click): Not Approved sets both.
     ASSERT_TRUE(ClickRect(report["playlist_rows"][0]["rect"]));
     testsupport::WaitForDrawnFrames(*player, 3);
@@ -84,27 +96,34 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
     auto player = StartWithTwoShots();
     // The tab is clicked once it stands where two drawn frames put it.
     json tab;
-    ASSERT_TRUE(WaitFor([&] {
-        const json before = tab;
-        testsupport::WaitForDrawnFrames(*player, 1);
-        tab = Report(*player)["tab"];
-        return tab.is_array() && tab == before;
-    }, 60s)) << tab.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json before = tab;
+            testsupport::WaitForDrawnFrames(*player, 1);
+            tab = Report(*player)["tab"];
+            return tab.is_array() && tab == before;
+        },
+        60s))
+        << tab.dump();
     // One xdotool run moves and clicks: the press comes with the move that
     // brought the pointer, as a pen's touch does, and the tab must take it.
     ASSERT_TRUE(ClickRect(tab));
     json bar;
-    ASSERT_TRUE(WaitFor([&] {
-        bar = Report(*player)["summary_bar"];
-        return bar.value("shown", false) && bar["columns"][2].is_array();
-    }, 30s)) << bar.dump() << " the tab clicked at " << tab.dump() << "; pointer events and their frames: "
-             << AskOk(*player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            bar = Report(*player)["summary_bar"];
+            return bar.value("shown", false) && bar["columns"][2].is_array();
+        },
+        30s))
+        << bar.dump() << " the tab clicked at " << tab.dump() << "; pointer events and their frames: "
+        << AskOk(*player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1) << player->Log();
     EXPECT_EQ(bar["detail"], "0 / 2 shots decided (0%)");
     EXPECT_TRUE(bar["strip"].is_array() && bar["detail_rect"].is_array()) << bar.dump();
     EXPECT_EQ(bar["active"], 0) << "the shot on screen is pending";
     EXPECT_EQ(bar["tooltips"][2], "Set the shot on screen to Approved (its key also moves to the next shot)");
     ASSERT_TRUE(ClickRect(bar["columns"][2]));
-    ASSERT_TRUE(WaitFor([&] { return (bar = Report(*player)["summary_bar"])["detail"] == "1 / 2 shots decided (50%)"; }, 30s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (bar = Report(*player)["summary_bar"])["detail"] == "1 / 2 shots decided (50%)"; }, 30s))
         << bar.dump();
     EXPECT_EQ(bar["active"], 1);
     json saved;
@@ -117,28 +136,38 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
 TEST_F(DecisionBarEndToEnd, FilterChipsComeWithADecisionAndFilterTheList) {
     auto player = StartWithTwoShots();
     json report;
-    ASSERT_TRUE(WaitFor([&] {
-        report = Report(*player);
-        return report["decision_bar"].size() == 3 && report["playlist_rows"].size() == 2;
-    }, 60s)) << report.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["decision_bar"].size() == 3 && report["playlist_rows"].size() == 2;
+        },
+        60s))
+        << report.dump();
     ASSERT_EQ(report["filter_chips"].size(), 4u) << report.dump();
     EXPECT_TRUE(report["filter_chips"][0].is_null()) << "no chips while every shot is pending";
     EXPECT_EQ(report["filter_word"], "all");
 
     ASSERT_TRUE(ClickRect(report["decision_bar"][2]));  // the shot on screen: Approved
-    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["filter_chips"][3].is_array(); }, 30s)) << report.dump();
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["filter_chips"][3].is_array(); }, 30s))
+        << report.dump();
     ASSERT_TRUE(ClickRect(report["filter_chips"][3]));  // Approved
-    ASSERT_TRUE(WaitFor([&] {
-        report = Report(*player);
-        return report["filter_word"] == "approved" && report["playlist_rows"].size() == 1;
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["filter_word"] == "approved" && report["playlist_rows"].size() == 1;
+        },
+        30s))
+        << report.dump();
     EXPECT_EQ(report["playlist_rows"][0]["row"], 0) << "only the approved shot stays";
     ASSERT_TRUE(ClickRect(report["filter_chips"][1]));  // Pending
-    ASSERT_TRUE(WaitFor([&] {
-        report = Report(*player);
-        return report["filter_word"] == "pending" && report["playlist_rows"].size() == 1 &&
-               report["playlist_rows"][0]["row"] == 1;
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = Report(*player);
+            return report["filter_word"] == "pending" && report["playlist_rows"].size() == 1 &&
+                   report["playlist_rows"][0]["row"] == 1;
+        },
+        30s))
+        << report.dump();
     Quit(*player);
 }
 

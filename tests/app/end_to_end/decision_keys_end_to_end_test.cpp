@@ -49,13 +49,16 @@ TEST_F(DecisionKeysEndToEnd, EachKeyDecidesTheShotOnScreenAndOpensTheNext) {
     for (const auto& press : presses) {
         ASSERT_TRUE(testsupport::HoldKey(*player, press.key)) << press.key;
         json saved;
-        EXPECT_TRUE(WaitFor([&] {
-            saved = ReadJsonOr(Autosave());
-            if (!saved.is_object() || saved["playlist"].size() != press.decisions.size()) return false;
-            for (size_t i = 0; i < press.decisions.size(); ++i)
-                if (saved["playlist"][i].value("status", 0) != press.decisions[i]) return false;
-            return true;
-        }, 30s)) << "key " << press.key << ": " << saved.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                saved = ReadJsonOr(Autosave());
+                if (!saved.is_object() || saved["playlist"].size() != press.decisions.size()) return false;
+                for (size_t i = 0; i < press.decisions.size(); ++i)
+                    if (saved["playlist"][i].value("status", 0) != press.decisions[i]) return false;
+                return true;
+            },
+            30s))
+            << "key " << press.key << ": " << saved.dump();
         EXPECT_TRUE(WaitFor([&] { return RowOnScreen(*player) == press.row_after; }, 30s))
             << "key " << press.key << " leaves row " << RowOnScreen(*player);
     }

@@ -31,9 +31,9 @@ class DefaultWindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         json rows = json::array();
         for (const char* name : {"sh010_comp_v001.mp4", "sh020_comp_v002.mp4", "sh030_light_v004.mp4",
                                  "sh040_anim_v010.mp4", "sh050_fx_v003.mp4", "sh060_a_very_long_shot_name_v001.mp4"}) {
@@ -74,8 +74,7 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
                 return RowsShown(status) >= 3;
             },
             30s))
-            << "rows shown: " << RowsShown(status) << " of 6 in a window of " << window->w << "x"
-            << window->h << "\n"
+            << "rows shown: " << RowsShown(status) << " of 6 in a window of " << window->w << "x" << window->h << "\n"
             << status["review_notes_ui"].dump();
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
         const std::string text = testsupport::ReadScreenText(dir_.Path(), *window);
@@ -86,11 +85,12 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
     // The Export window's segmented rows (Color, Size) show their words, never their ids.
     const testsupport::Box menu_bar{window->x, window->y, 400, 30}, file_menu_area{window->x, window->y, 400, 500};
     std::optional<std::pair<int, int>> file_menu, entry;
-    ASSERT_TRUE(WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", menu_bar)).has_value(); },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", menu_bar)).has_value(); }, 30s));
     ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
-    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
+        30s))
         << "File clicked at " << file_menu->first << "," << file_menu->second
         << "; the pointer as the player took it:\n"
         << AskOk(player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1);
@@ -168,7 +168,8 @@ TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsBu
                 return text.find("Track B is empty") != std::string::npos;
             },
             30s))
-            << text << "\n" << card.dump() << player.Log();
+            << text << "\n"
+            << card.dump() << player.Log();
         ASSERT_TRUE(card.is_object());
         const testsupport::Box side = BoxOfRect(card["side"]), box = BoxOfRect(card["box"]);
         EXPECT_GE(box.x, side.x);
@@ -177,17 +178,25 @@ TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsBu
     }
     AskOk(player, {{"cmd", "toggle-ab"}});
     ASSERT_TRUE(WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json(0)).is_null(); },
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["viewer_notices"].value("track_b_empty", json(0)).is_null();
+        },
         30s));
 
     json bar;
-    ASSERT_TRUE(WaitFor([&] { return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"]).is_object() &&
-                                     bar["sessions_button"].is_array(); },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"]).is_object() &&
+                   bar["sessions_button"].is_array();
+        },
+        30s));
     const testsupport::Box button = BoxOfRect(bar["sessions_button"]);
     ASSERT_TRUE(testsupport::ClickAt(window->x + button.x + button.w / 2, window->y + button.y + button.h / 2));
-    ASSERT_TRUE(WaitFor([&] { return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"])["menu"]["create"].is_array(); },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (bar = AskOk(player, {{"cmd", "status"}})["session_bar_node"])["menu"]["create"].is_array();
+        },
+        30s));
     // The menu's first line sits below the button, not over it.
     EXPECT_GT(bar["menu"]["create"][1].get<double>(), button.y + button.h);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));

@@ -39,9 +39,9 @@ std::string SpeechWav(const std::string& raw) {
 // What the package's own decoder hears in the recording.
 std::string ContinuousWords(const std::string& raw_path) {
     const std::string m = kModelDir;
-    std::string out = testsupport::ShellOutput("pocketsphinx_continuous -infile " + raw_path + " -hmm " + m +
-                                               "/en-us -lm " + m + "/en-us.lm.bin -dict " + m +
-                                               "/cmudict-en-us.dict -logfn /dev/null 2>/dev/null");
+    std::string out =
+        testsupport::ShellOutput("pocketsphinx_continuous -infile " + raw_path + " -hmm " + m + "/en-us -lm " + m +
+                                 "/en-us.lm.bin -dict " + m + "/cmudict-en-us.dict -logfn /dev/null 2>/dev/null");
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
@@ -63,21 +63,23 @@ protected:
     // settled there for a few drawn frames.
     json StripRectInView(PlayerProcess& player, const std::function<json(const json&)>& pick) {
         json rect;
-        WaitFor([&] {
-            const json ui = Dictation(player)["ui"];
-            rect = ui.is_object() && ui.contains("0") ? pick(ui["0"]) : json();
-            const json list = Report(player).value("list", json());
-            const auto window = testsupport::WindowBox();
-            if (!rect.is_array() || !list.is_array() || !window) return false;
-            if (rect[1].get<double>() >= list[1].get<double>() && rect[3].get<double>() <= list[3].get<double>())
-                return true;
-            const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
-            const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
-            const bool down = rect[3].get<double>() > list[3].get<double>();
-            testsupport::RunProgram(
-                {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
-            return false;
-        }, 30s);
+        WaitFor(
+            [&] {
+                const json ui = Dictation(player)["ui"];
+                rect = ui.is_object() && ui.contains("0") ? pick(ui["0"]) : json();
+                const json list = Report(player).value("list", json());
+                const auto window = testsupport::WindowBox();
+                if (!rect.is_array() || !list.is_array() || !window) return false;
+                if (rect[1].get<double>() >= list[1].get<double>() && rect[3].get<double>() <= list[3].get<double>())
+                    return true;
+                const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+                const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+                const bool down = rect[3].get<double>() > list[3].get<double>();
+                testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+                return false;
+            },
+            30s);
         WaitForDrawnFrames(player, 3);
         const json ui = Dictation(player)["ui"];
         return ui.is_object() && ui.contains("0") ? pick(ui["0"]) : json();
@@ -106,15 +108,18 @@ TEST_F(DictationEndToEnd, InjectedSpeechBecomesADraftOnItsFrameAndValidatesIntoT
     EXPECT_EQ(status.value("hangover_ms", 0), 500);
     EXPECT_TRUE(status["models"]["needed"].empty());
     // The Dictate button of the shot on screen is drawn.
-    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["ui"].is_object() &&
-                                     status["ui"].contains("0") && status["ui"]["0"].contains("dictate"); },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (status = Dictation(*player))["ui"].is_object() && status["ui"].contains("0") &&
+                   status["ui"]["0"].contains("dictate");
+        },
+        30s))
         << status.dump();
 
     const json injected = AskOk(*player, {{"cmd", "dictation-inject"}, {"wav", (dir_ / "speech.wav").string()}});
     EXPECT_GT(injected.value("source", 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["drafts"].size() == 1 && !status.value("busy", true); },
-                        60s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (status = Dictation(*player))["drafts"].size() == 1 && !status.value("busy", true); }, 60s))
         << status.dump() << player->Log();
     EXPECT_EQ(status.value("inject_error", "?"), "");
     const json draft = status["drafts"][0];
@@ -131,8 +136,8 @@ TEST_F(DictationEndToEnd, InjectedSpeechBecomesADraftOnItsFrameAndValidatesIntoT
     });
     ASSERT_TRUE(ClickRect(validate)) << validate.dump();
     json report;
-    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("note", "") == draft.value("text", "-"); },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (report = Report(*player))["cards"][0].value("note", "") == draft.value("text", "-"); }, 30s))
         << report.dump() << player->Log();
     EXPECT_TRUE(Dictation(*player)["drafts"].empty());
     Quit(*player);
@@ -163,10 +168,12 @@ TEST_F(DictationEndToEnd, TheMissingModelIsDownloadedFromTheStudioMirrorOnReques
     // The strip's Download button, clicked.
     const json download = StripRectInView(*player, [](const json& strip) { return strip.value("download", json()); });
     ASSERT_TRUE(ClickRect(download)) << download.dump();
-    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["models"]["fetch"].value("state", "") == "done"; }, 60s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (status = Dictation(*player))["models"]["fetch"].value("state", "") == "done"; }, 60s))
         << status.dump() << player->Log();
     EXPECT_GE(status["models"]["fetch"].value("requests", 0), 2) << "the cut is resumed";
-    EXPECT_EQ(testsupport::ReadWholeFile(Models() / "en-us.lm.bin"), testsupport::ReadWholeFile(std::string(kModelDir) + "/en-us.lm.bin"));
+    EXPECT_EQ(testsupport::ReadWholeFile(Models() / "en-us.lm.bin"),
+              testsupport::ReadWholeFile(std::string(kModelDir) + "/en-us.lm.bin"));
     ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump() << player->Log();
     EXPECT_TRUE(status["models"]["needed"].empty());
     Quit(*player);
@@ -201,7 +208,8 @@ TEST_F(DictationEndToEnd, SpeechHeardByTheMicrophoneBecomesADraft) {
     const std::string raw = testsupport::ReadWholeFile(kGoForward);
     std::string capture(8000 * sizeof(float), '\0');
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8));
+        const auto sample =
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8));
         const float value = static_cast<float>(sample) / 32768.0f;
         capture.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
@@ -226,11 +234,14 @@ TEST_F(DictationEndToEnd, SpeechHeardByTheMicrophoneBecomesADraft) {
     EXPECT_TRUE(status.value("listening", false)) << status.dump();
     // The short hold may have left a draft of its own; the whole recording gives this one.
     const std::string expected = ContinuousWords(kGoForward);
-    ASSERT_TRUE(WaitFor([&] {
-        for (const json& draft : (status = Dictation(*player))["drafts"])
-            if (draft.value("text", "") == expected) return true;
-        return false;
-    }, 60s)) << status.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const json& draft : (status = Dictation(*player))["drafts"])
+                if (draft.value("text", "") == expected) return true;
+            return false;
+        },
+        60s))
+        << status.dump() << player->Log();
     status = Dictation(*player, {{"listen", false}});
     EXPECT_FALSE(status.value("listening", true));
     Quit(*player);
@@ -247,8 +258,12 @@ TEST_F(DictationEndToEnd, TheEssentialInspectorShowsTheStripOfTheShotOnScreen) {
     AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     json status = Dictation(*player, {{"enabled", true}, {"language", "en"}});
     ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump();
-    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["ui"].is_object() && status["ui"].contains("0") &&
-                                     status["ui"]["0"].contains("dictate"); }, 30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (status = Dictation(*player))["ui"].is_object() && status["ui"].contains("0") &&
+                   status["ui"]["0"].contains("dictate");
+        },
+        30s))
         << status.dump();
     AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     Quit(*player);

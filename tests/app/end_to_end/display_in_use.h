@@ -14,7 +14,8 @@ public:
     }
     ~DisplayInUse() {
         if (old_.empty()) ::unsetenv("DISPLAY");
-        else ::setenv("DISPLAY", old_.c_str(), 1);
+        else
+            ::setenv("DISPLAY", old_.c_str(), 1);
     }
     DisplayInUse(const DisplayInUse&) = delete;
     DisplayInUse& operator=(const DisplayInUse&) = delete;

@@ -61,7 +61,8 @@ protected:
 
     std::unique_ptr<PlayerProcess> Start() {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
+        auto player =
+            std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)});
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -79,12 +80,15 @@ protected:
     // so the place is taken once it reads the same a few frames apart.
     void AwaitPicture(PlayerProcess& player) {
         testsupport::PicturePlace place, before;
-        ASSERT_TRUE(WaitFor([&] {
-            before = place;
-            testsupport::WaitForDrawnFrames(player, 3);
-            return testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s) && place.rect == before.rect &&
-                   place.corner == before.corner;
-        }, 60s)) << player.Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                before = place;
+                testsupport::WaitForDrawnFrames(player, 3);
+                return testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s) && place.rect == before.rect &&
+                       place.corner == before.corner;
+            },
+            60s))
+            << player.Log();
         rect_ = place.rect;
         corner_ = place.corner;
     }
@@ -115,7 +119,8 @@ protected:
             const double u = from[0] + (to[0] - from[0]) * step / steps, v = from[1] + (to[1] - from[1]) * step / steps;
             const auto point = At(u, v);
             ASSERT_TRUE(Xdotool({"mousemove", std::to_string(point[0]), std::to_string(point[1])}));
-            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).back()["last"] != last; }, 20s)) << player.Log();
+            ASSERT_TRUE(WaitFor([&] { return FrameStrokes(player, track).back()["last"] != last; }, 20s))
+                << player.Log();
         }
         ASSERT_TRUE(Xdotool({"mouseup", "1"}));
         Status(player);  // a tick that saw the release before the next press
@@ -188,10 +193,9 @@ protected:
     void WritePlaylist(const std::filesystem::path& path, const std::map<std::string, json>& drawings) {
         json annotations = json::object();
         for (const auto& [frame, stroke] : drawings) annotations[frame] = {{"strokes", {stroke}}};
-        const json playlist = {{"current_idx", 0},
-                               {"playlist", {{{"path", (dir_ / "grey.mp4").string()},
-                                              {"is_video", true},
-                                              {"annotations", annotations}}}}};
+        const json playlist = {
+            {"current_idx", 0},
+            {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"annotations", annotations}}}}};
         std::ofstream out(path);
         out << playlist.dump();
     }
@@ -273,7 +277,8 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     const int unmarked = marked;
     // The thin line itself (about 150 by 2 pixels); the paint banner, which
     // counted here while it stood straight on the picture, is on its card.
-    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 200; }, 20s)) << "brush line shown: " << marked;
+    EXPECT_TRUE(WaitFor([&] { return (marked = MarkedOnScreen(*player)) > unmarked + 200; }, 20s))
+        << "brush line shown: " << marked;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
     Drag(*player, {0.6, 0.1}, {0.9, 0.4}, 3);
@@ -301,8 +306,8 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     // Return ends the editing and commits the typed text once, which the autosave then holds.
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
-    EXPECT_TRUE(WaitFor([&] { return SavedStrokes(autosave).size() == 5 && SavedStrokes(autosave)[4].value("text", "") == "OK"; },
-                        30s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return SavedStrokes(autosave).size() == 5 && SavedStrokes(autosave)[4].value("text", "") == "OK"; }, 30s))
         << SavedStrokes(autosave).dump() << FrameStrokes(*player).dump() << player->Log();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2, 3, 3, 1}));
@@ -321,7 +326,9 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
         AskOk(*player, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 0}, {"annotations", true}});
     EXPECT_EQ(answer.value("annotations", -1), 5);
     for (const auto& [path, least, most] : {std::tuple{plain, 0, 0}, std::tuple{drawn, 1000, 76800}}) {
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", path.string(), (dir_ / "shot.ppm").string()}), 0);
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", path.string(), (dir_ / "shot.ppm").string()}),
+            0);
         testsupport::Rgb8Picture shot;
         ASSERT_TRUE(testsupport::ReadPpm(dir_ / "shot.ppm", shot));
         const int marks = MarkedPixels(shot, 0, 0, shot.width, shot.height);
@@ -331,7 +338,8 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
 
     // The autosave holds the drawings in their stroke form; loading it brings them back.
     json saved;
-    EXPECT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 5; }, 30s)) << saved.dump().substr(0, 2000);
+    EXPECT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 5; }, 30s))
+        << saved.dump().substr(0, 2000);
     Quit(*player);
     std::filesystem::copy_file(autosave, dir_ / "kept.qjl", std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(saved.size(), 5u);
@@ -341,7 +349,11 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
 
     auto again = Start();
     AskOk(*again, {{"cmd", "load-playlist"}, {"path", (dir_ / "kept.qjl").string()}});
-    EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*again)) == std::vector<int>{0, 2, 3, 3, 1}; }, 30s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return TypesOf(FrameStrokes(*again)) == std::vector<int>{0, 2, 3, 3, 1};
+        },
+        30s))
         << again->Log();
     Quit(*again);
 }
@@ -424,10 +436,13 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItB
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     json bar;
     // Read once the bar stands at its home place, where it first appears.
-    ASSERT_TRUE(WaitFor([&] {
-        bar = Status(*player)["paint_bar"];
-        return bar["grip"].value("drawn", false) && bar["place"]["at"] == bar["place"]["default"];
-    }, 20s)) << bar.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            bar = Status(*player)["paint_bar"];
+            return bar["grip"].value("drawn", false) && bar["place"]["at"] == bar["place"]["default"];
+        },
+        20s))
+        << bar.dump();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const json grip = bar["grip"]["rect"];
@@ -442,11 +457,14 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItB
     PointerTo(*player, {gx + 40, gy - 60});
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("dragging", false); }, 20s));
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(WaitFor([&] {
-        bar = Status(*player)["paint_bar"];
-        return bar["place"].value("moved", false) && !bar["grip"].value("dragging", true) &&
-               bar["place"]["at"] == json::array({home[0].get<double>() + 40, home[1].get<double>() - 60});
-    }, 20s)) << home.dump() << " " << bar["place"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bar = Status(*player)["paint_bar"];
+            return bar["place"].value("moved", false) && !bar["grip"].value("dragging", true) &&
+                   bar["place"]["at"] == json::array({home[0].get<double>() + 40, home[1].get<double>() - 60});
+        },
+        20s))
+        << home.dump() << " " << bar["place"].dump();
 
     const json moved_grip = bar["grip"]["rect"];
     const int mx = window->x + static_cast<int>((moved_grip[0].get<double>() + moved_grip[2].get<double>()) / 2);
@@ -456,10 +474,13 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItB
     ASSERT_TRUE(Xdotool({"click", "1"}));
     Status(*player);
     ASSERT_TRUE(Xdotool({"click", "1"}));
-    EXPECT_TRUE(WaitFor([&] {
-        bar = Status(*player)["paint_bar"];
-        return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
-    }, 20s)) << home.dump() << " " << bar["place"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bar = Status(*player)["paint_bar"];
+            return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
+        },
+        20s))
+        << home.dump() << " " << bar["place"].dump();
 
     // A press and release without a move leaves the bar where it is.
     PointerTo(*player, {gx, gy});
@@ -483,18 +504,21 @@ TEST_F(DrawingsPaintBarEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     // Read once it stands under the toolbar, which comes a few frames later.
     json bar, toolbar;
-    ASSERT_TRUE(WaitFor([&] {
-        json status = Status(*player);
-        bar = status["paint_bar"];
-        const json essential = status["ui_level_ui"]["essential"];
-        const json shown = essential.is_object() ? essential.value("toolbar", json()) : json();
-        toolbar = shown.is_object() ? shown.value("bar", json()) : json();
-        return bar["essential_row"].is_object() && bar["essential_row"].contains("size") && toolbar.is_array() &&
-               bar["essential_row"]["size"][1].get<double>() > toolbar[3].get<double>();
-    }, 20s)) << bar.dump() << toolbar.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            json status = Status(*player);
+            bar = status["paint_bar"];
+            const json essential = status["ui_level_ui"]["essential"];
+            const json shown = essential.is_object() ? essential.value("toolbar", json()) : json();
+            toolbar = shown.is_object() ? shown.value("bar", json()) : json();
+            return bar["essential_row"].is_object() && bar["essential_row"].contains("size") && toolbar.is_array() &&
+                   bar["essential_row"]["size"][1].get<double>() > toolbar[3].get<double>();
+        },
+        20s))
+        << bar.dump() << toolbar.dump();
     const json row = bar["essential_row"];
-    for (const char* item : {"size", "opacity", "softness", "hold", "onion", "undo", "redo", "clear", "drawings",
-                             "presets"})
+    for (const char* item :
+         {"size", "opacity", "softness", "hold", "onion", "undo", "redo", "clear", "drawings", "presets"})
         EXPECT_TRUE(row.contains(item)) << item << " " << row.dump();
     EXPECT_FALSE(row.contains("brush")) << "the toolbar has the tools";
     EXPECT_FALSE(bar.value("drawn", true)) << "no floating bar beside the row";
@@ -505,14 +529,17 @@ TEST_F(DrawingsPaintBarEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar
     // The row follows the toolbar, which may still settle: the pointer rests
     // on Hide once the button stays where it was read.
     json hide;
-    ASSERT_TRUE(WaitFor([&] {
-        hide = Status(*player)["paint_bar"]["essential_row"]["drawings"];
-        if (!hide.is_array()) return false;
-        PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
-                            window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
-        return Status(*player)["paint_bar"]["essential_row"]["drawings"] == hide &&
-               AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
-    }, 20s)) << hide.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            hide = Status(*player)["paint_bar"]["essential_row"]["drawings"];
+            if (!hide.is_array()) return false;
+            PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                                window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
+            return Status(*player)["paint_bar"]["essential_row"]["drawings"] == hide &&
+                   AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
+        },
+        20s))
+        << hide.dump();
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
@@ -521,11 +548,14 @@ TEST_F(DrawingsPaintBarEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar
         << window->y << " " << AskOk(*player, {{"cmd", "windows"}})["hovered"].dump();
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
-    EXPECT_TRUE(WaitFor([&] {
-        bar = Status(*player)["paint_bar"];
-        return bar["essential_row"].is_object() && bar["essential_row"].contains("lasso") &&
-               !bar["essential_row"].contains("size");
-    }, 20s)) << bar.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bar = Status(*player)["paint_bar"];
+            return bar["essential_row"].is_object() && bar["essential_row"].contains("lasso") &&
+                   !bar["essential_row"].contains("size");
+        },
+        20s))
+        << bar.dump();
     Quit(*player);
 }
 
@@ -557,7 +587,8 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
                 std::ifstream in(settings);
                 const json saved = json::parse(in, nullptr, false);
                 tools = saved.is_object() ? saved.value("paint_tools", json::object()) : json::object();
-                return tools.contains("draw") && tools["draw"].value("color", json::array()) == json({1.0, 0.0, 0.0, 1.0});
+                return tools.contains("draw") &&
+                       tools["draw"].value("color", json::array()) == json({1.0, 0.0, 0.0, 1.0});
             },
             30s))
             << "the red brush is in the settings file: " << tools.dump();
@@ -618,7 +649,8 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
     SeekTo(*player, 3);
     AskOk(*player, {{"cmd", "play"}});
     json masks;
-    EXPECT_TRUE(WaitFor([&] { return (masks = Status(*player)["paint_over"]["masks"]).value("warmed_total", 0) > 0; }, 20s))
+    EXPECT_TRUE(
+        WaitFor([&] { return (masks = Status(*player)["paint_over"]["masks"]).value("warmed_total", 0) > 0; }, 20s))
         << masks.dump();
     AskOk(*player, {{"cmd", "pause"}});
     Quit(*player);
@@ -632,18 +664,25 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
     // The finished square is rastered once; the still frame that shows it builds nothing more.
     json masks;
-    EXPECT_TRUE(WaitFor([&] {
-        masks = Status(*player)["paint_over"]["masks"];
-        return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 && masks.value("built_last_frame", -1) == 0;
-    }, 20s)) << masks.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            masks = Status(*player)["paint_over"]["masks"];
+            return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 &&
+                   masks.value("built_last_frame", -1) == 0;
+        },
+        20s))
+        << masks.dump();
     EXPECT_GE(masks.value("kept_for_notes", 0), 1) << "the square on screen: " << masks.dump();
     // Each redraw of the still frame takes the square from the layer cache.
     const int64_t hits = masks.value("hits_total", int64_t{0});
     const int64_t built = masks.value("built_total", int64_t{0});
-    EXPECT_TRUE(WaitFor([&] {
-        masks = Status(*player)["paint_over"]["masks"];
-        return masks.value("hits_total", int64_t{0}) > hits;
-    }, 20s)) << masks.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            masks = Status(*player)["paint_over"]["masks"];
+            return masks.value("hits_total", int64_t{0}) > hits;
+        },
+        20s))
+        << masks.dump();
     EXPECT_EQ(masks.value("built_total", int64_t{0}), built) << "the still frame is not rasterised again";
     // The square was drawn through textures while it grew: one start, a drag that changed it.
     const json live = masks["live"];
@@ -720,7 +759,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     };
     EXPECT_TRUE(WaitFor(beside, 20s)) << "bar " << bar_rect.dump() << " selection " << box.dump();
     ASSERT_TRUE(testsupport::PressChord(*player, "alt+Right"));
-    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
+    EXPECT_TRUE(
+        WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
     const json selection = Status(*player)["paint_over"]["selection"];
     EXPECT_EQ(selection.value("nudges", 0), 1) << selection.dump();
@@ -730,7 +770,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     // Escape first lets go of the selection, then closes the select bar; the drawings stay.
     auto escape_taken_for = [&] { return Status(*player)["paint_over"]["escape"].value("taken_for", ""); };
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    EXPECT_TRUE(WaitFor([&] { return escape_taken_for() == "selection"; }, 20s)) << Status(*player)["paint_over"]["escape"];
+    EXPECT_TRUE(WaitFor([&] { return escape_taken_for() == "selection"; }, 20s))
+        << Status(*player)["paint_over"]["escape"];
     json over = Status(*player)["paint_over"];
     EXPECT_EQ(over["selection"]["count"], 0);
     EXPECT_EQ(over["selection"]["let_go"].value("why", ""), "Escape");
@@ -808,7 +849,11 @@ TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
     Status(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
-    EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*player)) == std::vector<int>{0, 2}; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return TypesOf(FrameStrokes(*player)) == std::vector<int>{0, 2};
+        },
+        20s))
         << "one undo brings the erased line back";
     Quit(*player);
 }
@@ -891,8 +936,9 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     Status(*player);
     // The status places the drawn box, its corner handles and its turn cue on the screen.
     json selection;
-    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
-                        20s)) << selection.dump();
+    ASSERT_TRUE(
+        WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); }, 20s))
+        << selection.dump();
     const auto end = At(0.6, 0.5);
     const json& box = selection["box"];
     const json& handles = selection["handles"];
@@ -912,10 +958,13 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     const auto below = At(0.45, 0.5);
     mouse({below[0] + 20, below[1] + 60});
     mouse({below[0] + 2, below[1] + 120});
-    EXPECT_TRUE(WaitFor([&] {
-        const json gesture = Status(*player)["paint_over"]["selection"]["gesture"];
-        return gesture.value("kind", "") == "rotate" && std::fabs(gesture.value("angle_deg", 0.0)) > 45.0;
-    }, 20s)) << Status(*player)["paint_over"]["selection"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json gesture = Status(*player)["paint_over"]["selection"]["gesture"];
+            return gesture.value("kind", "") == "rotate" && std::fabs(gesture.value("angle_deg", 0.0)) > 45.0;
+        },
+        20s))
+        << Status(*player)["paint_over"]["selection"].dump();
     const auto upright = [&] {
         const json line = FrameStrokes(*player)[0];
         const double dx = (line["last"][0].get<double>() - line["first"][0].get<double>()) * rect_[2];
@@ -944,16 +993,17 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ASideHandleStretchesTheSelectionOneWa
     mouse(At(0.4, 0.45));
     ASSERT_TRUE(Xdotool({"click", "1"}));
     json selection;
-    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
-                        20s)) << selection.dump();
+    ASSERT_TRUE(
+        WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); }, 20s))
+        << selection.dump();
     const json& box = selection["box"];
     const double mid_x = (box[0].get<double>() + box[2].get<double>()) / 2;
     const double mid_y = (box[1].get<double>() + box[3].get<double>()) / 2;
     const json& handles = selection["handles"];
-    const std::pair<const char*, json> expected[] = {
-        {"top_left", {box[0], box[1]}},   {"top", {mid_x, box[1]}},      {"top_right", {box[2], box[1]}},
-        {"right", {box[2], mid_y}},       {"bottom_right", {box[2], box[3]}}, {"bottom", {mid_x, box[3]}},
-        {"bottom_left", {box[0], box[3]}}, {"left", {box[0], mid_y}}};
+    const std::pair<const char*, json> expected[] = {{"top_left", {box[0], box[1]}},     {"top", {mid_x, box[1]}},
+                                                     {"top_right", {box[2], box[1]}},    {"right", {box[2], mid_y}},
+                                                     {"bottom_right", {box[2], box[3]}}, {"bottom", {mid_x, box[3]}},
+                                                     {"bottom_left", {box[0], box[3]}},  {"left", {box[0], mid_y}}};
     for (const auto& [name, at] : expected) {
         ASSERT_TRUE(handles.contains(name)) << name << " " << handles.dump();
         EXPECT_NEAR(handles[name][0].get<double>(), at[0].get<double>(), 0.01) << name;
@@ -970,10 +1020,13 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ASideHandleStretchesTheSelectionOneWa
     mouse({right[0] + 50, right[1] + 30});
     mouse({right[0] + 100, right[1] + 60});
     json gesture;
-    EXPECT_TRUE(WaitFor([&] {
-        gesture = Status(*player)["paint_over"]["selection"]["gesture"];
-        return gesture.value("kind", "") == "scale" && gesture.value("handle", "") == "right";
-    }, 20s)) << gesture.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            gesture = Status(*player)["paint_over"]["selection"]["gesture"];
+            return gesture.value("kind", "") == "scale" && gesture.value("handle", "") == "right";
+        },
+        20s))
+        << gesture.dump();
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before["last"]; }, 20s));
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     Status(*player);
@@ -1038,8 +1091,9 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, AMovedPivotIsWhereTheSelectionTurns) 
     ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
     Status(*player);
     json selection;
-    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
-                        20s)) << selection.dump();
+    ASSERT_TRUE(
+        WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); }, 20s))
+        << selection.dump();
     const auto centre_of = [](const json& box) {
         return std::array<double, 2>{(box[0].get<double>() + box[2].get<double>()) / 2,
                                      (box[1].get<double>() + box[3].get<double>()) / 2};
@@ -1090,7 +1144,11 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, AMovedPivotIsWhereTheSelectionTurns) 
 // the picture, where the turned picture shows it.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     const json playlist = {{"current_idx", 0},
-                           {"playlist", {{{"path", (dir_ / "grey.mp4").string()}, {"is_video", true}, {"has_saved_settings", true}, {"rotation", 1}}}}};
+                           {"playlist",
+                            {{{"path", (dir_ / "grey.mp4").string()},
+                              {"is_video", true},
+                              {"has_saved_settings", true},
+                              {"rotation", 1}}}}};
     std::ofstream(dir_ / "turned.qjl") << playlist.dump();
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "turned.qjl").string()}});
@@ -1308,12 +1366,15 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool_name", "") == "Circle"; }, 20s));
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     json status;
-    ASSERT_TRUE(WaitFor([&] {
-        status = Status(*player);
-        // The tool's own settings come in with the next interface frame.
-        return status["paint_over"].value("tool_name", "") == "Draw" && status["paint_bar"].value("tool", "") == "Draw" &&
-               status["paint_bar"]["settings_of"] == "draw";
-    }, 20s)) << status["paint_over"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Status(*player);
+            // The tool's own settings come in with the next interface frame.
+            return status["paint_over"].value("tool_name", "") == "Draw" &&
+                   status["paint_bar"].value("tool", "") == "Draw" && status["paint_bar"]["settings_of"] == "draw";
+        },
+        20s))
+        << status["paint_over"].dump();
     const json& over = status["paint_over"];
     const json& bar = status["paint_bar"];
     EXPECT_EQ(over["tool"], 0);
@@ -1322,7 +1383,8 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     EXPECT_NEAR(bar["values"]["size_1080p"].get<double>(), size * 1080.0 * 4.0 / 3.0 / 800.0, 0.01);
     // The texts the bar's value fields show.
     const double opacity = bar["values"]["opacity"].get<double>();
-    EXPECT_EQ(bar["values"].value("opacity_text", ""), std::to_string(static_cast<int>(std::lround(opacity * 100))) + " %");
+    EXPECT_EQ(bar["values"].value("opacity_text", ""),
+              std::to_string(static_cast<int>(std::lround(opacity * 100))) + " %");
     EXPECT_FALSE(bar["values"].value("size_text", "").empty()) << bar["values"].dump();
     EXPECT_EQ(bar["values"].value("softness_text", "").size(), 4u) << bar["values"].dump();
     EXPECT_EQ(bar["clipboard"].value("copied_frame", 0), -1) << "nothing copied yet";
@@ -1357,7 +1419,8 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     const json& order = over_now["display_order"];
     ASSERT_GE(place.value("z", -1), 0) << order.dump();
     EXPECT_EQ(order[place["z"].get<size_t>()].value("name", ""), "Paint Tools Floating");
-    const auto picture = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    const auto picture =
+        std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
     ASSERT_NE(picture, order.end()) << order.dump();
     EXPECT_LT(picture - order.begin(), place["z"].get<int>()) << order.dump();
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["bar"].value("order_holds", false); }, 20s))
@@ -1371,10 +1434,11 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     const bool shown_before = status["paint_bar"].value("drawings_shown", true);
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
-                                     window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)));
-    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("drawings_shown", shown_before) != shown_before; },
-                        20s));
+    ASSERT_TRUE(
+        testsupport::ClickAt(window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                             window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)));
+    EXPECT_TRUE(WaitFor(
+        [&] { return Status(*player)["paint_bar"].value("drawings_shown", shown_before) != shown_before; }, 20s));
 
     // The tool box holds every tool button; its Text button, clicked where it is said to be, takes the Text tool.
     const json over_box = Status(*player)["paint_over"];
@@ -1384,32 +1448,40 @@ TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMem
     ASSERT_TRUE(text.is_array()) << over_box["items"].dump();
     const json& box = over_box["tool_box"]["rect"];
     EXPECT_TRUE(box[0] <= text[0] && box[2] >= text[2]) << box.dump() << " " << text.dump();
-    EXPECT_TRUE(over_box["items"].contains("select") && !over_box["items"].contains("undo")) << over_box["items"].dump();
-    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((text[0].get<double>() + text[2].get<double>()) / 2),
-                                     window->y + static_cast<int>((text[1].get<double>() + text[3].get<double>()) / 2)));
+    EXPECT_TRUE(over_box["items"].contains("select") && !over_box["items"].contains("undo"))
+        << over_box["items"].dump();
+    ASSERT_TRUE(
+        testsupport::ClickAt(window->x + static_cast<int>((text[0].get<double>() + text[2].get<double>()) / 2),
+                             window->y + static_cast<int>((text[1].get<double>() + text[3].get<double>()) / 2)));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == 1; }, 20s));
 
     // The bar ends in its presets and close buttons; the close button puts the tool down.
     const json close = Status(*player)["paint_bar"]["close"];
     ASSERT_TRUE(close.is_array()) << Status(*player)["paint_bar"].dump();
-    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((close[0].get<double>() + close[2].get<double>()) / 2),
-                                     window->y + static_cast<int>((close[1].get<double>() + close[3].get<double>()) / 2)));
+    ASSERT_TRUE(
+        testsupport::ClickAt(window->x + static_cast<int>((close[0].get<double>() + close[2].get<double>()) / 2),
+                             window->y + static_cast<int>((close[1].get<double>() + close[3].get<double>()) / 2)));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == -1; }, 20s))
         << Status(*player)["paint_over"].dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     // The eraser learns the tool it replaces from the interface frames, so the
     // brush must have been in hand for one: its settings come in with that frame.
-    ASSERT_TRUE(WaitFor([&] {
-        const json now = Status(*player);
-        return now["paint_over"].value("tool", -1) == 0 && now["paint_bar"]["settings_of"] == "draw";
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json now = Status(*player);
+            return now["paint_over"].value("tool", -1) == 0 && now["paint_bar"]["settings_of"] == "draw";
+        },
+        20s));
 
     // The eraser remembers the brush it replaced and gives its settings back.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
-    ASSERT_TRUE(WaitFor([&] {
-        const json eraser = Status(*player)["paint_over"]["eraser"];
-        return eraser.value("holds_settings", false) && eraser.value("before", -2) == 0;
-    }, 20s)) << Status(*player)["paint_over"]["eraser"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json eraser = Status(*player)["paint_over"]["eraser"];
+            return eraser.value("holds_settings", false) && eraser.value("before", -2) == 0;
+        },
+        20s))
+        << Status(*player)["paint_over"]["eraser"].dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     ASSERT_TRUE(WaitFor([&] { return !Status(*player)["paint_over"]["eraser"].value("holds_settings", true); }, 20s));
     EXPECT_EQ(Status(*player)["paint_bar"]["values"]["size"], size);
@@ -1428,15 +1500,17 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     // The bar settles at the viewer's corner after its first frames: its place is taken once it stays.
     json size_rect;
-    ASSERT_TRUE(WaitFor([&] {
-        const json before = size_rect;
-        size_rect = nullptr;
-        if (!testsupport::WaitForDrawnFrames(*player, 2)) return false;
-        const json bar = Status(*player)["paint_bar"];
-        for (const json& item : bar["items"])
-            if (item.value("item", "") == "size") size_rect = item["rect"];
-        return size_rect.is_array() && size_rect == before;
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json before = size_rect;
+            size_rect = nullptr;
+            if (!testsupport::WaitForDrawnFrames(*player, 2)) return false;
+            const json bar = Status(*player)["paint_bar"];
+            for (const json& item : bar["items"])
+                if (item.value("item", "") == "size") size_rect = item["rect"];
+            return size_rect.is_array() && size_rect == before;
+        },
+        20s));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const int x = window->x + static_cast<int>((size_rect[0].get<double>() + size_rect[2].get<double>()) / 2);
@@ -1496,7 +1570,8 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_TRUE(WaitFor([&] { return std::fabs(shown_size() - 100.0 * per_plate_unit) < 1e-2; }, 20s)) << shown_size();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    EXPECT_EQ(Status(*player)["paint_over"].value("field", "?"), "Size") << "the clamped number waits for a second Enter";
+    EXPECT_EQ(Status(*player)["paint_over"].value("field", "?"), "Size")
+        << "the clamped number waits for a second Enter";
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field", "?") == ""; }, 20s));
     EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 100.0, 1e-3);
@@ -1510,10 +1585,12 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field_closed", "") == "escape"; }, 20s));
     // The keys are read as the next frame begins.
     json over;
-    EXPECT_TRUE(WaitFor([&] { return (over = Status(*player)["paint_over"])["escape"].value("taken_for", "") == "field"; },
-                        20s)) << over["escape"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] { return (over = Status(*player)["paint_over"])["escape"].value("taken_for", "") == "field"; }, 20s))
+        << over["escape"].dump();
     EXPECT_EQ(over.value("tool", -1), 0) << "the brush stays in hand";
-    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 100.0, 1e-3) << "Escape keeps the old value";
+    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 100.0, 1e-3)
+        << "Escape keeps the old value";
     Quit(*player);
 }
 
@@ -1530,10 +1607,13 @@ TEST_F(DrawingsEndToEnd, LettersTypedRightAfterTheClickThatMakesATextBoxAreAllKe
     Status(*player);
     // One xdotool run: the press, the release and the letters follow each other within milliseconds.
     ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", "Quick note"}));
-    EXPECT_TRUE(WaitFor([&] {
-        const json strokes = FrameStrokes(*player);
-        return strokes.size() == 1 && strokes[0].value("text", "") == "Quick note";
-    }, 20s)) << FrameStrokes(*player).dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json strokes = FrameStrokes(*player);
+            return strokes.size() == 1 && strokes[0].value("text", "") == "Quick note";
+        },
+        20s))
+        << FrameStrokes(*player).dump();
     Quit(*player);
 }
 
@@ -1598,7 +1678,8 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     }
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     double position = 0.0;
-    EXPECT_TRUE(WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
+    EXPECT_TRUE(
+        WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
         << position;
     EXPECT_NEAR(position, 0.75, 0.03);
     EXPECT_TRUE(WaitFor([&] { return wipe_controls()[0]["rect"][0].get<double>() > line_x + 0.2 * rect_[2]; }, 20s))
@@ -1617,9 +1698,8 @@ TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
 // held: on B's side of the wipe B's picture, on A's side A's.
 TEST_F(DrawingPenAndWipeEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderThePointer) {
     const std::filesystem::path red = dir_ / "red.mp4";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=red:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
-                                       red.string()}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x240:r=24",
+                                       "-frames:v", "12", "-pix_fmt", "yuv420p", red.string()}),
               0);
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
@@ -1650,7 +1730,8 @@ TEST_F(DrawingPenAndWipeEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderTheP
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a_side[0]), std::to_string(a_side[1])}));
     EXPECT_TRUE(picked([](double r, double g, double b) {
         return std::abs(r - 0.5) < 0.06 && std::abs(g - 0.5) < 0.06 && std::abs(b - 0.5) < 0.06;
-    })) << "A's grey once the held pointer crossed the divider: " << colour.dump();
+    })) << "A's grey once the held pointer crossed the divider: "
+        << colour.dump();
     EXPECT_NE(Status(*player)["paint_bar"].value("tool", ""), brush) << "the picker stays while held";
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("tool", "") == brush; }, 20s))
@@ -1860,7 +1941,9 @@ TEST_F(DrawingPenAndWipeEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeCl
     const auto middle = At(0.5, 0.5);
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(middle[0]), std::to_string(middle[1])}));
     // The script's pen hovers over the middle of the picture with its barrel button held.
-    AskOk(*player, {{"cmd", "debug-mouse"}, {"x", rect_[0] + 0.5 * rect_[2]}, {"y", rect_[1] + 0.5 * rect_[3]},
+    AskOk(*player, {{"cmd", "debug-mouse"},
+                    {"x", rect_[0] + 0.5 * rect_[2]},
+                    {"y", rect_[1] + 0.5 * rect_[3]},
                     {"pen", {{"barrel", true}}}});
     ASSERT_TRUE(WaitFor([&] { return pen(*player).value("barrel", false); }, 20s)) << pen(*player).dump();
     EXPECT_TRUE(pen(*player).value("ipc", false));
@@ -1876,9 +1959,13 @@ TEST_F(DrawingPenAndWipeEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeCl
     EXPECT_EQ(pen(*player)["quick_menu"].value("closed_by", ""), "escape");
     // That Escape was the menu's: the brush stays in hand until the next one.
     json over;
-    EXPECT_TRUE(WaitFor([&] {
-        return (over = AskOk(*player, {{"cmd", "status"}})["paint_over"])["escape"].value("taken_for", "") == "pen_menu";
-    }, 20s)) << over["escape"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return (over = AskOk(*player, {{"cmd", "status"}})["paint_over"])["escape"].value("taken_for", "") ==
+                   "pen_menu";
+        },
+        20s))
+        << over["escape"].dump();
     EXPECT_EQ(over.value("tool", -1), 0);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
@@ -1895,8 +1982,12 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
-    const json text = {{"points", {{{"x", 0.5}, {"y", 0.3}}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 16},
-                       {"type", 1}, {"alignment", 1}, {"text", "WWWWWW\nWWWWWWWWWW"}};
+    const json text = {{"points", {{{"x", 0.5}, {"y", 0.3}}}},
+                       {"color", {1.0, 0.0, 0.0, 1.0}},
+                       {"size", 16},
+                       {"type", 1},
+                       {"alignment", 1},
+                       {"text", "WWWWWW\nWWWWWWWWWW"}};
     WritePlaylist(dir_ / "lines.qjl", {{"0", text}});
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "lines.qjl").string()}});
     AwaitPicture(*player);
@@ -1911,19 +2002,21 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     // loaded row's picture when the first is taken.
     std::vector<int> row_marks, marks_before;
     int x0 = 0, x1 = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-        marks_before = std::move(row_marks);
-        row_marks.clear();
-        x0 = right, x1 = left;
-        for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
-            row_marks.push_back(MarkedPixels(screen, left, y, right, y + 1));
-            for (int x = left; x < right; ++x)
-                if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
-        }
-        return x1 > x0 && row_marks == marks_before;
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            marks_before = std::move(row_marks);
+            row_marks.clear();
+            x0 = right, x1 = left;
+            for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
+                row_marks.push_back(MarkedPixels(screen, left, y, right, y + 1));
+                for (int x = left; x < right; ++x)
+                    if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
+            }
+            return x1 > x0 && row_marks == marks_before;
+        },
+        20s));
     EXPECT_LT(x0, anchor[0] - 40) << "centred letters reach left of the anchor";
     EXPECT_LT(std::abs((x0 + x1) / 2 - anchor[0]), 6) << x0 << ".." << x1 << " around " << anchor[0];
     // Two bands of marked rows with a clear row between them.
@@ -1946,10 +2039,13 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     PointerTo(*player, {x0 + 2, bottom - 2});
     ASSERT_TRUE(Xdotool({"click", "1"}));
     json bar;
-    EXPECT_TRUE(WaitFor([&] {
-        bar = Status(*player)["paint_bar"];
-        return bar["settings_of"] == "stroke";
-    }, 20s)) << bar.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bar = Status(*player)["paint_bar"];
+            return bar["settings_of"] == "stroke";
+        },
+        20s))
+        << bar.dump();
     EXPECT_EQ(bar["values"].value("size", 0.0), 16.0);
     EXPECT_EQ(bar["color"], json::array({1.0, 0.0, 0.0, 1.0}));
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});

@@ -30,8 +30,9 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
     json request;
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickRect(ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; })
-                          ["cards"][0]["earlier_head_rect"]);
+            ClickRect(ScrolledTo(*player, [](const json& shown) {
+                return shown["cards"][0]["earlier_head_rect"];
+            })["cards"][0]["earlier_head_rect"]);
             for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
                 if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
             return request.is_object();
@@ -58,8 +59,9 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
         MakePng(dir_ / picture, "0,0.5,1");
         cards.push_back(card("m" + std::to_string(i), "v009", 40, picture));
     }
-    ASSERT_TRUE(AskOk(*player, {{"cmd", "earlier-notes"}, {"key", request.value("key", "")}, {"row", 0}, {"cards", cards}})
-                    .value("kept", false));
+    ASSERT_TRUE(
+        AskOk(*player, {{"cmd", "earlier-notes"}, {"key", request.value("key", "")}, {"row", 0}, {"cards", cards}})
+            .value("kept", false));
     ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["earlier_markers"]["boxes"].size() == 2; }, 30s))
         << report.dump();
     EXPECT_EQ(report["earlier_markers"]["frames"], json::array({first + 10, first + 30}));
@@ -83,25 +85,28 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
         return false;
     };
     ASSERT_TRUE(fold(true)) << layout["one_line"].dump();
-    EXPECT_TRUE(WaitFor([&] {
-        const json marks = timeline()["earlier_marks"], scrub = layout["one_line"]["scrub"];
-        return marks.size() == 2 && marks[0][1].get<double>() >= scrub[1].get<double>() &&
-               marks[0][3].get<double>() <= scrub[3].get<double>() && marks[0][2] < marks[1][0];
-    }, 20s)) << layout["earlier_marks"].dump() << " in " << layout["one_line"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json marks = timeline()["earlier_marks"], scrub = layout["one_line"]["scrub"];
+            return marks.size() == 2 && marks[0][1].get<double>() >= scrub[1].get<double>() &&
+                   marks[0][3].get<double>() <= scrub[3].get<double>() && marks[0][2] < marks[1][0];
+        },
+        20s))
+        << layout["earlier_marks"].dump() << " in " << layout["one_line"].dump();
     ASSERT_TRUE(fold(false)) << layout["one_line"].dump();
     ASSERT_TRUE(WaitFor(
         [&] {
             const json shown = (report = Report(*player))["cards"][0]["earlier_cards"];
-            return shown.size() == 20 && std::all_of(shown.begin(), shown.end(), [](const json& c) {
-                       return c.value("pictures_ready", 0) == 1;
-                   });
+            return shown.size() == 20 && std::all_of(shown.begin(), shown.end(),
+                                                     [](const json& c) { return c.value("pictures_ready", 0) == 1; });
         },
         60s))
         << report.dump();
 
     // Closed in the tab, the notes leave the timeline too.
-    ASSERT_TRUE(ClickRect(ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; })
-                              ["cards"][0]["earlier_head_rect"]));
+    ASSERT_TRUE(ClickRect(ScrolledTo(*player, [](const json& shown) {
+        return shown["cards"][0]["earlier_head_rect"];
+    })["cards"][0]["earlier_head_rect"]));
     ASSERT_TRUE(WaitFor([&] { return Report(*player)["earlier_markers"]["frames"].empty(); }, 30s))
         << Report(*player).dump();
     Quit(*player);

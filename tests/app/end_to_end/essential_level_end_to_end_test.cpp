@@ -36,9 +36,9 @@ class EssentialLevelEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         for (const char* name : {"sh010_v001.mp4", "sh020_v001.mp4", "sh030_v001.mp4", "sh010_v002.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
@@ -67,20 +67,24 @@ protected:
     // in it lies inside its scroll area; returns that rectangle.
     static json ScrolledIntoInspector(PlayerProcess& player, const std::function<json(const json&)>& pick) {
         json found;
-        WaitFor([&] {
-            const json inspector = Essential(player)["inspector"];
-            found = pick(inspector);
-            const json scroll = inspector["scroll"];
-            if (!found.is_array() || !scroll.is_array()) return false;
-            if (found[3].get<double>() <= scroll[3].get<double>() && found[1].get<double>() >= scroll[1].get<double>())
-                return true;
-            int x = 0, y = 0;
-            if (!Point(scroll, x, y)) return false;
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-            testsupport::RunProgram({"xdotool", "click", found[1].get<double>() < scroll[1].get<double>() ? "4" : "5"});
-            testsupport::WaitForDrawnFrames(player, 2);
-            return false;
-        }, 20s);
+        WaitFor(
+            [&] {
+                const json inspector = Essential(player)["inspector"];
+                found = pick(inspector);
+                const json scroll = inspector["scroll"];
+                if (!found.is_array() || !scroll.is_array()) return false;
+                if (found[3].get<double>() <= scroll[3].get<double>() &&
+                    found[1].get<double>() >= scroll[1].get<double>())
+                    return true;
+                int x = 0, y = 0;
+                if (!Point(scroll, x, y)) return false;
+                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+                testsupport::RunProgram(
+                    {"xdotool", "click", found[1].get<double>() < scroll[1].get<double>() ? "4" : "5"});
+                testsupport::WaitForDrawnFrames(player, 2);
+                return false;
+            },
+            20s);
         return found;
     }
 
@@ -102,32 +106,38 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
                           {"color", {1.0, 0.0, 0.0, 1.0}},
                           {"size", 8.0}};
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")},
-                              {"is_video", true},
-                              {"annotations", {{"3", {{"strokes", {drawing}}}}}}},
-                             {{"path", Media("sh020_v001.mp4")}, {"is_video", true}},
-                             {{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"annotations", {{"3", {{"strokes", {drawing}}}}}}},
+          {{"path", Media("sh020_v001.mp4")}, {"is_video", true}},
+          {{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
 
     json shown;
-    ASSERT_TRUE(WaitFor([&] {
-        shown = Essential(*player);
-        return shown["shots"].is_object() && shown["shots"].value("shown", 0) == 3 && shown["inspector"].is_object() &&
-               shown["transport"].is_object() && shown["status_row"].is_object() && shown["toolbar"].is_object();
-    }, 60s)) << shown.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = Essential(*player);
+            return shown["shots"].is_object() && shown["shots"].value("shown", 0) == 3 &&
+                   shown["inspector"].is_object() && shown["transport"].is_object() &&
+                   shown["status_row"].is_object() && shown["toolbar"].is_object();
+        },
+        60s))
+        << shown.dump() << player->Log();
     EXPECT_EQ(shown["shots"]["cards"].size(), 3u);
     EXPECT_EQ(shown["status_row"]["lit"], "pending");
     EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
     // The frame counter keeps clear of the window's corner buttons (the fold chevron first).
     json toggle;
-    ASSERT_TRUE(WaitFor([&] {
-        toggle = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]["one_line"]["toggle"];
-        return toggle.is_array() && Essential(*player)["transport"]["counter"].is_array();
-    }, 20s)) << toggle.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            toggle = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]["one_line"]["toggle"];
+            return toggle.is_array() && Essential(*player)["transport"]["counter"].is_array();
+        },
+        20s))
+        << toggle.dump();
     EXPECT_LT(Essential(*player)["transport"]["counter"][2].get<double>(), toggle[0].get<double>())
         << Essential(*player)["transport"]["counter"].dump() << " " << toggle.dump();
     // First and last frame have glyphs of their own, told apart from the shot buttons beside them.
@@ -139,14 +149,18 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
         // The button's ink: the pixels that stand out from its top-left corner's colour.
         const auto ink_of = [&](const json& rect) {
             std::vector<bool> ink;
-            const int x0 = box->x + static_cast<int>(rect[0].get<double>()), y0 = box->y + static_cast<int>(rect[1].get<double>());
+            const int x0 = box->x + static_cast<int>(rect[0].get<double>()),
+                      y0 = box->y + static_cast<int>(rect[1].get<double>());
             const int side = static_cast<int>(rect[3].get<double>() - rect[1].get<double>());
-            const auto at = [&](int x, int y) { return &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3]; };
+            const auto at = [&](int x, int y) {
+                return &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            };
             const unsigned char* ground = at(x0 + 1, y0 + 1);
             for (int y = y0; y < y0 + side && y < screen.height; ++y)
                 for (int x = x0; x < x0 + side && x < screen.width; ++x) {
                     const unsigned char* p = at(x, y);
-                    ink.push_back(std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 90);
+                    ink.push_back(std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) >
+                                  90);
                 }
             return ink;
         };
@@ -179,10 +193,15 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     // Below the notes the card may open under the scroll area's edge: scrolled to, as a reviewer does.
     const auto channel = [](int i) { return [i](const json& inspector) { return inspector["channels"][i]; }; };
     ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(1))));
-    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before;
+        },
+        20s))
         << before.dump();
     ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(0))));
-    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
+    ASSERT_TRUE(
+        Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
 
     // The paint-over of the first shot, and its cross: one undo step brings it back.
@@ -191,12 +210,17 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     int x = 0, y = 0;
     ASSERT_TRUE(Point(shown["inspector"]["paint_overs"][0], x, y));
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"].value("paint_over_crosses_shown", 0) == 1; }, 20s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (shown = Essential(*player))["inspector"].value("paint_over_crosses_shown", 0) == 1; }, 20s))
         << shown.dump();
     ASSERT_TRUE(Click(*player, shown["inspector"]["paint_over_crosses"][0]));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["paint_overs"].empty(); }, 20s))
         << shown.dump();
-    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["playback"].value("currentFrame", -1) == 3; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*player, {{"cmd", "status"}})["playback"].value("currentFrame", -1) == 3;
+        },
+        20s))
         << "the cleared frame is shown";
     ASSERT_TRUE(Click(*player, shown["transport"]["marks_band"]));  // the focus back on the player, off any field
     testsupport::PressChord(*player, "ctrl+z");
@@ -206,10 +230,13 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     // A note typed in the inspector reaches the row.
     ASSERT_TRUE(Click(*player, shown["inspector"]["notes"]));
     testsupport::RunProgram({"xdotool", "type", "--delay", "30", "Grain too strong"});
-    EXPECT_TRUE(WaitFor([&] {
-        const json saved = json::parse(testsupport::ReadWholeFile(Autosave()), nullptr, false);
-        return saved.is_object() && saved["playlist"][0].value("notes", "") == "Grain too strong";
-    }, 30s)) << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json saved = json::parse(testsupport::ReadWholeFile(Autosave()), nullptr, false);
+            return saved.is_object() && saved["playlist"][0].value("notes", "") == "Grain too strong";
+        },
+        30s))
+        << player->Log();
 
     // The viewer toolbar's Brush.
     ASSERT_TRUE(Click(*player, shown["toolbar"]["tools"][1]));
@@ -218,37 +245,49 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
 
     // The toolbar folds to its grip and fold button, and the choice is saved.
     ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
-    ASSERT_TRUE(WaitFor([&] {
-        shown = Essential(*player);
-        return shown["toolbar"].value("folded", false) && shown["toolbar"]["tools"][0].is_null();
-    }, 20s)) << shown["toolbar"].dump();
-    EXPECT_TRUE(WaitFor([&] {
-        const json saved = json::parse(testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"),
-                                       nullptr, false);
-        return saved.is_object() && saved["essential_toolbar"].value("folded", false);
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = Essential(*player);
+            return shown["toolbar"].value("folded", false) && shown["toolbar"]["tools"][0].is_null();
+        },
+        20s))
+        << shown["toolbar"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json saved = json::parse(
+                testsupport::ReadWholeFile(dir_ / "profile" / "DovraneReview" / "session_config.json"), nullptr, false);
+            return saved.is_object() && saved["essential_toolbar"].value("folded", false);
+        },
+        20s));
     ASSERT_TRUE(Click(*player, shown["toolbar"]["fold"]));
     ASSERT_TRUE(WaitFor([&] { return !(shown = Essential(*player))["toolbar"].value("folded", true); }, 20s));
 
     // The in point dragged along the strip.
     const json in_grab = shown["transport"]["in_grab"];
     ASSERT_TRUE(Point(in_grab, x, y));
-    const int target = x + static_cast<int>((shown["transport"]["out_x"].get<double>() - shown["transport"]["in_x"].get<double>()) / 2);
+    const int target =
+        x +
+        static_cast<int>((shown["transport"]["out_x"].get<double>() - shown["transport"]["in_x"].get<double>()) / 2);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x - 2), std::to_string(y)});
     testsupport::WaitForDrawnFrames(*player, 2);
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
     testsupport::WaitForDrawnFrames(*player, 2);
     for (int step = 1; step <= 8; ++step) {
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + (target - x) * step / 8), std::to_string(y)});
+        testsupport::RunProgram(
+            {"xdotool", "mousemove", std::to_string(x + (target - x) * step / 8), std::to_string(y)});
         testsupport::WaitForDrawnFrames(*player, 1);
     }
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
     int in_point = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        in_point = AskOk(*player, {{"cmd", "status"}})["playback"].value("in_point", 0);
-        return in_point > 10;
-    }, 20s)) << "the in point stayed at " << in_point;
-    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["transport"]["in_x"].get<double>() > in_grab[2].get<double>() + 10; }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            in_point = AskOk(*player, {{"cmd", "status"}})["playback"].value("in_point", 0);
+            return in_point > 10;
+        },
+        20s))
+        << "the in point stayed at " << in_point;
+    EXPECT_TRUE(WaitFor(
+        [&] { return Essential(*player)["transport"]["in_x"].get<double>() > in_grab[2].get<double>() + 10; }, 20s));
 
     // Each shot decided, "Next Shot →" between them, then "Finish Review".
     for (int row = 0; row < 3; ++row) {
@@ -290,22 +329,29 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     }
     ASSERT_TRUE(opened) << shown.dump();
     ASSERT_TRUE(Click(*player, shown["context_line"]["version_items"][1]));
-    EXPECT_TRUE(WaitFor([&] {
-        const json status = AskOk(*player, {{"cmd", "status"}});
-        return status["playback"].value("currentPlaylistIdx", -1) == 3;
-    }, 30s)) << "v002 is added to the playlist and shown";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json status = AskOk(*player, {{"cmd", "status"}});
+            return status["playback"].value("currentPlaylistIdx", -1) == 3;
+        },
+        30s))
+        << "v002 is added to the playlist and shown";
 
     // The new version decided too, "Finish Review" starts the review's end.
     shown = Essential(*player);
     ASSERT_TRUE(Click(*player, shown["status_row"]["segments"][2]["rect"]));
-    ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["status_row"]["next_label"] == "Finish Review"; }, 20s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = Essential(*player))["status_row"]["next_label"] == "Finish Review"; }, 20s))
         << shown.dump();
     ASSERT_TRUE(Click(*player, shown["status_row"]["next_shot"]));
     json finish;
-    EXPECT_TRUE(WaitFor([&] {
-        finish = AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
-        return finish.value("stage", "idle") != "idle";
-    }, 20s)) << finish.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            finish = AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
+            return finish.value("stage", "idle") != "idle";
+        },
+        20s))
+        << finish.dump();
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
@@ -331,8 +377,8 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
         one_line = WaitFor(folded, 8s);
     }
     ASSERT_TRUE(one_line) << timeline["one_line"].dump();
-    ASSERT_TRUE(WaitFor([&] { return read()["toolbar"].is_object() && read()["toolbar"]["status_boxes"][2].is_array(); },
-                        20s))
+    ASSERT_TRUE(
+        WaitFor([&] { return read()["toolbar"].is_object() && read()["toolbar"]["status_boxes"][2].is_array(); }, 20s))
         << timeline["toolbar"].dump();
     EXPECT_EQ(timeline["toolbar"]["status_lit"], 1) << "a new shot is pending";
     // With DOVRANE_KEEP_SCREENS naming a folder, the folded row is kept there to be looked at.
@@ -344,16 +390,22 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     }
     // The lit button follows the row's decision, read back from the playlist.
     const auto lit = [&] { return read().value("/toolbar/status_lit"_json_pointer, -1); };
-    EXPECT_TRUE(WaitFor([&] {
-        if (lit() == 2) return true;
-        Click(*player, timeline.value("/toolbar/status_boxes/2"_json_pointer, json()));
-        return false;
-    }, 30s)) << timeline["toolbar"].dump();
-    EXPECT_TRUE(WaitFor([&] {
-        const json saved = AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "decided.qjl").string()}});
-        const json document = json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false);
-        return document.is_object() && document["playlist"][0].value("status", -1) == 1;
-    }, 20s)) << testsupport::ReadWholeFile(dir_ / "decided.qjl");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (lit() == 2) return true;
+            Click(*player, timeline.value("/toolbar/status_boxes/2"_json_pointer, json()));
+            return false;
+        },
+        30s))
+        << timeline["toolbar"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json saved = AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "decided.qjl").string()}});
+            const json document = json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false);
+            return document.is_object() && document["playlist"][0].value("status", -1) == 1;
+        },
+        20s))
+        << testsupport::ReadWholeFile(dir_ / "decided.qjl");
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -386,11 +438,14 @@ TEST_F(EssentialLevelEndToEnd, TheTallStripIsOutlinedInTheColourOfTheShotsDecisi
     }
 
     // The first segment is "Not Approved".
-    ASSERT_TRUE(WaitFor([&] {
-        if (outline() == "review_not_approved_bg") return true;
-        Click(*player, shown["status_row"]["segments"][0]["rect"]);
-        return WaitFor([&] { return outline() == "review_not_approved_bg"; }, 5s);
-    }, 30s)) << shown["status_row"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (outline() == "review_not_approved_bg") return true;
+            Click(*player, shown["status_row"]["segments"][0]["rect"]);
+            return WaitFor([&] { return outline() == "review_not_approved_bg"; }, 5s);
+        },
+        30s))
+        << shown["status_row"].dump();
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -433,11 +488,13 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     };
     const auto next_event = [&](const std::string& name) {
         json found;
-        WaitFor([&] {
-            for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
-                if (line.value.value("event", "") == name) found = line.value;
-            return !found.is_null();
-        }, 20s);
+        WaitFor(
+            [&] {
+                for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
+                    if (line.value.value("event", "") == name) found = line.value;
+                return !found.is_null();
+            },
+            20s);
         return found;
     };
     json fold;
@@ -453,12 +510,15 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
                                 static_cast<int>(title[2].get<double>()) - left + 8,
                                 static_cast<int>(title[3].get<double>()) - top + 8};
     std::string title_text;
-    EXPECT_TRUE(WaitFor([&] {
-        title_text = testsupport::ReadScreenText(dir_.Path(), read);
-        // "sh010 · v001", not the file's name "sh010_v001".
-        return title_text.find("sh010") != std::string::npos && title_text.find("v001") != std::string::npos &&
-               title_text.find("_v001") == std::string::npos;
-    }, 20s)) << title_text;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            title_text = testsupport::ReadScreenText(dir_.Path(), read);
+            // "sh010 · v001", not the file's name "sh010_v001".
+            return title_text.find("sh010") != std::string::npos && title_text.find("v001") != std::string::npos &&
+                   title_text.find("_v001") == std::string::npos;
+        },
+        20s))
+        << title_text;
     ASSERT_TRUE(Click(*player, fold["head"]));
     const json request = next_event("earlier-notes-request");
     ASSERT_TRUE(request.is_object()) << player->Log();
@@ -487,30 +547,41 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPicture
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
                                        "uint8", "-o", picture.string()}),
               0);
-    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1},
+    const json guest = {{"note_id", "guest-note-1"},
+                        {"author_id", "ann"},
+                        {"author_name", "Ann"},
+                        {"rev", 1},
                         {"text", "Too dark in the corner"}};
-    const json document = {{"current_idx", 0},
-                           {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"guest_notes", {guest}}}}}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"guest_notes", {guest}}}}}};
     testsupport::WriteWholeFile(dir_ / "guest.qjl", document.dump());
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "guest.qjl").string()}});
     AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", picture.string()}});
     json shown;
-    ASSERT_TRUE(WaitFor([&] {
-        shown = Essential(*player)["inspector"];
-        return shown.is_object() && shown["guest_notes"].size() == 1 && shown["note_images"].size() == 1;
-    }, 30s)) << shown.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = Essential(*player)["inspector"];
+            return shown.is_object() && shown["guest_notes"].size() == 1 && shown["note_images"].size() == 1;
+        },
+        30s))
+        << shown.dump() << player->Log();
     // The picture's thumbnail replaces its name, which moves its cross: clicked once it is there.
     json pictures;
-    ASSERT_TRUE(WaitFor([&] {
-        pictures = AskOk(*player, {{"cmd", "status"}}).value("note_attachments", json::object());
-        for (const json& row : pictures.value("rows", json::array()))
-            for (const json& shown_picture : row.value("attachments", json::array()))
-                if (shown_picture.value("tile", "") == "ready") return true;
-        return false;
-    }, 30s)) << pictures.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            pictures = AskOk(*player, {{"cmd", "status"}}).value("note_attachments", json::object());
+            for (const json& row : pictures.value("rows", json::array()))
+                for (const json& shown_picture : row.value("attachments", json::array()))
+                    if (shown_picture.value("tile", "") == "ready") return true;
+            return false;
+        },
+        30s))
+        << pictures.dump();
     testsupport::WaitForDrawnFrames(*player, 2);
-    const json cross = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
+    const json cross =
+        ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
     ASSERT_TRUE(Click(*player, cross));
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
         << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
@@ -538,26 +609,37 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
     AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
     // The chooser widens the toolbar, which centres itself again: its place is read once it stands still.
     json toolbar, before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = toolbar;
-        toolbar = Essential(*player)["toolbar"];
-        return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
-    }, 30s)) << toolbar.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = toolbar;
+            toolbar = Essential(*player)["toolbar"];
+            return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
+        },
+        30s))
+        << toolbar.dump() << player->Log();
     EXPECT_LT(toolbar["compare_menu"][2].get<double>(), toolbar["layer"][0].get<double>());
     EXPECT_LT(toolbar["layer"][2].get<double>(), toolbar["before_after"][0].get<double>());
     // The multi-layer notice stands below the toolbar, clear of the chooser.
     json notices;
-    ASSERT_TRUE(WaitFor([&] {
-        notices = AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
-        return notices.value("shown", false) && notices["stack"].is_array();
-    }, 20s)) << notices.dump();
-    EXPECT_GE(notices["stack"][1].get<double>(), Essential(*player)["toolbar"]["bar"][3].get<double>()) << notices.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            notices = AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
+            return notices.value("shown", false) && notices["stack"].is_array();
+        },
+        20s))
+        << notices.dump();
+    EXPECT_GE(notices["stack"][1].get<double>(), Essential(*player)["toolbar"]["bar"][3].get<double>())
+        << notices.dump();
     // The chooser lists both layers; picking the second shows it.
     ASSERT_TRUE(Click(*player, toolbar["layer"]));
     ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["layer_items"].size() == 2; }, 20s))
         << toolbar.dump();
     ASSERT_TRUE(Click(*player, toolbar["layer_items"][1]));
-    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "layer-info"}}).value("active_layer_idx", -1) == 1; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*player, {{"cmd", "layer-info"}}).value("active_layer_idx", -1) == 1;
+        },
+        20s))
         << AskOk(*player, {{"cmd", "layer-info"}}).dump();
     ASSERT_TRUE(WaitFor([&] { return Essential(*player)["toolbar"]["layer_items"].empty(); }, 20s));
 
@@ -565,13 +647,20 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
     ASSERT_TRUE(Click(*player, shown["color_head"]));
     const json field = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_space"]; });
     ASSERT_TRUE(Click(*player, field));
-    ASSERT_TRUE(WaitFor([&] {
-        const json earlier = shown["color_space_items"];
-        shown = Essential(*player)["inspector"];
-        return shown["color_space_items"].size() > 2 && shown["color_space_items"] == earlier;
-    }, 20s)) << shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json earlier = shown["color_space_items"];
+            shown = Essential(*player)["inspector"];
+            return shown["color_space_items"].size() > 2 && shown["color_space_items"] == earlier;
+        },
+        20s))
+        << shown.dump();
     ASSERT_TRUE(Click(*player, shown["color_space_items"][2]));  // the second built-in space
-    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1) == 1; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1) == 1;
+        },
+        20s))
         << AskOk(*player, {{"cmd", "status"}})["color"].dump();
 }
 
@@ -583,12 +672,15 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarDraggedPastTheViewersEdgeStaysInsid
     // The toolbar takes its place once the clip's picture sized the viewer:
     // the grip is pressed where it has stayed over a few drawn frames.
     json toolbar;
-    ASSERT_TRUE(WaitFor([&] {
-        const json earlier = toolbar["grip"];
-        testsupport::WaitForDrawnFrames(*player, 3);
-        toolbar = Essential(*player)["toolbar"];
-        return toolbar["grip"].is_array() && toolbar["grip"] == earlier;
-    }, 60s)) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json earlier = toolbar["grip"];
+            testsupport::WaitForDrawnFrames(*player, 3);
+            toolbar = Essential(*player)["toolbar"];
+            return toolbar["grip"].is_array() && toolbar["grip"] == earlier;
+        },
+        60s))
+        << player->Log();
     json viewer;
     const json windows = AskOk(*player, {{"cmd", "windows"}});
     for (const json& view : windows["views"])
@@ -613,15 +705,16 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarDraggedPastTheViewersEdgeStaysInsid
     EXPECT_LE(toolbar["bar"][2].get<double>(), right - 5.0) << toolbar.dump();
 
     ASSERT_TRUE(Click(*player, toolbar["compare_menu"]));
-    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["menus_open"].value("compare", false); }, 20s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["menus_open"].value("compare", false); }, 20s))
         << toolbar.dump();
 }
 
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
     const std::filesystem::path plate = dir_ / "plate.exr";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
-                                       "--attrib", "camera:model", "ArriAlexa", "--attrib:type=float", "focalLength",
-                                       "35", "--attrib:type=matrix", "worldToCamera",
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d",
+                                       "half", "--attrib", "camera:model", "ArriAlexa", "--attrib:type=float",
+                                       "focalLength", "35", "--attrib:type=matrix", "worldToCamera",
                                        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", "-o", plate.string()}),
               0);
     const auto metadata = [](PlayerProcess& player) {
@@ -629,12 +722,15 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
     };
     const auto open_tab = [&](PlayerProcess& player) {
         json shown;
-        EXPECT_TRUE(WaitFor([&] {
-            shown = metadata(player);
-            if (!shown["views"].empty()) return true;
-            if (shown["tab"].is_array()) Click(player, shown["tab"]);
-            return false;
-        }, 30s)) << shown.dump() << player.Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                shown = metadata(player);
+                if (!shown["views"].empty()) return true;
+                if (shown["tab"].is_array()) Click(player, shown["tab"]);
+                return false;
+            },
+            30s))
+            << shown.dump() << player.Log();
         return shown;
     };
     const auto row_of = [](const json& view, const std::string& key) {
@@ -648,7 +744,8 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
         AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
         AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
         json shown = open_tab(*player);
-        ASSERT_TRUE(WaitFor([&] { return !row_of((shown = metadata(*player))["views"][0], "focalLength").is_null(); }, 30s))
+        ASSERT_TRUE(
+            WaitFor([&] { return !row_of((shown = metadata(*player))["views"][0], "focalLength").is_null(); }, 30s))
             << shown.dump();
         const json view = shown["views"][0];
         EXPECT_EQ(row_of(view, "focalLength")["group"], "camera_render");
@@ -685,11 +782,14 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
     EXPECT_EQ(metadata(*player)["pinned"], json::array({"focalLength"}));
     AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     json shown = open_tab(*player);
-    ASSERT_TRUE(WaitFor([&] {
-        shown = metadata(*player);
-        return !shown["views"].empty() && !shown["views"][0]["groups"].empty() &&
-               shown["views"][0]["groups"][0].value("group", "") == "pinned";
-    }, 30s)) << shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = metadata(*player);
+            return !shown["views"].empty() && !shown["views"][0]["groups"].empty() &&
+                   shown["views"][0]["groups"][0].value("group", "") == "pinned";
+        },
+        30s))
+        << shown.dump();
     EXPECT_EQ(shown["views"][0]["groups"][0]["count"], 1);
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

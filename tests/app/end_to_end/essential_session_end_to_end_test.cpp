@@ -28,13 +28,14 @@ std::unique_ptr<PlayerProcess> OpenEssentialSeat(const testsupport::TempDir& dir
                                                  const std::filesystem::path& clip) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"ui_level", "essential"},
-                        {"window", {{"x", 0}, {"y", 0}, {"w", 1280}, {"h", 720}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
+    const json settings{
+        {"ui_level", "essential"},
+        {"window", {{"x", 0}, {"y", 0}, {"w", 1280}, {"h", 720}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}};
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
-                                                  std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
+    auto player = std::make_unique<PlayerProcess>(
+        home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
+        std::vector<std::string>{"SDL_AUDIODRIVER=dummy"});
     EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
     return player;
 }
@@ -76,7 +77,8 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     host_ = OpenEssentialSeat(dir_, "host", clip_);
     AskOk(*host_, {{"cmd", "pause"}});
     json shown;
-    ASSERT_TRUE(WaitFor([&] { return (shown = Inspector(*host_)).is_object() && shown["start_session"].is_array(); }, 60s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = Inspector(*host_)).is_object() && shown["start_session"].is_array(); }, 60s))
         << shown.dump() << host_->Log();
     EXPECT_TRUE(shown["join"].is_array());
     EXPECT_TRUE(shown["end_session"].is_null());
@@ -88,9 +90,12 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     // "Start Session" asks through the new-session dialog; Cancel closes it.
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, shown["start_session"]));
     json create;
-    ASSERT_TRUE(WaitFor([&] {
-        return (create = AskOk(*host_, {{"cmd", "status"}})["session_ui"]["create"]).is_object();
-    }, 20s)) << host_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (create = AskOk(*host_, {{"cmd", "status"}})["session_ui"]["create"]).is_object();
+        },
+        20s))
+        << host_->Log();
     KeepScreen("essential_start_session_dialog");
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, create["rects"]["cancel"]));
     ASSERT_TRUE(WaitFor([&] { return AskOk(*host_, {{"cmd", "status"}})["session_ui"]["create"].is_null(); }, 20s));
@@ -100,24 +105,32 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     KeepScreen("essential_session_host");
     guest_ = OpenEssentialSeat(dir_, "guest", clip_);
     AskOk(*guest_, {{"cmd", "pause"}});
-    AskOk(*guest_, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                    {"password", created.value("password", "")}, {"user_name", "Viewer"}});
+    AskOk(*guest_, {{"cmd", "session-join"},
+                    {"address", created.value("link", "")},
+                    {"password", created.value("password", "")},
+                    {"user_name", "Viewer"}});
     ASSERT_TRUE(WaitFor([&] { return Seats(*host_).size() == 2; }, 30s)) << host_->Log();
 
     // The host: four buttons and "End Session"; the guest's row offers control.
-    ASSERT_TRUE(WaitFor([&] {
-        shown = Inspector(*host_);
-        return shown.is_object() && shown["invite"].is_array() && shown["give_control"].size() == 1;
-    }, 30s)) << shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = Inspector(*host_);
+            return shown.is_object() && shown["invite"].is_array() && shown["give_control"].size() == 1;
+        },
+        30s))
+        << shown.dump();
     EXPECT_TRUE(shown["start_session"].is_null());
     EXPECT_TRUE(shown["end_session"].is_array());
     EXPECT_EQ(shown["avatar_ids"].size(), 2u);
     // The guest: three buttons and "Leave".
     json guest_shown;
-    ASSERT_TRUE(WaitFor([&] {
-        guest_shown = Inspector(*guest_);
-        return guest_shown.is_object() && guest_shown["hand"].is_array();
-    }, 30s)) << guest_shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            guest_shown = Inspector(*guest_);
+            return guest_shown.is_object() && guest_shown["hand"].is_array();
+        },
+        30s))
+        << guest_shown.dump();
     EXPECT_TRUE(guest_shown["invite"].is_null());
     EXPECT_TRUE(guest_shown["give_control"].empty());
     KeepScreen("essential_session_guest");
@@ -133,11 +146,14 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
         << Inspector(*host_).dump();
     // The waiting hand brings the host's session card into view, whole, in a
     // 720-pixel window.
-    EXPECT_TRUE(WaitFor([&] {
-        shown = Inspector(*host_);
-        return shown["session_card"].is_array() &&
-               shown["session_card"][3].get<double>() <= shown["scroll"][3].get<double>();
-    }, 20s)) << shown.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shown = Inspector(*host_);
+            return shown["session_card"].is_array() &&
+                   shown["session_card"][3].get<double>() <= shown["scroll"][3].get<double>();
+        },
+        20s))
+        << shown.dump();
 
     // Give Control hands the session to the guest, once the card is scrolled into view.
     const auto in_view = [&] {
@@ -145,17 +161,24 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
         return shown["give_control"].size() == 1 &&
                shown["give_control"][0][3].get<double>() <= shown["scroll"][3].get<double>();
     };
-    ASSERT_TRUE(WaitFor([&] {
-        if (in_view()) return true;
-        AskOk(*host_, {{"cmd", "debug-mouse"},
-                       {"x", (shown["scroll"][0].get<double>() + shown["scroll"][2].get<double>()) / 2},
-                       {"y", (shown["scroll"][1].get<double>() + shown["scroll"][3].get<double>()) / 2},
-                       {"wheel", -5.0}});
-        testsupport::WaitForDrawnFrames(*host_, 2);
-        return in_view();
-    }, 20s)) << shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (in_view()) return true;
+            AskOk(*host_, {{"cmd", "debug-mouse"},
+                           {"x", (shown["scroll"][0].get<double>() + shown["scroll"][2].get<double>()) / 2},
+                           {"y", (shown["scroll"][1].get<double>() + shown["scroll"][3].get<double>()) / 2},
+                           {"wheel", -5.0}});
+            testsupport::WaitForDrawnFrames(*host_, 2);
+            return in_view();
+        },
+        20s))
+        << shown.dump();
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, shown["give_control"][0]));
-    EXPECT_TRUE(WaitFor([&] { return AskOk(*guest_, {{"cmd", "session-status"}}).value("is_driver", false); }, 30s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*guest_, {{"cmd", "session-status"}}).value("is_driver", false);
+        },
+        30s))
         << guest_->Log();
     EXPECT_TRUE(WaitFor([&] { return Inspector(*host_)["give_control"].size() == 1; }, 20s))
         << "the host may take control back";

@@ -37,7 +37,8 @@ protected:
         source_ = testsupport::MakeSourceMovie(dir_.Path());
         ASSERT_FALSE(source_.empty());
         port_ = testsupport::PickFreeLoopbackPort();
-        player_ = std::make_unique<PlayerProcess>(dir_ / "home", std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        player_ = std::make_unique<PlayerProcess>(dir_ / "home",
+                                                  std::vector<std::string>{"--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -80,8 +81,8 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ(presets["builtin"][0], "plates_exr_half_zip");
 
     const std::string output = (dir_ / "review" / "dailies.mov").string();
-    const json answer = AskOk(*player_, {{"cmd", "export"}, {"source", source_}, {"output", output},
-                                         {"codec", "dnxhr_sq"}});
+    const json answer =
+        AskOk(*player_, {{"cmd", "export"}, {"source", source_}, {"output", output}, {"codec", "dnxhr_sq"}});
     EXPECT_EQ(answer["format"], "mov");
     EXPECT_EQ(answer["codec"], "dnxhr_sq");
     EXPECT_EQ(answer["jobs"], 1);
@@ -99,11 +100,15 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ(status["outputs"], json::array({output}));
     EXPECT_GT(testsupport::FramePsnrs({"-i", output}, source_, 0, dir_.Path()).size(), 23u);
     EXPECT_NE(player_->Log().find("[Export] done: " + output), std::string::npos);
-    EXPECT_EQ(GradeBandThreads(player_->Pid()), std::vector<std::string>{}) << "the export starts no band threads of its own";
+    EXPECT_EQ(GradeBandThreads(player_->Pid()), std::vector<std::string>{})
+        << "the export starts no band threads of its own";
 
     // A refusal is answered at once and starts nothing.
-    const auto refused = player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", (dir_ / "x.mp4").string()},
-                                       {"preset", "no_such"}, {"format", "gif"}},
+    const auto refused = player_->Ask({{"cmd", "export"},
+                                       {"source", source_},
+                                       {"output", (dir_ / "x.mp4").string()},
+                                       {"preset", "no_such"},
+                                       {"format", "gif"}},
                                       20s);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ((*refused)["reason"], "unknown preset 'no_such'");
@@ -116,9 +121,9 @@ TEST_F(ExportAutomation, TheClipsDrawingsAreBurntIntoTheFramesTheyAreOn) {
                        {"color", {1.0, 0.0, 0.0, 1.0}},
                        {"size", 40},
                        {"type", 0}};
-    const json playlist = {{"current_idx", 0},
-                           {"playlist", {{{"path", source_}, {"is_video", true},
-                                          {"annotations", {{"1", {{"strokes", {line}}}}}}}}}};
+    const json playlist = {
+        {"current_idx", 0},
+        {"playlist", {{{"path", source_}, {"is_video", true}, {"annotations", {{"1", {{"strokes", {line}}}}}}}}}};
     testsupport::WriteWholeFile(dir_ / "drawn.qjl", playlist.dump());
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "drawn.qjl").string()}});
 
@@ -130,8 +135,13 @@ TEST_F(ExportAutomation, TheClipsDrawingsAreBurntIntoTheFramesTheyAreOn) {
     for (const bool annotations : {true, false}) {
         SCOPED_TRACE(annotations);
         const std::string folder = annotations ? "drawn" : "plain";
-        AskOk(*player_, {{"cmd", "export"}, {"source", source_}, {"output", (dir_ / folder).string() + "/"},
-                         {"format", "png"}, {"in", 0}, {"out", 2}, {"annotations", annotations}});
+        AskOk(*player_, {{"cmd", "export"},
+                         {"source", source_},
+                         {"output", (dir_ / folder).string() + "/"},
+                         {"format", "png"},
+                         {"in", 0},
+                         {"out", 2},
+                         {"annotations", annotations}});
         const json done = WaitForExportDone();
         ASSERT_TRUE(done.is_object()) << player_->Log();
         ASSERT_TRUE(done["ok"].get<bool>()) << done;
@@ -195,13 +205,18 @@ TEST_F(ExportAutomation, ACancelledExportSaysSoAndLeavesNoPartFile) {
                                        "ultrafast", "-pix_fmt", "yuv420p", long_source}),
               0);
     const std::string output = (dir_ / "long_review.mp4").string();
-    AskOk(*player_, {{"cmd", "export"}, {"source", long_source}, {"output", output}, {"codec", "h265"}, {"audio", "none"}});
+    AskOk(*player_,
+          {{"cmd", "export"}, {"source", long_source}, {"output", output}, {"codec", "h265"}, {"audio", "none"}});
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(*player_, {{"cmd", "export-status"}})["frames_done"].get<int>() >= 2; }, 120s));
+        [&] {
+            return AskOk(*player_, {{"cmd", "export-status"}})["frames_done"].get<int>() >= 2;
+        },
+        120s));
     const json running = AskOk(*player_, {{"cmd", "export-status"}});
     EXPECT_EQ(running["state"], "running");
     EXPECT_EQ(running["frames_total"], 480);
-    const auto second = player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", (dir_ / "y.mov").string()}}, 20s);
+    const auto second =
+        player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", (dir_ / "y.mov").string()}}, 20s);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ((*second)["reason"], "an export is already running");
 
@@ -225,8 +240,8 @@ TEST_F(ExportAutomation, ASourceOnAWebServerIsNeverFetched) {
     std::filesystem::copy_file(source_, served / "clip.mov");
     const uint16_t web_port = testsupport::PickFreeLoopbackPort();
     const std::string requests = (dir_ / "web.log").string();
-    std::vector<std::string> args{"python3", "-m", "http.server", std::to_string(web_port), "--bind", "127.0.0.1",
-                                  "--directory", served.string()};
+    std::vector<std::string> args{"python3", "-m",        "http.server", std::to_string(web_port),
+                                  "--bind",  "127.0.0.1", "--directory", served.string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -18,8 +18,11 @@ namespace testsupport {
 
 std::filesystem::path WaitForPlayerExport(PlayerProcess& player) {
     nlohmann::json status;
-    WaitFor([&] { return (status = AskOk(player, {{"cmd", "export-status"}}))["state"] != "running"; },
-            std::chrono::seconds(60));
+    WaitFor(
+        [&] {
+            return (status = AskOk(player, {{"cmd", "export-status"}}))["state"] != "running";
+        },
+        std::chrono::seconds(60));
     if (status["state"] != "done" || status["outputs"].empty()) return {};
     return status["outputs"][0].get<std::string>();
 }
@@ -73,8 +76,8 @@ nlohmann::json ProbeStreams(const std::string& path) {
     TempDir dir;
     const CapturedRun run = RunCaptured(
         {"ffprobe", "-v", "error", "-show_entries",
-         "stream=codec_type,codec_name,profile,pix_fmt,nb_frames,sample_rate,channels,color_space,color_range",
-         "-of", "json", path},
+         "stream=codec_type,codec_name,profile,pix_fmt,nb_frames,sample_rate,channels,color_space,color_range", "-of",
+         "json", path},
         dir.Path());
     const nlohmann::json probe = nlohmann::json::parse(run.out, nullptr, false);
     return probe.is_object() && probe.contains("streams") ? probe["streams"] : nlohmann::json::array();
@@ -107,19 +110,45 @@ std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, con
     std::ifstream lines(stats);
     std::string word;
     while (lines >> word) {
-        if (word.rfind("psnr_avg:", 0) == 0) psnrs.push_back(word.substr(9) == "inf" ? 99.0 : std::stod(word.substr(9)));
+        if (word.rfind("psnr_avg:", 0) == 0)
+            psnrs.push_back(word.substr(9) == "inf" ? 99.0 : std::stod(word.substr(9)));
     }
     return psnrs;
 }
 
 std::string MakeSourceMovie(const std::filesystem::path& folder, const std::string& name) {
     const std::string path = (folder / name).string();
-    const CapturedRun run = RunCaptured(
-        {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24:duration=1", "-f", "lavfi",
-         "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-vf", "scale=out_color_matrix=bt709,format=yuv420p",
-         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:v", "libx264", "-crf", "4",
-         "-c:a", "aac", "-movflags", "+faststart", "-shortest", path},
-        folder);
+    const CapturedRun run = RunCaptured({"ffmpeg",
+                                         "-v",
+                                         "error",
+                                         "-y",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         "testsrc2=size=320x240:rate=24:duration=1",
+                                         "-f",
+                                         "lavfi",
+                                         "-i",
+                                         "sine=frequency=440:sample_rate=48000:duration=1",
+                                         "-vf",
+                                         "scale=out_color_matrix=bt709,format=yuv420p",
+                                         "-colorspace",
+                                         "bt709",
+                                         "-color_primaries",
+                                         "bt709",
+                                         "-color_trc",
+                                         "bt709",
+                                         "-c:v",
+                                         "libx264",
+                                         "-crf",
+                                         "4",
+                                         "-c:a",
+                                         "aac",
+                                         "-movflags",
+                                         "+faststart",
+                                         "-shortest",
+                                         path},
+                                        folder);
     return run.status == 0 ? path : std::string();
 }
 

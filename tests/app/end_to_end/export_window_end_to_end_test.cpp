@@ -34,7 +34,6 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-
 class ExportWindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,10 +88,9 @@ protected:
     // The grid scrolls: the wheel over the settings area brings the control
     // into it. Controls outside the grid are left where they are.
     json RevealInSettings(PlayerProcess& player, const std::string& control) {
-        static const std::set<std::string> outside = {"/buttons/export", "/buttons/cancel", "/buttons/save_preset",
-                                                      "/buttons/queue",  "close",           "clip_tab",
-                                                      "playlist_tab",    "use_screen",      "preset_name_field",
-                                                      "preset_save_button"};
+        static const std::set<std::string> outside = {
+            "/buttons/export", "/buttons/cancel", "/buttons/save_preset", "/buttons/queue",    "close",
+            "clip_tab",        "playlist_tab",    "use_screen",           "preset_name_field", "preset_save_button"};
         json window = Window(player);
         json rect = RectOf(window, control);
         const auto box = testsupport::WindowBox();
@@ -102,10 +100,10 @@ protected:
             const double top = area[1].get<double>() + 4, bottom = area[3].get<double>() - 4;
             const bool below = rect[3].get<double>() > bottom, above = rect[1].get<double>() < top;
             if (!below && !above) break;
-            testsupport::RunProgram({"xdotool", "mousemove",
-                                     std::to_string(box->x + static_cast<int>((area[0].get<double>() + area[2].get<double>()) / 2)),
-                                     std::to_string(box->y + static_cast<int>((top + bottom) / 2)), "click",
-                                     below ? "5" : "4"});
+            testsupport::RunProgram(
+                {"xdotool", "mousemove",
+                 std::to_string(box->x + static_cast<int>((area[0].get<double>() + area[2].get<double>()) / 2)),
+                 std::to_string(box->y + static_cast<int>((top + bottom) / 2)), "click", below ? "5" : "4"});
             Ui(player);
             window = Window(player);
             rect = RectOf(window, control);
@@ -128,7 +126,9 @@ protected:
         return testsupport::ClickAt(x, y);
     }
 
-    bool Type(const std::string& text) { return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0; }
+    bool Type(const std::string& text) {
+        return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0;
+    }
 
     // Starts the player on the grey clip and waits for its picture.
     std::filesystem::path Shown() const { return dir_ / "shown.txt"; }
@@ -165,10 +165,14 @@ protected:
     // drawn; the window's layout, or null when it did not open.
     json OpenFromFileMenu(PlayerProcess& player) {
         std::optional<std::pair<int, int>> file_menu, entry;
-        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s) ||
+        if (!WaitFor(
+                [&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
+                30s) ||
             !testsupport::ClickAt(file_menu->first, file_menu->second))
             return nullptr;
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); }, 30s))
+        if (!WaitFor(
+                [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); },
+                30s))
             return nullptr;
         // The status reports the item where the word is drawn while the menu is open.
         const json item = Ui(player)["menu_item"];
@@ -217,16 +221,19 @@ protected:
             if (!box || !rect.is_array()) return nullptr;
             testsupport::ClickAt(box->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
                                  box->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
-            WaitFor([&] {
-                window = Window(player);
-                return window.is_object() && window.value("preset_label", "") != before;
-            }, 20s);
+            WaitFor(
+                [&] {
+                    window = Window(player);
+                    return window.is_object() && window.value("preset_label", "") != before;
+                },
+                20s);
             return window;
         }
         return nullptr;
     }
 
-    json WindowAfterClick(PlayerProcess& player, const std::string& control, const std::function<bool(const json&)>& until) {
+    json WindowAfterClick(PlayerProcess& player, const std::string& control,
+                          const std::function<bool(const json&)>& until) {
         json window;
         EXPECT_TRUE(Click(player, "export_window", control)) << control << Ui(player).dump();
         WaitFor([&] { return until(window = Window(player)); }, 20s);
@@ -263,14 +270,17 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(WaitFor([&] { return Window(player)["save_to"]["editing"] == true; }, 20s));
     ASSERT_TRUE(Type(movie));
     ASSERT_TRUE(WaitFor([&] { return Window(player)["output"] == movie; }, 20s));
-    ASSERT_TRUE(WaitFor([&] { return Window(player)["blocker"] == ""; }, 20s))
-        << Window(player).dump();
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["blocker"] == ""; }, 20s)) << Window(player).dump();
     // With the blocker gone the footer stays where it was: a click aimed at
     // Export while the path was typed still lands on it.
     EXPECT_EQ(Window(player)["buttons"]["export"], buttons["export"]) << Window(player)["buttons"].dump();
-    window = WindowAfterClick(player, "/toggles/Burn-in", [](const json& w) { return w.value("summary", "").find("burn-in on") != std::string::npos; });
-    window = WindowAfterClick(player, "/watermark/toggle", [](const json& w) { return w["watermark"]["edit"].is_array(); });
-    EXPECT_EQ(window["watermark"]["line"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL") << "tokens by their bare names";
+    window = WindowAfterClick(player, "/toggles/Burn-in", [](const json& w) {
+        return w.value("summary", "").find("burn-in on") != std::string::npos;
+    });
+    window =
+        WindowAfterClick(player, "/watermark/toggle", [](const json& w) { return w["watermark"]["edit"].is_array(); });
+    EXPECT_EQ(window["watermark"]["line"], "recipient \xC2\xB7 date \xC2\xB7 CONFIDENTIAL")
+        << "tokens by their bare names";
     EXPECT_EQ(window["watermark"]["on"], true);
 
     // The default watermark prints the recipient, whom nobody named: refused, nothing queued.
@@ -287,7 +297,8 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(Type(mark_text));
     ASSERT_TRUE(WaitFor([&] { return Window(player)["watermark_text"] == mark_text; }, 20s))
         << Window(player)["watermark_text"];
-    window = WindowAfterClick(player, "/buttons/export", [](const json& w) { return w.value("status", "") == "Export queued"; });
+    window = WindowAfterClick(player, "/buttons/export",
+                              [](const json& w) { return w.value("status", "") == "Export queued"; });
     ASSERT_EQ(window["status"], "Export queued") << window.dump();
 
     json queue;
@@ -295,7 +306,11 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_EQ(queue["rows"][0]["state"], "done") << queue.dump();
     ASSERT_TRUE(std::filesystem::exists(movie));
     // The header names the clip with its numbering and size; the finished row offers its folder.
-    EXPECT_EQ(window["source_line"].get<std::string>().rfind("grey \xC2\xB7 1001\xE2\x80\x93" "1012 \xC2\xB7 640\xC3\x97" "360", 0), 0u)
+    EXPECT_EQ(window["source_line"].get<std::string>().rfind("grey \xC2\xB7 1001\xE2\x80\x93"
+                                                             "1012 \xC2\xB7 640\xC3\x97"
+                                                             "360",
+                                                             0),
+              0u)
         << window["source_line"];
     EXPECT_EQ(window["job"]["output"], movie) << window["job"].dump();
     EXPECT_EQ(queue["rows"][0]["action"], "Show in Folder") << queue.dump();
@@ -315,8 +330,9 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     const auto box = testsupport::WindowBox();
     ASSERT_TRUE(box && row["action_rect"].is_array());
     const json& action = row["action_rect"];
-    ASSERT_TRUE(testsupport::ClickAt(box->x + static_cast<int>((action[0].get<double>() + action[2].get<double>()) / 2),
-                                     box->y + static_cast<int>((action[1].get<double>() + action[3].get<double>()) / 2)));
+    ASSERT_TRUE(
+        testsupport::ClickAt(box->x + static_cast<int>((action[0].get<double>() + action[2].get<double>()) / 2),
+                             box->y + static_cast<int>((action[1].get<double>() + action[3].get<double>()) / 2)));
     ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(Shown()) == (dir_ / "out").string() + "\n"; }, 20s))
         << testsupport::ReadWholeFile(Shown());
 
@@ -346,7 +362,8 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(corner(movie, marked) && corner(plain, unmarked));
     ASSERT_EQ(marked.pixels.size(), unmarked.pixels.size());
     int differing = 0;
-    for (std::size_t i = 0; i < marked.pixels.size(); ++i) differing += std::abs(marked.pixels[i] - unmarked.pixels[i]) > 30;
+    for (std::size_t i = 0; i < marked.pixels.size(); ++i)
+        differing += std::abs(marked.pixels[i] - unmarked.pixels[i]) > 30;
     EXPECT_GT(differing, 100) << "the watermark's text at the bottom right";
 
     player.Ask({{"cmd", "quit"}}, 20s);
@@ -383,9 +400,11 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     // An H.264 movie names the encoders that really open here: x264 in software.
     window = ChoosePreset(player, "client_h264");
     ASSERT_TRUE(window.is_object()) << Ui(player).dump();
-    ASSERT_TRUE(WaitFor([&] { return (window = Window(player)).is_object() && window["encoder_note"].is_object(); }, 60s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (window = Window(player)).is_object() && window["encoder_note"].is_object(); }, 60s))
         << window.dump() << player.Log();
-    EXPECT_NE(window["encoder_note"]["text"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
+    EXPECT_NE(window["encoder_note"]["text"].get<std::string>().find("x264"), std::string::npos)
+        << window["encoder_note"];
     EXPECT_EQ(window["encoder_note"]["warning"], false);
     EXPECT_TRUE(window["kvor"].is_null());
 
@@ -400,7 +419,8 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     EXPECT_NE(asked.find("--save\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("--filename=grey.mp4\n"), std::string::npos) << asked;
     // The chooser is attached to the player's window, so it cannot open behind it.
-    std::string player_window = testsupport::ShellOutput("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
+    std::string player_window =
+        testsupport::ShellOutput("xdotool search --name '^Dovrane Review$' 2>/dev/null | head -n1");
     player_window = player_window.substr(0, player_window.find('\n'));
     ASSERT_FALSE(player_window.empty());
     EXPECT_NE(asked.find("--attach=" + player_window + "\n"), std::string::npos) << asked;
@@ -438,8 +458,7 @@ TEST_F(ExportWindowEndToEnd, GridSettingsReachTheQueuedMovie) {
         << window["range"].dump();
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     ASSERT_TRUE(until([](const json& w) {
-        return w.value("summary", "") ==
-               "Custom \xC2\xB7 320 \xC3\x97 180 \xC2\xB7 6 frames \xC2\xB7 no burn-in";
+        return w.value("summary", "") == "Custom \xC2\xB7 320 \xC3\x97 180 \xC2\xB7 6 frames \xC2\xB7 no burn-in";
     })) << window.dump();
     EXPECT_EQ(window["range"]["line"], "1001 \xE2\x80\x93 1012 \xC2\xB7 6 frames \xC2\xB7 step 2");
 
@@ -503,12 +522,15 @@ TEST_F(ExportWindowEndToEnd, TheListsAndTheStepFieldAreDrawnAsPillsOfTheirRowHei
     ASSERT_TRUE(window.is_object()) << player.Log();
     const double s = AskOk(player, {{"cmd", "status"}})["window"].value("ui_scale", 0.0);
     ASSERT_GT(s, 0.0);
-    const auto height = [](const json& rect) { return rect.is_array() ? rect[3].get<double>() - rect[1].get<double>() : -1.0; };
+    const auto height = [](const json& rect) {
+        return rect.is_array() ? rect[3].get<double>() - rect[1].get<double>() : -1.0;
+    };
     // A pill's padding is whole pixels on each side, so the field may come out up to two pixels short of its row.
     const struct {
         const char* pointer;
         double row;
-    } kFields[] = {{"/lists/format/rect", 36}, {"/lists/codec/rect", 36}, {"/lists/audio/rect", 36}, {"/range/step", 26}};
+    } kFields[] = {
+        {"/lists/format/rect", 36}, {"/lists/codec/rect", 36}, {"/lists/audio/rect", 36}, {"/range/step", 26}};
     for (const auto& field : kFields) {
         const double drawn = height(RectOf(window, field.pointer));
         EXPECT_GT(drawn, std::round(field.row * s) - 2.0) << field.pointer << " " << window.dump();

@@ -32,9 +32,9 @@ class FinishReviewEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
@@ -91,8 +91,11 @@ protected:
     // File, then "Finish Review..." where the menu drew it.
     bool ChooseFinishReview(PlayerProcess& player) {
         std::optional<std::pair<int, int>> file_menu;
-        if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
-                     30s) ||
+        if (!WaitFor(
+                [&] {
+                    return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
+                },
+                30s) ||
             clicked_ == nullptr)
             return false;
         testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
@@ -111,7 +114,9 @@ protected:
         return {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")};
     }
 
-    void Answer(const std::filesystem::path& path) { testsupport::WriteWholeFile(dir_ / "answer", path.string() + "\n"); }
+    void Answer(const std::filesystem::path& path) {
+        testsupport::WriteWholeFile(dir_ / "answer", path.string() + "\n");
+    }
 
     // File, then the entry holding `word`, found where the screen shows it;
     // a menu whose entry is not read (a notice passing over it) is closed
@@ -122,18 +127,24 @@ protected:
         const testsupport::Box menu{window->x, window->y, 420, 700};
         for (int attempt = 0; attempt < 4; ++attempt) {
             std::optional<std::pair<int, int>> file_menu, entry;
-            if (!WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value(); },
-                         30s) ||
+            if (!WaitFor(
+                    [&] {
+                        return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox()))
+                            .has_value();
+                    },
+                    30s) ||
                 clicked_ == nullptr)
                 continue;
             testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
-            if (WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); }, 10s)) {
+            if (WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); },
+                        10s)) {
                 testsupport::HoverAndClick(*clicked_, entry->first, entry->second);
                 return true;
             }
             testsupport::TypeKeys("Escape");
             // The pointer off the menu bar, so that "File" reads again.
-            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 640), std::to_string(window->y + 300)});
+            testsupport::RunProgram(
+                {"xdotool", "mousemove", std::to_string(window->x + 640), std::to_string(window->y + 300)});
         }
         return false;
     }
@@ -143,11 +154,11 @@ protected:
 };
 
 TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffersTheNotesFile) {
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1},
-                              {"notes", "Warm up the key light"}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}, {"notes", "Warm up the key light"}},
+          {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "finish.qjl", document.dump());
     auto player = Start(ZenityAnswering(dir_ / "notes.csv"));
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "finish.qjl").string()}});
@@ -165,10 +176,11 @@ TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffer
 
     std::vector<json> events;
     const json finished = testsupport::AwaitTrackerEvent(*player, events, "review-finished");
-    EXPECT_EQ(finished, (json{{"event", "review-finished"}, {"published", false}, {"notes", 0}, {"statuses", 0},
-                              {"not_linked", 0}}));
-    ASSERT_TRUE(WaitFor([&] { return (state = Finish(*player))["text"] == "Review saved. Export the review notes?"; },
-                        30s))
+    EXPECT_EQ(
+        finished,
+        (json{{"event", "review-finished"}, {"published", false}, {"notes", 0}, {"statuses", 0}, {"not_linked", 0}}));
+    ASSERT_TRUE(
+        WaitFor([&] { return (state = Finish(*player))["text"] == "Review saved. Export the review notes?"; }, 30s))
         << state.dump();
     EXPECT_EQ(state["stage"], "export_offer");
     for (const char* label : {"PDF", "CSV", "HTML", "Not Now"}) EXPECT_TRUE(state["buttons"].contains(label)) << label;
@@ -197,12 +209,15 @@ TEST_F(FinishReviewEndToEnd, TheNotesTabsButtonFinishesADecidedReview) {
     auto player = Start({}, {(dir_ / "decided.qjl").string()});
     const auto notes = [&] { return AskOk(*player, {{"cmd", "status"}}).value("review_notes_ui", json::object()); };
     json report;
-    ASSERT_TRUE(WaitFor([&] {
-        report = notes();
-        if (report.value("shown", false) && report["finish_review"].is_array()) return true;
-        ClickRect(report.value("tab", json()));
-        return false;
-    }, 60s)) << report.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = notes();
+            if (report.value("shown", false) && report["finish_review"].is_array()) return true;
+            ClickRect(report.value("tab", json()));
+            return false;
+        },
+        60s))
+        << report.dump() << player->Log();
     EXPECT_EQ(report["finish_review"], report["tracker"]["finish"]);
     ASSERT_TRUE(ClickRect(report["finish_review"]));
     std::vector<json> events;
@@ -211,8 +226,9 @@ TEST_F(FinishReviewEndToEnd, TheNotesTabsButtonFinishesADecidedReview) {
     json state;
     EXPECT_TRUE(WaitFor([&] { return (state = Finish(*player))["stage"] == "export_offer"; }, 30s)) << state.dump();
     EXPECT_NE(player->Log().find("[Review] finish: the playlist is saved"), std::string::npos) << player->Log();
-    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false).value("playlist", json()).size(),
-              2u);
+    EXPECT_EQ(
+        json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false).value("playlist", json()).size(),
+        2u);
     ASSERT_TRUE(ClickFinishButton(*player, "Not Now"));
     EXPECT_TRUE(WaitFor([&] { return Finish(*player)["stage"] == "idle"; }, 30s));
     Quit(*player);
@@ -225,18 +241,22 @@ TEST_F(FinishReviewEndToEnd, ExportPlaylistWithImagesHandsTheFileAndItsPictureIn
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
                                        "uint8", "-o", (dir_ / "ref.png").string()}),
               0);
-    const json document = {{"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", "See the ref"}}}}};
+    const json document = {
+        {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", "See the ref"}}}}};
     testsupport::WriteWholeFile(dir_ / "handoff.qjl", document.dump());
     auto player = Start(ZenityAnswering(dir_ / "to_vendor"));
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "handoff.qjl").string()}});
     AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (dir_ / "ref.png").string()}});
     // The attach runs in the background: saved elsewhere until the row holds the picture.
     json scratch;
-    ASSERT_TRUE(WaitFor([&] {
-        AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "handoff.qjl").string()}});
-        scratch = json::parse(testsupport::ReadWholeFile(dir_ / "handoff.qjl"), nullptr, false);
-        return scratch.is_object() && !scratch["playlist"][0].value("attachments", json::array()).empty();
-    }, 30s)) << scratch.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "handoff.qjl").string()}});
+            scratch = json::parse(testsupport::ReadWholeFile(dir_ / "handoff.qjl"), nullptr, false);
+            return scratch.is_object() && !scratch["playlist"][0].value("attachments", json::array()).empty();
+        },
+        30s))
+        << scratch.dump() << player->Log();
     const std::string sha = scratch["playlist"][0]["attachments"][0].value("sha256", "");
 
     ASSERT_TRUE(ChooseFileEntry("Images")) << player->Log();
@@ -264,22 +284,28 @@ class ViewerWatermarkEndToEnd : public FinishReviewEndToEnd {};
 TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIsKept) {
     const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
-    testsupport::WriteWholeFile(profile / "session_config.json",
-                                json{{"watermark_source", 1}, {"watermark_custom_text", "FOR REVIEW ONLY"},
-                                     {"watermark_pos_mode", 2}}
-                                    .dump());
+    testsupport::WriteWholeFile(
+        profile / "session_config.json",
+        json{{"watermark_source", 1}, {"watermark_custom_text", "FOR REVIEW ONLY"}, {"watermark_pos_mode", 2}}.dump());
     auto player = Start({});
     AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
     json mark;
-    ASSERT_TRUE(WaitFor([&] {
-        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
-        return mark["button"].is_array() && !mark["enabled"].get<bool>();
-    }, 60s)) << mark.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+            return mark["button"].is_array() && !mark["enabled"].get<bool>();
+        },
+        60s))
+        << mark.dump() << player->Log();
     EXPECT_FALSE(mark["drawn"].get<bool>());
     const json button = mark["button"];
 
     ASSERT_TRUE(ClickRect(button));
-    ASSERT_TRUE(WaitFor([&] { return (mark = AskOk(*player, {{"cmd", "status"}})["watermark"])["drawn"] == true; }, 30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (mark = AskOk(*player, {{"cmd", "status"}})["watermark"])["drawn"] == true;
+        },
+        30s))
         << mark.dump();
     EXPECT_EQ(mark["text"], "FOR REVIEW ONLY");
     EXPECT_EQ(mark["pos_mode"], "tiled");
@@ -297,17 +323,22 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     // the mark in the bottom-right cell, fixed.
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove",
-                                       std::to_string(window->x + static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2)),
-                                       std::to_string(window->y + static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2))}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram(
+            {"xdotool", "mousemove",
+             std::to_string(window->x + static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2)),
+             std::to_string(window->y + static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2))}),
+        0);
     testsupport::WaitForDrawnFrames(*player, 2);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     json popover;
-    ASSERT_TRUE(WaitFor([&] {
-        popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
-        return popover.value("open", false);
-    }, 30s)) << popover.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
+            return popover.value("open", false);
+        },
+        30s))
+        << popover.dump();
     EXPECT_LT(popover["window"][3].get<double>(), button[1].get<double>()) << "it opens above the button";
     testsupport::WaitForDrawnFrames(*player, 3);
     popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
@@ -317,12 +348,15 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
     EXPECT_TRUE(popover["angle"].is_null()) << "no tile sliders outside tiled mode";
     ASSERT_TRUE(ClickRect(popover["cells"][8])) << popover.dump();
-    ASSERT_TRUE(WaitFor([&] {
-        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
-        // The mark is drawn before the toolbar: it moves on the frame after the click.
-        return mark["cell"] == 8 && mark["drawn"] == true && mark["tiles"] == 0 && mark["rect"].is_array() &&
-               mark["rect"][0].get<double>() > picture[0].get<double>() + picture[2].get<double>() / 2;
-    }, 30s)) << mark.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+            // The mark is drawn before the toolbar: it moves on the frame after the click.
+            return mark["cell"] == 8 && mark["drawn"] == true && mark["tiles"] == 0 && mark["rect"].is_array() &&
+                   mark["rect"][0].get<double>() > picture[0].get<double>() + picture[2].get<double>() / 2;
+        },
+        30s))
+        << mark.dump();
     EXPECT_EQ(mark["cell_label"], "Bottom Right");
     EXPECT_EQ(mark["fixed_pos"], 3) << "a corner cell also names the older fixed place";
     EXPECT_NEAR(mark["rect"][2].get<double>(), picture[0].get<double>() + picture[2].get<double>() - 15, 2.0)
@@ -342,56 +376,67 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
 TEST_F(ViewerWatermarkEndToEnd, TheSettingsWindowPicksALogoThatTheViewerDraws) {
     const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
-    testsupport::WriteWholeFile(profile / "session_config.json",
-                                json{{"watermark_type", 1}, {"watermark_pos_mode", 0}, {"watermark_cell", 4},
-                                     {"watermark_opacity", 1.0}}
-                                    .dump());
+    testsupport::WriteWholeFile(
+        profile / "session_config.json",
+        json{{"watermark_type", 1}, {"watermark_pos_mode", 0}, {"watermark_cell", 4}, {"watermark_opacity", 1.0}}
+            .dump());
     const std::filesystem::path logo = dir_ / "logo.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=1,1,1", "64x32", "3", "-d", "uint8",
-                                       "-o", logo.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--pattern", "constant:color=1,1,1", "64x32", "3", "-d", "uint8", "-o", logo.string()}),
               0);
     auto player = Start(ZenityAnswering(logo));
     AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
     json picture;
-    ASSERT_TRUE(WaitFor([&] {
-        picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        return picture.is_array() && picture[2].get<double>() > 0;
-    }, 60s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+            return picture.is_array() && picture[2].get<double>() > 0;
+        },
+        60s));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window);
     const auto menu = [&] { return AskOk(*player, {{"cmd", "status"}})["viewport"]["context_menu"]; };
     const auto centre_of = [&](const json& item) {
-        return std::pair<int, int>{window->x + static_cast<int>((item["x0"].get<double>() + item["x1"].get<double>()) / 2),
-                                   window->y + static_cast<int>((item["y0"].get<double>() + item["y1"].get<double>()) / 2)};
+        return std::pair<int, int>{
+            window->x + static_cast<int>((item["x0"].get<double>() + item["x1"].get<double>()) / 2),
+            window->y + static_cast<int>((item["y0"].get<double>() + item["y1"].get<double>()) / 2)};
     };
-    testsupport::RunProgram({"xdotool", "mousemove",
-                             std::to_string(window->x + static_cast<int>(picture[0].get<double>() + picture[2].get<double>() / 2)),
-                             std::to_string(window->y + static_cast<int>(picture[1].get<double>() + picture[3].get<double>() / 2))});
+    testsupport::RunProgram(
+        {"xdotool", "mousemove",
+         std::to_string(window->x + static_cast<int>(picture[0].get<double>() + picture[2].get<double>() / 2)),
+         std::to_string(window->y + static_cast<int>(picture[1].get<double>() + picture[3].get<double>() / 2))});
     testsupport::WaitForDrawnFrames(*player, 2);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     // The menu is placed in its second frame: its rows are read once they stand still.
     json items, before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = items;
-        testsupport::WaitForDrawnFrames(*player, 1);
-        items = menu()["items"];
-        return items.contains("Watermark") && before == items;
-    }, 30s)) << items.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = items;
+            testsupport::WaitForDrawnFrames(*player, 1);
+            items = menu()["items"];
+            return items.contains("Watermark") && before == items;
+        },
+        30s))
+        << items.dump();
     const auto [sub_x, sub_y] = centre_of(items["Watermark"]);
     // Resting on the submenu's row opens it.
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sub_x - 20), std::to_string(sub_y)});
     testsupport::WaitForDrawnFrames(*player, 2);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sub_x), std::to_string(sub_y)});
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::WaitForDrawnFrames(*player, 1);
-        return (items = menu()["items"]).contains("Watermark Settings...");
-    }, 30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(*player, 1);
+            return (items = menu()["items"]).contains("Watermark Settings...");
+        },
+        30s))
         << sub_x << "," << sub_y << " window " << window->x << "," << window->y << " " << items.dump();
     const auto [item_x, item_y] = centre_of(items["Watermark Settings..."]);
     testsupport::HoverAndClick(*player, item_x, item_y);
 
     json settings;
-    const auto settings_window = [&] { return settings = AskOk(*player, {{"cmd", "status"}})["watermark"]["settings_window"]; };
+    const auto settings_window = [&] {
+        return settings = AskOk(*player, {{"cmd", "status"}})["watermark"]["settings_window"];
+    };
     ASSERT_TRUE(WaitFor([&] { return settings_window().value("open", false); }, 30s)) << settings.dump();
     EXPECT_TRUE(settings["controls"].contains("Enable Watermark Overlay"));
     EXPECT_FALSE(settings["controls"].contains("Watermark Type")) << "while off only the switch shows";
@@ -402,17 +447,21 @@ TEST_F(ViewerWatermarkEndToEnd, TheSettingsWindowPicksALogoThatTheViewerDraws) {
     ASSERT_TRUE(ClickRect(settings["controls"]["Browse..."]));
 
     json mark;
-    ASSERT_TRUE(WaitFor([&] {
-        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
-        return mark["has_logo"] == true && mark["drawn"] == true;
-    }, 30s)) << mark.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+            return mark["has_logo"] == true && mark["drawn"] == true;
+        },
+        30s))
+        << mark.dump() << player->Log();
     EXPECT_EQ(mark["type"], "logo");
     EXPECT_EQ(mark["cell_label"], "Center");
     const json rect = mark["rect"];
     ASSERT_TRUE(rect.is_array()) << mark.dump();
     EXPECT_NEAR(rect[2].get<double>() - rect[0].get<double>(), 150.0, 0.5);
     EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), 75.0, 0.5) << "the logo keeps its 2:1 shape";
-    EXPECT_NEAR((rect[0].get<double>() + rect[2].get<double>()) / 2, picture[0].get<double>() + picture[2].get<double>() / 2, 1.5);
+    EXPECT_NEAR((rect[0].get<double>() + rect[2].get<double>()) / 2,
+                picture[0].get<double>() + picture[2].get<double>() / 2, 1.5);
 
     // Escape closes the window; the white logo then covers its rectangle on screen.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
@@ -420,9 +469,12 @@ TEST_F(ViewerWatermarkEndToEnd, TheSettingsWindowPicksALogoThatTheViewerDraws) {
     testsupport::WaitForDrawnFrames(*player, 3);
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
-    const int x0 = window->x + static_cast<int>(rect[0].get<double>()) + 4, y0 = window->y + static_cast<int>(rect[1].get<double>()) + 4;
-    const int x1 = window->x + static_cast<int>(rect[2].get<double>()) - 4, y1 = window->y + static_cast<int>(rect[3].get<double>()) - 4;
-    EXPECT_GT(testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {255, 255, 255}, 12), (x1 - x0) * (y1 - y0) * 9 / 10)
+    const int x0 = window->x + static_cast<int>(rect[0].get<double>()) + 4,
+              y0 = window->y + static_cast<int>(rect[1].get<double>()) + 4;
+    const int x1 = window->x + static_cast<int>(rect[2].get<double>()) - 4,
+              y1 = window->y + static_cast<int>(rect[3].get<double>()) - 4;
+    EXPECT_GT(testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {255, 255, 255}, 12),
+              (x1 - x0) * (y1 - y0) * 9 / 10)
         << "the logo is drawn where reported";
     Quit(*player);
 

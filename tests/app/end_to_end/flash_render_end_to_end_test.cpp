@@ -75,7 +75,9 @@ protected:
 
     bool OpensAsRow() {
         return testsupport::WaitFor(
-            [&] { return Ask({{"cmd", "open"}, {"path", (dir_ / "intro.swf").string()}}).value("status", "") == "ok"; },
+            [&] {
+                return Ask({{"cmd", "open"}, {"path", (dir_ / "intro.swf").string()}}).value("status", "") == "ok";
+            },
             30s);
     }
 
@@ -93,7 +95,10 @@ TEST_F(FlashRenderEndToEnd, ADroppedSwfPlaysItsRenderedFramesAndIsReusedNextTime
     Ask({{"cmd", "seek"}, {"frame", 0}});
     Ask({{"cmd", "play"}});
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 4; }, 30s))
+        [&] {
+            return Ask({{"cmd", "status"}})["playback"].value("currentFrame", 0) >= 4;
+        },
+        30s))
         << player_->Log();
     Ask({{"cmd", "pause"}});
     testsupport::Rgb8Picture screen;

@@ -56,7 +56,8 @@ TEST(FloatingWindowsEndToEnd, ACopyClosedByItsCrossGoesAloneAndFullScreenHidesTh
     ASSERT_TRUE(WaitFor([&] { return Copies(player).size() == 1u; }, 10s)) << Copies(player).dump();
     EXPECT_EQ(Copies(player)[0]["title"], first["title"]);
     EXPECT_EQ(Copies(player)[0]["rect"], first["rect"]) << "the first copy keeps its place";
-    EXPECT_NE(player.Log().find("[Window] closed Timeline & Version Board (Copy 2)"), std::string::npos) << player.Log();
+    EXPECT_NE(player.Log().find("[Window] closed Timeline & Version Board (Copy 2)"), std::string::npos)
+        << player.Log();
 
     AskOk(player, {{"cmd", "set-fullscreen"}, {"value", true}});
     EXPECT_TRUE(WaitFor([&] { return AllOnScreen(Copies(player), false); }, 20s)) << Copies(player).dump();

@@ -75,7 +75,8 @@ protected:
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
         const int y = window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
-        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) ==
+               0;
     }
 
     // The grey level of file `number` of the holed sequence.
@@ -89,8 +90,8 @@ protected:
         for (int number = 1001; number <= 1024; ++number) {
             if (number == 1010) continue;
             const std::string level = std::to_string(GreyOf(number) / 255.0);
-            if (testsupport::RunProgram({"oiiotool", "--create", size, "3", "--fill:color=" + level + "," + level +
-                                             "," + level, size, "-d", "uint8", "-o",
+            if (testsupport::RunProgram({"oiiotool", "--create", size, "3",
+                                         "--fill:color=" + level + "," + level + "," + level, size, "-d", "uint8", "-o",
                                          (folder / ("plate." + std::to_string(number) + ".png")).string()}) != 0)
                 return {};
         }
@@ -132,8 +133,13 @@ TEST_F(FrameNumbersEndToEnd, AMoviesFrame1032Is1032InEveryPlaceThatShowsIt) {
 
     // The burn-in of the exported frame and its file name carry the same number.
     const std::string pattern = (dir_ / "burnt.####.jpg").string();
-    AskOk(*player, {{"cmd", "export"}, {"output", pattern}, {"format", "jpg"}, {"in", 31}, {"out", 31},
-                     {"burn_in", true}, {"burn_in_spec", Slots()}});
+    AskOk(*player, {{"cmd", "export"},
+                    {"output", pattern},
+                    {"format", "jpg"},
+                    {"in", 31},
+                    {"out", 31},
+                    {"burn_in", true},
+                    {"burn_in_spec", Slots()}});
     const json done = WaitForExportDone(*player);
     ASSERT_TRUE(done.is_object()) << player->Log();
     ASSERT_TRUE(done["ok"].get<bool>()) << done;
@@ -207,8 +213,10 @@ TEST_F(FrameNumbersEndToEnd, ASequenceWithAMissingFileKeepsItsFileNumbers) {
 
     // The range runs 1001-1024: its last frame is 1024, and 1025 lies past it.
     AskOk(*player, {{"cmd", "pause"}});
-    EXPECT_TRUE(player->Ask({{"cmd", "seek"}, {"display_frame", 1024}}, 20s).value_or(json()).value("status", "") == "ok");
-    EXPECT_FALSE(player->Ask({{"cmd", "seek"}, {"display_frame", 1025}}, 20s).value_or(json()).value("status", "") == "ok");
+    EXPECT_TRUE(player->Ask({{"cmd", "seek"}, {"display_frame", 1024}}, 20s).value_or(json()).value("status", "") ==
+                "ok");
+    EXPECT_FALSE(player->Ask({{"cmd", "seek"}, {"display_frame", 1025}}, 20s).value_or(json()).value("status", "") ==
+                 "ok");
 
     // 1014 shows file 1014, on the viewer and in its screenshot.
     json status;
@@ -284,8 +292,8 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     EXPECT_TRUE(WaitFor([&] { return shows_hole(GreyOf(1017)); }, 30s))
         << status["viewport"].dump() << " grey " << screen_grey();
     const auto window_box = *window;
-    const std::string words = testsupport::ReadScreenText(
-        dir_.Path(), {window_box.x, window_box.y, window_box.w, window_box.h});
+    const std::string words =
+        testsupport::ReadScreenText(dir_.Path(), {window_box.x, window_box.y, window_box.w, window_box.h});
     EXPECT_NE(words.find("missing"), std::string::npos) << words;
     testsupport::KeepScreenGrab(dir_.Path(), "missing_frame_after_seek");
 
@@ -314,8 +322,12 @@ TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumbe
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0; }, 60s)) << player->Log();
     const std::filesystem::path movie = dir_ / "holed.mov";
-    AskOk(*player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"},
-                     {"burn_in", true}, {"burn_in_spec", Slots()}});
+    AskOk(*player, {{"cmd", "export"},
+                    {"output", movie.string()},
+                    {"codec", "mjpeg"},
+                    {"audio", "none"},
+                    {"burn_in", true},
+                    {"burn_in_spec", Slots()}});
     const json done = WaitForExportDone(*player);
     ASSERT_TRUE(done.is_object()) << player->Log();
     ASSERT_TRUE(done["ok"].get<bool>()) << done;
@@ -328,7 +340,9 @@ TEST_F(FrameNumbersEndToEnd, AnExportOfASequenceWithAHoleKeepsEveryFrameAndNumbe
         int index;
         const char* burned;
         int grey;  // the file's grey; 0 for the hole
-    } cases[] = {{8, "SHOT 1009", GreyOf(1009)}, {9, "SHOT 1010", 0}, {10, "SHOT 1011", GreyOf(1011)},
+    } cases[] = {{8, "SHOT 1009", GreyOf(1009)},
+                 {9, "SHOT 1010", 0},
+                 {10, "SHOT 1011", GreyOf(1011)},
                  {23, "SHOT 1024", GreyOf(1024)}};
     for (const Written& c : cases) {
         SCOPED_TRACE(c.burned);
@@ -362,7 +376,8 @@ TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDe
         const std::filesystem::path folder = dir_ / ("seq" + std::to_string(round));
         std::filesystem::create_directories(folder);
         for (int number = 1001; number <= 1040; ++number)
-            std::filesystem::copy_file(number == 1001 ? slow : flat, folder / ("plate." + std::to_string(number) + ".png"));
+            std::filesystem::copy_file(number == 1001 ? slow : flat,
+                                       folder / ("plate." + std::to_string(number) + ".png"));
         AskOk(*player, {{"cmd", "playlist-clear"}});
         AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
         AskOk(*player, {{"cmd", "pause"}});
@@ -399,7 +414,8 @@ TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
     const std::filesystem::path folder = dir_ / "seq";
     std::filesystem::create_directories(folder);
     for (int number = 1001; number <= 1040; ++number)
-        std::filesystem::copy_file(number == 1001 + kSlow ? slow : flat, folder / ("plate." + std::to_string(number) + ".png"));
+        std::filesystem::copy_file(number == 1001 + kSlow ? slow : flat,
+                                   folder / ("plate." + std::to_string(number) + ".png"));
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}});
     AskOk(*player, {{"cmd", "pause"}});
@@ -409,7 +425,8 @@ TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
         const json numbers = items[0].value("cached_frame_numbers", json::array());
         return std::find(numbers.begin(), numbers.end(), frame) != numbers.end();
     };
-    ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0 && cached(kSlow - 1); }, 60s))
+    ASSERT_TRUE(
+        WaitFor([&] { return Status(*player)["viewport"].value("frame_a", -1) == 0 && cached(kSlow - 1); }, 60s))
         << player->Log();
     ASSERT_FALSE(cached(kSlow)) << "the slow frame was decoded before the seek; it proves nothing";
 

@@ -39,10 +39,8 @@ void FillUp(const std::filesystem::path& folder) {
     ASSERT_NE(filler, nullptr);
     std::setvbuf(filler, nullptr, _IONBF, 0);
     const std::vector<char> block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-    }
-    while (std::fwrite(block.data(), 1, 1, filler) == 1) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {}
+    while (std::fwrite(block.data(), 1, 1, filler) == 1) {}
     std::fclose(filler);
 }
 
@@ -123,11 +121,13 @@ TEST_F(FullDisk, SavesThatCannotBeWrittenKeepThePreviousFilesAndThePlayerGoesOn)
     const std::optional<json> refused = player.Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->value("status", ""), "error");
-    EXPECT_NE(refused->dump().find("No space left on device; a file already there is kept as it was"), std::string::npos)
+    EXPECT_NE(refused->dump().find("No space left on device; a file already there is kept as it was"),
+              std::string::npos)
         << refused->dump();
     EXPECT_EQ(ReadAll(saved), saved_before);
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "saves"))
-        EXPECT_EQ(saves_before.count(entry.path().filename().string()), 1u) << entry.path() << " left by the refused save";
+        EXPECT_EQ(saves_before.count(entry.path().filename().string()), 1u)
+            << entry.path() << " left by the refused save";
 
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
     // The close cannot keep the settings either: the file stays whole and the player ends normally.
@@ -148,8 +148,9 @@ TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
     const std::string settings_before = ReadAll(settings);
     FillUp(dir_ / "profile");
 
-    for (const json& change : {json{{"cmd", "set-ui-scale"}, {"percent", 125}}, json{{"cmd", "set-theme"}, {"value", "light"}},
-                               json{{"cmd", "set-ram-limit-gb"}, {"value", 2}}}) {
+    for (const json& change :
+         {json{{"cmd", "set-ui-scale"}, {"percent", 125}}, json{{"cmd", "set-theme"}, {"value", "light"}},
+          json{{"cmd", "set-ram-limit-gb"}, {"value", 2}}}) {
         const std::optional<json> answer = player.Ask(change, 20s);
         ASSERT_TRUE(answer.has_value()) << change.dump() << player.Log();
         EXPECT_EQ(answer->value("status", ""), "error") << answer->dump();
@@ -158,7 +159,8 @@ TEST_F(FullDisk, SettingsChangedOnAFullDiskSayTheyWereNotSaved) {
         if (answer->contains("saved")) EXPECT_EQ(answer->value("saved", true), false) << answer->dump();
     }
     EXPECT_EQ(ReadAll(settings), settings_before);
-    const std::string failed_write = "[Session] Write failed for " + settings.string() + ".tmp: No space left on device";
+    const std::string failed_write =
+        "[Session] Write failed for " + settings.string() + ".tmp: No space left on device";
     EXPECT_TRUE(testsupport::WaitFor([&] { return player.Log().find(failed_write) != std::string::npos; }, 20s))
         << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}}).value("status", ""), "ok");
@@ -182,8 +184,8 @@ TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     player_ = std::make_unique<PlayerProcess>(
         dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-        std::vector<std::string>{"XDG_CACHE_HOME=" + (dir_ / "cache").string(),
-                                 "MESA_SHADER_CACHE_DISABLE=false", "MESA_GLSL_CACHE_DISABLE=false"});
+        std::vector<std::string>{"XDG_CACHE_HOME=" + (dir_ / "cache").string(), "MESA_SHADER_CACHE_DISABLE=false",
+                                 "MESA_GLSL_CACHE_DISABLE=false"});
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     EXPECT_NE(player.Log().find(" (0 MB free on the disk of " + (dir_ / "cache" / "mesa_shader_cache").string() + ")"),
@@ -205,8 +207,8 @@ TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
     ASSERT_EQ(::umount2(cache.c_str(), MNT_DETACH), 0);
     ASSERT_EQ(::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=80m"), 0);
     const std::filesystem::path picture = dir_ / "plate.png";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x3060A0:s=640x360", "-frames:v", "1", picture.string()}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=640x360",
+                                       "-frames:v", "1", picture.string()}),
               0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     player_ = std::make_unique<PlayerProcess>(
@@ -241,7 +243,8 @@ TEST_F(FullDisk, NotesFilesReviewFoldersAndExportsKeepWhatWasWritten) {
     AskOk(player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", notes.string()}});
     ASSERT_EQ(AwaitEvent(player, "notes-file-exported").value("ok", false), true) << player.Log();
     AskOk(player, {{"cmd", "export-notes"}, {"output_dir", review.string()}});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find("[ReviewDir] wrote " + review.string()) != std::string::npos; }, 60s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[ReviewDir] wrote " + review.string()) != std::string::npos; }, 60s))
         << player.Log();
     AskOk(player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"}});
     ASSERT_EQ(AwaitEvent(player, "export-done").value("ok", false), true) << player.Log();
@@ -264,13 +267,15 @@ TEST_F(FullDisk, NotesFilesReviewFoldersAndExportsKeepWhatWasWritten) {
     ASSERT_TRUE(testsupport::WaitFor(
         [&] { return player.Log().find("[ReviewDir] failed to write " + review.string()) != std::string::npos; }, 60s))
         << player.Log();
-    EXPECT_NE(player.Log().find("[ReviewDir] cannot write export.json in " + review.string() + ": No space left on device"),
-              std::string::npos)
+    EXPECT_NE(
+        player.Log().find("[ReviewDir] cannot write export.json in " + review.string() + ": No space left on device"),
+        std::string::npos)
         << player.Log();
     AskOk(player, {{"cmd", "export"}, {"output", movie.string()}, {"codec", "mjpeg"}, {"audio", "none"}});
     const json export_refused = AwaitEvent(player, "export-done");
     EXPECT_EQ(export_refused.value("ok", true), false);
-    EXPECT_NE(export_refused.value("error", "").find("No space left on device"), std::string::npos) << export_refused.dump();
+    EXPECT_NE(export_refused.value("error", "").find("No space left on device"), std::string::npos)
+        << export_refused.dump();
 
     EXPECT_EQ(ReadAll(notes), notes_before);
     EXPECT_EQ(ReadAll(review / "export.json"), page_before);

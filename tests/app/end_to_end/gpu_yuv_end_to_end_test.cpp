@@ -49,8 +49,9 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         for (const Film& film : kFilms) {
-            std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                                  std::string("color=c=") + film.colour + ":s=320x180:r=24:d=2"};
+            std::vector<std::string> arguments = {
+                "ffmpeg", "-v",    "error", "-y",
+                "-f",     "lavfi", "-i",    std::string("color=c=") + film.colour + ":s=320x180:r=24:d=2"};
             arguments.insert(arguments.end(), film.codec.begin(), film.codec.end());
             arguments.push_back(Media(film.name));
             ASSERT_EQ(testsupport::RunProgram(arguments), 0) << film.name;
@@ -72,10 +73,13 @@ protected:
     }
 
     bool ScreenShows(const std::array<int, 3>& colour) {
-        return WaitFor([&] {
-            testsupport::Rgb8Picture screen;
-            return testsupport::GrabScreen(dir_.Path(), screen) && testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(dir_.Path(), screen) &&
+                       testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
+            },
+            30s);
     }
 
     std::unique_ptr<PlayerProcess> Start(const json& settings, const std::vector<std::string>& environment = {}) {
@@ -83,8 +87,8 @@ protected:
         std::filesystem::create_directories(profile);
         if (!settings.is_null()) testsupport::WriteWholeFile(profile / "session_config.json", settings.dump());
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                      environment);
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -102,10 +106,12 @@ protected:
     bool ConvertedOnTheCard(PlayerProcess& player) {
         const uint64_t before = Status(player, "gpu_yuv").value("frames_gpu", 0ull);
         AskOk(player, {{"cmd", "play"}});
-        const bool converted = WaitFor([&] {
-            const json yuv = Status(player, "gpu_yuv");
-            return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > before + 2;
-        }, 30s);
+        const bool converted = WaitFor(
+            [&] {
+                const json yuv = Status(player, "gpu_yuv");
+                return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > before + 2;
+            },
+            30s);
         AskOk(player, {{"cmd", "pause"}});
         return converted;
     }
@@ -144,8 +150,9 @@ TEST_F(GpuYuvEndToEnd, TheSettingsFileTurnsItOnAndEveryFilmShowsTheCpuColoursFro
 
 TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFilmsPlay) {
     auto player = Start(json());
-    EXPECT_EQ(Status(*player, "gpu_yuv").value("summary", ""),
-              "Off by default (still being measured on more graphics cards): the processor converts movie frames to RGB.");
+    EXPECT_EQ(
+        Status(*player, "gpu_yuv").value("summary", ""),
+        "Off by default (still being measured on more graphics cards): the processor converts movie frames to RGB.");
     const json refused = AskOk(*player, {{"cmd", "set-gpu-yuv"}});
     EXPECT_EQ(refused.value("value", true), false);
     const auto wrong = player->Ask({{"cmd", "set-gpu-yuv"}, {"value", "yes"}}, 20s);
@@ -156,7 +163,8 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     for (const char* command : {"set-gpu-video-decode", "set-gpu-decode", "set-gpu-prores"})
         AskOk(*player, {{"cmd", command}, {"value", true}});
     ASSERT_TRUE(WaitFor([&] { return Status(*player, "gpu_video_decode").value("state", "") == "unavailable"; }, 30s));
-    EXPECT_EQ(Status(*player, "gpu_video_decode").value("reason", ""), "no hardware video decoder opened (nvdec, vaapi)");
+    EXPECT_EQ(Status(*player, "gpu_video_decode").value("reason", ""),
+              "no hardware video decoder opened (nvdec, vaapi)");
     EXPECT_EQ(Status(*player, "gpu_video_decode").value("summary", ""),
               "Unavailable on this machine: no hardware video decoder opened (nvdec, vaapi)");
     EXPECT_EQ(Status(*player, "gpu_prores").value("reason", ""), "this build has no Vulkan support");
@@ -181,10 +189,13 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     const std::array<int, 3> written = testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path());
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(written[c], cpu[c], 2) << c;
     // Three idle seconds after the last conversion the planes' textures go.
-    EXPECT_TRUE(WaitFor([&] {
-        const json yuv = Status(*player, "gpu_yuv");
-        return yuv.value("vram_bytes", 1ull) == 0 && yuv.value("staging_bytes", 1ull) == 0;
-    }, 60s)) << Status(*player, "gpu_yuv").dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json yuv = Status(*player, "gpu_yuv");
+            return yuv.value("vram_bytes", 1ull) == 0 && yuv.value("staging_bytes", 1ull) == 0;
+        },
+        60s))
+        << Status(*player, "gpu_yuv").dump();
     Quit(*player);
 
     const json saved = SavedSettings();
@@ -204,7 +215,8 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
 }
 
 TEST_F(GpuYuvEndToEnd, AnOldOpenGlHandsTheConversionToTheCpuWithItsReason) {
-    auto player = Start({{"gpu_yuv_upload", true}, {"gpu_yuv_upload_chosen", true}}, {"MESA_GL_VERSION_OVERRIDE=4.1COMPAT"});
+    auto player =
+        Start({{"gpu_yuv_upload", true}, {"gpu_yuv_upload_chosen", true}}, {"MESA_GL_VERSION_OVERRIDE=4.1COMPAT"});
     ASSERT_TRUE(WaitFor([&] { return Status(*player, "gpu_yuv").value("state", "") == "unavailable"; }, 30s))
         << Status(*player, "gpu_yuv").dump();
     EXPECT_EQ(Status(*player, "gpu_yuv").value("summary", ""),
@@ -255,7 +267,8 @@ ScreenDifference Compare(const testsupport::Rgb8Picture& a, const testsupport::R
         for (int x = box.x; x < box.x + box.w; ++x) {
             const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
             int pixel = 0;
-            for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])));
+            for (int c = 0; c < 3; ++c)
+                pixel = std::max(pixel, std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])));
             differences.push_back(pixel);
         }
     }
@@ -280,8 +293,9 @@ ScreenDifference Compare(const testsupport::Rgb8Picture& a, const testsupport::R
 // codes or more; a processor conversion through the scaler's packed-RGB
 // lookup tables (black at luma 17, red up to 3 codes low) by 3.
 TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
-    const char* film = "nullsrc=s=320x180:r=24:d=2,format=yuv420p,"
-                       "geq=lum='30+1.1*Y':cb='if(lt(mod(X\\,40)\\,20)\\,70\\,190)':cr='60+0.75*Y'";
+    const char* film =
+        "nullsrc=s=320x180:r=24:d=2,format=yuv420p,"
+        "geq=lum='30+1.1*Y':cb='if(lt(mod(X\\,40)\\,20)\\,70\\,190)':cr='60+0.75*Y'";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", film, "-c:v", "libx264",
                                        "-pix_fmt", "yuv420p", Media("bars.mp4")}),
               0);
@@ -294,13 +308,15 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     // A still screen on frame 10: two grabs in a row that agree.
     const auto settled = [&](testsupport::Rgb8Picture& screen) {
         testsupport::Rgb8Picture previous;
-        return WaitFor([&] {
-            if (Status(*player, "viewport").value("frame_a", -1) != 10) return false;
-            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-            const bool same = screen.pixels == previous.pixels;
-            previous = screen;
-            return same;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                if (Status(*player, "viewport").value("frame_a", -1) != 10) return false;
+                if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+                const bool same = screen.pixels == previous.pixels;
+                previous = screen;
+                return same;
+            },
+            30s);
     };
     testsupport::Rgb8Picture cpu;
     ASSERT_TRUE(settled(cpu)) << player->Log();
@@ -316,10 +332,13 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     std::filesystem::copy_file(Media("bars.mp4"), Media("bars-again.mp4"));
     Open(*player, "bars-again.mp4");
     AskOk(*player, {{"cmd", "play"}});
-    ASSERT_TRUE(WaitFor([&] {
-        const json yuv = Status(*player, "gpu_yuv");
-        return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > 2;
-    }, 30s)) << Status(*player, "gpu_yuv").dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json yuv = Status(*player, "gpu_yuv");
+            return yuv.value("clip", "") == "planes" && yuv.value("frames_gpu", 0ull) > 2;
+        },
+        30s))
+        << Status(*player, "gpu_yuv").dump() << player->Log();
     AskOk(*player, {{"cmd", "pause"}});
     // Every frame of this film now travels as planes, so frame 10 on screen
     // is the card's picture (converted again or kept in the video memory ring).

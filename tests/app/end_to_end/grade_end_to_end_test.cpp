@@ -52,8 +52,8 @@ std::array<int, 3> ToBytes(const GradeRgb& v) {
 // A flat 8-bit picture of 204, 102, 51, which the texture holds as exactly
 // 0.8, 0.4 and 0.2.
 bool MakeWarmPicture(const std::filesystem::path& path) {
-    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.8,0.4,0.2", "320x240", "3", "-d", "uint8",
-                                    "-o", path.string()}) == 0;
+    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.8,0.4,0.2", "320x240", "3", "-d",
+                                    "uint8", "-o", path.string()}) == 0;
 }
 
 TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
@@ -69,9 +69,9 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
 
     const std::array<int, 3> expected = ToBytes(ApplyColorGradingToPixel({0.8f, 0.4f, 0.2f}, grade));
     const std::array<int, 3> ungraded = ToBytes(ApplyColorGradingToPixel({0.8f, 0.4f, 0.2f}, GradingParams{}));
-    ASSERT_GT(std::abs(expected[0] - ungraded[0]) + std::abs(expected[1] - ungraded[1]) +
-                  std::abs(expected[2] - ungraded[2]),
-              12)
+    ASSERT_GT(
+        std::abs(expected[0] - ungraded[0]) + std::abs(expected[1] - ungraded[1]) + std::abs(expected[2] - ungraded[2]),
+        12)
         << "the grade must move the colour well past the tolerance";
 
     std::filesystem::create_directories(dir / "profile" / "DovraneReview");
@@ -86,14 +86,15 @@ TEST(GradeEndToEnd, ARowsGradeFromAPlaylistIsShownAsTheProcessorGradesIt) {
         return testsupport::WaitFor(
             [&] {
                 testsupport::Rgb8Picture screen;
-                if (testsupport::GrabScreen(dir.Path(), screen)) shown = testsupport::CountPixelsNear(screen, colour, 2);
+                if (testsupport::GrabScreen(dir.Path(), screen))
+                    shown = testsupport::CountPixelsNear(screen, colour, 2);
                 return shown >= 5000;
             },
             30s);
     };
-    EXPECT_TRUE(screen_shows(expected))
-        << "expected " << expected[0] << "," << expected[1] << "," << expected[2] << " on " << shown << " pixels\n"
-        << player.Log();
+    EXPECT_TRUE(screen_shows(expected)) << "expected " << expected[0] << "," << expected[1] << "," << expected[2]
+                                        << " on " << shown << " pixels\n"
+                                        << player.Log();
 
     // The channel view follows the grade: red alone shows the graded red in all three.
     const auto refused = player.Ask({{"cmd", "set-channel"}, {"value", "Red"}, {"track", "C"}}, 20s);
@@ -167,7 +168,8 @@ TEST(GradeEndToEnd, ALoadedCubeLutIsShownAndABrokenOneKeepsIt) {
     const auto dialogs_opened = [&] {
         const std::string log = player.Log();
         int count = 0;
-        for (size_t at = log.find("\"Load LUT\" opened"); at != std::string::npos; at = log.find("\"Load LUT\" opened", at + 1))
+        for (size_t at = log.find("\"Load LUT\" opened"); at != std::string::npos;
+             at = log.find("\"Load LUT\" opened", at + 1))
             ++count;
         return count;
     };

@@ -62,10 +62,10 @@ TEST(GuestStreamEndToEnd, CompanionReadsThePictureOnScreen) {
     testsupport::TempDir dir;
     const std::string picture = (dir.Path() / "halves.png").string();
     // 4:3, red above blue: pillar boxes in the 16:9 stream, rows in order.
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x240:d=1",
-                                       "-vf", "drawbox=x=0:y=120:w=320:h=120:color=blue:t=fill", "-frames:v", "1",
-                                       picture}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x240:d=1", "-vf",
+                                 "drawbox=x=0:y=120:w=320:h=120:color=blue:t=fill", "-frames:v", "1", picture}),
+        0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path() / "player", {"--ipc-port", std::to_string(port), picture},
                                       {"DOVRANE_TEST_REMOTE_GUEST_STREAM=1"});
@@ -92,16 +92,17 @@ TEST(GuestStreamEndToEnd, CompanionReadsThePictureOnScreen) {
     const uint64_t before = vs::Load<uint64_t>(h, vs::off::sequence);
     vs::Store<uint32_t>(h, vs::off::companion_pid, static_cast<uint32_t>(getpid()));
     vs::Store<uint32_t>(h, vs::off::subscribers, 1);
-    const bool published = testsupport::WaitFor([&] {
-        vs::Word<uint32_t>(h, vs::off::heartbeat).fetch_add(1);
-        player.Ask({{"cmd", "status"}}, 5s);  // keeps the idle loop turning
-        return vs::Load<uint64_t>(h, vs::off::sequence) >= before + 2 &&
-               vs::Load<uint64_t>(h, vs::off::sequence) % 2 == 0;
-    }, 30s);
+    const bool published = testsupport::WaitFor(
+        [&] {
+            vs::Word<uint32_t>(h, vs::off::heartbeat).fetch_add(1);
+            player.Ask({{"cmd", "status"}}, 5s);  // keeps the idle loop turning
+            return vs::Load<uint64_t>(h, vs::off::sequence) >= before + 2 &&
+                   vs::Load<uint64_t>(h, vs::off::sequence) % 2 == 0;
+        },
+        30s);
     ASSERT_TRUE(published) << player.Log();
     const uint32_t slot = vs::Load<uint32_t>(h, vs::off::active_slot);
-    const unsigned char* pixels =
-        h + vs::Load<uint64_t>(h, slot == 0 ? vs::off::slot0_offset : vs::off::slot1_offset);
+    const unsigned char* pixels = h + vs::Load<uint64_t>(h, slot == 0 ? vs::off::slot0_offset : vs::off::slot1_offset);
     const uint32_t stride = vs::Load<uint32_t>(h, vs::off::stride);
     auto at = [&](int x, int y) { return pixels + size_t(y) * stride + size_t(x) * 4; };
     EXPECT_TRUE(Near(at(960, 270), 255, 0, 0)) << "top half red";
@@ -113,14 +114,17 @@ TEST(GuestStreamEndToEnd, CompanionReadsThePictureOnScreen) {
     // A still picture is never redrawn by playback: a grade change alone must
     // reach the guests.
     testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", -8}});
-    const bool darkened = testsupport::WaitFor([&] {
-        vs::Word<uint32_t>(h, vs::off::heartbeat).fetch_add(1);
-        player.Ask({{"cmd", "status"}}, 5s);
-        if (vs::Load<uint64_t>(h, vs::off::sequence) % 2 != 0) return false;
-        const uint32_t now = vs::Load<uint32_t>(h, vs::off::active_slot);
-        const unsigned char* shown = h + vs::Load<uint64_t>(h, now == 0 ? vs::off::slot0_offset : vs::off::slot1_offset);
-        return shown[size_t(270) * stride + size_t(960) * 4] < 60;
-    }, 30s);
+    const bool darkened = testsupport::WaitFor(
+        [&] {
+            vs::Word<uint32_t>(h, vs::off::heartbeat).fetch_add(1);
+            player.Ask({{"cmd", "status"}}, 5s);
+            if (vs::Load<uint64_t>(h, vs::off::sequence) % 2 != 0) return false;
+            const uint32_t now = vs::Load<uint32_t>(h, vs::off::active_slot);
+            const unsigned char* shown =
+                h + vs::Load<uint64_t>(h, now == 0 ? vs::off::slot0_offset : vs::off::slot1_offset);
+            return shown[size_t(270) * stride + size_t(960) * 4] < 60;
+        },
+        30s);
     EXPECT_TRUE(darkened) << player.Log();
 
     vs::Store<uint32_t>(h, vs::off::companion_pid, 0);

@@ -80,7 +80,8 @@ TEST_F(HeadlessExport, MoviesReadBackWithTheirCodecSoundAndFrames) {
     for (const MovieCase& c : cases) {
         SCOPED_TRACE(c.codec);
         const std::string output = (dir_ / c.file).string();
-        const CapturedRun run = Export({"--source", source_, "--output", output, "--codec", c.codec, "--audio", c.audio});
+        const CapturedRun run =
+            Export({"--source", source_, "--output", output, "--codec", c.codec, "--audio", c.audio});
         ASSERT_EQ(run.status, 0) << run.err;
         const json summary = testsupport::LastJsonLine(run.out);
         EXPECT_EQ(summary["encoder"], c.encoder);
@@ -113,15 +114,16 @@ struct SequenceCase {
 
 TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange) {
     const SequenceCase cases[] = {
-        {"exr", "16", "half"}, {"dpx", "10", "uint10"}, {"tiff", "16", "uint16"}, {"jpg", "8", "uint8"},
-        {"png", "8", "uint8"},
+        {"exr", "16", "half"}, {"dpx", "10", "uint10"}, {"tiff", "16", "uint16"},
+        {"jpg", "8", "uint8"}, {"png", "8", "uint8"},
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.extension);
         const std::filesystem::path folder = dir_ / c.extension;
         const std::string pattern = (folder / (std::string("shot.%04d.") + c.extension)).string();
-        const CapturedRun run = Export({"--source", source_, "--output", (folder / "shot.####").string() + "." + c.extension,
-                                        "--in", "2", "--out", "5", "--start-number", "101", "--bit-depth", c.depth_flag});
+        const CapturedRun run =
+            Export({"--source", source_, "--output", (folder / "shot.####").string() + "." + c.extension, "--in", "2",
+                    "--out", "5", "--start-number", "101", "--bit-depth", c.depth_flag});
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -129,8 +131,8 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
         const std::string ext = c.extension;
         EXPECT_EQ(names, (std::vector<std::string>{"shot.0101." + ext, "shot.0102." + ext, "shot.0103." + ext,
                                                    "shot.0104." + ext}));
-        const CapturedRun info = testsupport::RunCaptured(
-            {"oiiotool", "--info", (folder / ("shot.0101." + ext)).string()}, dir_.Path());
+        const CapturedRun info =
+            testsupport::RunCaptured({"oiiotool", "--info", (folder / ("shot.0101." + ext)).string()}, dir_.Path());
         EXPECT_NE(info.out.find("320 x  240"), std::string::npos) << info.out;
         EXPECT_NE(info.out.find(c.oiio_type), std::string::npos) << info.out;
 
@@ -147,7 +149,9 @@ TEST_F(HeadlessExport, SequencesAreNumberedFromTheStartNumberAndMatchTheirRange)
 TEST_F(HeadlessExport, OnlyAPictureOutputLoadsTheImageLibrary) {
     const std::vector<std::string> loader_record{"LD_DEBUG=files"};
     // The player's own words come last, after the loader's.
-    const auto last_words = [](const std::string& err) { return err.substr(err.size() - std::min<size_t>(err.size(), 2000)); };
+    const auto last_words = [](const std::string& err) {
+        return err.substr(err.size() - std::min<size_t>(err.size(), 2000));
+    };
     const CapturedRun movie = RunPlayerHeadless(
         {"--source", source_, "--output", (dir_ / "client.mp4").string(), "--codec", "h264", "--audio", "aac"},
         dir_ / "home", loader_record);
@@ -168,24 +172,29 @@ TEST_F(HeadlessExport, NumberedExrSourceExportsFrameForFrame) {
     std::filesystem::create_directories(plates);
     for (int frame = 1; frame <= 3; ++frame) {
         const std::string value = std::to_string(0.2 * frame);
-        ASSERT_EQ(testsupport::RunCaptured({"oiiotool", "--pattern", "fill:topleft=" + value + ",0.1,0.9:topright=0.5,0.5,0.5:"
-                                            "bottomleft=0,1,0:bottomright=1,0," + value, "64x32", "3", "-d", "half",
-                                            "-o", (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()},
-                                           dir_.Path()).status,
+        ASSERT_EQ(testsupport::RunCaptured({"oiiotool", "--pattern",
+                                            "fill:topleft=" + value +
+                                                ",0.1,0.9:topright=0.5,0.5,0.5:"
+                                                "bottomleft=0,1,0:bottomright=1,0," +
+                                                value,
+                                            "64x32", "3", "-d", "half", "-o",
+                                            (plates / ("plate." + std::to_string(1000 + frame) + ".exr")).string()},
+                                           dir_.Path())
+                      .status,
                   0);
     }
     const std::filesystem::path out = dir_ / "graded";
-    const CapturedRun run = Export({"--output", (out / "<clip>.####.exr").string(), (plates / "plate.1001.exr").string(),
-                                    "--bit-depth", "32"});
+    const CapturedRun run = Export(
+        {"--output", (out / "<clip>.####.exr").string(), (plates / "plate.1001.exr").string(), "--bit-depth", "32"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("export: " + (plates / "plate.1001.exr").string() + " -> "), std::string::npos);
     for (int frame = 1; frame <= 3; ++frame) {
         const std::string written = (out / ("plate." + std::to_string(1000 + frame) + ".exr")).string();
         const auto diff = [&](int source_frame) {
-            return testsupport::RunCaptured({"oiiotool", "--fail", "0.001", written, "--ch", "R,G,B",
-                                             (plates / ("plate." + std::to_string(1000 + source_frame) + ".exr")).string(),
-                                             "--diff"},
-                                            dir_.Path())
+            return testsupport::RunCaptured(
+                       {"oiiotool", "--fail", "0.001", written, "--ch", "R,G,B",
+                        (plates / ("plate." + std::to_string(1000 + source_frame) + ".exr")).string(), "--diff"},
+                       dir_.Path())
                 .status;
         };
         EXPECT_EQ(diff(frame), 0) << written;
@@ -199,12 +208,12 @@ TEST_F(HeadlessExport, AGradeIsAppliedAsTheProcessorGradesThePixel) {
     const std::filesystem::path plate = dir_ / "plate.1001.exr";
     ASSERT_EQ(testsupport::RunCaptured({"oiiotool", "--pattern", "constant:color=0.2,0.1,0.3", "16x8", "3", "-d",
                                         "float", "-o", plate.string()},
-                                       dir_.Path()).status,
+                                       dir_.Path())
+                  .status,
               0);
     const std::filesystem::path out = dir_ / "graded.1001.exr";
-    const CapturedRun run =
-        Export({"--cc", "exposure=1, saturation=0.5", "--output", (dir_ / "graded.####.exr").string(), plate.string(),
-                "--bit-depth", "32"});
+    const CapturedRun run = Export({"--cc", "exposure=1, saturation=0.5", "--output",
+                                    (dir_ / "graded.####.exr").string(), plate.string(), "--bit-depth", "32"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     GradingParams grade;
     grade.exposure = 1.0f;
@@ -220,8 +229,8 @@ TEST_F(HeadlessExport, AGradeIsAppliedAsTheProcessorGradesThePixel) {
 
 TEST_F(HeadlessExport, ANameThatIsNotUtf8IsWrittenAndReportedReadably) {
     const std::string folder = (dir_ / "old\xff volume").string();
-    const CapturedRun run = Export({"--source", source_, "--output", folder + "/a.####.png", "--out", "1",
-                                    "--burn-in", "--annotations"});
+    const CapturedRun run =
+        Export({"--source", source_, "--output", folder + "/a.####.png", "--out", "1", "--burn-in", "--annotations"});
     ASSERT_EQ(run.status, 0) << run.err;
     const json summary = testsupport::LastJsonLine(run.out);
     ASSERT_TRUE(summary.is_object()) << run.out;
@@ -245,26 +254,31 @@ for i in 1 2 3 4 5; do oiiotool --pattern constant:color=0.$i,0.2,0.3 32x16 3 -d
     testsupport::WriteWholeFile(dir_ / "fail.swf", "FWS");
     const std::vector<std::string> env{"DOVRANE_RUFFLE_EXPORTER=" + renderer.string()};
     const std::string out = (dir_ / "flash").string();
-    const CapturedRun run = RunPlayerHeadless({"--output", out + "/<clip>.####.tif", (dir_ / "intro.swf").string()},
-                                              dir_ / "home", env);
+    const CapturedRun run =
+        RunPlayerHeadless({"--output", out + "/<clip>.####.tif", (dir_ / "intro.swf").string()}, dir_ / "home", env);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testsupport::LastJsonLine(run.out)["frames_written"], 5);
-    EXPECT_EQ(testsupport::OiiotoolFirstPixel(out + "/intro.1003.tif", {}, dir_.Path()), (std::array<int, 3>{77, 51, 77}));
+    EXPECT_EQ(testsupport::OiiotoolFirstPixel(out + "/intro.1003.tif", {}, dir_.Path()),
+              (std::array<int, 3>{77, 51, 77}));
     const std::filesystem::path renders = dir_ / "home" / "cache" / "DovraneReview" / "swf_cache";
     ASSERT_TRUE(std::filesystem::is_directory(renders));
     for (const auto& entry : std::filesystem::directory_iterator(renders))
-        EXPECT_EQ(std::filesystem::status(entry).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+        EXPECT_EQ(std::filesystem::status(entry).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
 
-    const CapturedRun failed = RunPlayerHeadless({"--output", out + "/f.mov", (dir_ / "fail.swf").string()},
-                                                 dir_ / "home", env);
+    const CapturedRun failed =
+        RunPlayerHeadless({"--output", out + "/f.mov", (dir_ / "fail.swf").string()}, dir_ / "home", env);
     EXPECT_EQ(failed.status, 2);
     EXPECT_EQ(testsupport::LastJsonLine(failed.out)["error"], "the Flash renderer wrote no frames (exit code 3)");
 }
 
 TEST_F(HeadlessExport, AJobFileAndAPresetMakeTheJob) {
     const std::string client = (dir_ / "client.mp4").string();
-    testsupport::WriteWholeFile(dir_ / "job.json", json{{"source", source_}, {"output", (dir_ / "ignored.mov").string()},
-                                                        {"codec", "h264"}, {"audio", "aac"}, {"out", 11},
+    testsupport::WriteWholeFile(dir_ / "job.json", json{{"source", source_},
+                                                        {"output", (dir_ / "ignored.mov").string()},
+                                                        {"codec", "h264"},
+                                                        {"audio", "aac"},
+                                                        {"out", 11},
                                                         {"resize_w", 160}}
                                                        .dump());
     const CapturedRun from_file = Export({(dir_ / "job.json").string(), "--output", client});
@@ -305,11 +319,11 @@ TEST_F(HeadlessExport, SeveralSourcesEachGetTheirOwnMovie) {
 
 TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
     const std::string pattern = (dir_ / "kv" / "shot.####.kvbx").string();
-    const CapturedRun run = Export({"--source", source_, "--output", pattern, "--compression", "lossless",
-                                    "--bit-depth", "32", "--out", "1"});
+    const CapturedRun run = Export(
+        {"--source", source_, "--output", pattern, "--compression", "lossless", "--bit-depth", "32", "--out", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const CapturedRun png = Export({"--source", source_, "--output", (dir_ / "png" / "shot.####.png").string(),
-                                    "--out", "1"});
+    const CapturedRun png =
+        Export({"--source", source_, "--output", (dir_ / "png" / "shot.####.png").string(), "--out", "1"});
     ASSERT_EQ(png.status, 0) << png.err;
     for (const int number : {1001, 1002}) {
         SCOPED_TRACE(number);
@@ -328,8 +342,8 @@ TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
         // The same frame written as PNG: every sample within 8-bit rounding.
         testsupport::Rgb8Picture reference;
         const std::filesystem::path ppm = dir_ / (name + ".ppm");
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", (dir_ / "png" / (name + ".png")).string(), "--ch", "R,G,B",
-                                           "-o", ppm.string()}),
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", (dir_ / "png" / (name + ".png")).string(), "--ch", "R,G,B", "-o", ppm.string()}),
                   0);
         ASSERT_TRUE(testsupport::ReadPpm(ppm, reference));
         ASSERT_EQ(reference.pixels.size() * 4, bytes.size());
@@ -339,8 +353,8 @@ TEST_F(HeadlessExport, KvbxPicturesReadBackAsTheFramesOfTheMovie) {
         EXPECT_LE(worst, 0.51);
     }
     // The refusal of a bad profile comes before anything is written.
-    const CapturedRun refused = Export({"--source", source_, "--output", (dir_ / "bad" / "k.####.kvbx").string(),
-                                        "--compression", "jpeg"});
+    const CapturedRun refused =
+        Export({"--source", source_, "--output", (dir_ / "bad" / "k.####.kvbx").string(), "--compression", "jpeg"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("export: KVBX compression: htj2k, wavelet, lossless or raw"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "bad"));
@@ -355,27 +369,50 @@ struct RefusalCase {
 
 TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
     testsupport::WriteWholeFile(dir_ / "broken.json", "{\"output\": ");
-    testsupport::WriteWholeFile(dir_ / "typed.json", R"({"source": "{src}", "output": "x.mov", "cc": {"exposure": "1"}})");
+    testsupport::WriteWholeFile(dir_ / "typed.json",
+                                R"({"source": "{src}", "output": "x.mov", "cc": {"exposure": "1"}})");
     const RefusalCase cases[] = {
         {"unknown flag", {"--bogus"}, 2, "export: unknown export flag '--bogus'\nusage: "},
         {"flag without value", {"--source", "{src}", "--output"}, 2, "export: --output needs a value\n"},
-        {"pcm in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--codec", "h264"}, 1, "export: mp4 takes AAC sound"},
-        {"prores in mp4", {"--source", "{src}", "--output", "{dir}/a.mp4", "--audio", "aac"}, 1,
+        {"pcm in mp4",
+         {"--source", "{src}", "--output", "{dir}/a.mp4", "--codec", "h264"},
+         1,
+         "export: mp4 takes AAC sound"},
+        {"prores in mp4",
+         {"--source", "{src}", "--output", "{dir}/a.mp4", "--audio", "aac"},
+         1,
          "export: codec prores_hq does not go in mp4 (ProRes and DNxHR need MOV)\n"},
-        {"kvbx prediction without htj2k", {"--source", "{src}", "--output", "{dir}/k.####.kvbx", "--temporal-gop", "4"}, 1,
+        {"kvbx prediction without htj2k",
+         {"--source", "{src}", "--output", "{dir}/k.####.kvbx", "--temporal-gop", "4"},
+         1,
          "export: KVBX temporal prediction needs the htj2k profile\n"},
-        {"watermark", {"--source", "{src}", "--output", "{dir}/w.mov", "--watermark-opacity", "5"}, 1,
+        {"watermark",
+         {"--source", "{src}", "--output", "{dir}/w.mov", "--watermark-opacity", "5"},
+         1,
          "export: watermark opacity is 10 to 100 (percent)\n"},
-        {"huge resize", {"--source", "{src}", "--output", "{dir}/r.mov", "--resize", "20000x10"}, 1,
+        {"huge resize",
+         {"--source", "{src}", "--output", "{dir}/r.mov", "--resize", "20000x10"},
+         1,
          "export: resize sides are at most 16384 pixels"},
         {"job file not json", {"{dir}/broken.json"}, 2, "is not valid JSON"},
         {"wrong-typed grade", {"{dir}/typed.json"}, 2, "export: cc: 'exposure' must be a number, not string\n"},
-        {"grade not finite", {"--cc", "gamma=inf", "--output", "{dir}/n.mov", "{src}"}, 2, "export: cc: unknown key 'gamma'\n"},
-        {"movie batch without <clip>", {"--output", "{dir}/b.mov", "{src}", "{src}"}, 1,
+        {"grade not finite",
+         {"--cc", "gamma=inf", "--output", "{dir}/n.mov", "{src}"},
+         2,
+         "export: cc: unknown key 'gamma'\n"},
+        {"movie batch without <clip>",
+         {"--output", "{dir}/b.mov", "{src}", "{src}"},
+         1,
          "export: several sources need <clip> in the output name\n"},
-        {"batch writing one folder twice", {"--output", "{dir}/seq/", "{src}", "{dir}/sub/source.mov"}, 1, "would both write"},
+        {"batch writing one folder twice",
+         {"--output", "{dir}/seq/", "{src}", "{dir}/sub/source.mov"},
+         1,
+         "would both write"},
         {"output over the source", {"--output", "{src}", "{src}", "--codec", "dnxhr_sq"}, 1, "is a file of the source"},
-        {"remote source", {"--output", "{dir}/h.mov", "http://127.0.0.1:9/clip.mov"}, 2, "cannot open http://127.0.0.1:9/clip.mov"},
+        {"remote source",
+         {"--output", "{dir}/h.mov", "http://127.0.0.1:9/clip.mov"},
+         2,
+         "cannot open http://127.0.0.1:9/clip.mov"},
     };
     std::filesystem::create_directories(dir_ / "sub");
     std::filesystem::copy_file(source_, dir_ / "sub" / "source.mov");
@@ -384,7 +421,8 @@ TEST_F(HeadlessExport, BadInputGetsItsMessageAndStatusAndWritesNothing) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> arguments;
         for (std::string argument : c.arguments) {
-            for (const auto& [token, value] : {std::pair<std::string, std::string>{"{src}", source_}, {"{dir}", dir_.Path()}}) {
+            for (const auto& [token, value] :
+                 {std::pair<std::string, std::string>{"{src}", source_}, {"{dir}", dir_.Path()}}) {
                 for (std::size_t at = argument.find(token); at != std::string::npos; at = argument.find(token))
                     argument.replace(at, token.size(), value);
             }
@@ -419,12 +457,14 @@ TEST_F(HeadlessExport, ARecipeRunsEveryOutputForEveryClipAndHidesTheRecipient) {
     const std::string second = testsupport::MakeSourceMovie(dir_.Path(), "second.mov");
     const std::string out = (dir_ / "delivery").string();
     testsupport::WriteWholeFile(dir_ / "dailies.json", R"({"dovrane_export_recipe": 1, "name": "Dailies", "outputs": [
-        {"name": "master", "preset": "master_prores_hq", "overrides": {"audio": "none"}, "output": ")" + out +
+        {"name": "master", "preset": "master_prores_hq", "overrides": {"audio": "none"}, "output": ")" +
+                                                           out +
                                                            R"(/<clip>_master.mov"},
         {"preset": "client_h264", "output": ")" + out + R"(/<clip>_for_<recipient>.mp4"},
-        {"preset": "jpg_review", "overrides": {"burn_in": false}, "output": ")" + out + R"(/stills/"}]})");
-    const CapturedRun run = Export({"--recipe", (dir_ / "dailies.json").string(), "--source", source_, second,
-                                    "--recipient", "Jane: Doe"});
+        {"preset": "jpg_review", "overrides": {"burn_in": false}, "output": ")" +
+                                                           out + R"(/stills/"}]})");
+    const CapturedRun run =
+        Export({"--recipe", (dir_ / "dailies.json").string(), "--source", source_, second, "--recipient", "Jane: Doe"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("export: recipe Dailies: 2 clips \u00d7 3 outputs = 6 files\n"), std::string::npos);
     const json summary = testsupport::LastJsonLine(run.out);
@@ -434,14 +474,16 @@ TEST_F(HeadlessExport, ARecipeRunsEveryOutputForEveryClipAndHidesTheRecipient) {
     EXPECT_EQ(run.out.find("Jane"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(out + "/second_for_Jane_ Doe.mp4"));
     EXPECT_EQ(StreamOfType(ProbeStreams(out + "/second_master.mov"), "video")["profile"], "HQ");
-    EXPECT_GT(Lowest(FramePsnrs({"-start_number", "1001", "-i", out + "/stills/second.%04d.jpg"}, second, 0, dir_.Path())),
-              kMatchingFrame);
+    EXPECT_GT(
+        Lowest(FramePsnrs({"-start_number", "1001", "-i", out + "/stills/second.%04d.jpg"}, second, 0, dir_.Path())),
+        kMatchingFrame);
 
     const CapturedRun refused = Export({"--recipe", (dir_ / "dailies.json").string(), "--codec", "h264"});
     EXPECT_EQ(refused.status, 2) << "a command line the recipe run cannot read";
-    EXPECT_NE(refused.err.find("export: a recipe run takes --recipe, --source, --recipient, --studio and --session, not "
-                               "--codec\nusage (a recipe): "),
-              std::string::npos)
+    EXPECT_NE(
+        refused.err.find("export: a recipe run takes --recipe, --source, --recipient, --studio and --session, not "
+                         "--codec\nusage (a recipe): "),
+        std::string::npos)
         << refused.err;
     const CapturedRun unnamed = Export({"--recipe", (dir_ / "dailies.json").string(), source_});
     EXPECT_EQ(unnamed.status, 1) << "a job the checks refuse";

@@ -50,11 +50,38 @@ struct HostedSite {
 };
 
 const HostedSite kHostedSites[] = {
-    {"flow", "dovrane_review", "/api/v1.1", "apr", "70", "501", "6012",
-     {"POST /api/v1.1/entity/notes\n", "PUT /api/v1.1/entity/versions/6012\n"}, "/_fake/notes", "content", "apr",
-     "/_fake/requests", "POST /api/v1.1/entity/projects/_search", 50000, "/entity/projects/_search$", "6013"},
-    {"ftrack", "review_bot", "/api", "Approved", "bb01", "cc01", "dd01", {"POST /api\n"}, "/_fake/notes", "content",
-     "aa02", "/_fake/operations", "query Project", 44000, "^/api$", "dd02"},
+    {"flow",
+     "dovrane_review",
+     "/api/v1.1",
+     "apr",
+     "70",
+     "501",
+     "6012",
+     {"POST /api/v1.1/entity/notes\n", "PUT /api/v1.1/entity/versions/6012\n"},
+     "/_fake/notes",
+     "content",
+     "apr",
+     "/_fake/requests",
+     "POST /api/v1.1/entity/projects/_search",
+     50000,
+     "/entity/projects/_search$",
+     "6013"},
+    {"ftrack",
+     "review_bot",
+     "/api",
+     "Approved",
+     "bb01",
+     "cc01",
+     "dd01",
+     {"POST /api\n"},
+     "/_fake/notes",
+     "content",
+     "aa02",
+     "/_fake/operations",
+     "query Project",
+     44000,
+     "^/api$",
+     "dd02"},
 };
 
 class HostedTrackerEndToEnd : public ::testing::TestWithParam<HostedSite> {
@@ -71,18 +98,20 @@ protected:
         ASSERT_TRUE(keyring_->Seed("DovraneReview/tracker/" + site_->SiteKey(), kind.user, kSiteKey));
         std::filesystem::create_directories(Profile());
         testsupport::WriteWholeFile(Profile() / "trackers.json",
-                                    json{{"sites", {{{"id", "hosted"},
-                                                     {"kind", kind.kind},
-                                                     {"base_url", site_->BaseUrl() + kind.api_suffix},
-                                                     {"user", kind.user},
-                                                     {"ca_cert_file", site_->CaFile()},
-                                                     {"status_map", {{"approved", kind.approved}}}}}}}
+                                    json{{"sites",
+                                          {{{"id", "hosted"},
+                                            {"kind", kind.kind},
+                                            {"base_url", site_->BaseUrl() + kind.api_suffix},
+                                            {"user", kind.user},
+                                            {"ca_cert_file", site_->CaFile()},
+                                            {"status_map", {{"approved", kind.approved}}}}}}}
                                         .dump(2));
         // Notes go out signed: the reviewer chose a name.
         testsupport::WriteWholeFile(Profile() / "session_config.json", json{{"user_name", "Ana Reviewer"}}.dump());
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                  std::vector<std::string>{keyring_->BusVariable()});
+        player_ =
+            std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                            std::vector<std::string>{keyring_->BusVariable()});
         ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
         AskOk(*player_, {{"cmd", "tracker-connect"}, {"site", "hosted"}});
         const json connected = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-connected");
@@ -121,10 +150,12 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
 
     // The reviewer's note and approval on the first version, as a playlist document brings them.
     json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = json::parse(testsupport::ReadWholeFile(profile / "autosave.qjl"), nullptr, false);
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-    }, 60s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            saved = json::parse(testsupport::ReadWholeFile(profile / "autosave.qjl"), nullptr, false);
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+        },
+        60s));
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], kind.first_version);
     saved["playlist"][0]["notes"] = "Hold the camera shake longer";
     saved["playlist"][0]["status"] = 1;
@@ -147,7 +178,8 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     EXPECT_EQ(done["statuses"], 1);
     const json notes = site.Control("GET", kind.notes_control);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0][kind.note_text_member].get<std::string>().find("Hold the camera shake longer"), std::string::npos);
+    EXPECT_NE(notes[0][kind.note_text_member].get<std::string>().find("Hold the camera shake longer"),
+              std::string::npos);
     EXPECT_EQ(site.Control("GET", "/_fake/versions")[kind.first_version], kind.approved_status);
 
     const std::size_t requests_before = site.Control("GET", kind.journal_control).size();
@@ -155,7 +187,8 @@ TEST_P(HostedTrackerEndToEnd, ConnectLoadDryRunPublishOnceWithAStatus) {
     const json second = testsupport::AwaitTrackerEvent(player, events, "tracker-publish-done");
     EXPECT_EQ(second["published"], 0) << second.dump();
     EXPECT_EQ(second["skipped"], 1);
-    EXPECT_EQ(site.Control("GET", kind.journal_control).size(), requests_before) << site.Control("GET", kind.journal_control).dump();
+    EXPECT_EQ(site.Control("GET", kind.journal_control).size(), requests_before)
+        << site.Control("GET", kind.journal_control).dump();
 
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -172,7 +205,8 @@ TEST_P(HostedTrackerEndToEnd, AMovieOnlyOnTheSiteIsDownloadedWithoutTheKey) {
     AskOk(*player_, {{"cmd", "tracker-download-media"}, {"index", 0}});
     const json downloaded = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-download-done");
     ASSERT_EQ(downloaded["ok"], true) << downloaded.dump() << player_->Log();
-    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(downloaded["path"].get<std::string>())), GetParam().first_media_bytes);
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(downloaded["path"].get<std::string>())),
+              GetParam().first_media_bytes);
     const std::string journal = site_->Control("GET", GetParam().journal_control).dump();
     EXPECT_NE(journal.find("GET storage "), std::string::npos) << journal;
     AskOk(*player_, {{"cmd", "quit"}});
@@ -190,22 +224,30 @@ TEST_P(HostedTrackerEndToEnd, AVersionLinkAtLaunchOpensItsVersionsInOrder) {
     AskOk(*player_, {{"cmd", "quit"}});
     ASSERT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    const std::string link = std::string("dovranereview://") + kind.kind + "?entity_type=Version&ids=" + kind.second_version + "," +
-                             kind.first_version + "&server_hostname=127.0.0.1";
-    player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), link},
-                                              std::vector<std::string>{keyring_->BusVariable()});
+    const std::string link = std::string("dovranereview://") + kind.kind +
+                             "?entity_type=Version&ids=" + kind.second_version + "," + kind.first_version +
+                             "&server_hostname=127.0.0.1";
+    player_ =
+        std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), link},
+                                        std::vector<std::string>{keyring_->BusVariable()});
     ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
     json status;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        status = AskOk(*player_, {{"cmd", "status"}})["tracker"];
-        return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
-    }, 90s)) << status.dump() << player_->Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(*player_, {{"cmd", "status"}})["tracker"];
+            return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
+        },
+        90s))
+        << status.dump() << player_->Log();
     EXPECT_EQ(status["open_link"], (json{{"state", "opened"}, {"reason", ""}})) << player_->Log();
     json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = json::parse(testsupport::ReadWholeFile(Profile() / "autosave.qjl"), nullptr, false);
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-    }, 60s)) << testsupport::ReadWholeFile(Profile() / "autosave.qjl");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            saved = json::parse(testsupport::ReadWholeFile(Profile() / "autosave.qjl"), nullptr, false);
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile() / "autosave.qjl");
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], kind.second_version);
     EXPECT_EQ(saved["playlist"][1]["x_tracking"]["version_id"], kind.first_version);
     AskOk(*player_, {{"cmd", "quit"}});
@@ -226,9 +268,10 @@ TEST_P(HostedTrackerEndToEnd, AListCutAtThePageLimitKeepsItsRowsAndSaysSo) {
     const json projects = testsupport::AwaitTrackerEvent(*player_, events_, "tracker-projects");
     ASSERT_EQ(projects["ok"], true) << projects.dump();
     EXPECT_EQ(projects["projects"].size(), 200u);
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return player_->Log().find("[Notice] ftrack: the query stopped after 200 pages") != std::string::npos;
-    }, 10s)) << player_->Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player_->Log().find("[Notice] ftrack: the query stopped after 200 pages") != std::string::npos; },
+        10s))
+        << player_->Log();
 }
 
 // Cancel breaks a request the site never answers, and the site still serves
@@ -256,14 +299,15 @@ TEST_P(HostedTrackerEndToEnd, QuitDuringAHungRequestBreaksIt) {
     site_->Control("POST", "/_fake/hang");
     AskOk(*player_, {{"cmd", "tracker-projects"}});
     // The listing reaches the site, which keeps it unanswered.
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json journal = site_->Control("GET", GetParam().journal_control);
-        return journal.is_array() && !journal.empty() && journal.back() == GetParam().projects_request;
-    }, 30s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json journal = site_->Control("GET", GetParam().journal_control);
+            return journal.is_array() && !journal.empty() && journal.back() == GetParam().projects_request;
+        },
+        30s));
     AskOk(*player_, {{"cmd", "quit"}});
     EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
     testsupport::ExpectTrackerStoppedAtClose(*player_);
 }
 
 }  // namespace hosted_tracker_end_to_end_test
-

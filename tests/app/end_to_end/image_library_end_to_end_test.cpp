@@ -48,8 +48,8 @@ TEST(ImageLibraryEndToEnd, AMovieStartLeavesItUnloadedAndTheFirstStillLoadsIt) {
     testsupport::TempDir dir;
     const std::string clip = (dir / "shot.mp4").string(), still = (dir / "plate.exr").string();
     ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x32", "3", "-d",
-                                       "half", "-o", still}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x32", "3", "-d", "half", "-o", still}),
               0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {clip, "--ipc-port", std::to_string(port)});

@@ -45,20 +45,23 @@ protected:
 
     // Installs the build under root_, as `DESTDIR=root_ cmake --install build --prefix /usr/local`.
     bool Install() {
-        const std::string output = testsupport::ShellOutput("DESTDIR='" + root_.string() + "' cmake --install '" +
-                                                            BuildFolder().string() + "' --prefix " + kPrefix +
-                                                            " 2>&1; echo \"exit=$?\"");
+        const std::string output =
+            testsupport::ShellOutput("DESTDIR='" + root_.string() + "' cmake --install '" + BuildFolder().string() +
+                                     "' --prefix " + kPrefix + " 2>&1; echo \"exit=$?\"");
         install_log_ = output;
         return output.ends_with("exit=0\n");
     }
 
-    fs::path Installed(const std::string& relative) const { return root_ / (std::string(kPrefix + 1) + "/" + relative); }
+    fs::path Installed(const std::string& relative) const {
+        return root_ / (std::string(kPrefix + 1) + "/" + relative);
+    }
 
     // A fake xdg-open that notes what it was asked to open, first on the PATH
     // the player is given.
     std::vector<std::string> RecordingDesktop() const {
         fs::create_directories(dir_ / "bin");
-        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_OPENED\"\n");
+        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_OPENED\"\n");
         fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
         return {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"), "FAKE_OPENED=" + Opened().string()};
     }
@@ -86,18 +89,26 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
 
     // Each file where the desktop, man and the player itself look for it.
     const fs::path bin = Installed("bin");
-    for (const std::string relative :
-         {"bin/DovraneReview", "bin/DovraneUpdateWaiter", "share/applications/dovranereview.desktop",
-          "share/mime/packages/dovranereview.xml", "share/icons/hicolor/16x16/apps/dovranereview.png",
-          "share/icons/hicolor/512x512/apps/dovranereview.png", "share/man/man1/DovraneReview.1.gz",
-          "share/dovrane-review/logo.png", "share/dovrane-review/icons/emoji_smile.png",
-          "share/dovrane-review/icons/Full_Screen.png", "share/dovrane-review/icons/eye.png",
-          "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md", "share/doc/dovrane-review/copyright",
-          "share/doc/dovrane-review/README.md", "share/doc/dovrane-review/docs/automation.md",
-          "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
-          "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png",
-          "share/doc/dovrane-review/html/guide/index.html", "share/doc/dovrane-review/html/automation.html",
-          "lib/dovrane-review/dovrane-images.so"})
+    for (const std::string relative : {"bin/DovraneReview",
+                                       "bin/DovraneUpdateWaiter",
+                                       "share/applications/dovranereview.desktop",
+                                       "share/mime/packages/dovranereview.xml",
+                                       "share/icons/hicolor/16x16/apps/dovranereview.png",
+                                       "share/icons/hicolor/512x512/apps/dovranereview.png",
+                                       "share/man/man1/DovraneReview.1.gz",
+                                       "share/dovrane-review/logo.png",
+                                       "share/dovrane-review/icons/emoji_smile.png",
+                                       "share/dovrane-review/icons/Full_Screen.png",
+                                       "share/dovrane-review/icons/eye.png",
+                                       "share/dovrane-review/licenses/THIRD_PARTY_LICENSES.md",
+                                       "share/doc/dovrane-review/copyright",
+                                       "share/doc/dovrane-review/README.md",
+                                       "share/doc/dovrane-review/docs/automation.md",
+                                       "share/doc/dovrane-review/docs/guide/opening-and-playing.md",
+                                       "share/doc/dovrane-review/docs/guide/images/opening-and-playing.png",
+                                       "share/doc/dovrane-review/html/guide/index.html",
+                                       "share/doc/dovrane-review/html/automation.html",
+                                       "lib/dovrane-review/dovrane-images.so"})
         EXPECT_TRUE(fs::is_regular_file(Installed(relative))) << relative;
     bool companion_found = false;
     for (const std::string& folder : CompanionFoldersOf(bin.string()))
@@ -116,13 +127,15 @@ TEST_F(InstalledPlayer, RunsFromItsInstallOnAPlaylistAndAnswersItsAutomationChan
 
     // The installed player on a playlist of the clip, as the desktop hands it over.
     const fs::path playlist = dir_ / "reel.qjl";
-    testsupport::WriteWholeFile(playlist, json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
+    testsupport::WriteWholeFile(playlist,
+                                json{{"paths_relative", true}, {"playlist", {{{"path", "shot.mp4"}}}}}.dump());
     testsupport::PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port_), "file://" + playlist.string()},
                                       RecordingDesktop(), (bin / "DovraneReview").string());
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "seek"}, {"frame", 12}}).value("frame", -1), 12) << player.Log();
     EXPECT_EQ(IconFailures(player.Log()), std::set<std::string>{"icons/Sound.png"}) << player.Log();
-    EXPECT_EQ(OpenFromHelp(player, "Guide"), Installed("share/doc/dovrane-review/html/guide/index.html").string() + "\n");
+    EXPECT_EQ(OpenFromHelp(player, "Guide"),
+              Installed("share/doc/dovrane-review/html/guide/index.html").string() + "\n");
 
     const fs::path saved = dir_ / "saved.qjl";
     AskOk(player, {{"cmd", "save-playlist"}, {"path", saved.string()}});

@@ -47,9 +47,9 @@ class KeptBetweenRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", "-g", "24", testsupport::kSampleOut});
         for (const char* name : {"ramp.mp4", "second.mp4", "third.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("kept_runs_clip.mp4", recipe, dir_ / name));
         port_ = testsupport::PickFreeLoopbackPort();
@@ -94,15 +94,16 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         // last line is the end of the process.
         const std::string log = testsupport::ReadWholeFile(Profile("player_debug.log"));
         std::size_t previous = 0;
-        for (const char* line : {"[Close] profile and session saved in ", "[IPC] server stopped in ",
-                                 "[Close] the process ends\n"}) {
+        for (const char* line :
+             {"[Close] profile and session saved in ", "[IPC] server stopped in ", "[Close] the process ends\n"}) {
             const std::size_t at = log.find(line, previous);
             EXPECT_NE(at, std::string::npos) << line << " is missing or out of order\n" << log;
             if (at != std::string::npos) previous = at;
         }
         const std::string last = "[Close] the process ends\n";
         EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0)
-            << "something was logged after the end of the process\n" << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+            << "something was logged after the end of the process\n"
+            << log.substr(log.size() > 600 ? log.size() - 600 : 0);
     }
     json settings = Settings();
     const json last = settings["last_session"];
@@ -133,8 +134,9 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
         std::optional<std::pair<int, int>> reopen;
-        ASSERT_TRUE(WaitGenerouslyFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }))
-            << player->Log();
+        ASSERT_TRUE(WaitGenerouslyFor([&] {
+            return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value();
+        })) << player->Log();
         // One click, then time for the card to answer before another: a click
         // landing after the resume falls on the picture, and a click there plays.
         bool reopened = false;
@@ -270,7 +272,7 @@ TEST_F(KeptBetweenRuns, FileNamesThatAreNotUtf8AreFoundAgain) {
     }
     std::filesystem::copy_file(Profile("autosave.qjl"), dir_ / "odd.qjl");
     testsupport::WriteWholeFile(dir_ / "hand.qjl", "{\"playlist\": [{\"path\": \"" + Media("second.mp4") +
-                                                      "\"}, {\"path\": \"" + Media("th\xEErd.mp4") + "\"}]}");
+                                                       "\"}, {\"path\": \"" + Media("th\xEErd.mp4") + "\"}]}");
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "odd.qjl").string()}});
     const json shot = AskOk(*player, {{"cmd", "screenshot"}, {"output", (dir_ / "shot.png").string()}, {"frame", 5}});

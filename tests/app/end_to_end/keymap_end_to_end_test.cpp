@@ -46,8 +46,11 @@ std::vector<std::string> PlayEventsUntil(PlayerProcess& player, const std::strin
 }
 
 bool FullScreenIs(PlayerProcess& player, bool on) {
-    return testsupport::WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["viewport"]["fullscreen"] == on; },
-                                30s);
+    return testsupport::WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["viewport"]["fullscreen"] == on;
+        },
+        30s);
 }
 
 class KeymapEndToEnd : public testsupport::ShortClipEndToEnd {
@@ -75,13 +78,17 @@ TEST_F(KeymapEndToEnd, AMigratedKeymapFiresOnExactChords) {
     EXPECT_EQ(written["47"]["key"], 0) << "Redo gave its chord up";
     EXPECT_FALSE(std::filesystem::exists(Profile() / "keymap.json.tmp"));
     const std::string log = player.Log();
-    EXPECT_NE(log.find("[Keymap] Redo: its default chord is one of your own bindings, left unbound"), std::string::npos);
+    EXPECT_NE(log.find("[Keymap] Redo: its default chord is one of your own bindings, left unbound"),
+              std::string::npos);
     EXPECT_NE(log.find("[Keymap] Toggle Fullscreen: F11 toggles it, Escape still leaves it"), std::string::npos);
 
     // The launch plays the clip once its first frames are in; pause it after that.
     const auto state_is = [&](const char* state) {
         return testsupport::WaitFor(
-            [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == state; }, 30s);
+            [&] {
+                return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == state;
+            },
+            30s);
     };
     ASSERT_TRUE(state_is("playing"));
     AskOk(player, {{"cmd", "pause"}});

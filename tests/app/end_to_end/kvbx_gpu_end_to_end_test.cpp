@@ -82,11 +82,13 @@ protected:
     }
 
     bool ScreenShows(const std::array<int, 3>& colour) {
-        return WaitFor([&] {
-            testsupport::Rgb8Picture screen;
-            return testsupport::GrabScreen(dir_.Path(), screen) &&
-                   testsupport::CountPixelsNear(screen, colour, 2) >= kEnoughKvbxPixels;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(dir_.Path(), screen) &&
+                       testsupport::CountPixelsNear(screen, colour, 2) >= kEnoughKvbxPixels;
+            },
+            30s);
     }
 
     // A flat warm colour, with its BC6H companion: the blocks keep it within a
@@ -109,13 +111,15 @@ protected:
     // The pixel type of the cached frames of `path`, once there are some.
     static std::string HeldAs(PlayerProcess& player, const std::string& path) {
         std::string type;
-        WaitFor([&] {
-            const json report = AskOk(player, {{"cmd", "ram-info"}});
-            for (const json& group : report.value("breakdown", json::array()))
-                if (!group.value("placeholder", true) && group.value("clip_id", "").find(path) != std::string::npos)
-                    type = group.value("pixel_type", "");
-            return !type.empty();
-        }, 30s);
+        WaitFor(
+            [&] {
+                const json report = AskOk(player, {{"cmd", "ram-info"}});
+                for (const json& group : report.value("breakdown", json::array()))
+                    if (!group.value("placeholder", true) && group.value("clip_id", "").find(path) != std::string::npos)
+                        type = group.value("pixel_type", "");
+                return !type.empty();
+            },
+            30s);
         return type;
     }
 
@@ -157,10 +161,13 @@ TEST_F(KvbxGpuEndToEnd, TheCommandTurnsItOnAndTheCardsPicturesHaveTheProcessorsC
     ASSERT_TRUE(WaitFor([&] { return Decode(*player).value("state", "") == "ready"; }, 30s)) << Decode(*player).dump();
     // Every decoded frame was forgotten: the frames come back through the card.
     for (int frame : {2, 1}) AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
-    ASSERT_TRUE(WaitFor([&] {
-        const json status = Decode(*player);
-        return status.value("frames_gpu", 0ull) > 0 && status.value("clip", "") == "gpu";
-    }, 30s)) << Decode(*player).dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json status = Decode(*player);
+            return status.value("frames_gpu", 0ull) > 0 && status.value("clip", "") == "gpu";
+        },
+        30s))
+        << Decode(*player).dump() << player->Log();
     const json status = Decode(*player);
     EXPECT_EQ(status.value("summary", ""), "On: the graphics card decoded the picture on screen.");
     EXPECT_GT(status.value("frames_prepared", 0ull), 0u);
@@ -172,11 +179,14 @@ TEST_F(KvbxGpuEndToEnd, TheCommandTurnsItOnAndTheCardsPicturesHaveTheProcessorsC
     // texture is then a copy made on the card.
     for (int frame : {3, 1}) AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
     json ring;
-    ASSERT_TRUE(WaitFor([&] {
-        ring = AskOk(*player, {{"cmd", "status"}});
-        return ring.value("gpu_decode", json::object()).value("ring_copies", 0ull) > 0 &&
-               ring.value("vram_ring_frames", 0) > 0;
-    }, 30s)) << ring.value("gpu_decode", json::object()).dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ring = AskOk(*player, {{"cmd", "status"}});
+            return ring.value("gpu_decode", json::object()).value("ring_copies", 0ull) > 0 &&
+                   ring.value("vram_ring_frames", 0) > 0;
+        },
+        30s))
+        << ring.value("gpu_decode", json::object()).dump() << player->Log();
     EXPECT_EQ(ring.value("vram_ring_failed_uploads", 1), 0);
     EXPECT_TRUE(ScreenShows(cpu)) << cpu[0] << " " << cpu[1] << " " << cpu[2];
     const std::array<int, 3> gpu = Screenshot(*player, 1, "gpu.png");
@@ -224,10 +234,13 @@ TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColo
     const int y = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     json probe;
-    EXPECT_TRUE(WaitFor([&] {
-        probe = AskOk(*player, {{"cmd", "status"}})["memory"]["smart"]["pipette"];
-        return probe.value("read_scale", 0.0) > 0.0;
-    }, 30s)) << probe.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            probe = AskOk(*player, {{"cmd", "status"}})["memory"]["smart"]["pipette"];
+            return probe.value("read_scale", 0.0) > 0.0;
+        },
+        30s))
+        << probe.dump();
     const float colour[3] = {0.55f, 0.30f, 0.12f};
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(probe["rgb"][c].get<double>(), colour[c], 0.01) << c << " " << probe.dump();
     Quit(*player);
@@ -246,31 +259,41 @@ TEST_F(KvbxGpuEndToEnd, ThePreferencesSwitchTurnsTheBlocksOnAndIsSaved) {
     ASSERT_TRUE(ClickInWindow(*player, kEditMenuX, kMenuY));
     ASSERT_TRUE(ClickInWindow(*player, kEditMenuX + 40, kPreferencesItemY));
     json prefs;
-    ASSERT_TRUE(WaitFor([&] {
-        return (prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"]).contains("search");
-    }, 20s)) << "the Preferences window did not open\n" << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"]).contains("search");
+        },
+        20s))
+        << "the Preferences window did not open\n"
+        << player->Log();
     ASSERT_TRUE(ClickRect(*player, prefs["search"]));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "BC6H"});
     // The page scrolls to the match over several frames: the row is clicked once it stands still.
     json row, before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = row;
-        testsupport::WaitForDrawnFrames(*player, 2);
-        prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"];
-        for (const json& m : prefs.value("matched", json::array()))
-            if (m["label"] == "KVOR: BC6H companion in VRAM (1 byte/px)") row = m;
-        return prefs["section"] == "cache" && row.is_object() && row == before &&
-               row["rect"].value("x1", 0.0) > row["rect"].value("x0", 0.0);
-    }, 20s)) << prefs.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = row;
+            testsupport::WaitForDrawnFrames(*player, 2);
+            prefs = AskOk(*player, {{"cmd", "status"}})["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "KVOR: BC6H companion in VRAM (1 byte/px)") row = m;
+            return prefs["section"] == "cache" && row.is_object() && row == before &&
+                   row["rect"].value("x1", 0.0) > row["rect"].value("x0", 0.0);
+        },
+        20s))
+        << prefs.dump();
     ASSERT_TRUE(ClickRect(*player, row["rect"]));
 
     // The frames held as pixels are dropped and come back as the companion's blocks.
     EXPECT_TRUE(WaitFor([&] { return HeldAs(*player, "graded.kvbx") == "bc6h"; }, 30s)) << player->Log();
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
-    EXPECT_TRUE(WaitFor([&] {
-        const json saved = json::parse(testsupport::ReadWholeFile(settings), nullptr, false);
-        return saved.is_object() && saved.value("kvbx_bc6h_vram", false);
-    }, 20s)) << testsupport::ReadWholeFile(settings);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json saved = json::parse(testsupport::ReadWholeFile(settings), nullptr, false);
+            return saved.is_object() && saved.value("kvbx_bc6h_vram", false);
+        },
+        20s))
+        << testsupport::ReadWholeFile(settings);
     Quit(*player);
 }
 

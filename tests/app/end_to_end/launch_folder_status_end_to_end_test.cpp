@@ -29,9 +29,11 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 bool MakeClip(const std::filesystem::path& path, int seconds, bool sound) {
-    std::vector<std::string> command = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc2=size=160x90:rate=24:duration=" + std::to_string(seconds)};
-    if (sound) command.insert(command.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(seconds)});
+    std::vector<std::string> command = {
+        "ffmpeg", "-v",    "error", "-y",
+        "-f",     "lavfi", "-i",    "testsrc2=size=160x90:rate=24:duration=" + std::to_string(seconds)};
+    if (sound)
+        command.insert(command.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(seconds)});
     command.insert(command.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
     if (sound) command.insert(command.end(), {"-c:a", "aac", "-shortest"});
     command.push_back(path.string());
@@ -143,10 +145,13 @@ TEST_F(LaunchFolderStatusEndToEnd, StatusReportsTheNativeDialogWhileItIsOpen) {
     EXPECT_EQ(dialog.value("title", ""), "Open File or Sequence") << dialog.dump();
     EXPECT_TRUE(dialog.value("veil", false)) << "the window says a file is being chosen: " << dialog.dump();
     testsupport::WriteWholeFile(DialogRelease(), "");
-    EXPECT_TRUE(WaitFor([&] {
-        dialog = Status().value("native_dialog", json());
-        return !dialog.value("open", true) && !dialog.value("veil", true);
-    }, 20s)) << dialog.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            dialog = Status().value("native_dialog", json());
+            return !dialog.value("open", true) && !dialog.value("veil", true);
+        },
+        20s))
+        << dialog.dump();
     EXPECT_EQ(dialog.value("title", "?"), "") << dialog.dump();
     EXPECT_EQ(Status().value("/playlist_ui/total"_json_pointer, 0), 2) << "a cancelled choice adds nothing";
 }
@@ -212,11 +217,14 @@ TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus
                 << "still " << !expected;
             // With no LUT loaded the display transform has nothing to apply: the picture stays.
             double black = -1;
-            EXPECT_TRUE(WaitFor([&] {
-                testsupport::WaitForDrawnFrames(*player_, 2);
-                black = BlackShareOfPicture(dir_->Path(), Status());
-                return black >= 0 && black < 0.5;
-            }, 20s)) << "black share of the picture " << black;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(*player_, 2);
+                    black = BlackShareOfPicture(dir_->Path(), Status());
+                    return black >= 0 && black < 0.5;
+                },
+                20s))
+                << "black share of the picture " << black;
         }
     }
 }

@@ -54,16 +54,18 @@ json ButtonRect(const json& card, const std::string& label) {
 json LaidOutCard(testsupport::PlayerProcess& player, const std::string& kind, const std::string& label) {
     json card, rect_before;
     int64_t frame_before = -1;
-    testsupport::WaitFor([&] {
-        const json notices = ViewerNotices(player);
-        card = CardIn(notices, kind);
-        const json rect = ButtonRect(card, label);
-        const int64_t frame = notices.is_object() ? notices.value("frame", int64_t{-1}) : -1;
-        const bool settled = !rect.is_null() && rect == rect_before && frame > frame_before && frame_before >= 0;
-        if (rect != rect_before) frame_before = rect.is_null() ? -1 : frame;
-        rect_before = rect;
-        return settled;
-    }, 30s);
+    testsupport::WaitFor(
+        [&] {
+            const json notices = ViewerNotices(player);
+            card = CardIn(notices, kind);
+            const json rect = ButtonRect(card, label);
+            const int64_t frame = notices.is_object() ? notices.value("frame", int64_t{-1}) : -1;
+            const bool settled = !rect.is_null() && rect == rect_before && frame > frame_before && frame_before >= 0;
+            if (rect != rect_before) frame_before = rect.is_null() ? -1 : frame;
+            rect_before = rect;
+            return settled;
+        },
+        30s);
     return card;
 }
 
@@ -86,8 +88,8 @@ bool MakeLayeredAndPlainExr(const std::string& layered, const std::string& plain
     return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
                                     "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
                                     "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}) == 0 &&
-           testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
-                                    "-o", plain}) == 0;
+           testsupport::RunProgram(
+               {"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half", "-o", plain}) == 0;
 }
 
 TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
@@ -110,7 +112,8 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     EXPECT_EQ(card["buttons"][0].value("label", ""), "Dismiss");
 
     testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
-    EXPECT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s)) << "the plain picture has one layer";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s))
+        << "the plain picture has one layer";
 
     // Dismiss: the choice is saved and holds in the next run.
     testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
@@ -118,8 +121,9 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     const json rect = card["buttons"][0]["rect"];
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value() && rect.is_array());
-    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-                                     window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)));
+    ASSERT_TRUE(
+        testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                             window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return LayerCard(player).is_null(); }, 30s)) << "Dismiss hides the notice";
     const std::filesystem::path config = dir / "home" / "profile" / "DovraneReview" / "session_config.json";
     EXPECT_TRUE(testsupport::WaitFor(
@@ -138,7 +142,8 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             for (const json& group : testsupport::AskOk(again, {{"cmd", "ram-info"}}).value("breakdown", json::array()))
-                if (group.value("clip_id", "").ends_with("layered.exr") && !group.value("placeholder", true)) return true;
+                if (group.value("clip_id", "").ends_with("layered.exr") && !group.value("placeholder", true))
+                    return true;
             return false;
         },
         30s))
@@ -169,7 +174,8 @@ TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
     testsupport::AskOk(player, {{"cmd", "set-track-b"}, {"path", layered_b}});
     testsupport::AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
     const auto b_layers = [&] { return testsupport::AskOk(player, {{"cmd", "layer-info"}, {"track", 1}}); };
-    ASSERT_TRUE(testsupport::WaitFor([&] { return b_layers().value("layer_count", 0) == 2; }, 30s)) << b_layers().dump();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return b_layers().value("layer_count", 0) == 2; }, 30s))
+        << b_layers().dump();
     const std::string b_second = b_layers()["layers"][1];
     testsupport::AskOk(player, {{"cmd", "set-layer"}, {"track_idx", 1}, {"layer_idx", 1}});
     // Track A, edited, shows its first layer.
@@ -178,12 +184,17 @@ TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
     EXPECT_EQ(card.value("text", "").find("'" + b_second + "'"), std::string::npos) << card.dump();
 
     ASSERT_TRUE(testsupport::HoldKey(player, "n"));
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::AskOk(player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
-    }, 30s));
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return LayerCard(player).value("text", "").find("Active layer: '" + b_second + "'") != std::string::npos;
-    }, 30s)) << LayerCard(player).dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return testsupport::AskOk(player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
+        },
+        30s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return LayerCard(player).value("text", "").find("Active layer: '" + b_second + "'") != std::string::npos;
+        },
+        30s))
+        << LayerCard(player).dump();
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
@@ -201,7 +212,10 @@ TEST(LayerNoticeEndToEnd, ALayeredPictureOnTheCommandLineListsItsLayers) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     json info;
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return (info = testsupport::AskOk(player, {{"cmd", "layer-info"}})).value("layer_count", 0) == 2; }, 30s))
+        [&] {
+            return (info = testsupport::AskOk(player, {{"cmd", "layer-info"}})).value("layer_count", 0) == 2;
+        },
+        30s))
         << info.dump() << player.Log();
     EXPECT_EQ(info.value("layers", json::array()).size(), 2u) << info.dump();
     EXPECT_TRUE(info.value("has_layers_flag", false)) << info.dump();
@@ -270,7 +284,10 @@ TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
     testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
     testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::AskOk(player, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2; }, 30s));
+        [&] {
+            return testsupport::AskOk(player, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2;
+        },
+        30s));
     std::array<int, 3> shown{};
     const auto reddish = [&] { return (shown = ShownMiddle(player, dir.Path()))[0] > shown[1] + 40; };
     const auto greenish = [&] { return (shown = ShownMiddle(player, dir.Path()))[1] > shown[0] + 40; };
@@ -300,9 +317,10 @@ TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffe
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string movie = (dir / "alpha.mov").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=24:duration=1",
-                                       "-vf", "format=yuva444p10le", "-c:v", "prores_ks", "-profile:v", "4444", movie}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=24:duration=1",
+                                 "-vf", "format=yuva444p10le", "-c:v", "prores_ks", "-profile:v", "4444", movie}),
+        0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -319,10 +337,10 @@ TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffe
     card = LaidOutCard(player, "precision", "32-bit Float");
     ASSERT_TRUE(ClickButton(card, "32-bit Float")) << card.dump() << player.Log();
     ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "precision").is_null(); }, 30s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedConfig(dir / "home").value("cache_bit_depth", 0) == 32; }, 20s));
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return SavedConfig(dir / "home").value("cache_bit_depth", 0) == 32; }, 20s));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[Cache] frame caches cleared for the new format") != std::string::npos; }, 20s));
+        [&] { return player.Log().find("[Cache] frame caches cleared for the new format") != std::string::npos; },
+        20s));
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -38,10 +38,10 @@ protected:
                                            "testsrc2=size=160x90:rate=24:duration=1", "-frames:v", "12",
                                            "-start_number", "1001", (dir_ / "seq.%04d.png").string()}),
                   0);
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x804020:size=160x90", "-frames:v", "1",
-                                           (dir_ / "still.png").string()}),
-                  0);
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x804020:size=160x90",
+                                     "-frames:v", "1", (dir_ / "still.png").string()}),
+            0);
     }
 
     json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -56,19 +56,25 @@ protected:
         testsupport::AskAllOk(player, adds);
         for (int row = 0; row < 3; ++row) {
             AskOk(player, {{"cmd", "playlist-play"}, {"index", row}});
-            ASSERT_TRUE(testsupport::WaitFor([&] {
-                const json playback = Status(player)["playback"];
-                return playback.value("currentPlaylistIdx", -1) == row && !playback.value("viewport_hidden", true);
-            }, 30s)) << "row " << row << "\n" << player.Log();
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    const json playback = Status(player)["playback"];
+                    return playback.value("currentPlaylistIdx", -1) == row && !playback.value("viewport_hidden", true);
+                },
+                30s))
+                << "row " << row << "\n"
+                << player.Log();
             AskOk(player, {{"cmd", "play"}});
             if (row == 0) {
-                ASSERT_TRUE(testsupport::WaitFor([&] { return Status(player)["playback"].value("currentFrame", 0) > 2; }, 30s));
+                ASSERT_TRUE(
+                    testsupport::WaitFor([&] { return Status(player)["playback"].value("currentFrame", 0) > 2; }, 30s));
             }
             AskOk(player, {{"cmd", "pause"}});
         }
         AskOk(player, {{"cmd", "playlist-clear"}});
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return Status(player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 30s)) << player.Log();
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return Status(player)["playback"].value("currentPlaylistIdx", 0) == -1; }, 30s))
+            << player.Log();
     }
 
     testsupport::TempDir dir_;
@@ -85,21 +91,26 @@ TEST_F(LoadPlayClearRounds, ThreadsAndResidentMemoryStayFlatFromTheFifthRound) {
         if (round == kSettledRound) {
             // The round's short workers are given time to end before the count is taken.
             int64_t last = -1;
-            testsupport::WaitFor([&] {
-                const int64_t now = testsupport::ProcessStatusFigure(pid, "Threads");
-                const bool same = now == last;
-                last = now;
-                return same;
-            }, 20s);
+            testsupport::WaitFor(
+                [&] {
+                    const int64_t now = testsupport::ProcessStatusFigure(pid, "Threads");
+                    const bool same = now == last;
+                    last = now;
+                    return same;
+                },
+                20s);
             settled_threads = last;
             settled_resident = testsupport::ProcessStatusFigure(pid, "VmRSS");
         }
     }
     int64_t threads = 0;
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        threads = testsupport::ProcessStatusFigure(pid, "Threads");
-        return threads <= settled_threads + kThreadSlack;
-    }, 30s)) << "threads grew from " << settled_threads << " to " << threads;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            threads = testsupport::ProcessStatusFigure(pid, "Threads");
+            return threads <= settled_threads + kThreadSlack;
+        },
+        30s))
+        << "threads grew from " << settled_threads << " to " << threads;
     const int64_t resident = testsupport::ProcessStatusFigure(pid, "VmRSS");
     EXPECT_LE(resident, settled_resident + kResidentSlackKb)
         << "resident memory grew from " << settled_resident << " kB to " << resident << " kB";

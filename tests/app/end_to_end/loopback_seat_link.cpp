@@ -120,8 +120,9 @@ int LoopbackSeatLink::ReadSome(char* out, std::size_t count) {
 }
 
 bool LoopbackSeatLink::Handshake() {
-    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: c2VhdC1zb2FrLWxpbmsxMg==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string request =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: c2VhdC1zb2FrLWxpbmsxMg==\r\nSec-WebSocket-Version: 13\r\n\r\n";
     {
         std::lock_guard lock(tls_mutex_);
         if (SSL_write(tls_, request.data(), static_cast<int>(request.size())) != static_cast<int>(request.size())) {

@@ -36,17 +36,18 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt",
-                                           "yuv420p", (dir_ / "grey.mp4").string()}),
+                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
+                                           (dir_ / "grey.mp4").string()}),
                   0);
         // Drawings on frames 3 and 8, and an empty drawings list on frame 6.
-        const json playlist = {
-            {"current_idx", 0},
-            {"playlist",
-             {{{"path", (dir_ / "grey.mp4").string()},
-               {"is_video", true},
-               {"annotations", {{"3", {{"strokes", {Line()}}}}, {"6", {{"strokes", json::array()}}},
-                                {"8", {{"strokes", {Line()}}}}}}}}}};
+        const json playlist = {{"current_idx", 0},
+                               {"playlist",
+                                {{{"path", (dir_ / "grey.mp4").string()},
+                                  {"is_video", true},
+                                  {"annotations",
+                                   {{"3", {{"strokes", {Line()}}}},
+                                    {"6", {{"strokes", json::array()}}},
+                                    {"8", {{"strokes", {Line()}}}}}}}}}};
         std::ofstream(dir_ / "marked.qjl") << playlist.dump();
     }
 
@@ -67,7 +68,11 @@ TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
     PlayerProcess player(dir_.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "marked.qjl").string()}});
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["viewport"].value("frame_a", -1) >= 0; }, 60s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["viewport"].value("frame_a", -1) >= 0;
+        },
+        60s))
         << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "set-in"}, {"frame", 5}});
@@ -77,8 +82,8 @@ TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
     // The keys go to the window under the pointer.
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w / 2),
-                             std::to_string(window->y + window->h / 3)});
+    testsupport::RunProgram(
+        {"xdotool", "mousemove", std::to_string(window->x + window->w / 2), std::to_string(window->y + window->h / 3)});
 
     for (const int32_t expected : {3, 5, 8, 10, 10}) {
         Press("ctrl+Right");
@@ -105,20 +110,20 @@ TEST_F(MarkJumpsEndToEnd, CtrlArrowsVisitDrawnFramesAndTheInAndOutPoints) {
 // neighbouring row, and wrap at the end of the playlist.
 TEST_F(MarkJumpsEndToEnd, ArrowsOnAStillPictureOpenTheNeighbouringRow) {
     for (const char* name : {"one.png", "two.png"})
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x404040:s=64x48",
-                                           "-frames:v", "1", (dir_ / name).string()}),
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x404040:s=64x48", "-frames:v", "1", (dir_ / name).string()}),
                   0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir_.Path(),
-                         {(dir_ / "one.png").string(), (dir_ / "two.png").string(), "--ipc-port", std::to_string(port)});
+    PlayerProcess player(
+        dir_.Path(), {(dir_ / "one.png").string(), (dir_ / "two.png").string(), "--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     const auto row = [&] { return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1); };
     const auto shown = [&] { return AskOk(player, {{"cmd", "status"}})["viewport"].value("frame_a", -1) >= 0; };
     ASSERT_TRUE(WaitFor([&] { return row() == 0 && shown(); }, 60s)) << player.Log();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w / 2),
-                             std::to_string(window->y + window->h / 3)});
+    testsupport::RunProgram(
+        {"xdotool", "mousemove", std::to_string(window->x + window->w / 2), std::to_string(window->y + window->h / 3)});
 
     Press("Right");
     EXPECT_TRUE(WaitFor([&] { return row() == 1 && shown(); }, 20s)) << "Right, at row " << row();

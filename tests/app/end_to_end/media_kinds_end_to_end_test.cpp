@@ -24,9 +24,11 @@ using testsupport::PlayerProcess;
 
 // A 160x90 moving test pattern of `seconds` at `rate` frames a second.
 bool MakeMovie(const std::filesystem::path& path, int rate, int seconds, const std::vector<std::string>& codec) {
-    std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                          "testsrc2=size=160x90:rate=" + std::to_string(rate) +
-                                              ":duration=" + std::to_string(seconds)};
+    std::vector<std::string> arguments = {
+        "ffmpeg", "-v",
+        "error",  "-y",
+        "-f",     "lavfi",
+        "-i",     "testsrc2=size=160x90:rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds)};
     arguments.insert(arguments.end(), codec.begin(), codec.end());
     arguments.push_back(path.string());
     return testsupport::RunProgram(arguments) == 0;
@@ -40,7 +42,8 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        player_ =
+            std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -143,8 +146,9 @@ TEST_F(MediaKindsEndToEnd, MovieKindsOpenAndUnshowableFilesSayWhy) {
     const std::vector<std::pair<std::string, std::string>> refusals = {
         {"empty.mov", "This file is empty, there is nothing to show: empty.mov"},
         {"notes.xyz", "This format is not supported in this build."},
-        {"live.mp4", "This is a streaming playlist (M3U), not a media file; open the media files it lists instead: "
-                     "live.mp4"},
+        {"live.mp4",
+         "This is a streaming playlist (M3U), not a media file; open the media files it lists instead: "
+         "live.mp4"},
     };
     for (const auto& [name, reason] : refusals) {
         // "open" leaves a file of no kind of ours to its row's reader.
@@ -166,11 +170,12 @@ TEST_F(MediaKindsEndToEnd, DroppedFilesThatNameOtherInputsNeverHoldTheWindow) {
     testsupport::WriteWholeFile(dir_ / "live.mp4",
                                 "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
                                 "#EXTINF:2.0,\nsegment0.ts\n#EXTINF:2.0,\nsegment1.ts\n");
-    testsupport::WriteWholeFile(dir_ / "manifest.mp4",
-                                "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"dynamic\" "
-                                "minimumUpdatePeriod=\"PT2S\"><Period><AdaptationSet><Representation id=\"1\">"
-                                "<SegmentTemplate media=\"segment$Number$.ts\"/></Representation></AdaptationSet>"
-                                "</Period></MPD>\n");
+    testsupport::WriteWholeFile(
+        dir_ / "manifest.mp4",
+        "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"dynamic\" "
+        "minimumUpdatePeriod=\"PT2S\"><Period><AdaptationSet><Representation id=\"1\">"
+        "<SegmentTemplate media=\"segment$Number$.ts\"/></Representation></AdaptationSet>"
+        "</Period></MPD>\n");
     ASSERT_TRUE(MakeMovie(dir_ / "segment0.ts", 24, 2, kH264));
 
     const json refused = Ask({{"cmd", "drop"}, {"paths", {(dir_ / "live.mp4").string()}}});

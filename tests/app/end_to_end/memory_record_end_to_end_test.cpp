@@ -72,7 +72,10 @@ TEST(MemoryRecordEndToEnd, FullQualityIsForcedAndReleasedForTheClipOnScreen) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     // "value" true is wanted-state: asking again while the clip arrives changes nothing twice.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return testsupport::AskOk(player, {{"cmd", "full-quality"}, {"value", true}})["value"] == true; }, 30s))
+        [&] {
+            return testsupport::AskOk(player, {{"cmd", "full-quality"}, {"value", true}})["value"] == true;
+        },
+        30s))
         << player.Log();
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"]["forced_full_clips"], 1);
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "full-quality"}})["value"], false);

@@ -31,10 +31,10 @@ TEST(MjpegFastPathEndToEnd, AFullChromaFilmPlaysThroughTheFastPathWithFFmpegsPix
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::filesystem::path film = dir / "mjpeg444.mov";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=s=320x180:r=24:d=2", "-c:v", "mjpeg", "-pix_fmt", "yuvj444p", "-q:v",
-                                       "2", film.string()}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=320x180:r=24:d=2",
+                                 "-c:v", "mjpeg", "-pix_fmt", "yuvj444p", "-q:v", "2", film.string()}),
+        0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();

@@ -32,10 +32,11 @@ std::vector<json> EventsNamed(PlayerProcess& player, const std::string& name, st
 class NotesKeptEndToEnd : public ReviewNotesEndToEnd {
 protected:
     std::filesystem::path WriteReview(const std::string& name) {
-        const json document = {{"current_idx", 0},
-                               {"playlist",
-                                {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
-                                 {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", "Grain is too strong"}}}}};
+        const json document = {
+            {"current_idx", 0},
+            {"playlist",
+             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+              {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", "Grain is too strong"}}}}};
         std::filesystem::create_directories(dir_ / "day");
         const std::filesystem::path path = dir_ / "day" / name;
         testsupport::WriteWholeFile(path, document.dump());
@@ -64,8 +65,11 @@ TEST_F(NotesKeptEndToEnd, ClosingWithUnsavedNotesAsksAndSaveClosesOnceThePlaylis
 
     // Asked again, Enter is "Save": the file is written first, then the player closes.
     const size_t asked_before = player->Log().rfind("asking first");
-    ASSERT_TRUE(WaitFor([&] { return player->Log().rfind("asking first") != asked_before ||
-                                     !ClickWindowAt(kCloseButtonX, kCloseButtonY); }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return player->Log().rfind("asking first") != asked_before || !ClickWindowAt(kCloseButtonX, kCloseButtonY);
+        },
+        30s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
@@ -85,7 +89,8 @@ TEST_F(NotesKeptEndToEnd, ClosingWithUnsavedNotesAsksAndSaveClosesOnceThePlaylis
     AskOk(*other, {{"cmd", "load-playlist"}, {"path", (dir_ / "moved" / "take.final.qjl").string()}});
     OpenTab(*other, 2);
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Stored(sha)); }, 30s))
-        << "the copy beside was adopted into the store\n" << other->Log();
+        << "the copy beside was adopted into the store\n"
+        << other->Log();
     Quit(*other);
 }
 
@@ -98,10 +103,13 @@ TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachC
 
     AskOk(*player, {{"cmd", "playlist-remove"}, {"index", 1}});
     json notes;
-    ASSERT_TRUE(WaitFor([&] {
-        notes = MediaNotes(*player);
-        return notes["toast"].value("undo", false) && notes["toast"]["undo_box"].is_array();
-    }, 30s)) << notes.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            notes = MediaNotes(*player);
+            return notes["toast"].value("undo", false) && notes["toast"]["undo_box"].is_array();
+        },
+        30s))
+        << notes.dump() << player->Log();
     EXPECT_EQ(notes["toast"].value("kind", ""), "removed");
     EXPECT_NE(notes["toast"].value("text", "").find("removed \xC2\xB7 1 note kept"), std::string::npos) << notes.dump();
     ASSERT_EQ(notes["kept"].size(), 1u);
@@ -113,7 +121,8 @@ TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachC
     EXPECT_EQ(removed[0].value("rows", 0), 1);
 
     const json box = notes["toast"]["undo_box"];
-    const json undo = {box[0], box[1], box[0].get<double>() + box[2].get<double>(), box[1].get<double>() + box[3].get<double>()};
+    const json undo = {box[0], box[1], box[0].get<double>() + box[2].get<double>(),
+                       box[1].get<double>() + box[3].get<double>()};
     ASSERT_TRUE(ClickRect(undo));
     ASSERT_TRUE(WaitFor([&] { return (notes = MediaNotes(*player))["rows"].size() == 2; }, 30s)) << notes.dump();
     EXPECT_EQ(notes["rows"][1].value("note", ""), "Grain is too strong");
@@ -127,16 +136,21 @@ TEST_F(NotesKeptEndToEnd, ARemovedRowComesBackWithUndoAndAPipelineToolHearsEachC
 
     // Typing a note is one review change, told once the row rests.
     json report;
-    ASSERT_TRUE(WaitFor([&] {
-        report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["editor"]; });
-        return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(report["cards"][0]["editor"]);
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["editor"]; });
+            return Report(*player).value("active_editor_row", -1) == 0 || !ClickRect(report["cards"][0]["editor"]);
+        },
+        30s));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Softer"}), 0);
     std::vector<json> changes;
-    ASSERT_TRUE(WaitFor([&] {
-        for (json& event : EventsNamed(*player, "review-changed", 200ms)) changes.push_back(std::move(event));
-        return !changes.empty();
-    }, 30s)) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (json& event : EventsNamed(*player, "review-changed", 200ms)) changes.push_back(std::move(event));
+            return !changes.empty();
+        },
+        30s))
+        << player->Log();
     for (json& event : EventsNamed(*player, "review-changed", 2000ms)) changes.push_back(std::move(event));
     ASSERT_EQ(changes.size(), 1u) << "one event for the typed note";
     ASSERT_EQ(changes[0]["rows"].size(), 1u);

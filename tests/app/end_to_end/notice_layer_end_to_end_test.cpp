@@ -78,7 +78,8 @@ json ViewSwitchRect(testsupport::PlayerProcess& player) {
 
 TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAtBothSizes) {
     for (const char* program : {"Xvfb", "xwininfo"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty()) SKIP_MISSING() << "needs " << program;
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
     const std::string clip = testsupport::SharedSample(
         "notice_layer_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
@@ -133,7 +134,10 @@ TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAt
             EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
             EXPECT_GT(card.hidden_spread, 30) << "what lies under the toast shows through its card: " << toasts.dump();
             ASSERT_TRUE(testsupport::WaitFor(
-                [&] { return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true); }, 20s));
+                [&] {
+                    return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true);
+                },
+                20s));
         }
         testsupport::AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

@@ -2,8 +2,8 @@
 // settings or dropped on the window, every clip is shown through its default
 // display and view; a view and look picked in the Color menu survive a
 // restart; the viewer and "screenshot" agree with OpenColorIO's own CPU
-// processor; track B's input space is picked in the colour panel; a configuration that cannot be used leaves a plain notice over
-// the viewer and the built-in colours.
+// processor; track B's input space is picked in the colour panel; a configuration that cannot be used leaves a plain
+// notice over the viewer and the built-in colours.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -132,9 +132,17 @@ protected:
     std::array<int, 3> Oracle(const std::string& view, const std::string& look,
                               const std::array<int, 3>& plate = kPlate, const std::string& space = "") {
         const std::filesystem::path out = dir_ / "oracle.txt";
-        std::vector<std::string> command = {"/usr/bin/python3", "-c", kOracle, Config(), "Studio", view, look,
-                                            std::to_string(plate[0]), std::to_string(plate[1]),
-                                            std::to_string(plate[2]), out.string()};
+        std::vector<std::string> command = {"/usr/bin/python3",
+                                            "-c",
+                                            kOracle,
+                                            Config(),
+                                            "Studio",
+                                            view,
+                                            look,
+                                            std::to_string(plate[0]),
+                                            std::to_string(plate[1]),
+                                            std::to_string(plate[2]),
+                                            out.string()};
         if (!space.empty()) command.push_back(space);
         const int status = testsupport::RunProgram(command);
         std::array<int, 3> rgb = {-1, -1, -1};
@@ -155,14 +163,19 @@ protected:
         return json::parse(in, nullptr, false);
     }
 
-    json Ocio(PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}}).value("ocio", json::object()); }
+    json Ocio(PlayerProcess& player) {
+        return testsupport::AskOk(player, {{"cmd", "status"}}).value("ocio", json::object());
+    }
 
     // True once most of the picture's area on screen shows `colour` (within 2).
     bool ScreenShows(const std::array<int, 3>& colour) {
-        return WaitFor([&] {
-            testsupport::Rgb8Picture screen;
-            return testsupport::GrabScreen(dir_.Path(), screen) && testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                return testsupport::GrabScreen(dir_.Path(), screen) &&
+                       testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
+            },
+            30s);
     }
 
     // The "screenshot" PNG's first pixel.
@@ -209,7 +222,9 @@ protected:
         return false;
     }
 
-    json ColourPanelState(PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["color_panel"]; }
+    json ColourPanelState(PlayerProcess& player) {
+        return testsupport::AskOk(player, {{"cmd", "status"}})["color_panel"];
+    }
 
     // Shows the Color & Image tab (F1) and wheels its stack until the Input
     // Space row is in sight.
@@ -221,8 +236,8 @@ protected:
         }
         // The wheel brings the row into sight with room under it for the combo it opens.
         json now;
-        ASSERT_TRUE(testsupport::ScrollColourPanelTo(player, [](const json& p) { return p["stages"]["input_space"]["row"]; },
-                                                     now, 60))
+        ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+            player, [](const json& p) { return p["stages"]["input_space"]["row"]; }, now, 60))
             << now.dump();
     }
 
@@ -254,7 +269,8 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
         EXPECT_EQ(player->Log().find("[Notice] OCIO config loaded"), std::string::npos);
 
         // Color > OCIO Display / View > Studio > Video, then Color > OCIO Look > warm.
-        ASSERT_TRUE(PickFromColorMenu(*player, {{410, 195}, {680, 195}, {1015, 195}, {1060, 195}, {1092, 195}, {1100, 221}},
+        ASSERT_TRUE(PickFromColorMenu(*player,
+                                      {{410, 195}, {680, 195}, {1015, 195}, {1060, 195}, {1092, 195}, {1100, 221}},
                                       "[OCIO] view: Studio / Video"))
             << player->Log();
         ASSERT_TRUE(PickFromColorMenu(*player, {{410, 221}, {680, 221}, {1010, 221}, {1030, 222}, {1030, 247}},
@@ -280,8 +296,8 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
     if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     const std::array<int, 3> plate_b = {64, 128, 38};
     const std::string b_path = (dir_ / "plate_b.png").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.251,0.502,0.149", "320x240", "3", "-d",
-                                       "uint8", "-o", b_path}),
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.251,0.502,0.149", "320x240", "3",
+                                       "-d", "uint8", "-o", b_path}),
               0);
     const std::array<int, 3> b_as_texture = Oracle("Film", "", plate_b);
     const std::array<int, 3> b_as_acescg = Oracle("Film", "", plate_b, "ACEScg");
@@ -301,7 +317,8 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
     // The Color & Image tab (F1): the Input Space row opened, its combo, then ACEScg.
     const auto panel = [&] { return ColourPanelState(*player); };
     const auto centre = [](const json& rect) {
-        return std::make_pair((rect[0].get<int>() + rect[2].get<int>()) / 2, (rect[1].get<int>() + rect[3].get<int>()) / 2);
+        return std::make_pair((rect[0].get<int>() + rect[2].get<int>()) / 2,
+                              (rect[1].get<int>() + rect[3].get<int>()) / 2);
     };
     ASSERT_NO_FATAL_FAILURE(BringInputSpaceRowIntoSight(*player));
     const json window = testsupport::AskOk(*player, {{"cmd", "status"}})["window"]["size"];
@@ -359,9 +376,11 @@ TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
         << Ocio(*player).dump();
 
     ASSERT_TRUE(testsupport::HoldKey(*player, "n"));
-    ASSERT_TRUE(WaitFor([&] {
-        return testsupport::AskOk(*player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return testsupport::AskOk(*player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
+        },
+        30s));
     ASSERT_TRUE(testsupport::HoldKey(*player, "h"));
     EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "ACEScg"; }, 30s))
         << Ocio(*player).dump();
@@ -374,7 +393,9 @@ TEST_F(OcioColourEndToEnd, AScriptNamesTrackAsInputSpaceAndTheViewBuiltInOrFromT
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_a", "") == "sRGB Texture"; }, 30s))
         << Ocio(*player).dump();
-    const auto built_in = [&] { return testsupport::AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1); };
+    const auto built_in = [&] {
+        return testsupport::AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1);
+    };
     struct Case {
         const char* value;
         int built_in;         // -1: not looked at
@@ -457,8 +478,9 @@ TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPi
     const testsupport::Box row_box{row[0].get<int>(), row[1].get<int>(), row[2].get<int>() - row[0].get<int>(),
                                    row[3].get<int>() - row[1].get<int>()};
     std::string label;
-    EXPECT_TRUE(WaitFor([&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("(shown") !=
-                                     std::string::npos; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("(shown") != std::string::npos; },
+        20s))
         << label;
     for (int attempt = 0; attempt < 3 && !ColourPanelState(*player)["rects"].contains("input_space"); ++attempt) {
         testsupport::ClickAt((row[0].get<int>() + row[2].get<int>()) / 2, (row[1].get<int>() + row[3].get<int>()) / 2);
@@ -468,10 +490,14 @@ TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPi
     ASSERT_TRUE(combo.is_array()) << ColourPanelState(*player).dump();
     // The note is the wrapped line under the combo.
     const json stack = ColourPanelState(*player)["stack"];
-    const testsupport::Box under{stack[0].get<int>(), combo[3].get<int>(), stack[2].get<int>() - stack[0].get<int>(), 60};
+    const testsupport::Box under{stack[0].get<int>(), combo[3].get<int>(), stack[2].get<int>() - stack[0].get<int>(),
+                                 60};
     std::string note;
-    EXPECT_TRUE(WaitFor([&] { return (note = testsupport::ReadScreenText(dir_.Path(), under)).find("not in this") !=
-                                     std::string::npos; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return (note = testsupport::ReadScreenText(dir_.Path(), under)).find("not in this") != std::string::npos;
+        },
+        20s))
         << note;
     testsupport::KeepScreenGrab(dir_.Path(), "colour_panel_kept_space_noted");
 
@@ -480,10 +506,11 @@ TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPi
     now = colour();
     EXPECT_EQ(now.value("input_space_name_from", ""), "chosen");
     EXPECT_FALSE(now.contains("input_space_name_unknown")) << now.dump();
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ReadScreenText(dir_.Path(), under).find("not in this") ==
-                                     std::string::npos; }, 20s));
-    EXPECT_TRUE(WaitFor([&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("ACEScg") !=
-                                     std::string::npos; }, 20s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return testsupport::ReadScreenText(dir_.Path(), under).find("not in this") == std::string::npos; }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] { return (label = testsupport::ReadScreenText(dir_.Path(), row_box)).find("ACEScg") != std::string::npos; },
+        20s))
         << label;
     testsupport::KeepScreenGrab(dir_.Path(), "colour_panel_picked_space");
     Quit(*player);
@@ -491,9 +518,12 @@ TEST_F(OcioColourEndToEnd, AKeptSpaceTheConfigLacksIsNotedInThePanelUntilOneIsPi
 
 TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // Built-in configurations need a newer OpenColorIO: refused at start, still chosen.
-    const auto player = StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});
-    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config not loaded: cg-config-v1.0.0_aces-v1.3_ocio-v2.1 (OCIO built-in): "
-                                "OCIO has no such built-in config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1)"))
+    const auto player =
+        StartWith({{"ocio_config", {{"source", "builtin"}, {"name", "ocio://cg-config-v1.0.0_aces-v1.3_ocio-v2.1"}}}});
+    EXPECT_TRUE(
+        LogHas(*player,
+               "[Notice] OCIO config not loaded: cg-config-v1.0.0_aces-v1.3_ocio-v2.1 (OCIO built-in): "
+               "OCIO has no such built-in config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1)"))
         << player->Log();
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
@@ -501,17 +531,22 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // The notice is a card over the viewer until its Dismiss button is clicked.
     json notices = testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
     ASSERT_EQ(notices["notices"], json::array({"media"})) << notices.dump();
-    EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"), std::string::npos);
+    EXPECT_NE(notices["cards"][0]["text"].get<std::string>().find("OCIO has no such built-in config"),
+              std::string::npos);
     const json dismiss = notices["cards"][0]["buttons"][0]["rect"];
     testsupport::HoverAndClickInWindow(*player, (dismiss[0].get<int>() + dismiss[2].get<int>()) / 2,
-                               (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
-    EXPECT_TRUE(WaitFor([&] {
-        return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();
-    }, 20s)) << "the notice stayed after Dismiss";
+                                       (dismiss[1].get<int>() + dismiss[3].get<int>()) / 2);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return testsupport::AskOk(*player, {{"cmd", "status"}})["viewer_notices"]["notices"].empty();
+        },
+        20s))
+        << "the notice stayed after Dismiss";
 
     const std::filesystem::path folder = dir_ / "bad";
     std::filesystem::create_directories(folder);
-    testsupport::WriteWholeFile(folder / "broken.ocio", "ocio_profile_version: 2\nroles: {default: nowhere}\ncolorspaces: [\n");
+    testsupport::WriteWholeFile(folder / "broken.ocio",
+                                "ocio_profile_version: 2\nroles: {default: nowhere}\ncolorspaces: [\n");
     testsupport::WriteWholeFile(folder / "archive.ocioz", "PK not really an archive");
     std::filesystem::create_symlink(Config(), folder / "linked.ocio");
     {
@@ -524,7 +559,8 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     };
     const std::vector<Case> cases = {
         {"broken.ocio", "broken.ocio: it cannot be read"},
-        {"archive.ocioz", "archive.ocioz: it cannot be read: .ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)"},
+        {"archive.ocioz",
+         "archive.ocioz: it cannot be read: .ocioz archives need OpenColorIO 2.2 or later (this build has 2.1)"},
         {"linked.ocio", "linked.ocio: it is not a file -- built-in colors"},
         {"big.ocio", "big.ocio: it is larger than 16 MiB, too large for a config -- built-in colors"},
     };
@@ -538,7 +574,8 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     // No notice names the folders of this machine.
     const std::string log = player->Log();
     for (std::size_t at = log.find("[Notice] OCIO"); at != std::string::npos; at = log.find("[Notice] OCIO", at + 1))
-        EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find(folder.string()), std::string::npos) << log.substr(at, 300);
+        EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find(folder.string()), std::string::npos)
+            << log.substr(at, 300);
 
     // A configuration whose view reads a FIFO: the view's build is given up
     // after its limit and the picture keeps the built-in colours.
@@ -549,19 +586,22 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
     ASSERT_EQ(mkfifo((stuck / "luts" / "film.spi1d").c_str(), 0600), 0);
     std::filesystem::copy_file(Config(), stuck / "stuck.ocio");
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(stuck / "stuck.ocio").string()})}});
-    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO could not build the view for this clip: built-in colors "
-                                "(the view took too long to build)"))
+    EXPECT_TRUE(LogHas(*player,
+                       "[Notice] OCIO could not build the view for this clip: built-in colors "
+                       "(the view took too long to build)"))
         << player->Log();
     EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
     // Thumbnails keep the built-in colours too: a twin of that view would
     // hang whoever grades with it, and the close that waits for them.
     EXPECT_FALSE(Ocio(*player).value("thumbnail_twins", true));
-    const std::optional<json> dumped = player->Ask({{"cmd", "dump-thumbnails"}, {"track", "A"}, {"output", (dir_ / "stuck.png").string()}}, 20s);
+    const std::optional<json> dumped =
+        player->Ask({{"cmd", "dump-thumbnails"}, {"track", "A"}, {"output", (dir_ / "stuck.png").string()}}, 20s);
     EXPECT_TRUE(dumped.has_value()) << player->Log();
 
     // A good drop loads; a broken one after it keeps the good one in use.
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({Config()})}});
-    EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config loaded: studio.ocio, 6 color spaces, 1 display, 2 views, 1 look"));
+    EXPECT_TRUE(
+        LogHas(*player, "[Notice] OCIO config loaded: studio.ocio, 6 color spaces, 1 display, 2 views, 1 look"));
     EXPECT_TRUE(ScreenShows(Oracle("Film", ""))) << player->Log();
     EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("thumbnail_twins", false); }, 20s));
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(folder / "broken.ocio").string()})}});

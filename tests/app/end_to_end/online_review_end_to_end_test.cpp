@@ -51,7 +51,10 @@ TEST(OnlineReviewEndToEnd, TheClientSignsInKeepsItInTheKeyringAcrossARestartAndS
         EXPECT_EQ(OnlineReview(player, {{"action", "send-code"}, {"email", "ann@example.com"}})["status"], "ok");
         // Accepted once the code was sent.
         EXPECT_TRUE(testsupport::WaitFor(
-            [&] { return OnlineReview(player, {{"action", "verify"}, {"code", "12 34 56"}})["status"] == "ok"; }, 20s));
+            [&] {
+                return OnlineReview(player, {{"action", "verify"}, {"code", "12 34 56"}})["status"] == "ok";
+            },
+            20s));
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return LogHas(player, "[Online review] sign-in kept in the Secret Service (libsecret)"); }, 20s))
             << player.Log();
@@ -63,8 +66,8 @@ TEST(OnlineReviewEndToEnd, TheClientSignsInKeepsItInTheKeyringAcrossARestartAndS
     testsupport::PlayerProcess next(dir.Path(), {"--ipc-port", std::to_string(port)}, environment);
     ASSERT_TRUE(next.Connect(port, 60s)) << next.Log();
     EXPECT_EQ(OnlineReview(next, {{"action", "send-code"}, {"email", "ann@example.com"}})["status"], "ok");
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return LogHas(next, "[Online review] sign-in read: kept and usable"); }, 20s))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return LogHas(next, "[Online review] sign-in read: kept and usable"); }, 20s))
         << next.Log();
     EXPECT_EQ(OnlineReview(next, {{"action", "verify"}, {"code", "123456"}})["status"], "error") << "signed in already";
     EXPECT_EQ(CodeRequests(relay), 2u) << "no new code for a kept sign-in";

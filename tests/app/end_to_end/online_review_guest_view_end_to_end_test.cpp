@@ -42,14 +42,16 @@ json Report(testsupport::PlayerProcess& player) { return Ask(player, {{"cmd", "s
 json AskRoom(const std::filesystem::path& folder, int port, const json& command) {
     const std::filesystem::path script = folder / "ask_room.py", answer = folder / "room_answer.json";
     if (!std::filesystem::exists(script))
-        std::ofstream(script) << "import asyncio, sys, websockets\n"
-                                 "async def main():\n"
-                                 "    async with websockets.connect('ws://127.0.0.1:' + sys.argv[1] + '/control') as ws:\n"
-                                 "        await ws.send(sys.argv[2])\n"
-                                 "        open(sys.argv[3], 'w').write(await asyncio.wait_for(ws.recv(), 10))\n"
-                                 "asyncio.run(main())\n";
+        std::ofstream(script)
+            << "import asyncio, sys, websockets\n"
+               "async def main():\n"
+               "    async with websockets.connect('ws://127.0.0.1:' + sys.argv[1] + '/control') as ws:\n"
+               "        await ws.send(sys.argv[2])\n"
+               "        open(sys.argv[3], 'w').write(await asyncio.wait_for(ws.recv(), 10))\n"
+               "asyncio.run(main())\n";
     std::filesystem::remove(answer);
-    if (testsupport::RunProgram({"/usr/bin/python3", script.string(), std::to_string(port), command.dump(), answer.string()}) != 0)
+    if (testsupport::RunProgram(
+            {"/usr/bin/python3", script.string(), std::to_string(port), command.dump(), answer.string()}) != 0)
         return json::object();
     const json reply = json::parse(ReadAll(answer), nullptr, false);
     return reply.is_object() ? reply : json::object();
@@ -81,10 +83,10 @@ protected:
         ASSERT_TRUE(keyring_->Running());
         relay_ = std::make_unique<testsupport::FakeRelayAccounts>();
         const std::filesystem::path review_port = dir_.Path() / "review.port";
-        review_room_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeReviewRoomScript, "--port-file",
-                                               review_port.string(), "--log", (dir_.Path() / "review.log").string(),
-                                               "--session", "SESS-abc123", "--host-token", "host-secret"},
-                                              {}, (dir_.Path() / "review.out").string());
+        review_room_ = testsupport::SpawnWith(
+            {"/usr/bin/python3", testsupport::kFakeReviewRoomScript, "--port-file", review_port.string(), "--log",
+             (dir_.Path() / "review.log").string(), "--session", "SESS-abc123", "--host-token", "host-secret"},
+            {}, (dir_.Path() / "review.out").string());
         const std::string port = testsupport::WaitForFile(review_port);
         ASSERT_FALSE(port.empty()) << ReadAll(dir_.Path() / "review.out");
         relay_->SetSessionAddress("ws://127.0.0.1:" + port + "/SESS-abc123?t=jwt.host");
@@ -128,7 +130,9 @@ TEST_F(OnlineReviewGuestView, AWebGuestOfTheRoomSeesTheViewer) {
               "ok");
     ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["phase"] == "code_sent"; }, 30s)) << Report(player);
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok"; },
+        [&] {
+            return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok";
+        },
         20s));
     ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["phase"] == "signed_in"; }, 30s)) << Report(player);
     ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "start"}})["status"], "ok");
@@ -138,8 +142,11 @@ TEST_F(OnlineReviewGuestView, AWebGuestOfTheRoomSeesTheViewer) {
     // A small stream keeps the software encoder of a test machine in step.
     ASSERT_EQ(Ask(player, {{"cmd", "stream-enable"}, {"on", true}, {"width", 320}, {"height", 180}})["status"], "ok");
     // The companion joins the media room for the host; a web guest comes in.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return AskRoom(dir_.Path(), media_port_, {{"cmd", "status"}}).value("joins", 0) >= 1; },
-                                     40s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskRoom(dir_.Path(), media_port_, {{"cmd", "status"}}).value("joins", 0) >= 1;
+        },
+        40s))
         << player.Log() << ReadAll(dir_.Path() / "media.log");
     AskRoom(dir_.Path(), media_port_, {{"cmd", "guest_join"}, {"identity", "guest-1"}, {"metadata", ""}});
     json status;
@@ -149,12 +156,14 @@ TEST_F(OnlineReviewGuestView, AWebGuestOfTheRoomSeesTheViewer) {
             return status.value("frames", 0) > 10;
         },
         40s))
-        << status.dump() << "\n" << player.Log() << ReadAll(dir_.Path() / "media.log");
+        << status.dump() << "\n"
+        << player.Log() << ReadAll(dir_.Path() / "media.log");
     EXPECT_EQ(status["publish"].value("name", ""), "viewport") << status.dump();
 
     // The guest's picture holds the orange shot where the viewer shows it.
     const std::filesystem::path picture = dir_.Path() / "guest.ppm";
-    ASSERT_TRUE(AskRoom(dir_.Path(), media_port_, {{"cmd", "snapshot"}, {"path", picture.string()}}).value("ok", false));
+    ASSERT_TRUE(
+        AskRoom(dir_.Path(), media_port_, {{"cmd", "snapshot"}, {"path", picture.string()}}).value("ok", false));
     const json rect = json::parse(status["attributes"].value("picture_rect", "[]"), nullptr, false);
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << status.dump();
     const double width = status.value("width", 1), height = status.value("height", 1);

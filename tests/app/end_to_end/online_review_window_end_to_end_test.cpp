@@ -50,11 +50,13 @@ bool WaitPhase(testsupport::PlayerProcess& player, const std::string& phase) {
 // the credential store), and the buttons stay disabled until it ends.
 json IdleRect(testsupport::PlayerProcess& player, const std::string& name) {
     json rect;
-    testsupport::WaitFor([&] {
-        const json report = Report(player);
-        rect = report["rects"][name];
-        return !report.value("busy", true) && rect.is_array();
-    }, 20s);
+    testsupport::WaitFor(
+        [&] {
+            const json report = Report(player);
+            rect = report["rects"][name];
+            return !report.value("busy", true) && rect.is_array();
+        },
+        20s);
     return rect;
 }
 
@@ -114,7 +116,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
                                        "-frames:v", "1", still}),
               0);
     const std::filesystem::path review = dir_.Path() / "day.qjl";
-    std::ofstream(review) << json{{"current_idx", 0}, {"playlist", {{{"path", still}, {"notes", "Grain is too strong"}}}}}.dump();
+    std::ofstream(review)
+        << json{{"current_idx", 0}, {"playlist", {{{"path", still}, {"notes", "Grain is too strong"}}}}}.dump();
     testsupport::AskOk(player, {{"cmd", "load-playlist"}, {"path", review.string()}});
     const std::string picture = (dir_.Path() / "ref.png").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=orange:s=32x24:d=1",
@@ -137,7 +140,9 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(report["email"], "a***@example.com");
     EXPECT_EQ(report["sent_to"], "a***@example.com");
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok"; },
+        [&] {
+            return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok";
+        },
         20s));
     ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
 
@@ -171,7 +176,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "dee@example.com"}), 0);
     testsupport::WaitForDrawnFrames(player, 3);
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, IdleRect(player, "decider_link")));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !Report(player)["decider_link_shown"].get<std::string>().empty(); }, 20s))
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return !Report(player)["decider_link_shown"].get<std::string>().empty(); }, 20s))
         << Report(player) << player.Log();
     EXPECT_EQ(Report(player)["decider_link_shown"].get<std::string>().substr(
                   Report(player)["decider_link_shown"].get<std::string>().size() - 11),
@@ -181,11 +187,15 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["remove_granted"].is_array(); }, 20s));
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["remove_granted"]));
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[Session] decisions withdrawn for an e-mail (0 allowed)") != std::string::npos; },
-        20s)) << player.Log();
+        [&] {
+            return player.Log().find("[Session] decisions withdrawn for an e-mail (0 allowed)") != std::string::npos;
+        },
+        20s))
+        << player.Log();
 
     // The shot's note reaches the room as a "review_note" of the host.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("Grain is too strong") != std::string::npos; }, 20s))
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return ReadAll(room_log_).find("Grain is too strong") != std::string::npos; }, 20s))
         << ReadAll(room_log_);
     const std::string heard = ReadAll(room_log_);
     const json note = json::parse(heard.substr(heard.rfind('\n', heard.find("Grain is too strong")) + 1,
@@ -196,7 +206,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(note["is_host"], true);
     EXPECT_EQ(note["session_id"], "SESS-abc123");
     // Its picture goes up once and the note is sent again naming the relay's id.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("\"id\":\"att-") != std::string::npos; }, 20s))
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return ReadAll(room_log_).find("\"id\":\"att-") != std::string::npos; }, 20s))
         << ReadAll(room_log_) << player.Log();
     size_t uploads = 0;
     for (const auto& seen : relay_.Requests())
@@ -213,28 +224,44 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
               0);
     const json kept = relay_.KeepPicture(ReadAll(theirs));
     ASSERT_TRUE(kept.is_object());
-    const json guest_note = {{"type", "review_note"}, {"note_version", 1}, {"note_id", "nt-note-1"}, {"rev", 1},
-                             {"sender_id", "nt-ana"}, {"session_id", "SESS-abc123"}, {"playlist_idx", 0},
-                             {"item_id", "sh010.png"}, {"text", "See my frame"}, {"author_name", "Ana"},
+    const json guest_note = {{"type", "review_note"},
+                             {"note_version", 1},
+                             {"note_id", "nt-note-1"},
+                             {"rev", 1},
+                             {"sender_id", "nt-ana"},
+                             {"session_id", "SESS-abc123"},
+                             {"playlist_idx", 0},
+                             {"item_id", "sh010.png"},
+                             {"text", "See my frame"},
+                             {"author_name", "Ana"},
                              {"client_ts", 2.0},
-                             {"attachments", {{{"id", kept["attachment_id"]}, {"name", "theirs.png"},
-                                               {"content_type", "image/png"}, {"bytes", kept["bytes"]},
-                                               {"sha256", kept["sha256"]}, {"width", 40}, {"height", 30}}}}};
+                             {"attachments",
+                              {{{"id", kept["attachment_id"]},
+                                {"name", "theirs.png"},
+                                {"content_type", "image/png"},
+                                {"bytes", kept["bytes"]},
+                                {"sha256", kept["sha256"]},
+                                {"width", 40},
+                                {"height", 30}}}}};
     const pid_t seat = testsupport::SpawnWith(
-        {"/usr/bin/python3", (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(),
-         "--room", "ws://127.0.0.1:" + testsupport::ReadWholeFile(dir_.Path() / "room.port") + "/SESS-abc123", "--note",
+        {"/usr/bin/python3",
+         (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(), "--room",
+         "ws://127.0.0.1:" + testsupport::ReadWholeFile(dir_.Path() / "room.port") + "/SESS-abc123", "--note",
          guest_note.dump()},
         {}, (dir_.Path() / "seat.out").string());
     json guest_images;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json rows = Ask(player, {{"cmd", "status"}})["note_attachments"]["rows"];
-        for (const json& row : rows)
-            if (row.value("row", -1) == 0) guest_images = row["guest_images"];
-        // Listed first, then fetched: wait until the download is over and kept on disk.
-        return guest_images.size() == 1 && guest_images[0].value("sha256", "") == kept["sha256"] &&
-               guest_images[0].value("tile", "") != "downloading" &&
-               HasFileNamed(dir_.Path() / "player", kept["sha256"].get<std::string>().substr(0, 16));
-    }, 30s)) << guest_images << ReadAll(dir_.Path() / "seat.out") << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json rows = Ask(player, {{"cmd", "status"}})["note_attachments"]["rows"];
+            for (const json& row : rows)
+                if (row.value("row", -1) == 0) guest_images = row["guest_images"];
+            // Listed first, then fetched: wait until the download is over and kept on disk.
+            return guest_images.size() == 1 && guest_images[0].value("sha256", "") == kept["sha256"] &&
+                   guest_images[0].value("tile", "") != "downloading" &&
+                   HasFileNamed(dir_.Path() / "player", kept["sha256"].get<std::string>().substr(0, 16));
+        },
+        30s))
+        << guest_images << ReadAll(dir_.Path() / "seat.out") << player.Log();
     EXPECT_EQ(guest_images[0]["relay_id"], kept["attachment_id"]);
     size_t fetches = 0;
     for (const auto& seen : relay_.Requests())
@@ -245,7 +272,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
         << "kept in the player's own store, named by its digest";
     EXPECT_EQ(Ask(player, {{"cmd", "status"}})["note_attachments"]["relay"]["downloads_asked"], 1);
     // The upload and the fetch were served by one worker, gone once idle.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-note-relay") == 0; }, 20s));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-note-relay") == 0; }, 20s));
     testsupport::EndGroup(seat);
 
     // The companion runs for the host; killed, it is started again.
@@ -289,7 +317,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, IdleRect(player, "end")));
     ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
     size_t deletes = 0;
-    for (const auto& seen : relay_.Requests()) deletes += seen.method == "DELETE" && seen.path == "/api/v1/sessions/SESS-abc123";
+    for (const auto& seen : relay_.Requests())
+        deletes += seen.method == "DELETE" && seen.path == "/api/v1/sessions/SESS-abc123";
     EXPECT_EQ(deletes, 1u);
     // The end ends the companion: one running then is stopped, one between
     // two starts is not started again (with no LiveKit server here each

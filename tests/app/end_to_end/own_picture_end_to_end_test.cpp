@@ -122,8 +122,8 @@ protected:
     static ::testing::AssertionResult Near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
         for (int c = 0; c < 3; ++c)
             if (std::abs(got[c] - want[c]) > 2)
-                return ::testing::AssertionFailure() << "got " << got[0] << "," << got[1] << "," << got[2]
-                                                     << " want " << want[0] << "," << want[1] << "," << want[2];
+                return ::testing::AssertionFailure() << "got " << got[0] << "," << got[1] << "," << got[2] << " want "
+                                                     << want[0] << "," << want[1] << "," << want[2];
         return ::testing::AssertionSuccess();
     }
 
@@ -147,7 +147,8 @@ TEST_F(OwnPictureEndToEnd, OutsidePictureOpensFromTheCommandLineAndIsShownAndScr
             return top_shown >= 5000 && bottom_shown >= 5000;
         },
         60s))
-        << top_shown << " / " << bottom_shown << "\n" << player_->Log();
+        << top_shown << " / " << bottom_shown << "\n"
+        << player_->Log();
 
     const auto shot = dir_ / "shot.png";
     const json answer = testsupport::AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}, {"frame", 0}});
@@ -181,12 +182,14 @@ TEST_F(OwnPictureEndToEnd, HostileFilesAreRefusedWithTheCodecsMessage) {
         int polls = 0;
         EXPECT_TRUE(testsupport::WaitFor(
                         [&] {
-                            if (++polls % 20 == 0) player_->Ask({{"cmd", "open"}, {"path", (dir_ / c.file).string()}}, 20s);
+                            if (++polls % 20 == 0)
+                                player_->Ask({{"cmd", "open"}, {"path", (dir_ / c.file).string()}}, 20s);
                             return player_->Log().find(expected) != std::string::npos;
                         },
                         90s) ||
                     reason.find(c.message) != std::string::npos)
-            << answer.dump() << "\n" << player_->Log();
+            << answer.dump() << "\n"
+            << player_->Log();
     }
     // A damaged attribute block costs only the attributes: the pixels show.
     testsupport::AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "wrapped_attributes.kvbx").string()}});

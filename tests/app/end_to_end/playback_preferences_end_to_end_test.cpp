@@ -27,8 +27,7 @@ using testsupport::WaitFor;
 
 // `frames` links of one small EXR named as `version` of shot sq010_sh0100,
 // in a folder of that name; the first file's path.
-std::filesystem::path MakeVersionSequence(const std::filesystem::path& home, const std::string& version,
-                                          int frames) {
+std::filesystem::path MakeVersionSequence(const std::filesystem::path& home, const std::string& version, int frames) {
     const std::string name = "sq010_sh0100_comp_" + version;
     const std::filesystem::path folder = home / "shots" / name;
     std::filesystem::create_directories(folder);
@@ -70,10 +69,13 @@ TEST(PlaybackPreferencesEndToEnd, BsNeighbourVersionsAreReadAheadOnlyWithThePref
     AskOk(*player, {{"cmd", "open"}, {"path", middle.string()}});
     AskOk(*player, {{"cmd", "set-track-b"}, {"path", middle.string()}});
     json track_b;
-    ASSERT_TRUE(WaitFor([&] {
-        track_b = Ask(*player, {{"cmd", "status"}}).value("track_b", json::object());
-        return track_b.value("versions", json::array()).size() == 3 && track_b.value("version_next", "") == "v003";
-    }, 60s)) << track_b.dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            track_b = Ask(*player, {{"cmd", "status"}}).value("track_b", json::object());
+            return track_b.value("versions", json::array()).size() == 3 && track_b.value("version_next", "") == "v003";
+        },
+        60s))
+        << track_b.dump() << player->Log();
     AskOk(*player, {{"cmd", "seek"}, {"frame", 5}});
     // Off: B's own clip fills while its neighbours stay on disk.
     ASSERT_TRUE(WaitFor([&] { return CachedFramesOf(*player, "sq010_sh0100_comp_v002") >= 12; }, 60s))
@@ -84,10 +86,13 @@ TEST(PlaybackPreferencesEndToEnd, BsNeighbourVersionsAreReadAheadOnlyWithThePref
 
     // On: the frame under the playhead of the previous and the next version.
     EXPECT_EQ(AskOk(*player, {{"cmd", "set-b-version-preload"}, {"value", true}})["value"], true);
-    EXPECT_TRUE(WaitFor([&] {
-        return CachedFramesOf(*player, "sq010_sh0100_comp_v001") >= 1 &&
-               CachedFramesOf(*player, "sq010_sh0100_comp_v003") >= 1;
-    }, 60s)) << Ask(*player, {{"cmd", "ram-info"}}).dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return CachedFramesOf(*player, "sq010_sh0100_comp_v001") >= 1 &&
+                   CachedFramesOf(*player, "sq010_sh0100_comp_v003") >= 1;
+        },
+        60s))
+        << Ask(*player, {{"cmd", "ram-info"}}).dump();
     // "set-b-version-preload" takes a boolean only.
     EXPECT_EQ(Ask(*player, {{"cmd", "set-b-version-preload"}, {"value", 1}}).value("reason", ""),
               "value must be true or false");
@@ -110,10 +115,13 @@ json PlayTooFast(bool realtime, const std::function<bool(const json&)>& enough) 
     AskOk(*player, {{"cmd", "toggle-loop"}});
     AskOk(*player, {{"cmd", "play"}});
     json playback;
-    EXPECT_TRUE(WaitFor([&] {
-        playback = Ask(*player, {{"cmd", "status"}}).value("playback", json::object());
-        return enough(playback);
-    }, 60s)) << playback.dump() << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            playback = Ask(*player, {{"cmd", "status"}}).value("playback", json::object());
+            return enough(playback);
+        },
+        60s))
+        << playback.dump() << player->Log();
     Ask(*player, {{"cmd", "pause"}});
     Ask(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(60s), std::optional<int>(0)) << player->Log();

@@ -41,16 +41,16 @@ bool MakeRampMovie(const std::filesystem::path& path) {
 
 bool MakeSequence(const std::filesystem::path& pattern) {
     return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "nullsrc=s=160x90:r=24:d=1,format=rgb24,geq=r=200:g='N*20':b=40",
-                                    "-frames:v", "10", "-start_number", "1001", pattern.string()}) == 0;
+                                    "nullsrc=s=160x90:r=24:d=1,format=rgb24,geq=r=200:g='N*20':b=40", "-frames:v", "10",
+                                    "-start_number", "1001", pattern.string()}) == 0;
 }
 
 // One frame of a media file (or a whole picture file) as RGB, by ffmpeg.
 bool DecodeWithFfmpeg(const std::filesystem::path& media, int frame, const std::filesystem::path& ppm,
                       Rgb8Picture& picture) {
     const std::string select = "select=eq(n\\," + std::to_string(frame) + ")";
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", media.string(), "-vf", select,
-                                    "-frames:v", "1", "-c:v", "ppm", "-f", "image2", ppm.string()}) == 0 &&
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", media.string(), "-vf", select, "-frames:v",
+                                    "1", "-c:v", "ppm", "-f", "image2", ppm.string()}) == 0 &&
            ReadPpm(ppm, picture);
 }
 
@@ -182,7 +182,8 @@ int ChangedPixelsInRows(const Rgb8Picture& a, const Rgb8Picture& b, int top, int
         for (int x = 0; x < a.width; ++x) {
             const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
             if (std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
-                    std::abs(a.pixels[i + 2] - b.pixels[i + 2]) > 60)
+                    std::abs(a.pixels[i + 2] - b.pixels[i + 2]) >
+                60)
                 ++changed;
         }
     return changed;
@@ -281,8 +282,8 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     // Screenshots are the decoder's own frames; a frame outside the clip is refused.
     ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 30, 30);
     ExpectScreenshotMatches(player, dir_ / "ramp.mp4", 0, 0);
-    const auto outside = player.Ask(
-        {{"cmd", "screenshot"}, {"output", (dir_ / "outside.png").string()}, {"frame", 500}}, 20s);
+    const auto outside =
+        player.Ask({{"cmd", "screenshot"}, {"output", (dir_ / "outside.png").string()}, {"frame", 500}}, 20s);
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->value("reason", ""), "failed to decode frame");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "outside.png"));
@@ -309,22 +310,35 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Close] the process ends"), std::string::npos) << log;
     EXPECT_EQ(log.find("left behind"), std::string::npos) << "a worker outlived the shutdown\n" << log;
-    EXPECT_EQ(log.find("left to the end of the process"), std::string::npos) << "a one-job worker outlived the close\n" << log;
+    EXPECT_EQ(log.find("left to the end of the process"), std::string::npos) << "a one-job worker outlived the close\n"
+                                                                             << log;
     // The close runs in its order: the windows go, the workers are told to
     // stop and joined, the playlist is saved, then the numbered steps: the
     // profile is saved first, the automation server stops before the
     // services, the movie fills get their last wait, and the process ends last.
     size_t last = 0;
-    for (const char* step : {"[Close] noting the files handed over", "[Close] hiding the windows",
-                             "[Close] sending review-exporting", "[Close] removing the wake",
-                             "[Close] telling the workers to stop", "[Close] leaving the reviews",
+    for (const char* step : {"[Close] noting the files handed over",
+                             "[Close] hiding the windows",
+                             "[Close] sending review-exporting",
+                             "[Close] removing the wake",
+                             "[Close] telling the workers to stop",
+                             "[Close] leaving the reviews",
                              "[Close] joining the film threads and the watcher",
-                             "[Close] stopping the work left after the joins", "[Close] saving the playlist",
-                             "[Close] step 0: ", "[Close] profile and session saved in ", "[Close] step 2: ",
-                             "[Close] step 4: ", "[IPC] server stopped in ", "[Close] step 5: ",
-                             "[Close] tracker stopped in ", "[Close] dictation stopped in ", "[Close] step 7: ",
-                             "[Close] one-job workers joined in ", "[Close] step 9: ",
-                             " fills still running after ", "[Close] the process ends"}) {
+                             "[Close] stopping the work left after the joins",
+                             "[Close] saving the playlist",
+                             "[Close] step 0: ",
+                             "[Close] profile and session saved in ",
+                             "[Close] step 2: ",
+                             "[Close] step 4: ",
+                             "[IPC] server stopped in ",
+                             "[Close] step 5: ",
+                             "[Close] tracker stopped in ",
+                             "[Close] dictation stopped in ",
+                             "[Close] step 7: ",
+                             "[Close] one-job workers joined in ",
+                             "[Close] step 9: ",
+                             " fills still running after ",
+                             "[Close] the process ends"}) {
         const size_t at = log.find(step, last);
         EXPECT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;
         if (at != std::string::npos) last = at;
@@ -333,9 +347,11 @@ TEST_F(PlayerEndToEnd, OpensPlaysSeeksScreenshotsLoadsAndQuits) {
     ASSERT_NE(wait, std::string::npos);
     const size_t next_line = log.find('\n', wait);
     EXPECT_EQ(log.find("[Close] ", wait), log.find("[Close] the process ends", wait))
-        << "the fill wait is the line before the end\n" << log.substr(wait - std::min<size_t>(wait, 200));
+        << "the fill wait is the line before the end\n"
+        << log.substr(wait - std::min<size_t>(wait, 200));
     EXPECT_EQ(log.find('\n', next_line + 1), log.find('\n', log.find("[Close] the process ends", wait)))
-        << "nothing comes between the fill wait and the end\n" << log.substr(wait - std::min<size_t>(wait, 200));
+        << "nothing comes between the fill wait and the end\n"
+        << log.substr(wait - std::min<size_t>(wait, 200));
 }
 
 // The keyboard drives playback and the timeline under the viewer follows the
@@ -434,7 +450,8 @@ TEST_F(PlayerEndToEnd, DroppedFilesBecomeRowsAndTheFirstGoesOnScreen) {
     // A shot list opens as rows; the vanished and the unsupported paths are refused by name.
     ASSERT_TRUE(MakeRampMovie(dir_ / "second.mp4"));
     testsupport::WriteWholeFile(dir_ / "readme.txt", "notes, not media");
-    testsupport::WriteWholeFile(dir_ / "cut.csv", "shot,path\n10,second.mp4\n20," + (dir_ / "ramp.mp4").string() + "\n");
+    testsupport::WriteWholeFile(dir_ / "cut.csv",
+                                "shot,path\n10,second.mp4\n20," + (dir_ / "ramp.mp4").string() + "\n");
     AskOk(player, {{"cmd", "playlist-clear"}});
     answer = drop({(dir_ / "cut.csv").string(), (dir_ / "vanished.mov").string(), (dir_ / "readme.txt").string()});
     EXPECT_EQ(answer.value("status", ""), "ok") << answer.dump();

@@ -47,8 +47,8 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     entries.push_back("LOCALAPPDATA=" + (home / "local").string());
     // Mesa's software renderer starts one drawing thread per core unless told;
     // a player under test needs two (own_display.sh sets the same).
-    const bool threads_given = std::any_of(entries.begin(), entries.end(),
-                                           [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
+    const bool threads_given = std::any_of(
+        entries.begin(), entries.end(), [](const std::string& text) { return text.rfind("LP_NUM_THREADS=", 0) == 0; });
     if (!threads_given) entries.push_back("LP_NUM_THREADS=2");
     return entries;
 }
@@ -149,8 +149,8 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
             line.when = std::chrono::steady_clock::now();
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !socket_.IsOpen()) return false;
         pollfd waiting{socket_.Descriptor(), POLLIN, 0};
         if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -164,8 +164,7 @@ bool PlayerProcess::ReadLine(std::chrono::steady_clock::time_point deadline, Rec
     }
 }
 
-std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command,
-                                                   std::chrono::milliseconds patience) {
+std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command, std::chrono::milliseconds patience) {
     if (!WriteToSocketWithin(socket_, command.dump() + "\n", 2000)) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     ReceivedLine line;
@@ -179,8 +178,7 @@ std::optional<ReceivedLine> PlayerProcess::AskLine(const nlohmann::json& command
     return std::nullopt;
 }
 
-std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command,
-                                                 std::chrono::milliseconds patience) {
+std::optional<nlohmann::json> PlayerProcess::Ask(const nlohmann::json& command, std::chrono::milliseconds patience) {
     std::optional<ReceivedLine> line = AskLine(command, patience);
     if (!line) return std::nullopt;
     return std::move(line->value);
@@ -195,8 +193,7 @@ std::vector<std::optional<nlohmann::json>> PlayerProcess::AskInOneGo(const std::
     const auto deadline = std::chrono::steady_clock::now() + patience;
     ReceivedLine line;
     for (std::size_t taken = 0; taken < answers.size() && ReadLine(deadline, line);) {
-        if (line.value.is_object() && line.value.contains("event"))
-            events_.push_back(line);
+        if (line.value.is_object() && line.value.contains("event")) events_.push_back(line);
         else
             answers[taken++] = std::move(line.value);
     }
@@ -243,7 +240,8 @@ void AskAllOk(PlayerProcess& player, const std::vector<nlohmann::json>& commands
     const auto answers = player.AskInOneGo(commands, std::chrono::seconds(20));
     for (std::size_t i = 0; i < commands.size(); ++i) {
         EXPECT_TRUE(answers[i].has_value()) << commands[i].dump() << "\n" << player.Log();
-        if (answers[i]) EXPECT_EQ(answers[i]->value("status", ""), "ok") << commands[i].dump() << " -> " << answers[i]->dump();
+        if (answers[i])
+            EXPECT_EQ(answers[i]->value("status", ""), "ok") << commands[i].dump() << " -> " << answers[i]->dump();
     }
 }
 
@@ -257,8 +255,8 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::seconds patience) 
     std::chrono::milliseconds pause(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (holds()) return true;
-        std::this_thread::sleep_for(std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        deadline - std::chrono::steady_clock::now())));
+        std::this_thread::sleep_for(std::min(
+            pause, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())));
         pause = std::min(pause * 2, std::chrono::milliseconds(320));
     }
     return holds();
@@ -345,7 +343,7 @@ bool ClaimPortForThisProgram(uint16_t port) {
     std::filesystem::create_directories(folder, ignored);
     const std::string lock = (folder / (std::to_string(port) + ".lock")).string();
     const int fd = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) return true;  // no claims possible here: the bind test alone decides
+    if (fd < 0) return true;                               // no claims possible here: the bind test alone decides
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open on purpose
     ::close(fd);
     return false;
@@ -376,7 +374,8 @@ uint16_t PickFreeLoopbackPort() {
     return ListenOnLoopback(0, listener, port, error) ? port : 0;
 }
 
-std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home, const nlohmann::json& settings) {
+std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
+                                                       const nlohmann::json& settings) {
     const std::filesystem::path profile = home / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     WriteWholeFile(profile / "session_config.json", settings.dump());

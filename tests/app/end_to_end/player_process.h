@@ -128,6 +128,7 @@ uint16_t PickFreeLoopbackPort();
 // Writes `settings` as the session_config.json of the player's profile under
 // `home`, starts the player on a free automation port and connects (a test
 // failure naming the log when it cannot).
-std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home, const nlohmann::json& settings);
+std::unique_ptr<PlayerProcess> StartPlayerWithSettings(const std::filesystem::path& home,
+                                                       const nlohmann::json& settings);
 
 }  // namespace testsupport

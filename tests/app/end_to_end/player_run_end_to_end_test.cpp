@@ -68,9 +68,9 @@ protected:
 };
 
 TEST_F(PlayerRunEndToEnd, AFirstRunMakesItsProfileAndClosesInOrderWithTheFrameOfItsLastTick) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24",
-         testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", "-g", "24", testsupport::kSampleOut});
     ASSERT_TRUE(testsupport::CopySharedSample("kept_runs_clip.mp4", recipe, dir_ / "Shot.mp4"));
     ASSERT_FALSE(std::filesystem::exists(Profile()));
     RunOnce({(dir_ / "Shot.mp4").string()}, [](PlayerProcess& player) {

@@ -36,8 +36,8 @@ protected:
     }
 
     void Start(const std::filesystem::path& profile_home) {
-        player_ = std::make_unique<testsupport::PlayerProcess>(profile_home,
-                                                               std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        player_ = std::make_unique<testsupport::PlayerProcess>(
+            profile_home, std::vector<std::string>{"--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
 
@@ -81,11 +81,14 @@ TEST_F(PlaylistFiles, ASavedPlaylistKeepsRelativeRowsAndItsNotePicturesBesideIt)
 
     // Saved until the row's picture is in the document: the attach runs in the background.
     json saved;
-    ASSERT_TRUE(WaitFor([&] {
-        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", playlist.string()}});
-        saved = json::parse(testsupport::ReadWholeFile(playlist), nullptr, false);
-        return saved.is_object() && !saved["playlist"][0].value("attachments", json::array()).empty();
-    }, 30s)) << saved.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            AskOk(*player_, {{"cmd", "save-playlist"}, {"path", playlist.string()}});
+            saved = json::parse(testsupport::ReadWholeFile(playlist), nullptr, false);
+            return saved.is_object() && !saved["playlist"][0].value("attachments", json::array()).empty();
+        },
+        30s))
+        << saved.dump() << player_->Log();
     EXPECT_EQ(saved["playlist"][0].value("path", ""), "shot.mp4");
     const json picture = saved["playlist"][0]["attachments"][0];
     const std::string file = picture.value("file", "");
@@ -100,12 +103,13 @@ TEST_F(PlaylistFiles, ASavedPlaylistKeepsRelativeRowsAndItsNotePicturesBesideIt)
     std::filesystem::create_directories(elsewhere / "profile" / "DovraneReview");
     Start(elsewhere.Path());
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (elsewhere / "cut" / "reel.qjl").string()}});
-    EXPECT_TRUE(WaitFor([&] { return RowPaths() == std::vector<std::string>{(elsewhere / "cut" / "shot.mp4").string()}; },
-                        30s))
+    EXPECT_TRUE(
+        WaitFor([&] { return RowPaths() == std::vector<std::string>{(elsewhere / "cut" / "shot.mp4").string()}; }, 30s))
         << player_->Log();
     AskOk(*player_, {{"cmd", "save-playlist"}, {"path", (elsewhere / "copy.qjl").string()}});
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(elsewhere / ("copy_attachments/" + file.substr(file.find('/') + 1))); },
-                        20s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return std::filesystem::exists(elsewhere / ("copy_attachments/" + file.substr(file.find('/') + 1))); },
+        20s))
         << player_->Log();
 }
 
@@ -115,17 +119,22 @@ TEST_F(PlaylistFiles, ASavedPlaylistKeepsRelativeRowsAndItsNotePicturesBesideIt)
 TEST_F(PlaylistFiles, ARowsPictureRecordsAreReadByTheirRules) {
     const std::string digest(64, 'b');
     const auto picture = [&](json changes) {
-        json entry = {{"sha256", digest}, {"name", "../refs/ref.png"}, {"content_type", "image/png"},
-                      {"bytes", 10}, {"width", 48}, {"height", 32}};
+        json entry = {{"sha256", digest},
+                      {"name", "../refs/ref.png"},
+                      {"content_type", "image/png"},
+                      {"bytes", 10},
+                      {"width", 48},
+                      {"height", 32}};
         if (changes.is_object()) entry.update(changes);
         return entry;
     };
-    const json pictures = json::array({picture({}), picture({{"name", "again.png"}}),
-                                       picture({{"sha256", std::string(64, 'C')}}),
-                                       picture({{"sha256", std::string(64, 'd')}, {"width", 4.5}}),
-                                       picture({{"sha256", std::string(64, 'e')}, {"file", "../../outside.png"}})});
+    const json pictures =
+        json::array({picture({}), picture({{"name", "again.png"}}), picture({{"sha256", std::string(64, 'C')}}),
+                     picture({{"sha256", std::string(64, 'd')}, {"width", 4.5}}),
+                     picture({{"sha256", std::string(64, 'e')}, {"file", "../../outside.png"}})});
     const std::filesystem::path playlist = dir_ / "cut" / "pictures.qjl";
-    testsupport::WriteWholeFile(playlist, json{{"playlist", {{{"path", "shot.mp4"}, {"attachments", pictures}}}}}.dump());
+    testsupport::WriteWholeFile(playlist,
+                                json{{"playlist", {{{"path", "shot.mp4"}, {"attachments", pictures}}}}}.dump());
     Start(dir_.Path());
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
     ASSERT_TRUE(WaitFor([&] { return RowPaths().size() == 1; }, 30s)) << player_->Log();
@@ -141,35 +150,36 @@ TEST_F(PlaylistFiles, EditListsCsvAndOtioOpenAsRowsAndAnEmptyOneKeepsThePlaylist
                                 "TITLE: reel\n001  AX V C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
                                 "* FROM CLIP NAME: shot.mp4\n");
     testsupport::WriteWholeFile(dir_ / "shots.csv", "shot,path\n1,cut/shot.mp4\n");
-    testsupport::WriteWholeFile(
-        dir_ / "cut.otio",
-        json{{"OTIO_SCHEMA", "Timeline.1"},
-             {"tracks",
-              {{"OTIO_SCHEMA", "Stack.1"},
-               {"children",
-                {{{"OTIO_SCHEMA", "Track.1"},
-                  {"children",
-                   {{{"OTIO_SCHEMA", "Clip.2"},
-                     {"name", "shot"},
-                     {"active_media_reference_key", "DEFAULT_MEDIA"},
-                     {"media_references",
-                      {{"DEFAULT_MEDIA",
-                        {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", "file://" + Media("shot.mp4")}}}}}}}}}}}}}}
-            .dump());
+    testsupport::WriteWholeFile(dir_ / "cut.otio",
+                                json{{"OTIO_SCHEMA", "Timeline.1"},
+                                     {"tracks",
+                                      {{"OTIO_SCHEMA", "Stack.1"},
+                                       {"children",
+                                        {{{"OTIO_SCHEMA", "Track.1"},
+                                          {"children",
+                                           {{{"OTIO_SCHEMA", "Clip.2"},
+                                             {"name", "shot"},
+                                             {"active_media_reference_key", "DEFAULT_MEDIA"},
+                                             {"media_references",
+                                              {{"DEFAULT_MEDIA",
+                                                {{"OTIO_SCHEMA", "ExternalReference.1"},
+                                                 {"target_url", "file://" + Media("shot.mp4")}}}}}}}}}}}}}}
+                                    .dump());
     testsupport::WriteWholeFile(dir_ / "empty.edl", "TITLE: nothing\n001  AX V C\n");
     Start(dir_.Path());
     const std::string in_cut = (dir_ / "cut" / "shot.mp4").string();
-    const std::vector<std::pair<std::string, std::string>> lists = {
-        {(dir_ / "cut" / "reel.edl").string(), in_cut},
-        {(dir_ / "shots.csv").string(), in_cut},
-        {(dir_ / "cut.otio").string(), Media("shot.mp4")}};
+    const std::vector<std::pair<std::string, std::string>> lists = {{(dir_ / "cut" / "reel.edl").string(), in_cut},
+                                                                    {(dir_ / "shots.csv").string(), in_cut},
+                                                                    {(dir_ / "cut.otio").string(), Media("shot.mp4")}};
     // Each list replaces the rows with its own.
     for (const auto& [list, row] : lists) {
         AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list}});
         EXPECT_TRUE(WaitFor([&, row = row] { return RowPaths() == std::vector<std::string>{row}; }, 30s))
-            << list << "\n" << player_->Log();
+            << list << "\n"
+            << player_->Log();
     }
-    const json refused = player_->Ask({{"cmd", "load-playlist"}, {"path", (dir_ / "empty.edl").string()}}, 20s).value_or(json());
+    const json refused =
+        player_->Ask({{"cmd", "load-playlist"}, {"path", (dir_ / "empty.edl").string()}}, 20s).value_or(json());
     EXPECT_EQ(refused.value("status", ""), "error") << refused.dump();
     EXPECT_NE(refused.dump().find("the open playlist was kept"), std::string::npos) << refused.dump();
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
@@ -185,18 +195,24 @@ TEST_F(PlaylistFiles, OpenAndPlayAddsTheChosenClipAndPlaysIt) {
         std::vector<std::string>{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     json button;
-    ASSERT_TRUE(WaitFor([&] {
-        const json views = Status().value("/playlist_ui/views"_json_pointer, json::array());
-        button = views.empty() ? json() : views[0].value("/header/open_play"_json_pointer, json());
-        return button.is_array();
-    }, 60s)) << Status().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json views = Status().value("/playlist_ui/views"_json_pointer, json::array());
+            button = views.empty() ? json() : views[0].value("/header/open_play"_json_pointer, json());
+            return button.is_array();
+        },
+        60s))
+        << Status().dump();
     ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, button));
     json playback;
-    EXPECT_TRUE(WaitFor([&] {
-        playback = Status().value("playback", json::object());
-        return playback.value("currentPlaylistIdx", -1) == 0 && playback.value("state", "") == "playing" &&
-               playback.value("currentFrame", 0) > 0;
-    }, 60s)) << playback.dump() << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            playback = Status().value("playback", json::object());
+            return playback.value("currentPlaylistIdx", -1) == 0 && playback.value("state", "") == "playing" &&
+                   playback.value("currentFrame", 0) > 0;
+        },
+        60s))
+        << playback.dump() << player_->Log();
     EXPECT_EQ(RowPaths(), std::vector<std::string>{Media("shot.mp4")});
 }
 
@@ -207,7 +223,8 @@ TEST_F(PlaylistFiles, ATurnedRowShowsItsTurnAndSavesItAgain) {
     // Fit off: a fitted view writes its fitted zoom back once the picture is placed.
     const json turned_row = {{"path", "shot.mp4"}, {"has_saved_settings", true}, {"rotation", 1},
                              {"flip_h", true},     {"fit_mode", false},          {"zoom", 1.0}};
-    testsupport::WriteWholeFile(playlist, json{{"current_idx", 0}, {"paths_relative", true}, {"playlist", {turned_row}}}.dump());
+    testsupport::WriteWholeFile(playlist,
+                                json{{"current_idx", 0}, {"paths_relative", true}, {"playlist", {turned_row}}}.dump());
     Start(dir_.Path());
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
     EXPECT_TRUE(WaitFor([&] { return Status().value("/viewport/rotation"_json_pointer, -1) == 90; }, 30s))
@@ -215,11 +232,15 @@ TEST_F(PlaylistFiles, ATurnedRowShowsItsTurnAndSavesItAgain) {
 
     const std::filesystem::path first = dir_ / "cut" / "first.qjl", second = dir_ / "cut" / "second.qjl";
     json row;
-    EXPECT_TRUE(WaitFor([&] {
-        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", first.string()}});
-        row = json::parse(testsupport::ReadWholeFile(first), nullptr, false).value("/playlist/0"_json_pointer, json());
-        return row.is_object() && row.value("has_saved_settings", false) && row.contains("grading");
-    }, 20s)) << row.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            AskOk(*player_, {{"cmd", "save-playlist"}, {"path", first.string()}});
+            row = json::parse(testsupport::ReadWholeFile(first), nullptr, false)
+                      .value("/playlist/0"_json_pointer, json());
+            return row.is_object() && row.value("has_saved_settings", false) && row.contains("grading");
+        },
+        20s))
+        << row.dump();
     EXPECT_EQ(row.value("rotation", -1), 1) << row.dump();
     EXPECT_TRUE(row.value("flip_h", false)) << row.dump();
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", first.string()}});
@@ -240,7 +261,8 @@ TEST_F(PlaylistFiles, APictureTurnedByItsOrientationShowsTurned) {
     const std::filesystem::path saved = dir_ / "probe" / "portrait.qjl";
     std::filesystem::create_directories(saved.parent_path());
     AskOk(*player_, {{"cmd", "save-playlist"}, {"path", saved.string()}});
-    const json row = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("/playlist/0"_json_pointer, json());
+    const json row =
+        json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("/playlist/0"_json_pointer, json());
     EXPECT_EQ(row.value("rotation", -1), 1) << row.dump();
 }
 
@@ -254,29 +276,36 @@ TEST_F(PlaylistFiles, ThePixelAspectFieldsPresetIsSavedWithTheRow) {
     ASSERT_TRUE(window.has_value());
     // The snapshot gives the field's place in the toolbar row.
     json field;
-    ASSERT_TRUE(WaitFor([&] {
-        field = Status().value("/timeline_ui/toolbar/items/px"_json_pointer, json());
-        return field.is_array() && field.size() == 4;
-    }, 30s)) << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            field = Status().value("/timeline_ui/toolbar/items/px"_json_pointer, json());
+            return field.is_array() && field.size() == 4;
+        },
+        30s))
+        << player_->Log();
     const int x = static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
     const int y = static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     testsupport::RunProgram({"xdotool", "click", "3"});
     std::optional<std::pair<int, int>> square;
-    ASSERT_TRUE(WaitFor([&] { return (square = testsupport::FindWordOnScreen(dir_.Path(), "Square", *window)).has_value(); },
-                        20s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (square = testsupport::FindWordOnScreen(dir_.Path(), "Square", *window)).has_value(); }, 20s))
         << player_->Log();
     testsupport::HoverAndClick(*player_, square->first, square->second);
 
     const std::filesystem::path saved = dir_ / "probe" / "par.qjl";
     std::filesystem::create_directories(saved.parent_path());
     json rows;
-    EXPECT_TRUE(WaitFor([&] {
-        player_->Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
-        rows = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("playlist", json::array());
-        return rows.size() == 1 && rows[0].value("par_idx", -1) == 1;
-    }, 20s)) << rows.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            player_->Ask({{"cmd", "save-playlist"}, {"path", saved.string()}}, 20s);
+            rows = json::parse(testsupport::ReadWholeFile(saved), nullptr, false).value("playlist", json::array());
+            return rows.size() == 1 && rows[0].value("par_idx", -1) == 1;
+        },
+        20s))
+        << rows.dump() << "\n"
+        << player_->Log();
 }
 
 }  // namespace

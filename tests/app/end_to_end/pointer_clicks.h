@@ -55,8 +55,6 @@ inline bool HoverAndClickRect(PlayerProcess& player, const nlohmann::json& rect)
     return true;
 }
 
-
-
 // A click of the scripted pointer ("debug-mouse") in the middle of a status
 // rectangle [x1, y1, x2, y2], each step seen in a drawn frame of its own;
 // false when the rectangle is not one.
@@ -111,20 +109,22 @@ inline bool ScriptedClickSettled(PlayerProcess& player,
 inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::string& item) {
     using namespace std::chrono_literals;
     nlohmann::json create;
-    const bool shown = WaitFor([&] {
-        create = AskOk(player, {{"cmd", "status"}})["session_ui"]["create"];
-        if (!create.is_object()) return false;
-        if (create["rects"][item].is_array()) return true;
-        const nlohmann::json body = create["rects"]["body"];
-        if (!body.is_array()) return false;
-        const WindowCorner corner = PlayerWindowCorner(player);
-        const int x = corner.x + static_cast<int>(body[0].get<double>()) + 8;
-        const int y = corner.y + static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
-        RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        RunProgram({"xdotool", "click", "5"});
-        WaitForDrawnFrames(player, 2);
-        return false;
-    }, 30s);
+    const bool shown = WaitFor(
+        [&] {
+            create = AskOk(player, {{"cmd", "status"}})["session_ui"]["create"];
+            if (!create.is_object()) return false;
+            if (create["rects"][item].is_array()) return true;
+            const nlohmann::json body = create["rects"]["body"];
+            if (!body.is_array()) return false;
+            const WindowCorner corner = PlayerWindowCorner(player);
+            const int x = corner.x + static_cast<int>(body[0].get<double>()) + 8;
+            const int y = corner.y + static_cast<int>((body[1].get<double>() + body[3].get<double>()) / 2);
+            RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+            RunProgram({"xdotool", "click", "5"});
+            WaitForDrawnFrames(player, 2);
+            return false;
+        },
+        30s);
     return shown ? create : nlohmann::json();
 }
 

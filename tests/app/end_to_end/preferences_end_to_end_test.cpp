@@ -119,8 +119,9 @@ protected:
         const std::filesystem::path bin = dir.Path() / "bin";
         std::filesystem::create_directories(bin);
         std::ofstream(bin / "zenity") << "#!/bin/sh\n"
-                                         "case \"$*\" in *--save*) echo '" << (dir.Path() / "exported.json").string()
-                                      << "' ;; *) echo '" << (dir.Path() / "imported.json").string() << "' ;; esac\n";
+                                         "case \"$*\" in *--save*) echo '"
+                                      << (dir.Path() / "exported.json").string() << "' ;; *) echo '"
+                                      << (dir.Path() / "imported.json").string() << "' ;; esac\n";
         std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
         return bin.string();
     }
@@ -138,11 +139,14 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         json welcome;
         // Its size settles over its first frames: the places are read once they stay put.
         json last;
-        ASSERT_TRUE(WaitFor([&] {
-            last = welcome;
-            welcome = Status(player)["ui_level_ui"]["question"];
-            return welcome.is_object() && welcome == last;
-        }, 30s)) << player.Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                last = welcome;
+                welcome = Status(player)["ui_level_ui"]["question"];
+                return welcome.is_object() && welcome == last;
+            },
+            30s))
+            << player.Log();
         EXPECT_TRUE(Status(player)["ui_level_ui"]["question_pending"].get<bool>());
         ASSERT_TRUE(ClickCorners(player, welcome["name"]));
         TypeText(player, kTypedName);
@@ -154,10 +158,12 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
 
         // The bar's switch back to Complete.
         json level_switch;
-        ASSERT_TRUE(WaitFor([&] {
-            level_switch = Status(player)["ui_level_ui"]["switch"];
-            return level_switch.is_object() && level_switch["complete"].is_array();
-        }, 20s));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                level_switch = Status(player)["ui_level_ui"]["switch"];
+                return level_switch.is_object() && level_switch["complete"].is_array();
+            },
+            20s));
         EXPECT_EQ(Status(player)["ui_level_ui"]["changes"], 1) << "the welcome's answer";
         ASSERT_TRUE(ClickCorners(player, level_switch["complete"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["ui_level"] == "complete"; }, 20s)) << player.Log();
@@ -169,29 +175,38 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         // Preferences: the search finds the default start frame on the Playback page.
         ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
         json prefs;
-        ASSERT_TRUE(WaitFor([&] {
-            prefs = Status(player)["windows"]["preferences"];
-            return prefs.contains("search");
-        }, 20s)) << "the Preferences window did not open\n" << player.Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                prefs = Status(player)["windows"]["preferences"];
+                return prefs.contains("search");
+            },
+            20s))
+            << "the Preferences window did not open\n"
+            << player.Log();
         ASSERT_TRUE(ClickRect(player, prefs["search"]));
         TypeText(player, "default start");
         json match;
-        ASSERT_TRUE(WaitFor([&] {
-            prefs = Status(player)["windows"]["preferences"];
-            for (const json& m : prefs.value("matched", json::array()))
-                if (m["label"] == "Default Start Frame") match = m;
-            return prefs["section"] == "playback" && !match.is_null();
-        }, 20s)) << prefs.dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                prefs = Status(player)["windows"]["preferences"];
+                for (const json& m : prefs.value("matched", json::array()))
+                    if (m["label"] == "Default Start Frame") match = m;
+                return prefs["section"] == "playback" && !match.is_null();
+            },
+            20s))
+            << prefs.dump();
         // Ctrl+click makes the slider a number field.
         const json& rect = match["rect"];
-        PointerTo(player, static_cast<int>(rect["x0"].get<double>() + 40), static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+        PointerTo(player, static_cast<int>(rect["x0"].get<double>() + 40),
+                  static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
         testsupport::RunProgram({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
         testsupport::WaitForDrawnFrames(player, 3);
         Key(player, "ctrl+a");
         TypeText(player, "1234");
         Key(player, "Return");
         EXPECT_TRUE(WaitFor([&] { return Status(player)["playback"]["defaultStartFrame"] == 1234; }, 20s))
-            << "the change is not in force\n" << player.Log();
+            << "the change is not in force\n"
+            << player.Log();
         EXPECT_TRUE(WaitFor([&] { return SettingsFile(Profile()).value("default_start_number", 0) == 1234; }, 20s))
             << "the change is not in session_config.json";
         // "Browse..." beside the Flash exporter takes the dialog's answer into the setting.
@@ -199,27 +214,37 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         Key(player, "ctrl+a");
         TypeText(player, "browse");
         json browse;
-        ASSERT_TRUE(WaitFor([&] {
-            prefs = Status(player)["windows"]["preferences"];
-            for (const json& m : prefs.value("matched", json::array()))
-                if (m["label"] == "Browse...") browse = m;
-            return prefs["section"] == "general" && !browse.is_null();
-        }, 20s)) << prefs.dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                prefs = Status(player)["windows"]["preferences"];
+                for (const json& m : prefs.value("matched", json::array()))
+                    if (m["label"] == "Browse...") browse = m;
+                return prefs["section"] == "general" && !browse.is_null();
+            },
+            20s))
+            << prefs.dump();
         ASSERT_TRUE(ClickRect(player, browse["rect"]));
-        EXPECT_TRUE(WaitFor([&] {
-            return SettingsFile(Profile()).value("ruffle_exporter_path", "") == (dir.Path() / "imported.json").string();
-        }, 20s)) << player.Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return SettingsFile(Profile()).value("ruffle_exporter_path", "") ==
+                       (dir.Path() / "imported.json").string();
+            },
+            20s))
+            << player.Log();
         // The Review Sessions page's button opens the Session Review window.
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["search"]));
         Key(player, "ctrl+a");
         TypeText(player, "open session");
         json open_review;
-        ASSERT_TRUE(WaitFor([&] {
-            prefs = Status(player)["windows"]["preferences"];
-            for (const json& m : prefs.value("matched", json::array()))
-                if (m["label"] == "Open Session Review") open_review = m;
-            return prefs["section"] == "sessions" && !open_review.is_null();
-        }, 20s)) << prefs.dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                prefs = Status(player)["windows"]["preferences"];
+                for (const json& m : prefs.value("matched", json::array()))
+                    if (m["label"] == "Open Session Review") open_review = m;
+                return prefs["section"] == "sessions" && !open_review.is_null();
+            },
+            20s))
+            << prefs.dump();
         EXPECT_FALSE(Status(player)["level_windows"].value("session_review", true));
         ASSERT_TRUE(ClickRect(player, open_review["rect"]));
         EXPECT_TRUE(WaitFor([&] { return Status(player)["level_windows"].value("session_review", false); }, 20s))
@@ -231,23 +256,34 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         // a reset brings the built-in keys back and keeps the mapping beside them.
         ChooseFromMenu(player, kEditMenuX, kKeyboardMappingItemY);
         json keys;
-        ASSERT_TRUE(WaitFor([&] {
-            keys = Status(player)["windows"]["keyboard_mapping"];
-            return keys.contains("chords") && keys["chords"].contains("0/0");
-        }, 20s)) << "the Keyboard Mapping window did not open\n" << player.Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                keys = Status(player)["windows"]["keyboard_mapping"];
+                return keys.contains("chords") && keys["chords"].contains("0/0");
+            },
+            20s))
+            << "the Keyboard Mapping window did not open\n"
+            << player.Log();
         ASSERT_TRUE(ClickRect(player, keys["chords"]["0/0"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["waiting"] == 0; }, 20s));
         Key(player, "ctrl+y");
         // Redo holds Ctrl+Y: nothing changes until the conflict prompt is answered.
-        ASSERT_TRUE(WaitFor([&] {
-            keys = Status(player)["windows"]["keyboard_mapping"];
-            return keys["conflict"].is_object() && keys["chords"].contains("reassign");
-        }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                keys = Status(player)["windows"]["keyboard_mapping"];
+                return keys["conflict"].is_object() && keys["chords"].contains("reassign");
+            },
+            20s))
+            << Status(player)["windows"]["keyboard_mapping"].dump();
         EXPECT_EQ(keys["conflict"]["other"], 47);
         ASSERT_TRUE(ClickRect(player, keys["chords"]["reassign"]));
-        EXPECT_TRUE(WaitFor([&] {
-            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "Ctrl+Y was taken from Redo.";
-        }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return Status(player)["windows"]["keyboard_mapping"].value("notice", "") ==
+                       "Ctrl+Y was taken from Redo.";
+            },
+            20s))
+            << Status(player)["windows"]["keyboard_mapping"].dump();
         json keymap = SettingsFileNamed(Profile(), "keymap.json");
         EXPECT_EQ(keymap["0"].value("ctrl", false), true) << keymap.dump();
         EXPECT_EQ(keymap["47"].value("key", -1), 0) << "Redo keeps no chord";
@@ -264,24 +300,30 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             EXPECT_EQ(bright(chords["0/1"]), 0) << chords.dump();
         }
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["reset"]));
-        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
+        ASSERT_TRUE(WaitFor(
+            [&] { return Status(player)["windows"]["keyboard_mapping"]["chords"].contains("yes_reset"); }, 20s));
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["yes_reset"]));
         EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Profile() / "keymap.json.before-reset"); }, 20s));
         EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json.before-reset")["0"].value("ctrl", false), true);
-        EXPECT_TRUE(WaitFor([&] { return SettingsFileNamed(Profile(), "keymap.json")["47"].value("key", 0) != 0; }, 20s));
+        EXPECT_TRUE(
+            WaitFor([&] { return SettingsFileNamed(Profile(), "keymap.json")["47"].value("key", 0) != 0; }, 20s));
         // Export through the dialog (a zenity stand-in answers with a path), then
         // an import of a file that Play/Pause is on F9 in.
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["export"]));
-        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "exported.json"); }, 20s)) << player.Log();
+        EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "exported.json"); }, 20s))
+            << player.Log();
         EXPECT_EQ(SettingsFileNamed(dir.Path(), "exported.json")["47"].value("ctrl", false), true);
         json imported = SettingsFileNamed(dir.Path(), "exported.json");
         imported["0"]["key"] = 580;  // F9
         imported["0"]["ctrl"] = false;
         std::ofstream(dir.Path() / "imported.json") << imported.dump();
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["import"]));
-        EXPECT_TRUE(WaitFor([&] {
-            return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "The keymap was imported.";
-        }, 20s)) << player.Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "The keymap was imported.";
+            },
+            20s))
+            << player.Log();
         EXPECT_EQ(SettingsFileNamed(Profile(), "keymap.json")["0"].value("key", 0), 580);
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["keyboard_mapping"]["chords"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["keyboard_mapping"].contains("chords"); }, 20s));
@@ -304,17 +346,21 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_FALSE(notes["opened_by_itself"].get<bool>());
         // Close sits at the right end, as in every other dialog.
         ASSERT_TRUE(notes["close"].is_array() && notes["window"].is_array()) << notes.dump();
-        EXPECT_GT(notes["close"][0].get<double>(), (notes["window"][0].get<double>() + notes["window"][2].get<double>()) / 2)
+        EXPECT_GT(notes["close"][0].get<double>(),
+                  (notes["window"][0].get<double>() + notes["window"][2].get<double>()) / 2)
             << notes.dump();
         ASSERT_TRUE(ClickCorners(player, notes["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
 
         ChooseFromMenu(player, kHelpMenuX, kNoticesItemY);
         json notices;
-        EXPECT_TRUE(WaitFor([&] {
-            notices = Status(player)["windows"]["notices"];
-            return notices.value("drawn", false);
-        }, 20s)) << notices.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                notices = Status(player)["windows"]["notices"];
+                return notices.value("drawn", false);
+            },
+            20s))
+            << notices.dump();
         EXPECT_TRUE(notices.value("found", false)) << notices.dump();
         EXPECT_EQ(notices.value("selected", ""), "THIRD_PARTY_LICENSES.md");
         EXPECT_EQ(notices.value("text", ""), "shown");
@@ -324,20 +370,27 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickCorners(player, notices["find"]["field"])) << notices.dump();
         TypeText(player, "lib");
         Key(player, "Return");
-        EXPECT_TRUE(WaitFor([&] {
-            notices = Status(player)["windows"]["notices"];
-            return notices["find"].value("match", -1) >= 0 && notices["find"]["selection"][0] == notices["find"]["match"];
-        }, 20s)) << notices.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                notices = Status(player)["windows"]["notices"];
+                return notices["find"].value("match", -1) >= 0 &&
+                       notices["find"]["selection"][0] == notices["find"]["match"];
+            },
+            20s))
+            << notices.dump();
         const json found = notices["find"];
         EXPECT_EQ(found.value("query", ""), "lib");
         EXPECT_GT(found.value("count", 0), 1) << found.dump();
         EXPECT_EQ(found["selection"][1].get<int>() - found["selection"][0].get<int>(), 3) << found.dump();
         ASSERT_TRUE(ClickCorners(player, found["next"]));
-        EXPECT_TRUE(WaitFor([&] {
-            notices = Status(player)["windows"]["notices"];
-            return notices["find"].value("match", -1) > found.value("match", -1) &&
-                   notices["find"]["selection"][0] == notices["find"]["match"];
-        }, 20s)) << notices.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                notices = Status(player)["windows"]["notices"];
+                return notices["find"].value("match", -1) > found.value("match", -1) &&
+                       notices["find"]["selection"][0] == notices["find"]["match"];
+            },
+            20s))
+            << notices.dump();
 
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
@@ -351,7 +404,8 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(about["colour_versions"]["head"].is_array()) << about.dump();
         EXPECT_FALSE(about["colour_versions"].value("open", true));
         ASSERT_TRUE(ClickCorners(player, about["colour_versions"]["head"]));
-        ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"]["colour_versions"].value("open", false); }, 20s));
+        ASSERT_TRUE(
+            WaitFor([&] { return Status(player)["windows"]["about"]["colour_versions"].value("open", false); }, 20s));
         const json section = Status(player)["windows"]["about"]["colour_versions"];
         ASSERT_EQ(section["colour_lines"].size(), 3u) << section.dump();
         EXPECT_EQ(section["colour_lines"][0].get<std::string>().rfind("OCIO: ", 0), 0u) << section.dump();
@@ -396,7 +450,8 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
     std::string sizes;
     EXPECT_TRUE(WaitFor([&] { return !(sizes = WindowIconSizes()).empty(); }, 20s));
     EXPECT_EQ(sizes, "16 x 16;32 x 32;48 x 48;256 x 256;");
-    EXPECT_NE(again.Log().find("[Brand] window icon: 16 px (logo.png), 32 px (logo.png), 48 px (logo.png), 256 px (logo.png)"),
+    EXPECT_NE(again.Log().find(
+                  "[Brand] window icon: 16 px (logo.png), 32 px (logo.png), 48 px (logo.png), 256 px (logo.png)"),
               std::string::npos);
     AskOk(again, {{"cmd", "quit"}});
     again.WaitForExit(30s);
@@ -411,15 +466,19 @@ TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
     ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = Status(player)["windows"]["preferences"]).contains("search"); }, 20s))
-        << "the Preferences window did not open\n" << player.Log();
+        << "the Preferences window did not open\n"
+        << player.Log();
     ASSERT_TRUE(ClickRect(player, prefs["search"]));
     TypeText(player, "scratch disk");
-    EXPECT_TRUE(WaitFor([&] {
-        prefs = Status(player)["windows"]["preferences"];
-        for (const json& m : prefs.value("matched", json::array()))
-            if (m["label"] == "Scratch Disk" && m["rect"].value("valid", false)) return true;
-        return false;
-    }, 20s)) << prefs.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Scratch Disk" && m["rect"].value("valid", false)) return true;
+            return false;
+        },
+        20s))
+        << prefs.dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

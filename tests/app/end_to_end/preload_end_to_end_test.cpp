@@ -42,24 +42,25 @@ bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour
 // few milliseconds, as a real shot's do, where a flat colour takes almost none.
 bool MakeBusyMovie(const std::filesystem::path& path) {
     return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "testsrc2=size=480x270:rate=24:duration=3,noise=alls=60:allf=t", "-c:v",
-                                    "libx264", "-pix_fmt", "yuv420p", path.string()}) == 0;
+                                    "testsrc2=size=480x270:rate=24:duration=3,noise=alls=60:allf=t", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
 // A grey movie with a 440 Hz tone.
 bool MakeToneMovie(const std::filesystem::path& path) {
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "color=c=gray:size=320x180:rate=24:duration=3", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                    "-c:a", "aac", "-shortest", path.string()}) == 0;
+    return testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                    "-f",     "lavfi",   "-i",        "color=c=gray:size=320x180:rate=24:duration=3",
+                                    "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=3",
+                                    "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                    "-c:a",   "aac",     "-shortest", path.string()}) == 0;
 }
 
 // 1000 frames of one small green EXR, linked rather than copied.
 std::filesystem::path MakeGreenSequence(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path first = folder / "plate.0001.exr";
-    if (testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0,0.5,0", "96x54", "3", "-d", "half", "-o",
-                                 first.string()}) != 0)
+    if (testsupport::RunProgram(
+            {"oiiotool", "--pattern", "constant:color=0,0.5,0", "96x54", "3", "-d", "half", "-o", first.string()}) != 0)
         return {};
     for (int frame = 2; frame <= 1000; ++frame) {
         char name[32];
@@ -206,8 +207,7 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     // A movie on track B gets its own strip, made for that clip.
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", blue.string()}});
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; },
-        20s))
+        [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; }, 20s))
         << player_->Log();
 
     // A clip with sound on B gets B's waveform; one without shows none.
@@ -307,8 +307,7 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
         b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
         return b.value("path", "") == movie.string() && b.value("fill_state", "") == state;
     };
-    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: outside the preload window"); }, 30s))
-        << b.dump();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: outside the preload window"); }, 30s)) << b.dump();
     AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
     EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: A/B compare is off"); }, 30s)) << b.dump();
     AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
@@ -341,10 +340,13 @@ TEST_F(PreloadEndToEnd, ASequenceOnTrackBFillsWholeBesideAMovieOnA) {
     AskOk(*player_, {{"cmd", "open"}, {"path", red.string()}});
     AskOk(*player_, {{"cmd", "pause"}});
     // Compare goes on once the clip is shown: its switch ends a compare that has no B.
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        const json playback = Status()["playback"];
-        return !playback.value("transitioning", true) && !playback.value("viewport_hidden", true);
-    }, 30s)) << Status()["playback"].dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            const json playback = Status()["playback"];
+            return !playback.value("transitioning", true) && !playback.value("viewport_hidden", true);
+        },
+        30s))
+        << Status()["playback"].dump();
     AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", first.string()}});
@@ -379,8 +381,7 @@ TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
             if (item.value("path", "") == next.string()) row = item;
         return row.value("fill_state", "") == "complete at this proxy scale" && row.value("cached_frames", 0) == 48;
     };
-    ASSERT_TRUE(testsupport::WaitFor(next_row, 30s))
-        << row.dump();
+    ASSERT_TRUE(testsupport::WaitFor(next_row, 30s)) << row.dump();
     EXPECT_NE(player_->Log().find(" started for next_intra.mov: the fill started"), std::string::npos);
     // Off screen the leader fills alone: no helper joins it.
     EXPECT_EQ(player_->Log().find(" started for next_intra.mov: the film is on screen"), std::string::npos);
@@ -513,8 +514,8 @@ TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
             if (std::find(rows.begin(), rows.end(), path) == rows.end()) continue;
             const std::string state = item.value("fill_state", "");
             states[path] = state;
-            held += (state == held_text || state == "thread exited: " + held_text) &&
-                    item.value("cached_frames", 0) >= 48;
+            held +=
+                (state == held_text || state == "thread exited: " + held_text) && item.value("cached_frames", 0) >= 48;
             made_room += state == "thread exited: " + held_text;
         }
         return held == static_cast<int>(rows.size()) && made_room > 0;

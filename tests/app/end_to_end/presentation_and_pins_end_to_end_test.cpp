@@ -49,11 +49,13 @@ bool ClickUntil(PlayerProcess& player, int x, int y, const std::function<bool()>
     testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
     int nudge = 1;
-    return WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(nudge)});
-        nudge = -nudge;
-        return done();
-    }, 20s);
+    return WaitFor(
+        [&] {
+            testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", std::to_string(nudge)});
+            nudge = -nudge;
+            return done();
+        },
+        20s);
 }
 
 // Pixels of the square [x0, x1) x [y0, y1) that pass `test` (red, green, blue).
@@ -116,15 +118,23 @@ protected:
 
     bool Grab() { return testsupport::GrabScreen(dir_.Path(), screen_); }
     // The media panel's column, left of where the picture starts in the window.
-    bool ColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
+    bool ColumnIsPicture() {
+        return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10;
+    }
     // The timeline's rows along the bottom of the window.
-    bool BottomIsPicture() { return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10; }
+    bool BottomIsPicture() {
+        return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10;
+    }
     // The right end of the title bar, where the window buttons are: not the
     // blue picture (a pinned media panel's title may take the bar's left end
     // in full screen, and the picture's size line stands at its top right).
-    bool TitleBarShown() { return testsupport::CountPixelsNearIn(screen_, 1160, 0, 1265, 22, kBlue, 24) < 105 * 22 / 2; }
+    bool TitleBarShown() {
+        return testsupport::CountPixelsNearIn(screen_, 1160, 0, 1265, 22, kBlue, 24) < 105 * 22 / 2;
+    }
     // The inspector's column at the right edge.
-    bool RightColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 1060, 300, 1240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
+    bool RightColumnIsPicture() {
+        return testsupport::CountPixelsNearIn(screen_, 1060, 300, 1240, 420, kBlue, 24) > 180 * 120 * 9 / 10;
+    }
     // The "Media & Session" title, left of the panel's title buttons.
     bool MediaTitleShown() { return testsupport::CountBrightPixelsIn(screen_, 8, 32, 170, 48) > 10; }
 
@@ -138,15 +148,22 @@ protected:
     // the menu's column (the panels below hold the same words).
     bool ChooseInWindowMenu(const std::string& word) {
         std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(dir_.Path(), "Window", {0, 0, 700, 24})).has_value(); }, 20s))
+        if (!WaitFor(
+                [&] {
+                    return (menu = testsupport::FindWordOnScreen(dir_.Path(), "Window", {0, 0, 700, 24})).has_value();
+                },
+                20s))
             return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
+            return false;
         const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 420};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, column)).has_value(); }, 20s))
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, column)).has_value(); },
+                     20s))
             return false;
         // The entry acts on the release, which a paused player reads at its next frame: the
         // pointer stays on the entry until then.
-        const bool clicked = testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
+        const bool clicked =
+            testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
         testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
@@ -181,20 +198,29 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
 
     // The timeline still answers the bottom edge, so playback can be reached.
     testsupport::RunProgram({"xdotool", "mousemove", "700", "715"});
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-        return Viewport().value("timeline_reveal", 0.0) == 1.0;
-    }, 20s)) << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+            return Viewport().value("timeline_reveal", 0.0) == 1.0;
+        },
+        20s))
+        << player_->Log();
     // A move over the picture brings the mode's panels; they go once the pointer rests.
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
-    EXPECT_TRUE(WaitFor([&] {
-        const json view = Viewport();
-        return view.value("presentation_controls", false) && view.value("timeline_reveal", 0.0) == 1.0;
-    }, 20s)) << Viewport().dump();
-    EXPECT_TRUE(WaitFor([&] {
-        const json view = Viewport();
-        return !view.value("presentation_controls", true) && view.value("timeline_reveal", 1.0) == 0.0;
-    }, 20s)) << Viewport().dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return view.value("presentation_controls", false) && view.value("timeline_reveal", 0.0) == 1.0;
+        },
+        20s))
+        << Viewport().dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return !view.value("presentation_controls", true) && view.value("timeline_reveal", 1.0) == 0.0;
+        },
+        20s))
+        << Viewport().dump();
 
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     EXPECT_TRUE(WaitFor(windowed, 20s)) << Viewport().dump() << "\n" << player_->Log();
@@ -213,9 +239,11 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
     EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
     EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
 
     // In full screen the pinned panels stay over the picture, with the pointer
@@ -236,11 +264,13 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
 
     // Unpinned, the timeline slides away once the pointer leaves it.
     EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
-    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); },
-                        20s))
-        << Viewport().dump() << "\n" << player_->Log();
+    EXPECT_TRUE(
+        WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); }, 20s))
+        << Viewport().dump() << "\n"
+        << player_->Log();
     Quit();
 }
 
@@ -259,20 +289,27 @@ TEST_F(PresentationAndPinsEndToEnd, ThePinsPictureTakesTheAccentWhilePinned) {
     const json pin = timeline["pin"], copy = timeline["copy"];
     // A picture of the glyph's size, not a stray pixel or two of an edge.
     constexpr int kPicture = 20;
-    EXPECT_TRUE(WaitFor([&] {
-        return Grab() && CountPixelsIn(screen_, pin, GlyphGrey) >= kPicture && CountPixelsIn(screen_, pin, AccentBlue) == 0 &&
-               CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
-    }, 20s)) << pin.dump() << " " << copy.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Grab() && CountPixelsIn(screen_, pin, GlyphGrey) >= kPicture &&
+                   CountPixelsIn(screen_, pin, AccentBlue) == 0 && CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
+        },
+        20s))
+        << pin.dump() << " " << copy.dump();
 
     const int pin_x = static_cast<int>((pin[0].get<double>() + pin[2].get<double>()) / 2);
     const int pin_y = static_cast<int>((pin[1].get<double>() + pin[3].get<double>()) / 2);
     EXPECT_TRUE(ClickUntil(*player_, pin_x, pin_y, [&] { return SettingIs("timeline_pinned", true); }))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
-    EXPECT_TRUE(WaitFor([&] {
-        return Grab() && CountPixelsIn(screen_, pin, AccentBlue) >= kPicture && CountPixelsIn(screen_, pin, GlyphGrey) == 0 &&
-               CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
-    }, 20s)) << pin.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Grab() && CountPixelsIn(screen_, pin, AccentBlue) >= kPicture &&
+                   CountPixelsIn(screen_, pin, GlyphGrey) == 0 && CountPixelsIn(screen_, copy, GlyphGrey) >= kPicture;
+        },
+        20s))
+        << pin.dump();
     Quit();
 }
 
@@ -280,8 +317,9 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
     const auto timeline = [&](bool pinned, double reveal) {
-        return WaitFor([&] { return SettingIs("timeline_pinned", pinned) && Viewport().value("timeline_reveal", -1.0) == reveal; },
-                       20s);
+        return WaitFor(
+            [&] { return SettingIs("timeline_pinned", pinned) && Viewport().value("timeline_reveal", -1.0) == reveal; },
+            20s);
     };
     // "Toggle Timeline (Fullscreen)": the shown, unpinned timeline is pinned
     // and stays; again, it is unpinned and goes.
@@ -297,7 +335,8 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
     EXPECT_TRUE(SettingIs("left_panel_pinned", false)) << ReadAll(SettingsFile());
     ASSERT_TRUE(testsupport::TypeKeys("F3"));
     EXPECT_TRUE(WaitFor([&] { return Grab() && MediaTitleShown() && SettingIs("left_panel_pinned", true); }, 20s))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
 
     // The copy-window button beside the pin leaves the pin as it is.
     ASSERT_TRUE(testsupport::ClickAt(kMediaCopyX, kMediaPinY));
@@ -311,7 +350,8 @@ TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimel
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
     EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
-        << ReadAll(SettingsFile()) << "\n" << player_->Log();
+        << ReadAll(SettingsFile()) << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
 
     // "Media & Session" closes the pinned panel; the pin stays as it was.
@@ -321,24 +361,27 @@ TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimel
     // Closed from the menu, the panel stays away over the full-screen picture though pinned.
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     EXPECT_TRUE(WaitFor([&] { return Viewport().value("fullscreen", false) && Grab() && ColumnIsPicture(); }, 20s))
-        << Viewport().dump() << "\n" << player_->Log();
+        << Viewport().dump() << "\n"
+        << player_->Log();
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", false}});
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown(); }, 20s)) << player_->Log();
 
     // "Timeline" hides the timeline and says so in the settings at once.
     ASSERT_TRUE(ChooseInWindowMenu("Timeline"));
-    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 0.0 && SettingIs("timeline_shown", false); },
-                        20s))
-        << Viewport().dump() << "\n" << ReadAll(SettingsFile());
+    EXPECT_TRUE(WaitFor(
+        [&] { return Viewport().value("timeline_reveal", -1.0) == 0.0 && SettingIs("timeline_shown", false); }, 20s))
+        << Viewport().dump() << "\n"
+        << ReadAll(SettingsFile());
     Quit();
 
     // The next start keeps it hidden until the menu brings it back.
     Start();
     EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 0.0; }, 20s)) << Viewport().dump();
     ASSERT_TRUE(ChooseInWindowMenu("Timeline"));
-    EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 1.0 && SettingIs("timeline_shown", true); },
-                        20s))
-        << Viewport().dump() << "\n" << ReadAll(SettingsFile());
+    EXPECT_TRUE(WaitFor(
+        [&] { return Viewport().value("timeline_reveal", -1.0) == 1.0 && SettingIs("timeline_shown", true); }, 20s))
+        << Viewport().dump() << "\n"
+        << ReadAll(SettingsFile());
     Quit();
 }
 
@@ -355,8 +398,12 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
     // Below the session strip the picture is narrower than the window: its
     // columns are looked at a little inside the side panels' places.
-    const auto left_is_picture = [&] { return testsupport::CountPixelsNearIn(screen_, 80, 300, 240, 420, kBlue, 24) > 160 * 120 * 9 / 10; };
-    const auto right_is_picture = [&] { return testsupport::CountPixelsNearIn(screen_, 1040, 300, 1200, 420, kBlue, 24) > 160 * 120 * 9 / 10; };
+    const auto left_is_picture = [&] {
+        return testsupport::CountPixelsNearIn(screen_, 80, 300, 240, 420, kBlue, 24) > 160 * 120 * 9 / 10;
+    };
+    const auto right_is_picture = [&] {
+        return testsupport::CountPixelsNearIn(screen_, 1040, 300, 1200, 420, kBlue, 24) > 160 * 120 * 9 / 10;
+    };
     const auto window_sides_away = [&] {
         const json view = Viewport();
         return !view.value("fullscreen", true) && view.value("media_reveal", 1.0) == 0.0 &&
@@ -369,10 +416,14 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     for (const json& tab : Viewport().value("edge_tabs", json::array())) sides.push_back(tab.value("side", ""));
     EXPECT_EQ(sides, (std::vector<std::string>{"left", "right", "bottom"})) << Viewport().dump();
     testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
-    EXPECT_TRUE(WaitFor([&] {
-        const json view = Viewport();
-        return view.value("media_reveal", 0.0) == 1.0 && Grab() && !left_is_picture() && right_is_picture();
-    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return view.value("media_reveal", 0.0) == 1.0 && Grab() && !left_is_picture() && right_is_picture();
+        },
+        20s))
+        << Viewport().dump() << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
     ASSERT_TRUE(WaitFor(window_sides_away, 20s)) << Viewport().dump();
 
@@ -396,20 +447,28 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
 
     // Resting at the left edge brings the media panel, and only it.
     testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
-    EXPECT_TRUE(WaitFor([&] {
-        const json view = Viewport();
-        return view.value("media_reveal", 0.0) == 1.0 && Grab() && !ColumnIsPicture() && RightColumnIsPicture();
-    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return view.value("media_reveal", 0.0) == 1.0 && Grab() && !ColumnIsPicture() && RightColumnIsPicture();
+        },
+        20s))
+        << Viewport().dump() << "\n"
+        << player_->Log();
     EXPECT_EQ(Viewport().value("inspector_reveal", -1.0), 0.0);
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // And at the right edge the inspector.
     testsupport::RunProgram({"xdotool", "mousemove", "1277", "200"});
-    EXPECT_TRUE(WaitFor([&] {
-        const json view = Viewport();
-        return view.value("inspector_reveal", 0.0) == 1.0 && Grab() && !RightColumnIsPicture() && ColumnIsPicture();
-    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json view = Viewport();
+            return view.value("inspector_reveal", 0.0) == 1.0 && Grab() && !RightColumnIsPicture() && ColumnIsPicture();
+        },
+        20s))
+        << Viewport().dump() << "\n"
+        << player_->Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
     EXPECT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
     if (std::getenv("DOVRANE_SHOT") != nullptr) {

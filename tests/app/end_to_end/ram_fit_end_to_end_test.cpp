@@ -49,8 +49,11 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     for (int row : {1, 2}) {
         testsupport::AskOk(player, {{"cmd", "playlist-play"}, {"index", row}});
         ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return testsupport::AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") == "ok" &&
-                         RamFit(player)["rows"][row]["stored_tier"] == 0; },
+            [&] {
+                return testsupport::AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") ==
+                           "ok" &&
+                       RamFit(player)["rows"][row]["stored_tier"] == 0;
+            },
             30s))
             << RamFit(player).dump();
     }
@@ -131,8 +134,8 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     EXPECT_FALSE(smart["shown_reduced"].get<bool>()) << smart.dump();
     EXPECT_GT(smart["viewer_px"][0].get<int>(), 0) << smart.dump();
     testsupport::AskOk(player, {{"cmd", "play"}});
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[Memory] playing: cache ") != std::string::npos; }, 20s))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return player.Log().find("[Memory] playing: cache ") != std::string::npos; }, 20s))
         << player.Log();
     testsupport::AskOk(player, {{"cmd", "pause"}});
 
@@ -189,7 +192,8 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
     EXPECT_EQ(smart["badge"].value("source", ""), "slow_tier")
         << smart["badge"].dump() << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump()
         << player.Log();
-    EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f) << "the size too slow to decode: " << smart["badge"].dump();
+    EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f)
+        << "the size too slow to decode: " << smart["badge"].dump();
     EXPECT_FALSE(smart["badge"].value("text", "").empty()) << smart["badge"].dump();
     EXPECT_LT(smart["badge_rect"][0].get<double>(), smart["badge_rect"][2].get<double>()) << smart.dump();
 

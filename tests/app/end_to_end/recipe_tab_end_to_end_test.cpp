@@ -32,8 +32,8 @@ class RecipeTabEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        for (const auto& [name, colour] : {std::pair<const char*, const char*>{"grey.mp4", "0x505050"},
-                                           {"blue.mp4", "0x305070"}})
+        for (const auto& [name, colour] :
+             {std::pair<const char*, const char*>{"grey.mp4", "0x505050"}, {"blue.mp4", "0x305070"}})
             ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                                std::string("color=c=") + colour + ":s=640x360:r=24:d=0.5", "-pix_fmt",
                                                "yuv420p", (dir_ / name).string()}),
@@ -101,7 +101,9 @@ protected:
         return card["watermark"][part];
     }
 
-    bool Type(const std::string& text) { return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0; }
+    bool Type(const std::string& text) {
+        return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0;
+    }
 
     std::unique_ptr<PlayerProcess> StartOnTwoClips() {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
@@ -295,14 +297,15 @@ TEST_F(SavedRecipesEndToEnd, TheyAreListedChosenAndSetAside) {
     // Two recipes the studio saved before: the first by name comes up at once.
     const std::filesystem::path folder = dir_ / "profile" / "DovraneReview" / "export_recipes";
     std::filesystem::create_directories(folder);
-    for (const auto& [name, preset] : {std::pair<const char*, const char*>{"Client", "client_h264"},
-                                       {"Archive", "master_prores_hq"}}) {
-        const json recipe = {{"dovrane_export_recipe", 1},
-                             {"name", name},
-                             {"source", "clip"},
-                             {"start_from", "source"},
-                             {"studio", "North"},
-                             {"outputs", json::array({{{"name", ""}, {"preset", preset}, {"output", "/tmp/<clip>.mov"}}})}};
+    for (const auto& [name, preset] :
+         {std::pair<const char*, const char*>{"Client", "client_h264"}, {"Archive", "master_prores_hq"}}) {
+        const json recipe = {
+            {"dovrane_export_recipe", 1},
+            {"name", name},
+            {"source", "clip"},
+            {"start_from", "source"},
+            {"studio", "North"},
+            {"outputs", json::array({{{"name", ""}, {"preset", preset}, {"output", "/tmp/<clip>.mov"}}})}};
         std::ofstream(folder / (std::string(name) + ".json")) << recipe.dump();
     }
     const auto started = StartOnTwoClips();
@@ -323,7 +326,8 @@ TEST_F(SavedRecipesEndToEnd, TheyAreListedChosenAndSetAside) {
     const auto choose = [&](const std::string& word) {
         if (!ClickRect(Tab(player)["recipe_list"])) return false;
         std::optional<std::pair<int, int>> found;
-        if (!WaitFor([&] { return (found = testsupport::FindWordOnScreen(dir_.Path(), word, 1280, 720)).has_value(); }, 20s))
+        if (!WaitFor([&] { return (found = testsupport::FindWordOnScreen(dir_.Path(), word, 1280, 720)).has_value(); },
+                     20s))
             return false;
         return testsupport::ClickAt(found->first, found->second);
     };

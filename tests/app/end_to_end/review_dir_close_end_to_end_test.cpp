@@ -81,9 +81,9 @@ TEST_F(ReviewDirCloseEndToEnd, TheReviewIsPublishedWholeAndTheCloseEndsZero) {
     EXPECT_EQ(exported["missing"], json::array());
     std::vector<std::string> written = exported.value("written", std::vector<std::string>{});
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"export.html", "export.json", "sh010_frame_1003.jpg",
-                                                 "sh010_frame_1006.jpg", "sh020_frame_1003.jpg",
-                                                 "sh020_frame_1006.jpg"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"export.html", "export.json", "sh010_frame_1003.jpg", "sh010_frame_1006.jpg",
+                                        "sh020_frame_1003.jpg", "sh020_frame_1006.jpg"}));
     for (const std::string& name : written) {
         const auto file = std::filesystem::path(review) / name;
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << name;

@@ -29,16 +29,15 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
     const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
                           {"color", {1.0, 0.0, 0.0, 1.0}},
                           {"size", 8.0}};
-    const json document = {
-        {"current_idx", 0},
-        {"playlist",
-         {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}},
-          {{"path", Media("sh020_v002.mp4")},
-           {"is_video", true},
-           {"notes", "Grain is too strong"},
-           {"note_in", 2},
-           {"note_out", 6},
-           {"annotations", {{"3", {{"strokes", {drawing}}}}}}}}}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}},
+                             {{"path", Media("sh020_v002.mp4")},
+                              {"is_video", true},
+                              {"notes", "Grain is too strong"},
+                              {"note_in", 2},
+                              {"note_out", 6},
+                              {"annotations", {{"3", {{"strokes", {drawing}}}}}}}}}};
     testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
     {
         auto player = Start();
@@ -71,7 +70,8 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         const json saved = ReadJsonOr(Autosave())["playlist"][0];
         EXPECT_EQ(saved.value("note_in", -1), 5) << saved.dump();
         EXPECT_EQ(saved.value("note_out", -1), 20);
-        EXPECT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("passage", "") == "1006-1021"; }, 20s))
+        EXPECT_TRUE(
+            WaitFor([&] { return (report = Report(*player))["cards"][0].value("passage", "") == "1006-1021"; }, 20s))
             << report.dump();
         EXPECT_EQ(report["cards"][0].value("note", ""), "Softer grain");
 
@@ -83,14 +83,20 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
         const json band = report["timeline_passage"];
         EXPECT_LT(band[0].get<double>(), band[2].get<double>());
         json status;
-        EXPECT_TRUE(WaitFor([&] {
-            status = AskOk(*player, {{"cmd", "status"}});
-            return status["timeline_ui"]["note_band"]["ruler"] == status["review_notes_ui"]["timeline_passage"] &&
-                   status["timeline_ui"]["note_band"]["ruler"].is_array();
-        }, 20s)) << status["timeline_ui"]["note_band"].dump() << " as the layout reports the ruler's band";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                status = AskOk(*player, {{"cmd", "status"}});
+                return status["timeline_ui"]["note_band"]["ruler"] == status["review_notes_ui"]["timeline_passage"] &&
+                       status["timeline_ui"]["note_band"]["ruler"].is_array();
+            },
+            20s))
+            << status["timeline_ui"]["note_band"].dump() << " as the layout reports the ruler's band";
         ASSERT_TRUE(ClickRect(band));
         EXPECT_TRUE(WaitFor(
-            [&] { return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") != std::string::npos; },
+            [&] {
+                return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") !=
+                       std::string::npos;
+            },
             30s))
             << player->Log();
         // Folded to one line, and in the Essential transport, the band is drawn too.
@@ -107,14 +113,18 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
             folded_band = WaitFor(band_folded, 8s);
         }
         EXPECT_TRUE(folded_band) << status["timeline_ui"]["one_line"].dump();
-        const json scrub = status["timeline_ui"]["one_line"]["scrub"], folded = status["timeline_ui"]["note_band"]["one_line"];
+        const json scrub = status["timeline_ui"]["one_line"]["scrub"],
+                   folded = status["timeline_ui"]["note_band"]["one_line"];
         EXPECT_GE(folded[1].get<double>(), scrub[1].get<double>()) << folded.dump() << " in " << scrub.dump();
         EXPECT_LT(folded[0].get<double>(), folded[2].get<double>());
         AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-        EXPECT_TRUE(WaitFor([&] {
-            status = AskOk(*player, {{"cmd", "status"}});
-            return status["timeline_ui"]["note_band"]["essential"].is_array();
-        }, 30s)) << status["timeline_ui"]["note_band"].dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                status = AskOk(*player, {{"cmd", "status"}});
+                return status["timeline_ui"]["note_band"]["essential"].is_array();
+            },
+            30s))
+            << status["timeline_ui"]["note_band"].dump();
         AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
         Quit(*player);
     }
@@ -134,11 +144,18 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
 // Guest notes and a note's passage survive a save, a restart and a second
 // save unchanged: ids, authors, texts, revisions and clocks.
 TEST_F(ReviewNotesEndToEnd, GuestNotesAndPassagesComeBackWholeAfterASaveAndARestart) {
-    const json guests = {
-        {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"text", "Darker sky"},
-         {"rev", 3}, {"client_ts", 1700000000.5}},
-        {{"note_id", "guest-note-2"}, {"author_id", "bo"}, {"author_name", "B\u00f8"}, {"text", "Less grain \u2014 please"},
-         {"rev", 1}, {"client_ts", 1700000100.25}}};
+    const json guests = {{{"note_id", "guest-note-1"},
+                          {"author_id", "ann"},
+                          {"author_name", "Ann"},
+                          {"text", "Darker sky"},
+                          {"rev", 3},
+                          {"client_ts", 1700000000.5}},
+                         {{"note_id", "guest-note-2"},
+                          {"author_id", "bo"},
+                          {"author_name", "B\u00f8"},
+                          {"text", "Less grain \u2014 please"},
+                          {"rev", 1},
+                          {"client_ts", 1700000100.25}}};
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
@@ -241,8 +258,7 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
     ASSERT_TRUE(WaitFor(
         [&] {
             const json saved = ReadJsonOr(Autosave());
-            return saved.is_object() && saved["playlist"].size() == 2 &&
-                   saved["playlist"][0].value("notes", "") == "";
+            return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][0].value("notes", "") == "";
         },
         30s))
         << testsupport::ReadWholeFile(Autosave()) << player->Log();
@@ -269,8 +285,12 @@ TEST_F(ReviewNotePicturesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnThei
     const std::string green = MakePng(dir_ / "green.png", "0.1,0.8,0.3");
     const std::string green_sha = Sha256Of(green);
     std::filesystem::rename(dir_ / "green.png", dir_ / "beside_attachments" / (green_sha + ".png"));
-    const json attachment = {{"sha256", green_sha}, {"name", "grade ref.png"}, {"content_type", "image/png"},
-                             {"bytes", green.size()},  {"width", 48},            {"height", 32},
+    const json attachment = {{"sha256", green_sha},
+                             {"name", "grade ref.png"},
+                             {"content_type", "image/png"},
+                             {"bytes", green.size()},
+                             {"width", 48},
+                             {"height", 32},
                              {"file", "beside_attachments/" + green_sha + ".png"}};
     const json document = {{"current_idx", 0},
                            {"playlist",
@@ -294,11 +314,13 @@ TEST_F(ReviewNotePicturesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnThei
     EXPECT_EQ(state["last"].value("code", "x"), "");
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(orange_sha)), orange);
     // Outside an online review the relay holds none of them.
-    EXPECT_EQ(state["relay"], (json{{"features", false}, {"uploaded", 0}, {"uploads_asked", 0}, {"downloads_asked", 0}}))
+    EXPECT_EQ(state["relay"],
+              (json{{"features", false}, {"uploaded", 0}, {"uploads_asked", 0}, {"downloads_asked", 0}}))
         << state.dump();
 
     AskOk(*player, {{"cmd", "note-attach"}, {"row", 1}, {"path", (dir_ / "notes.txt").string()}});
-    ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "unsupported_type"; }, 30s))
+    ASSERT_TRUE(
+        WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "unsupported_type"; }, 30s))
         << state.dump();
     const std::optional<json> refused = player->Ask({{"cmd", "note-attach"}, {"row", 7}, {"path", "/x.png"}}, 20s);
     ASSERT_TRUE(refused.has_value());
@@ -366,8 +388,9 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
     json request;
     ASSERT_TRUE(WaitFor(
         [&] {
-            ClickRect(ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["earlier_head_rect"]; })
-                          ["cards"][0]["earlier_head_rect"]);
+            ClickRect(ScrolledTo(*player, [](const json& shown) {
+                return shown["cards"][0]["earlier_head_rect"];
+            })["cards"][0]["earlier_head_rect"]);
             for (const testsupport::ReceivedLine& line : player->TakeEvents(2s))
                 if (line.value.value("event", "") == "earlier-notes-request") request = line.value;
             return request.is_object();
@@ -380,25 +403,36 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
     EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010") << request.dump();
     const std::string key = request.value("key", "");
 
-    json correction = {{"id", "n1"},           {"kind", "correction"}, {"version", "v000"},
-                       {"verdict", "Not Approved"}, {"author", "Ann"},    {"created_at", "2024-05-01T10:30:00Z"},
+    json correction = {{"id", "n1"},
+                       {"kind", "correction"},
+                       {"version", "v000"},
+                       {"verdict", "Not Approved"},
+                       {"author", "Ann"},
+                       {"created_at", "2024-05-01T10:30:00Z"},
                        {"text", "Fix the edge flicker"}};
-    json note = {{"id", "n2"}, {"kind", "note"}, {"text", "Grain matches now"},
+    json note = {{"id", "n2"},
+                 {"kind", "note"},
+                 {"text", "Grain matches now"},
                  {"thumbnails", {{{"path", "C:\\shots\\a.png"}, {"frame", 12}}}}};
     const std::optional<json> refused =
         player->Ask({{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}}, 20s);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->value("reason", ""), "cards[1].thumbnails[0].path must be an absolute path on this computer");
-    ASSERT_TRUE(WaitFor([&] {
-        return (report = Report(*player))["cards"][0].value("earlier_status", "") == "Dovrane's answer could not be read.";
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (report = Report(*player))["cards"][0].value("earlier_status", "") ==
+                   "Dovrane's answer could not be read.";
+        },
+        30s))
+        << report.dump();
 
     // One picture file not written yet, and a FIFO named like one: it is never
     // opened, so nothing waits on it. Both fail.
     ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir_ / "pipe.png").string()}), 0);
     note["thumbnails"][0]["path"] = (dir_ / "a.png").string();
     note["thumbnails"].push_back({{"path", (dir_ / "pipe.png").string()}});
-    const json kept = AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}});
+    const json kept =
+        AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}});
     EXPECT_TRUE(kept.value("kept", false)) << kept.dump();
     EXPECT_EQ(kept.value("cards", 0), 2);
     ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0]["earlier_cards"].size() == 2; }, 30s))
@@ -415,7 +449,8 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
     EXPECT_EQ(cards[1].value("text", ""), "Grain matches now");
     EXPECT_EQ(report["cards"][0].value("earlier_heading", ""), "Earlier notes (2)");
     ASSERT_TRUE(WaitFor(
-        [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; }, 30s))
+        [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; },
+        30s))
         << report.dump();
     // The picture now there is ready in the earlier notes' own cache; the FIFO stays failed.
     EXPECT_EQ(report["earlier_thumbnails"], (json{{"pending", 0}, {"ready", 1}, {"failed", 1}})) << report.dump();
@@ -428,15 +463,21 @@ TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes
     };
     report = ScrolledTo(*player, earlier_picture);
     ASSERT_TRUE(ClickRect(earlier_picture(report))) << report.dump();
-    const auto full_picture = [&] { return AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("earlier_full_picture", json()); };
+    const auto full_picture = [&] {
+        return AskOk(*player, {{"cmd", "status"}})["ui_level_ui"].value("earlier_full_picture", json());
+    };
     json full;
     ASSERT_TRUE(WaitFor([&] { return (full = full_picture()).is_object() && full.value("state", "") == "ready"; }, 30s))
         << full.dump() << player->Log();
     EXPECT_EQ(full.value("width", 0), 48);
     testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(WaitFor([&] {
-        return testsupport::GrabScreen(dir_.Path(), screen) && PixelsNearIn(screen, full_picture()["picture"], {255, 128, 0}) > 1200;
-    }, 30s)) << full.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return testsupport::GrabScreen(dir_.Path(), screen) &&
+                   PixelsNearIn(screen, full_picture()["picture"], {255, 128, 0}) > 1200;
+        },
+        30s))
+        << full.dump();
     ASSERT_TRUE(ClickRect(full["close"]));
     ASSERT_TRUE(WaitFor([&] { return full_picture().is_null(); }, 30s));
 
@@ -483,9 +524,10 @@ std::string LongGuestText() {
 TEST_F(ReviewNotePicturesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTheNote) {
     const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
     const std::string sha = Sha256Of(orange);
-    const json picture = {{"sha256", sha}, {"name", "ref.png"}, {"content_type", "image/png"},
-                          {"bytes", orange.size()}, {"width", 48}, {"height", 32}};
-    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1}, {"text", LongGuestText()}, {"attachments", {picture}}};
+    const json picture = {{"sha256", sha},          {"name", "ref.png"}, {"content_type", "image/png"},
+                          {"bytes", orange.size()}, {"width", 48},       {"height", 32}};
+    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"},      {"author_name", "Ann"}, {"rev", 1},
+                        {"text", LongGuestText()},   {"attachments", {picture}}};
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
@@ -502,7 +544,8 @@ TEST_F(ReviewNotePicturesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPicture
 
     // The guest's picture is not in this profile until the same file reaches a note here.
     // The drop's point is in the window's terms, as the pointer's is.
-    const json field = ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["field"]; })["cards"][0]["field"];
+    const json field =
+        ScrolledTo(*player, [](const json& shown) { return shown["cards"][0]["field"]; })["cards"][0]["field"];
     const double x = (field[0].get<double>() + field[2].get<double>()) / 2;
     const double y = (field[1].get<double>() + field[3].get<double>()) / 2;
     AskOk(*player, {{"cmd", "drop"}, {"paths", {(dir_ / "ref.png").string()}}, {"x", x}, {"y", y}});
@@ -510,7 +553,8 @@ TEST_F(ReviewNotePicturesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPicture
     ASSERT_TRUE(WaitFor(
         [&] {
             state = Pictures(*player);
-            return state["rows"][0]["attachments"].size() == 1 && state["rows"][0]["attachments"][0].value("sha256", "") == sha;
+            return state["rows"][0]["attachments"].size() == 1 &&
+                   state["rows"][0]["attachments"][0].value("sha256", "") == sha;
         },
         30s))
         << state.dump() << player->Log();
@@ -574,11 +618,16 @@ TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
 
     // A click a loaded machine lost is made again once the button stands still.
     const auto exported = [&] { return std::filesystem::exists(dir_ / "notes.html"); };
-    ASSERT_TRUE(WaitFor([&] {
-        report = ScrolledTo(*player, [](const json& shown) { return shown["export"]; });
-        return ClickRect(report["export"]) && WaitFor(exported, 15s);
-    }, 60s)) << player->Log();
-    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(dir_ / "notes.html").find("Softer grain") != std::string::npos; }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            report = ScrolledTo(*player, [](const json& shown) { return shown["export"]; });
+            return ClickRect(report["export"]) && WaitFor(exported, 15s);
+        },
+        60s))
+        << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] { return testsupport::ReadWholeFile(dir_ / "notes.html").find("Softer grain") != std::string::npos; },
+        30s));
     EXPECT_EQ(testsupport::ReadWholeFile(dir_ / "notes.html").find("Fix the sky"), std::string::npos);
     Quit(*player);
 }
@@ -587,7 +636,8 @@ TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
 // keyboard when the reviewer presses Ctrl+V there.
 TEST_F(ReviewNotePicturesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     const std::string blue = MakePng(dir_ / "grab.png", "0.1,0.2,0.9");
-    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "grab.png").string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "grab.png").string()}),
               0);
     auto player = Start();
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v001.mp4")}});
@@ -617,8 +667,8 @@ TEST_F(ReviewNotePicturesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     const std::string green = MakePng(dir_ / "green.png", "0.1,0.9,0.1");
     testsupport::WriteWholeFile(dir_ / "files.txt", "file://" + (dir_ / "red%20one.png").string() + "\r\nfile://" +
                                                         (dir_ / "green.png").string() + "\r\n");
-    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i",
-                                       (dir_ / "files.txt").string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xclip", "-selection", "clipboard", "-t", "text/uri-list", "-i", (dir_ / "files.txt").string()}),
               0);
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
     ASSERT_TRUE(WaitFor(
@@ -635,18 +685,23 @@ TEST_F(ReviewNotePicturesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     std::string huge(70u * 1024 * 1024, '\x7f');
     huge.replace(0, 8, "\x89PNG\r\n\x1a\n");
     testsupport::WriteWholeFile(dir_ / "huge.png", huge);
-    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "huge.png").string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "huge.png").string()}),
               0);
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
     EXPECT_TRUE(WaitFor(
-        [&] { return player->Log().find("The copied picture is too large to attach (images up to 16 MB).") != std::string::npos; },
+        [&] {
+            return player->Log().find("The copied picture is too large to attach (images up to 16 MB).") !=
+                   std::string::npos;
+        },
         30s))
         << player->Log();
     EXPECT_EQ(Pictures(*player)["rows"][0]["attachments"].size(), 3u);
     // One of 20 MiB is read, then refused as too large for a note.
     huge.resize(20u * 1024 * 1024);
     testsupport::WriteWholeFile(dir_ / "big.png", huge);
-    ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "big.png").string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "big.png").string()}),
               0);
     ASSERT_TRUE(testsupport::TypeKeys("ctrl+v"));
     ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "too_large"; }, 30s))
@@ -670,13 +725,18 @@ TEST_F(ReviewNotesEndToEnd, APictureBesideAPlaylistReachedThroughALinkIsNotAdopt
     std::filesystem::rename(dir_ / "green.png", dir_ / "beside_attachments" / (green_sha + ".png"));
     std::filesystem::create_symlink(dir_ / "elsewhere" / "blue.png", dir_ / "beside_attachments" / (blue_sha + ".png"));
     const auto picture = [](const std::string& sha, const std::string& bytes) {
-        return json{{"sha256", sha},         {"name", sha.substr(0, 6) + ".png"}, {"content_type", "image/png"},
-                    {"bytes", bytes.size()}, {"width", 48},                      {"height", 32},
+        return json{{"sha256", sha},
+                    {"name", sha.substr(0, 6) + ".png"},
+                    {"content_type", "image/png"},
+                    {"bytes", bytes.size()},
+                    {"width", 48},
+                    {"height", 32},
                     {"file", "beside_attachments/" + sha + ".png"}};
     };
     const json document = {{"current_idx", 0},
                            {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true},
+                            {{{"path", Media("sh010_v001.mp4")},
+                              {"is_video", true},
                               {"attachments", {picture(blue_sha, blue), picture(green_sha, green)}}},
                              {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "linked.qjl", document.dump());
@@ -700,7 +760,6 @@ TEST_F(ReviewNotesEndToEnd, APictureBesideAPlaylistReachedThroughALinkIsNotAdopt
     EXPECT_EQ(state["rows"][0]["attachments"][0].value("tile", ""), "missing") << state.dump();
     Quit(*player);
 }
-
 
 // The box framed in another colour than the background directly above
 // (x, below_y): its frame found by walking up from below_y, then right.
@@ -755,8 +814,8 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
                                       window->y + static_cast<int>(first[1].get<double>()));
     ASSERT_TRUE(field.has_value());
     const int centre_y = field->y + field->h / 2;
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(field->x + 20), std::to_string(centre_y),
-                                       "click", "1"}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xdotool", "mousemove", std::to_string(field->x + 20), std::to_string(centre_y), "click", "1"}),
               0);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "sh020"}), 0);
     ASSERT_TRUE(rows_shown(1)) << report.dump();
@@ -773,9 +832,9 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
 // the pointer is asked of the strip maker and shows once it is made; away
 // from it the middle frame is back.
 TEST_F(ReviewNotesEndToEnd, TheCardsPictureShowsTheFrameUnderThePointer) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24", "-frames:v", "1000", "-c:v", "libx264", "-g", "24", "-pix_fmt",
-         "yuv420p", testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24", "-frames:v", "1000", "-c:v", "libx264",
+                                   "-g", "24", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
     ASSERT_TRUE(testsupport::CopySharedSample("review_notes_long_clip.mp4", recipe, dir_ / "sh030_v001.mp4"));
     const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "scrub.qjl", document.dump());
@@ -806,8 +865,9 @@ TEST_F(ReviewNotesEndToEnd, TheCardsPictureShowsTheFrameUnderThePointer) {
         30s))
         << report.dump() << player->Log();
     EXPECT_GE(report.value("row_picture_requests", 0), 1) << report.dump();
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)}),
+        0);
     EXPECT_TRUE(WaitFor([&] { return !(picture = card_picture()).value("scrubbed", true); }, 20s)) << report.dump();
     EXPECT_EQ(picture.value("frame", -1), 500);
     Quit(*player);
@@ -836,7 +896,8 @@ TEST_F(ReviewNotesEndToEnd, CardTitlesShowTheShotAndTheVersionThatTellThemApart)
     ASSERT_TRUE(WaitFor(all_drawn, 30s)) << report.dump();
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string shown = report["cards"][i].value("title_shown", "");
-        if (const std::size_t line_break = shown.find('\n'); line_break != std::string::npos) shown.erase(line_break, 1);
+        if (const std::size_t line_break = shown.find('\n'); line_break != std::string::npos)
+            shown.erase(line_break, 1);
         const std::string shot = names[i].substr(6, 5), version = names[i].substr(names[i].size() - 4);
         EXPECT_NE(shown.find(shot), std::string::npos) << report["cards"][i].dump();
         EXPECT_EQ(shown.substr(shown.size() - version.size()), version) << report["cards"][i].dump();

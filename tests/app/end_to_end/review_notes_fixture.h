@@ -46,7 +46,8 @@ int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::
     for (int y = window->y + rect[1].get<int>(); y < window->y + rect[3].get<int>() && y < screen.height; ++y)
         for (int x = window->x + rect[0].get<int>(); x < window->x + rect[2].get<int>() && x < screen.width; ++x) {
             const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
-            if (std::abs(p[0] - colour[0]) < 40 && std::abs(p[1] - colour[1]) < 40 && std::abs(p[2] - colour[2]) < 40) ++count;
+            if (std::abs(p[0] - colour[0]) < 40 && std::abs(p[1] - colour[1]) < 40 && std::abs(p[2] - colour[2]) < 40)
+                ++count;
         }
     return count;
 }
@@ -61,17 +62,17 @@ class ReviewNotesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         for (const char* name : {"sh010_v001.mp4", "sh020_v002.mp4", "Shot.mp4", "shot.mp4"})
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
     std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                      environment);
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -91,7 +92,8 @@ protected:
         if (!window || !rect.is_array() || rect.size() != 4) return false;
         const int x = window->x + static_cast<int>(std::lround((rect[0].get<double>() + rect[2].get<double>()) / 2));
         const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
-        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
+        return testsupport::RunProgram(
+                   {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", button}) == 0;
     }
 
     // Opens the tab and waits for its cards.
@@ -136,7 +138,8 @@ protected:
                 const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
                 const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
                 const bool down = rect[3].get<double>() > list[3].get<double>();
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+                testsupport::RunProgram(
+                    {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
                 return false;
             },
             30s);

@@ -128,25 +128,30 @@ protected:
                            {"color", {1.0, 0.0, 0.0, 1.0}},
                            {"size", 40},
                            {"type", 0}};
-        const json playlist = {
-            {"current_idx", 0},
-            {"playlist",
-             {{{"path", (dir_ / "grey.mp4").string()},
-               {"is_video", true},
-               {"status", 1},
-               {"notes", "<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"},
-               {"attachments", {image}},
-               {"guest_notes", {{{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann, Lead"}, {"rev", 1}, {"text", kGuestNote}}}},
-               {"annotations", {{"3", {{"strokes", {line}}}}}}},
-              {{"path", (dir_ / "caf\xC3\xA9 sh 020.mp4").string()},
-               {"is_video", true},
-               {"status", 2},
-               {"notes", "=HYPERLINK(\"http://example.invalid\")"}}}}};
+        const json playlist = {{"current_idx", 0},
+                               {"playlist",
+                                {{{"path", (dir_ / "grey.mp4").string()},
+                                  {"is_video", true},
+                                  {"status", 1},
+                                  {"notes", "<b>caf\xC3\xA9</b> \xE2\x80\x94 fix the edge"},
+                                  {"attachments", {image}},
+                                  {"guest_notes",
+                                   {{{"note_id", "guest-note-1"},
+                                     {"author_id", "ann"},
+                                     {"author_name", "Ann, Lead"},
+                                     {"rev", 1},
+                                     {"text", kGuestNote}}}},
+                                  {"annotations", {{"3", {{"strokes", {line}}}}}}},
+                                 {{"path", (dir_ / "caf\xC3\xA9 sh 020.mp4").string()},
+                                  {"is_video", true},
+                                  {"status", 2},
+                                  {"notes", "=HYPERLINK(\"http://example.invalid\")"}}}}};
         std::ofstream(dir_ / "review.qjl") << playlist.dump();
     }
 
     bool Check(const std::string& kind, const std::filesystem::path& path, std::string& report) {
-        report = testsupport::ShellOutput("/usr/bin/python3 " + Quoted(dir_ / "checks.py") + " " + kind + " " + Quoted(path) + " 2>&1; echo rc=$?");
+        report = testsupport::ShellOutput("/usr/bin/python3 " + Quoted(dir_ / "checks.py") + " " + kind + " " +
+                                          Quoted(path) + " 2>&1; echo rc=$?");
         return report.find("rc=0") != std::string::npos;
     }
 
@@ -155,7 +160,8 @@ protected:
         WaitFor(
             [&] {
                 for (const auto& line : player.TakeEvents(200ms))
-                    if (line.value.value("event", "") == "notes-file-exported" && line.value.value("path", "") == path.string())
+                    if (line.value.value("event", "") == "notes-file-exported" &&
+                        line.value.value("path", "") == path.string())
                         found = line.value;
                 return !found.is_null();
             },
@@ -220,16 +226,17 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     EXPECT_TRUE(Check("folder", folder, report)) << report;
 
     // The drawing is burnt into the picture: red across the middle of the grey frame.
-    const std::string pixel = testsupport::ShellOutput("ffmpeg -v error -i " + Quoted(folder / picture) +
-                                       " -vf crop=2:2:160:120 -f rawvideo -pix_fmt rgb24 - | od -An -tu1");
+    const std::string pixel =
+        testsupport::ShellOutput("ffmpeg -v error -i " + Quoted(folder / picture) +
+                                 " -vf crop=2:2:160:120 -f rawvideo -pix_fmt rgb24 - | od -An -tu1");
     int r = 0, g = 0, b = 0;
     ASSERT_EQ(std::sscanf(pixel.c_str(), "%d %d %d", &r, &g, &b), 3) << pixel;
     EXPECT_GT(r, 180);
     EXPECT_LT(g, 90);
 
     const auto csv = dir_ / "notes.csv", html = dir_ / "notes.html", pdf = dir_ / "notes.pdf";
-    for (const auto& [format, path] : std::vector<std::pair<std::string, std::filesystem::path>>{
-             {"csv", csv}, {"HTML", html}, {"pdf", pdf}}) {
+    for (const auto& [format, path] :
+         std::vector<std::pair<std::string, std::filesystem::path>>{{"csv", csv}, {"HTML", html}, {"pdf", pdf}}) {
         SCOPED_TRACE(format);
         AskOk(*player, {{"cmd", "export-notes-file"}, {"format", format}, {"path", path.string()}});
         const json event = AwaitNotesFileEvent(*player, path);
@@ -243,7 +250,8 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
         << testsupport::ReadWholeFile(csv);
     EXPECT_TRUE(Check("html", html, report)) << report;
 
-    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + Quoted(pdf)).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + Quoted(pdf)).find("No syntax or stream encoding errors"),
+              std::string::npos);
     const std::string info = testsupport::ShellOutput("pdfinfo " + Quoted(pdf));
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
     EXPECT_NE(info.find("841.89 x 595.276 pts (A4)"), std::string::npos) << info;
@@ -290,9 +298,15 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
     const auto ask_for_csv = [&] {
         std::optional<std::pair<int, int>> file_menu, entry;
-        return WaitFor([&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); }, 30s) &&
+        return WaitFor(
+                   [&] {
+                       return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value();
+                   },
+                   30s) &&
                testsupport::ClickAt(file_menu->first, file_menu->second) &&
-               WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "CSV", 400, 600)).has_value(); }, 30s) &&
+               WaitFor(
+                   [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "CSV", 400, 600)).has_value(); },
+                   30s) &&
                testsupport::ClickAt(entry->first, entry->second);
     };
     ASSERT_TRUE(ask_for_csv()) << player->Log();
@@ -303,15 +317,18 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     // A window sized to its content settles on its place a frame or two after it
     // appears: its buttons are clicked once their rectangles hold still.
     json exported, previous;
-    ASSERT_TRUE(WaitFor([&] {
-        exported = AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"];
-        if (!exported.value("shown", false) || !exported["close"].is_array()) return false;
-        const bool still = previous.is_object() && previous["copy_path"] == exported["copy_path"] &&
-                           previous["close"] == exported["close"];
-        previous = exported;
-        if (!still) testsupport::WaitForDrawnFrames(*player, 2);
-        return still;
-    }, 30s)) << exported.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            exported = AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"];
+            if (!exported.value("shown", false) || !exported["close"].is_array()) return false;
+            const bool still = previous.is_object() && previous["copy_path"] == exported["copy_path"] &&
+                               previous["close"] == exported["close"];
+            previous = exported;
+            if (!still) testsupport::WaitForDrawnFrames(*player, 2);
+            return still;
+        },
+        30s))
+        << exported.dump();
     EXPECT_EQ(exported.value("path", ""), chosen.string());
     // The pointer rests on the button for a frame before it presses.
     const auto click_centre = [&](const json& rect) {
@@ -323,18 +340,26 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
                testsupport::WaitForDrawnFrames(*player, 2) && testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
     };
     ASSERT_TRUE(click_centre(exported["copy_path"]));
-    EXPECT_TRUE(WaitFor([&] {
-        return testsupport::ShellOutput("xclip -o -selection clipboard 2>/dev/null").find(chosen.string()) == 0;
-    }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return testsupport::ShellOutput("xclip -o -selection clipboard 2>/dev/null").find(chosen.string()) == 0;
+        },
+        20s));
     ASSERT_TRUE(click_centre(exported["close"]));
-    EXPECT_TRUE(WaitFor([&] {
-        return !AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"].value("shown", true);
-    }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !AskOk(*player, {{"cmd", "status"}})["review_notes_ui"]["exported"].value("shown", true);
+        },
+        20s));
 
     std::filesystem::remove(dir_ / "zenity_args");
     ASSERT_TRUE(ask_for_csv()) << player->Log();
     std::string asked;
-    ASSERT_TRUE(WaitFor([&] { return (asked = testsupport::ReadWholeFile(dir_ / "zenity_args")).find("--filename=") != std::string::npos; }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (asked = testsupport::ReadWholeFile(dir_ / "zenity_args")).find("--filename=") != std::string::npos;
+        },
+        30s));
     EXPECT_NE(asked.find("--filename=" + (dir_ / "chosen").string() + "/Review_review_"), std::string::npos) << asked;
 
     player->Ask({{"cmd", "quit"}}, 20s);

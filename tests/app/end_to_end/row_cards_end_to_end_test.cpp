@@ -85,7 +85,8 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
 
     std::set<std::string> published;
     ASSERT_TRUE(testsupport::WaitFor([&] { return (published = PublishedCards(player.Log())).size() == kRows; }, 120s))
-        << published.size() << " cards\n" << player.Log();
+        << published.size() << " cards\n"
+        << player.Log();
 
     // Wheel steps over the list until its last row is drawn.
     const double x = (list_box[0].get<double>() + list_box[2].get<double>()) / 2.0;
@@ -173,7 +174,8 @@ std::string AsRead(std::string text) {
 // rows beside it; cut to one line, two rows read "…sh010_l…v001" alike.
 TEST(RowCardsEndToEnd, ADaysRowsShowTheirShotDepartmentAndVersionAtBothSizes) {
     for (const char* program : {"Xvfb", "tesseract", "xdotool"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty()) SKIP_MISSING() << "needs " << program;
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
     const std::string clip = testsupport::SharedSample(
         "row_cards_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x505050:s=320x180:r=24:d=1",
@@ -222,8 +224,8 @@ TEST(RowCardsEndToEnd, ADaysRowsShowTheirShotDepartmentAndVersionAtBothSizes) {
                 const std::string text = AsRead(testsupport::ReadScreenText(dir.Path(), box));
                 const std::string& name = names[row.value("row", 0)];
                 ++read;
-                for (const std::string& part : {name.substr(6, 5), name.substr(12, name.size() - 17),
-                                                name.substr(name.size() - 4)})
+                for (const std::string& part :
+                     {name.substr(6, 5), name.substr(12, name.size() - 17), name.substr(name.size() - 4)})
                     if (text.find(AsRead(part)) == std::string::npos) misread.push_back(name + ": " + text);
             }
             return read >= 3 && misread.empty();
@@ -245,8 +247,8 @@ TEST(RowCardsEndToEnd, ALinearPicturesCardShowsItsGreyBeforeTheRowIsShown) {
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.18,0.18,0.18", "320x180", "3", "-d",
                                        "half", "-o", exr.string()}),
               0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", exr.string(), "--colorconvert", "linear", "sRGB", "-d", "uint8",
-                                       "-o", png.string()}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", exr.string(), "--colorconvert", "linear", "sRGB", "-d", "uint8", "-o", png.string()}),
               0);
     const std::array<int, 3> grey = testsupport::OiiotoolFirstPixel(png, {}, dir.Path());
     ASSERT_GT(grey[0], 100) << "0.18 as display values is about 118";
@@ -266,15 +268,14 @@ TEST(RowCardsEndToEnd, ALinearPicturesCardShowsItsGreyBeforeTheRowIsShown) {
         if (rows.size() != 2 || !window || !testsupport::GrabScreen(dir.Path(), screen)) return false;
         for (const json& row : rows) {
             const json& r = row["rect"];
-            counts.push_back(testsupport::CountPixelsNearIn(
-                screen, window->x + r[0].get<int>(), window->y + r[1].get<int>(), window->x + r[2].get<int>(),
-                window->y + r[3].get<int>(), grey, 12));
+            counts.push_back(testsupport::CountPixelsNearIn(screen, window->x + r[0].get<int>(),
+                                                            window->y + r[1].get<int>(), window->x + r[2].get<int>(),
+                                                            window->y + r[3].get<int>(), grey, 12));
         }
         return counts[0] >= 1000 && counts[1] >= 1000;
     };
     EXPECT_TRUE(testsupport::WaitFor(both_cards_grey, 30s)) << ::testing::PrintToString(counts);
-    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}}).value("/playback/currentPlaylistIdx"_json_pointer, -1),
-              0)
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}}).value("/playback/currentPlaylistIdx"_json_pointer, -1), 0)
         << "the EXR's row was never shown";
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

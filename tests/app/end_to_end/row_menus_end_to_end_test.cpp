@@ -39,8 +39,8 @@ protected:
         for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
             const std::string path = (dir_.Path() / name).string();
             ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               "testsrc2=size=160x90:rate=24:duration=1", "-c:v", "libx264",
-                                               "-pix_fmt", "yuv420p", path}),
+                                               "testsrc2=size=160x90:rate=24:duration=1", "-c:v", "libx264", "-pix_fmt",
+                                               "yuv420p", path}),
                       0);
             paths_.push_back(path);
             arguments.push_back(path);
@@ -49,7 +49,8 @@ protected:
         arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port)});
         // The file manager: a fake xdg-open that notes the folder it was asked to show.
         std::filesystem::create_directories(dir_.Path() / "bin");
-        testsupport::WriteWholeFile(dir_.Path() / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_SHOWN\"\n");
+        testsupport::WriteWholeFile(dir_.Path() / "bin" / "xdg-open",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_SHOWN\"\n");
         std::filesystem::permissions(dir_.Path() / "bin" / "xdg-open", std::filesystem::perms::owner_all);
         const std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy",
                                                    "PATH=" + (dir_.Path() / "bin").string() + ":" + std::getenv("PATH"),
@@ -159,9 +160,11 @@ TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
     const json entries = ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
     // While the menu is open "status" places its two compare entries.
     EXPECT_EQ(open_status_.value("/track_b/from_playlist/menu_entry"_json_pointer, json()),
-              EntryRect(entries, "Compare as B")) << entries.dump();
+              EntryRect(entries, "Compare as B"))
+        << entries.dump();
     EXPECT_EQ(open_status_.value("/track_b/compare_selection/menu_entry"_json_pointer, json()),
-              EntryRect(entries, "Compare Selection")) << entries.dump();
+              EntryRect(entries, "Compare Selection"))
+        << entries.dump();
     EXPECT_TRUE(TrackBShows(paths_[1])) << Status().value("track_b", json()).dump() << player_->Log();
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
     // "status" tells where B stands in the selection it steps through.

@@ -35,46 +35,56 @@ protected:
     // Chooses an entry of a menu of the bar by a word of its label, read on screen.
     static bool ChooseInMenu(const std::string& menu_word, const std::string& word) {
         std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), menu_word, {0, 0, 700, 24})).has_value(); },
-                     20s))
+        if (!WaitFor(
+                [&] {
+                    return (menu = testsupport::FindWordOnScreen(Dir(), menu_word, {0, 0, 700, 24})).has_value();
+                },
+                20s))
             return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
+            return false;
         const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
         if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), word, column)).has_value(); }, 20s))
             return false;
-        const bool clicked = testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
+        const bool clicked =
+            testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
         testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
-
 };
 
 TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     // Left half black, right half white.
     const std::filesystem::path still = Dir() / "halves.png";
-    ASSERT_TRUE(Oiiotool({"--create", "320x240", "3", "--fill:color=1,1,1", "160x240+160+0", "-d", "uint8", "-o",
-                          still.string()}));
+    ASSERT_TRUE(Oiiotool(
+        {"--create", "320x240", "3", "--fill:color=1,1,1", "160x240+160+0", "-d", "uint8", "-o", still.string()}));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     // The screen shows both codes before the figures are compared.
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        return testsupport::GrabScreen(Dir(), screen) && testsupport::CountPixelsNear(screen, {255, 255, 255}, 0) > 4000 &&
-               testsupport::CountPixelsNear(screen, {0, 0, 0}, 0) > 4000;
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(Dir(), screen) &&
+                   testsupport::CountPixelsNear(screen, {255, 255, 255}, 0) > 4000 &&
+                   testsupport::CountPixelsNear(screen, {0, 0, 0}, 0) > 4000;
+        },
+        30s));
 
     ASSERT_TRUE(ChooseInMenu("Window", "Scopes")) << player_->Log();
     json scopes;
-    ASSERT_TRUE(WaitFor([&] {
-        scopes = Status()["scopes"];
-        // The labels and plot are reported only for a window drawn in the
-        // last frame: under load a status can fall between two draws.
-        const auto labelled = [&](const char* key, const char* prefix) {
-            return scopes[key].is_string() && scopes[key].get<std::string>().rfind(prefix, 0) == 0;
-        };
-        return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
-               scopes.value("worker", false) && scopes["plot"].is_array() && labelled("black_label", "Black clip ") &&
-               labelled("white_label", "White clip ");
-    }, 30s)) << scopes.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            scopes = Status()["scopes"];
+            // The labels and plot are reported only for a window drawn in the
+            // last frame: under load a status can fall between two draws.
+            const auto labelled = [&](const char* key, const char* prefix) {
+                return scopes[key].is_string() && scopes[key].get<std::string>().rfind(prefix, 0) == 0;
+            };
+            return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
+                   scopes.value("worker", false) && scopes["plot"].is_array() &&
+                   labelled("black_label", "Black clip ") && labelled("white_label", "White clip ");
+        },
+        30s))
+        << scopes.dump();
     EXPECT_FALSE(scopes.value("placeholder", true));
     ASSERT_TRUE(scopes["plot"].is_array());
     // The card's linear shrink mixes the one column where the halves meet.
@@ -106,18 +116,25 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     const int px = (plot[0].get<int>() + plot[2].get<int>()) / 2, py = (plot[1].get<int>() + plot[3].get<int>()) / 2;
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
     json window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Status()["scopes"]["readout"]["window"];
-        return window.is_object() && window.value("hovered", false) && window["label"].is_string();
-    }, 20s)) << window.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = Status()["scopes"]["readout"]["window"];
+            return window.is_object() && window.value("hovered", false) && window["label"].is_string();
+        },
+        20s))
+        << window.dump();
     EXPECT_EQ(window["label"].get<std::string>().rfind("level ", 0), 0u);
     ASSERT_TRUE(testsupport::ClickAt(px, py));
     json frozen;
-    ASSERT_TRUE(WaitFor([&] {
-        // Both are null until the click has frozen a reading.
-        frozen = Status()["scopes"];
-        return frozen["probe_host"] == "window" && frozen["probe"].is_object() && frozen["probe"]["label"].is_string();
-    }, 20s)) << frozen.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            // Both are null until the click has frozen a reading.
+            frozen = Status()["scopes"];
+            return frozen["probe_host"] == "window" && frozen["probe"].is_object() &&
+                   frozen["probe"]["label"].is_string();
+        },
+        20s))
+        << frozen.dump();
     const std::string label = frozen["probe"]["label"].get<std::string>();
     EXPECT_EQ(frozen["probe"].value("scope", ""), "histogram");
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
@@ -126,7 +143,8 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     // A popup is sized in its first frame and shown from the next one.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
-    EXPECT_TRUE(WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
+    EXPECT_TRUE(
+        WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
         << label;
     // A second click on the plot unfreezes.
     testsupport::WaitForDrawnFrames(*player_, 3);
@@ -146,10 +164,12 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
 
     // Closing through the command switches the engine off at the next frame.
     AskOk(*player_, {{"cmd", "scopes"}, {"open", false}});
-    EXPECT_TRUE(WaitFor([&] {
-        const json now = Status()["scopes"];
-        return !now.value("visible", true) && !now.value("worker", true);
-    }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json now = Status()["scopes"];
+            return !now.value("visible", true) && !now.value("worker", true);
+        },
+        20s));
 }
 
 TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverTheViewer) {
@@ -157,9 +177,11 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     std::filesystem::create_directories(folder);
     // 1001, 1002 grey; 1003 black; 1004 missing; 1005 grey; 1006 a near-black 16-bit frame
     // whose low bytes are 255 (read as bytes it would be clipped white).
-    const std::vector<std::pair<int, std::string>> frames = {
-        {1001, "0.5,0.5,0.5"}, {1002, "0.5,0.5,0.5"}, {1003, "0,0,0"}, {1005, "0.5,0.5,0.5"},
-        {1006, "0.00389105,0.00389105,0.00389105"}};
+    const std::vector<std::pair<int, std::string>> frames = {{1001, "0.5,0.5,0.5"},
+                                                             {1002, "0.5,0.5,0.5"},
+                                                             {1003, "0,0,0"},
+                                                             {1005, "0.5,0.5,0.5"},
+                                                             {1006, "0.00389105,0.00389105,0.00389105"}};
     for (const auto& [number, colour] : frames)
         ASSERT_TRUE(Oiiotool({"--pattern", "constant:color=" + colour, "128x96", "3", "-d", "uint16", "-o",
                               (folder / ("shot." + std::to_string(number) + ".png")).string()}));
@@ -171,11 +193,14 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
             if (line.value("text", "") == text) return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] {
-        check = Status()["technical_check"];
-        return has_line("Frame 1004 missing") && has_line("Frame 1003: black or empty") &&
-               has_line("Frame 1006: black or empty");
-    }, 40s)) << check.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            check = Status()["technical_check"];
+            return has_line("Frame 1004 missing") && has_line("Frame 1003: black or empty") &&
+                   has_line("Frame 1006: black or empty");
+        },
+        40s))
+        << check.dump() << player_->Log();
     EXPECT_EQ(check.value("frames", 0), 6);  // the missing 1004 keeps its place
     EXPECT_FALSE(check.value("dismissed", true));
     for (const json& line : check["lines"]) EXPECT_NE(line.value("kind", -1), 4) << line.dump();
@@ -184,33 +209,41 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     // looked for in the card where it reports it sits, which moves clear of
     // the other overlays.
     std::optional<std::pair<int, int>> word;
-    ASSERT_TRUE(WaitFor([&] {
-        const json check_now = Status()["technical_check"];
-        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
-        const auto window = testsupport::WindowBox();
-        if (!card.is_array() || card.size() != 4 || !window) return false;
-        const int x0 = window->x + card[0].get<int>(), y0 = window->y + card[1].get<int>();
-        const testsupport::Box box{x0, y0, window->x + card[2].get<int>() - x0, window->y + card[3].get<int>() - y0};
-        return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
-    }, 20s)) << Status()["technical_check"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json check_now = Status()["technical_check"];
+            const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
+            const auto window = testsupport::WindowBox();
+            if (!card.is_array() || card.size() != 4 || !window) return false;
+            const int x0 = window->x + card[0].get<int>(), y0 = window->y + card[1].get<int>();
+            const testsupport::Box box{x0, y0, window->x + card[2].get<int>() - x0,
+                                       window->y + card[3].get<int>() - y0};
+            return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
+        },
+        20s))
+        << Status()["technical_check"].dump();
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
-    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
+    EXPECT_TRUE(
+        WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 
     // At the Essential level the card sits below the viewer's toolbar.
     json status;
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-    EXPECT_TRUE(WaitFor([&] {
-        // Either object may be missing from a status taken between two frames.
-        status = Status();
-        const json& level = status["ui_level_ui"];
-        const json essential = level.is_object() ? level.value("essential", json::object()) : json::object();
-        const json toolbar = essential.is_object() ? essential.value("toolbar", json::object()) : json::object();
-        const json bar = toolbar.is_object() ? toolbar.value("bar", json(nullptr)) : json(nullptr);
-        const json& check_now = status["technical_check"];
-        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
-        return bar.is_array() && card.is_array() && card[1].get<double>() >= bar[3].get<double>();
-    }, 20s)) << status["technical_check"].dump() << status["ui_level_ui"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            // Either object may be missing from a status taken between two frames.
+            status = Status();
+            const json& level = status["ui_level_ui"];
+            const json essential = level.is_object() ? level.value("essential", json::object()) : json::object();
+            const json toolbar = essential.is_object() ? essential.value("toolbar", json::object()) : json::object();
+            const json bar = toolbar.is_object() ? toolbar.value("bar", json(nullptr)) : json(nullptr);
+            const json& check_now = status["technical_check"];
+            const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
+            return bar.is_array() && card.is_array() && card[1].get<double>() >= bar[3].get<double>();
+        },
+        20s))
+        << status["technical_check"].dump() << status["ui_level_ui"].dump();
 }
 
 }  // namespace

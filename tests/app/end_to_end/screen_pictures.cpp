@@ -31,7 +31,8 @@ namespace {
 bool WritePpm(const std::filesystem::path& path, const Rgb8Picture& picture) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
+    out.write(reinterpret_cast<const char*>(picture.pixels.data()),
+              static_cast<std::streamsize>(picture.pixels.size()));
     return static_cast<bool>(out);
 }
 

@@ -23,7 +23,8 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-const std::vector<std::string> kNames = {"Съёмка_010_v001.mp4", "Καλημέρα_020_v002.mp4", "日本語のショット_030_v003.mp4"};
+const std::vector<std::string> kNames = {"Съёмка_010_v001.mp4", "Καλημέρα_020_v002.mp4",
+                                         "日本語のショット_030_v003.mp4"};
 
 int RowsShown(const json& status) {
     int shown = 0;
@@ -43,11 +44,12 @@ std::string DisplaySize() {
 
 TEST(ScriptLettersEndToEnd, CyrillicGreekAndJapaneseNamesShowAsLettersAtBothSizes) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
-    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty()) SKIP_MISSING() << "needs a face that holds Japanese (fonts-noto-cjk)";
+    if (testsupport::ShellOutput("fc-list ':charset=65e5' file").empty())
+        SKIP_MISSING() << "needs a face that holds Japanese (fonts-noto-cjk)";
     testsupport::TempDir dir;
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut});
     json rows = json::array();
     for (const std::string& name : kNames) {
         ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir / name));
@@ -61,7 +63,9 @@ TEST(ScriptLettersEndToEnd, CyrillicGreekAndJapaneseNamesShowAsLettersAtBothSize
     AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "scripts.qjl").string()}});
     const std::string size = DisplaySize();
     ASSERT_FALSE(size.empty());
-    AskOk(player, {{"cmd", "set-window-size"}, {"width", std::stoi(size)}, {"height", std::stoi(size.substr(size.find('x') + 1))}});
+    AskOk(player, {{"cmd", "set-window-size"},
+                   {"width", std::stoi(size)},
+                   {"height", std::stoi(size.substr(size.find('x') + 1))}});
     json status;
     // Every name drawn, and the frames after the new characters came in draw no box.
     ASSERT_TRUE(WaitFor(

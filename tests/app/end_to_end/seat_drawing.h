@@ -57,42 +57,44 @@ inline double HeightClearOfCards(const nlohmann::json& status, const nlohmann::j
 // drawn with the scripted pointer; each step waits for the seat to see it.
 inline void DrawSeatLine(PlayerProcess& player, double v) {
     nlohmann::json rect;
-    ASSERT_TRUE(WaitFor([&] {
-        rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
-    }, 60s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+        },
+        60s));
     auto pointer = [&](double u, bool down) {
         return nlohmann::json{{"cmd", "debug-mouse"},
-                    {"x", rect[0].get<double>() + u * rect[2].get<double>()},
-                    {"y", rect[1].get<double>() + v * rect[3].get<double>()},
-                    {"down", down}};
+                              {"x", rect[0].get<double>() + u * rect[2].get<double>()},
+                              {"y", rect[1].get<double>() + v * rect[3].get<double>()},
+                              {"down", down}};
     };
     AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     // The bar comes with the tool and wraps to the viewer's width over a few
     // frames, and the technical check's card grows with its findings: their
     // places are read once both hold still and the check has done.
     nlohmann::json cards;
-    const bool still = WaitFor([&] {
-        const nlohmann::json before_frames = cards;
-        WaitForDrawnFrames(player, 2);
-        const nlohmann::json check = AskOk(player, {{"cmd", "status"}})["technical_check"];
-        cards = {AskOk(player, {{"cmd", "status"}})["paint_over"]["bar"]["rect"], check["card"]};
-        return cards[0].is_array() && cards == before_frames && check.value("idle", true);
-    }, 60s);
+    const bool still = WaitFor(
+        [&] {
+            const nlohmann::json before_frames = cards;
+            WaitForDrawnFrames(player, 2);
+            const nlohmann::json check = AskOk(player, {{"cmd", "status"}})["technical_check"];
+            cards = {AskOk(player, {{"cmd", "status"}})["paint_over"]["bar"]["rect"], check["card"]};
+            return cards[0].is_array() && cards == before_frames && check.value("idle", true);
+        },
+        60s);
     ASSERT_TRUE(still) << "the paint bar and the check's card never held still: " << cards.dump();
     v = HeightClearOfCards(AskOk(player, {{"cmd", "status"}}), rect, v);
     const std::size_t before = SeatStrokes(player).size();
     AskOk(player, pointer(0.2, false));
     AskOk(player, pointer(0.2, true));
-    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s))
-        << [&] {
-               const nlohmann::json status = AskOk(player, {{"cmd", "status"}});
-               return "pressed at v " + std::to_string(v) + "; paint_over " + status["paint_over"].dump() +
-                      "; hit " + status["viewport"]["hit"].dump() + "; check " + status["technical_check"].dump() + "; notices " + status["viewer_notices"].dump() +
-                      "; picture " + rect.dump() + "; pointer " +
-                      status["redraw"]["pointer_input"].dump() + "\n";
-           }()
-        << player.Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s)) << [&] {
+        const nlohmann::json status = AskOk(player, {{"cmd", "status"}});
+        return "pressed at v " + std::to_string(v) + "; paint_over " + status["paint_over"].dump() + "; hit " +
+               status["viewport"]["hit"].dump() + "; check " + status["technical_check"].dump() + "; notices " +
+               status["viewer_notices"].dump() + "; picture " + rect.dump() + "; pointer " +
+               status["redraw"]["pointer_input"].dump() + "\n";
+    }() << player.Log();
     for (double u : {0.4, 0.6, 0.8}) {
         const nlohmann::json last = SeatStrokes(player).back()["last"];
         AskOk(player, pointer(u, true));

@@ -44,9 +44,9 @@ using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
 constexpr int kSeats = 32;
-constexpr int kRoom = 31;      // guests in beside the host: the server's 32 seats
-constexpr int kLeavers = 8;    // guests leaving each wave, as many join
-constexpr int kJoinStep = 8;   // joined together, within the server's 16 links still signing in
+constexpr int kRoom = 31;     // guests in beside the host: the server's 32 seats
+constexpr int kLeavers = 8;   // guests leaving each wave, as many join
+constexpr int kJoinStep = 8;  // joined together, within the server's 16 links still signing in
 constexpr uint16_t kSessionPort = 9000;
 constexpr int64_t kResidentSlackKb = 48 * 1024;  // allocator and driver noise
 constexpr auto kHangBound = 20s;                 // an answer later than this is a hung host
@@ -93,11 +93,13 @@ public:
             for (Seat& seat : seats_)
                 if (seat.client) Retire(seat);
         }
-        WaitFor([&] {
-            std::lock_guard lock(mutex_);
-            Sweep();
-            return retired_.empty();
-        }, 30s);
+        WaitFor(
+            [&] {
+                std::lock_guard lock(mutex_);
+                Sweep();
+                return retired_.empty();
+            },
+            30s);
         stop_ = true;
         pump_.join();
     }
@@ -113,7 +115,8 @@ public:
         seat.pilot.clear();
         seat.last_frame = -1;
         seat.lost.clear();
-        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort, fingerprint_)) << seat.client->CloseReason();
+        EXPECT_TRUE(seat.client->Connect(GuestAddress(index), kSessionPort, fingerprint_))
+            << seat.client->CloseReason();
     }
 
     // As a leaving player does: the last presence, then the link closes.
@@ -157,7 +160,8 @@ public:
         for (const Seat& seat : seats_)
             if (seat.client && !seat.introduced)
                 text += "seat " + std::to_string(seat.index) + ": " +
-                        (seat.client->Finished() ? "ended, " + seat.client->CloseReason() : std::string("connecting")) + "\n";
+                        (seat.client->Finished() ? "ended, " + seat.client->CloseReason() : std::string("connecting")) +
+                        "\n";
         return text;
     }
 
@@ -204,9 +208,10 @@ private:
 
     // A closed link is freed once its thread has ended.
     void Sweep() {
-        retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
-                                      [](const std::unique_ptr<LoopbackSeatLink>& client) { return client->Finished(); }),
-                       retired_.end());
+        retired_.erase(
+            std::remove_if(retired_.begin(), retired_.end(),
+                           [](const std::unique_ptr<LoopbackSeatLink>& client) { return client->Finished(); }),
+            retired_.end());
     }
 
     void Take(Seat& seat, const std::string& text) {
@@ -267,7 +272,8 @@ protected:
     // "status" from the host within the hang bound; the slowest answer is kept.
     void ExpectHostAnswers() {
         const auto asked = std::chrono::steady_clock::now();
-        EXPECT_TRUE(host_->Ask({{"cmd", "status"}}, kHangBound).has_value()) << "the host did not answer\n" << host_->Log();
+        EXPECT_TRUE(host_->Ask({{"cmd", "status"}}, kHangBound).has_value()) << "the host did not answer\n"
+                                                                             << host_->Log();
         slowest_ = std::max(slowest_, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
     }
 
@@ -307,21 +313,24 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
 
     const auto converged = [&](const std::string& when) {
         ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
-            << when << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n" << host_->Log();
+            << when << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
+            << host_->Log();
         int host_frame = -1, worst = -1, worst_frame = -1;
-        const bool close = WaitFor([&] {
-            ExpectHostAnswers();
-            host_frame = HostFrame();
-            for (const int seat : in) {
-                const int frame = guests.LastFrame(seat);
-                if (std::abs(frame - host_frame) > 1) {
-                    worst = seat;
-                    worst_frame = frame;
-                    return false;
+        const bool close = WaitFor(
+            [&] {
+                ExpectHostAnswers();
+                host_frame = HostFrame();
+                for (const int seat : in) {
+                    const int frame = guests.LastFrame(seat);
+                    if (std::abs(frame - host_frame) > 1) {
+                        worst = seat;
+                        worst_frame = frame;
+                        return false;
+                    }
                 }
-            }
-            return true;
-        }, 60s);
+                return true;
+            },
+            60s);
         ASSERT_TRUE(close) << when << ": seat " << worst << " last heard frame " << worst_frame << ", the pilot is on "
                            << host_frame;
         max_gap_ = 0;
@@ -353,15 +362,18 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             }
             ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
                 << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
-                << guests.NotIntroduced() << testing::PrintToString(guests.Lost()) << "\n" << host_->Log();
+                << guests.NotIntroduced() << testing::PrintToString(guests.Lost()) << "\n"
+                << host_->Log();
         }
         most_in = std::max(most_in, joined + 1);
         // The seats watch the pilot play for a while, then it stops and steps a frame.
         const double watch_until = Seconds() + 3.0;
-        WaitFor([&] {
-            ExpectHostAnswers();
-            return Seconds() >= watch_until;
-        }, 30s);
+        WaitFor(
+            [&] {
+                ExpectHostAnswers();
+                return Seconds() >= watch_until;
+            },
+            30s);
         AskOk(*host_, {{"cmd", "pause"}});
         AskOk(*host_, {{"cmd", "step-frame"}, {"delta", waves % 2 == 0 ? 1 : -1}});
         converged(wave);
@@ -374,8 +386,8 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             for (int k = 0; k < 9; ++k) {
                 same_address.push_back(std::make_unique<LoopbackSeatLink>());
                 ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort, guests.Fingerprint()));
-                EXPECT_TRUE(WaitFor([&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); },
-                                    30s));
+                EXPECT_TRUE(WaitFor(
+                    [&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); }, 30s));
             }
             EXPECT_TRUE(WaitFor([&] { return same_address.back()->Finished(); }, 30s));
             EXPECT_NE(same_address.back()->CloseReason().find("per_ip"), std::string::npos)
@@ -391,10 +403,12 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
     EXPECT_LE(last_kb, first_wave_kb + kResidentSlackKb)
         << "the host's resident memory grew from " << first_wave_kb << " kB to " << last_kb << " kB";
     const json guard = SessionStatus()["server_guard"];
-    std::printf("seat soak: %d waves, at most %d seats in at once, %d guests in at the end, host resident %lld kB after the first wave, %lld kB at "
-                "the end, widest frame gap %d, slowest status answer %.3f s, server guard %s\n",
-                waves, most_in, joined, static_cast<long long>(first_wave_kb), static_cast<long long>(last_kb), max_gap_,
-                slowest_, guard.dump().c_str());
+    std::printf(
+        "seat soak: %d waves, at most %d seats in at once, %d guests in at the end, host resident %lld kB after the "
+        "first wave, %lld kB at "
+        "the end, widest frame gap %d, slowest status answer %.3f s, server guard %s\n",
+        waves, most_in, joined, static_cast<long long>(first_wave_kb), static_cast<long long>(last_kb), max_gap_,
+        slowest_, guard.dump().c_str());
     // The one seat turned away from the full room is the only refusal.
     json refused = guard["refused"];
     EXPECT_LE(refused.value("full", 0), 1) << guard.dump();

@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::string refusal = EnterPrivateNetwork();
-        if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        if (!refusal.empty())
+            SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         clip_ = dir_ / "clip.mp4";
         // Made once per build: encoding it took a second of every case.
         ASSERT_TRUE(CopySharedSample("session_clip.mp4",
@@ -53,14 +54,16 @@ inline SessionSeat OpenSessionSeat(const TempDir& dir, const std::string& name, 
     using namespace std::chrono_literals;
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const nlohmann::json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0},
-                                              {"max_y", 0}, {"maximized", false}}}};
+    const nlohmann::json settings{
+        {"window",
+         {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}};
     WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     const uint16_t port = PickFreeLoopbackPort();
     environment.push_back("SDL_AUDIODRIVER=dummy");
-    SessionSeat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
-                                                     environment),
-                     window_y};
+    SessionSeat seat{
+        std::make_unique<PlayerProcess>(
+            home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()}, environment),
+        window_y};
     EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
     return seat;
 }

@@ -27,8 +27,8 @@ std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const 
                                          const std::filesystem::path& clip) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
+    const json settings{
+        {"window", {{"x", x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}};
     std::ofstream(home / "profile" / "DovraneReview" / "session_config.json") << settings.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     auto player = std::make_unique<PlayerProcess>(
@@ -57,9 +57,10 @@ TEST(SessionDecisionsEndToEnd, TheHostsDecisionReachesTheGuest) {
     if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
     testsupport::TempDir dir;
     const auto clip = dir / "clip.mp4";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc=size=320x240:rate=24:duration=2", "-pix_fmt", "yuv420p", clip.string()}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=24:duration=2", "-pix_fmt", "yuv420p", clip.string()}),
+        0);
     // The window made last has the keyboard: the host's.
     auto guest = StartSeat(dir, "guest", 640, clip);
     auto host = StartSeat(dir, "host", 0, clip);
@@ -85,10 +86,13 @@ TEST(SessionDecisionsEndToEnd, TheHostsDecisionReachesTheGuest) {
         << shot.dump() << host->Log() << guest->Log();
     // The line may trail the status answer: standard output is flushed by the main loop.
     EXPECT_TRUE(WaitFor(
-        [&] { return guest->Log().find("[Session] the host decided clip.mp4: approved by Pilot") != std::string::npos; },
+        [&] {
+            return guest->Log().find("[Session] the host decided clip.mp4: approved by Pilot") != std::string::npos;
+        },
         10s))
         << guest->Log();
-    EXPECT_NE(shot.dump().find("Pilot"), std::string::npos) << "the guest knows who decided: " << shot.dump() << guest->Log();
+    EXPECT_NE(shot.dump().find("Pilot"), std::string::npos)
+        << "the guest knows who decided: " << shot.dump() << guest->Log();
     // The guest only follows: it decides nothing, so nothing of its waits or was lost.
     for (PlayerProcess* seat : {host.get(), guest.get()}) {
         const json status = AskOk(*seat, {{"cmd", "session-status"}});

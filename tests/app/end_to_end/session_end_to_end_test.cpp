@@ -37,10 +37,10 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
-using testsupport::PlayerProcess;
-using testsupport::WaitFor;
 using testsupport::DrawSeatLine;
+using testsupport::PlayerProcess;
 using testsupport::SeatStrokes;
+using testsupport::WaitFor;
 
 constexpr unsigned short kSessionPort = 9000;
 
@@ -56,14 +56,14 @@ std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const
                                           const json& more_settings = json::object()) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
-                              {"maximized", false}}}};
+    json settings{
+        {"window",
+         {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}};
     settings.update(more_settings);
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     port = testsupport::PickFreeLoopbackPort();
-    auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
-                                                                                clip.string()},
-                                                 environment);
+    auto player = std::make_unique<PlayerProcess>(
+        home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()}, environment);
     return player;
 }
 
@@ -102,7 +102,8 @@ bool FileHolds(const std::filesystem::path& path, const std::string& text) {
 std::optional<std::pair<int, int>> PointClearOverPicture(json status) {
     const json rect = status["viewport"]["picture_rect"];
     json& order = status["paint_over"]["display_order"];
-    const auto viewer = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    const auto viewer =
+        std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
     if (!rect.is_array() || rect.size() != 4 || !order.is_array() || viewer == order.end()) return std::nullopt;
     const json& box = (*viewer)["rect"];
     const double left = std::max(rect[0].get<double>(), box[0].get<double>());
@@ -141,21 +142,25 @@ std::optional<std::pair<int, int>> PointClearOverPicture(json status) {
 // absence) holds still over two drawn frames.
 void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
     json card = "unread";
-    WaitFor([&] {
-        const json before_frames = card;
-        testsupport::WaitForDrawnFrames(player, 2);
-        card = AskOk(player, {{"cmd", "status"}})["technical_check"]["card"];
-        return card == before_frames;
-    }, 30s);
+    WaitFor(
+        [&] {
+            const json before_frames = card;
+            testsupport::WaitForDrawnFrames(player, 2);
+            card = AskOk(player, {{"cmd", "status"}})["technical_check"]["card"];
+            return card == before_frames;
+        },
+        30s);
     for (int k = 0; k < notches; ++k) {
         const json status = AskOk(player, {{"cmd", "status"}});
         const std::optional<std::pair<int, int>> at = PointClearOverPicture(status);
         ASSERT_TRUE(at.has_value()) << status["viewport"].dump() << status["paint_over"]["display_order"].dump();
-        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + at->first),
-                                           std::to_string(at->second)}), 0);
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"xdotool", "mousemove", std::to_string(window.x + at->first), std::to_string(at->second)}),
+                  0);
         const json before = SeatStatus(player)["view"];
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
-        ASSERT_TRUE(WaitFor([&] { return SeatStatus(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
+        ASSERT_TRUE(WaitFor([&] { return SeatStatus(player)["view"] != before; }, 30s))
+            << "notch " << k << " not taken";
     }
 }
 
@@ -178,7 +183,8 @@ double LineShownShare(const std::filesystem::path& dir, const std::filesystem::p
     testsupport::Rgb8Picture pictures[2];
     for (int k = 0; k < 2; ++k) {
         const std::filesystem::path ppm = dir / ("compare" + std::to_string(k) + ".ppm");
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (k == 0 ? a : b).string(), ppm.string()}) != 0 ||
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (k == 0 ? a : b).string(), ppm.string()}) !=
+                0 ||
             !testsupport::ReadPpm(ppm, pictures[k]))
             return -1.0;
     }
@@ -214,8 +220,10 @@ protected:
         AskOk(*host, {{"cmd", "pause"}});
         AskOk(*guest, {{"cmd", "pause"}});
         created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", host_name}});
-        AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                       {"password", created.value("password", "")}, {"user_name", "Guest"}});
+        AskOk(*guest, {{"cmd", "session-join"},
+                       {"address", created.value("link", "")},
+                       {"password", created.value("password", "")},
+                       {"user_name", "Guest"}});
         ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     }
 };
@@ -253,8 +261,8 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     EXPECT_NE(link.find("?fp="), std::string::npos) << link;
     EXPECT_FALSE(testsupport::LoopbackPortFree(kSessionPort));
 
-    const json joined = AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", password},
-                                       {"user_name", "Guest"}});
+    const json joined =
+        AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", password}, {"user_name", "Guest"}});
     EXPECT_EQ(joined["session_id"], created["session_id"]);
     EXPECT_FALSE(joined.value("is_host", true));
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
@@ -279,20 +287,27 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     WheelOverPicture(*host, host_window, 3);
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host)["view"].value("fit", true); }, 30s));
     const double pilot_zoom = SeatStatus(*host)["view"].value("zoom", 0.0);
-    ASSERT_TRUE(WaitFor([&] {
-        const json view = SeatStatus(*guest)["view"];
-        return !view.value("fit", true) && std::abs(view.value("zoom", 0.0) - pilot_zoom) < 1e-3;
-    }, 30s)) << SeatStatus(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json view = SeatStatus(*guest)["view"];
+            return !view.value("fit", true) && std::abs(view.value("zoom", 0.0) - pilot_zoom) < 1e-3;
+        },
+        30s))
+        << SeatStatus(*guest).dump();
 
     // The follower looks around on its own, then glides back to the pilot's framing.
     WheelOverPicture(*guest, guest_window, 2);
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["local_view"].value("local", false); }, 30s))
         << SeatStatus(*guest).dump();
     EXPECT_GT(SeatStatus(*guest)["view"].value("zoom", 0.0), pilot_zoom * 1.05);
-    ASSERT_TRUE(WaitFor([&] {
-        const json status = SeatStatus(*guest);
-        return !status["local_view"].value("local", true) && std::abs(status["view"].value("zoom", 0.0) - pilot_zoom) < 1e-3;
-    }, 30s)) << SeatStatus(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json status = SeatStatus(*guest);
+            return !status["local_view"].value("local", true) &&
+                   std::abs(status["view"].value("zoom", 0.0) - pilot_zoom) < 1e-3;
+        },
+        30s))
+        << SeatStatus(*guest).dump();
 
     // Handed control, the guest drives and the host follows.
     const std::string guest_id = SeatStatus(*guest).value("sender_id", "");
@@ -316,11 +331,14 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*guest).value("in_session", true); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::LoopbackPortFree(kSessionPort); }, 30s));
     // The closed links are freed once their threads have ended (leaving twice is harmless).
-    ASSERT_TRUE(WaitFor([&] {
-        AskOk(*host, {{"cmd", "session-leave"}});
-        const json retired = SeatStatus(*host)["retired"];
-        return retired.value("clients", 1) == 0 && retired.value("servers", 1) == 0;
-    }, 30s)) << SeatStatus(*host).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            AskOk(*host, {{"cmd", "session-leave"}});
+            const json retired = SeatStatus(*host)["retired"];
+            return retired.value("clients", 1) == 0 && retired.value("servers", 1) == 0;
+        },
+        30s))
+        << SeatStatus(*host).dump();
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
 }
@@ -331,7 +349,8 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
+    const json created =
+        AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"password", "s3cret-pw"}});
     const std::string link = created.value("link", "");
     const std::string session_id = created.value("session_id", "");
     EXPECT_FALSE(created.contains("password"));  // the host chose it
@@ -340,24 +359,29 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     // is refused at once, one naming another certificate at the host's door.
     const auto pin_at = link.find("?fp=");
     ASSERT_NE(pin_at, std::string::npos) << link;
-    const std::optional<json> old = guest->Ask({{"cmd", "session-join"}, {"address", "ws://127.0.0.1:9000/" + session_id},
-                                               {"password", "s3cret-pw"}}, 20s);
+    const std::optional<json> old = guest->Ask(
+        {{"cmd", "session-join"}, {"address", "ws://127.0.0.1:9000/" + session_id}, {"password", "s3cret-pw"}}, 20s);
     ASSERT_TRUE(old.has_value());
     EXPECT_EQ(old->value("status", ""), "error");
     EXPECT_NE(old->value("message", "").find("ask the host for a new invitation"), std::string::npos) << old->dump();
     std::string forged = link;
     forged[pin_at + 4] = forged[pin_at + 4] == '0' ? '1' : '0';
     AskOk(*guest, {{"cmd", "session-join"}, {"address", forged}, {"password", "s3cret-pw"}});
-    ASSERT_TRUE(WaitFor([&] {
-        return SeatStatus(*guest).value("error", "").find("does not match this invitation") != std::string::npos;
-    }, 30s)) << SeatStatus(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return SeatStatus(*guest).value("error", "").find("does not match this invitation") != std::string::npos;
+        },
+        30s))
+        << SeatStatus(*guest).dump();
     EXPECT_EQ(SeatStatus(*host)["participants"].size(), 1u);
 
     // A wrong password is refused, and the guest is told why rather than shown a silent session.
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
-    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("link_down_reason", "") == "auth"; }, 30s))
+        << guest->Log();
     // The link's close word shows at once; the sentence waits for the main loop's next turn.
-    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("error", "").find("password") != std::string::npos; }, 30s))
+    EXPECT_TRUE(
+        WaitFor([&] { return SeatStatus(*guest).value("error", "").find("password") != std::string::npos; }, 30s))
         << SeatStatus(*guest).dump();
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
@@ -368,13 +392,17 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     testsupport::ScriptedPeer silent({"silent", port, (dir_ / "silent").string(), session_id, "s3cret-pw", "silent"});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "origin", "403"); }, 30s));
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "silent", "ready"); }, 30s));
-    testsupport::ScriptedPeer flood({"flood-chat", port, (dir_ / "flood").string(), session_id, "s3cret-pw", "flood", "8"});
+    testsupport::ScriptedPeer flood(
+        {"flood-chat", port, (dir_ / "flood").string(), session_id, "s3cret-pw", "flood", "8"});
 
     // The seat that never reads is cut off; the players keep answering meanwhile.
-    ASSERT_TRUE(WaitFor([&] {
-        const json guard = SeatStatus(*host)["server_guard"]["refused"];
-        return guard.value("backlog", 0) > 0;
-    }, 60s)) << SeatStatus(*host).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json guard = SeatStatus(*host)["server_guard"]["refused"];
+            return guard.value("backlog", 0) > 0;
+        },
+        60s))
+        << SeatStatus(*host).dump();
     EXPECT_TRUE(guest->Ask({{"cmd", "session-status"}}, 20s).has_value());
     EXPECT_TRUE(host->Ask({{"cmd", "session-status"}}, 20s).has_value());
     EXPECT_TRUE(SeatStatus(*guest).value("connected", false));
@@ -387,8 +415,8 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
 }
 
 TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
-    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                       "/CN=relay", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+    ASSERT_EQ(testsupport::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                       "-subj", "/CN=relay", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
                                        (dir_ / "key.pem").string(), "-out", (dir_ / "cert.pem").string()}),
               0);
     const uint16_t room_port = testsupport::PickFreeLoopbackPort();
@@ -408,12 +436,14 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     EXPECT_FALSE(SeatStatus(*doubting).value("is_host", true));
     EXPECT_FALSE(SeatStatus(*doubting).value("link_down_reason", "").empty());
     EXPECT_FALSE(SeatStatus(*doubting).value("error", "").empty());
-    EXPECT_TRUE(WaitFor([&] { return doubting->Log().find("[TLS ERROR] Certificate verification failed") != std::string::npos; }, 30s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return doubting->Log().find("[TLS ERROR] Certificate verification failed") != std::string::npos; }, 30s))
         << doubting->Log();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "joined"));
     AskOk(*doubting, {{"cmd", "quit"}});
 
-    auto trusting = StartSeat(dir_, "trusting", SeatWindow{640}, clip_, port, {"SSL_CERT_FILE=" + (dir_ / "cert.pem").string()});
+    auto trusting =
+        StartSeat(dir_, "trusting", SeatWindow{640}, clip_, port, {"SSL_CERT_FILE=" + (dir_ / "cert.pem").string()});
     const json joined = AskOk(*trusting, {{"cmd", "session-join"}, {"address", address}});
     EXPECT_EQ(joined["session_id"], "SESS-RELAYROOM");
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*trusting).value("connected", false); }, 30s)) << trusting->Log();
@@ -472,7 +502,9 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, {}, settings);
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
-    const auto ocio = [](PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}).value("ocio", json::object()); };
+    const auto ocio = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("ocio", json::object());
+    };
     for (PlayerProcess* seat : {host.get(), guest.get()})
         ASSERT_TRUE(WaitFor([&] { return ocio(*seat).value("state", "") == "loaded"; }, 30s)) << seat->Log();
     ASSERT_EQ(ocio(*guest).value("view", ""), "Video");
@@ -480,13 +512,17 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*host, {{"cmd", "set-cdl"}, {"slope", {1.25, 1.0, 0.75}}, {"saturation", 0.5}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["look"]["cdl_a"].is_object(); }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                   {"password", created.value("password", "")}});
+    AskOk(
+        *guest,
+        {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", created.value("password", "")}});
 
-    ASSERT_TRUE(WaitFor([&] {
-        const json look = SeatStatus(*guest)["look"];
-        return look.value("pilot_shown", false) && look["cdl_a"].is_object();
-    }, 30s)) << SeatStatus(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json look = SeatStatus(*guest)["look"];
+            return look.value("pilot_shown", false) && look["cdl_a"].is_object();
+        },
+        30s))
+        << SeatStatus(*guest).dump();
     const json cdl = SeatStatus(*guest)["look"]["cdl_a"];
     EXPECT_EQ(cdl["slope"], json::array({1.25, 1.0, 0.75}));
     EXPECT_EQ(cdl["saturation"], 0.5);
@@ -532,15 +568,16 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
     EXPECT_FALSE(ocio(*guest).value("following_driver", true));
-    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest)["look"]["cdl_a"].is_null(); }, 30s)) << SeatStatus(*guest).dump();
+    EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest)["look"]["cdl_a"].is_null(); }, 30s))
+        << SeatStatus(*guest).dump();
     EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["color_panel"].value("cdl_note", "?"), "");
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
 
 TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
-    const json graded{{"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true},
-                                      {"grading", {{"exposure", 1.5}}}}}}};
+    const json graded{
+        {"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true}, {"grading", {{"exposure", 1.5}}}}}}};
     testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
     uint16_t host_port = 0, guest_port = 0;
     auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
@@ -552,20 +589,27 @@ TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(SeatStatus(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
     // Asked again until the row holds it: a clip still loading takes its row's grade over the one set.
-    ASSERT_TRUE(WaitFor([&] {
-        if (std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3) return true;
-        AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
-        return false;
-    }, 30s)) << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3) return true;
+            AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
+            return false;
+        },
+        30s))
+        << guest->Log();
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                   {"password", created.value("password", "")}});
+    AskOk(
+        *guest,
+        {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", created.value("password", "")}});
 
     // Following, the guest's row carries the pilot's grade.
-    ASSERT_TRUE(WaitFor([&] {
-        const json look = SeatStatus(*guest)["look"];
-        return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
-    }, 30s)) << SeatStatus(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json look = SeatStatus(*guest)["look"];
+            return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
+        },
+        30s))
+        << SeatStatus(*guest).dump();
     ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
     // Following off: the row's own grade is back, on screen, in the row and
     // in the autosave. The answer's text is fixed, status first.
@@ -619,12 +663,17 @@ TEST_F(SessionEndToEnd, AFollowerTakesTheFirstTenThousandClipsOfAPilotsPlaylist)
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "sent"); }, 30s));
 
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["missing_clips"] == json::array({"late.mp4"}); }, 30s))
-        << SeatStatus(*guest)["missing_clips"].dump().substr(0, 400) << "\n" << guest->Log();
+        << SeatStatus(*guest)["missing_clips"].dump().substr(0, 400) << "\n"
+        << guest->Log();
     const std::filesystem::path autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string text = testsupport::ReadWholeFile(autosave);
-        return text.find(early.string()) != std::string::npos;
-    }, 30s)) << "the taken movie did not join the follower's playlist\n" << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string text = testsupport::ReadWholeFile(autosave);
+            return text.find(early.string()) != std::string::npos;
+        },
+        30s))
+        << "the taken movie did not join the follower's playlist\n"
+        << guest->Log();
     EXPECT_EQ(testsupport::ReadWholeFile(autosave).find(late.string()), std::string::npos);
     AskOk(*host, {{"cmd", "quit"}});
     AskOk(*guest, {{"cmd", "quit"}});
@@ -684,30 +733,33 @@ void ClickScripted(PlayerProcess& player, const json& rect) {
 // banner's buttons are inside it; null when it never shows.
 json ProposalBanner(PlayerProcess& player, int frame) {
     json banner;
-    WaitFor([&] {
-        const json status = AskOk(player, {{"cmd", "status"}});
-        const json notes = status.value("review_notes_ui", json::object());
-        if (!notes.value("shown", false)) {
-            if (notes.contains("tab") && notes["tab"].is_array()) ClickScripted(player, notes["tab"]);
+    WaitFor(
+        [&] {
+            const json status = AskOk(player, {{"cmd", "status"}});
+            const json notes = status.value("review_notes_ui", json::object());
+            if (!notes.value("shown", false)) {
+                if (notes.contains("tab") && notes["tab"].is_array()) ClickScripted(player, notes["tab"]);
+                return false;
+            }
+            const json list = notes.value("list", json());
+            if (!list.is_array() || list.size() != 4) return false;
+            double wheel = -1.0;
+            for (const json& thumb : status["paint_over"]["proposals"]["thumbs"]) {
+                if (thumb["frame"] != frame || !thumb["keep"].is_array()) continue;
+                if (thumb["keep"][1].get<double>() < list[1].get<double>()) wheel = 1.0;
+                else if (thumb["keep"][3].get<double>() <= list[3].get<double>())
+                    banner = thumb;
+            }
+            if (banner.is_object()) return true;
+            AskOk(player, {{"cmd", "debug-mouse"},
+                           {"x", (list[0].get<double>() + list[2].get<double>()) / 2},
+                           {"y", (list[1].get<double>() + list[3].get<double>()) / 2},
+                           {"down", false},
+                           {"wheel", wheel}});
+            testsupport::WaitForDrawnFrames(player, 3);
             return false;
-        }
-        const json list = notes.value("list", json());
-        if (!list.is_array() || list.size() != 4) return false;
-        double wheel = -1.0;
-        for (const json& thumb : status["paint_over"]["proposals"]["thumbs"]) {
-            if (thumb["frame"] != frame || !thumb["keep"].is_array()) continue;
-            if (thumb["keep"][1].get<double>() < list[1].get<double>()) wheel = 1.0;
-            else if (thumb["keep"][3].get<double>() <= list[3].get<double>()) banner = thumb;
-        }
-        if (banner.is_object()) return true;
-        AskOk(player, {{"cmd", "debug-mouse"},
-                       {"x", (list[0].get<double>() + list[2].get<double>()) / 2},
-                       {"y", (list[1].get<double>() + list[3].get<double>()) / 2},
-                       {"down", false},
-                       {"wheel", wheel}});
-        testsupport::WaitForDrawnFrames(player, 3);
-        return false;
-    }, 60s);
+        },
+        60s);
     return banner;
 }
 
@@ -719,10 +771,12 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
     ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Pilot", created));
 
     json rect;
-    ASSERT_TRUE(WaitFor([&] {
-        rect = AskOk(*host, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
-    }, 60s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            rect = AskOk(*host, {{"cmd", "status"}})["viewport"]["picture_rect"];
+            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
+        },
+        60s));
     AskOk(*host, {{"cmd", "set-tool"}, {"tool", "laser"}});
     const auto point_at = [&](double u) {
         const int x = static_cast<int>(rect[0].get<double>() + u * rect[2].get<double>());
@@ -732,24 +786,33 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
     const auto guest_lasers = [&] { return AskOk(*guest, {{"cmd", "laser-status"}})["lasers"]; };
     point_at(0.3);
     json seen;
-    ASSERT_TRUE(WaitFor([&] {
-        seen = guest_lasers();
-        return seen.size() == 1 && seen[0].value("is_active", false);
-    }, 30s)) << seen.dump() << host->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            seen = guest_lasers();
+            return seen.size() == 1 && seen[0].value("is_active", false);
+        },
+        30s))
+        << seen.dump() << host->Log();
     EXPECT_EQ(seen[0].value("name", ""), "Pilot");
     EXPECT_NEAR(seen[0].value("x", -1.0), 0.3, 0.05);
     point_at(0.7);
-    EXPECT_TRUE(WaitFor([&] {
-        seen = guest_lasers();
-        return seen.size() == 1 && std::abs(seen[0].value("x", -1.0) - 0.7) < 0.05;
-    }, 30s)) << "the pointer's moves follow: " << seen.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            seen = guest_lasers();
+            return seen.size() == 1 && std::abs(seen[0].value("x", -1.0) - 0.7) < 0.05;
+        },
+        30s))
+        << "the pointer's moves follow: " << seen.dump();
 
     // Off the picture (over the guest's window) the pilot's pointer is put down.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "900", "300"}), 0);
-    EXPECT_TRUE(WaitFor([&] {
-        seen = guest_lasers();
-        return seen.size() == 1 && !seen[0].value("is_active", true);
-    }, 30s)) << seen.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            seen = guest_lasers();
+            return seen.size() == 1 && !seen[0].value("is_active", true);
+        },
+        30s))
+        << seen.dump();
 }
 
 TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
@@ -764,14 +827,18 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     // The pilot's finished line shows on the guest's frame, and in its screenshot.
     DrawSeatLine(*host, 0.3);
     const json pilot_line = SeatStrokes(*host).at(0);
-    ASSERT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*guest);
-        return strokes.size() == 1 && strokes[0]["points"] == pilot_line["points"];
-    }, 30s)) << SeatStrokes(*guest).dump() << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return strokes.size() == 1 && strokes[0]["points"] == pilot_line["points"];
+        },
+        30s))
+        << SeatStrokes(*guest).dump() << guest->Log();
     EXPECT_EQ(SeatStrokes(*guest)[0]["first"], pilot_line["first"]);
     const std::filesystem::path plain = dir_ / "plain.png", drawn = dir_ / "drawn.png";
     AskOk(*guest, {{"cmd", "screenshot"}, {"output", plain.string()}, {"frame", 10}});
-    const json shot = AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
+    const json shot =
+        AskOk(*guest, {{"cmd", "screenshot"}, {"output", drawn.string()}, {"frame", 10}, {"annotations", true}});
     EXPECT_EQ(shot.value("annotations", -1), 1);
     EXPECT_GT(LineShownShare(dir_.Path(), plain, drawn, pilot_line["first"], pilot_line["last"]), 0.9)
         << "the pilot's line is in the guest's screenshot, along its length";
@@ -780,20 +847,26 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     // drawn above the paint bar that floats over the bottom of the narrow seat's viewer.
     DrawSeatLine(*guest, 0.5);
     const json guest_line = SeatStrokes(*guest).back();
-    ASSERT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*host);
-        return strokes.size() == 2 && strokes[1]["first"] == guest_line["first"];
-    }, 30s)) << SeatStrokes(*host).dump() << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
-             << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*host);
+            return strokes.size() == 2 && strokes[1]["first"] == guest_line["first"];
+        },
+        30s))
+        << SeatStrokes(*host).dump() << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+        << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log();
     const std::filesystem::path autosave = dir_ / "host" / "profile" / "DovraneReview" / "autosave.qjl";
     json kept;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream saved(autosave);
-        const json document = json::parse(saved, nullptr, false);
-        if (!document.is_object() || !document["playlist"].is_array() || document["playlist"].empty()) return false;
-        kept = document["playlist"][0]["annotations"]["10"]["strokes"];
-        return kept.is_array() && kept.size() == 2;
-    }, 30s)) << kept.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::ifstream saved(autosave);
+            const json document = json::parse(saved, nullptr, false);
+            if (!document.is_object() || !document["playlist"].is_array() || document["playlist"].empty()) return false;
+            kept = document["playlist"][0]["annotations"]["10"]["strokes"];
+            return kept.is_array() && kept.size() == 2;
+        },
+        30s))
+        << kept.dump();
     if (kept.is_array() && kept.size() == 2) {
         EXPECT_TRUE(kept[1].value("proposed", false)) << kept[1].dump();
         EXPECT_EQ(kept[1]["author"].value("name", ""), "Guest") << kept[1].dump();
@@ -802,27 +875,36 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
 
     // The host keeps it from the banner over the frame in its Review Notes
     // tab; the guest's copy becomes an ordinary drawing.
-    ASSERT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*guest);
-        return strokes.size() == 2 && strokes[1].value("proposed", false);
-    }, 30s)) << SeatStrokes(*guest).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return strokes.size() == 2 && strokes[1].value("proposed", false);
+        },
+        30s))
+        << SeatStrokes(*guest).dump();
     const json banner = ProposalBanner(*host, 10);
     ASSERT_TRUE(banner.is_object()) << AskOk(*host, {{"cmd", "status"}})["paint_over"].dump() << host->Log();
     EXPECT_EQ(banner["words"], "Proposed \u00b7 Guest");
     ClickScripted(*host, banner["keep"]);
-    EXPECT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*guest);
-        return strokes.size() == 2 && !strokes[1].value("proposed", true);
-    }, 30s)) << SeatStrokes(*guest).dump() << guest->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return strokes.size() == 2 && !strokes[1].value("proposed", true);
+        },
+        30s))
+        << SeatStrokes(*guest).dump() << guest->Log();
 
     // Once the guest drives, the host's Remove of a later proposal travels to
     // it as a decision, and the guest's frame loses the proposed line.
     DrawSeatLine(*guest, 0.4);  // a line of its own: the same stroke again is not proposed twice
-    ASSERT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*host);
-        return strokes.size() == 3 && strokes[2].value("proposed", false);
-    }, 30s)) << SeatStrokes(*host).dump() << SeatStrokes(*guest).dump()
-             << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log() << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*host);
+            return strokes.size() == 3 && strokes[2].value("proposed", false);
+        },
+        30s))
+        << SeatStrokes(*host).dump() << SeatStrokes(*guest).dump()
+        << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump() << host->Log() << guest->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", SeatStatus(*guest).value("sender_id", "")}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("is_driver", false); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("is_driver", true); }, 30s));
@@ -832,18 +914,20 @@ TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachT
     json remove = later["remove"];
     remove[2] = remove[0].get<double>() + 12.0;
     ClickScripted(*host, remove);
-    EXPECT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*guest);
-        return strokes.size() == 2 && !strokes[1].value("proposed", true);
-    }, 30s)) << SeatStrokes(*guest).dump() << SeatStrokes(*host).dump()
-             << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return strokes.size() == 2 && !strokes[1].value("proposed", true);
+        },
+        30s))
+        << SeatStrokes(*guest).dump() << SeatStrokes(*host).dump()
+        << AskOk(*host, {{"cmd", "status"}})["paint_over"]["proposals"].dump();
     const json decisions = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"]["decisions"];
     EXPECT_EQ(decisions.value("applied", 0), 1) << decisions.dump();
     AskOk(*host, {{"cmd", "debug-mouse"}, {"release", true}});
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
-
 
 // After the host hands over control, its drawings reach the new pilot as
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
@@ -861,11 +945,14 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("is_driver", false); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return !SeatStatus(*host).value("is_driver", true); }, 30s));
     DrawSeatLine(*host, 0.3);
-    ASSERT_TRUE(WaitFor([&] {
-        const json strokes = SeatStrokes(*guest);
-        return strokes.size() == 1 && !strokes[0].value("proposed", true);
-    }, 30s)) << SeatStrokes(*guest).dump() << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
-             << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json strokes = SeatStrokes(*guest);
+            return strokes.size() == 1 && !strokes[0].value("proposed", true);
+        },
+        30s))
+        << SeatStrokes(*guest).dump() << AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].dump()
+        << guest->Log();
     EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"].value("applied", 0), 1);
 
     // A scripted seat takes control and refuses the guest's drawing.
@@ -877,10 +964,13 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     DrawSeatLine(*guest, 0.2);  // above the paint bar, which wraps over the lower half of a small viewer
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "refused 1"); }, 30s)) << guest->Log();
     json proposals;
-    ASSERT_TRUE(WaitFor([&] {
-        proposals = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"];
-        return proposals["refusals"].value("removed", 0) == 1;
-    }, 30s)) << proposals.dump() << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            proposals = AskOk(*guest, {{"cmd", "status"}})["paint_over"]["proposals"];
+            return proposals["refusals"].value("removed", 0) == 1;
+        },
+        30s))
+        << proposals.dump() << guest->Log();
     EXPECT_EQ(proposals["refusals"].value("shown", ""), "Drawing limit reached for this session");
     EXPECT_EQ(SeatStrokes(*guest).size(), 1u) << SeatStrokes(*guest).dump();
     AskOk(*guest, {{"cmd", "quit"}});
@@ -894,8 +984,8 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
 TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllowsIt) {
     const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
     const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
-    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), (dir_ / "room").string(),
-                                    (dir_ / "allow").string()});
+    testsupport::ScriptedPeer room(
+        {"relay-room", std::to_string(relay_port), (dir_ / "room").string(), (dir_ / "allow").string()});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
     const std::vector<std::string> environment{"DOVRANE_RELAY_URL=http://" + relay};
     uint16_t host_port = 0, guest_port = 0;
@@ -903,7 +993,10 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
     auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, environment);
     auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, environment);
     const std::string address = "ws://" + relay + "/SESS-LOOPREVIEW";
-    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", address},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
                   {"user_name", "Host"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
@@ -919,15 +1012,23 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
     // sends the shot's state back, which the guest shows.
     AskOk(*guest, {{"cmd", "status"}});
     ASSERT_TRUE(testsupport::TypeKeys("3"));
-    EXPECT_TRUE(WaitFor([&] {
-        return host->Log().find("[Session] a decision from a guest not allowed to decide: not applied, the shot's "
-                                "state sent back") != std::string::npos;
-    }, 30s)) << host->Log() << guest->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return host->Log().find(
+                       "[Session] a decision from a guest not allowed to decide: not applied, the shot's "
+                       "state sent back") != std::string::npos;
+        },
+        30s))
+        << host->Log() << guest->Log();
     EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("decisions_waiting", -1) == 0; }, 30s))
-        << "the host's answer settles the request\n" << guest->Log();
-    EXPECT_TRUE(WaitFor([&] {
-        return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
-    }, 30s)) << guest->Log();
+        << "the host's answer settles the request\n"
+        << guest->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
+        },
+        30s))
+        << guest->Log();
     EXPECT_EQ(host->Log().find("a guest's decision applied"), std::string::npos);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
@@ -961,8 +1062,11 @@ protected:
         uint16_t host_port = 0;
         host = StartSeat(dir_, "host", window, clip_, host_port, {"DOVRANE_RELAY_URL=http://" + relay_}, memory);
         AskOk(*host, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
-        AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-RIGHTS"}, {"password", "pw"},
-                      {"host_token", "host-secret"}, {"user_name", "Host"}});
+        AskOk(*host, {{"cmd", "session-join"},
+                      {"address", "ws://" + relay_ + "/SESS-RIGHTS"},
+                      {"password", "pw"},
+                      {"host_token", "host-secret"},
+                      {"user_name", "Host"}});
         ASSERT_TRUE(WaitFor([&] { return host->Log().find("opening presence sent") != std::string::npos; }, 30s))
             << host->Log();
     }
@@ -990,8 +1094,8 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     const uint16_t relay_port = static_cast<uint16_t>(std::stoi(relay.substr(relay.find(':') + 1)));
     const std::string email = kEmail;
 
-    testsupport::ScriptedPeer guest({"review-guest", std::to_string(relay_port), (dir_ / "guest").string(),
-                                     "SESS-RIGHTS", email});
+    testsupport::ScriptedPeer guest(
+        {"review-guest", std::to_string(relay_port), (dir_ / "guest").string(), "SESS-RIGHTS", email});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "guest", "states 2"); }, 30s)) << host->Log();
     EXPECT_EQ(SeatStatus(*host)["note_takers"], json::array({"review-guest"})) << "its presence says it takes notes";
     const std::string log = host->Log();
@@ -1004,16 +1108,22 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     // The host's own "Mark Not Approved" only tells who decides.
     AskOk(*host, {{"cmd", "status"}});
     ASSERT_TRUE(testsupport::TypeKeys("1"));
-    ASSERT_TRUE(WaitFor([&] {
-        return host->Log().find("[Notice] Decisions by Mira. Stop Decisions in People to decide yourself.") !=
-               std::string::npos;
-    }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return host->Log().find("[Notice] Decisions by Mira. Stop Decisions in People to decide yourself.") !=
+                   std::string::npos;
+        },
+        30s))
+        << host->Log();
 
     json shot;
-    ASSERT_TRUE(WaitFor([&] {
-        shot = FirstShot(*host, "review_");
-        return shot.dump().find("the sky is too dark") != std::string::npos;
-    }, 40s)) << shot.dump() << host->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = FirstShot(*host, "review_");
+            return shot.dump().find("the sky is too dark") != std::string::npos;
+        },
+        40s))
+        << shot.dump() << host->Log();
     EXPECT_EQ(shot.value("status", ""), "Approved") << shot.dump();
     EXPECT_NE(shot.dump().find("Mira"), std::string::npos) << shot.dump();
 
@@ -1037,7 +1147,8 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     double free_left = std::max(avatars[0].get<double>(), bar["sync"]["rect"][2].get<double>());
     double free_right = avatars[2].get<double>();
     for (const json& button : bar["buttons"])
-        if (button["rect"][0].get<double>() > free_left) free_right = std::min(free_right, button["rect"][0].get<double>());
+        if (button["rect"][0].get<double>() > free_left)
+            free_right = std::min(free_right, button["rect"][0].get<double>());
     ASSERT_LT(free_left + 2, free_right) << bar.dump();
     avatars[0] = free_left;
     avatars[2] = free_right;
@@ -1047,17 +1158,22 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
         << ui().dump();
     ASSERT_NO_FATAL_FAILURE(real_click(people["rows"][1]["rect"], "3"));
     json stop;
-    ASSERT_TRUE(WaitFor([&] {
-        const json shown = ui();
-        for (const json& item : shown["people"]["menu"]["items"])
-            if (item.value("label", "") == "Stop Decisions") stop = item["rect"];
-        return stop.is_array();
-    }, 20s)) << ui()["people"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json shown = ui();
+            for (const json& item : shown["people"]["menu"]["items"])
+                if (item.value("label", "") == "Stop Decisions") stop = item["rect"];
+            return stop.is_array();
+        },
+        20s))
+        << ui()["people"].dump();
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host, stop));
-    ASSERT_TRUE(WaitFor([&] {
-        return host->Log().find("[Session] decisions stopped for a guest (0 allowed)") != std::string::npos;
-    }, 20s)) << host->Log();
-    const std::string config = testsupport::ReadWholeFile(dir_ / "host" / "profile" / "DovraneReview" / "session_config.json");
+    ASSERT_TRUE(WaitFor(
+        [&] { return host->Log().find("[Session] decisions stopped for a guest (0 allowed)") != std::string::npos; },
+        20s))
+        << host->Log();
+    const std::string config =
+        testsupport::ReadWholeFile(dir_ / "host" / "profile" / "DovraneReview" / "session_config.json");
     EXPECT_EQ(config.find(email), std::string::npos) << config;
     AskOk(*host, {{"cmd", "quit"}});
 }
@@ -1072,11 +1188,18 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
     uint16_t guest_port = 0;
     // The window made last has the keyboard: the guest's.
     auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, {"DOVRANE_RELAY_URL=http://" + relay_});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-RIGHTS"}, {"password", "pw"},
-                   {"user_name", "Mira"}, {"user_email", "Mira@Studio.example"}});
-    ASSERT_TRUE(WaitFor([&] {
-        return host->Log().find("[Session] decisions given back to a remembered guest (1 allowed)") != std::string::npos;
-    }, 30s)) << host->Log();
+    AskOk(*guest, {{"cmd", "session-join"},
+                   {"address", "ws://" + relay_ + "/SESS-RIGHTS"},
+                   {"password", "pw"},
+                   {"user_name", "Mira"},
+                   {"user_email", "Mira@Studio.example"}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return host->Log().find("[Session] decisions given back to a remembered guest (1 allowed)") !=
+                   std::string::npos;
+        },
+        30s))
+        << host->Log();
     // Joined by a plain address, the guest carries no invitation token naming
     // its address: the room tells it that its seat may decide.
     testsupport::WriteWholeFile(dir_ / "allow", SeatStatus(*guest).value("local_id", ""));
@@ -1084,18 +1207,24 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
 
     AskOk(*guest, {{"cmd", "status"}});
     ASSERT_TRUE(testsupport::TypeKeys("3"));
-    ASSERT_TRUE(WaitFor([&] {
-        return guest->Log().find("[Notice] Approved: sent to the host") != std::string::npos;
-    }, 30s)) << guest->Log();
-    EXPECT_TRUE(WaitFor([&] {
-        return host->Log().find("[Session] a guest's decision applied to shot 1: approved") != std::string::npos;
-    }, 30s)) << host->Log();
+    ASSERT_TRUE(
+        WaitFor([&] { return guest->Log().find("[Notice] Approved: sent to the host") != std::string::npos; }, 30s))
+        << guest->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return host->Log().find("[Session] a guest's decision applied to shot 1: approved") != std::string::npos;
+        },
+        30s))
+        << host->Log();
     EXPECT_TRUE(WaitFor([&] { return SeatStatus(*guest).value("decisions_waiting", -1) == 0; }, 30s)) << guest->Log();
     json shot;
-    EXPECT_TRUE(WaitFor([&] {
-        shot = FirstShot(*guest, "guest_review_");
-        return shot.value("status", "") == "Approved";
-    }, 40s)) << shot.dump() << guest->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            shot = FirstShot(*guest, "guest_review_");
+            return shot.value("status", "") == "Approved";
+        },
+        40s))
+        << shot.dump() << guest->Log();
     EXPECT_EQ(guest->Log().find("Not applied by the host"), std::string::npos) << guest->Log();
     EXPECT_EQ(SeatStatus(*guest).value("decisions_not_delivered", -1), 0);
     AskOk(*guest, {{"cmd", "quit"}});
@@ -1111,8 +1240,8 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
     ASSERT_NO_FATAL_FAILURE(StartRememberingHost(host, SeatWindow{0}));
     const std::string relay_port = relay_.substr(relay_.find(':') + 1);
     const std::filesystem::path taker_out = dir_ / "taker";
-    testsupport::ScriptedPeer taker({"note-taker", relay_port, taker_out.string(), "SESS-RIGHTS",
-                                     (dir_ / "room.attachments").string()});
+    testsupport::ScriptedPeer taker(
+        {"note-taker", relay_port, taker_out.string(), "SESS-RIGHTS", (dir_ / "room.attachments").string()});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "noted"); }, 30s));
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["note_takers"] == json::array({"note-taker"}); }, 30s))
         << host->Log();
@@ -1132,10 +1261,13 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
     const std::string gets = testsupport::ReadWholeFile(dir_ / "room.gets");
     EXPECT_EQ(gets, "GET /api/v1/sessions/SESS-RIGHTS/attachments/" + attachment + " bearer=True\n");
     json shot;
-    ASSERT_TRUE(WaitFor([&] {
-        shot = FirstShot(*host, "taker_review_");
-        return shot.dump().find("the grain is too heavy") != std::string::npos;
-    }, 40s)) << shot.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = FirstShot(*host, "taker_review_");
+            return shot.dump().find("the grain is too heavy") != std::string::npos;
+        },
+        40s))
+        << shot.dump();
     // The note the row now holds goes back to the relay's page (the row was
     // marked changed when the note landed).
     const auto host_said = [&] {
@@ -1154,17 +1286,20 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
     ASSERT_TRUE(WaitFor([&] { return (state = finish())["buttons"].contains("Finish Anyway"); }, 20s)) << state.dump();
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host, state["buttons"]["Finish Anyway"]));
     ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "ending 1"); }, 30s)) << host->Log();
-    ASSERT_TRUE(WaitFor([&] {
-        state = finish();
-        return state["stage"] == "waiting_notes" && state["text"] == "Noor is still writing (clip.mp4).";
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = finish();
+            return state["stage"] == "waiting_notes" && state["text"] == "Noor is still writing (clip.mp4).";
+        },
+        20s))
+        << state.dump();
     EXPECT_NE(host->Log().find("[Session] Finish review: ending sent (round 1)"), std::string::npos);
 
     testsupport::WriteWholeFile(taker_out.string() + ".say_done", "");
     ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "finished 1"); }, 30s)) << host->Log();
     // The host logs the answer once its next frame has read it.
-    EXPECT_TRUE(WaitFor([&] { return host->Log().find("[Session] a note-taker is done (round 1)") != std::string::npos; },
-                        20s))
+    EXPECT_TRUE(
+        WaitFor([&] { return host->Log().find("[Session] a note-taker is done (round 1)") != std::string::npos; }, 20s))
         << host->Log();
     EXPECT_TRUE(WaitFor([&] { return finish()["stage"] == "export_offer"; }, 20s)) << finish().dump();
     AskOk(*host, {{"cmd", "quit"}});
@@ -1185,10 +1320,12 @@ void ClickRect(PlayerProcess& player, const json& rect) {
 void ChooseFromSessionsMenu(PlayerProcess& player, const char* which) {
     ClickRect(player, BarNode(player)["sessions_button"]);
     json item;
-    ASSERT_TRUE(WaitFor([&] {
-        item = BarNode(player)["menu"][which];
-        return item.is_array();
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            item = BarNode(player)["menu"][which];
+            return item.is_array();
+        },
+        20s));
     ClickRect(player, item);
 }
 
@@ -1223,20 +1360,29 @@ void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::st
     // Near the field's right end: in a narrow window its middle lies over the
     // playlist panel's edge, whose sizing grip answers the pointer first.
     const json& search = prefs["search"];
-    ClickInWindow(player, window, search["x1"].get<double>() - 30, (search["y0"].get<double>() + search["y1"].get<double>()) / 2);
+    ClickInWindow(player, window, search["x1"].get<double>() - 30,
+                  (search["y0"].get<double>() + search["y1"].get<double>()) / 2);
     TypeHere(player, "name");
     json field;
-    ASSERT_TRUE(WaitFor([&] {
-        prefs = PreferencesWindow(player);
-        for (const json& m : prefs.value("matched", json::array()))
-            if (m["label"] == "Name") field = m["rect"];
-        return !field.is_null();
-    }, 20s)) << prefs.dump();
-    ClickInWindow(player, window, field["x0"].get<double>() + 40, (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            prefs = PreferencesWindow(player);
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Name") field = m["rect"];
+            return !field.is_null();
+        },
+        20s))
+        << prefs.dump();
+    ClickInWindow(player, window, field["x0"].get<double>() + 40,
+                  (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
     ASSERT_TRUE(testsupport::PressChord(player, "ctrl+a"));
     TypeHere(player, name);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "session-status"}}).value("local_name", "") == name; }, 20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "session-status"}}).value("local_name", "") == name;
+        },
+        20s))
         << PreferencesWindow(player).dump();
     const json close = PreferencesWindow(player)["close"];
     ClickInWindow(player, window, (close["x0"].get<double>() + close["x1"].get<double>()) / 2,
@@ -1312,29 +1458,35 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].is_null(); }, 20s));
 
     // Each bar shows the room as its seat sees it.
-    ASSERT_TRUE(WaitFor([&] {
-        bar = SessionUi(*guest)["bar"];
-        return bar.is_object() && bar["room"] == "2 in the room" && bar["sync"]["state"] == "following";
-    }, 30s)) << bar.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            bar = SessionUi(*guest)["bar"];
+            return bar.is_object() && bar["room"] == "2 in the room" && bar["sync"]["state"] == "following";
+        },
+        30s))
+        << bar.dump();
     EXPECT_EQ(bar["role"], "guest");
     EXPECT_TRUE(WaitFor([&] { return SessionUi(*guest)["bar"].value("title", "") == "Review Session 1"; }, 20s))
         << "the guest sees the name the host gave, not the id: " << SessionUi(*guest)["bar"].dump();
     // The host started without a typed name, so it appears under the system's.
-    if (const char* user = std::getenv("USER"); user != nullptr && std::strlen(user) >= 2 && std::isalpha(user[0]) &&
-                                                 std::isalpha(user[1]))
-    {
-        const std::string initials = {static_cast<char>(std::toupper(user[0])), static_cast<char>(std::toupper(user[1]))};
+    if (const char* user = std::getenv("USER");
+        user != nullptr && std::strlen(user) >= 2 && std::isalpha(user[0]) && std::isalpha(user[1])) {
+        const std::string initials = {static_cast<char>(std::toupper(user[0])),
+                                      static_cast<char>(std::toupper(user[1]))};
         EXPECT_EQ(bar["sync"]["label"], "Following " + initials);
     }
     // The guest (its window has the keyboard) renames itself in Preferences
     // during the session: the host's people list takes the new name and initials.
     RenameInPreferences(*guest, guest_window, "Mira Okafor");
-    ASSERT_TRUE(WaitFor([&] {
-        const json seats = SeatStatus(*host)["participants"];
-        return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
-            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MO";
-        });
-    }, 30s)) << SeatStatus(*host)["participants"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json seats = SeatStatus(*host)["participants"];
+            return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
+                return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MO";
+            });
+        },
+        30s))
+        << SeatStatus(*host)["participants"].dump();
     EXPECT_EQ(SeatStatus(*guest).value("local_initials", ""), "MO");
     EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
@@ -1398,26 +1550,34 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    AskOk(*guest, {{"cmd", "session-join"},
+                   {"address", created.value("link", "")},
+                   {"password", created.value("password", "")},
+                   {"user_name", "Guest"}});
     ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 
     // Both directions carry clips of a tenth of a second into the other seat's play-out.
     // (The stand-in driver has one output, which the movie's sound holds, so
     // the voice output itself cannot open here.)
-    ASSERT_TRUE(WaitFor([&] {
-        const json heard_by_host = SeatStatus(*host)["voice"], heard_by_guest = SeatStatus(*guest)["voice"];
-        return heard_by_host.value("chunks_received", 0) >= 10 && heard_by_guest.value("chunks_received", 0) >= 10;
-    }, 30s)) << SeatStatus(*host)["voice"].dump() << SeatStatus(*guest)["voice"].dump() << guest->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json heard_by_host = SeatStatus(*host)["voice"], heard_by_guest = SeatStatus(*guest)["voice"];
+            return heard_by_host.value("chunks_received", 0) >= 10 && heard_by_guest.value("chunks_received", 0) >= 10;
+        },
+        30s))
+        << SeatStatus(*host)["voice"].dump() << SeatStatus(*guest)["voice"].dump() << guest->Log();
     const json voice = SeatStatus(*guest)["voice"];
     EXPECT_TRUE(voice.value("capture", false));
     // The guest's presence says its microphone opened, so its seat may read "Mic on".
-    EXPECT_TRUE(WaitFor([&] {
-        const json seats = SeatStatus(*host)["participants"];
-        for (const json& seat : seats)
-            if (seat.value("name", "") == "Guest") return seat.value("has_microphone", false);
-        return false;
-    }, 20s)) << SeatStatus(*host)["participants"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json seats = SeatStatus(*host)["participants"];
+            for (const json& seat : seats)
+                if (seat.value("name", "") == "Guest") return seat.value("has_microphone", false);
+            return false;
+        },
+        20s))
+        << SeatStatus(*host)["participants"].dump();
     EXPECT_EQ(voice["backend"], "dummy");
     EXPECT_EQ(SeatStatus(*host)["voice"].value("refused_over_rate", -1), 0);
     // Clips that reach the host before the guest is in its list of seats are
@@ -1426,8 +1586,8 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     const json host_voice = SeatStatus(*host)["voice"];
     const int64_t refused_before = host_voice.value("refused_unknown_sender", int64_t{-1});
     const int64_t received_before = host_voice.value("chunks_received", int64_t{0});
-    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host)["voice"].value("chunks_received", int64_t{0}) >= received_before + 10; },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return SeatStatus(*host)["voice"].value("chunks_received", int64_t{0}) >= received_before + 10; }, 30s))
         << SeatStatus(*host)["voice"].dump();
     EXPECT_EQ(SeatStatus(*host)["voice"].value("refused_unknown_sender", int64_t{-1}), refused_before);
 
@@ -1443,7 +1603,8 @@ TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     // The host still speaks: ten of its clips reaching the guest are a second
     // in which an open microphone would have sent ten of its own.
     const uint64_t heard = muted_voice.value("chunks_received", uint64_t{0});
-    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
+    ASSERT_TRUE(
+        WaitFor([&] { return SeatStatus(*guest)["voice"].value("chunks_received", uint64_t{0}) >= heard + 10; }, 30s))
         << SeatStatus(*guest)["voice"].dump();
     EXPECT_EQ(SeatStatus(*guest)["voice"].value("chunks_sent", uint64_t{0}), sent);
     AskOk(*guest, {{"cmd", "quit"}});

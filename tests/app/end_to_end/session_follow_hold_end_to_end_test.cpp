@@ -26,9 +26,15 @@ TEST_F(SessionFollowHoldEndToEnd, AFollowerWaitsOnTheRangeEndWhileTheDriverIsSil
     for (testsupport::SessionSeat* seat : {&host, &guest}) AskOk(*seat->player, {{"cmd", "pause"}});
     const json created =
         AskOk(*host.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                          {"password", created.value("password", "")}, {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return AskOk(*guest.player, {{"cmd", "session-status"}})["participants"].size() == 2; }, 30s))
+    AskOk(*guest.player, {{"cmd", "session-join"},
+                          {"address", created.value("link", "")},
+                          {"password", created.value("password", "")},
+                          {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(*guest.player, {{"cmd", "session-status"}})["participants"].size() == 2;
+        },
+        30s))
         << guest.player->Log();
     for (testsupport::SessionSeat* seat : {&host, &guest}) {
         AskOk(*seat->player, {{"cmd", "set-in"}, {"frame", kIn}});
@@ -52,13 +58,14 @@ TEST_F(SessionFollowHoldEndToEnd, AFollowerWaitsOnTheRangeEndWhileTheDriverIsSil
         },
         30s);
     const json on_the_end = playback;
-    const bool went_on = held && WaitFor(
-        [&] {
-            playback = Playback(*guest.player);
-            const json hold = playback["follower_hold"];
-            return !hold.value("holding", true) && playback.value("currentFrame", kOut) < kOut;
-        },
-        30s);
+    const bool went_on =
+        held && WaitFor(
+                    [&] {
+                        playback = Playback(*guest.player);
+                        const json hold = playback["follower_hold"];
+                        return !hold.value("holding", true) && playback.value("currentFrame", kOut) < kOut;
+                    },
+                    30s);
     ASSERT_TRUE(host.player->Signal(SIGCONT));
     ASSERT_TRUE(held) << playback.dump();
     EXPECT_EQ(on_the_end["follower_hold"].value("frame", -1), kOut);

@@ -35,16 +35,18 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        if (!refusal.empty())
+            SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
         google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
         ASSERT_TRUE(google_->Running());
         keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");
         ASSERT_TRUE(keyring_->Running());
         // The desktop: mail links are kept, anything else is the browser (curl).
         std::filesystem::create_directories(dir_ / "bin");
-        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open",
-                                    "#!/bin/sh\ncase \"$1\" in mailto:*) printf '%s\\n' \"$1\" >> \"$FAKE_MAIL_LINKS\";;\n"
-                                    "*) exec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > /dev/null 2>&1;;\nesac\n");
+        testsupport::WriteWholeFile(
+            dir_ / "bin" / "xdg-open",
+            "#!/bin/sh\ncase \"$1\" in mailto:*) printf '%s\\n' \"$1\" >> \"$FAKE_MAIL_LINKS\";;\n"
+            "*) exec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > /dev/null 2>&1;;\nesac\n");
         std::filesystem::permissions(dir_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
         const std::filesystem::path home = dir_ / "host";
         std::filesystem::create_directories(home / "profile" / "DovraneReview");
@@ -113,13 +115,16 @@ protected:
     // The menu opens on a click the strip has seen: clicked again until it shows.
     void ChooseFromSessionsMenu(const char* which) {
         json item;
-        ASSERT_TRUE(WaitFor([&] {
-            const json button = Strip()["sessions_button"];
-            if (!button.is_array()) return false;
-            if ((item = Strip()["menu"][which]).is_array()) return true;
-            testsupport::ScriptedClickRect(*player_, button);
-            return (item = Strip()["menu"][which]).is_array();
-        }, 30s)) << Strip().dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json button = Strip()["sessions_button"];
+                if (!button.is_array()) return false;
+                if ((item = Strip()["menu"][which]).is_array()) return true;
+                testsupport::ScriptedClickRect(*player_, button);
+                return (item = Strip()["menu"][which]).is_array();
+            },
+            30s))
+            << Strip().dump();
         Click(item);
     }
 
@@ -128,14 +133,19 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_object(); }, 20s)) << player_->Log();
         EXPECT_TRUE(Ui().value("popup_open", false)) << "the sign-in window counts among the session popups";
         Click(Ui()["sign_in"]["rects"]["start"]);
-        ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false); }, 30s))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false);
+            },
+            30s))
             << Ui().dump() << player_->Log();
         ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_null(); }, 20s));
     }
 
     // Hosts a session and opens "Invite people" from the bar; the link guests paste.
     std::string HostAndOpenInvite() {
-        const json created = AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
+        const json created =
+            AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
         json bar;
         EXPECT_TRUE(WaitFor([&] { return (bar = Ui()["bar"]).is_object(); }, 30s)) << player_->Log();
         for (const json& button : bar["buttons"])
@@ -148,8 +158,9 @@ protected:
     void SendTo(const std::string& addresses) {
         const json field = Ui()["invite"]["rects"]["send_field"];
         ASSERT_TRUE(field.is_array());
-        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
-                                   static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
+        testsupport::HoverAndClickInWindow(*player_,
+                                           static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+                                           static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20", addresses}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
         Click(Ui()["invite"]["rects"]["send"]);
@@ -170,15 +181,18 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
     EXPECT_TRUE(invite.value("send_enabled", false));
     EXPECT_EQ(invite["blocked"], "");
     Click(invite["rects"]["send"]);
-    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].value("send_result", "") ==
-                                     "Type one address or more, separated by commas."; }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Ui()["invite"].value("send_result", "") == "Type one address or more, separated by commas."; },
+        20s));
     SendTo("ann@studio.example, bob@studio.example");
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].value("send_result", "") == "Opened in your mail program."; }, 20s))
         << Ui()["invite"].dump();
     ASSERT_TRUE(WaitFor([&] { return !testsupport::ReadWholeFile(MailLinks()).empty(); }, 20s)) << player_->Log();
     const std::string mail = testsupport::ReadWholeFile(MailLinks());
-    EXPECT_EQ(mail.rfind("mailto:ann@studio.example,bob@studio.example?subject=Dovrane%20Review%20session%20invitation&body=", 0),
-              0u)
+    EXPECT_EQ(
+        mail.rfind("mailto:ann@studio.example,bob@studio.example?subject=Dovrane%20Review%20session%20invitation&body=",
+                   0),
+        0u)
         << mail;
     EXPECT_NE(mail.find("Link%20to%20connect:%20" + PercentEncode(link)), std::string::npos) << mail;
     EXPECT_EQ(std::count(mail.begin(), mail.end(), '\n'), 1) << "one link for all";
@@ -247,10 +261,13 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsOnlineEntryOpensTheOnlineRevie
     Click(create["rects"]["online"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui().dump();
     json online;
-    EXPECT_TRUE(WaitFor([&] {
-        online = AskOk(*player_, {{"cmd", "status"}})["online_review"];
-        return online.value("open", false) && online.value("start_after_sign_in", false);
-    }, 20s)) << online.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            online = AskOk(*player_, {{"cmd", "status"}})["online_review"];
+            return online.value("open", false) && online.value("start_after_sign_in", false);
+        },
+        20s))
+        << online.dump();
 }
 
 TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {
@@ -260,11 +277,13 @@ TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupI
     EXPECT_EQ(bar["title"], "Dailies") << "the host of a local session sees the name it gave";
     EXPECT_FALSE(Ui().value("popup_open", true));
     json item;
-    ASSERT_TRUE(WaitFor([&] {
-        if ((item = Ui()["bar"]["stream_item"]).is_array()) return true;
-        testsupport::ScriptedClickRect(*player_, Ui()["bar"]["name_rect"]);
-        return (item = Ui()["bar"]["stream_item"]).is_array();
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if ((item = Ui()["bar"]["stream_item"]).is_array()) return true;
+            testsupport::ScriptedClickRect(*player_, Ui()["bar"]["name_rect"]);
+            return (item = Ui()["bar"]["stream_item"]).is_array();
+        },
+        30s));
     EXPECT_TRUE(Ui().value("popup_open", false));
     // The item's rectangle is in window pixels; the display may hold the window anywhere.
     const std::optional<testsupport::Box> window = testsupport::WindowBox();
@@ -274,13 +293,16 @@ TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupI
                                static_cast<int>(item[2].get<double>() - item[0].get<double>()),
                                static_cast<int>(item[3].get<double>() - item[1].get<double>())};
     std::string text;
-    EXPECT_TRUE(WaitFor([&] {
-        text = testsupport::ReadScreenText(dir_.Path(), row);
-        return text.find("Stream to Remote Guests") != std::string::npos;
-    }, 20s)) << text;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            text = testsupport::ReadScreenText(dir_.Path(), row);
+            return text.find("Stream to Remote Guests") != std::string::npos;
+        },
+        20s))
+        << text;
     if (const char* keep = std::getenv("DOVRANE_TEST_KEEP_SCREEN"))
-        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
-                                 "-frames:v", "1", keep});
+        testsupport::RunProgram(
+            {"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v", "1", keep});
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
     EXPECT_TRUE(WaitFor([&] { return !Ui().value("popup_open", true) && Ui()["bar"]["stream_item"].is_null(); }, 20s));
 }
@@ -290,42 +312,54 @@ TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupI
 // start invites those left.
 TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvitedAtTheStart) {
     json item;
-    ASSERT_TRUE(WaitFor([&] {
-        const json button = Strip()["sessions_button"];
-        if (!button.is_array()) return false;
-        if ((item = Strip()["menu"]["create"]).is_array()) return true;
-        testsupport::ScriptedClickRect(*player_, button);
-        return (item = Strip()["menu"]["create"]).is_array();
-    }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json button = Strip()["sessions_button"];
+            if (!button.is_array()) return false;
+            if ((item = Strip()["menu"]["create"]).is_array()) return true;
+            testsupport::ScriptedClickRect(*player_, button);
+            return (item = Strip()["menu"]["create"]).is_array();
+        },
+        30s));
     Click(item);
     json create;
-    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s)) << Ui().dump();
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s))
+        << Ui().dump();
     const json field = create["rects"]["invite_input"];
-    testsupport::HoverAndClickInWindow(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
-                               static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20",
-                                       "ann@studio.example, bob@studio.example; not-an-address"}), 0);
+    testsupport::HoverAndClickInWindow(*player_,
+                                       static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+                                       static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"xdotool", "type", "--delay", "20", "ann@studio.example, bob@studio.example; not-an-address"}),
+              0);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
     // The chips' crosses are reported by the draw after the chips appear.
-    ASSERT_TRUE(WaitFor([&] {
-        create = Ui()["create"];
-        return create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2;
-    }, 20s)) << Ui()["create"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            create = Ui()["create"];
+            return create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2;
+        },
+        20s))
+        << Ui()["create"].dump();
     EXPECT_EQ(create["invite_chips"], json({"ann@studio.example", "bob@studio.example"}));
     if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
         testsupport::Rgb8Picture screen;
         if (testsupport::GrabScreen(dir_.Path(), screen))
-            testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/invite_chips.png"});
+            testsupport::RunProgram(
+                {"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/invite_chips.png"});
     }
     // The cross is clicked where the last drawn frame put it: the dialog's
     // lines above may still settle while the identity comes in.
-    ASSERT_TRUE(WaitFor([&] {
-        create = Ui()["create"];
-        if (create["invite_chips"] == json({"bob@studio.example"})) return true;
-        if (create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2)
-            testsupport::ScriptedClickRect(*player_, create["chip_removes"][0]);
-        return Ui()["create"]["invite_chips"] == json({"bob@studio.example"});
-    }, 30s)) << Ui()["create"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            create = Ui()["create"];
+            if (create["invite_chips"] == json({"bob@studio.example"})) return true;
+            if (create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2)
+                testsupport::ScriptedClickRect(*player_, create["chip_removes"][0]);
+            return Ui()["create"]["invite_chips"] == json({"bob@studio.example"});
+        },
+        30s))
+        << Ui()["create"].dump();
 
     create = Ui()["create"];
     ASSERT_TRUE(create.value("start_enabled", false)) << create.dump();
@@ -344,8 +378,10 @@ TEST_F(SessionInviteEndToEnd, SignedInEachAddressGetsItsMailThroughGmail) {
     const json mails = google_->Mails();
     ASSERT_EQ(mails.size(), 2u) << mails.dump();
     const std::string first = mails[0].get<std::string>();
-    EXPECT_EQ(first.rfind("From: mira@studio.example\r\nTo: ann@studio.example\r\nSubject: Dovrane Review session invitation\r\n", 0),
-              0u)
+    EXPECT_EQ(
+        first.rfind(
+            "From: mira@studio.example\r\nTo: ann@studio.example\r\nSubject: Dovrane Review session invitation\r\n", 0),
+        0u)
         << first.substr(0, 300);
     EXPECT_NE(first.find("Mira Okafor"), std::string::npos);
     EXPECT_NE(first.find(link), std::string::npos);

@@ -90,9 +90,12 @@ protected:
         AskOk(*guest_.player, {{"cmd", "pause"}});
         const json created =
             AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-        AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                               {"password", created.value("password", "")}, {"user_name", "Viewer"}});
-        ASSERT_TRUE(WaitFor([&] { return SessionStatus(host_)["participants"].size() == 2; }, 30s)) << host_.player->Log();
+        AskOk(*guest_.player, {{"cmd", "session-join"},
+                               {"address", created.value("link", "")},
+                               {"password", created.value("password", "")},
+                               {"user_name", "Viewer"}});
+        ASSERT_TRUE(WaitFor([&] { return SessionStatus(host_)["participants"].size() == 2; }, 30s))
+            << host_.player->Log();
         ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"].is_object() && Ui(host_)["bar"].is_object(); }, 30s));
     }
 
@@ -151,7 +154,8 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
         << Ui(guest_)["bar"].dump() << guest_.player->Log();
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["sync"].value("state", "") == "following"; }, 30s));
     // Given control, the guest's hand has been answered: it comes down on both seats.
-    EXPECT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 20s)) << Ui(guest_)["bar"].dump();
+    EXPECT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 20s))
+        << Ui(guest_)["bar"].dump();
     EXPECT_TRUE(WaitFor([&] { return Ui(host_)["bar"].value("hands", "x").empty(); }, 30s)) << Ui(host_)["bar"].dump();
 }
 
@@ -168,13 +172,18 @@ TEST_F(SessionPeopleEndToEnd, TheSkinnedSessionPanelListsPeopleAndGivesControl) 
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["raised_hand"]["notice"].is_object(); }, 30s));
     // The host's window grows over the guest's so that its whole panel is on screen.
     AskOk(*host_.player, {{"cmd", "set-window-size"}, {"width", 1280}, {"height", 720}});
-    for (const Seat* seat : {&guest_, &host_}) AskOk(*seat->player, {{"cmd", "new-window"}, {"view", "session-review"}});
+    for (const Seat* seat : {&guest_, &host_})
+        AskOk(*seat->player, {{"cmd", "new-window"}, {"view", "session-review"}});
     json host, guest;
-    ASSERT_TRUE(WaitFor([&] {
-        host = Panel(host_)["skinned"];
-        return host.is_object() && host["rows"].size() == 2 && host["rows"][1].value("hand_up", false);
-    }, 30s)) << Panel(host_).dump();
-    ASSERT_TRUE(WaitFor([&] { return (guest = Panel(guest_)["skinned"]).is_object() && guest["rows"].size() == 2; }, 30s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            host = Panel(host_)["skinned"];
+            return host.is_object() && host["rows"].size() == 2 && host["rows"][1].value("hand_up", false);
+        },
+        30s))
+        << Panel(host_).dump();
+    ASSERT_TRUE(
+        WaitFor([&] { return (guest = Panel(guest_)["skinned"]).is_object() && guest["rows"].size() == 2; }, 30s))
         << Panel(guest_).dump();
 
     EXPECT_EQ(host["rows"][0]["label"], "Pilot (you, host)");
@@ -190,7 +199,8 @@ TEST_F(SessionPeopleEndToEnd, TheSkinnedSessionPanelListsPeopleAndGivesControl) 
     EXPECT_EQ(guest["rows"][1]["pill"], "Pilot");
     EXPECT_TRUE(guest["invite"].is_null());
     EXPECT_EQ(guest["leave"]["label"], "Leave");
-    for (const json& row : guest["rows"]) EXPECT_TRUE(row["give_control"].is_null() && row["hand_badge"].is_null()) << row;
+    for (const json& row : guest["rows"])
+        EXPECT_TRUE(row["give_control"].is_null() && row["hand_badge"].is_null()) << row;
 
     // The badge asks before giving control; "No" lowers the hand.
     Click(host_, host["rows"][1]["hand_badge"]);
@@ -204,7 +214,8 @@ TEST_F(SessionPeopleEndToEnd, TheSkinnedSessionPanelListsPeopleAndGivesControl) 
     // A right click on a row opens that person's menu.
     RightClick(host_, Panel(host_)["skinned"]["rows"][1]["rect"]);
     json menu;
-    ASSERT_TRUE(WaitFor([&] { return (menu = Panel(host_)["skinned"]["menu"]).is_object(); }, 20s)) << Panel(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return (menu = Panel(host_)["skinned"]["menu"]).is_object(); }, 20s))
+        << Panel(host_).dump();
     EXPECT_EQ(menu["for"], host["rows"][1]["id"]);
     EXPECT_EQ(menu["items"][0]["label"], "Give Control");
     EXPECT_TRUE(menu["items"][0].value("enabled", false));
@@ -252,7 +263,8 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"].is_object(); }, 20s)) << Ui(guest_).dump();
     EXPECT_TRUE(Ui(guest_)["chat"].value("empty", false));
     AskOk(*guest_.player, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark :-)"}});
-    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"]["messages"].size() == 1; }, 20s)) << "the guest's own message shows";
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"]["messages"].size() == 1; }, 20s))
+        << "the guest's own message shows";
     ASSERT_TRUE(WaitFor([&] { return ChatLog(host_).size() == 1; }, 30s)) << host_.player->Log();
     EXPECT_EQ(ChatLog(host_)[0]["text"], "Shot 12 looks dark :-)");
     EXPECT_EQ(ChatLog(host_)[0]["sender_name"], "Viewer");
@@ -265,7 +277,8 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     EXPECT_EQ(Ui(host_)["bar"].value("chat_unread", -1), 0);
     EXPECT_EQ(chat["messages"][0].value("initials", ""), "VI") << "the initials of the Viewer's disc in the bar";
     Hover(host_, chat["messages"][0]["bubble"]);
-    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["react"].is_array(); }, 20s)) << chat.dump();
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["react"].is_array(); }, 20s))
+        << chat.dump();
     Click(host_, chat["messages"][0]["react"]);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["picker"].size() == 8; }, 20s)) << chat.dump();
     ASSERT_EQ(chat["picker"][2]["emoji"], ":like:");
@@ -295,21 +308,29 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "ctrl+Return"}), 0);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two\n"; }, 20s)) << chat.dump();
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", "lines"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two\nlines"; }, 20s)) << chat.dump();
-    ASSERT_TRUE(WaitFor([&] {
-        const json input = Ui(host_)["chat"]["rects"]["input"];
-        return input[3].get<double>() - input[1].get<double>() > one_line[3].get<double>() - one_line[1].get<double>();
-    }, 20s)) << Ui(host_)["chat"].dump();
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two\nlines"; }, 20s))
+        << chat.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json input = Ui(host_)["chat"]["rects"]["input"];
+            return input[3].get<double>() - input[1].get<double>() >
+                   one_line[3].get<double>() - one_line[1].get<double>();
+        },
+        20s))
+        << Ui(host_)["chat"].dump();
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
     EXPECT_EQ(ChatLog(guest_)[2]["text"], "Two\nlines");
     // The sent input shrinks back to one line, moving the buttons beside it.
-    ASSERT_TRUE(WaitFor([&] {
-        chat = Ui(host_)["chat"];
-        const json input = chat["rects"]["input"];
-        return chat.value("draft", "x").empty() &&
-               input[3].get<double>() - input[1].get<double>() == one_line[3].get<double>() - one_line[1].get<double>();
-    }, 20s)) << chat.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            chat = Ui(host_)["chat"];
+            const json input = chat["rects"]["input"];
+            return chat.value("draft", "x").empty() && input[3].get<double>() - input[1].get<double>() ==
+                                                           one_line[3].get<double>() - one_line[1].get<double>();
+        },
+        20s))
+        << chat.dump();
 
     // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
     Click(host_, chat["rects"]["cite"]);

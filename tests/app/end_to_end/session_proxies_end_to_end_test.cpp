@@ -55,9 +55,10 @@ protected:
         store_dir_ = new testsupport::TempDir();
         std::filesystem::create_directories(store_dir_->Path() / "kept");
         const std::filesystem::path fakes = std::filesystem::path(testsupport::kSourceDir) / "tests" / "fakes";
-        store_ = testsupport::SpawnWith({"python3", (fakes / "fake_proxy_store.py").string(),
-                                         (store_dir_->Path() / "kept").string(), (store_dir_->Path() / "port").string()},
-                                        {}, (store_dir_->Path() / "store.log").string());
+        store_ =
+            testsupport::SpawnWith({"python3", (fakes / "fake_proxy_store.py").string(),
+                                    (store_dir_->Path() / "kept").string(), (store_dir_->Path() / "port").string()},
+                                   {}, (store_dir_->Path() / "store.log").string());
         const std::string port = testsupport::WaitForFile(store_dir_->Path() / "port");
         ::setenv("FAKE_PROXY_STORE_URL", ("http://127.0.0.1:" + port + "/proxies").c_str(), 1);
         ::setenv(testsupport::kProxyUploadScriptVariable, (fakes / "r2_upload.py").c_str(), 1);
@@ -90,10 +91,9 @@ TEST_F(SessionProxiesEndToEnd, EveryRowOfAHostedSessionGetsItsProxy) {
     ASSERT_TRUE(MakeMovie(later));
     AskOk(*player_, {{"cmd", "open"}, {"path", first.string()}});
 
-    const json created = AskOk(*player_, {{"cmd", "session-create"},
-                                          {"reach", "this_computer"},
-                                          {"user_name", "Host"},
-                                          {"transcode_proxies", true}});
+    const json created = AskOk(
+        *player_,
+        {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Host"}, {"transcode_proxies", true}});
     const std::string session_id = created.value("session_id", "");
     ASSERT_FALSE(session_id.empty()) << created.dump();
     AskOk(*player_, {{"cmd", "playlist-add"}, {"path", later.string()}});

@@ -34,14 +34,14 @@ std::unique_ptr<PlayerProcess> StartRelaySeat(const testsupport::TempDir& dir, c
                                               const std::vector<std::string>& files, const std::string& relay) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
+    const json settings{
+        {"window", {{"x", x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}};
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     std::vector<std::string> arguments{"--ipc-port", std::to_string(port)};
     arguments.insert(arguments.end(), files.begin(), files.end());
-    auto player = std::make_unique<PlayerProcess>(home, arguments,
-                                                  std::vector<std::string>{"DOVRANE_RELAY_URL=http://" + relay});
+    auto player =
+        std::make_unique<PlayerProcess>(home, arguments, std::vector<std::string>{"DOVRANE_RELAY_URL=http://" + relay});
     EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
     return player;
 }
@@ -94,29 +94,37 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     AskOk(*host, {{"cmd", "pause"}});
     // The row is chosen at once and shown once its clip is swapped in: the
     // pictures go out in the order of the row on screen.
-    ASSERT_TRUE(WaitFor([&] {
-        const json playback = AskOk(*host, {{"cmd", "status"}})["playback"];
-        return playback.value("currentPlaylistIdx", -1) == 1 && !playback.value("transitioning", true) &&
-               !playback.value("viewport_hidden", true);
-    }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json playback = AskOk(*host, {{"cmd", "status"}})["playback"];
+            return playback.value("currentPlaylistIdx", -1) == 1 && !playback.value("transitioning", true) &&
+                   !playback.value("viewport_hidden", true);
+        },
+        30s))
+        << host->Log();
     const std::string address = "ws://" + relay + "/SESS-RELAYPAGE";
-    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", address},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
                   {"user_name", "Host"}});
     ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
     EXPECT_FALSE(std::filesystem::exists(room_file.string() + ".thumbs")) << "nobody to see them yet";
     AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
 
     const std::filesystem::path thumbs = room_file.string() + ".thumbs";
-    ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 2; }, 30s))
-        << SessionStatus(*host).dump() << host->Log();
+    ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 2; }, 30s)) << SessionStatus(*host).dump() << host->Log();
     const std::vector<std::string> lines = Lines(thumbs);
     EXPECT_EQ(lines[0], "1 second.mp4 160x120 count=2 JPEG 160x120") << "the shown row first\n" << Joined(lines);
     EXPECT_EQ(lines[1], "0 clip.mp4 160x120 count=2 JPEG 160x120") << Joined(lines);
     json figures;
-    EXPECT_TRUE(WaitFor([&] {
-        figures = SessionStatus(*host)["thumbs"];
-        return figures.value("queued", -1) == 0 && figures.value("sent", 0) >= 2;
-    }, 30s)) << figures.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            figures = SessionStatus(*host)["thumbs"];
+            return figures.value("queued", -1) == 0 && figures.value("sent", 0) >= 2;
+        },
+        30s))
+        << figures.dump();
     EXPECT_EQ(figures.value("skipped", -1), 0) << figures.dump();
     EXPECT_EQ(SessionStatus(*guest)["thumbs"].value("sent", -1), 0) << "a guest sends no pictures";
 
@@ -147,20 +155,32 @@ TEST_F(SessionRelayPageEndToEnd, ANoteTakersNoteOnTheSecondShotLandsOnItAndIsKep
     std::filesystem::copy_file(clip_, second);
     ASSERT_NO_FATAL_FAILURE(StartRoom());
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string(), second.string()}, relay_);
-    AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-NOTES"}, {"password", "pw"},
-                  {"host_token", "host-secret"}, {"user_name", "Host"}});
-    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(room_file_).find("host-policy") != std::string::npos; },
-                        30s))
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", "ws://" + relay_ + "/SESS-NOTES"},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    ASSERT_TRUE(
+        WaitFor([&] { return testsupport::ReadWholeFile(room_file_).find("host-policy") != std::string::npos; }, 30s))
         << host->Log();
     const std::string session_id = SessionStatus(*host).value("session_id", "");
-    const json note{{"type", "review_note"},    {"note_version", 1},       {"note_id", "nt-ana-0001"},
-                    {"rev", 1},                 {"sender_id", "nt-ana"},   {"session_id", session_id},
-                    {"playlist_idx", 1},        {"item_id", "second.mp4"}, {"text", "the flare pops on the cut"},
-                    {"author_name", "Ana"},     {"client_ts", 12.5},       {"attachments", json::array()},
+    const json note{{"type", "review_note"},
+                    {"note_version", 1},
+                    {"note_id", "nt-ana-0001"},
+                    {"rev", 1},
+                    {"sender_id", "nt-ana"},
+                    {"session_id", session_id},
+                    {"playlist_idx", 1},
+                    {"item_id", "second.mp4"},
+                    {"text", "the flare pops on the cut"},
+                    {"author_name", "Ana"},
+                    {"client_ts", 12.5},
+                    {"attachments", json::array()},
                     {"timestamp", 1.0}};
     const pid_t seat = testsupport::SpawnWith(
-        {"/usr/bin/python3", (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(),
-         "--room", "ws://" + relay_ + "/SESS-NOTES", "--note", note.dump(), "--stay", "60"},
+        {"/usr/bin/python3",
+         (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(), "--room",
+         "ws://" + relay_ + "/SESS-NOTES", "--note", note.dump(), "--stay", "60"},
         {}, (dir_ / "seat.out").string());
     EXPECT_TRUE(WaitFor([&] { return SessionStatus(*host)["note_takers"] == json::array({"nt-ana"}); }, 30s))
         << SessionStatus(*host).dump();
@@ -171,10 +191,14 @@ TEST_F(SessionRelayPageEndToEnd, ANoteTakersNoteOnTheSecondShotLandsOnItAndIsKep
         return saved.is_object() && saved["playlist"].size() == 2 &&
                saved["playlist"][row].dump().find(text) != std::string::npos;
     };
-    EXPECT_TRUE(WaitFor([&] {
-        saved = json::parse(testsupport::ReadWholeFile(autosave), nullptr, false);
-        return row_holds(1, "the flare pops on the cut");
-    }, 40s)) << saved.dump() << "\n" << testsupport::ReadWholeFile(dir_ / "seat.out") << host->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            saved = json::parse(testsupport::ReadWholeFile(autosave), nullptr, false);
+            return row_holds(1, "the flare pops on the cut");
+        },
+        40s))
+        << saved.dump() << "\n"
+        << testsupport::ReadWholeFile(dir_ / "seat.out") << host->Log();
     EXPECT_TRUE(row_holds(1, "Ana")) << saved.dump();
     EXPECT_FALSE(row_holds(0, "the flare pops on the cut")) << "the second shot's note, not the first's";
     testsupport::EndGroup(seat);
@@ -191,7 +215,10 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay);
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
     const std::string address = "ws://" + relay + "/SESS-CATCHUP";
-    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", address},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
                   {"user_name", "Host"}});
     ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
     AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
@@ -205,10 +232,11 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
     const std::size_t before = Lines(said).size();
     const std::string session_id = SessionStatus(*host).value("session_id", "");
     const json late{{"type", "presence"}, {"session_id", session_id}, {"sender_id", "late-seat"},
-                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},         {"color_r", 0.5},
-                    {"color_g", 0.5},     {"color_b", 0.5},           {"color_a", 1.0},
-                    {"is_driver", false}, {"hand_raised", false},     {"is_muted", false},
-                    {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
+                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},
+                    {"color_r", 0.5},     {"color_g", 0.5},           {"color_b", 0.5},
+                    {"color_a", 1.0},     {"is_driver", false},       {"hand_raised", false},
+                    {"is_muted", false},  {"is_synced", true},        {"password", "pw"},
+                    {"timestamp", 0}};
     testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
     auto said_after_arrival = [&] {
         const std::vector<std::string> lines = Lines(said);
@@ -216,7 +244,8 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
         bool arrived = false;
         for (std::size_t k = before; k < lines.size(); ++k) {
             if (lines[k] == "late-seat presence") arrived = true;
-            else if (arrived) after.push_back(lines[k]);
+            else if (arrived)
+                after.push_back(lines[k]);
         }
         return after;
     };
@@ -226,8 +255,12 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
     };
     EXPECT_TRUE(WaitFor([&] { return heard("host playlist_sync") && heard("host paint_rule"); }, 30s))
         << Joined(said_after_arrival());
-    EXPECT_TRUE(WaitFor([&] { return heard(guest_id + " playlist_sync") && heard(guest_id + " navigation") &&
-                                   heard(guest_id + " paint_settings"); }, 30s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return heard(guest_id + " playlist_sync") && heard(guest_id + " navigation") &&
+                   heard(guest_id + " paint_settings");
+        },
+        30s))
         << Joined(said_after_arrival());
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
@@ -239,8 +272,11 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerGetsThePilotsDrawingsAgain) {
     ASSERT_NO_FATAL_FAILURE(StartRoom());
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay_);
     AskOk(*host, {{"cmd", "pause"}});
-    AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-DRAWN"}, {"password", "pw"},
-                  {"host_token", "host-secret"}, {"user_name", "Host"}});
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", "ws://" + relay_ + "/SESS-DRAWN"},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
     ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
     ASSERT_NO_FATAL_FAILURE(testsupport::DrawSeatLine(*host, 0.5));
     const std::filesystem::path said = room_file_.string() + ".said";
@@ -254,10 +290,11 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerGetsThePilotsDrawingsAgain) {
 
     const std::string session_id = SessionStatus(*host).value("session_id", "");
     const json late{{"type", "presence"}, {"session_id", session_id}, {"sender_id", "late-seat"},
-                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},         {"color_r", 0.5},
-                    {"color_g", 0.5},     {"color_b", 0.5},           {"color_a", 1.0},
-                    {"is_driver", false}, {"hand_raised", false},     {"is_muted", false},
-                    {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
+                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},
+                    {"color_r", 0.5},     {"color_g", 0.5},           {"color_b", 0.5},
+                    {"color_a", 1.0},     {"is_driver", false},       {"hand_raised", false},
+                    {"is_muted", false},  {"is_synced", true},        {"password", "pw"},
+                    {"timestamp", 0}};
     testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
     EXPECT_TRUE(WaitFor([&] { return drawings_after("late-seat presence") > 0; }, 30s)) << Joined(Lines(said));
     AskOk(*host, {{"cmd", "quit"}});
@@ -271,7 +308,10 @@ TEST_F(SessionRelayPageEndToEnd, TheHostsSendToGuestsSwitchIsRefusedWithItsReaso
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay_);
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay_);
     const std::string address = "ws://" + relay_ + "/SESS-SENDGUESTS";
-    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+    AskOk(*host, {{"cmd", "session-join"},
+                  {"address", address},
+                  {"password", "pw"},
+                  {"host_token", "host-secret"},
                   {"user_name", "Host"}});
     ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
     AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
@@ -280,7 +320,8 @@ TEST_F(SessionRelayPageEndToEnd, TheHostsSendToGuestsSwitchIsRefusedWithItsReaso
     const auto panel = [](PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}})["level_windows"]["session_review_panel"];
     };
-    for (PlayerProcess* seat : {host.get(), guest.get()}) AskOk(*seat, {{"cmd", "new-window"}, {"view", "session-review"}});
+    for (PlayerProcess* seat : {host.get(), guest.get()})
+        AskOk(*seat, {{"cmd", "new-window"}, {"view", "session-review"}});
     json section;
     ASSERT_TRUE(WaitFor([&] { return (section = panel(*host)["send_to_guests"]).is_object(); }, 30s))
         << panel(*host).dump();
@@ -289,17 +330,22 @@ TEST_F(SessionRelayPageEndToEnd, TheHostsSendToGuestsSwitchIsRefusedWithItsReaso
     EXPECT_FALSE(section.value("sending", true));
     ASSERT_TRUE(WaitFor([&] { return panel(*guest).is_object(); }, 30s));
     EXPECT_TRUE(panel(*guest)["send_to_guests"].is_null()) << panel(*guest).dump();
-    EXPECT_EQ(SessionStatus(*host)["distrib"].value("status", ""), "Sending shots to guests is not available in this build")
+    EXPECT_EQ(SessionStatus(*host)["distrib"].value("status", ""),
+              "Sending shots to guests is not available in this build")
         << SessionStatus(*host)["distrib"].dump();
 
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host, section["rects"]["toggle"]));
     ASSERT_TRUE(WaitFor([&] { return panel(*host)["send_to_guests"].value("refusals", 0) == 1; }, 20s))
         << panel(*host).dump();
     EXPECT_FALSE(panel(*host)["send_to_guests"].value("sending", true)) << "the switch stays off";
-    EXPECT_TRUE(WaitFor([&] {
-        return host->Log().find("[Distrib] Send to guests: Sending shots to guests is not available in this build") !=
-               std::string::npos;
-    }, 20s)) << host->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return host->Log().find(
+                       "[Distrib] Send to guests: Sending shots to guests is not available in this build") !=
+                   std::string::npos;
+        },
+        20s))
+        << host->Log();
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

@@ -47,8 +47,10 @@ TEST_F(SessionSequenceEndToEnd, AGuestJoiningWhileTheHostShowsAnExrSequenceShows
 
     const json created =
         AskOk(*host.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                          {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    AskOk(*guest.player, {{"cmd", "session-join"},
+                          {"address", created.value("link", "")},
+                          {"password", created.value("password", "")},
+                          {"user_name", "Guest"}});
     const json host_line = seen["info_line"];
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -90,8 +92,10 @@ TEST_F(SessionSequenceEndToEnd, AGuestJoiningAPausedHostOpensTheShotOnTheHostsFr
 
     const json created =
         AskOk(*host.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                          {"password", created.value("password", "")}, {"user_name", "Guest"}});
+    AskOk(*guest.player, {{"cmd", "session-join"},
+                          {"address", created.value("link", "")},
+                          {"password", created.value("password", "")},
+                          {"user_name", "Guest"}});
     json playback;
     EXPECT_TRUE(WaitFor(
         [&] {

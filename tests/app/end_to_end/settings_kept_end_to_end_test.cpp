@@ -59,21 +59,23 @@ TEST_F(SettingsKeptEndToEnd, TrackBOfTheLastSessionComesBackAndIsWrittenWholeAnd
                          {"view", "b"},
                          {"pinned", true},
                          {"grade", {{"exposure", 0.5}}}};
-    const json settings = {
-        {"ocio_config", {{"source", "file"}, {"path", (dir_ / "looks.txt").string()}}},
-        {"last_session",
-         {{"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}},
-          {"current_index", 0},
-          {"playhead", 0},
-          {"track_b", kept_b}}}};
+    const json settings = {{"ocio_config", {{"source", "file"}, {"path", (dir_ / "looks.txt").string()}}},
+                           {"last_session",
+                            {{"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}},
+                             {"current_index", 0},
+                             {"playhead", 0},
+                             {"track_b", kept_b}}}};
     AskForTheSessionToBeReopened();
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
 
     json status;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        status = AskOk(*player, {{"cmd", "status"}});
-        return status["track_b"].value("path", "") == Media("sh010_v002.mp4");
-    }, 60s)) << status["track_b"].dump() << player->Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(*player, {{"cmd", "status"}});
+            return status["track_b"].value("path", "") == Media("sh010_v002.mp4");
+        },
+        60s))
+        << status["track_b"].dump() << player->Log();
     EXPECT_TRUE(status["playback"].value("ab_mode", false));
     EXPECT_EQ(status["track_b"].value("wipe_position", 0.0), 1.0) << "the position passes its clamp";
     EXPECT_EQ(status["track_b"].value("wipe_angle", 0.0), 40.0) << "the angle is brought into [0, 360)";
@@ -114,7 +116,8 @@ TEST_F(SettingsKeptEndToEnd, TheSlowDecodeMigrationIsLoggedOnce) {
     const size_t first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
-    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(ProfileFile("session_config.json"))).value("slow_decode_tier", ""), "off");
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(ProfileFile("session_config.json"))).value("slow_decode_tier", ""),
+              "off");
 }
 
 // A card position whose "x" is a text is left out alone: the good card's
@@ -122,8 +125,8 @@ TEST_F(SettingsKeptEndToEnd, TheSlowDecodeMigrationIsLoggedOnce) {
 // written again with the centred mark.
 TEST_F(SettingsKeptEndToEnd, ADamagedCardPositionIsLeftOutAndTheOthersAreKept) {
     auto player = testsupport::StartPlayerWithSettings(
-        dir_.Path(), {{"contact_sheet_positions", {{"/x/a.mov", {{"x", 100}, {"y", 5}}},
-                                                    {"/x/b.mov", {{"x", "wide"}, {"y", 9}}}}}});
+        dir_.Path(),
+        {{"contact_sheet_positions", {{"/x/a.mov", {{"x", 100}, {"y", 5}}}, {"/x/b.mov", {{"x", "wide"}, {"y", 9}}}}}});
     AskOk(*player, {{"cmd", "status"}});
     Quit(*player);
     const json saved = Settings();
@@ -137,21 +140,24 @@ TEST_F(SettingsKeptEndToEnd, ADamagedCardPositionIsLeftOutAndTheOthersAreKept) {
 TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunningAndANullConfigIsNone) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ocio_config", nullptr}});
     const std::string missing = Media("gone%E9.mp4");
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", missing}, {"is_video", true}},
-                             {{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", missing}, {"is_video", true}}, {{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "odd.qjl", document.dump());
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "odd.qjl").string()}});
 
     json status;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const auto answer = player->Ask({{"cmd", "status"}}, 20s);
-        if (!answer) return false;
-        status = *answer;
-        return !status.value("viewer_notices", json::object()).value("cards", json::array()).empty() &&
-               testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find(missing) != std::string::npos;
-    }, 60s)) << status.value("viewer_notices", json()).dump() << player->Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto answer = player->Ask({{"cmd", "status"}}, 20s);
+            if (!answer) return false;
+            status = *answer;
+            return !status.value("viewer_notices", json::object()).value("cards", json::array()).empty() &&
+                   testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find(missing) != std::string::npos;
+        },
+        60s))
+        << status.value("viewer_notices", json()).dump() << player->Log();
     // Still answering a while later: the notice is drawn every frame.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 30)) << player->Log();
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1), 0);
@@ -168,9 +174,12 @@ TEST_F(SettingsKeptEndToEnd, AMissingRowWhoseNameIsNotUtf8LeavesThePlayerRunning
 TEST_F(SettingsKeptEndToEnd, TheCloseWritesTheLastChangeToTheAutosave) {
     PlayerProcess player(dir_.Path(), {Media("sh010_v001.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find("sh010_v001.mp4") != std::string::npos;
-    }, 30s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return testsupport::ReadWholeFile(ProfileFile("autosave.qjl")).find("sh010_v001.mp4") != std::string::npos;
+        },
+        30s))
+        << player.Log();
     AskOk(player, {{"cmd", "playlist-add"}, {"path", Media("sh010_v002.mp4")}});
     Quit(player);
     const json saved = json::parse(testsupport::ReadWholeFile(ProfileFile("autosave.qjl")), nullptr, false);

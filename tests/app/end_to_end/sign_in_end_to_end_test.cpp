@@ -44,7 +44,8 @@ protected:
         // The browser: follows Google's answer to the player's redirect and keeps the page it showed.
         std::filesystem::create_directories(dir_ / "bin");
         testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open",
-                                    "#!/bin/sh\nexec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > \"$FAKE_BROWSER_PAGE\" 2>&1\n");
+                                    "#!/bin/sh\nexec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > "
+                                    "\"$FAKE_BROWSER_PAGE\" 2>&1\n");
         std::filesystem::permissions(dir_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
         std::filesystem::create_directories(Home() / "profile" / "DovraneReview");
     }
@@ -64,8 +65,8 @@ protected:
         environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
         environment.push_back("FAKE_BROWSER_PAGE=" + BrowserPage().string());
         environment.push_back("DOVRANE_SSO_LISTENER_PORT=" + std::to_string(testsupport::PickFreeLoopbackPort()));
-        auto player = std::make_unique<PlayerProcess>(Home(), std::vector<std::string>{"--ipc-port", std::to_string(port_)},
-                                                      environment);
+        auto player = std::make_unique<PlayerProcess>(
+            Home(), std::vector<std::string>{"--ipc-port", std::to_string(port_)}, environment);
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         return player;
     }
@@ -138,7 +139,8 @@ void OpenSignIn(PlayerProcess& player) {
 void PressOnWindow(PlayerProcess& player, const json& rect) {
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window && rect.is_array()) << rect.dump();
-    testsupport::HoverAndClick(player, window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+    testsupport::HoverAndClick(player,
+                               window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
                                window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
 }
 
@@ -148,7 +150,8 @@ json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["en
 // loaded machine the press can fall into a frame that never gave the field
 // the keyboard, and then no key reached it: the field is pressed and the
 // text typed again.
-void TypeInto(PlayerProcess& player, const std::string& field, const std::string& text, const std::function<bool()>& landed) {
+void TypeInto(PlayerProcess& player, const std::string& field, const std::string& text,
+              const std::function<bool()>& landed) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         PressOnWindow(player, testsupport::SettledRect(player, EnterpriseRect(field)));
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
@@ -170,7 +173,8 @@ void KeepScreen(const std::filesystem::path& work, const std::string& name) {
     const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
     testsupport::Rgb8Picture screen;
     if (keep != nullptr && testsupport::GrabScreen(work, screen))
-        testsupport::RunProgram({"oiiotool", (work / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+        testsupport::RunProgram(
+            {"oiiotool", (work / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
 }
 
 // A name typed in the preferences names the seat without any sign-in.
@@ -179,7 +183,8 @@ TEST_F(SignInEndToEnd, ATypedNameNamesTheSeatWithoutASignIn) {
                                 json{{"user_name", "  Ana Reviewer "}, {"user_email", "ana@studio.example"}}.dump());
     auto player = Start();
     json identity;
-    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") != ""; }, 30s)) << identity.dump();
+    ASSERT_TRUE(WaitFor([&] { return (identity = Identity(*player)).value("name", "") != ""; }, 30s))
+        << identity.dump();
     EXPECT_EQ(identity["name"], "Ana Reviewer");
     EXPECT_EQ(identity["initials"], "AR");
     EXPECT_EQ(identity["email"], "ana@studio.example");
@@ -194,10 +199,10 @@ TEST_F(SignInEndToEnd, ATypedNameNamesTheSeatWithoutASignIn) {
 TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAccountName) {
     testsupport::FakeOidcSite oidc(dir_ / "oidc");
     ASSERT_TRUE(oidc.Running());
-    testsupport::WriteWholeFile(Home() / "profile" / "DovraneReview" / "session_config.json",
-                                json{{"enterprise_sso_issuer", oidc.Issuer()},
-                                     {"enterprise_sso_client_id", testsupport::kFakeOidcClientId}}
-                                    .dump());
+    testsupport::WriteWholeFile(
+        Home() / "profile" / "DovraneReview" / "session_config.json",
+        json{{"enterprise_sso_issuer", oidc.Issuer()}, {"enterprise_sso_client_id", testsupport::kFakeOidcClientId}}
+            .dump());
     auto player = Start(oidc.CaFile());
     ASSERT_TRUE(WaitFor([&] { return Identity(*player).is_object(); }, 30s));
     OpenSignIn(*player);
@@ -213,7 +218,8 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
              [&] { return Enterprise(*player).value("user", "") == "elodie@studio.example"; });
     TypeInto(*player, "password", "not it", PasswordTyped(*player));
     ClickBox(*player, EnterpriseRect("start"));
-    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["message"] == "The user name or password was not accepted."; }, 30s))
+    ASSERT_TRUE(
+        WaitFor([&] { return Enterprise(*player)["message"] == "The user name or password was not accepted."; }, 30s))
         << Enterprise(*player).dump() << player->Log();
     EXPECT_FALSE(Enterprise(*player)["password_typed"].get<bool>()) << "wiped after the attempt";
     EXPECT_FALSE(Identity(*player).value("signed_in", true));
@@ -293,8 +299,8 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("provider", "") == "google"; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return (modal = SessionUi(*player)["sign_in"])["rects"]["start"].is_array(); }, 20s));
     ClickBox(*player, SignInRect("start"));
-    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; }, 30s))
         << SessionUi(*player).dump() << player->Log();
     EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Sign-in canceled"), std::string::npos);
 
@@ -359,17 +365,23 @@ TEST_F(SignInEndToEnd, ForgettingATrackerSiteRemovesItsPasswordFromTheKeyring) {
     const std::string target = "DovraneReview/tracker/127.0.0.1:9";
     ASSERT_TRUE(keyring_->Seed(target, "alice@example.com", "kitsu-password"));
     testsupport::WriteWholeFile(Home() / "profile" / "DovraneReview" / "trackers.json",
-                                json{{"sites", {{{"id", "studio"}, {"kind", "kitsu"}, {"base_url", "https://127.0.0.1:9"},
-                                                 {"user", "alice@example.com"}}}}}
+                                json{{"sites",
+                                      {{{"id", "studio"},
+                                        {"kind", "kitsu"},
+                                        {"base_url", "https://127.0.0.1:9"},
+                                        {"user", "alice@example.com"}}}}}
                                     .dump(2));
-    const std::string lookup = "env " + keyring_->BusVariable() + " secret-tool lookup target '" + target +
-                               "' user alice@example.com";
+    const std::string lookup =
+        "env " + keyring_->BusVariable() + " secret-tool lookup target '" + target + "' user alice@example.com";
     auto player = Start();
     json sites;
-    ASSERT_TRUE(WaitFor([&] {
-        sites = AskOk(*player, {{"cmd", "tracker-sites"}})["sites"];
-        return sites.is_array() && sites.size() == 1 && sites[0]["has_secret"] == true;
-    }, 30s)) << sites.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sites = AskOk(*player, {{"cmd", "tracker-sites"}})["sites"];
+            return sites.is_array() && sites.size() == 1 && sites[0]["has_secret"] == true;
+        },
+        30s))
+        << sites.dump();
     AskOk(*player, {{"cmd", "tracker-disconnect"}, {"site", "studio"}, {"forget", true}});
     ASSERT_TRUE(WaitFor([&] { return testsupport::ShellOutput(lookup).empty(); }, 30s)) << "still in the keyring";
     EXPECT_EQ(AskOk(*player, {{"cmd", "tracker-sites"}})["sites"].size(), 0u);

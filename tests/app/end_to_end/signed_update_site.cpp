@@ -46,8 +46,9 @@ SignedUpdateSite::SignedUpdateSite(const fs::path& dir, const std::string& versi
         RunProgram({"openssl", "pkey", "-in", key, "-pubout", "-out", public_key_}) != 0)
         return;
     WriteWholeFile(site / "notes.txt", notes);
-    const std::string manifest = "{\"notes_url\":\"/notes.txt\",\"linux_sh\":{\"version\":\"" + version + "\",\"url\":\"" +
-                                 web_->Url("/" + archive) + "\",\"sha256\":\"" + Sha256Of(site / archive, dir) +
+    const std::string manifest = "{\"notes_url\":\"/notes.txt\",\"linux_sh\":{\"version\":\"" + version +
+                                 "\",\"url\":\"" + web_->Url("/" + archive) + "\",\"sha256\":\"" +
+                                 Sha256Of(site / archive, dir) +
                                  "\",\"size\":" + std::to_string(fs::file_size(site / archive)) + "}}";
     WriteWholeFile(site / "latest.json", manifest);
     ready_ = RunProgram({"openssl", "pkeyutl", "-sign", "-inkey", key, "-rawin", "-in", (site / "latest.json").string(),

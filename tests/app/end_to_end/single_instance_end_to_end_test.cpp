@@ -48,23 +48,25 @@ class SingleInstanceEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         std::filesystem::create_directories(dir_ / "media");
         ASSERT_TRUE(testsupport::CopySharedSample("single_instance_clip.mp4", recipe, dir_ / "media" / "Shot.mp4"));
         ASSERT_TRUE(testsupport::CopySharedSample("single_instance_clip.mp4", recipe, dir_ / "media" / "shot.mp4"));
         port_ = testsupport::PickFreeLoopbackPort();
-        primary_ = std::make_unique<PlayerProcess>(dir_ / "first", std::vector<std::string>{"--ipc-port", std::to_string(port_)},
-                                                   Environment());
+        primary_ = std::make_unique<PlayerProcess>(
+            dir_ / "first", std::vector<std::string>{"--ipc-port", std::to_string(port_)}, Environment());
         ASSERT_TRUE(primary_->Connect(port_, 60s)) << primary_->Log();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(primary_->Log(), "[Instance] became primary (test names)"); }, 30s))
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return Contains(primary_->Log(), "[Instance] became primary (test names)"); }, 30s))
             << primary_->Log();
     }
 
     // The primary's runtime folder and name suffix, shared by every launch.
     std::vector<std::string> Environment() const {
-        return {"XDG_RUNTIME_DIR=" + (dir_ / "first" / "run").string(), std::string("QJ_INSTANCE_NAME_SUFFIX=") + kSuffix};
+        return {"XDG_RUNTIME_DIR=" + (dir_ / "first" / "run").string(),
+                std::string("QJ_INSTANCE_NAME_SUFFIX=") + kSuffix};
     }
 
     std::string SocketPath() const {
@@ -73,7 +75,9 @@ protected:
         return {};
     }
 
-    static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool Contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
 
     // The client's exit status (13: the socket refused this user) and answer.
     std::pair<int, std::string> RawExchange(const std::string& line, const std::vector<std::string>& as_user = {}) {
@@ -108,18 +112,24 @@ TEST_F(SingleInstanceEndToEnd, SecondLaunchHandsItsFilesToTheRunningPlayerAndEnd
     // "open" sent before that would add its own row first. The rows are read
     // in the order the launch gave them once both are listed.
     json rows;
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        rows = AskOk(*primary_, {{"cmd", "status"}})["playlist"];
-        return rows.is_array() && rows.size() >= 2;
-    }, 30s)) << rows.dump();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            rows = AskOk(*primary_, {{"cmd", "status"}})["playlist"];
+            return rows.is_array() && rows.size() >= 2;
+        },
+        30s))
+        << rows.dump();
     ASSERT_EQ(rows.size(), 2u) << rows.dump();
     EXPECT_EQ(rows[0].value("path", ""), upper);
     EXPECT_EQ(rows[1].value("path", ""), lower);
     // Both rows exist: opening either path finds its row rather than adding one.
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const auto answer = primary_->Ask({{"cmd", "open"}, {"path", lower}}, 20s);
-        return answer && answer->value("playlist_idx", -1) == 1;
-    }, 30s)) << primary_->Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto answer = primary_->Ask({{"cmd", "open"}, {"path", lower}}, 20s);
+            return answer && answer->value("playlist_idx", -1) == 1;
+        },
+        30s))
+        << primary_->Log();
     EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", upper}}).value("playlist_idx", -1), 0);
 }
 
@@ -129,9 +139,12 @@ TEST_F(SingleInstanceEndToEnd, AHandedOverFrameOfAListedSequenceOpensTheSequence
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=64x48:r=3:d=1",
                                        "-start_number", "1001", (folder / "plate.%04d.png").string()}),
               0);
-    EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}}).value("playlist_idx", -1), 0);
-    EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", (dir_ / "media" / "Shot.mp4").string()}}).value("playlist_idx", -1),
-              1);
+    EXPECT_EQ(
+        AskOk(*primary_, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}}).value("playlist_idx", -1),
+        0);
+    EXPECT_EQ(
+        AskOk(*primary_, {{"cmd", "open"}, {"path", (dir_ / "media" / "Shot.mp4").string()}}).value("playlist_idx", -1),
+        1);
     const auto current_row = [&] {
         return AskOk(*primary_, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
     };
@@ -144,19 +157,22 @@ TEST_F(SingleInstanceEndToEnd, AHandedOverFrameOfAListedSequenceOpensTheSequence
 }
 
 TEST_F(SingleInstanceEndToEnd, LinksAreHandedOverAndOpenOnlyOnASiteSetUpForThem) {
-    const std::string link =
-        "dovranereview://flow/?entity_type=Playlist&ids=42&server_hostname=shots.example.com";
+    const std::string link = "dovranereview://flow/?entity_type=Playlist&ids=42&server_hostname=shots.example.com";
     PlayerProcess second(dir_ / "second", {link}, Environment());
     const auto status = second.WaitForExit(60s);
     ASSERT_TRUE(status.has_value()) << second.Log();
     EXPECT_EQ(*status, 0) << second.Log();
     EXPECT_TRUE(Contains(second.Log(), "[Instance] forwarded 0 file(s) to the running player (1 added, 0 ignored)"))
         << second.Log();
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return Contains(primary_->Log(), "[OpenLink] flow Playlist (1 selected, 1 shown) from shots.example.com") &&
-               Contains(primary_->Log(), "open-link refused: This link comes from shots.example.com, which "
-                                         "is not a Flow site set up in File > Tracker...: nothing was opened");
-    }, 30s)) << primary_->Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return Contains(primary_->Log(), "[OpenLink] flow Playlist (1 selected, 1 shown) from shots.example.com") &&
+                   Contains(primary_->Log(),
+                            "open-link refused: This link comes from shots.example.com, which "
+                            "is not a Flow site set up in File > Tracker...: nothing was opened");
+        },
+        30s))
+        << primary_->Log();
 }
 
 TEST_F(SingleInstanceEndToEnd, RawClientsAndOtherUsersAreRefused) {
@@ -166,7 +182,9 @@ TEST_F(SingleInstanceEndToEnd, RawClientsAndOtherUsersAreRefused) {
         {R"({"cmd":"delete-everything"})", R"({"error":"unknown cmd","ok":false})"},
         {R"({"cmd":"open-link","link":"https://example.org/"})", R"({"error":"not a link","ok":false})"},
         // Relative, missing and FIFO paths are ignored, never opened.
-        {json{{"cmd", "open-files"}, {"files", {"media/Shot.mp4", (dir_ / "none.mov").string(), (dir_ / "fifo").string(), 7}}}.dump(),
+        {json{{"cmd", "open-files"},
+              {"files", {"media/Shot.mp4", (dir_ / "none.mov").string(), (dir_ / "fifo").string(), 7}}}
+             .dump(),
          R"({"added":0,"ignored":4,"ok":true})"},
         {std::string(70000, 'x'), R"({"ok":false,"error":"message too long"})"},
     };
@@ -177,7 +195,8 @@ TEST_F(SingleInstanceEndToEnd, RawClientsAndOtherUsersAreRefused) {
     const auto other = RawExchange(json{{"cmd", "open-files"}, {"files", json::array()}}.dump(),
                                    {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups"});
     EXPECT_EQ(other.first, 13);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(primary_->Log(), "[Instance] refused a message: unknown cmd"); }, 30s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return Contains(primary_->Log(), "[Instance] refused a message: unknown cmd"); }, 30s));
     EXPECT_FALSE(Contains(primary_->Log(), "[Instance] received 1 file(s)"));
 }
 

@@ -56,7 +56,8 @@ protected:
 
     std::unique_ptr<testsupport::PlayerProcess> Launch() {
         auto player = std::make_unique<testsupport::PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{"--singleshot", "--ipc-port", std::to_string(port_), Media("review.mp4")});
+            dir_.Path(),
+            std::vector<std::string>{"--singleshot", "--ipc-port", std::to_string(port_), Media("review.mp4")});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         return player;
     }
@@ -81,9 +82,13 @@ TEST_F(SingleShotEndToEnd, AReviewRunsInAPrivateProfileAndEndsWithTheChildsStatu
 
     // The paint tools are the one setting the review shares with the user's own player.
     testsupport::AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::ReadWholeFile(Profile() / "session_config.json").find("paint_tools") != std::string::npos;
-    }, 20s)) << testsupport::ReadWholeFile(Profile() / "session_config.json");
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return testsupport::ReadWholeFile(Profile() / "session_config.json").find("paint_tools") !=
+                   std::string::npos;
+        },
+        20s))
+        << testsupport::ReadWholeFile(Profile() / "session_config.json");
 
     testsupport::AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

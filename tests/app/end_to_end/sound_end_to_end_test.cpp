@@ -110,10 +110,11 @@ class SoundEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc2=size=160x90:rate=24:duration=6", "-f", "lavfi", "-i",
-                                           "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                           "-c:a", "aac", "-shortest", movie_}),
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                           "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=24:duration=6",
+                                           "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
+                                           "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                           "-c:a",   "aac",     "-shortest", movie_}),
                   0);
     }
 
@@ -195,7 +196,8 @@ TEST_F(SoundEndToEnd, ACraftedSoundHeaderLeavesThePlayerRunning) {
     for (int attempt = 0; attempt < 20 && !moved; ++attempt)
         for (const auto& line : player.TakeEvents(500ms)) moved |= line.value.value("event", "") == "frame_changed";
     ASSERT_TRUE(moved) << player.Log();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-audio-xtract") == 0; }, 60s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return testsupport::ThreadsNamed(player.Pid(), "qj-audio-xtract") == 0; }, 60s));
     const std::optional<nlohmann::json> status = player.Ask({{"cmd", "status"}}, 20s);
     ASSERT_TRUE(status.has_value()) << player.Log();
     EXPECT_EQ(status->value("status", ""), "ok") << player.Log();

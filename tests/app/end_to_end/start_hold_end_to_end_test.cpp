@@ -62,9 +62,9 @@ struct HeldMovie {
     std::unique_ptr<testsupport::PlayerProcess> player;
 
     HeldMovie() {
-        const int made = testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                                  "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg",
-                                                  "-q:v", "5", movie});
+        const int made =
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "testsrc2=size=1280x720:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5", movie});
         if (made == 0)
             player = std::make_unique<testsupport::PlayerProcess>(
                 dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port), movie});
@@ -77,8 +77,11 @@ void HoldWholeAtFullSize(HeldMovie& held) {
     ASSERT_TRUE(player.Connect(held.port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "seek"}, {"frame", 0}});
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") == "ok"; },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") == "ok";
+        },
+        30s));
     std::string fill;
     ASSERT_TRUE(WaitFor([&] { return (fill = FillState(player, held.movie)) == "complete at this proxy scale"; }, 60s))
         << held.movie << ": " << fill;
@@ -120,8 +123,8 @@ TEST(StartHoldEndToEnd, PlayRightAfterTheDecodeScaleChangedWaitsOnItsFirstFrame)
     const int full = FramesAtScale(ram, clip.movie, 1.0), half = FramesAtScale(ram, clip.movie, 0.5);
     if (full >= half)
         EXPECT_GE(held, 900ms) << "the playhead left its first frame after "
-                               << std::chrono::duration_cast<std::chrono::milliseconds>(held).count()
-                               << " ms, with " << full << " frames at full size and " << half << " at half size\n"
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(held).count() << " ms, with "
+                               << full << " frames at full size and " << half << " at half size\n"
                                << player.Log();
     AskOk(player, {{"cmd", "pause"}});
 
@@ -178,18 +181,25 @@ TEST(DisplayBoxEndToEnd, AnAutoTierClipIsDecodedToFitTheMonitorThatShowsIt) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string movie = (dir / "wide.mov").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=2560x1440:rate=24:duration=1", "-c:v", "mjpeg", "-q:v", "8",
-                                       movie}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "testsrc2=size=2560x1440:rate=24:duration=1", "-c:v", "mjpeg", "-q:v", "8", movie}),
+        0);
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), movie});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}}).value("status", "") == "ok"; },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}}).value("status", "") == "ok";
+        },
+        30s));
     json ram;
-    EXPECT_TRUE(WaitFor([&] { return FramesAtScale(ram = AskOk(player, {{"cmd", "ram-info"}}), movie, 0.5) > 0; }, 30s))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FramesAtScale(ram = AskOk(player, {{"cmd", "ram-info"}}), movie, 0.5) > 0;
+        },
+        30s))
         << ram.value("breakdown", json()).dump();
     EXPECT_EQ(FramesAtScale(ram, movie, 1.0), 0) << ram.value("breakdown", json()).dump();
     player.Ask({{"cmd", "quit"}}, 20s);

@@ -34,8 +34,10 @@ protected:
     void SetUp() override {
         SetUpWithClip("unused.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
-        for (const auto& [name, colour] : {std::pair{"sh010_layout_v1.mp4", "red"}, {"sh020_layout_v1.mp4", "red"},
-                                           {"sh010_anim_v1.mp4", "lime"}, {"sh010_light_v1.mp4", "blue"}}) {
+        for (const auto& [name, colour] : {std::pair{"sh010_layout_v1.mp4", "red"},
+                                           {"sh020_layout_v1.mp4", "red"},
+                                           {"sh010_anim_v1.mp4", "lime"},
+                                           {"sh010_light_v1.mp4", "blue"}}) {
             MakeColourClip(name, colour);
             if (HasFatalFailure()) return;
         }
@@ -43,11 +45,14 @@ protected:
         std::ofstream(Media("anim.json")) << R"({"playlist": [{"path": "sh010_anim_v1.mp4"}]})";
         StartPlayer({"sh010_layout_v1.mp4", "sh020_layout_v1.mp4"});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([&] {
-            const json now = Status();
-            return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
-                   now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json now = Status();
+                return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
+                       now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
+            },
+            30s))
+            << player_->Log();
     }
 
     json Steps(json request) {
@@ -67,10 +72,13 @@ protected:
                          {"action", "add"},
                          {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
         json state;
-        ASSERT_TRUE(WaitFor([&] {
-            state = Steps({{"action", "status"}});
-            return state["steps"].size() == 3 && state.value("loading", -1) == 0;
-        }, 20s)) << state.dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                state = Steps({{"action", "status"}});
+                return state["steps"].size() == 3 && state.value("loading", -1) == 0;
+            },
+            20s))
+            << state.dump();
         EXPECT_EQ(state["steps"][1].value("name", ""), "Anim");
         EXPECT_EQ(state["steps"][1].value("rows", 0), 1);
         EXPECT_EQ(state.value("clock", -1), 0);
@@ -78,11 +86,13 @@ protected:
 
     // Waits until track B holds `path` and the compare shows it.
     bool TrackBHolds(const std::string& path, json& state) {
-        return WaitFor([&] {
-            state = Steps({{"action", "status"}});
-            return state["b"].value("on_track_b", "") == path && state["b"].value("ready", false) &&
-                   state["b"].value("compare_on", false) && testsupport::WaitForDrawnFrames(*player_, 3);
-        }, 30s);
+        return WaitFor(
+            [&] {
+                state = Steps({{"action", "status"}});
+                return state["b"].value("on_track_b", "") == path && state["b"].value("ready", false) &&
+                       state["b"].value("compare_on", false) && testsupport::WaitForDrawnFrames(*player_, 3);
+            },
+            30s);
     }
 
     // The share of the picture's left and right halves near a colour.
@@ -95,7 +105,8 @@ protected:
         EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         const int half = std::max(1, (w / 2 - 8) * (h - 16));
         const int left = testsupport::CountPixelsNearIn(screen, x + 4, y + 8, x + w / 2 - 4, y + h - 8, colour, 60);
-        const int right = testsupport::CountPixelsNearIn(screen, x + w / 2 + 4, y + 8, x + w - 4, y + h - 8, colour, 60);
+        const int right =
+            testsupport::CountPixelsNearIn(screen, x + w / 2 + 4, y + 8, x + w - 4, y + h - 8, colour, 60);
         return {static_cast<double>(left) / half, static_cast<double>(right) / half};
     }
 
@@ -104,7 +115,6 @@ protected:
     bool HalvesShow(const std::array<int, 3>& left, const std::array<int, 3>& right) {
         return WaitFor([&] { return Halves(left).first > 0.8 && Halves(right).second > 0.8; }, 30s);
     }
-
 };
 
 TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
@@ -116,10 +126,13 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     EXPECT_EQ(state["b"].value("mode", -1), 1);
     // The switch is filed for track B with the time its first frame took.
     json switched;
-    EXPECT_TRUE(WaitFor([&] {
-        switched = Status()["track_b"]["last_version_step"];
-        return switched.is_object() && switched["ms"].is_number();
-    }, 20s)) << switched.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            switched = Status()["track_b"]["last_version_step"];
+            return switched.is_object() && switched["ms"].is_number();
+        },
+        20s))
+        << switched.dump();
     EXPECT_EQ(switched.value("direction", ""), "step") << switched.dump();
     EXPECT_GE(switched.value("ms", -1.0), 0.0);
     EXPECT_TRUE(HalvesShow(kGreen, kGreen));
@@ -134,11 +147,12 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     AskOk(*player_, {{"cmd", "play"}});
     state = Steps({{"action", "status"}});
     ASSERT_TRUE(state["bar"].is_object()) << state.dump();
-    testsupport::HoverAndClickInWindow(*player_,
-                               static_cast<int>((state["bar"]["buttons"][2][0].get<double>() +
-                                                 state["bar"]["buttons"][2][2].get<double>()) / 2),
-                               static_cast<int>((state["bar"]["buttons"][2][1].get<double>() +
-                                                 state["bar"]["buttons"][2][3].get<double>()) / 2));
+    testsupport::HoverAndClickInWindow(
+        *player_,
+        static_cast<int>((state["bar"]["buttons"][2][0].get<double>() + state["bar"]["buttons"][2][2].get<double>()) /
+                         2),
+        static_cast<int>((state["bar"]["buttons"][2][1].get<double>() + state["bar"]["buttons"][2][3].get<double>()) /
+                         2));
     ASSERT_TRUE(TrackBHolds(Media("sh010_light_v1.mp4"), state)) << state.dump();
     EXPECT_EQ(state.value("current", -1), 2);
     EXPECT_TRUE(HalvesShow(kRed, kBlue));
@@ -146,19 +160,25 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
 
     // The second line exists only on screen: nothing is asked of track B.
     AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state.value("line", -1) == 1 && state["b"].value("missing", false) &&
-               !state["b"].value("compare_on", true);
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return state.value("line", -1) == 1 && state["b"].value("missing", false) &&
+                   !state["b"].value("compare_on", true);
+        },
+        20s))
+        << state.dump();
 
     // Back to the picture: track B was empty at opening and is empty again.
     AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return !state.value("active", true) && state["b"].value("on_track_b", "?").empty() &&
-               !Status().value("/playback/ab_mode"_json_pointer, true);
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return !state.value("active", true) && state["b"].value("on_track_b", "?").empty() &&
+                   !Status().value("/playback/ab_mode"_json_pointer, true);
+        },
+        20s))
+        << state.dump();
 }
 
 TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
@@ -215,18 +235,24 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(Media("steps.fifo").c_str(), 0600), 0);
     AskOk(*player_, {{"cmd", "steps"}, {"action", "remove"}, {"step", 2}});
     AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"playlist", Media("steps.fifo")}}}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state.value("loading", -1) == 0 && !state.value("refusal", "").empty();
-    }, 10s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return state.value("loading", -1) == 0 && !state.value("refusal", "").empty();
+        },
+        10s))
+        << state.dump();
     EXPECT_EQ(state.value("refusal", ""), "cannot read " + Media("steps.fifo") + ": not a regular file");
     std::ofstream(Media("hostile.json")) << R"({"playlist": [{"path": "https://example.com/a.mp4"},
         {"path": "steps.fifo"}, {"path": "sh010_light_v1.mp4"}]})";
     AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"playlist", Media("hostile.json")}}}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state.value("loading", -1) == 0 && state["steps"].size() == 3;
-    }, 10s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return state.value("loading", -1) == 0 && state["steps"].size() == 3;
+        },
+        10s))
+        << state.dump();
     EXPECT_EQ(state.value("refusal", ""), "line 1: https://example.com/a.mp4 is an address, not a media file");
     EXPECT_EQ(state["steps"][2].value("rows", 0), 3);
 }
@@ -254,22 +280,28 @@ TEST_F(StepsEndToEnd, TheNextLinesSequenceIsInTheCacheBeforeTrackBShowsIt) {
     // All twelve frames of the next line are asked, and land in the cache.
     const std::string next_key = "seq_b_" + line1;
     json groups;
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        if (state["b_next"].value("path", "") != line1 || state["b_next"].value("asked", 0) != 12) return false;
-        groups = Ask({{"cmd", "ram-info"}})["breakdown"];
-        for (const json& group : groups)
-            if (group.value("clip_id", "") == next_key && group.value("frames", 0) == 12) return true;
-        return false;
-    }, 30s)) << state.dump() << groups.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            if (state["b_next"].value("path", "") != line1 || state["b_next"].value("asked", 0) != 12) return false;
+            groups = Ask({{"cmd", "ram-info"}})["breakdown"];
+            for (const json& group : groups)
+                if (group.value("clip_id", "") == next_key && group.value("frames", 0) == 12) return true;
+            return false;
+        },
+        30s))
+        << state.dump() << groups.dump();
 
     // On the next line track B shows it, and the last line has nothing after it.
     AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
     ASSERT_TRUE(TrackBHolds(line1, state)) << state.dump();
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state["b_next"].value("path", "?").empty() && state["b_next"].value("asked", -1) == 0;
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return state["b_next"].value("path", "?").empty() && state["b_next"].value("asked", -1) == 0;
+        },
+        20s))
+        << state.dump();
     EXPECT_TRUE(HalvesShow(kBlue, kBlue));
 }
 
@@ -278,19 +310,24 @@ TEST_F(StepsEndToEnd, TheNextLinesSequenceIsInTheCacheBeforeTrackBShowsIt) {
 TEST_F(StepsEndToEnd, InTheEssentialLevelTheBarKeepsBelowTheContextLineAndToolbar) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
-    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
+    AskOk(
+        *player_,
+        {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
     // The toolbar may come a few frames after the bar: the bar settles below both.
     json essential, state;
-    ASSERT_TRUE(WaitFor([&] {
-        essential = Status()["ui_level_ui"]["essential"];
-        state = Steps({{"action", "status"}});
-        const json& line = essential["context_line"];
-        const json& toolbar = essential["toolbar"];
-        if (!line.is_object() || !line["line"].is_array() || !state["bar"].is_object()) return false;
-        const double top = state["bar"]["buttons"][0][1].get<double>();
-        return top >= line["line"][3].get<double>() &&
-               (!toolbar.is_object() || !toolbar["bar"].is_array() || top >= toolbar["bar"][3].get<double>());
-    }, 30s)) << essential.dump() << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            essential = Status()["ui_level_ui"]["essential"];
+            state = Steps({{"action", "status"}});
+            const json& line = essential["context_line"];
+            const json& toolbar = essential["toolbar"];
+            if (!line.is_object() || !line["line"].is_array() || !state["bar"].is_object()) return false;
+            const double top = state["bar"]["buttons"][0][1].get<double>();
+            return top >= line["line"][3].get<double>() &&
+                   (!toolbar.is_object() || !toolbar["bar"].is_array() || top >= toolbar["bar"][3].get<double>());
+        },
+        30s))
+        << essential.dump() << state.dump();
 }
 
 // A reviewer sends a row from the playlist's row menu, then takes it back
@@ -298,10 +335,13 @@ TEST_F(StepsEndToEnd, InTheEssentialLevelTheBarKeepsBelowTheContextLineAndToolba
 TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
     OpenWithThreeSteps();
     json rows, state;
-    ASSERT_TRUE(WaitFor([&] {
-        rows = Status()["review_notes_ui"]["playlist_rows"];
-        return rows.is_array() && rows.size() == 2 && rows[1]["rect"].is_array();
-    }, 20s)) << rows.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            rows = Status()["review_notes_ui"]["playlist_rows"];
+            return rows.is_array() && rows.size() == 2 && rows[1]["rect"].is_array();
+        },
+        20s))
+        << rows.dump();
     // A box of the status (the window's terms) as a point of the display.
     const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
     const auto centre = [&corner](const json& box) {
@@ -309,51 +349,67 @@ TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
                                    corner.y + static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
     };
     // A hand opens the row's menu, rests on "Send to step" and picks the step.
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "key", "Escape"});
-        const auto [x, y] = centre(rows[1]["rect"]);
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        testsupport::RunProgram({"xdotool", "click", "3"});
-        if (!WaitFor([&] { return Steps({{"action", "status"}})["send"].value("menu_drawn", false); }, 5s)) return false;
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        const auto [mx, my] = centre(Steps({{"action", "status"}})["send"]["menu_box"]);
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my)});
-        // The submenu has its place once two readings a few frames apart agree.
-        json items;
-        if (!WaitFor([&] {
-                const json before = Steps({{"action", "status"}})["send"]["items"];
-                testsupport::WaitForDrawnFrames(*player_, 3);
-                items = Steps({{"action", "status"}})["send"]["items"];
-                return items.size() == 3 && items == before;
-            }, 5s))
-            return false;
-        EXPECT_EQ(items[0].value("words", ""), "Anim");
-        EXPECT_EQ(items[2].value("words", ""), "New step");
-        state["send"]["items"] = items;
-        // Along the submenu's row first, so the pointer never crosses the row menu.
-        const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ix), std::to_string(my)});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        testsupport::HoverAndClick(*player_, ix, iy);
-        return WaitFor([&] { return (state = Steps({{"action", "status"}}))["steps"][1].value("rows", 0) == 2; }, 5s);
-    }, 60s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+            const auto [x, y] = centre(rows[1]["rect"]);
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            testsupport::RunProgram({"xdotool", "click", "3"});
+            if (!WaitFor([&] { return Steps({{"action", "status"}})["send"].value("menu_drawn", false); }, 5s))
+                return false;
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            const auto [mx, my] = centre(Steps({{"action", "status"}})["send"]["menu_box"]);
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my)});
+            // The submenu has its place once two readings a few frames apart agree.
+            json items;
+            if (!WaitFor(
+                    [&] {
+                        const json before = Steps({{"action", "status"}})["send"]["items"];
+                        testsupport::WaitForDrawnFrames(*player_, 3);
+                        items = Steps({{"action", "status"}})["send"]["items"];
+                        return items.size() == 3 && items == before;
+                    },
+                    5s))
+                return false;
+            EXPECT_EQ(items[0].value("words", ""), "Anim");
+            EXPECT_EQ(items[2].value("words", ""), "New step");
+            state["send"]["items"] = items;
+            // Along the submenu's row first, so the pointer never crosses the row menu.
+            const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ix), std::to_string(my)});
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            testsupport::HoverAndClick(*player_, ix, iy);
+            return WaitFor(
+                [&] {
+                    return (state = Steps({{"action", "status"}}))["steps"][1].value("rows", 0) == 2;
+                },
+                5s);
+        },
+        60s))
+        << state.dump();
     EXPECT_EQ(state["send"].value("toast", ""), "1 row sent to Anim");
     ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+z"));
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state["steps"][1].value("rows", 0) == 1 && state["send"].value("toast", "") == "Send undone";
-    }, 10s)) << state.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            return state["steps"][1].value("rows", 0) == 1 && state["send"].value("toast", "") == "Send undone";
+        },
+        10s))
+        << state.dump() << player_->Log();
 }
 
 // A new user opens the view from the View menu on the playlist on screen,
 // then adds the shot's other departments, filed on the board, by name.
 TEST_F(StepsEndToEnd, TheViewMenuOpensTheViewAndStepsAreFoundByName) {
     json state;
-    ASSERT_TRUE(WaitFor([&] {
-        if (!testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "View", "Steps", {0, 0, 700, 24})) return false;
-        return WaitFor([&] { return (state = Steps({{"action", "status"}})).value("active", false); }, 5s);
-    }, 60s)) << state.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "View", "Steps", {0, 0, 700, 24})) return false;
+            return WaitFor([&] { return (state = Steps({{"action", "status"}})).value("active", false); }, 5s);
+        },
+        60s))
+        << state.dump() << player_->Log();
     ASSERT_EQ(state["steps"].size(), 1u) << state.dump();
     EXPECT_EQ(state["steps"][0].value("source", ""), "current");
 
@@ -369,16 +425,19 @@ TEST_F(StepsEndToEnd, TheViewMenuOpensTheViewAndStepsAreFoundByName) {
     AskOk(*player_, {{"cmd", "steps"}, {"action", "find-by-name"}});
     // The board's versions join the playlist as rows, so its own step holds four.
     int anim = -1, lighting = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        for (std::size_t i = 0; i < state["steps"].size(); ++i) {
-            const json& step = state["steps"][i];
-            if (step.value("source", "") != "found by name") continue;
-            if (step.value("name", "") == "Anim") anim = static_cast<int>(i);
-            if (step.value("name", "") == "Lighting") lighting = static_cast<int>(i);
-        }
-        return anim >= 0 && lighting >= 0;
-    }, 20s)) << state.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps({{"action", "status"}});
+            for (std::size_t i = 0; i < state["steps"].size(); ++i) {
+                const json& step = state["steps"][i];
+                if (step.value("source", "") != "found by name") continue;
+                if (step.value("name", "") == "Anim") anim = static_cast<int>(i);
+                if (step.value("name", "") == "Lighting") lighting = static_cast<int>(i);
+            }
+            return anim >= 0 && lighting >= 0;
+        },
+        20s))
+        << state.dump() << player_->Log();
     EXPECT_EQ(state["steps"][state.value("clock", 0)].value("source", ""), "current") << state.dump();
     // The shot's first line in each found step is that department's file.
     AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", anim}});

@@ -42,9 +42,8 @@ protected:
         std::ofstream(Media("anim.json")) << R"({"playlist": [{"path": "sh010_anim_v1.mp4"}]})";
         StartPlayer({"sh010_layout_v1.mp4"});
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([&] {
-            return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0;
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0; }, 30s))
+            << player_->Log();
         // The clip may start playing on its own; the panes are checked at its first frame.
         AskOk(*player_, {{"cmd", "pause"}});
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
@@ -65,14 +64,16 @@ protected:
 
     // Every pane shows the frame it wants, and all want the same one.
     bool PanesExactAt(int frame, json& state) {
-        return WaitFor([&] {
-            state = Steps();
-            const json& panes = state["panes"];
-            if (!panes.is_array() || panes.size() != 3) return false;
-            for (const json& pane : panes)
-                if (pane.value("state", "") != "exact" || pane.value("wanted", -2) != frame) return false;
-            return true;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                state = Steps();
+                const json& panes = state["panes"];
+                if (!panes.is_array() || panes.size() != 3) return false;
+                for (const json& pane : panes)
+                    if (pane.value("state", "") != "exact" || pane.value("wanted", -2) != frame) return false;
+                return true;
+            },
+            30s);
     }
 
     // The share of the middle of a pane's box near a colour.
@@ -87,7 +88,6 @@ protected:
         const int area = std::max(1, (bx - ax) * (by - ay));
         return static_cast<double>(testsupport::CountPixelsNearIn(screen, ax, ay, bx, by, colour, 60)) / area;
     }
-
 };
 
 TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPicksItsStep) {
@@ -95,15 +95,18 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
     OpenWithThreeSteps();
     json state;
     // The bar has its third button, and its place holds over a few frames.
-    ASSERT_TRUE(WaitFor([&] {
-        const json before = Steps()["bar"];
-        testsupport::WaitForDrawnFrames(*player_, 3);
-        state = Steps();
-        return state["bar"].is_object() && state["bar"]["buttons"].size() == 3 && state["bar"] == before;
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json before = Steps()["bar"];
+            testsupport::WaitForDrawnFrames(*player_, 3);
+            state = Steps();
+            return state["bar"].is_object() && state["bar"]["buttons"].size() == 3 && state["bar"] == before;
+        },
+        20s))
+        << state.dump();
     const json grid = state["bar"]["grid"];
     testsupport::HoverAndClickInWindow(*player_, static_cast<int>((grid[0].get<double>() + grid[2].get<double>()) / 2),
-                               static_cast<int>((grid[1].get<double>() + grid[3].get<double>()) / 2));
+                                       static_cast<int>((grid[1].get<double>() + grid[3].get<double>()) / 2));
     ASSERT_TRUE(WaitFor([&] { return Steps().value("display", "") == "layout"; }, 20s)) << Steps().dump();
 
     // The file step's length was found by the probe; every pane shows frame 0.
@@ -112,9 +115,9 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
     EXPECT_GT(state["grade_table"].value("table_pictures", 0), 0u) << state.dump();
     // The tables and pane pictures count in the memory accounts.
     const uint64_t table_bytes = state["grade_table"].value("bytes", uint64_t{0});
-    EXPECT_TRUE(WaitFor([&] {
-        return Status().value("/memory/posts/contact_sheet"_json_pointer, uint64_t{0}) > table_bytes;
-    }, 20s)) << Status()["memory"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] { return Status().value("/memory/posts/contact_sheet"_json_pointer, uint64_t{0}) > table_bytes; }, 20s))
+        << Status()["memory"].dump();
     const json panes = state["panes"];
     // Three panes: two columns, two rows; the fourth place stays empty.
     EXPECT_LT(panes[0]["box"][0].get<double>(), panes[1]["box"][0].get<double>());
@@ -131,38 +134,50 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
         << Status().dump();
     AskOk(*player_, {{"cmd", "pause"}});
     int frame = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        const int before = Status().value("/playback/currentFrame"_json_pointer, -1);
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        frame = Status().value("/playback/currentFrame"_json_pointer, -2);
-        return frame == before;
-    }, 10s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const int before = Status().value("/playback/currentFrame"_json_pointer, -1);
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            frame = Status().value("/playback/currentFrame"_json_pointer, -2);
+            return frame == before;
+        },
+        10s));
     ASSERT_TRUE(PanesExactAt(frame, state)) << state.dump() << "frame " << frame;
 
     // A click on the blue pane makes the light step current; the grid stays.
     const json blue = state["panes"][2]["box"];
     testsupport::HoverAndClickInWindow(*player_, static_cast<int>((blue[0].get<double>() + blue[2].get<double>()) / 2),
-                               static_cast<int>((blue[1].get<double>() + blue[3].get<double>()) / 2));
+                                       static_cast<int>((blue[1].get<double>() + blue[3].get<double>()) / 2));
     ASSERT_TRUE(WaitFor([&] { return Steps().value("current", -1) == 2; }, 20s)) << Steps().dump();
     EXPECT_EQ(Steps().value("display", ""), "layout");
 
     // The stack display again: the panes go, the light step shows alone.
     AskOk(*player_, {{"cmd", "steps"}, {"action", "display"}, {"value", "stack"}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps();
-        return state["panes"].empty() && state["b"].value("ready", false) &&
-               state["b"].value("on_track_b", "") == Media("light/sh010_light.1001.png");
-    }, 30s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps();
+            return state["panes"].empty() && state["b"].value("ready", false) &&
+                   state["b"].value("on_track_b", "") == Media("light/sh010_light.1001.png");
+        },
+        30s))
+        << state.dump();
     // The step shown alone is the one heard.
-    ASSERT_TRUE(WaitFor([&] { return Status()["audio"]["speakers_lit"] == json::array({false, true}); }, 20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Status()["audio"]["speakers_lit"] == json::array({false, true});
+        },
+        20s))
         << Status()["audio"].dump();
 
     // Leaving the view lets the grid's tables go and gives the sound back.
     AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps();
-        return !state.value("active", true) && state["grade_table"].value("tables", -1) == 0;
-    }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            state = Steps();
+            return !state.value("active", true) && state["grade_table"].value("tables", -1) == 0;
+        },
+        20s))
+        << state.dump();
     ASSERT_TRUE(WaitFor([&] { return Status()["audio"]["speakers_lit"] == speakers_at_start; }, 20s))
         << Status()["audio"].dump();
     EXPECT_TRUE(WaitFor([&] { return Status().value("/memory/posts/contact_sheet"_json_pointer, 1) == 0; }, 20s));
@@ -177,10 +192,13 @@ namespace {
 TEST_F(StepsGridEndToEnd, TheEditCommandReadsThePlaylistAsOneEdit) {
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
     json edit;
-    ASSERT_TRUE(WaitFor([&] {
-        edit = Ask({{"cmd", "edit"}});
-        return edit.value("frame", -1) == 10;
-    }, 20s)) << edit.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            edit = Ask({{"cmd", "edit"}});
+            return edit.value("frame", -1) == 10;
+        },
+        20s))
+        << edit.dump();
     EXPECT_EQ(edit.value("status", ""), "ok");
     EXPECT_EQ(edit.value("shots", 0u), 1u);
     EXPECT_EQ(edit.value("total", 0), 48);
@@ -189,8 +207,8 @@ TEST_F(StepsGridEndToEnd, TheEditCommandReadsThePlaylistAsOneEdit) {
     EXPECT_EQ(edit.value("timecode", ""), "00:00:00:10");
     EXPECT_EQ(edit.value("shot", -1), 0);
     ASSERT_EQ(edit["shot_list"].size(), 1u);
-    EXPECT_EQ(edit["shot_list"][0], json({{"row", 0}, {"first", 0}, {"length", 48}, {"start", 0},
-                                          {"edit_length", 48}, {"fps", 24.0}}));
+    EXPECT_EQ(edit["shot_list"][0],
+              json({{"row", 0}, {"first", 0}, {"length", 48}, {"start", 0}, {"edit_length", 48}, {"fps", 24.0}}));
     EXPECT_EQ(Status()["edit"].value("frame", -1), 10);
     // In the edit view the band's counter names the row before its frame.
     AskOk(*player_, {{"cmd", "view"}, {"layout", "edit"}});

@@ -18,10 +18,10 @@ class StepsPlayerEndToEnd : public ShortClipEndToEnd {
 protected:
     // A two-second 160 x 90 clip of one colour (an ffmpeg colour name), lossless.
     void MakeColourClip(const std::string& name, const std::string& colour) {
-        ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                              "color=c=" + colour + ":s=160x90:r=24:d=2", "-c:v", "libx264", "-qp", "0", "-pix_fmt",
-                              "yuv444p", Media(name)}),
-                  0);
+        ASSERT_EQ(
+            RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=" + colour + ":s=160x90:r=24:d=2",
+                        "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media(name)}),
+            0);
     }
 
     void StartPlayer(const std::vector<std::string>& media) {

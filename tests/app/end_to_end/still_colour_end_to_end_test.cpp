@@ -72,7 +72,7 @@ protected:
     static bool MakeExr(const std::string& name, const std::string& colour, const std::string& type,
                         const std::vector<std::pair<std::string, std::string>>& attributes = {}) {
         std::vector<std::string> command = {"oiiotool", "--pattern", "constant:color=" + colour, "320x240", "3",
-                                            "-d", type};
+                                            "-d",       type};
         for (const auto& [key, value] : attributes) command.insert(command.end(), {"--attrib", key, value});
         command.insert(command.end(), {"-o", (Dir() / name).string()});
         return testsupport::RunProgram(command) == 0;
@@ -80,10 +80,10 @@ protected:
 
     // OpenColorIO's screen colour of a linear value read in `space`.
     static std::array<int, 3> ScreenColourOf(const std::string& space, const std::array<double, 3>& rgb) {
-        const testsupport::CapturedRun run = testsupport::RunCaptured(
-            {"/usr/bin/python3", "-c", kOracle, (Dir() / "reference.ocio").string(), space, std::to_string(rgb[0]),
-             std::to_string(rgb[1]), std::to_string(rgb[2])},
-            Dir());
+        const testsupport::CapturedRun run =
+            testsupport::RunCaptured({"/usr/bin/python3", "-c", kOracle, (Dir() / "reference.ocio").string(), space,
+                                      std::to_string(rgb[0]), std::to_string(rgb[1]), std::to_string(rgb[2])},
+                                     Dir());
         std::array<int, 3> colour = {-1, -1, -1};
         std::istringstream(run.out) >> colour[0] >> colour[1] >> colour[2];
         return colour;
@@ -109,17 +109,17 @@ protected:
 
     // The first pixel of a PNG export of the row on screen in the viewer's colours.
     static std::array<int, 3> ExportedPixel(const std::string& name) {
-        const std::filesystem::path written = testsupport::ExportPngInViewerColours(*player_, Dir() / (name + "_export"));
+        const std::filesystem::path written =
+            testsupport::ExportPngInViewerColours(*player_, Dir() / (name + "_export"));
         if (written.empty()) return {-1, -1, -1};
         return testsupport::OiiotoolFirstPixel(written, {}, Dir());
     }
 
     static void ExpectNear(const std::array<int, 3>& got, const std::array<int, 3>& want, const std::string& what) {
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(got[c], want[c], 2) << what << ": got " << got[0] << "," << got[1] << "," << got[2]
-                                            << " want " << want[0] << "," << want[1] << "," << want[2];
+            EXPECT_NEAR(got[c], want[c], 2) << what << ": got " << got[0] << "," << got[1] << "," << got[2] << " want "
+                                            << want[0] << "," << want[1] << "," << want[2];
     }
-
 };
 
 TEST_F(StillColourEndToEnd, AStillTaggedAcescgIsShownAndWrittenAsAcescg) {
@@ -173,18 +173,20 @@ TEST_F(StillColourEndToEnd, AFloatStillSpanningFarBeyondTheHalfRangeMatchesItsRe
                                        "256x192", "3", "-d", "float", "-o", still.string()}),
               0);
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return AskOk(*player_, {{"cmd", "status"}})["viewport"].value("source_width", 0) == 256;
-    }, 30s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskOk(*player_, {{"cmd", "status"}})["viewport"].value("source_width", 0) == 256;
+        },
+        30s));
     const std::filesystem::path shot = Dir() / "span_shot.png";
     AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
     const std::filesystem::path shot_ppm = Dir() / "span_shot.ppm", read_ppm = Dir() / "span_read.ppm";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", shot.string(), "--ch", "R,G,B", "-d", "uint8", "-o",
-                                       shot_ppm.string()}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--colorconfig", (Dir() / "reference.ocio").string(),
-                                       still.string(), "--colorconvert", "lin_rec709", "srgb_screen", "-d", "uint8",
-                                       "-o", read_ppm.string()}),
+    ASSERT_EQ(
+        testsupport::RunProgram({"oiiotool", shot.string(), "--ch", "R,G,B", "-d", "uint8", "-o", shot_ppm.string()}),
+        0);
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--colorconfig", (Dir() / "reference.ocio").string(), still.string(),
+                                       "--colorconvert", "lin_rec709", "srgb_screen", "-d", "uint8", "-o",
+                                       read_ppm.string()}),
               0);
     testsupport::Rgb8Picture shown, read;
     ASSERT_TRUE(testsupport::ReadPpm(shot_ppm, shown));
@@ -202,13 +204,18 @@ TEST_F(StillColourEndToEnd, AFloatStillSpanningFarBeyondTheHalfRangeMatchesItsRe
 
 TEST_F(StillColourEndToEnd, AFloatExrExportedFromAnEightBitMovieHoldsBytesOver255) {
     const std::string movie = (Dir() / "bars.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=s=64x36:r=24:d=0.25", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       movie}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=64x36:r=24:d=0.25",
+                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", movie}),
+        0);
     const std::string folder = (Dir() / "plates").string() + "/";
-    AskOk(*player_, {{"cmd", "export"}, {"source", movie}, {"output", folder}, {"format", "exr"},
-                     {"bit_depth", 32}, {"in", 0}, {"out", 0}});
+    AskOk(*player_, {{"cmd", "export"},
+                     {"source", movie},
+                     {"output", folder},
+                     {"format", "exr"},
+                     {"bit_depth", 32},
+                     {"in", 0},
+                     {"out", 0}});
     const std::filesystem::path plate = testsupport::WaitForPlayerExport(*player_);
     ASSERT_EQ(plate.extension(), ".exr") << player_->Log();
 

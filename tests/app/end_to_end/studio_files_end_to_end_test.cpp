@@ -44,10 +44,12 @@ int ScreenshotDifference(testsupport::PlayerProcess& player, const std::filesyst
                          const std::string& name, const testsupport::Rgb8Picture& expected, int tolerance) {
     int difference = 256;
     testsupport::Rgb8Picture shot;
-    testsupport::WaitFor([&] {
-        return ScreenshotOf(player, folder, name, shot) &&
-               (difference = testsupport::LargestSampleDifference(shot, expected)) <= tolerance;
-    }, 30s);
+    testsupport::WaitFor(
+        [&] {
+            return ScreenshotOf(player, folder, name, shot) &&
+                   (difference = testsupport::LargestSampleDifference(shot, expected)) <= tolerance;
+        },
+        30s);
     return difference;
 }
 
@@ -120,10 +122,13 @@ TEST_F(StudioFilesEndToEnd, AnOverflowingCdlSaturatesOnScreenInScreenshotsAndExp
     AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {100.0, 100.0, 100.0}}, {"power", {4.0, 4.0, 4.0}}});
     const std::array<int, 3> white = {255, 255, 255};
     int shown = 0;
-    testsupport::WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        return testsupport::GrabScreen(Dir(), screen) && (shown = testsupport::CountPixelsNear(screen, white, 2)) > 5000;
-    }, 30s);
+    testsupport::WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(Dir(), screen) &&
+                   (shown = testsupport::CountPixelsNear(screen, white, 2)) > 5000;
+        },
+        30s);
     EXPECT_GT(shown, 5000) << "the picture is not white on screen";
     const std::filesystem::path shot = Dir() / "overflow_shot.png";
     AskOk(*player_, {{"cmd", "screenshot"}, {"output", shot.string()}});
@@ -180,7 +185,8 @@ protected:
     static std::vector<std::filesystem::path> MakePlates() {
         const std::vector<std::pair<std::string, std::string>> patterns = {
             {"ramp.png", "fill:left=0,0,0:right=1,1,1"},
-            {"chart.png", "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:bottomright=0.95,0.85,0.4"},
+            {"chart.png",
+             "fill:topleft=0.9,0.1,0.1:topright=0.1,0.8,0.2:bottomleft=0.2,0.3,0.9:bottomright=0.95,0.85,0.4"},
         };
         std::vector<std::filesystem::path> plates;
         for (const auto& [name, pattern] : patterns) {
@@ -196,9 +202,9 @@ protected:
     static bool ReadThroughView(const std::filesystem::path& plate, const std::string& view,
                                 testsupport::Rgb8Picture& read) {
         const std::filesystem::path out = Dir() / (plate.stem().string() + "." + view + ".reference.ppm");
-        return testsupport::RunProgram({"oiiotool", "--colorconfig", Config().string(), plate.string(), "--iscolorspace",
-                                        "srgb_texture", "--ociodisplay", "sRGB", view, "--ch", "R,G,B", "-d", "uint8",
-                                        "-o", out.string()}) == 0 &&
+        return testsupport::RunProgram({"oiiotool", "--colorconfig", Config().string(), plate.string(),
+                                        "--iscolorspace", "srgb_texture", "--ociodisplay", "sRGB", view, "--ch",
+                                        "R,G,B", "-d", "uint8", "-o", out.string()}) == 0 &&
                testsupport::ReadPpm(out, read);
     }
 };
@@ -233,7 +239,6 @@ TEST_F(StudioConfigEndToEnd, AViewerExportFollowsTheViewAsOpenColorIoConvertsIt)
     ASSERT_TRUE(testsupport::ReadWithOiiotool(plates[1], Dir(), stored) && ReadThroughView(plates[1], "Raw", raw));
     EXPECT_EQ(testsupport::LargestSampleDifference(stored, raw), 0);
 }
-
 
 constexpr const char* kBakeConfig = R"(ocio_profile_version: 2
 roles:
@@ -283,9 +288,9 @@ TEST(StudioLutEndToEnd, TheViewLutIsInScreenshotsAndViewerExportsWithoutAConfigu
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "open"}, {"path", plate.string()}});
     // F8 is held until the dialog opened, so a busy frame cannot miss the press.
-    const bool opened = testsupport::RunProgram({"xdotool", "keydown", "F8"}) == 0 &&
-                        testsupport::WaitFor([&] { return player.Log().find("\"Load LUT\" opened") != std::string::npos; },
-                                             30s);
+    const bool opened =
+        testsupport::RunProgram({"xdotool", "keydown", "F8"}) == 0 &&
+        testsupport::WaitFor([&] { return player.Log().find("\"Load LUT\" opened") != std::string::npos; }, 30s);
     testsupport::RunProgram({"xdotool", "keyup", "F8"});
     ASSERT_TRUE(opened) << player.Log();
 

@@ -27,8 +27,8 @@ constexpr std::array<int, 3> kSwitchBlue{0, 0, 255};
 // `frames` numbered pictures of one colour, 320 x 180.
 bool MakeSwitchPictures(const std::filesystem::path& pattern, const char* colour, int frames) {
     return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    std::string("color=c=") + colour + ":s=320x180", "-frames:v", std::to_string(frames),
-                                    "-start_number", "1", pattern.string()}) == 0;
+                                    std::string("color=c=") + colour + ":s=320x180", "-frames:v",
+                                    std::to_string(frames), "-start_number", "1", pattern.string()}) == 0;
 }
 
 class SwitchHoldEndToEnd : public ::testing::Test {
@@ -37,8 +37,9 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port, 0);
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                  std::vector<std::string>{"DOVRANE_TEST_PROBE_DELAY_MS=2500"});
+        player_ =
+            std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                            std::vector<std::string>{"DOVRANE_TEST_PROBE_DELAY_MS=2500"});
         ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
     }
 
@@ -74,29 +75,37 @@ protected:
 TEST_F(SwitchHoldEndToEnd, TheLastPictureStaysUntilTheNextShotIsReadyAndThenGoes) {
     ASSERT_TRUE(MakeSwitchPictures(dir_ / "red.%04d.png", "red", 3));
     ASSERT_TRUE(MakeSwitchPictures(dir_ / "blue.%04d.png", "blue", 3));
-    ASSERT_EQ(testsupport::AskOk(*player_, {{"cmd", "playlist-add"}, {"path", (dir_ / "red.0001.png").string()}}).value("index", -1), 0);
+    ASSERT_EQ(testsupport::AskOk(*player_, {{"cmd", "playlist-add"}, {"path", (dir_ / "red.0001.png").string()}})
+                  .value("index", -1),
+              0);
     json hold;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (hold = Hold()).value("present_kind", -1) == 0 && !hold.value("counting", true); }, 60s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return (hold = Hold()).value("present_kind", -1) == 0 && !hold.value("counting", true); }, 60s))
         << hold.dump() << player_->Log();
     ASSERT_TRUE(testsupport::WaitFor([&] { return RedAndBlue().first > 10000; }, 30s)) << player_->Log();
 
     // The blue shot is new to the player: listing its frames takes a while.
-    ASSERT_EQ(testsupport::AskOk(*player_, {{"cmd", "playlist-add"}, {"path", (dir_ / "blue.0001.png").string()}}).value("index", -1), 1);
+    ASSERT_EQ(testsupport::AskOk(*player_, {{"cmd", "playlist-add"}, {"path", (dir_ / "blue.0001.png").string()}})
+                  .value("index", -1),
+              1);
     testsupport::AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (hold = Hold()).value("present_kind", -1) == 1; }, 20s)) << hold.dump();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (hold = Hold()).value("present_kind", -1) == 1; }, 20s))
+        << hold.dump();
     EXPECT_TRUE(hold.value("held", false)) << hold.dump();
     EXPECT_TRUE(hold.value("counting", false)) << hold.dump();
     const auto [red_held, blue_held] = RedAndBlue();
     EXPECT_GT(red_held, 10000) << "the red shot's picture is held while the blue one loads";
     EXPECT_EQ(blue_held, 0);
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (hold = Hold()).value("present_kind", -1) == 0 && !hold.value("counting", true); }, 60s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return (hold = Hold()).value("present_kind", -1) == 0 && !hold.value("counting", true); }, 60s))
         << hold.dump() << player_->Log();
     EXPECT_FALSE(hold.value("held", true)) << "the new frame on A releases the hold";
     EXPECT_GE(hold.value("presents", 0), 1) << hold.dump();
     ASSERT_TRUE(testsupport::WaitFor([&] { return RedAndBlue().second > 10000; }, 30s)) << player_->Log();
     EXPECT_EQ(RedAndBlue().first, 0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return player_->Log().find("[Switch] picture held ") != std::string::npos; }, 20s))
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return player_->Log().find("[Switch] picture held ") != std::string::npos; }, 20s))
         << player_->Log();
     const std::string log = player_->Log();
     const std::string line = log.substr(log.rfind("[Switch] picture held "), 120);

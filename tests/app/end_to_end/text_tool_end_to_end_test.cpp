@@ -64,8 +64,13 @@ int InkedWidth(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, 
 // letters of the default size on a picture fitted beside the timeline are only
 // about a dozen pixels tall.
 json TextStroke(const std::string& text, int family, bool bold, double x, double y) {
-    return {{"type", 1},         {"text", text},  {"font_idx", family}, {"size", 10.0},
-            {"is_bold", bold},   {"is_italic", false}, {"color", {1.0, 1.0, 0.0, 1.0}},
+    return {{"type", 1},
+            {"text", text},
+            {"font_idx", family},
+            {"size", 10.0},
+            {"is_bold", bold},
+            {"is_italic", false},
+            {"color", {1.0, 1.0, 0.0, 1.0}},
             {"points", json::array({{{"x", x}, {"y", y}}})}};
 }
 
@@ -99,8 +104,17 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
     // The letters follow the click at once, before the box's field has the keyboard.
     ASSERT_TRUE(Xdotool({"click", "1", "type", "--delay", "1", "Hi"}));
-    ASSERT_TRUE(WaitFor([&] { return TextStrokes(AskOk(player, {{"cmd", "status"}})).size() == 1; }, 20s)) << player.Log();
-    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) == 2; }, 20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return TextStrokes(AskOk(player, {{"cmd", "status"}})).size() == 1;
+        },
+        20s))
+        << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["annotations"].value("text_caret", -9) == 2;
+        },
+        20s))
         << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"], picture_before) << "the picture moved";
 
@@ -124,7 +138,8 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
     ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
     const auto right = place.At(1.0, 0.3);
     EXPECT_GE(InkedRows(screen, anchor[0] - 2, anchor[1] - 4, right[0] - 1, anchor[1] + 80), 12);
-    testsupport::KeepScreenGrab(dir.Path(), "text_tool_" + std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    testsupport::KeepScreenGrab(dir.Path(),
+                                "text_tool_" + std::to_string(screen.width) + "x" + std::to_string(screen.height));
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());
 }
@@ -142,8 +157,8 @@ TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
               0);
     const std::string word = "Hamburgefonstiv";
     const json strokes = json::array({TextStroke(word, 0, false, 0.05, 0.2), TextStroke(word, 2, true, 0.05, 0.6)});
-    const json row = {{"path", (dir / "grey.mp4").string()}, {"is_video", true},
-                      {"annotations", {{"0", {{"strokes", strokes}}}}}};
+    const json row = {
+        {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
     testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
 
     const uint16_t port = testsupport::PickFreeLoopbackPort();
@@ -154,14 +169,15 @@ TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
     ASSERT_TRUE(WaitFor([&] { return player.Log().find("[Fonts] text tool face added:") != std::string::npos; }, 30s))
-        << "the serif bold face was never added\n" << player.Log();
+        << "the serif bold face was never added\n"
+        << player.Log();
     EXPECT_NE(player.Log().find("LiberationSerif-Bold"), std::string::npos) << player.Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
 
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
-    testsupport::KeepScreenGrab(dir.Path(), "text_tool_families_" + std::to_string(screen.width) + "x" +
-                                                std::to_string(screen.height));
+    testsupport::KeepScreenGrab(
+        dir.Path(), "text_tool_families_" + std::to_string(screen.width) + "x" + std::to_string(screen.height));
     const auto right = place.At(1.0, 0.0);
     const auto plain = place.At(0.05, 0.2), serif = place.At(0.05, 0.6);
     const int plain_width = InkedWidth(screen, plain[0] - 2, plain[1] - 4, right[0] - 1, plain[1] + 60);

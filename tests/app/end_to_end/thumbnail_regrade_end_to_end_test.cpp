@@ -101,12 +101,14 @@ protected:
     // workers or the re-grade may still be changing them.
     json SettledDump(const char* track) {
         json dump, again;
-        WaitFor([&] {
-            dump = again;
-            again = Dump(track);
-            return again.value("status", "") == "ok" && again.value("count", 0) > 1 && !dump.is_null() &&
-                   ChecksumsOf(dump) == ChecksumsOf(again);
-        }, 40s);
+        WaitFor(
+            [&] {
+                dump = again;
+                again = Dump(track);
+                return again.value("status", "") == "ok" && again.value("count", 0) > 1 && !dump.is_null() &&
+                       ChecksumsOf(dump) == ChecksumsOf(again);
+            },
+            40s);
         return again;
     }
 
@@ -128,11 +130,15 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     // The same clip ungraded on both tracks: B's textures show what A's
     // reference grading gives, frame by frame, once both strips are made.
     json a0, b0;
-    ASSERT_TRUE(WaitFor([&] {
-        a0 = SettledDump("A");
-        b0 = SettledDump("B");
-        return !ChecksumsOf(b0).empty() && ChecksumsOf(a0) == ChecksumsOf(b0);
-    }, 60s)) << a0.dump() << "\n" << b0.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            a0 = SettledDump("A");
+            b0 = SettledDump("B");
+            return !ChecksumsOf(b0).empty() && ChecksumsOf(a0) == ChecksumsOf(b0);
+        },
+        60s))
+        << a0.dump() << "\n"
+        << b0.dump();
     const json strip_rect = Status()["timeline_thumbnails"]["a"]["rect"];
     ASSERT_TRUE(strip_rect.is_array() && strip_rect.size() == 4) << strip_rect.dump();
     const auto window = testsupport::WindowBox();
@@ -145,11 +151,16 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     const uint64_t strip_passes = Regrades().value("strip_passes", uint64_t{0});
     AskOk(*player_, {{"cmd", "set-exposure"}, {"track", "B"}, {"value", 1.5}});
     json b1;
-    ASSERT_TRUE(WaitFor([&] {
-        b1 = SettledDump("B");
-        return EachFrameOf(ChecksumsOf(b0), ChecksumsOf(b1), true);
-    }, 30s)) << "before: " << b0.dump() << "\nafter: " << b1.dump() << "\n" << Regrades().dump() << "\n"
-             << Status()["timeline_thumbnails"].dump() << "\n" << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            b1 = SettledDump("B");
+            return EachFrameOf(ChecksumsOf(b0), ChecksumsOf(b1), true);
+        },
+        30s))
+        << "before: " << b0.dump() << "\nafter: " << b1.dump() << "\n"
+        << Regrades().dump() << "\n"
+        << Status()["timeline_thumbnails"].dump() << "\n"
+        << player_->Log();
     EXPECT_GT(Regrades().value("strip_passes", uint64_t{0}), strip_passes);
     EXPECT_GT(MeanOf(b1), MeanOf(b0) + 10.0) << "exposure +1.5 brightens B's strip";
     EXPECT_TRUE(EachFrameOf(ChecksumsOf(a0), ChecksumsOf(Dump("A")), false)) << "A's grade did not change";
@@ -159,24 +170,34 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     const uint64_t uploaded = Regrades().value("uploaded", uint64_t{0});
     AskOk(*player_, {{"cmd", "set-exposure"}, {"track", "A"}, {"value", 1.5}});
     json a1;
-    ASSERT_TRUE(WaitFor([&] {
-        a1 = Dump("A");
-        return EachFrameOf(ChecksumsOf(b1), ChecksumsOf(a1), false);
-    }, 20s)) << a1.dump() << "\n" << b1.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            a1 = Dump("A");
+            return EachFrameOf(ChecksumsOf(b1), ChecksumsOf(a1), false);
+        },
+        20s))
+        << a1.dump() << "\n"
+        << b1.dump();
 
     // And A's own strip on screen follows: its textures take the brighter pictures.
-    ASSERT_TRUE(WaitFor([&] {
-        const json tally = Regrades();
-        return tally.value("row_passes", uint64_t{0}) > 0 &&
-               tally.value("uploaded", uint64_t{0}) >= uploaded + static_cast<uint64_t>(a1.value("count", 0));
-    }, 20s)) << Regrades().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json tally = Regrades();
+            return tally.value("row_passes", uint64_t{0}) > 0 &&
+                   tally.value("uploaded", uint64_t{0}) >= uploaded + static_cast<uint64_t>(a1.value("count", 0));
+        },
+        20s))
+        << Regrades().dump();
     double strip_a_after = -1.0;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture after;
-        if (!testsupport::GrabScreen(dir_.Path(), after)) return false;
-        strip_a_after = ScreenMeanIn(after, *window, strip_rect);
-        return strip_a_after > strip_a_before + 10.0;
-    }, 20s)) << strip_a_before << " -> " << strip_a_after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture after;
+            if (!testsupport::GrabScreen(dir_.Path(), after)) return false;
+            strip_a_after = ScreenMeanIn(after, *window, strip_rect);
+            return strip_a_after > strip_a_before + 10.0;
+        },
+        20s))
+        << strip_a_before << " -> " << strip_a_after;
     const json tally = Regrades();
     EXPECT_GT(tally.value("graded", uint64_t{0}), 0u) << tally.dump();
     EXPECT_GT(tally.value("track_b_grade_changes", uint64_t{0}), 0u) << tally.dump();
@@ -202,19 +223,25 @@ TEST_F(ThumbnailRegradeEndToEnd, AShotsCdlGradesItsStripAgain) {
 
     AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {0.3, 0.3, 0.3}}});
     json a1;
-    ASSERT_TRUE(WaitFor([&] {
-        a1 = Dump("A");
-        return MeanOf(a1) < MeanOf(a0) - 10.0;
-    }, 20s)) << a1.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            a1 = Dump("A");
+            return MeanOf(a1) < MeanOf(a0) - 10.0;
+        },
+        20s))
+        << a1.dump();
     EXPECT_TRUE(WaitFor([&] { return Regrades().value("row_passes", uint64_t{0}) > row_passes; }, 20s))
         << Regrades().dump();
     double strip_after = -1.0;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture after;
-        if (!testsupport::GrabScreen(dir_.Path(), after)) return false;
-        strip_after = ScreenMeanIn(after, *window, strip_rect);
-        return strip_after < strip_before - 10.0;
-    }, 20s)) << strip_before << " -> " << strip_after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture after;
+            if (!testsupport::GrabScreen(dir_.Path(), after)) return false;
+            strip_after = ScreenMeanIn(after, *window, strip_rect);
+            return strip_after < strip_before - 10.0;
+        },
+        20s))
+        << strip_before << " -> " << strip_after;
 }
 
 }  // namespace

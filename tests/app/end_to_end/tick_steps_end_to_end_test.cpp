@@ -23,7 +23,9 @@ using testsupport::WaitFor;
 class TickStepsEndToEnd : public testsupport::SuitePlayerTest<TickStepsEndToEnd> {
 protected:
     static float ScaleInEffect() { return Status()["memory"]["smart"].value("proxy_scale", -1.0f); }
-    static bool WaitForScale(float scale) { return WaitFor([&] { return ScaleInEffect() == scale; }, 30s); }
+    static bool WaitForScale(float scale) {
+        return WaitFor([&] { return ScaleInEffect() == scale; }, 30s);
+    }
     static uint64_t OldTierKept() {
         return Status().value("/playlist_playback/old_tier/kept_frames"_json_pointer, uint64_t{0});
     }
@@ -41,7 +43,11 @@ TEST_F(TickStepsEndToEnd, TheDecodeScaleFollowsTheTierInForce) {
     ASSERT_TRUE(testsupport::CopyShortTestClip(Dir() / "clip.mp4"));
     AskOk(*player_, {{"cmd", "open"}, {"path", (Dir() / "clip.mp4").string()}});
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    ASSERT_TRUE(WaitFor([] { return AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 2}}).value("status", "") == "ok"; }, 30s));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 2}}).value("status", "") == "ok";
+        },
+        30s));
     ASSERT_TRUE(WaitForScale(0.25f)) << ScaleInEffect() << "\n" << player_->Log();
 
     // The Essential level decodes at the automatic scale: a small clip in full.
@@ -59,7 +65,8 @@ TEST_F(TickStepsEndToEnd, ADropToASmallerTierKeepsTheSequencesCachedFramesAndCou
                                        "half", "-o", (folder / "tier.1001.exr").string()}),
               0);
     for (int frame = 1002; frame <= 1012; ++frame)
-        std::filesystem::create_hard_link(folder / "tier.1001.exr", folder / ("tier." + std::to_string(frame) + ".exr"));
+        std::filesystem::create_hard_link(folder / "tier.1001.exr",
+                                          folder / ("tier." + std::to_string(frame) + ".exr"));
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     AskOk(*player_, {{"cmd", "open"}, {"path", (folder / "tier.1001.exr").string()}});
     AskOk(*player_, {{"cmd", "pause"}});

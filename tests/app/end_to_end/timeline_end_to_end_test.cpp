@@ -91,18 +91,20 @@ protected:
 class CompareDropEndToEnd : public TimelineEndToEnd {
 protected:
     void StartWithThreeClips() {
-        for (const char* name : {"second.mp4", "third.mp4"})
-            std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+        for (const char* name : {"second.mp4", "third.mp4"}) std::filesystem::copy_file(Media("grey.mp4"), Media(name));
         Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
     }
 
     // Waits until track B holds `clip`, put there as `how` names ("menu", "picture_b", ...).
     void ExpectOnB(const char* clip, const char* how) {
         json track_b;
-        EXPECT_TRUE(WaitFor([&] {
-            track_b = Status()["track_b"];
-            return track_b.value("path", "") == Media(clip) && track_b["from_playlist"].value("how", "") == how;
-        }, 20s)) << track_b.dump() << player_->Log();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                track_b = Status()["track_b"];
+                return track_b.value("path", "") == Media(clip) && track_b["from_playlist"].value("how", "") == how;
+            },
+            20s))
+            << track_b.dump() << player_->Log();
     }
 };
 class ScaleBadgeEndToEnd : public TimelineEndToEnd {};
@@ -168,8 +170,8 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     EXPECT_TRUE(WaitFor([&] { return Strip().value("dragging", "") == "out"; }, 10s)) << Strip().dump();
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
     // round(0.5 x 48) - 1: the out point ends at the pointer.
-    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("out_point") - 23) <= 1; }, 10s))
-        << Point("out_point") << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("out_point") - 23) <= 1; }, 10s)) << Point("out_point") << "\n"
+                                                                                      << player_->Log();
     EXPECT_EQ(Point("in_point"), 0) << "the in point stays";
 
     // "Type In Point (Frame Number)" (Shift+I) opens the in point's field.
@@ -215,18 +217,21 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     // Comparing, the picture carries the A and B labels.
     AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
     json labels;
-    EXPECT_TRUE(WaitFor([&] {
-        labels = Status()["viewport"]["ab_labels"];
-        return labels.size() == 2u && labels[0].value("text", "") == "A" && labels[1].value("text", "") == "B";
-    }, 20s)) << labels.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            labels = Status()["viewport"]["ab_labels"];
+            return labels.size() == 2u && labels[0].value("text", "") == "A" && labels[1].value("text", "") == "B";
+        },
+        20s))
+        << labels.dump();
     const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return from_playlist()["track_b_row"].is_array(); }, 20s)) << from_playlist().dump();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const testsupport::Box panel{window->x, window->y + 200, 260, 400};
     std::optional<std::pair<int, int>> second;
-    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); }, 30s));
 
     const json row_b = from_playlist()["track_b_row"];
     const auto [bx, by] = HandleCentreOf(row_b);
@@ -240,8 +245,8 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     const double px = picture[0].get<double>() + picture[2].get<double>() * 0.8;
     const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
     std::optional<std::pair<int, int>> third;
-    ASSERT_TRUE(WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); },
-                        30s));
+    ASSERT_TRUE(
+        WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); }, 30s));
     DragRowTo(*player_, *third, OnScreen(px, py), over_b);
     ExpectOnB("third.mp4", "picture_b");
 }
@@ -268,24 +273,24 @@ TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop)
     const double ly = line[1].get<double>() + (line[3].get<double>() - line[1].get<double>()) * 0.25;
     ASSERT_TRUE(MoveTo(lx + 8.0, ly));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return hit().value("press_held", false) && hit().value("press_kind", "") == "wipe_line"; },
-                        10s))
+    EXPECT_TRUE(
+        WaitFor([&] { return hit().value("press_held", false) && hit().value("press_kind", "") == "wipe_line"; }, 10s))
         << hit().dump();
     const json picture = Status()["viewport"]["picture_rect"];
     const double left = picture[0].get<double>(), width = picture[2].get<double>();
     for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(lx + 8.0 + width * 0.05 * step, ly));
     EXPECT_TRUE(WaitFor([&] { return Status()["wipe"].value("swipe", 0.0) > 0.6; }, 10s)) << Status()["wipe"].dump();
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return !hit().value("press_held", true) && hit().value("pointer_kind", "") == "wipe_line"; },
-                        10s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return !hit().value("press_held", true) && hit().value("pointer_kind", "") == "wipe_line"; }, 10s))
         << hit().dump();
 
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     const testsupport::Box panel{window->x, window->y + 200, 260, 400};
     std::optional<std::pair<int, int>> second;
-    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
-                        30s));
+    ASSERT_TRUE(WaitFor(
+        [&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); }, 30s));
     const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
     const json handle = Status()["wipe"]["handle"];
     const auto [hx, hy] = OnScreen(handle[0].get<double>(), handle[1].get<double>());
@@ -301,8 +306,11 @@ TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop)
     // Emptying B ends the compare; turned on again, B's side stands empty.
     ASSERT_TRUE(WaitFor([&] { return !Status()["playback"].value("ab_mode", true); }, 10s));
     AskOk(*player_, {{"cmd", "toggle-ab"}});
-    ASSERT_TRUE(WaitFor([&] { return kinds() == std::vector<std::string>{"empty_b_hint", "wipe_line", "wipe_handle"}; },
-                        20s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return kinds() == std::vector<std::string>{"empty_b_hint", "wipe_line", "wipe_handle"};
+        },
+        20s))
         << hit().dump();
     EXPECT_EQ(hit()["items"][0].value("cursor", ""), "hand");
     const double px = left + width * 0.9;
@@ -318,8 +326,8 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
-    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; },
-                        30s))
+    ASSERT_TRUE(
+        WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; }, 30s))
         << essential().dump();
     const auto click = [&](const json& rect, bool ctrl) {
         const auto [x, y] = HandleCentreOf(rect);
@@ -334,15 +342,20 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["menus_open"].value("compare", false); }, 10s));
     const auto [mx, my] = OnScreen(menu_button[0].get<double>(), menu_button[3].get<double>());
     std::optional<std::pair<int, int>> shots;
-    ASSERT_TRUE(WaitFor([&] {
-        return (shots = testsupport::FindWordOnScreen(dir_.Path(), "Playlist", {mx - 200, my, 420, 400})).has_value();
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (shots = testsupport::FindWordOnScreen(dir_.Path(), "Playlist", {mx - 200, my, 420, 400}))
+                .has_value();
+        },
+        20s));
     TimelineXdotool({"mousemove", std::to_string(shots->first), std::to_string(shots->second)});
     std::optional<std::pair<int, int>> third;
-    ASSERT_TRUE(WaitFor([&] {
-        return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", {shots->first + 20, my, 500, 400}))
-            .has_value();
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", {shots->first + 20, my, 500, 400}))
+                .has_value();
+        },
+        20s));
     TimelineXdotool({"mousemove", std::to_string(shots->first + 40), std::to_string(third->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"mousemove", std::to_string(third->first), std::to_string(third->second)});
@@ -357,10 +370,12 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     click(cards[2], true);
     click(menu_button, false);
     std::optional<std::pair<int, int>> selection;
-    ASSERT_TRUE(WaitFor([&] {
-        return (selection = testsupport::FindWordOnScreen(dir_.Path(), "Selection", {mx - 200, my, 420, 400}))
-            .has_value();
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (selection = testsupport::FindWordOnScreen(dir_.Path(), "Selection", {mx - 200, my, 420, 400}))
+                .has_value();
+        },
+        20s));
     TimelineXdotool({"mousemove", std::to_string(selection->first), std::to_string(selection->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"click", "1"});
@@ -376,10 +391,10 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
 // size and says so on a badge; the badge is a button that forces the clip to
 // full quality, after which no badge is needed.
 TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForcesFullQuality) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc=s=1920x1080:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       Media("large.mp4")}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=1920x1080:r=24:d=1",
+                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", Media("large.mp4")}),
+        0);
     Start(true, {"large.mp4"});
     const auto badge = [&] { return Status().value("/viewport/scale_badge"_json_pointer, json::object()); };
     EXPECT_FALSE(badge().value("visible", true)) << "fitted and decoded whole, the picture needs no badge";
@@ -394,7 +409,8 @@ TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForces
     const auto [x, y] = HandleCentreOf(badge()["rect"]);
     ASSERT_TRUE(MoveTo(x, y));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump() << "\n"
+                                                                               << player_->Log();
     EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Memory] full quality forced") != std::string::npos; }, 10s));
     EXPECT_FALSE(Status()["playback"].value("playing", false)) << "the click on the badge is not the picture's";
 }
@@ -414,12 +430,15 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     // a view or a level switch moves it a frame or more after the change.
     const auto click_where = [&](const std::function<json()>& rect_now) {
         json rect;
-        ASSERT_TRUE(WaitFor([&] {
-            const json before = rect_now();
-            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
-            rect = rect_now();
-            return rect.is_array() && rect == before;
-        }, 10s)) << one_line().dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json before = rect_now();
+                if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+                rect = rect_now();
+                return rect.is_array() && rect == before;
+            },
+            10s))
+            << one_line().dump();
         const auto [x, y] = HandleCentreOf(rect);
         ASSERT_TRUE(MoveTo(x, y));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));  // hovered before the press
@@ -460,15 +479,20 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     const int first = std::stoi(numbers["first"].value("text", "0"));
     EXPECT_EQ(std::stoi(numbers["last"].value("text", "0")) - first, 47) << numbers.dump();
     const json scrub = one_line()["scrub"];
-    const double bar_left = numbers["first"]["box"][2].get<double>(), bar_right = numbers["last"]["box"][0].get<double>();
-    ASSERT_TRUE(MoveTo(bar_left + (bar_right - bar_left) * 0.75, (scrub[1].get<double>() + scrub[3].get<double>()) / 2.0));
+    const double bar_left = numbers["first"]["box"][2].get<double>(),
+                 bar_right = numbers["last"]["box"][0].get<double>();
+    ASSERT_TRUE(
+        MoveTo(bar_left + (bar_right - bar_left) * 0.75, (scrub[1].get<double>() + scrub[3].get<double>()) / 2.0));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
     EXPECT_TRUE(WaitFor([&] { return std::abs(Point("currentFrame") - 35) <= 2; }, 10s)) << Point("currentFrame");
-    EXPECT_TRUE(WaitFor([&] {
-        return one_line()["numbers"]["current"].value("text", "") == std::to_string(first + Point("currentFrame"));
-    }, 10s)) << one_line()["numbers"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return one_line()["numbers"]["current"].value("text", "") == std::to_string(first + Point("currentFrame"));
+        },
+        10s))
+        << one_line()["numbers"].dump();
     // With Shift held the drag scrubs at a quarter of the speed from where it
     // took hold: pressed a quarter along, the playhead stays where it was,
     // and sixteen frames' travel moves it four.
@@ -493,10 +517,12 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
         json entry;
         for (int attempt = 0; attempt < 3 && !entry.is_array(); ++attempt) {
             if (!MoveTo(x, row_y) || !TimelineXdotool({"click", "3"})) return false;
-            WaitFor([&] {
-                const json menu = one_line()["menu"];
-                return menu.is_object() && (entry = menu["entries"].value(label, json())).is_array();
-            }, 5s);
+            WaitFor(
+                [&] {
+                    const json menu = one_line()["menu"];
+                    return menu.is_object() && (entry = menu["entries"].value(label, json())).is_array();
+                },
+                5s);
         }
         if (!entry.is_array()) return false;
         const auto [ex, ey] = HandleCentreOf(entry);
@@ -505,8 +531,9 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     ASSERT_TRUE(menu_entry(bar_left + (bar_right - bar_left) * 0.5, "Set In Point")) << one_line().dump();
     EXPECT_TRUE(WaitFor([&] { return std::abs(Point("in_point") - 24) <= 1; }, 10s)) << Point("in_point");
     ASSERT_TRUE(menu_entry(bar_left + (bar_right - bar_left) * 0.1, "Reset In/Out Points")) << one_line().dump();
-    EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 0 && (Point("out_point") == 47 || Point("out_point") == -1); },
-                        10s)) << Point("in_point") << " " << Point("out_point");
+    EXPECT_TRUE(
+        WaitFor([&] { return Point("in_point") == 0 && (Point("out_point") == 47 || Point("out_point") == -1); }, 10s))
+        << Point("in_point") << " " << Point("out_point");
     // Folded in the edit view, the scrub row holds the whole edit band with
     // its texts, and the window grows by the band's room.
     const auto top_edge_y = [&] {
@@ -517,7 +544,11 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     ASSERT_GT(folded_top, 0.0);
     AskOk(*player_, {{"cmd", "view"}, {"layout", "edit"}});
     json band;
-    ASSERT_TRUE(WaitFor([&] { return (band = AskOk(*player_, {{"cmd", "edit"}})["band"]).is_object(); }, 10s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (band = AskOk(*player_, {{"cmd", "edit"}})["band"]).is_object();
+        },
+        10s))
         << band.dump();
     EXPECT_FALSE(band.value("compact", true)) << band.dump();
     EXPECT_FALSE(band.value("line", "").empty()) << band.dump();
@@ -537,30 +568,33 @@ TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     // A height is read once it holds over two drawn frames: the split follows
     // a fold or a level switch a frame or more after the form changes.
     const auto settled = [&](const auto& height, double& value) {
-        return WaitFor([&] {
-            const double before = height();
-            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
-            value = height();
-            return value > 0.0 && std::abs(value - before) < 0.5;
-        }, 20s);
+        return WaitFor(
+            [&] {
+                const double before = height();
+                if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+                value = height();
+                return value > 0.0 && std::abs(value - before) < 0.5;
+            },
+            20s);
     };
     double full_split = 0.0;
     ASSERT_TRUE(settled(split, full_split)) << split();
     click_toggle();
-    ASSERT_TRUE(WaitFor([&] {
-        return one_line().value("drawn", false) && panel_h() < one_line().value("full_min_px", 0.0) - 0.5;
-    }, 10s)) << one_line().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] { return one_line().value("drawn", false) && panel_h() < one_line().value("full_min_px", 0.0) - 0.5; },
+        10s))
+        << one_line().dump();
     double folded_split = 0.0;
     ASSERT_TRUE(settled(panel_h, folded_split)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-    EXPECT_TRUE(WaitFor([&] {
-        return !one_line()["levels"].value("essential", true) && panel_h() > folded_split + 50.0;
-    }, 20s)) << one_line().dump() << " folded at " << folded_split;
+    EXPECT_TRUE(
+        WaitFor([&] { return !one_line()["levels"].value("essential", true) && panel_h() > folded_split + 50.0; }, 20s))
+        << one_line().dump() << " folded at " << folded_split;
     EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    EXPECT_TRUE(WaitFor([&] {
-        return one_line().value("drawn", false) && std::abs(panel_h() - folded_split) <= 1.0;
-    }, 20s)) << one_line().dump() << " folded at " << folded_split;
+    EXPECT_TRUE(
+        WaitFor([&] { return one_line().value("drawn", false) && std::abs(panel_h() - folded_split) <= 1.0; }, 20s))
+        << one_line().dump() << " folded at " << folded_split;
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
@@ -605,17 +639,21 @@ TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
 // the spectrum with its eighth band (1,200 Hz) the tallest, and the speaker
 // turns the track's sound off and back on.
 TEST_F(TrackSoundEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
-                                       "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       "-c:a", "aac", "-shortest", Media("tone.mp4")}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                       "-f",     "lavfi",   "-i",        "color=c=0xB0B0B0:s=320x180:r=24:d=2",
+                                       "-f",     "lavfi",   "-i",        "sine=frequency=1200:duration=2",
+                                       "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                       "-c:a",   "aac",     "-shortest", Media("tone.mp4")}),
               0);
     Start(true, {"tone.mp4"});
     const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
-    ASSERT_TRUE(WaitFor([&] {
-        const json a = track_a();
-        return a["audio_row"].is_object() && (a["equalizer"].is_array() || a["more_button"].is_array());
-    }, 30s)) << track_a().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json a = track_a();
+            return a["audio_row"].is_object() && (a["equalizer"].is_array() || a["more_button"].is_array());
+        },
+        30s))
+        << track_a().dump();
     // A tall row shows the sound buttons; a short one folds them into its
     // "..." menu, as "Solo" and "Equalizer". A click a loaded machine lost is
     // made again.
@@ -692,7 +730,8 @@ TEST_F(TimelineEndToEnd, FrameRateFieldTakesTheWheelAndTheSwitchIsTimed) {
     ASSERT_TRUE(TimelineXdotool({"click", "5"}));
     EXPECT_TRUE(WaitFor([&] { return std::abs(Status()["playback"].value("fps", 0.0) - 23.5) < 1e-3; }, 10s))
         << Status()["playback"].dump();
-    EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Switch] viewport shown after ") != std::string::npos; }, 10s))
+    EXPECT_TRUE(
+        WaitFor([&] { return player_->Log().find("[Switch] viewport shown after ") != std::string::npos; }, 10s))
         << player_->Log();
     EXPECT_EQ(player_->Log().find("[Pacing] slow turn"), std::string::npos);
 }
@@ -706,11 +745,14 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     // A tall row shows its Version chooser; a short one folds it into its "More" menu.
     const auto header = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
     json opener;
-    ASSERT_TRUE(WaitFor([&] {
-        const json now = header();
-        opener = now["version"].is_array() ? now["version"] : now["more_button"];
-        return opener.is_array();
-    }, 20s)) << Status()["timeline_ui"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json now = header();
+            opener = now["version"].is_array() ? now["version"] : now["more_button"];
+            return opener.is_array();
+        },
+        20s))
+        << Status()["timeline_ui"].dump();
     const bool folded = !header()["version"].is_array();
     EXPECT_EQ(Status()["playback"].value("currentPlaylistIdx", -1), 0);
     const auto [mx, my] = HandleCentreOf(opener);
@@ -742,10 +784,13 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     // A list's first frame lays it out before it is placed: the entry is
     // clicked where it stays over two drawn frames.
     json placed;
-    EXPECT_TRUE(WaitFor([&] {
-        placed = drawn;
-        return testsupport::WaitForDrawnFrames(*player_, 2) && listed() && drawn == placed;
-    }, 10s)) << placed.dump() << " then " << drawn.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            placed = drawn;
+            return testsupport::WaitForDrawnFrames(*player_, 2) && listed() && drawn == placed;
+        },
+        10s))
+        << placed.dump() << " then " << drawn.dump();
     const auto [ox, oy] = HandleCentreOf(drawn);
     ASSERT_TRUE(MoveTo(ox, oy));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
@@ -768,16 +813,22 @@ TEST_F(TimelineEdgesEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
     for (int step = 1; step <= 5; ++step) ASSERT_TRUE(MoveTo(x, y - 20.0 * step));
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
-    EXPECT_TRUE(WaitFor([&] {
-        const json rect = edge()["rect"];
-        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
-    }, 10s)) << edge().dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json rect = edge()["rect"];
+            return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+        },
+        10s))
+        << edge().dump();
     Stop();
     Start(true);
-    EXPECT_TRUE(WaitFor([&] {
-        const json rect = edge()["rect"];
-        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
-    }, 20s)) << "the dragged height is not kept: " << edge().dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json rect = edge()["rect"];
+            return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+        },
+        20s))
+        << "the dragged height is not kept: " << edge().dump();
     // Far up, the viewer keeps a quarter of the window.
     ASSERT_TRUE(MoveTo(x, top - 100.0 + 3.0));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
@@ -786,10 +837,13 @@ TEST_F(TimelineEdgesEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    EXPECT_TRUE(WaitFor([&] {
-        const json rect = edge()["rect"];
-        return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
-    }, 10s)) << edge().dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json rect = edge()["rect"];
+            return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
+        },
+        10s))
+        << edge().dump();
     // Far down, past the least height its track rows show at, the timeline
     // folds to its one line; a drag back up past a small margin unfolds it at
     // that least height.
@@ -803,10 +857,13 @@ TEST_F(TimelineEdgesEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     const auto least = [&] { return Status().value("/timeline_ui/one_line/thumbs_min_px"_json_pointer, 0.0); };
     const auto shown = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
     const auto folded = [&] { return Status().value("/timeline_ui/one_line/drawn"_json_pointer, false); };
-    EXPECT_TRUE(WaitFor([&] {
-        return edge()["rect"].is_array() && edge()["rect"][1].get<double>() > high_top + 100.0 && least() > 100.0 &&
-               folded() && shown() < least();
-    }, 10s)) << edge().dump() << " least " << least() << " shown " << shown();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return edge()["rect"].is_array() && edge()["rect"][1].get<double>() > high_top + 100.0 && least() > 100.0 &&
+                   folded() && shown() < least();
+        },
+        10s))
+        << edge().dump() << " least " << least() << " shown " << shown();
     const auto [fx, fy] = HandleCentreOf(edge()["rect"]);
     ASSERT_TRUE(MoveTo(fx, fy));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
@@ -823,7 +880,8 @@ void KeepTimelineScreen(const std::filesystem::path& folder, const std::string& 
     const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
     testsupport::Rgb8Picture screen;
     if (keep != nullptr && testsupport::GrabScreen(folder, screen))
-        testsupport::RunProgram({"oiiotool", (folder / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+        testsupport::RunProgram(
+            {"oiiotool", (folder / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
 }
 
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
@@ -840,10 +898,13 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
     Start(true);
     AskOk(*player_, {{"cmd", "set-guides"}, {"mask", "2.39"}, {"safe_areas", true}});
     json answer;
-    ASSERT_TRUE(WaitFor([&] {
-        answer = AskOk(*player_, {{"cmd", "get-guides"}});
-        return answer.contains("rects") && answer["rects"]["bands"].size() == 2u;
-    }, 20s)) << answer.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            answer = AskOk(*player_, {{"cmd", "get-guides"}});
+            return answer.contains("rects") && answer["rects"]["bands"].size() == 2u;
+        },
+        20s))
+        << answer.dump();
     const json band = answer["rects"]["bands"][0];
     const json frame = answer["rects"]["frame"];
     const auto [x, y] = OnScreen(band["x"].get<double>(), band["y"].get<double>());
@@ -852,27 +913,33 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
     const int fw = frame["w"], fh = frame["h"];
     testsupport::Rgb8Picture screen;
     int banded = -1, inside = -1;
-    EXPECT_TRUE(WaitFor([&] {
-        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-        banded = MeanGreen(screen, x + 4, y + 2, x + w - 4, y + h - 2);
-        inside = MeanGreen(screen, fx + fw / 3, fy + fh / 3, fx + 2 * fw / 3, fy + 2 * fh / 3);
-        return inside > 150 && banded < inside / 2;
-    }, 20s)) << "band " << banded << " inside " << inside;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            banded = MeanGreen(screen, x + 4, y + 2, x + w - 4, y + h - 2);
+            inside = MeanGreen(screen, fx + fw / 3, fy + fh / 3, fx + 2 * fw / 3, fy + 2 * fh / 3);
+            return inside > 150 && banded < inside / 2;
+        },
+        20s))
+        << "band " << banded << " inside " << inside;
     Stop();
 
     Start(false);
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     std::optional<std::pair<int, int>> reopen;
-    ASSERT_TRUE(WaitFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); },
-                        30s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }, 30s))
         << player_->Log();
     ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
     json guides;
-    EXPECT_TRUE(WaitFor([&] {
-        guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
-        return guides.value("mask", "") == "2.39";
-    }, 30s)) << guides.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+            return guides.value("mask", "") == "2.39";
+        },
+        30s))
+        << guides.dump();
     EXPECT_TRUE(guides.value("safe_areas", false));
 }
 
@@ -881,7 +948,9 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
 // line.
 TEST_F(TimelineEdgesEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
     Start(true);
-    const auto edge = [&] { return Status().value("/timeline_ui/one_line/fullscreen_edge"_json_pointer, json::object()); };
+    const auto edge = [&] {
+        return Status().value("/timeline_ui/one_line/fullscreen_edge"_json_pointer, json::object());
+    };
     const auto reveal = [&] { return Status()["viewport"].value("timeline_reveal", 0.0); };
     // Pinned, the timeline stays in while the pointer leaves its edge.
     ASSERT_TRUE(WaitFor([&] { return reveal() == 1.0; }, 20s));
@@ -891,13 +960,15 @@ TEST_F(TimelineEdgesEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
     AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     json grip;
     const auto settled_grip = [&] {
-        return WaitFor([&] {
-            const json before = edge()["rect"];
-            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
-            grip = edge()["rect"];
-            return Status()["viewport"].value("fullscreen", false) && reveal() == 1.0 && grip.is_array() &&
-                   grip == before;
-        }, 20s);
+        return WaitFor(
+            [&] {
+                const json before = edge()["rect"];
+                if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+                grip = edge()["rect"];
+                return Status()["viewport"].value("fullscreen", false) && reveal() == 1.0 && grip.is_array() &&
+                       grip == before;
+            },
+            20s);
     };
     ASSERT_TRUE(settled_grip()) << edge().dump() << " reveal " << reveal();
     const double top = grip[1].get<double>();
@@ -944,22 +1015,28 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
     for (const char* expected : {"16:9", "none"}) {
         const bool guides_on = std::string(expected) == "none";
         // The View button is pressed again only when its menu did not open in 5 s.
-        ASSERT_TRUE(WaitFor([&] {
-            const auto [x, y] = HandleCentreOf(toolbar()["view"]);
-            if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 2) || !TimelineXdotool({"click", "1"}))
-                return false;
-            return WaitFor([&] { return guide_item("Guides").is_object(); }, 5s);
-        }, 30s)) << toolbar().dump();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto [x, y] = HandleCentreOf(toolbar()["view"]);
+                if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 2) || !TimelineXdotool({"click", "1"}))
+                    return false;
+                return WaitFor([&] { return guide_item("Guides").is_object(); }, 5s);
+            },
+            30s))
+            << toolbar().dump();
         ASSERT_TRUE(move_onto(guide_item("Guides")));
         ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
         ASSERT_TRUE(move_onto(guide_item("16:9")));
         KeepTimelineScreen(dir_.Path(), std::string("guides_menu_") + (guides_on ? "on" : "off"));
         ASSERT_TRUE(TimelineXdotool({"click", "1"}));
         json guides;
-        EXPECT_TRUE(WaitFor([&] {
-            guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
-            return guides.value("mask", "") == expected;
-        }, 10s)) << guides.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+                return guides.value("mask", "") == expected;
+            },
+            10s))
+            << guides.dump();
         ASSERT_TRUE(WaitFor([&] { return guide_item("Guides").is_null(); }, 10s)) << "the menu closes";
     }
 }
@@ -973,10 +1050,11 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
 // controls row, the legend stays, and both rows keep their sound row, whole,
 // inside the timeline's window, B's with its waveform.
 TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTimeline) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
-                                       "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       "-c:a", "aac", "-shortest", Media("tone.mp4")}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                       "-f",     "lavfi",   "-i",        "color=c=0xB0B0B0:s=320x180:r=24:d=2",
+                                       "-f",     "lavfi",   "-i",        "sine=frequency=1200:duration=2",
+                                       "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                       "-c:a",   "aac",     "-shortest", Media("tone.mp4")}),
               0);
     std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
     Start(false);
@@ -1033,15 +1111,18 @@ TEST_F(TrackSoundEndToEnd, CompareLeavesTheSplitAndBothSoundRowsFitInsideTheTime
         ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && row("b").is_object(); }, 30s))
             << Status()["timeline_ui"]["tracks"].dump();
         json waveform;
-        EXPECT_TRUE(WaitFor([&] {
-            waveform = Status()["timeline_ui"]["waveform"]["b"];
-            return waveform.is_object() && waveform.value("peak", 0.0) > 0.05;  // the tone peaks at 1/8
-        }, 20s)) << waveform.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                waveform = Status()["timeline_ui"]["waveform"]["b"];
+                return waveform.is_object() && waveform.value("peak", 0.0) > 0.05;  // the tone peaks at 1/8
+            },
+            20s))
+            << waveform.dump();
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
         EXPECT_EQ(places(), one_track) << "compare on";
         for (const char* name : {"a", "b"})
-            EXPECT_TRUE(track(name).value("row2", false)) << name << " shows its version, layers and sound controls "
-                                                          << track(name).dump();
+            EXPECT_TRUE(track(name).value("row2", false))
+                << name << " shows its version, layers and sound controls " << track(name).dump();
         const json legend = Status().value("/timeline_ui/ruler/legend"_json_pointer, json());
         ASSERT_TRUE(legend.is_object()) << "the legend is drawn with both tracks";
         const json range_key = legend["parts"][0];

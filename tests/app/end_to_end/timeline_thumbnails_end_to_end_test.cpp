@@ -102,8 +102,8 @@ protected:
 
     // The PNG's "width,height" as ffprobe reads it.
     std::string PngSize(const std::string& path) {
-        std::string size = testsupport::ShellOutput("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
-                                                    path + "'");
+        std::string size =
+            testsupport::ShellOutput("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" + path + "'");
         while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
         return size;
     }
@@ -154,11 +154,14 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
         return frames;
     };
     json dump, again;
-    ASSERT_TRUE(WaitFor([&] {
-        dump = again;
-        again = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
-        return !dump.is_null() && frames_of(dump) == frames_of(again);
-    }, 30s)) << again.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            dump = again;
+            again = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+            return !dump.is_null() && frames_of(dump) == frames_of(again);
+        },
+        30s))
+        << again.dump();
     EXPECT_EQ(dump.value("track", ""), "A");
     EXPECT_GT(dump.value("count", 0), 1) << dump.dump();
     EXPECT_EQ(dump.value("missing_raw_pixels", -1), 0) << dump.dump();
@@ -218,12 +221,15 @@ TEST_F(TimelineThumbnailsEndToEnd, AReopenedPlaylistShowsItsKeptStripWithoutRead
     const std::string sheet = (dir_.Path() / "dumps" / "a.png").string();
     const std::filesystem::path reel = dir_.Path() / "reel.qjl";
     json first_dump;
-    ASSERT_TRUE(WaitFor([&] {
-        const json before = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
-        AskOk(*player_, {{"cmd", "save-playlist"}, {"path", reel.string()}});
-        first_dump = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
-        return before.value("checksum", "") == first_dump.value("checksum", "");
-    }, 30s)) << first_dump.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json before = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+            AskOk(*player_, {{"cmd", "save-playlist"}, {"path", reel.string()}});
+            first_dump = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+            return before.value("checksum", "") == first_dump.value("checksum", "");
+        },
+        30s))
+        << first_dump.dump();
     ASSERT_GT(first_dump.value("count", 0), 1) << first_dump.dump();
     ASSERT_TRUE(std::filesystem::exists(dir_.Path() / "reel_cache" / "item_0.bin"));
     Quit();
@@ -304,7 +310,8 @@ TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
         return found;
     };
     ASSERT_TRUE(WaitFor([&] { return logged(" from disk: " + first + "\n"); }, 40s)) << "B's strip read to its end";
-    const std::string movie_on_b = "[Thumbs] pre-generation started for track B layer 0: " + Media("pattern.mp4") + "\n";
+    const std::string movie_on_b =
+        "[Thumbs] pre-generation started for track B layer 0: " + Media("pattern.mp4") + "\n";
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("pattern.mp4")}});
     ASSERT_TRUE(WaitFor([&] { return logged(movie_on_b); }, 40s)) << player_->Log();
     // The load answers once the starters ran; the ticks drawn after it flush the log.

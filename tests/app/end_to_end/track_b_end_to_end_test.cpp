@@ -39,7 +39,8 @@ protected:
         };
         const std::string plain = "testsrc=s=160x90:r=24:d=2";
         ASSERT_EQ(encode(plain, "first.mp4"), 0);
-        ASSERT_EQ(encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"), 0);
+        ASSERT_EQ(encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"),
+                  0);
         std::filesystem::copy_file(Media("first.mp4"), Media("second.mp4"));
         std::filesystem::copy_file(Media("first.mp4"), Media("other.mp4"));
     }
@@ -52,11 +53,14 @@ protected:
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         if (!with_clips) return;
         // The first clip's switch is over once it has let go of track B.
-        ASSERT_TRUE(WaitFor([&] {
-            const json now = Status();
-            return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
-                   now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const json now = Status();
+                return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
+                       now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
+            },
+            30s))
+            << player_->Log();
     }
 
     // Starts without clips and clicks "Reopen" on the offer of the last
@@ -66,13 +70,14 @@ protected:
         const auto window = testsupport::WindowBox();
         ASSERT_TRUE(window.has_value());
         std::optional<std::pair<int, int>> reopen;
-        ASSERT_TRUE(WaitFor([&] {
-            return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value();
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }, 30s))
+            << player_->Log();
         ASSERT_TRUE(testsupport::ClickAt(reopen->first, reopen->second));
-        ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/session_restore"_json_pointer, "") == "restored"; },
-                            30s))
-            << Status().value("track_b", json()).dump() << "\n" << player_->Log();
+        ASSERT_TRUE(
+            WaitFor([&] { return Status().value("/track_b/session_restore"_json_pointer, "") == "restored"; }, 30s))
+            << Status().value("track_b", json()).dump() << "\n"
+            << player_->Log();
     }
 
     void Stop() {
@@ -95,17 +100,19 @@ protected:
 
     // Waits until the status's "track_b" holds `path` with `last_switch`.
     bool TrackBShows(const std::string& path, const std::string& last_switch, json& track_b) {
-        return WaitFor([&] {
-            track_b = Status().value("track_b", json::object());
-            return track_b.value("path", "?") == path &&
-                   (last_switch.empty() || track_b.value("last_switch", "") == last_switch);
-        }, 30s);
+        return WaitFor(
+            [&] {
+                track_b = Status().value("track_b", json::object());
+                return track_b.value("path", "?") == path &&
+                       (last_switch.empty() || track_b.value("last_switch", "") == last_switch);
+            },
+            30s);
     }
 
     void PlayRow(int row) {
         AskOk(*player_, {{"cmd", "playlist-play"}, {"index", row}});
-        ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == row; },
-                            30s));
+        ASSERT_TRUE(
+            WaitFor([&] { return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == row; }, 30s));
     }
 
     std::unique_ptr<testsupport::PlayerProcess> player_;
@@ -160,10 +167,13 @@ TEST_F(TrackBEndToEnd, ADropOnBsSideOfThePictureReplacesB) {
     json track_b;
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
     json answer;
-    ASSERT_TRUE(WaitFor([&] {
-        answer = Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}});
-        return answer.value("status", "") == "ok";
-    }, 20s)) << answer.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            answer = Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}});
+            return answer.value("status", "") == "ok";
+        },
+        20s))
+        << answer.dump();
     EXPECT_EQ(answer.value("target", ""), "load_on_track_b") << answer.dump();
     const json picture = Status()["viewport"]["picture_rect"];
     const double middle = picture[0].get<double>() + picture[2].get<double>() * 0.75;
@@ -274,18 +284,25 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     // A is read whole first; then B comes on paused mid-clip. The band reads
     // only what RAM holds, so B's frames behind the playhead must be read too.
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
-    ASSERT_TRUE(WaitFor([&] {
-        const json items = AskOk(*player_, {{"cmd", "ram-info"}})["items"];
-        return !items.empty() && items[0].value("cached_frames", 0) >= 48;
-    }, 40s)) << AskOk(*player_, {{"cmd", "ram-info"}}).dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json items = AskOk(*player_, {{"cmd", "ram-info"}})["items"];
+            return !items.empty() && items[0].value("cached_frames", 0) >= 48;
+        },
+        40s))
+        << AskOk(*player_, {{"cmd", "ram-info"}}).dump();
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 24}});
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("boxed.mp4")}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
     json band;
-    ASSERT_TRUE(WaitFor([&] {
-        band = Status().value("ab_difference_band", json::object());
-        return band.value("compared", 0) >= 48 && !band["runs"].empty();
-    }, 40s)) << band.dump() << "\n" << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            band = Status().value("ab_difference_band", json::object());
+            return band.value("compared", 0) >= 48 && !band["runs"].empty();
+        },
+        40s))
+        << band.dump() << "\n"
+        << player_->Log();
     // Only the boxed frames differ; the encoder's own noise does not count.
     for (const json& run : band["runs"]) {
         EXPECT_GE(run[0].get<int>(), 8) << band.dump();
@@ -294,10 +311,13 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
 
     // Track B's header is short: Pin and Clear wait in its "More" menu.
     json header;
-    ASSERT_TRUE(WaitFor([&] {
-        header = Status().value("/timeline_ui/tracks/b"_json_pointer, json());
-        return header.is_object() && header["more_button"].is_array();
-    }, 20s)) << header.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            header = Status().value("/timeline_ui/tracks/b"_json_pointer, json());
+            return header.is_object() && header["more_button"].is_array();
+        },
+        20s))
+        << header.dump();
     const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
     const auto more = CentreOf(header["more_button"], corner);
     // Opens the header's More menu, clicking again when a loaded machine lost the click.
@@ -315,12 +335,14 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     // two reads a drawn frame apart agree.
     const auto menu_item = [&](const char* label) {
         json rect;
-        const bool drawn = WaitFor([&] {
-            const json before = rect;
-            testsupport::WaitForDrawnFrames(*player_, 1);
-            rect = Status().value("/timeline_ui/tracks/b/item"_json_pointer, json::object()).value(label, json());
-            return rect.is_array() && rect == before;
-        }, 20s);
+        const bool drawn = WaitFor(
+            [&] {
+                const json before = rect;
+                testsupport::WaitForDrawnFrames(*player_, 1);
+                rect = Status().value("/timeline_ui/tracks/b/item"_json_pointer, json::object()).value(label, json());
+                return rect.is_array() && rect == before;
+            },
+            20s);
         return drawn ? std::optional<std::pair<int, int>>(CentreOf(rect, corner)) : std::nullopt;
     };
     open_more();
@@ -352,13 +374,15 @@ class TrackBPointerEndToEnd : public TrackBEndToEnd {
 protected:
     // Waits for the viewer's picture and gives its place on the display.
     bool PictureOnScreen(const testsupport::Box& window, PicturePlace& picture) {
-        return WaitFor([&] {
-            const json rect = Status()["viewport"]["picture_rect"];
-            if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-            picture = {window.x + rect[0].get<double>(), window.y + rect[1].get<double>(), rect[2].get<double>(),
-                       rect[3].get<double>()};
-            return true;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                const json rect = Status()["viewport"]["picture_rect"];
+                if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+                picture = {window.x + rect[0].get<double>(), window.y + rect[1].get<double>(), rect[2].get<double>(),
+                           rect[3].get<double>()};
+                return true;
+            },
+            30s);
     }
 };
 
@@ -392,7 +416,8 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     step({"mousemove", picture.X(0.75), picture.Y(0.5)});
     step({"mousedown", "3"});
     // East of the handle, then round to its south: a quarter turn.
-    for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.85, 0.5}, {0.9, 0.5}, {0.87, 0.65}, {0.8, 0.75}, {0.75, 0.8}})
+    for (const auto& [u, v] :
+         std::vector<std::pair<double, double>>{{0.85, 0.5}, {0.9, 0.5}, {0.87, 0.65}, {0.8, 0.75}, {0.75, 0.8}})
         step({"mousemove", picture.X(u), picture.Y(v)});
     step({"mouseup", "3"});
     EXPECT_TRUE(WaitFor([&] { return std::fabs(wipe().value("wipe_angle", 0.0)) > 10.0; }, 20s)) << wipe().dump();
@@ -420,10 +445,13 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     // The handle as "status" reports it: on the line, which now lies level;
     // flipping the view mirrors the handle but keeps its place in the picture.
     json handle_before;
-    ASSERT_TRUE(WaitFor([&] {
-        handle_before = Status()["wipe"];
-        return handle_before.is_object() && handle_before.value("angle", 0.0) == 90.0;
-    }, 20s)) << handle_before.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            handle_before = Status()["wipe"];
+            return handle_before.is_object() && handle_before.value("angle", 0.0) == 90.0;
+        },
+        20s))
+        << handle_before.dump();
     EXPECT_NEAR(handle_before["line"][1].get<double>(), handle_before["line"][3].get<double>(), 1.0)
         << handle_before.dump();
     EXPECT_LT(handle_before["handle_to_line_px"].get<double>(), 1.0) << handle_before.dump();
@@ -451,23 +479,27 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     // machine loses is tried again from the same playhead.
     json now;
     const auto b_held_at_10 = [&] {
-        return WaitFor([&] {
-            now = Status();
-            return now.value("/playback/currentFrame"_json_pointer, -1) == 30 &&
-                   now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
-        }, 15s);
+        return WaitFor(
+            [&] {
+                now = Status();
+                return now.value("/playback/currentFrame"_json_pointer, -1) == 30 &&
+                       now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
+            },
+            15s);
     };
     bool locked = false;
     for (int attempt = 0; attempt < 3 && !locked; ++attempt) {
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
         open_menu();
         std::vector<testsupport::ScreenWord> locks, before;
-        ASSERT_TRUE(WaitFor([&] {
-            before = locks;
-            locks = words_with("Lock");
-            return locks.size() >= 2 && before.size() == locks.size() && before.back().x == locks.back().x &&
-                   before.back().y == locks.back().y;
-        }, 20s));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                before = locks;
+                locks = words_with("Lock");
+                return locks.size() >= 2 && before.size() == locks.size() && before.back().x == locks.back().x &&
+                       before.back().y == locks.back().y;
+            },
+            20s));
         // Pointer, press, release and Escape each in a drawn frame of their
         // own: an Escape folded into the press's frame closes the menu
         // before the release ticks the box.
@@ -498,19 +530,25 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
     arguments.insert(arguments.end(), {"--ipc-port", std::to_string(port_)});
     player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
-    const auto cycle = [&](const std::string& direction) { return Ask({{"cmd", "cycle-b"}, {"direction", direction}}); };
+    const auto cycle = [&](const std::string& direction) {
+        return Ask({{"cmd", "cycle-b"}, {"direction", direction}});
+    };
 
     EXPECT_EQ(cycle("up").value("reason", ""), "direction must be \"prev\" or \"next\"");
     EXPECT_EQ(cycle("NEXT").value("reason", ""), "direction must be \"prev\" or \"next\"");
     EXPECT_EQ(cycle("next").value("reason", ""), "A/B mode is off");
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("sq010_sh0100_comp_v002.mp4")}});
     json track_b;
-    ASSERT_TRUE(WaitFor([&] {
-        track_b = Status().value("track_b", json::object());
-        // The board finds the shot's other versions after B opens: wait for
-        // all three, not only for B's own.
-        return track_b.value("version", "") == "v002" && track_b.value("versions", json::array()).size() == 3;
-    }, 30s)) << track_b.dump() << "\n" << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            track_b = Status().value("track_b", json::object());
+            // The board finds the shot's other versions after B opens: wait for
+            // all three, not only for B's own.
+            return track_b.value("version", "") == "v002" && track_b.value("versions", json::array()).size() == 3;
+        },
+        30s))
+        << track_b.dump() << "\n"
+        << player_->Log();
     EXPECT_EQ(track_b.value("version_next", ""), "v003");
     EXPECT_EQ(track_b["last_version_step"], nullptr);
 
@@ -536,26 +574,30 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
 TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     std::filesystem::create_directories(dir_ / "bin");
     const std::string answer = (dir_ / "answer").string();
-    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\nwhile [ ! -f '" + answer +
-                                                             "' ]; do sleep 0.05; done\necho '" + Media("other.mp4") +
-                                                             "'\n");
+    testsupport::WriteWholeFile(
+        dir_ / "bin" / "zenity",
+        "#!/bin/sh\nwhile [ ! -f '" + answer + "' ]; do sleep 0.05; done\necho '" + Media("other.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
     Start(true, {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
     // The button's place as the toolbar drew it last: the A/B segments come
     // and go with compare, and the row moves with them.
     const auto click_button = [&] {
         json button;
-        ASSERT_TRUE(WaitFor([&] {
-            button = Status().value("/timeline_ui/toolbar/items/ab"_json_pointer, json());
-            return button.is_array() && button.size() == 4;
-        }, 30s)) << player_->Log();
-        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
-                                   static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                button = Status().value("/timeline_ui/toolbar/items/ab"_json_pointer, json());
+                return button.is_array() && button.size() == 4;
+            },
+            30s))
+            << player_->Log();
+        testsupport::HoverAndClickInWindow(*player_,
+                                           static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
+                                           static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
     };
     click_button();
-    EXPECT_TRUE(WaitFor([&] {
-        return Status().value("/viewport/loading_b"_json_pointer, "") == "Loading Track B / Version B...";
-    }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] { return Status().value("/viewport/loading_b"_json_pointer, "") == "Loading Track B / Version B..."; },
+        20s));
     testsupport::WriteWholeFile(answer, "");
     json track_b;
     EXPECT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
@@ -580,18 +622,22 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuRep
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     json track_b;
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
-    for (const auto& [segment, word] : std::vector<std::pair<int, std::string>>{
-             {2, "b"}, {0, "a"}, {3, "difference"}, {1, "wipe"}}) {
+    for (const auto& [segment, word] :
+         std::vector<std::pair<int, std::string>>{{2, "b"}, {0, "a"}, {3, "difference"}, {1, "wipe"}}) {
         SCOPED_TRACE(word);
         json rect;
-        ASSERT_TRUE(WaitFor([&] {
-            rect = Status().value(json::json_pointer("/timeline_ui/toolbar/ab_segments/" + std::to_string(segment)),
-                                  json());
-            return rect.is_array() && rect.size() == 4;
-        }, 30s)) << player_->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                rect = Status().value(json::json_pointer("/timeline_ui/toolbar/ab_segments/" + std::to_string(segment)),
+                                      json());
+                return rect.is_array() && rect.size() == 4;
+            },
+            30s))
+            << player_->Log();
         testsupport::WaitForDrawnFrames(*player_, 2);
-        testsupport::HoverAndClickInWindow(*player_, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-                                   static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        testsupport::HoverAndClickInWindow(*player_,
+                                           static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                           static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
         EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/ab_view"_json_pointer, "") == word; }, 20s))
             << Status()["playback"].dump();
     }
@@ -610,12 +656,15 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuRep
         Status();
     }
     std::vector<testsupport::ScreenWord> replace;
-    ASSERT_TRUE(WaitFor([&] {
-        replace.clear();
-        for (const auto& word : testsupport::ReadScreenWords(dir_.Path(), *window))
-            if (word.text.find("Replace") != std::string::npos) replace.push_back(word);
-        return !replace.empty();
-    }, 20s)) << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            replace.clear();
+            for (const auto& word : testsupport::ReadScreenWords(dir_.Path(), *window))
+                if (word.text.find("Replace") != std::string::npos) replace.push_back(word);
+            return !replace.empty();
+        },
+        20s))
+        << player_->Log();
     ASSERT_TRUE(testsupport::ClickAt(replace.front().x, replace.front().y));
     EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
 }

@@ -59,7 +59,10 @@ TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
     ASSERT_TRUE(testsupport::WaitFor(switched, 30s)) << status["playback"].dump();
     AskOk(*player, {{"cmd", "set-track-b"}, {"path", compared.string()}});
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(*player, {{"cmd", "status"}})["track_b"].value("path", "") == compared.string(); }, 30s));
+        [&] {
+            return AskOk(*player, {{"cmd", "status"}})["track_b"].value("path", "") == compared.string();
+        },
+        30s));
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
     const auto b_waits = [&] {

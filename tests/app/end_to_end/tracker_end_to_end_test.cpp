@@ -49,9 +49,9 @@ json AwaitEvent(PlayerProcess& player, std::vector<json>& seen, const std::strin
 }
 
 bool CopyPreview(const std::filesystem::path& to) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut});
     return testsupport::CopySharedSample("tracker_preview.mp4", recipe, to);
 }
 
@@ -86,14 +86,14 @@ protected:
         ASSERT_TRUE(seeded_);
         ASSERT_TRUE(site_->Reset());
         std::filesystem::create_directories(Profile(""));
-        testsupport::WriteWholeFile(Profile("trackers.json"),
-                                    json{{"sites", {{{"id", "studio"},
-                                                     {"kind", "kitsu"},
-                                                     {"base_url", site_->BaseUrl()},
-                                                     {"user", "alice@example.com"},
-                                                     {"ca_cert_file", site_->CaFile()},
-                                                     {"status_map", {{"approved", "done"}}}}}}}
-                                        .dump(2));
+        testsupport::WriteWholeFile(Profile("trackers.json"), json{{"sites",
+                                                                    {{{"id", "studio"},
+                                                                      {"kind", "kitsu"},
+                                                                      {"base_url", site_->BaseUrl()},
+                                                                      {"user", "alice@example.com"},
+                                                                      {"ca_cert_file", site_->CaFile()},
+                                                                      {"status_map", {{"approved", "done"}}}}}}}
+                                                                  .dump(2));
         port_ = testsupport::PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);
     }
@@ -101,8 +101,8 @@ protected:
     std::unique_ptr<PlayerProcess> Start(const std::string& link = "") {
         std::vector<std::string> arguments{"--ipc-port", std::to_string(port_)};
         if (!link.empty()) arguments.push_back(link);
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), arguments,
-                                                      std::vector<std::string>{keyring_->BusVariable()});
+        auto player =
+            std::make_unique<PlayerProcess>(dir_.Path(), arguments, std::vector<std::string>{keyring_->BusVariable()});
         EXPECT_TRUE(player->Connect(port_, 60s)) << player->Log();
         clicked_ = player.get();
         return player;
@@ -126,10 +126,12 @@ protected:
         AskOk(player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
         EXPECT_EQ(AwaitEvent(player, events_, "tracker-loaded")["ok"], true);
         json saved;
-        EXPECT_TRUE(testsupport::WaitFor([&] {
-            saved = ReadJsonOr(Profile("autosave.qjl"));
-            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-        }, 60s));
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                saved = ReadJsonOr(Profile("autosave.qjl"));
+                return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+            },
+            60s));
         return saved.is_object() && saved["playlist"].is_array() ? saved : json{{"playlist", json::array()}};
     }
 
@@ -137,7 +139,7 @@ protected:
     // playlist, clicked where a reviewer clicks them; the playlist's rows are
     // previewed, not loaded.
     void ChooseDailiesInTheWindow(PlayerProcess& player) {
-        ClickAndWait(52, 11);  // File
+        ClickAndWait(52, 11);                                                   // File
         ASSERT_TRUE(ClickWord("Playlist", testsupport::Box{0, 20, 360, 600}));  // the last entry naming a playlist
         // The window's busy line comes and goes with each job: words are read once all is still.
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
@@ -150,7 +152,8 @@ protected:
         // The Project combo reads "Choose a project" (its label is "Project");
         // its list opens under it, Demo first.
         const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), kTrackerWindowBox);
-        const auto combo = std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
+        const auto combo =
+            std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
         ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
         ClickAndWait(combo->x, combo->y);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
@@ -165,12 +168,18 @@ protected:
     // wheel, over the window's own text, brings them up.
     static void ScrollTrackerWindowDown(PlayerProcess& player) {
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
-        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}), 0);
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}),
+                  0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
     static void AwaitTrackerIdle(PlayerProcess& player) {
-        ASSERT_TRUE(testsupport::WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["tracker"]["busy"] == false; }, 60s));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return AskOk(player, {{"cmd", "status"}})["tracker"]["busy"] == false;
+            },
+            60s));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
@@ -239,13 +248,16 @@ protected:
     // The Review Notes tab, open with its cards and tracker strip drawn.
     json OpenNotesTab(PlayerProcess& player, std::size_t cards) {
         json report;
-        EXPECT_TRUE(testsupport::WaitFor([&] {
-            report = NotesReport(player);
-            if (report.value("shown", false) && report["cards"].size() == cards && report["tracker"].is_object())
-                return true;
-            ClickRect(report.value("tab", json()));
-            return false;
-        }, 60s)) << report.dump() << player.Log();
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                report = NotesReport(player);
+                if (report.value("shown", false) && report["cards"].size() == cards && report["tracker"].is_object())
+                    return true;
+                ClickRect(report.value("tab", json()));
+                return false;
+            },
+            60s))
+            << report.dump() << player.Log();
         return report;
     }
 
@@ -293,10 +305,13 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(loaded["missing_media"], 2);
     // The player asks once whether to fetch what the site can serve (the second preview still processes).
     json question;
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        question = AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"];
-        return !question.is_null();
-    }, 60s)) << player->Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            question = AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"];
+            return !question.is_null();
+        },
+        60s))
+        << player->Log();
     EXPECT_EQ(question.value("text", ""), "1 shot is not on this machine (1 MB).") << question.dump();
 
     AskOk(*player, {{"cmd", "tracker-download-media"}, {"index", 0}});
@@ -307,13 +322,17 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(std::filesystem::file_size(kept), std::filesystem::file_size(dir_ / "preview.mp4"));
     // The row now plays the kept preview: the autosave names it, tracker identities beside it.
     json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
-               saved["playlist"][0].value("path", "") == kept;
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
+                   saved["playlist"][0].value("path", "") == kept;
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["task_id"], "t1");
-    for (const json& row : saved["playlist"]) EXPECT_EQ(row["x_tracking"].value("playlist_id", ""), "pl1") << row.dump();
+    for (const json& row : saved["playlist"])
+        EXPECT_EQ(row["x_tracking"].value("playlist_id", ""), "pl1") << row.dump();
 
     // The reviewer's note on the first row, as a playlist document brings it.
     saved["playlist"][0]["notes"] = "Warm up the key light";
@@ -323,7 +342,8 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     const json dry = PublishAndAwait(*player, (dir_ / "review.qjl").string(), {{"status", true}, {"dry_run", true}});
     ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
     const std::string described = dry["requests"][0]["requests"][0];
-    EXPECT_EQ(described.rfind("POST /api/actions/tasks/t1/comment\nAuthorization: ***\nAccept: application/json\n", 0), 0u)
+    EXPECT_EQ(described.rfind("POST /api/actions/tasks/t1/comment\nAuthorization: ***\nAccept: application/json\n", 0),
+              0u)
         << described;
     EXPECT_NE(described.find("Warm up the key light"), std::string::npos) << described;
     EXPECT_NE(described.find("\"task_status_id\":\"st2\"}"), std::string::npos) << described;
@@ -337,11 +357,14 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     EXPECT_EQ(site_->Comments()[0]["person_id"], "u2") << site_->Comments().dump();
     EXPECT_EQ(site_->Comments()[0]["task_status_id"], "st2");
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json now = ReadJsonOr(Profile("autosave.qjl"));
-        return now.is_object() && now["playlist"].is_array() && !now["playlist"].empty() &&
-               !now["playlist"][0]["x_tracking"].value("published", json::object()).value("hash", "").empty();
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json now = ReadJsonOr(Profile("autosave.qjl"));
+            return now.is_object() && now["playlist"].is_array() && !now["playlist"].empty() &&
+                   !now["playlist"][0]["x_tracking"].value("published", json::object()).value("hash", "").empty();
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     std::filesystem::copy_file(Profile("autosave.qjl"), dir_ / "published.qjl");
     // Replacing the rows from the site keeps the playlist they replace, note included.
     AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
@@ -353,8 +376,8 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     ASSERT_TRUE(before.is_object()) << player->Log();
     EXPECT_EQ(before["playlist"][0]["notes"], "Warm up the key light");
     // The log reaches the test through a pipe: wait for the line rather than read it once.
-    const std::string kept_line =
-        "[Tracker] The playlist before the tracker's rows is kept in " + Profile("autosave.before-tracker.qjl").string();
+    const std::string kept_line = "[Tracker] The playlist before the tracker's rows is kept in " +
+                                  Profile("autosave.before-tracker.qjl").string();
     EXPECT_TRUE(testsupport::WaitFor([&] { return player->Log().find(kept_line) != std::string::npos; }, 30s))
         << player->Log();
     Quit(*player);
@@ -393,11 +416,14 @@ TEST_F(TrackerEndToEnd, AppendLendsTheSitesIdentitiesToTheRowOfTheSameFile) {
     EXPECT_EQ(appended["items"], 2);
 
     json saved;
-    ASSERT_TRUE(WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && !saved["playlist"].empty() &&
-               saved["playlist"][0].value("/x_tracking/task_id"_json_pointer, "") == "t1";
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && !saved["playlist"].empty() &&
+                   saved["playlist"][0].value("/x_tracking/task_id"_json_pointer, "") == "t1";
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     ASSERT_EQ(saved["playlist"].size(), 2u) << saved["playlist"].dump();
     EXPECT_EQ(saved["playlist"][0].value("path", ""), kept);
     EXPECT_EQ(saved["playlist"][1].value("path", "?"), "");  // the preview still processing
@@ -439,9 +465,11 @@ TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // One row has no preview here: the player asks, and Download All fetches it.
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"].is_object();
-    }, 60s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"].is_object();
+        },
+        60s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
     EXPECT_NE(question.find("Download the previews?"), std::string::npos) << question;
@@ -471,22 +499,27 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // again
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Replace", kQuestionBox));  // the question's, under "1 row you opened yourself will be removed..."
+    ASSERT_TRUE(
+        ClickWord("Replace", kQuestionBox));  // the question's, under "1 row you opened yourself will be removed..."
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // The site's two rows took the place of the reviewer's clip.
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        const json saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
-               saved["playlist"][0].contains("x_tracking");
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2 &&
+                   saved["playlist"][0].contains("x_tracking");
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     Quit(*player);
 }
 
 // While the player hosts a review session the queued previews wait; leaving
 // the session lets them download.
 TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
-    if (!network_refusal_.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
+    if (!network_refusal_.empty())
+        SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << network_refusal_;
     auto player = Start();
     ConnectToSite(*player);
     LoadSitePlaylist(*player);
@@ -540,7 +573,8 @@ TEST_F(TrackerPublishEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     const std::filesystem::path picture = site_->UploadDir() / "f1013.png";
     const std::array<int, 3> on_line = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+37"}, dir_.Path());
     const std::array<int, 3> above = testsupport::OiiotoolFirstPixel(picture, {"--cut", "1x1+70+8"}, dir_.Path());
-    EXPECT_TRUE(on_line[0] > 200 && on_line[1] < 60 && on_line[2] < 60) << on_line[0] << "," << on_line[1] << "," << on_line[2];
+    EXPECT_TRUE(on_line[0] > 200 && on_line[1] < 60 && on_line[2] < 60)
+        << on_line[0] << "," << on_line[1] << "," << on_line[2];
     EXPECT_TRUE(above[2] > 200 && above[0] < 60) << above[0] << "," << above[1] << "," << above[2];
     // The picture was made for this sending only.
     EXPECT_TRUE(std::filesystem::is_empty(Profile("tracker-publish"))) << player->Log();
@@ -661,9 +695,9 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     EXPECT_EQ(sent.rfind("Reviewer: Ana Ruiz\n", 0), 0u) << sent;
     EXPECT_NE(sent.find("Warm up the key light"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("Trim the head"), std::string::npos) << sent;  // ticked off
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz";
-    }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz"; }, 30s))
+        << testsupport::ReadWholeFile(Profile("session_config.json"));
 
     // Now the other row alone, as a dry run.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
@@ -723,10 +757,13 @@ TEST_F(TrackerPublishEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     EXPECT_EQ(refused->value("reason", "").rfind("name_needed: ", 0), 0u) << refused->dump();
 
     json report = OpenNotesTab(*player, 2);
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        report = NotesReport(*player);
-        return report["tracker"].is_object() && report["tracker"].value("quick_label", "") == "Publish (1)";
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            report = NotesReport(*player);
+            return report["tracker"].is_object() && report["tracker"].value("quick_label", "") == "Publish (1)";
+        },
+        30s))
+        << report.dump();
     EXPECT_EQ(report["tracker"]["status_text"], "Connected to studio");
     EXPECT_EQ(report["cards"][0]["tracker_text"].get<std::string>().rfind("Kitsu \xC2\xB7 ", 0), 0u)
         << report["cards"][0].dump();
@@ -734,10 +771,13 @@ TEST_F(TrackerPublishEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     EXPECT_EQ(report["publish_n"], report["tracker"]["quick"]) << "the strip's controls stand on their own too";
     EXPECT_EQ(report["tracker_list"], report["tracker"]["combo"]);
     ASSERT_TRUE(ClickRect(report["publish_n"]));
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        report = NotesReport(*player);
-        return report["tracker"].is_object() && report["tracker"]["dialog"].value("shown", false);
-    }, 30s)) << report.dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            report = NotesReport(*player);
+            return report["tracker"].is_object() && report["tracker"]["dialog"].value("shown", false);
+        },
+        30s))
+        << report.dump();
     EXPECT_EQ(report["tracker"]["dialog"]["plan"], "1 to send to studio: 1 note, 1 status");
     // The dialog sizes itself on its first frames: its buttons are where a later frame drew them.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
@@ -758,13 +798,17 @@ TEST_F(TrackerPublishEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_EQ(site_->Comments()[0]["text"].get<std::string>().rfind("Reviewer: Ana Ruiz\n", 0), 0u)
         << site_->Comments()[0].dump();
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz";
-    }, 30s)) << testsupport::ReadWholeFile(Profile("session_config.json"));
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        report = NotesReport(*player);
-        return report["cards"].is_array() && !report["cards"].empty() && report["cards"][0].value("publish_state", 0) == 2;
-    }, 30s)) << report.dump();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ReadJsonOr(Profile("session_config.json")).value("user_name", "") == "Ana Ruiz"; }, 30s))
+        << testsupport::ReadWholeFile(Profile("session_config.json"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            report = NotesReport(*player);
+            return report["cards"].is_array() && !report["cards"].empty() &&
+                   report["cards"][0].value("publish_state", 0) == 2;
+        },
+        30s))
+        << report.dump();
     // Known now, the name is not asked again: the automation channel publishes.
     saved["playlist"][0]["notes"] = "Warm up the key light, and the fill";
     LoadDocument(*player, "review.qjl", saved);
@@ -780,18 +824,25 @@ TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
     const std::string task = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f";
     auto player = Start("dovranereview://kitsu?entity_type=Task&ids=" + task + "&server_hostname=127.0.0.1");
     json status;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        status = AskOk(*player, {{"cmd", "status"}})["tracker"];
-        return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
-    }, 90s)) << status.dump() << player->Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = AskOk(*player, {{"cmd", "status"}})["tracker"];
+            return status["open_link"]["state"] != "opening" && status["open_link"]["state"] != "none";
+        },
+        90s))
+        << status.dump() << player->Log();
     EXPECT_EQ(status["open_link"], (json{{"state", "opened"}, {"reason", ""}})) << player->Log();
     EXPECT_EQ(status["site"], "studio");
-    EXPECT_NE(player->Log().find("[Tracker] [OpenLink] kitsu Task (1 selected, 1 shown) from 127.0.0.1"), std::string::npos);
+    EXPECT_NE(player->Log().find("[Tracker] [OpenLink] kitsu Task (1 selected, 1 shown) from 127.0.0.1"),
+              std::string::npos);
     json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 1;
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 1;
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["task_id"], task);
     EXPECT_EQ(saved["playlist"][0]["x_tracking"]["version_id"], "pf6");
     Quit(*player);
@@ -816,16 +867,19 @@ TEST_F(TrackerPublishEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughT
         return AskOk(*player, {{"cmd", "status"}})["ui_level_ui"]["essential"].value("inspector", json(nullptr));
     };
     json shown;
-    ASSERT_TRUE(WaitFor([&] {
-        shown = inspector();
-        return shown.is_object() && shown.value("publish_label", "") == "Publish (1)";
-    }, 30s)) << shown.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = inspector();
+            return shown.is_object() && shown.value("publish_label", "") == "Publish (1)";
+        },
+        30s))
+        << shown.dump();
     EXPECT_EQ(shown["link_pill"], "Connected to studio");
     ASSERT_TRUE(testsupport::ScriptedClickRect(*player, shown["publish"]));
     json dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        return (dialog = inspector()["publish_dialog"]).is_object() && dialog["publish"].is_array();
-    }, 20s)) << inspector().dump();
+    ASSERT_TRUE(WaitFor(
+        [&] { return (dialog = inspector()["publish_dialog"]).is_object() && dialog["publish"].is_array(); }, 20s))
+        << inspector().dump();
     ASSERT_TRUE(testsupport::ScriptedClickRect(*player, dialog["publish"])) << dialog.dump();
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
@@ -842,10 +896,12 @@ TEST_F(TrackerEndToEnd, QuitDuringAHungRequestBreaksIt) {
     ConnectToSite(*player);
     site_->Hang();
     AskOk(*player, {{"cmd", "tracker-projects"}});
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json requests = site_->Requests();
-        return requests.is_array() && !requests.empty() && requests.back() == "GET /api/data/projects/open";
-    }, 30s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json requests = site_->Requests();
+            return requests.is_array() && !requests.empty() && requests.back() == "GET /api/data/projects/open";
+        },
+        30s));
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
     testsupport::ExpectTrackerStoppedAtClose(*player);
@@ -861,18 +917,24 @@ TEST_F(TrackerEndToEnd, AReviewLeftUnpublishedIsRecalledOnceAtTheNextStart) {
     AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
     ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
     json saved;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        saved = ReadJsonOr(Profile("autosave.qjl"));
-        return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            saved = ReadJsonOr(Profile("autosave.qjl"));
+            return saved.is_object() && saved["playlist"].is_array() && saved["playlist"].size() == 2;
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     saved["playlist"][0]["notes"] = "Warm up the key light";
     testsupport::WriteWholeFile(dir_ / "review.qjl", saved.dump());
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json now = ReadJsonOr(Profile("autosave.qjl"));
-        return now.is_object() && now["playlist"].is_array() && !now["playlist"].empty() &&
-               now["playlist"][0].value("notes", "") == "Warm up the key light";
-    }, 60s)) << testsupport::ReadWholeFile(Profile("autosave.qjl"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json now = ReadJsonOr(Profile("autosave.qjl"));
+            return now.is_object() && now["playlist"].is_array() && !now["playlist"].empty() &&
+                   now["playlist"][0].value("notes", "") == "Warm up the key light";
+        },
+        60s))
+        << testsupport::ReadWholeFile(Profile("autosave.qjl"));
     Quit(*player);
 
     const std::string reminder = "[Review] the last close left the review unpublished: reminded";
@@ -905,9 +967,11 @@ protected:
     // "Finish Review..." entry by the rectangle the menu reported.
     bool ChooseFromFileMenu(PlayerProcess& player, const std::string& word) {
         std::optional<std::pair<int, int>> file_menu, entry;
-        if (!testsupport::WaitFor([&] {
-                return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
-            }, 30s))
+        if (!testsupport::WaitFor(
+                [&] {
+                    return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
+                },
+                30s))
             return false;
         testsupport::HoverAndClick(player, file_menu->first, file_menu->second);
         if (word == "Finish") {
@@ -915,9 +979,8 @@ protected:
             return testsupport::WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s) &&
                    ClickRect(item);
         }
-        if (!testsupport::WaitFor([&] {
-                return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, 400, 700)).has_value();
-            }, 30s))
+        if (!testsupport::WaitFor(
+                [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, 400, 700)).has_value(); }, 30s))
             return false;
         testsupport::HoverAndClick(player, entry->first, entry->second);
         return true;
@@ -925,11 +988,13 @@ protected:
 
     bool ClickFinishButton(PlayerProcess& player, const std::string& label, const char* where = "buttons") {
         json state;
-        if (!testsupport::WaitFor([&] {
-                state = Finish(player);
-                const json& holder = std::string(where) == "buttons" ? state : state["close_question"];
-                return holder.is_object() && holder["buttons"].contains(label);
-            }, 30s)) {
+        if (!testsupport::WaitFor(
+                [&] {
+                    state = Finish(player);
+                    const json& holder = std::string(where) == "buttons" ? state : state["close_question"];
+                    return holder.is_object() && holder["buttons"].contains(label);
+                },
+                30s)) {
             ADD_FAILURE() << "no button " << label << ": " << state.dump();
             return false;
         }
@@ -940,13 +1005,13 @@ protected:
         const json rect = holder.is_object() ? holder["buttons"][label] : json();
         const auto window = testsupport::WindowBox();
         // A button that closes the player is not followed by drawn frames.
-        const bool clicked = rect.is_array() && window &&
-                             testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-                                                  window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        const bool clicked =
+            rect.is_array() && window &&
+            testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                 window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
         EXPECT_TRUE(clicked) << label << ": " << state.dump();
         return clicked;
     }
-
 };
 
 TEST_F(FinishReviewTrackerEndToEnd, PublishesTheDecidedRowAsksAtCloseAndRemindsAtTheNextStart) {
@@ -962,14 +1027,15 @@ TEST_F(FinishReviewTrackerEndToEnd, PublishesTheDecidedRowAsksAtCloseAndRemindsA
     ASSERT_TRUE(ChooseFromFileMenu(*player, "Finish")) << Finish(*player).dump();
     ASSERT_TRUE(ClickFinishButton(*player, "Publish Anyway")) << "one row has no decision";
     const json finished = AwaitEvent(*player, events_, "review-finished");
-    EXPECT_EQ(finished, (json{{"event", "review-finished"}, {"published", true}, {"notes", 1}, {"statuses", 1},
-                              {"not_linked", 0}}))
+    EXPECT_EQ(
+        finished,
+        (json{{"event", "review-finished"}, {"published", true}, {"notes", 1}, {"statuses", 1}, {"not_linked", 0}}))
         << player->Log();
     ASSERT_EQ(site_->Comments().size(), 1u);
     EXPECT_NE(site_->Comments()[0]["text"].get<std::string>().find("Warm up the key light"), std::string::npos);
     json state;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (state = Finish(*player))["text"] == "Review published: 1 note, 1 status"; },
-                                     30s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return (state = Finish(*player))["text"] == "Review published: 1 note, 1 status"; }, 30s))
         << state.dump();
     EXPECT_EQ(state["stage"], "published");
     ASSERT_TRUE(ClickFinishButton(*player, "Keep Working"));
@@ -989,8 +1055,8 @@ TEST_F(FinishReviewTrackerEndToEnd, PublishesTheDecidedRowAsksAtCloseAndRemindsA
     // The next start reminds of it once; "Publish and Close" then sends it
     // and the player closes by itself.
     auto again = Start();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !(state = Finish(*again))["reminder"].get<std::string>().empty(); },
-                                     30s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return !(state = Finish(*again))["reminder"].get<std::string>().empty(); }, 30s));
     EXPECT_EQ(state["reminder"], "Unpublished review: 1 note or status of review was not sent.");
     ConnectToSite(*again);
     LoadDocument(*again, "review.qjl", saved);

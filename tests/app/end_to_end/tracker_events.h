@@ -13,7 +13,8 @@ namespace testsupport {
 
 // Reads events until one named `name` arrives (90 s at most); the others are
 // kept in `seen` for later calls.
-inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohmann::json>& seen, const std::string& name) {
+inline nlohmann::json AwaitTrackerEvent(PlayerProcess& player, std::vector<nlohmann::json>& seen,
+                                        const std::string& name) {
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     // Events already read (an answer's wait may have met them) count before any new read.

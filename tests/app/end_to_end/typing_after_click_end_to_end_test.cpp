@@ -26,7 +26,8 @@ TEST_F(TypingAfterClickEndToEnd, LettersTypedRightAfterTheClickIntoAFieldAreAllK
                                        "type", "--delay", "1", "/shots/review/out"}),
               0);
     json report;
-    EXPECT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("note", "") == "/shots/review/out"; }, 30s))
+    EXPECT_TRUE(
+        WaitFor([&] { return (report = Report(*player))["cards"][0].value("note", "") == "/shots/review/out"; }, 30s))
         << report["cards"][0].value("note", "");
     Quit(*player);
 }

@@ -85,58 +85,76 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
                              (program / "DovraneReview").string());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         AskOk(player, {{"cmd", "open"}, {"path", clip.string()}});
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            AskOk(player, {{"cmd", "pause"}});
-            const auto status = AskOk(player, {{"cmd", "status"}});
-            return status["playback"]["currentPlaylistIdx"] == 0 && status["playback"]["state"] == "paused";
-        }, 60s)) << player.Log();
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                AskOk(player, {{"cmd", "pause"}});
+                const auto status = AskOk(player, {{"cmd", "status"}});
+                return status["playback"]["currentPlaylistIdx"] == 0 && status["playback"]["state"] == "paused";
+            },
+            60s))
+            << player.Log();
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] one click: offered"); }, 60s))
             << testsupport::ReadWholeFile(log);
-        EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
-        EXPECT_TRUE(Contains(log, "/latest.json: 2.0.0 is available (this build 1.0.0630)")) << testsupport::ReadWholeFile(log);
+        EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)"))
+            << testsupport::ReadWholeFile(log);
+        EXPECT_TRUE(Contains(log, "/latest.json: 2.0.0 is available (this build 1.0.0630)"))
+            << testsupport::ReadWholeFile(log);
         // The banner offers it; a person's click on "Update" downloads it, but
         // not while the clip plays: the download waits until it is paused.
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "shown"; }, 30s));
         EXPECT_EQ(UpdateState(player)["banner"]["primary"], "Update");
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            return AskOk(player, {{"cmd", "toggle-loop"}})["value"].dump() == "true";
-        }, 10s));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return AskOk(player, {{"cmd", "toggle-loop"}})["value"].dump() == "true";
+            },
+            10s));
         AskOk(player, {{"cmd", "play"}});
-        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["one_click"]["download"]["may_run"] == false; }, 30s));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return UpdateState(player)["one_click"]["download"]["may_run"] == false; }, 30s));
         ASSERT_TRUE(PressAsAPerson(player, "banner", "download"));
         nlohmann::json waiting;
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            waiting = UpdateState(player)["one_click"];
-            return waiting["phase"] == "paused";
-        }, 30s)) << waiting.dump();
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                waiting = UpdateState(player)["one_click"];
+                return waiting["phase"] == "paused";
+            },
+            30s))
+            << waiting.dump();
         EXPECT_EQ(waiting["download"]["state"], "paused");
         EXPECT_EQ(waiting["download"]["requests"], 0);
         EXPECT_GT(waiting["download"]["total"].get<uint64_t>(), 0u);
         AskOk(player, {{"cmd", "pause"}});
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 60s))
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 60s))
             << player.Log();
         // Idle with a session that can be kept: the banner counts down and the player closes on its own.
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the update is ready: restarting to install in 10 s"); }, 30s))
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return Contains(log, "[Update] the update is ready: restarting to install in 10 s"); }, 30s))
             << testsupport::ReadWholeFile(log);
         ASSERT_TRUE(player.WaitForExit(60s).has_value()) << player.Log();
     }
-    EXPECT_TRUE(Contains(log, "[Update] restarting to install: the session is kept for the reopen")) << testsupport::ReadWholeFile(log);
+    EXPECT_TRUE(Contains(log, "[Update] restarting to install: the session is kept for the reopen"))
+        << testsupport::ReadWholeFile(log);
     EXPECT_TRUE(Contains(log, ", then starts it again with 0 file(s)")) << testsupport::ReadWholeFile(log);
 
     // The waiter swaps the folder and starts the new player with "--ipc-port".
     const fs::path updates = dir / "profile" / "DovraneReview" / "updates";
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the last install: installed (version 2.0.0, exit code 0)"); }, 120s))
-        << testsupport::ReadWholeFile(log) << "\n" << testsupport::ReadWholeFile(updates / "update_waiter.log");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Contains(log, "[Update] the last install: installed (version 2.0.0, exit code 0)"); }, 120s))
+        << testsupport::ReadWholeFile(log) << "\n"
+        << testsupport::ReadWholeFile(updates / "update_waiter.log");
     EXPECT_TRUE(fs::exists(program / "new-version.txt"));
     EXPECT_FALSE(fs::exists(program / "old-version.txt"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] removed the previous version's folder"); }, 60s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return Contains(log, "[Update] removed the previous version's folder"); }, 60s));
     for (const auto& entry : fs::directory_iterator(program.parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".old-"), std::string::npos) << entry.path();
     EXPECT_FALSE(fs::exists(updates / "update_result.txt"));
     EXPECT_FALSE(fs::exists(updates / "DovraneReview-2.0.0.tar"));
 
     // The restarted player reopens the session without asking and answers on the old port.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] the session is restored as it was left"); }, 60s))
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return Contains(log, "[Update] the session is restored as it was left"); }, 60s))
         << testsupport::ReadWholeFile(log);
     EXPECT_TRUE(Contains(log, "[Update] reopened after the update: the last session is restored without asking"));
     EXPECT_FALSE(fs::exists(updates / "restore_session.txt"));
@@ -159,15 +177,20 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
         return status_read();
     };
     // The reopened playlist chooses its first row a few frames after the restore is logged.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return ask_status() && answer.find("\"currentPlaylistIdx\":0") != std::string::npos; }, 30s))
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ask_status() && answer.find("\"currentPlaylistIdx\":0") != std::string::npos; }, 30s))
         << answer.substr(std::min(answer.find("\"playback\""), answer.size()), 600);
     EXPECT_NE(answer.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
               std::string::npos)
         << answer.substr(std::min(answer.find("\"update\""), answer.size()), 600);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Close] the process ends") &&
-                                                  testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
-                                                      testsupport::ReadWholeFile(log).rfind("the last install"); }, 60s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return Contains(log, "[Close] the process ends") &&
+                   testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
+                       testsupport::ReadWholeFile(log).rfind("the last install");
+        },
+        60s));
 }
 
 // The banner of an offered version: a scripted click on "Update" downloads
@@ -211,10 +234,14 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
         EXPECT_EQ(update["notes"]["state"], "unavailable");
         EXPECT_TRUE(update["notes"]["unavailable_shown"].get<bool>());
         ASSERT_TRUE(PressAsAPerson(player, "notes", "link"));
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            return Contains(log, "[Update] Download (test manifest): the page is not opened, it would be "
-                                 "https://updates.dovrane.com/download.html");
-        }, 10s)) << testsupport::ReadWholeFile(log);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return Contains(log,
+                                "[Update] Download (test manifest): the page is not opened, it would be "
+                                "https://updates.dovrane.com/download.html");
+            },
+            10s))
+            << testsupport::ReadWholeFile(log);
         ASSERT_TRUE(PressAsAPerson(player, "notes", "later"));
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "hidden"; }, 10s));
         update = UpdateState(player);
@@ -224,10 +251,12 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
         AskOk(player, {{"cmd", "quit"}});
         ASSERT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }
-    EXPECT_TRUE(Contains(dir / "profile" / "DovraneReview" / "session_config.json", "\"update_ignored_version\": \"2.0.0\""));
+    EXPECT_TRUE(
+        Contains(dir / "profile" / "DovraneReview" / "session_config.json", "\"update_ignored_version\": \"2.0.0\""));
     PlayerProcess again(dir.Path(), {"--ipc-port", std::to_string(port)}, environment, site.Program().string());
     ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available but was set aside: not offered"); }, 60s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Contains(log, "[Update] 2.0.0 is available but was set aside: not offered"); }, 60s))
         << testsupport::ReadWholeFile(log);
     // Still found available, without its notes, and not shown.
     ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(again)["state"] == "available"; }, 30s));
@@ -249,15 +278,16 @@ TEST(UpdateEndToEnd, AMissingOrOversizedManifestFailsTheCheckWithItsReason) {
         bool remove;  // else the manifest grows one byte past 262,144
         const char* error;
     };
-    for (const Case& c : {Case{"missing", true, "HTTP 404"},
-                          Case{"oversized", false, "the manifest is larger than 262144 bytes"}}) {
+    for (const Case& c :
+         {Case{"missing", true, "HTTP 404"}, Case{"oversized", false, "the manifest is larger than 262144 bytes"}}) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         testsupport::SignedUpdateSite site(dir.Path(), "2.0.0", "Notes.\n");
         ASSERT_TRUE(site.Ready());
         const fs::path manifest = dir / "site" / "latest.json";
         if (c.remove) fs::remove(manifest);
-        else testsupport::WriteWholeFile(manifest, "{\"pad\":\"" + std::string(262144 - 10, 'x') + "\"}\n");
+        else
+            testsupport::WriteWholeFile(manifest, "{\"pad\":\"" + std::string(262144 - 10, 'x') + "\"}\n");
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)},
                              site.Environment(std::string("e2e-update-") + c.name), site.Program().string());

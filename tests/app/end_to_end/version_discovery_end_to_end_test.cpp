@@ -25,7 +25,8 @@ protected:
                                  "sq010_sh0200_comp_v002.mp4", "sq010_sh0100_comp_v002.mov"})
             std::filesystem::copy_file(Media("sq010_sh0100_comp_v003.mp4"), Media(name));
         player_ = std::make_unique<testsupport::PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{Media("sq010_sh0100_comp_v003.mp4"), "--ipc-port", std::to_string(port_)});
+            dir_.Path(),
+            std::vector<std::string>{Media("sq010_sh0100_comp_v003.mp4"), "--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     }
     void TearDown() override {
@@ -38,12 +39,16 @@ protected:
 
 TEST_F(VersionDiscoveryEndToEnd, OtherVersionsOfTheShotOnScreenAreFiledAroundIt) {
     json versions;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::optional<json> matrix = player_->Ask({{"cmd", "get-matrix"}}, 20s);
-        if (!matrix) return false;
-        versions = matrix->value("/sequences/sq010/shots/sh0100/departments/comp/versions"_json_pointer, json::array());
-        return versions.size() >= 3;
-    }, 30s)) << versions.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::optional<json> matrix = player_->Ask({{"cmd", "get-matrix"}}, 20s);
+            if (!matrix) return false;
+            versions =
+                matrix->value("/sequences/sq010/shots/sh0100/departments/comp/versions"_json_pointer, json::array());
+            return versions.size() >= 3;
+        },
+        30s))
+        << versions.dump() << player_->Log();
     ASSERT_EQ(versions.size(), 3u) << versions.dump();
     EXPECT_EQ(versions[0].value("name", ""), "v001");
     EXPECT_EQ(versions[0].value("path", ""), Media("sq010_sh0100_comp_v001.mp4"));

@@ -206,8 +206,8 @@ protected:
     void SetUp() override {
         SetUpWithClip("SQ.sh010.anim.v003.mp4");
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8",
-                                           "160x90", "-o", Media("sh030_anim_v001.exr")}),
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8", "160x90",
+                                           "-o", Media("sh030_anim_v001.exr")}),
                   0);
     }
 
@@ -246,7 +246,10 @@ protected:
                   json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
         const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
         EXPECT_TRUE(testsupport::WaitFor(
-            [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
+            [&] {
+                return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched;
+            },
+            30s))
             << player.Log();
     }
 
@@ -292,11 +295,15 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0;
+        },
+        60s));
 
     std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
     std::jthread pipeline([&] {
-        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+        testsupport::RunProgram(
+            {"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
     });
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
         << player.Log();
@@ -304,8 +311,8 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     EXPECT_EQ(got["built"], json::parse(R"({"status":"ok","cmd":"build-matrix","skipped":[
         {"path":"http://example.com/sh040.mov","reason":"a web address is not a media file"}]})"));
     const auto version = [](const std::string& name, const std::string& id, const std::string& path, bool available) {
-        return json{{"name", name}, {"id", id},           {"path", path},
-                    {"status", 0},  {"available", available}, {"requested", false}};
+        return json{{"name", name},           {"id", id},          {"path", path}, {"status", 0},
+                    {"available", available}, {"requested", false}};
     };
     const auto department = [](const json& versions) {
         return json{{"id", ""}, {"active_version", 0}, {"versions", versions}};
@@ -318,7 +325,9 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
              {{"id", ""},
               {"departments",
                {{"anim", department(json::array({version("v003", "", Media("SQ.sh010.anim.v003.mp4"), true)}))}}}}},
-            {"sh020", {{"id", "shot-20"}, {"departments", {{"anim", department(json::array({version("v001", "c1", "", false)}))}}}}},
+            {"sh020",
+             {{"id", "shot-20"},
+              {"departments", {{"anim", department(json::array({version("v001", "c1", "", false)}))}}}}},
             {"sh030",
              {{"id", ""},
               {"departments",
@@ -360,10 +369,13 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
         << answers.dump();
     EXPECT_EQ(answers["ready"], json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"A"})"));
     // The fetched version plays on track A in a row of its own, and the board knows it is here.
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json now = AskOk(player, {{"cmd", "status"}});
-        return now["playback"]["currentPlaylistIdx"] == 2;
-    }, 30s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json now = AskOk(player, {{"cmd", "status"}});
+            return now["playback"]["currentPlaylistIdx"] == 2;
+        },
+        30s))
+        << player.Log();
     const json board = AskOk(player, {{"cmd", "get-matrix"}});
     EXPECT_EQ(board["sequences"]["SQ"]["shots"]["sh020"]["departments"]["anim"]["versions"][0]["path"],
               (dir_ / "fetched_sh020_anim_v001.mp4").string());
@@ -373,7 +385,10 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
 
     ClickBoardCard(player, 1);  // anim of sh030: in the playlist, plays by a click
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 1; }, 30s));
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 1;
+        },
+        30s));
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
@@ -395,7 +410,8 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
             return track_b.value("version", "") == "v003";
         },
         30s))
-        << track_b.dump() << "\n" << player.Log();
+        << track_b.dump() << "\n"
+        << player.Log();
     const json stepped = AskOk(player, {{"cmd", "cycle-b"}, {"direction", "next"}});
     EXPECT_TRUE(stepped.value("requested", false)) << stepped.dump();
 
@@ -427,7 +443,10 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("SQ.sh010.anim.v003.mp4")}});
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/version"_json_pointer, "") == "v003"; }, 30s))
+        [&] {
+            return AskOk(player, {{"cmd", "status"}}).value("/track_b/version"_json_pointer, "") == "v003";
+        },
+        30s))
         << player.Log();
     AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
@@ -440,7 +459,8 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     };
     json label;
     ASSERT_TRUE(testsupport::WaitFor([&] { return (label = label_b()).value("interactive", false); }, 30s))
-        << AskOk(player, {{"cmd", "status"}})["viewport"].dump() << "\n" << player.Log();
+        << AskOk(player, {{"cmd", "status"}})["viewport"].dump() << "\n"
+        << player.Log();
     json entry;
     const auto asking_entry = [&] {
         const json menu = label_b()["menu"];
@@ -450,10 +470,13 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
         return entry.is_object();
     };
     // The label is clicked again only when its menu did not open in 5 s.
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        ClickRectWhenDrawn(player, label_b()["rect"]);
-        return testsupport::WaitFor(asking_entry, 5s);
-    }, 30s)) << label_b().dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            ClickRectWhenDrawn(player, label_b()["rect"]);
+            return testsupport::WaitFor(asking_entry, 5s);
+        },
+        30s))
+        << label_b().dump();
     EXPECT_NE(entry.value("label", "").find("v004"), std::string::npos) << entry.dump();
     ClickRectWhenDrawn(player, entry["rect"]);
 
@@ -489,15 +512,21 @@ TEST_F(VersionsEndToEnd, BsLabelMenuLoadsAVersionLyingBesideTheClip) {
             if (item.value("label", "").find("v002") != std::string::npos) entry = item;
         return entry.is_object();
     };
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        ClickRectWhenDrawn(player, label_b()["rect"]);
-        return testsupport::WaitFor(loading_entry, 5s);
-    }, 60s)) << label_b().dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            ClickRectWhenDrawn(player, label_b()["rect"]);
+            return testsupport::WaitFor(loading_entry, 5s);
+        },
+        60s))
+        << label_b().dump();
     EXPECT_EQ(entry.value("action", ""), "load_path_on_b") << entry.dump();
     EXPECT_TRUE(entry.value("enabled", false)) << entry.dump();
     ClickRectWhenDrawn(player, entry["rect"]);
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == Media("sq1_sh2_comp_v002.mp4"); },
+        [&] {
+            return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") ==
+                   Media("sq1_sh2_comp_v002.mp4");
+        },
         30s))
         << player.Log();
     AskOk(player, {{"cmd", "quit"}});
@@ -519,15 +548,19 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
     AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
     // The toolbar's report is null until the Essential level's first frame draws it.
     const auto toolbar = [&] {
-        const json bar = AskOk(player, {{"cmd", "status"}}).value("/ui_level_ui/essential/toolbar"_json_pointer, json());
+        const json bar =
+            AskOk(player, {{"cmd", "status"}}).value("/ui_level_ui/essential/toolbar"_json_pointer, json());
         return bar.is_object() ? bar : json::object();
     };
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const json bar = toolbar();
-        if (bar.value("/menus_open/compare"_json_pointer, false)) return true;
-        if (bar["compare_menu"].is_array()) ClickRectWhenDrawn(player, bar["compare_menu"]);
-        return testsupport::WaitFor([&] { return toolbar().value("/menus_open/compare"_json_pointer, false); }, 3s);
-    }, 60s)) << toolbar().dump();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const json bar = toolbar();
+            if (bar.value("/menus_open/compare"_json_pointer, false)) return true;
+            if (bar["compare_menu"].is_array()) ClickRectWhenDrawn(player, bar["compare_menu"]);
+            return testsupport::WaitFor([&] { return toolbar().value("/menus_open/compare"_json_pointer, false); }, 3s);
+        },
+        60s))
+        << toolbar().dump();
     std::optional<std::pair<int, int>> other;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] { return (other = testsupport::FindWordOnScreen(dir_.Path(), "Other", 1280, 720)).has_value(); }, 30s));
@@ -535,13 +568,16 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
     testsupport::WaitForDrawnFrames(player, 2);
     // The submenu opens on the same row, right of the menu.
     std::optional<testsupport::ScreenWord> version;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const testsupport::Box row{other->first + 60, other->second - 16, 1280 - other->first - 60, 32};
-        for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), row))
-            if (word.text.size() == 4 && (word.text[0] == 'v' || word.text[0] == 'V') && word.text.ends_with("02"))
-                version = word;
-        return version.has_value();
-    }, 30s)) << testsupport::ReadScreenText(dir_.Path(), {0, other->second - 16, 1280, 32});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const testsupport::Box row{other->first + 60, other->second - 16, 1280 - other->first - 60, 32};
+            for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), row))
+                if (word.text.size() == 4 && (word.text[0] == 'v' || word.text[0] == 'V') && word.text.ends_with("02"))
+                    version = word;
+            return version.has_value();
+        },
+        30s))
+        << testsupport::ReadScreenText(dir_.Path(), {0, other->second - 16, 1280, 32});
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(version->x), std::to_string(other->second)});
     testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "click", "1"});
@@ -563,16 +599,20 @@ TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     // The first row's load settles before track B is given a clip, so it cannot clear it.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0;
+        },
+        60s));
     AskOk(player, {{"cmd", "build-matrix"},
                    {"sequence", "SQ"},
                    {"shots",
                     {{{"name", "sh030"},
                       {"departments",
-                       {{"anim", {{"version", "v001"},
-                                  {"version_id", "l1"},
-                                  {"path", Media("sh030_anim_v001.exr")},
-                                  {"x_tracking", {{"version_id", "tv-41"}}}}},
+                       {{"anim",
+                         {{"version", "v001"},
+                          {"version_id", "l1"},
+                          {"path", Media("sh030_anim_v001.exr")},
+                          {"x_tracking", {{"version_id", "tv-41"}}}}},
                         {"comp", {{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}});
     const json on_b = AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}});
     EXPECT_EQ(on_b, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
@@ -587,7 +627,9 @@ TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     const json asked = AskOk(player, {{"cmd", "play-version"}, {"version_id", "c3"}});
     EXPECT_EQ(asked, json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"A"})"));
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[Versions] sh030 v002 asked of the pipeline, for track A") != std::string::npos; },
+        [&] {
+            return player.Log().find("[Versions] sh030 v002 asked of the pipeline, for track A") != std::string::npos;
+        },
         30s))
         << player.Log();
 
@@ -596,7 +638,8 @@ TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     };
     EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "x9"}, {"track", "A"}}),
               "no version x9 on the Version Board, or its format is not in this build");
-    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\", \"B\", 0 or 1");
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}),
+              "track must be \"A\", \"B\", 0 or 1");
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
 
     // On track A the version gets a row of its own carrying its tracker identities.
@@ -641,8 +684,8 @@ TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
 // Other versions of the clip on screen, lying in its folder, are found on
 // disk and filed on the board beside it; a file of another shot is not.
 TEST_F(VersionsEndToEnd, VersionsLyingBesideTheClipReachTheBoard) {
-    for (const char* name : {"sq1_sh2_comp_v004.mp4", "sq1_sh2_comp_v002.mp4", "sq1_sh2_comp_v007.mp4",
-                             "sq1_sh3_comp_v001.mp4"})
+    for (const char* name :
+         {"sq1_sh2_comp_v004.mp4", "sq1_sh2_comp_v002.mp4", "sq1_sh2_comp_v007.mp4", "sq1_sh3_comp_v001.mp4"})
         std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media(name));
     PlayerProcess player(dir_.Path(), {Media("sq1_sh2_comp_v004.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
@@ -678,7 +721,10 @@ TEST_F(VersionsEndToEnd, TheBoardKeepsTheOrderVersionsWereAddedInWhicheverIsProb
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     AskOk(player, {{"cmd", "play"}});
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}})["playback"].value("state", "") == "playing"; }, 30s));
+        [&] {
+            return AskOk(player, {{"cmd", "status"}})["playback"].value("state", "") == "playing";
+        },
+        30s));
     AskOk(player, {{"cmd", "playlist-add"}, {"path", Media("sq1_sh2_comp_v003.mp4")}});
     AskOk(player, {{"cmd", "open"}, {"path", Media("sq1_sh2_comp_v001.mp4")}});
     json matrix;
@@ -712,7 +758,8 @@ TEST_F(VersionsEndToEnd, APipelineThatReconnectsKeepsItsRequestsUntilItsTracking
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     std::ofstream(dir_ / "pipeline.py") << kReconnectingPipelineScript;
     std::jthread pipeline([&] {
-        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+        testsupport::RunProgram(
+            {"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
     });
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "built"); }, 90s)) << player.Log();
     json status;

@@ -30,10 +30,11 @@ TEST(ViewMenuEndToEnd, ShowAudioTrackTakesTheAudioRowOffAndBack) {
     if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "tone.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=160x90:rate=24:duration=2", "-f", "lavfi", "-i",
-                                       "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                       "-c:a", "aac", "-shortest", movie}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                       "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=24:duration=2",
+                                       "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=2",
+                                       "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                       "-c:a",   "aac",     "-shortest", movie}),
               0);
     testsupport::ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     const uint16_t port = testsupport::PickFreeLoopbackPort();

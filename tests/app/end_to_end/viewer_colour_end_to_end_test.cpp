@@ -38,8 +38,8 @@ protected:
         ASSERT_TRUE(MakeFlatPicture(dir_ / "linear.exr", "0.5,0.25,0.05", "half"));
         ASSERT_TRUE(MakeFlatPicture(dir_ / "display.png", "0.5,0.25,0.05", "uint8"));
         // The square root of -1 is NaN in every channel.
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=-1,-1,-1", "320x240", "3",
-                                           "--powc", "0.5", "-d", "half", "-o", (dir_ / "nan.exr").string()}),
+        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=-1,-1,-1", "320x240", "3", "--powc",
+                                           "0.5", "-d", "half", "-o", (dir_ / "nan.exr").string()}),
                   0);
     }
 
@@ -92,7 +92,8 @@ TEST_F(ViewerColourEndToEnd, PicturesAreShownThroughTheirInputAndDisplaySpaces) 
         SCOPED_TRACE(run.settings.dump());
         const auto player = StartWith(run.settings);
         for (const Case& c : run.cases) {
-            const std::array<int, 3> expected = testsupport::OiiotoolFirstPixel(dir_ / c.picture, c.reference, dir_.Path());
+            const std::array<int, 3> expected =
+                testsupport::OiiotoolFirstPixel(dir_ / c.picture, c.reference, dir_.Path());
             ASSERT_GE(expected[0], 0);
             EXPECT_GE(ShownPixels(*player, c.picture, expected), kEnough)
                 << c.picture << " is not shown as " << expected[0] << "," << expected[1] << "," << expected[2];

@@ -54,7 +54,8 @@ protected:
                 dir_ / name));
         }
         port_ = testsupport::PickFreeLoopbackPort();
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});
+        player_ =
+            std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port_)});
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
         AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "overlay_testsrc.mp4").string()}});
         AskOk(*player_, {{"cmd", "pause"}});

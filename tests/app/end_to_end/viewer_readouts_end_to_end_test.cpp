@@ -58,11 +58,13 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     const auto probe = [&] { return ReadoutsViewport(*player)["pixel_probe"]; };
     const std::array<int, 2> white = place.At(0.25, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) ==
+                0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "idle") << "a full-size picture needs no second read";
     const std::array<int, 2> black = place.At(0.75, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) ==
+                0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
     // At the picture's right edge, which here is the viewport's, the readout
     // stands left of the pointer, whole on the viewport.
@@ -84,10 +86,11 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     // Half size by the user's own pick: the values are that picture's, and
     // no original is read for them (only the automatic scale is undone).
     AskOk(*player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
-    EXPECT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
-                        30s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadoutsViewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; }, 30s))
         << ReadoutsViewport(*player).dump();
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) ==
+                0);
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
         << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
@@ -113,8 +116,10 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     // View › Flip Horizontal puts the black half on the left: the probe there reads it.
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
-    ASSERT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("flip_h", false); }, 20s)) << ReadoutsViewport(*player).dump();
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
+    ASSERT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("flip_h", false); }, 20s))
+        << ReadoutsViewport(*player).dump();
+    ASSERT_TRUE(
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("Black (0.0)") != std::string::npos; }, 20s))
         << "the half-size picture's values: " << probe().dump();
 
@@ -140,8 +145,9 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
         EXPECT_TRUE(WaitFor(
             [&] {
                 if (!testsupport::GrabScreen(dir.Path(), screen)) return false;
-                card = testsupport::CountPixelsNearIn(screen, window->x + left, window->y + box[1].get<int>(),
-                                                      window->x + right, window->y + box[3].get<int>(), {14, 14, 16}, 4);
+                card =
+                    testsupport::CountPixelsNearIn(screen, window->x + left, window->y + box[1].get<int>(),
+                                                   window->x + right, window->y + box[3].get<int>(), {14, 14, 16}, 4);
                 return card * 2 > area;
             },
             20s))
@@ -177,13 +183,14 @@ void RestOnAutomaticallyReducedMovie(PlayerProcess& player, uint16_t port, const
     AskOk(player, {{"cmd", "open"}, {"path", movie}});
     AskOk(player, {{"cmd", "pause"}});
     AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
-    EXPECT_TRUE(WaitFor([&] { return ReadoutsViewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
-                        60s))
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadoutsViewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; }, 60s))
         << ReadoutsViewport(player).dump();
     testsupport::PicturePlace place;
     ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, aspect, 1.0, 60s)) << player.Log();
     const std::array<int, 2> middle = place.At(0.5, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    ASSERT_TRUE(
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
 }
 
 // On a machine with 1 GB of RAM an 8192x8192 movie's original would not fit
@@ -194,8 +201,9 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "large.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=8192x8192:r=4:d=0.5",
-                                       "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", movie}),
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=gray:s=8192x8192:r=4:d=0.5", "-c:v", "libx264", "-preset", "ultrafast",
+                                       "-pix_fmt", "yuv420p", movie}),
               0);
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);

@@ -35,9 +35,8 @@ class ViewportPointerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc=s=320x240:r=24", "-frames:v", "240", "-pix_fmt", "yuv420p",
-                                           (dir_ / "bars.mp4").string()}),
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x240:r=24",
+                                           "-frames:v", "240", "-pix_fmt", "yuv420p", (dir_ / "bars.mp4").string()}),
                   0);
     }
 
@@ -60,11 +59,13 @@ protected:
     // time reads the pair as two clicks, or folds it into one, so the pair is
     // made again, from playback paused as it was, while nothing happened.
     bool DoubleClickUntil(PlayerProcess& player, const std::function<bool()>& done) {
-        return WaitFor([&] {
-            if (Playing(player)) AskOk(player, {{"cmd", "pause"}});
-            PointerTool({"click", "--repeat", "2", "--delay", "120", "1"});
-            return WaitFor(done, 5s);
-        }, 40s);
+        return WaitFor(
+            [&] {
+                if (Playing(player)) AskOk(player, {{"cmd", "pause"}});
+                PointerTool({"click", "--repeat", "2", "--delay", "120", "1"});
+                return WaitFor(done, 5s);
+            },
+            40s);
     }
 
     void MoveTo(PlayerProcess& player, double u, double v) {
@@ -114,7 +115,8 @@ protected:
 TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     // A window away from the display's corner: full screen moves the picture under the pointer.
     const json window{{"x", 160}, {"y", 120}, {"w", 960}, {"h", 540}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}};
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}, {"window", window}});
+    auto player =
+        testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}, {"window", window}});
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
@@ -124,7 +126,8 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     MoveTo(*player, 0.5, 0.65);
     ASSERT_TRUE(PointerTool({"click", "1"}));
     // Played on for half a second: the next click is not the second of a double-click.
-    EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s)) << "a click on the picture plays";
+    EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s))
+        << "a click on the picture plays";
     ASSERT_TRUE(PointerTool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return !Playing(*player); }, 20s)) << "a second click pauses";
 
@@ -145,13 +148,15 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     // the technical check's card.
     MoveTo(*player, 0.5, 0.65);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); }))
-        << "a double-click goes full screen\n" << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
+        << "a double-click goes full screen\n"
+        << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
     AwaitPicture(*player);
     MoveTo(*player, 0.5, 0.5);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); }))
-        << "a second double-click comes back\n" << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
+        << "a second double-click comes back\n"
+        << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks in full screen leaves playback as it was";
 
@@ -178,7 +183,8 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickOnAPausedClipLeavesItPause
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     const auto middle = At(0.5, 0.5);
     ASSERT_TRUE(PointerTool({"mousemove", middle[0], middle[1], "click", "--repeat", "2", "--delay", "80", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << Status(*player)["redraw"]["pointer_input"].dump(1);
+    EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s))
+        << Status(*player)["redraw"]["pointer_input"].dump(1);
     for (int check = 0; check < 5; ++check) {
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
         const json playback = Status(*player)["playback"];
@@ -235,19 +241,26 @@ TEST_F(ViewportPointerEndToEnd, AFullScreenDoubleClickLeavesPlaybackAsItWas) {
 
 // The watermark stands in its fixed place over the picture: white text where the grey was.
 TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
-                                       "-frames:v", "24", "-pix_fmt", "yuv420p", (dir_ / "dark.mp4").string()}),
-              0);
-    auto player = testsupport::StartPlayerWithSettings(
-        dir_.Path(), json{{"show_watermark", true}, {"watermark_pos_mode", 0}, {"watermark_cell", 4},
-                          {"watermark_opacity", 1.0}, {"watermark_source", 1}, {"watermark_custom_text", "CONFIDENTIAL"}});
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x202020:s=320x240:r=24",
+                                 "-frames:v", "24", "-pix_fmt", "yuv420p", (dir_ / "dark.mp4").string()}),
+        0);
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"show_watermark", true},
+                                                                         {"watermark_pos_mode", 0},
+                                                                         {"watermark_cell", 4},
+                                                                         {"watermark_opacity", 1.0},
+                                                                         {"watermark_source", 1},
+                                                                         {"watermark_custom_text", "CONFIDENTIAL"}});
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "dark.mp4").string()}});
     AwaitPicture(*player);
     json mark;
-    ASSERT_TRUE(WaitFor([&] {
-        mark = Status(*player)["watermark"];
-        return mark.value("drawn", false);
-    }, 20s)) << mark.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false);
+        },
+        20s))
+        << mark.dump();
     EXPECT_EQ(mark["pos_mode"], "fixed");
     EXPECT_EQ(mark["text"], "CONFIDENTIAL");
     EXPECT_EQ(mark["tiles"], 0) << "one mark, not tiles";
@@ -259,13 +272,17 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     EXPECT_NEAR(middle_x, rect_[0] + rect_[2] / 2.0, 2.0) << "the centre cell";
     EXPECT_NEAR(middle_y, rect_[1] + rect_[3] / 2.0, 2.0) << "the centre cell";
     int bright = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
-        const auto a = At(0.25, 0.4), b = At(0.75, 0.6);
-        bright = testsupport::CountBrightPixelsIn(screen, std::stoi(a[0]), std::stoi(a[1]), std::stoi(b[0]), std::stoi(b[1]));
-        return bright > 40;
-    }, 20s)) << "the centred watermark's letters: " << bright;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            const auto a = At(0.25, 0.4), b = At(0.75, 0.6);
+            bright = testsupport::CountBrightPixelsIn(screen, std::stoi(a[0]), std::stoi(a[1]), std::stoi(b[0]),
+                                                      std::stoi(b[1]));
+            return bright > 40;
+        },
+        20s))
+        << "the centred watermark's letters: " << bright;
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -369,8 +386,8 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     const int w = static_cast<int>(empty_rect[2].get<double>());
     const std::filesystem::path region = dir_ / "hint.png";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
-                                       "crop=" + std::to_string(w) + ":120:" + std::to_string(x) + ":" + std::to_string(y) +
-                                           ",scale=iw*2:ih*2,negate",
+                                       "crop=" + std::to_string(w) + ":120:" + std::to_string(x) + ":" +
+                                           std::to_string(y) + ",scale=iw*2:ih*2,negate",
                                        region.string()}),
               0);
     const std::string words =
@@ -388,10 +405,13 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     json labels;
-    EXPECT_TRUE(WaitFor([&] {
-        labels = Status(*player)["viewport"]["ab_labels"];
-        return labels.size() == 2;
-    }, 20s)) << labels.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            labels = Status(*player)["viewport"]["ab_labels"];
+            return labels.size() == 2;
+        },
+        20s))
+        << labels.dump();
     if (labels.size() == 2) {
         EXPECT_EQ(labels[0]["track"], "A");
         EXPECT_EQ(labels[0]["text"], "A");
@@ -402,15 +422,19 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     // A wipe turned to split top and bottom carries the labels with it: A
     // above the line, B below it, both at the left.
     AskOk(*player, {{"cmd", "set-wipe"}, {"angle", 90}});
-    EXPECT_TRUE(WaitFor([&] {
-        labels = Status(*player)["viewport"]["ab_labels"];
-        return labels.size() == 2 && labels[1]["rect"][1].get<double>() > labels[0]["rect"][3].get<double>();
-    }, 20s)) << labels.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            labels = Status(*player)["viewport"]["ab_labels"];
+            return labels.size() == 2 && labels[1]["rect"][1].get<double>() > labels[0]["rect"][3].get<double>();
+        },
+        20s))
+        << labels.dump();
     if (labels.size() == 2) EXPECT_EQ(labels[0]["rect"][0], labels[1]["rect"][0]);
     if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
         testsupport::Rgb8Picture screen;
         if (testsupport::GrabScreen(dir_.Path(), screen))
-            testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/ab_labels_wipe_90.png"});
+            testsupport::RunProgram(
+                {"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/ab_labels_wipe_90.png"});
     }
     AskOk(*player, {{"cmd", "set-wipe"}, {"angle", 0}});
 
@@ -420,10 +444,13 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["color"].value("channel_b", "") == "R"; }, 20s));
     EXPECT_EQ(Status(*player)["color"].value("channel", ""), "RGBA") << "A keeps its channel";
     ChooseChannelFromTheMenu(*player, 0.2, "Green Channel", false);
-    EXPECT_TRUE(WaitFor([&] {
-        const json colour = Status(*player)["color"];
-        return colour.value("channel", "") == "G" && colour.value("channel_b", "") == "G";
-    }, 20s)) << Status(*player)["color"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json colour = Status(*player)["color"];
+            return colour.value("channel", "") == "G" && colour.value("channel_b", "") == "G";
+        },
+        20s))
+        << Status(*player)["color"].dump();
 
     // On interaction the labels go once nothing touched the compare for 1.9 s
     // and come back, fully, when the view changes.
@@ -432,10 +459,13 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
     EXPECT_TRUE(WaitFor([&] { return (labels = Status(*player)["viewport"]["ab_labels"]).empty(); }, 20s))
         << labels.dump();
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
-    EXPECT_TRUE(WaitFor([&] {
-        labels = Status(*player)["viewport"]["ab_labels"];
-        return labels.size() == 1u && labels[0].value("track", "") == "B";
-    }, 20s)) << labels.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            labels = Status(*player)["viewport"]["ab_labels"];
+            return labels.size() == 1u && labels[0].value("track", "") == "B";
+        },
+        20s))
+        << labels.dump();
     if (labels.size() == 1u) EXPECT_GT(labels[0].value("opacity", 0.0), 0.0);
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
@@ -449,22 +479,26 @@ TEST_F(ViewportPointerEndToEnd, TheLastSessionComesBackRowByRowWithItsTrackB) {
         std::filesystem::copy_file(dir_ / "bars.mp4", dir_ / name);
         rows.push_back({{"path", (dir_ / name).string()}, {"is_video", true}});
     }
-    const json settings = {{"last_session",
-                            {{"playlist", rows},
-                             {"current_index", 1},
-                             {"playhead", 5},
-                             {"track_b", {{"path", (dir_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
+    const json settings = {
+        {"last_session",
+         {{"playlist", rows},
+          {"current_index", 1},
+          {"playhead", 5},
+          {"track_b", {{"path", (dir_ / "three.mp4").string()}, {"is_video", true}, {"ab_mode", true}}}}}};
     const std::filesystem::path updates = dir_ / "profile" / "DovraneReview" / "updates";
     std::filesystem::create_directories(updates);
     std::filesystem::permissions(updates, std::filesystem::perms::owner_all);
     testsupport::WriteWholeFile(updates / "restore_session.txt", "restore_session=1 review_unsaved=0\n\n");
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), settings);
     json status;
-    ASSERT_TRUE(WaitFor([&] {
-        status = Status(*player);
-        return status["playback"].value("currentPlaylistIdx", -1) == 1 &&
-               status["track_b"].value("path", "") == (dir_ / "three.mp4").string();
-    }, 60s)) << status["playback"].dump() << status["track_b"].dump() << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Status(*player);
+            return status["playback"].value("currentPlaylistIdx", -1) == 1 &&
+                   status["track_b"].value("path", "") == (dir_ / "three.mp4").string();
+        },
+        60s))
+        << status["playback"].dump() << status["track_b"].dump() << player->Log();
     EXPECT_NE(player->Log().find("[Session] resumed: 3 row(s), row 1 opened, row by row"), std::string::npos)
         << player->Log();
     player->Ask({{"cmd", "quit"}}, 20s);
@@ -477,16 +511,21 @@ TEST_F(ViewportPointerEndToEnd, ADroppedFileOfNoKnownKindIsNamedInUnsupportedFor
     testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
     player->Ask({{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string()}}}, 20s);
     std::string words;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::Rgb8Picture screen;
-        if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen)) return false;
-        const std::filesystem::path region = dir_ / "question.png";
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
-                                     "crop=iw/2:ih/3:iw/4:ih/3,scale=iw*2:ih*2,negate", region.string()}) != 0)
-            return false;
-        words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 6 2>/dev/null");
-        return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;
-    }, 30s)) << words;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::WaitForDrawnFrames(*player, 2) || !testsupport::GrabScreen(dir_.Path(), screen))
+                return false;
+            const std::filesystem::path region = dir_ / "question.png";
+            if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), "-vf",
+                                         "crop=iw/2:ih/3:iw/4:ih/3,scale=iw*2:ih*2,negate", region.string()}) != 0)
+                return false;
+            words = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() +
+                                             "' - --psm 6 2>/dev/null");
+            return words.find("not supported") != std::string::npos && words.find("notes.txt") != std::string::npos;
+        },
+        30s))
+        << words;
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }

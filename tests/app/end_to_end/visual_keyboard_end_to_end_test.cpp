@@ -36,20 +36,27 @@ protected:
     // The player with `layout`, its Keyboard Mapping window open on the Visual Keyboard tab.
     std::unique_ptr<PlayerProcess> OpenKeyboard(const std::string& layout, json& keyboard) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                      std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
+        auto player =
+            std::make_unique<PlayerProcess>(dir.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                            std::vector<std::string>{"DOVRANE_KEYBOARD_LAYOUT=" + layout});
         if (!player->Connect(port, 60s)) return nullptr;
         testsupport::WaitForDrawnFrames(*player, 3);
         testsupport::HoverAndClickInWindow(*player, kVkEditMenuX, kVkMenuY);
         testsupport::HoverAndClickInWindow(*player, kVkEditMenuX + 40, kVkKeyboardMappingItemY);
         json window;
-        if (!WaitFor([&] { return (window = VkWindow(*player)).contains("chords") && window["chords"].contains("tab_visual"); }, 20s))
+        if (!WaitFor(
+                [&] {
+                    return (window = VkWindow(*player)).contains("chords") && window["chords"].contains("tab_visual");
+                },
+                20s))
             return nullptr;
         testsupport::HoverAndClickRect(*player, window["chords"]["tab_visual"]);
-        if (!WaitFor([&] {
-                keyboard = VkWindow(*player)["visual_keyboard"];
-                return keyboard.contains("keys") && keyboard["keys"].contains("Enter");
-            }, 20s))
+        if (!WaitFor(
+                [&] {
+                    keyboard = VkWindow(*player)["visual_keyboard"];
+                    return keyboard.contains("keys") && keyboard["keys"].contains("Enter");
+                },
+                20s))
             return nullptr;
         return player;
     }
@@ -82,15 +89,19 @@ TEST_F(VisualKeyboardEndToEnd, AnIsoLayoutDrawsTheTallEnterAndTheExtraKeyAndACtr
     // "Show F13-F24" draws the row and keeps the choice in session_config.json.
     EXPECT_FALSE(after["top_row"].get<bool>());
     ASSERT_TRUE(testsupport::HoverAndClickRect(*player, after["controls"]["top_row"]));
-    EXPECT_TRUE(WaitFor([&] {
-        const json now = VkWindow(*player)["visual_keyboard"];
-        return now["top_row"] == true && now["keys"].contains("F13");
-    }, 20s));
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream in(Profile() / "session_config.json");
-        const json settings = json::parse(in, nullptr, false);
-        return settings.is_object() && settings.value("keymap_f13_f24_row", "") == "shown";
-    }, 20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json now = VkWindow(*player)["visual_keyboard"];
+            return now["top_row"] == true && now["keys"].contains("F13");
+        },
+        20s));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::ifstream in(Profile() / "session_config.json");
+            const json settings = json::parse(in, nullptr, false);
+            return settings.is_object() && settings.value("keymap_f13_f24_row", "") == "shown";
+        },
+        20s));
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -106,18 +117,23 @@ TEST_F(VisualKeyboardEndToEnd, AnAnsiLayoutDrawsTheWideEnterAndUnbindingSpaceFre
 
     ASSERT_TRUE(testsupport::HoverAndClickRect(*player, keyboard["keys"]["Space"]));
     json controls;
-    ASSERT_TRUE(WaitFor([&] {
-        const json now = VkWindow(*player)["visual_keyboard"];
-        controls = now["controls"];
-        return now["assign_open"] == true && controls.contains("assign_unbind");
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json now = VkWindow(*player)["visual_keyboard"];
+            controls = now["controls"];
+            return now["assign_open"] == true && controls.contains("assign_unbind");
+        },
+        20s));
     ASSERT_TRUE(testsupport::HoverAndClickRect(*player, controls["assign_unbind"]));
     json written;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream in(Profile() / "keymap.json");
-        written = json::parse(in, nullptr, false);
-        return written.is_object() && written.contains("0") && written["0"].value("key", -1) == 0;
-    }, 20s)) << written.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::ifstream in(Profile() / "keymap.json");
+            written = json::parse(in, nullptr, false);
+            return written.is_object() && written.contains("0") && written["0"].value("key", -1) == 0;
+        },
+        20s))
+        << written.dump();
     EXPECT_EQ(VkWindow(*player).value("notice", ""), "Space does nothing now.");
     EXPECT_FALSE(VkWindow(*player)["visual_keyboard"]["assign_open"].get<bool>());
     AskOk(*player, {{"cmd", "quit"}});

@@ -46,24 +46,30 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["search"]));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "preset"});
     json last;
-    ASSERT_TRUE(WaitFor([&] {
-        last = MatchedRect(prefs, "Save as New Preset");
-        prefs = WpPreferences(player);
-        return prefs["section"] == "watermark" && MatchedRect(prefs, "Save as New Preset").is_object() &&
-               MatchedRect(prefs, "Save as New Preset") == last;
-    }, 20s)) << prefs.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            last = MatchedRect(prefs, "Save as New Preset");
+            prefs = WpPreferences(player);
+            return prefs["section"] == "watermark" && MatchedRect(prefs, "Save as New Preset").is_object() &&
+                   MatchedRect(prefs, "Save as New Preset") == last;
+        },
+        20s))
+        << prefs.dump();
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(prefs, "Preset Name")));
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Client A"});
     testsupport::WaitForDrawnFrames(player, 3);
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
     const auto settings_file = dir.Path() / "profile" / "DovraneReview" / "session_config.json";
     json presets;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream in(settings_file);
-        const json settings = json::parse(in, nullptr, false);
-        presets = settings.is_object() ? settings.value("watermark_presets", json::array()) : json::array();
-        return presets.size() == 1 && presets[0].value("name", "") == "Client A";
-    }, 20s)) << presets.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::ifstream in(settings_file);
+            const json settings = json::parse(in, nullptr, false);
+            presets = settings.is_object() ? settings.value("watermark_presets", json::array()) : json::array();
+            return presets.size() == 1 && presets[0].value("name", "") == "Client A";
+        },
+        20s))
+        << presets.dump();
     // The same name again is refused and the list keeps one preset.
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, MatchedRect(WpPreferences(player), "Save as New Preset")));
     testsupport::WaitForDrawnFrames(player, 3);

@@ -25,14 +25,14 @@ using nlohmann::json;
 using testsupport::PlayerProcess;
 
 // Places at 1280 x 720 and interface scale 1 (the player's first window).
-constexpr int kTitleBarY = 14;              // inside the title bar, below the top edge's grip
-constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
+constexpr int kTitleBarY = 14;                         // inside the title bar, below the top edge's grip
+constexpr int kCloseButtonX = 1250;                    // the rightmost of the three window buttons
 constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
-constexpr int kViewMenuX = 148;  // "View"
+constexpr int kViewMenuX = 148;                        // "View"
 
 using testsupport::Box;
-using testsupport::WindowBox;
 using testsupport::WaitFor;
+using testsupport::WindowBox;
 
 // A press at one place, moves in steps, and the release at another once
 // `arrived` holds. Each step waits for the player to draw frames after it: a
@@ -40,7 +40,9 @@ using testsupport::WaitFor;
 // the pointer only in the frames it draws, and a press folded into one frame
 // with the next move would be seen away from where it was made.
 void Drag(PlayerProcess& player, int from_x, int from_y, int to_x, int to_y, const std::function<bool()>& arrived) {
-    const auto at = [](int x, int y) { return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)}; };
+    const auto at = [](int x, int y) {
+        return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)};
+    };
     testsupport::RunProgram(at(from_x, from_y));
     testsupport::WaitForDrawnFrames(player, 2);
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
@@ -118,9 +120,11 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     // The title bar: the menus at the left, the playlist's name in the middle,
     // the level switch and the window buttons at the right, all in the top rows.
     testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(WaitFor([&] {
-        return testsupport::GrabScreen(dir.Path(), screen) && BrightPixelsIn(screen, 580, 0, 700, 22) > 20;
-    }, 20s)) << "no title in the bar\n" << player.Log();
+    ASSERT_TRUE(WaitFor(
+        [&] { return testsupport::GrabScreen(dir.Path(), screen) && BrightPixelsIn(screen, 580, 0, 700, 22) > 20; },
+        20s))
+        << "no title in the bar\n"
+        << player.Log();
     EXPECT_GT(BrightPixelsIn(screen, 0, 0, 120, 22), 40) << "no menus";
     EXPECT_GT(BrightPixelsIn(screen, 1235, 0, 1265, 22), 10) << "no close button";
     EXPECT_GT(BrightPixelsIn(screen, 895, 0, 1075, 22), 10) << "no level switch";
@@ -129,12 +133,16 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     // The header's Save button writes the open playlist's file, now with both
     // rows. Pressed again while the file lacks the added row: on a busy machine
     // the first press can come before the row is in the list.
-    EXPECT_TRUE(WaitFor([&] {
-        if (ReadAll(playlist).find("second.mp4") != std::string::npos) return true;
-        Click(player, kSaveButtonX, kSaveButtonY);
-        std::this_thread::sleep_for(1s);
-        return ReadAll(playlist).find("second.mp4") != std::string::npos;
-    }, 30s)) << ReadAll(playlist) << "\n" << player.Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (ReadAll(playlist).find("second.mp4") != std::string::npos) return true;
+            Click(player, kSaveButtonX, kSaveButtonY);
+            std::this_thread::sleep_for(1s);
+            return ReadAll(playlist).find("second.mp4") != std::string::npos;
+        },
+        30s))
+        << ReadAll(playlist) << "\n"
+        << player.Log();
 
     // The bottom-right corner makes the window smaller; the title bar moves it.
     const auto resized = [&] {
@@ -175,9 +183,13 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     testsupport::Rgb8Picture screen;
     const auto grab = [&] { return testsupport::GrabScreen(dir.Path(), screen); };
     // The panel's column, left of where the picture starts in the window.
-    const auto column_is_picture = [&] { return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10; };
+    const auto column_is_picture = [&] {
+        return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10;
+    };
     // The timeline's rows along the bottom of the window.
-    const auto bottom_is_picture = [&] { return PixelsNear(screen, 300, 560, 1200, 700, 0x20, 0x40, 0xC0) > 900 * 140 * 9 / 10; };
+    const auto bottom_is_picture = [&] {
+        return PixelsNear(screen, 300, 560, 1200, 700, 0x20, 0x40, 0xC0) > 900 * 140 * 9 / 10;
+    };
     ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
     EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
 
@@ -185,11 +197,14 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     // The item is clicked where the open menu reports it, so entries added
     // above it do not move the click onto another one.
     json item;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto status = player.Ask({{"cmd", "status"}}, 20s);
-        item = status ? (*status)["timeline_ui"]["view_menu"]["fullscreen"] : json(nullptr);
-        return item.is_array();
-    }, 20s)) << "the View menu did not open";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto status = player.Ask({{"cmd", "status"}}, 20s);
+            item = status ? (*status)["timeline_ui"]["view_menu"]["fullscreen"] : json(nullptr);
+            return item.is_array();
+        },
+        20s))
+        << "the View menu did not open";
     Click(player, static_cast<int>((item[0].get<double>() + item[2].get<double>()) / 2),
           static_cast<int>((item[1].get<double>() + item[3].get<double>()) / 2));
     // Full screen shows every panel for a moment; a side panel then stays
@@ -197,17 +212,23 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     // once the item has seen the release.
     testsupport::WaitForDrawnFrames(player, 3);
     testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
-    EXPECT_TRUE(WaitFor([&] {
-        return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
-    }, 20s)) << "full screen still shows the title bar, the panel or the timeline\n" << player.Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
+        },
+        20s))
+        << "full screen still shows the title bar, the panel or the timeline\n"
+        << player.Log();
 
     // The pointer resting at an edge, nudged so the player sees it move.
     const auto rest_pointer_until = [&](const char* x, const char* y, const std::function<bool()>& reached) {
         testsupport::RunProgram({"xdotool", "mousemove", x, y});
-        return WaitFor([&] {
-            testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
-            return grab() && reached();
-        }, 20s);
+        return WaitFor(
+            [&] {
+                testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
+                return grab() && reached();
+            },
+            20s);
     };
     // The pointer at the left edge calls the panel; away from it, the panel goes.
     EXPECT_TRUE(rest_pointer_until("2", "360", [&] { return !column_is_picture(); })) << "the panel did not slide in";
@@ -218,7 +239,8 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     // pointer is over it, so its full-screen button can be reached.
     // Called at the bottom edge, the timeline is all in once its top rows hide the picture.
     const auto call_timeline = [&] {
-        return rest_pointer_until("700", "715", [&] { return PixelsNear(screen, 300, 512, 1200, 530, 0x20, 0x40, 0xC0) < 900; });
+        return rest_pointer_until("700", "715",
+                                  [&] { return PixelsNear(screen, 300, 512, 1200, 530, 0x20, 0x40, 0xC0) < 900; });
     };
     EXPECT_TRUE(call_timeline()) << "the timeline did not slide in\n" << player.Log();
     testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
@@ -227,16 +249,22 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
 
     // Leaving full screen brings the bar, the panel and the timeline back.
     json button;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto status = player.Ask({{"cmd", "status"}}, 20s);
-        button = status ? status->value("/timeline_ui/toolbar/items/fullscreen"_json_pointer, json()) : json();
-        return button.is_array();
-    }, 20s)) << "the toolbar's full-screen button is not drawn";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto status = player.Ask({{"cmd", "status"}}, 20s);
+            button = status ? status->value("/timeline_ui/toolbar/items/fullscreen"_json_pointer, json()) : json();
+            return button.is_array();
+        },
+        20s))
+        << "the toolbar's full-screen button is not drawn";
     Click(player, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
           static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
-    EXPECT_TRUE(WaitFor([&] {
-        return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
-    }, 20s)) << "the title bar, the panel or the timeline did not come back";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
+        },
+        20s))
+        << "the title bar, the panel or the timeline did not come back";
     ASSERT_TRUE(player.Ask({{"cmd", "quit"}}, 20s).has_value());
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
@@ -250,10 +278,13 @@ TEST_F(WindowChromeEndToEnd, FullScreenInARemoteSessionIsPresentedThroughTheComp
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::AskOk(player, {{"cmd", "set-fullscreen"}, {"value", true}});
     json present;
-    EXPECT_TRUE(WaitFor([&] {
-        present = testsupport::AskOk(player, {{"cmd", "status"}})["window"]["present_through_dwm"];
-        return present.value("reason", "") == "remote_session";
-    }, 20s)) << present.dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            present = testsupport::AskOk(player, {{"cmd", "status"}})["window"]["present_through_dwm"];
+            return present.value("reason", "") == "remote_session";
+        },
+        20s))
+        << present.dump();
     EXPECT_TRUE(present.value("on", false));
     EXPECT_NE(player.Log().find("[Fullscreen] presented through DWM: remote_session"), std::string::npos);
     player.Ask({{"cmd", "quit"}}, 20s);

@@ -31,9 +31,9 @@ protected:
     static void SetUpTestSuite() {
         testsupport::SuitePlayerTest<WindowContentEndToEnd>::SetUpTestSuite();
         if (player_ == nullptr) return;
-        const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-            {"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-             testsupport::kSampleOut});
+        const std::vector<std::string> recipe =
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut});
         json rows = json::array();
         for (int i = 0; i < kRows; ++i) {
             const std::string path = (Dir() / ("sh0" + std::to_string(i) + "0_v001.mp4")).string();
@@ -64,13 +64,15 @@ protected:
     // Waits, reading the screen alone, until two grabs a little apart are the same.
     static bool ScreenStill() {
         testsupport::Rgb8Picture last;
-        return WaitFor([&] {
-            testsupport::Rgb8Picture now;
-            if (!testsupport::GrabScreen(Dir(), now)) return false;
-            const bool same = now.pixels == last.pixels;
-            last = std::move(now);
-            return same;
-        }, 30s);
+        return WaitFor(
+            [&] {
+                testsupport::Rgb8Picture now;
+                if (!testsupport::GrabScreen(Dir(), now)) return false;
+                const bool same = now.pixels == last.pixels;
+                last = std::move(now);
+                return same;
+            },
+            30s);
     }
 };
 
@@ -79,14 +81,17 @@ TEST_F(WindowContentEndToEnd, TheContactSheetLayoutShowsEveryRowsOwnPicture) {
     AskOk(*player_, {{"cmd", "view"}, {"layout", "contact-sheet"}});
     ASSERT_TRUE(ScreenStill());
     json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = AskOk(*player_, {{"cmd", "contact-sheet"}});
-        const json& cells = sheet["cells"];
-        if (!cells.is_array() || cells.size() != kRows) return false;
-        for (const json& cell : cells)
-            if (cell.value("state", "") != "exact") return false;
-        return true;
-    }, 30s)) << sheet.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sheet = AskOk(*player_, {{"cmd", "contact-sheet"}});
+            const json& cells = sheet["cells"];
+            if (!cells.is_array() || cells.size() != kRows) return false;
+            for (const json& cell : cells)
+                if (cell.value("state", "") != "exact") return false;
+            return true;
+        },
+        30s))
+        << sheet.dump();
     const json layout = Status()["contact_sheet_ui"];
     EXPECT_EQ(layout["layout"].value("host", ""), "Viewer") << layout.dump();
     EXPECT_EQ(layout["cards"].size(), static_cast<size_t>(kRows)) << layout.dump();
@@ -97,10 +102,13 @@ TEST_F(WindowContentEndToEnd, ScopesShowTheFiguresOfThePictureOnScreen) {
     AskOk(*player_, {{"cmd", "scopes"}, {"open", true}});
     ASSERT_TRUE(ScreenStill());
     json scopes;
-    ASSERT_TRUE(WaitFor([&] {
-        scopes = AskOk(*player_, {{"cmd", "scopes"}});
-        return scopes.value("visible", false) && scopes.value("captures", 0) > 0;
-    }, 30s)) << scopes.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            scopes = AskOk(*player_, {{"cmd", "scopes"}});
+            return scopes.value("visible", false) && scopes.value("captures", 0) > 0;
+        },
+        30s))
+        << scopes.dump();
     // The first capture is plotted on the frame after it is taken.
     EXPECT_TRUE(WaitFor([&] { return !Status()["scopes"].value("placeholder", true); }, 10s))
         << "the plot, not its empty card";
@@ -112,10 +120,13 @@ TEST_F(WindowContentEndToEnd, TheInspectorsKeyShowsItsGroups) {
     testsupport::RunProgram({"xdotool", "key", "F1"});
     ASSERT_TRUE(ScreenStill());
     json panel;
-    ASSERT_TRUE(WaitFor([&] {
-        panel = Status()["color_panel"];
-        return panel.value("inspector_shown", false) && panel.value("drawn", false);
-    }, 30s)) << panel.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            panel = Status()["color_panel"];
+            return panel.value("inspector_shown", false) && panel.value("drawn", false);
+        },
+        30s))
+        << panel.dump();
     EXPECT_TRUE(panel["groups"]["tone"]["heading"].is_array()) << panel.dump();
     testsupport::RunProgram({"xdotool", "key", "F1"});
 }
@@ -124,10 +135,13 @@ TEST_F(WindowContentEndToEnd, TheExportEntryShowsTheWindowWithItsPresets) {
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, Dir(), "File", "Frames", {0, 0, 400, 30}));
     ASSERT_TRUE(ScreenStill());
     json window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Status()["export_ui"];
-        return window.value("open", false) && window["groups"].is_array() && !window["groups"].empty();
-    }, 30s)) << window.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = Status()["export_ui"];
+            return window.value("open", false) && window["groups"].is_array() && !window["groups"].empty();
+        },
+        30s))
+        << window.dump();
     EXPECT_FALSE(window["groups"][0]["presets"].empty()) << window.dump();
     testsupport::RunProgram({"xdotool", "key", "Escape"});
 }

@@ -32,7 +32,8 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 439, kLayoutTerminalY = 501, kLayoutAbModeY = 537, kLayoutLayoutsY = 573;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 439,
+              kLayoutTerminalY = 501, kLayoutAbModeY = 537, kLayoutLayoutsY = 573;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 573, kLayoutLoadY = 599;
 
@@ -82,11 +83,12 @@ protected:
         const std::filesystem::path bin = dir_.Path() / "bin";
         std::filesystem::create_directories(bin);
         std::ofstream(bin / "zenity") << "#!/bin/sh\necho \"$*\" >> '" << (dir_.Path() / "zenity_asked.txt").string()
-                                      << "'\ncase \"$*\" in *Version\\ B*) echo '" << (dir_.Path() / "sh010.mp4").string()
-                                      << "' ;; *--save*) echo '" << (dir_.Path() / "mine").string()
-                                      << "' ;; *) echo '" << (dir_.Path() / "mine.ini").string() << "' ;; esac\n";
-        std::ofstream(bin / "x-terminal-emulator") << "#!/bin/sh\npwd > '" << (dir_.Path() / "terminal.txt").string()
-                                                   << "'\n";
+                                      << "'\ncase \"$*\" in *Version\\ B*) echo '"
+                                      << (dir_.Path() / "sh010.mp4").string() << "' ;; *--save*) echo '"
+                                      << (dir_.Path() / "mine").string() << "' ;; *) echo '"
+                                      << (dir_.Path() / "mine.ini").string() << "' ;; esac\n";
+        std::ofstream(bin / "x-terminal-emulator")
+            << "#!/bin/sh\npwd > '" << (dir_.Path() / "terminal.txt").string() << "'\n";
         for (const char* name : {"zenity", "x-terminal-emulator"})
             std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
         path_ = "PATH=" + bin.string() + ":" + std::getenv("PATH");
@@ -94,8 +96,8 @@ protected:
 
     std::unique_ptr<PlayerProcess> Start() {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        auto player = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)},
-                                                      std::vector<std::string>{path_});
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, std::vector<std::string>{path_});
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         return player;
     }
@@ -120,10 +122,13 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }, 20s)) << player->Log();
     EXPECT_NE(testsupport::ReadWholeFile(saved).find("Copy=media-session,1\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "mine.ini.tmp"));
-    EXPECT_TRUE(WaitFor([&] {
-        const json notices = LayoutStatus(*player)["viewer_notices"];
-        return notices.dump().find("Layout saved to " + saved.string()) != std::string::npos;
-    }, 20s)) << "a layout saved outside the layouts folder says where it went";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json notices = LayoutStatus(*player)["viewer_notices"];
+            return notices.dump().find("Layout saved to " + saved.string()) != std::string::npos;
+        },
+        20s))
+        << "a layout saved outside the layouts folder says where it went";
 
     // The copy closed, then the saved layout loaded back brings it again.
     AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
@@ -133,50 +138,66 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
 
     // The timeline's panel menu: Enlarge, then Put back.
     json chip;
-    ASSERT_TRUE(WaitFor([&] {
-        LayoutPointerTo(*player, 900, 640);
-        chip = LayoutStatus(*player)["density_ui"]["chip"];
-        return chip.is_object() && chip.value("window", "") == "Timeline & Version Board";
-    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            LayoutPointerTo(*player, 900, 640);
+            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("window", "") == "Timeline & Version Board";
+        },
+        20s))
+        << LayoutStatus(*player)["density_ui"].dump();
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
     EXPECT_TRUE(chip.value("move", false)) << "a docked panel may float";
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the menu's second entry, Enlarge";
-    ASSERT_TRUE(WaitFor([&] {
-        return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board";
-    }, 20s)) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
+        20s))
+        << player->Log();
     const json enlarged = LayoutStatus(*player)["density_ui"]["panels"][2]["window_rect"];
     EXPECT_EQ(enlarged[3].get<double>() - enlarged[1].get<double>(), 720.0 - 28.0) << "the whole work area";
-    ASSERT_TRUE(WaitFor([&] {
-        LayoutPointerTo(*player, 900, 400);
-        chip = LayoutStatus(*player)["density_ui"]["chip"];
-        return chip.is_object() && chip.value("enlarged", false);
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            LayoutPointerTo(*player, 900, 400);
+            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("enlarged", false);
+        },
+        20s));
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
     EXPECT_FALSE(chip.value("move", true)) << "no Move while enlarged";
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "Put back, the first entry while enlarged";
-    EXPECT_TRUE(WaitFor([&] {
-        const json density = LayoutStatus(*player)["density_ui"];
-        return density["enlarged"].is_null() && density.value("restores", 0) == 1;
-    }, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json density = LayoutStatus(*player)["density_ui"];
+            return density["enlarged"].is_null() && density.value("restores", 0) == 1;
+        },
+        20s))
+        << player->Log();
     // Ctrl+Shift+Space enlarges the panel under the pointer and puts it back.
     LayoutPointerTo(*player, 900, 640);
     testsupport::PressChord(*player, "ctrl+shift+space");
-    EXPECT_TRUE(WaitFor([&] {
-        return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board";
-    }, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] { return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board"; },
+        20s))
+        << player->Log();
     testsupport::PressChord(*player, "ctrl+shift+space");
-    EXPECT_TRUE(WaitFor([&] {
-        const json density = LayoutStatus(*player)["density_ui"];
-        return density["enlarged"].is_null() && density.value("restores", 0) == 2;
-    }, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json density = LayoutStatus(*player)["density_ui"];
+            return density["enlarged"].is_null() && density.value("restores", 0) == 2;
+        },
+        20s))
+        << player->Log();
 
     // "Close" in the media panel's menu hides it; Window › Media & Session brings it back.
     AskOk(*player, {{"cmd", "close-window"}, {"all", true}});
-    ASSERT_TRUE(WaitFor([&] {
-        LayoutPointerTo(*player, 120, 400);
-        chip = LayoutStatus(*player)["density_ui"]["chip"];
-        return chip.is_object() && chip.value("window", "") == "Media & Session";
-    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            LayoutPointerTo(*player, 120, 400);
+            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("window", "") == "Media & Session";
+        },
+        20s))
+        << LayoutStatus(*player)["density_ui"].dump();
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 82)) << "the third entry, Close";
     const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
@@ -187,7 +208,8 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     // Window › Open Dovrane Review CLI in a Terminal: in the program's folder.
     ChooseWindowMenu(*player, kLayoutTerminalY);
     const std::filesystem::path terminal = dir_.Path() / "terminal.txt";
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(terminal) && std::filesystem::file_size(terminal) > 0; }, 20s))
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(terminal) && std::filesystem::file_size(terminal) > 0; }, 20s))
         << player->Log();
     EXPECT_EQ(testsupport::ReadWholeFile(terminal),
               std::filesystem::path(testsupport::kPlayerPath).parent_path().string() + "\n");
@@ -291,12 +313,15 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         EXPECT_EQ(viewer[0], DockNode(*player, 2)["rect"][2]) << "the viewer starts where the column ends";
 
         // A double click on the band puts the split back to the share of the first click.
-        ASSERT_TRUE(WaitFor([&] {
-            LayoutPointerTo(*player, band_x + 150, 400);
-            testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "170", "1"});
-            testsupport::WaitForDrawnFrames(*player, 3);
-            return LayoutStatus(*player)["density_ui"]["dock"].value("splitter_resets", 0) >= 1;
-        }, 30s)) << player->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                LayoutPointerTo(*player, band_x + 150, 400);
+                testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "170", "1"});
+                testsupport::WaitForDrawnFrames(*player, 3);
+                return LayoutStatus(*player)["density_ui"]["dock"].value("splitter_resets", 0) >= 1;
+            },
+            30s))
+            << player->Log();
         const json density = LayoutStatus(*player)["density_ui"];
         EXPECT_EQ(density.value("splitter_resets", -1), density["dock"].value("splitter_resets", 0))
             << "the panel menu's count is the dock's";
@@ -305,18 +330,23 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
 
         // Move: the media panel floats; its column goes to the viewer.
         json chip;
-        ASSERT_TRUE(WaitFor([&] {
-            LayoutPointerTo(*player, 120, 400);
-            chip = LayoutStatus(*player)["density_ui"]["chip"];
-            return chip.is_object() && chip.value("window", "") == "Media & Session";
-        }, 20s));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                LayoutPointerTo(*player, 120, 400);
+                chip = LayoutStatus(*player)["density_ui"]["chip"];
+                return chip.is_object() && chip.value("window", "") == "Media & Session";
+            },
+            20s));
         ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
         ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "the first entry, Move";
         json floating;
-        ASSERT_TRUE(WaitFor([&] {
-            floating = LayoutStatus(*player)["density_ui"]["dock"]["floating"];
-            return floating.size() == 1;
-        }, 20s)) << player->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                floating = LayoutStatus(*player)["density_ui"]["dock"]["floating"];
+                return floating.size() == 1;
+            },
+            20s))
+            << player->Log();
         EXPECT_EQ(floating[0].value("window", ""), "Media & Session");
         EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 7)["rect"][0] == 0.0; }, 20s)) << DockNodes(*player).dump();
         const json floated = LayoutStatus(*player)["density_ui"]["panels"][0];
@@ -328,15 +358,19 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         LayoutDrag(*player, static_cast<int>(grip[0].get<double>()) + 60,
                    static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2), 700, 640);
         // The leaf also holds the hidden Contact Sheet 2D, which shows no tab.
-        ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s)) << DockNodes(*player).dump();
+        ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s))
+            << DockNodes(*player).dump();
         json timeline_leaf = DockNode(*player, 9);
         EXPECT_EQ(timeline_leaf["tabs"][2], "Media & Session");
         EXPECT_EQ(timeline_leaf.value("selected", -1), 2);
         EXPECT_TRUE(LayoutStatus(*player)["density_ui"]["dock"]["floating"].empty());
-        EXPECT_TRUE(WaitFor([&] {
-            const json panels = LayoutStatus(*player)["density_ui"]["panels"];
-            return panels[0].value("drawn", false) && !panels[2].value("drawn", true);
-        }, 20s)) << "the chosen tab is drawn, the other is not";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json panels = LayoutStatus(*player)["density_ui"]["panels"];
+                return panels[0].value("drawn", false) && !panels[2].value("drawn", true);
+            },
+            20s))
+            << "the chosen tab is drawn, the other is not";
         const json tabbed = LayoutStatus(*player)["density_ui"]["panels"][0];
         EXPECT_TRUE(tabbed.value("docked", false)) << tabbed.dump();
         EXPECT_EQ(tabbed.value("windows_in_node", -1), 2) << "beside the timeline; the hidden sheet is not counted";
@@ -352,7 +386,8 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     }
     const std::string text = testsupport::ReadWholeFile(ini);
     EXPECT_NE(text.find("[DovraneDock][Tree]\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Leaf=9,0,Timeline & Version Board|Contact Sheet 2D|Media & Session\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Leaf=9,0,Timeline & Version Board|Contact Sheet 2D|Media & Session\n"), std::string::npos)
+        << text;
 
     auto player = Start();
     ASSERT_FALSE(HasFailure());
@@ -368,11 +403,15 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
     const json inspector = DockNode(*player, 8)["rect"];
     json chip;
-    EXPECT_TRUE(WaitFor([&] {
-        LayoutPointerTo(*player, static_cast<int>((inspector[0].get<double>() + inspector[2].get<double>()) / 2), 400);
-        chip = LayoutStatus(*player)["density_ui"]["chip"];
-        return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
-    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            LayoutPointerTo(*player, static_cast<int>((inspector[0].get<double>() + inspector[2].get<double>()) / 2),
+                            400);
+            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
+        },
+        20s))
+        << LayoutStatus(*player)["density_ui"].dump();
     // The inspector's tab bar is its header row: the copy and pin squares end it.
     const json panel = LayoutStatus(*player)["density_ui"]["panels"][1];
     EXPECT_TRUE(panel.value("docked", false)) << panel.dump();
@@ -382,8 +421,10 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     EXPECT_LE(panel["copy"][2].get<double>(), panel["window_rect"][2].get<double>()) << panel.dump();
     EXPECT_LT(panel["pin"][2].get<double>(), panel["copy"][0].get<double>()) << "the pin stands left of the copy";
     ASSERT_TRUE(panel["tab_bar"].is_object()) << panel.dump();
-    EXPECT_LT(panel["tab_bar"]["rect"][2].get<double>(), panel["pin"][0].get<double>()) << "the tabs stop short of the buttons";
-    EXPECT_FALSE(LayoutStatus(*player)["density_ui"]["panels"][0].contains("copy")) << "the media panel keeps its title bar";
+    EXPECT_LT(panel["tab_bar"]["rect"][2].get<double>(), panel["pin"][0].get<double>())
+        << "the tabs stop short of the buttons";
+    EXPECT_FALSE(LayoutStatus(*player)["density_ui"]["panels"][0].contains("copy"))
+        << "the media panel keeps its title bar";
     // The squares are the inspector's own buttons: the copy opens a copy of the panel.
     ASSERT_TRUE(Copies(*player).empty());
     const json copy = panel["copy"];
@@ -401,13 +442,16 @@ TEST_F(WindowLayoutEndToEnd, TheSessionBarsCopyButtonOpensACopyOfTheBar) {
     // The bar fits its group over its first frames: once it holds still
     // between two reads, the button stands after the Sessions button.
     json node, before;
-    ASSERT_TRUE(WaitFor([&] {
-        before = node;
-        testsupport::WaitForDrawnFrames(*player, 2);
-        node = LayoutStatus(*player)["session_bar_node"];
-        return node.is_object() && node["end_buttons"]["copy"].is_array() && node["sessions_button"].is_array() &&
-               before.is_object() && node["bar_rect"] == before["bar_rect"];
-    }, 20s)) << node.dump();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            before = node;
+            testsupport::WaitForDrawnFrames(*player, 2);
+            node = LayoutStatus(*player)["session_bar_node"];
+            return node.is_object() && node["end_buttons"]["copy"].is_array() && node["sessions_button"].is_array() &&
+                   before.is_object() && node["bar_rect"] == before["bar_rect"];
+        },
+        20s))
+        << node.dump();
     EXPECT_GT(node["end_buttons"]["copy"][0].get<double>(), node["sessions_button"][2].get<double>()) << node.dump();
     const json copy = node["end_buttons"]["copy"], bar = node["bar_rect"];
     EXPECT_TRUE(node["end_buttons"]["pin"].is_null()) << node.dump();
@@ -483,10 +527,13 @@ TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
         EXPECT_FALSE(sheet(*player).value("shown", true));
         ChooseWindowMenu(*player, kLayoutContactSheetY);
         json window;
-        ASSERT_TRUE(WaitFor([&] {
-            window = sheet(*player);
-            return window.value("shown", false) && window["rect"].is_array();
-        }, 20s)) << window.dump() << player->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                window = sheet(*player);
+                return window.value("shown", false) && window["rect"].is_array();
+            },
+            20s))
+            << window.dump() << player->Log();
         const json rect = window["rect"];
         EXPECT_GE(rect[0].get<double>(), 0.0);
         EXPECT_LE(rect[2].get<double>(), 1280.0);
@@ -530,22 +577,27 @@ TEST_F(WindowMenuEndToEnd, ALayoutResetIsInTheNextAnswer) {
 }
 
 TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut});
     ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir_.Path() / "sh010.mp4"));
     auto player = Start();
     ASSERT_FALSE(HasFailure());
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_.Path() / "sh010.mp4").string()}});
     ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["playback"].value("fps", 0.0) > 0.0; }, 20s))
-        << "the clip is on screen\n" << player->Log();
+        << "the clip is on screen\n"
+        << player->Log();
     const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
     ASSERT_FALSE(ab_mode());
     ChooseWindowMenu(*player, kLayoutAbModeY);
     ASSERT_TRUE(WaitFor(ab_mode, 20s)) << player->Log();
-    EXPECT_TRUE(WaitFor([&] {
-        return testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt").find("--file-selection") != std::string::npos;
-    }, 20s)) << "the track B file chooser was asked";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt").find("--file-selection") !=
+                   std::string::npos;
+        },
+        20s))
+        << "the track B file chooser was asked";
     ChooseWindowMenu(*player, kLayoutAbModeY);
     EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
 }
@@ -554,9 +606,9 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
 // playback toolbar's A/B button, Window › A/B Mode and the key) each switch
 // compare off and on again, and "status" sees the same after each.
 TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         testsupport::kSampleOut});
+    const std::vector<std::string> recipe =
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt",
+                                   "yuv420p", testsupport::kSampleOut});
     const std::filesystem::path clip = dir_.Path() / "sh010.mp4";
     ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, clip));
     auto player = Start();
@@ -566,12 +618,18 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
     const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
     ASSERT_TRUE(WaitFor([&] { return ab_mode() && !LayoutStatus(*player)["track_b"].value("path", "").empty(); }, 20s))
         << player->Log();
-    const auto button = [&] { return LayoutStatus(*player).value("/timeline_ui/toolbar/items/ab"_json_pointer, json()); };
+    const auto button = [&] {
+        return LayoutStatus(*player).value("/timeline_ui/toolbar/items/ab"_json_pointer, json());
+    };
     ASSERT_TRUE(WaitFor([&] { return button().is_array(); }, 20s)) << LayoutStatus(*player)["timeline_ui"].dump();
 
     const std::vector<std::pair<std::string, std::function<void()>>> ways{
-        {"toggle-ab", [&] { AskOk(*player, {{"cmd", "toggle-ab"}}); }},
-        {"toolbar", [&] {
+        {"toggle-ab",
+         [&] {
+             AskOk(*player, {{"cmd", "toggle-ab"}});
+         }},
+        {"toolbar",
+         [&] {
              const json rect = button();
              const auto window = testsupport::WindowBox();
              const int left = window ? window->x : 0, top = window ? window->y : 0;
@@ -584,7 +642,8 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
     for (const auto& [way, toggle] : ways) {
         for (const bool on : {false, true}) {
             toggle();
-            EXPECT_TRUE(WaitFor([&] { return ab_mode() == on; }, 20s)) << way << " did not turn compare " << (on ? "on" : "off");
+            EXPECT_TRUE(WaitFor([&] { return ab_mode() == on; }, 20s))
+                << way << " did not turn compare " << (on ? "on" : "off");
         }
     }
     EXPECT_EQ(testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt"), "") << "track B held its clip: no chooser";
@@ -595,7 +654,8 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
 // panel, the board's switch and the copies come back after a restart.
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
 
-constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299, kLayoutOnlineReviewY = 325;
+constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299,
+              kLayoutOnlineReviewY = 325;
 constexpr int kLayoutViewMenuX = 148;
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
@@ -628,15 +688,18 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         ASSERT_TRUE(WaitFor([&] { return (right = EdgeHandleOf(*player, "inspector")).is_object(); }, 20s));
         EXPECT_EQ(right.value("glyph", ""), "<");
         ASSERT_TRUE(ClickCornersCentre(*player, right["rect"]));
-        EXPECT_TRUE(WaitFor([&] {
-            return ViewOnScreen(*player, "inspector") && EdgeHandleOf(*player, "inspector").is_null();
-        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
+        EXPECT_TRUE(WaitFor(
+            [&] { return ViewOnScreen(*player, "inspector") && EdgeHandleOf(*player, "inspector").is_null(); }, 20s))
+            << LayoutStatus(*player)["edge_handles"].dump();
 
         ChooseWindowMenu(*player, kLayoutSessionReviewY);
-        ASSERT_TRUE(WaitFor([&] {
-            windows = LevelWindows(*player);
-            return windows["session_review_panel"].is_object() && ViewOnScreen(*player, "session-review");
-        }, 20s)) << windows.dump() << player->Log();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                windows = LevelWindows(*player);
+                return windows["session_review_panel"].is_object() && ViewOnScreen(*player, "session-review");
+            },
+            20s))
+            << windows.dump() << player->Log();
         const json panel = windows["session_review_panel"];
         EXPECT_FALSE(panel.value("connected", true));
         EXPECT_TRUE(panel["host_button"].is_array()) << panel.dump();
@@ -654,40 +717,53 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         EXPECT_TRUE(WaitFor([&] { return !online_open(); }, 20s));
 
         ChooseWindowMenu(*player, kLayoutReviewSessionY);
-        EXPECT_TRUE(WaitFor([&] {
-            return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session") &&
-                   LayoutStatus(*player)["session_bar_node"]["bar_rect"].is_null();
-        }, 20s)) << "the strip goes";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return !LevelWindows(*player).value("review_session", true) &&
+                       !ViewOnScreen(*player, "review-session") &&
+                       LayoutStatus(*player)["session_bar_node"]["bar_rect"].is_null();
+            },
+            20s))
+            << "the strip goes";
         // The strip comes back from its handle under the menu bar.
         const json top = EdgeHandleOf(*player, "review-session");
         ASSERT_TRUE(top.is_object()) << LayoutStatus(*player)["edge_handles"].dump();
         EXPECT_EQ(top.value("glyph", ""), "v");
         ASSERT_TRUE(ClickCornersCentre(*player, top["rect"]));
-        EXPECT_TRUE(WaitFor([&] {
-            return ViewOnScreen(*player, "review-session") && EdgeHandleOf(*player, "review-session").is_null();
-        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return ViewOnScreen(*player, "review-session") && EdgeHandleOf(*player, "review-session").is_null();
+            },
+            20s))
+            << LayoutStatus(*player)["edge_handles"].dump();
 
         ChooseWindowMenu(*player, kLayoutVersionsY);
         EXPECT_TRUE(WaitFor([&] { return !LevelWindows(*player).value("version_board", true); }, 20s));
 
         for (const char* view : {"inspector", "review-session", "session-review", "chat"})
             EXPECT_EQ(AskOk(*player, {{"cmd", "new-window"}, {"view", view}}).value("number", 0), 1) << view;
-        EXPECT_TRUE(WaitFor([&] {
-            const json copies = Copies(*player);
-            if (copies.size() != 4) return false;
-            for (const json& copy : copies)
-                if (!copy.value("on_screen", false)) return false;
-            return true;
-        }, 20s)) << Copies(*player).dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json copies = Copies(*player);
+                if (copies.size() != 4) return false;
+                for (const json& copy : copies)
+                    if (!copy.value("on_screen", false)) return false;
+                return true;
+            },
+            20s))
+            << Copies(*player).dump();
         AskOk(*player, {{"cmd", "quit"}});
         EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
     }
     auto player = Start();
     ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(WaitFor([&] {
-        const json windows = LevelWindows(*player);
-        return windows.value("session_review", false) && !windows.value("version_board", true);
-    }, 20s)) << LevelWindows(*player).dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json windows = LevelWindows(*player);
+            return windows.value("session_review", false) && !windows.value("version_board", true);
+        },
+        20s))
+        << LevelWindows(*player).dump();
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 4; }, 20s)) << Copies(*player).dump();
     ChooseWindowMenu(*player, kLayoutVersionsY);
     EXPECT_TRUE(WaitFor([&] { return LevelWindows(*player).value("version_board", false); }, 20s));
@@ -695,10 +771,13 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
     // At the Essential level the board has no tab in the reduced timeline: the item opens a copy on it.
     AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     ChooseWindowMenu(*player, kLayoutVersionsY);
-    EXPECT_TRUE(WaitFor([&] {
-        const json copies = Copies(*player);
-        return copies.size() == 5 && copies.back().value("view", "") == "timeline";
-    }, 20s)) << Copies(*player).dump();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const json copies = Copies(*player);
+            return copies.size() == 5 && copies.back().value("view", "") == "timeline";
+        },
+        20s))
+        << Copies(*player).dump();
 }
 
 // View › Bilinear Image Filtering (Smooth): a 16 x 9 checker blown up to the
@@ -712,14 +791,18 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     ASSERT_FALSE(HasFailure());
     AskOk(*player, {{"cmd", "open"}, {"path", checker.string()}});
     json rect;
-    ASSERT_TRUE(WaitFor([&] {
-        rect = LayoutStatus(*player)["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 400.0;
-    }, 30s)) << player->Log();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            rect = LayoutStatus(*player)["viewport"]["picture_rect"];
+            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 400.0;
+        },
+        30s))
+        << player->Log();
     // The lower half of the picture: the technical check's card may cover its top.
     const double left = rect[0].get<double>(), top = rect[1].get<double>();
     const int x0 = static_cast<int>(left) + 4, x1 = static_cast<int>(left + rect[2].get<double>()) - 4;
-    const int y0 = static_cast<int>(top + rect[3].get<double>() / 2), y1 = static_cast<int>(top + rect[3].get<double>()) - 4;
+    const int y0 = static_cast<int>(top + rect[3].get<double>() / 2),
+              y1 = static_cast<int>(top + rect[3].get<double>()) - 4;
     const auto greys = [&] {
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
@@ -730,8 +813,8 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     LayoutClick(*player, kLayoutViewMenuX, kLayoutMenuY);
     // Clicked where the open menu reports the item, wherever entries above it put it.
     json item;
-    ASSERT_TRUE(WaitFor([&] { return (item = LayoutStatus(*player)["timeline_ui"]["view_menu"]["smooth_filter"]).is_array(); },
-                        20s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (item = LayoutStatus(*player)["timeline_ui"]["view_menu"]["smooth_filter"]).is_array(); }, 20s))
         << "the View menu did not open";
     ASSERT_TRUE(ClickCornersCentre(*player, item));
     EXPECT_TRUE(WaitFor([&] { return greys() >= 0 && greys() < area / 100; }, 20s)) << greys() << " of " << area;

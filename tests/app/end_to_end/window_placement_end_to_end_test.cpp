@@ -25,23 +25,30 @@ TEST(WindowPlacementEndToEnd, QuitInFullScreenKeepsTheNormalRectangle) {
     testsupport::TempDir dir;
     const std::filesystem::path config = dir.Path() / "profile" / "DovraneReview" / "session_config.json";
     std::filesystem::create_directories(config.parent_path());
-    testsupport::WriteWholeFile(config, json{{"window", {{"x", 40}, {"y", 30}, {"w", 900}, {"h", 600}, {"max_x", 0},
-                                                          {"max_y", 0}, {"maximized", false}}}}
-                                            .dump());
+    testsupport::WriteWholeFile(
+        config, json{{"window",
+                      {{"x", 40}, {"y", 30}, {"w", 900}, {"h", 600}, {"max_x", 0}, {"max_y", 0}, {"maximized", false}}}}
+                    .dump());
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        const std::optional<testsupport::Box> box = testsupport::WindowBox();
-        return box && box->w == 900 && box->h == 600;
-    }, 20s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] {
+            const std::optional<testsupport::Box> box = testsupport::WindowBox();
+            return box && box->w == 900 && box->h == 600;
+        },
+        20s))
+        << player.Log();
     const int monitor_w = AskOk(player, {{"cmd", "windows"}}).value("/monitor/w"_json_pointer, 0);
     ASSERT_GT(monitor_w, 900);
     AskOk(player, {{"cmd", "set-fullscreen"}, {"value", true}});
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const std::optional<testsupport::Box> box = testsupport::WindowBox();
-        return box && box->w == monitor_w;
-    }, 20s)) << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const std::optional<testsupport::Box> box = testsupport::WindowBox();
+            return box && box->w == monitor_w;
+        },
+        20s))
+        << player.Log();
     player.Ask({{"cmd", "quit"}}, 20s);
     ASSERT_EQ(player.WaitForExit(60s), 0) << player.Log();
     const json window = json::parse(testsupport::ReadWholeFile(config)).value("window", json::object());

@@ -32,7 +32,7 @@ using testsupport::WaitFor;
 // Places in the first window (1280 x 720, interface scale 1), in the window's
 // own terms as "status" gives its rectangles: the pointer goes to them
 // through the window's corner on the display (centred on one larger than it).
-constexpr int kMenuY = 11, kRestX = 800;  // the bar's empty middle
+constexpr int kMenuY = 11, kRestX = 800;                          // the bar's empty middle
 constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... Help
 constexpr int kThemeButtonX = 1113;
 constexpr int kSessionsX = 673, kSessionsY = 46;
@@ -71,7 +71,8 @@ SweepChange SweepChanged(const Rgb8Picture& before, const Rgb8Picture& after) {
         for (int x = 0; x < after.width; ++x) {
             const size_t at = (static_cast<size_t>(y) * after.width + x) * 3;
             int difference = 0;
-            for (int c = 0; c < 3; ++c) difference = std::max(difference, std::abs(before.pixels[at + c] - after.pixels[at + c]));
+            for (int c = 0; c < 3; ++c)
+                difference = std::max(difference, std::abs(before.pixels[at + c] - after.pixels[at + c]));
             if (difference <= 24) continue;
             ++change.pixels;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
@@ -124,10 +125,12 @@ protected:
     // `environment` as PlayerProcess takes it.
     void Start(const std::string& theme, const std::vector<std::string>& environment = {}) {
         theme_ = theme;
-        player_ = std::make_unique<PlayerProcess>(dir_.Path(), std::vector<std::string>{Media("sweep.mp4"), "--ipc-port", std::to_string(port_)},
-                                                  environment);
+        player_ = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{Media("sweep.mp4"), "--ipc-port", std::to_string(port_)},
+            environment);
         ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
-        ASSERT_TRUE(WaitFor([&] { return player_->Log().find("path=" + Media("sweep.mp4")) != std::string::npos; }, 30s))
+        ASSERT_TRUE(
+            WaitFor([&] { return player_->Log().find("path=" + Media("sweep.mp4")) != std::string::npos; }, 30s))
             << player_->Log();
         testsupport::AskOk(*player_, {{"cmd", "pause"}});
         testsupport::AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
@@ -136,13 +139,16 @@ protected:
         // strip fills with pictures and the technical check reads every
         // frame, and either would otherwise count as an opening left open.
         json status;
-        EXPECT_TRUE(WaitFor([&] {
-            status = testsupport::AskOk(*player_, {{"cmd", "status"}});
-            const json strip = status["timeline_thumbnails"].value("a", json::object());
-            const json check = status.value("technical_check", json::object());
-            return strip.value("slots", 0) > 0 && strip.value("filled", 0) == strip.value("slots", 0) &&
-                   check.value("idle", false) && check.value("analysed", 0) >= check.value("frames", 1);
-        }, 60s)) << status["timeline_thumbnails"].dump() << status["technical_check"].dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                status = testsupport::AskOk(*player_, {{"cmd", "status"}});
+                const json strip = status["timeline_thumbnails"].value("a", json::object());
+                const json check = status.value("technical_check", json::object());
+                return strip.value("slots", 0) > 0 && strip.value("filled", 0) == strip.value("slots", 0) &&
+                       check.value("idle", false) && check.value("analysed", 0) >= check.value("frames", 1);
+            },
+            60s))
+            << status["timeline_thumbnails"].dump() << status["technical_check"].dump();
     }
 
     // The screen without the pointer (the root window's pixels leave it out),
@@ -174,7 +180,8 @@ protected:
                                      crop, big.string()}) != 0)
             return {};
         std::string words;
-        std::istringstream lines(testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - --psm 11 2>/dev/null"));
+        std::istringstream lines(
+            testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - --psm 11 2>/dev/null"));
         for (std::string word; lines >> word;) words += (words.empty() ? "" : " ") + word;
         return words;
     }
@@ -190,13 +197,15 @@ protected:
         // The screen settles first: cards and checks that fill in as frames
         // reach the cache must not count as what the opening left behind.
         Rgb8Picture before = Grab(opening.name + " before");
-        WaitFor([&] {
-            testsupport::WaitForDrawnFrames(player, 4);
-            Rgb8Picture again = Grab(opening.name + " before");
-            const bool settled = BoxArea(SweepChangedBox(before, again)) == 0;
-            before = std::move(again);
-            return settled;
-        }, 20s);
+        WaitFor(
+            [&] {
+                testsupport::WaitForDrawnFrames(player, 4);
+                Rgb8Picture again = Grab(opening.name + " before");
+                const bool settled = BoxArea(SweepChangedBox(before, again)) == 0;
+                before = std::move(again);
+                return settled;
+            },
+            20s);
         opening.open(player);
         // The text is read once the opening has stopped changing: on slow
         // frames the first change seen can be the pointer's tooltip, a menu
@@ -206,20 +215,23 @@ protected:
         SweepChange opened;
         Rgb8Picture last;
         std::string text;
-        const bool drawn = WaitFor([&] {
-            testsupport::WaitForDrawnFrames(player, 2);
-            Rgb8Picture now = Grab(opening.name);
-            const bool still = !last.pixels.empty() && BoxArea(SweepChangedBox(last, now)) == 0;
-            opened = SweepChanged(before, now);
-            last = std::move(now);
-            if (!still || BoxArea(opened.box) <= 400) return false;
-            text = ReadText(opened.box);
-            return opening.must_read.empty() || text.find(opening.must_read) != std::string::npos;
-        }, 20s);
+        const bool drawn = WaitFor(
+            [&] {
+                testsupport::WaitForDrawnFrames(player, 2);
+                Rgb8Picture now = Grab(opening.name);
+                const bool still = !last.pixels.empty() && BoxArea(SweepChangedBox(last, now)) == 0;
+                opened = SweepChanged(before, now);
+                last = std::move(now);
+                if (!still || BoxArea(opened.box) <= 400) return false;
+                text = ReadText(opened.box);
+                return opening.must_read.empty() || text.find(opening.must_read) != std::string::npos;
+            },
+            20s);
         const Box& changed = opened.box;
         EXPECT_TRUE(drawn) << opening.name << ": nothing changed on screen, or it did not settle";
         const auto box_text = [](const Box& box) {
-            return std::to_string(box.x) + "," + std::to_string(box.y) + " " + std::to_string(box.w) + "x" + std::to_string(box.h);
+            return std::to_string(box.x) + "," + std::to_string(box.y) + " " + std::to_string(box.w) + "x" +
+                   std::to_string(box.h);
         };
         EXPECT_EQ(text.find("##"), std::string::npos) << opening.name << " shows a widget id: " << text;
         EXPECT_EQ(InternalIdIn(text), "") << opening.name << " shows an internal name: " << text;
@@ -239,11 +251,14 @@ protected:
             };
             // Closed again while it stays: a busy machine can fold a click into
             // the frame of the move before it.
-            EXPECT_TRUE(closed() || WaitFor([&] {
-                opening.close(player);
-                SweepPointerTo(player, kRestX, kMenuY);
-                return closed();
-            }, 20s)) << opening.name << " did not close: " << left.pixels << " pixels in " << box_text(left.box)
+            EXPECT_TRUE(closed() || WaitFor(
+                                        [&] {
+                                            opening.close(player);
+                                            SweepPointerTo(player, kRestX, kMenuY);
+                                            return closed();
+                                        },
+                                        20s))
+                << opening.name << " did not close: " << left.pixels << " pixels in " << box_text(left.box)
                 << " still differ, opened " << opened.pixels << " in " << box_text(changed);
         }
         return text;
@@ -260,15 +275,19 @@ protected:
         openings.push_back({"Sessions dropdown", OpenByClick(kSessionsX, kSessionsY), CloseByEscape, "Session"});
         openings.push_back({"Add menu", OpenByClick(kAddX, kHeaderY), CloseByEscape, ""});
         openings.push_back({"panel menu", OpenByClick(kMoreX, kHeaderY), CloseByEscape, ""});
-        openings.push_back({"row menu", [this](PlayerProcess& player) {
+        openings.push_back({"row menu",
+                            [this](PlayerProcess& player) {
                                 const auto [x, y] = RectCentre(FirstRow()["rect"]);
                                 SweepClick(player, x, y, "3");
-                            }, CloseByEscape, "Compare"});
+                            },
+                            CloseByEscape, "Compare"});
         // The decision pill opens the decisions, not the row.
-        openings.push_back({"decision pill", [this](PlayerProcess& player) {
+        openings.push_back({"decision pill",
+                            [this](PlayerProcess& player) {
                                 const auto [x, y] = RectCentre(FirstRow()["pill"]);
                                 SweepClick(player, x, y);
-                            }, CloseByEscape, "Approved"});
+                            },
+                            CloseByEscape, "Approved"});
         return openings;
     }
 
@@ -278,8 +297,10 @@ protected:
     std::vector<SweepOpening> TabOpenings() {
         std::vector<SweepOpening> openings;
         const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
-        openings.push_back({"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
-        openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
+        openings.push_back(
+            {"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
+        openings.push_back(
+            {"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
         openings.push_back({"Contact Sheet tab", OpenBottomTab("Contact Sheet"), OpenBottomTab("Timeline"), ""});
         openings.push_back({"Versions tab", OpenBottomTab("Versions"), OpenBottomTab("Timeline"), ""});
         openings.push_back({"Export tab", OpenBottomTab("Export"), OpenBottomTab("Timeline"), "Recipe"});
@@ -290,15 +311,18 @@ protected:
     static std::function<void(PlayerProcess&)> OpenBottomTab(const std::string& label) {
         return [label](PlayerProcess& player) {
             json rect;
-            EXPECT_TRUE(WaitFor([&] {
-                const json panels =
-                    testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
-                for (const json& panel : panels)
-                    if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
-                        for (const json& tab : panel["tab_bar"]["tabs"])
-                            if (tab.value("label", "") == label) rect = tab["rect"];
-                return rect.is_array();
-            }, 20s)) << "no " << label << " tab drawn";
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const json panels =
+                        testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
+                    for (const json& panel : panels)
+                        if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
+                            for (const json& tab : panel["tab_bar"]["tabs"])
+                                if (tab.value("label", "") == label) rect = tab["rect"];
+                    return rect.is_array();
+                },
+                20s))
+                << "no " << label << " tab drawn";
             if (!rect.is_array()) return;
             const auto [x, y] = RectCentre(rect);
             SweepClick(player, x, y);
@@ -307,49 +331,58 @@ protected:
 
     json FirstRow() {
         json rows;
-        EXPECT_TRUE(WaitFor([&] {
-            rows = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["playlist_rows"];
-            return rows.is_array() && !rows.empty() && rows[0]["pill"].is_array();
-        }, 20s)) << rows.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                rows = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["playlist_rows"];
+                return rows.is_array() && !rows.empty() && rows[0]["pill"].is_array();
+            },
+            20s))
+            << rows.dump();
         return rows.is_array() && !rows.empty() ? rows[0] : json{{"rect", {0, 0, 0, 0}}, {"pill", {0, 0, 0, 0}}};
     }
 
     // A row menu entry's place once the menu shows it.
     std::optional<std::pair<int, int>> RowMenuEntry(const std::string& words) {
         std::optional<std::pair<int, int>> at;
-        WaitFor([&] {
-            const json menu = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["row_menu"];
-            if (!menu.is_object()) return false;
-            for (const json& entry : menu["entries"])
-                if (entry.value("words", "") == words && entry["rect"].is_array()) at = RectCentre(entry["rect"]);
-            return at.has_value();
-        }, 5s);
+        WaitFor(
+            [&] {
+                const json menu = testsupport::AskOk(*player_, {{"cmd", "status"}})["review_notes_ui"]["row_menu"];
+                if (!menu.is_object()) return false;
+                for (const json& entry : menu["entries"])
+                    if (entry.value("words", "") == words && entry["rect"].is_array()) at = RectCentre(entry["rect"]);
+                return at.has_value();
+            },
+            5s);
         return at;
     }
 
     // Chooses the first row's menu entry until `done` holds: on a busy machine
     // a click can come before the menu takes clicks.
     bool ChooseRowMenuEntry(const std::string& words, const std::function<bool()>& done) {
-        return WaitFor([&] {
-            if (done()) return true;
-            SweepPress("Escape");
-            // The row's place is read again each time: the panels may still be settling.
-            const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
-            SweepClick(*player_, row_x, row_y, "3");
-            // A menu takes clicks from its second frame on, once it has its size
-            // and has been moved to fit the window: the entry is clicked where
-            // two reads a drawn frame apart agree.
-            std::optional<std::pair<int, int>> entry;
-            const bool settled = WaitFor([&] {
-                const auto before = entry;
-                testsupport::WaitForDrawnFrames(*player_, 1);
-                entry = RowMenuEntry(words);
-                return entry.has_value() && entry == before;
-            }, 10s);
-            if (!settled) return false;
-            SweepClick(*player_, entry->first, entry->second);
-            return WaitFor(done, 5s);
-        }, 40s);
+        return WaitFor(
+            [&] {
+                if (done()) return true;
+                SweepPress("Escape");
+                // The row's place is read again each time: the panels may still be settling.
+                const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
+                SweepClick(*player_, row_x, row_y, "3");
+                // A menu takes clicks from its second frame on, once it has its size
+                // and has been moved to fit the window: the entry is clicked where
+                // two reads a drawn frame apart agree.
+                std::optional<std::pair<int, int>> entry;
+                const bool settled = WaitFor(
+                    [&] {
+                        const auto before = entry;
+                        testsupport::WaitForDrawnFrames(*player_, 1);
+                        entry = RowMenuEntry(words);
+                        return entry.has_value() && entry == before;
+                    },
+                    10s);
+                if (!settled) return false;
+                SweepClick(*player_, entry->first, entry->second);
+                return WaitFor(done, 5s);
+            },
+            40s);
     }
 
     void SweepAll(const std::vector<SweepOpening>& openings) {
@@ -409,9 +442,11 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
     SweepAll(TabOpenings());
     // The entry is clicked where the open menu shows its word: a click at a
     // fixed place can come before the menu is drawn there.
-    Sweep({"Reveal in File Manager", [this](PlayerProcess& player) {
+    Sweep({"Reveal in File Manager",
+           [this](PlayerProcess& player) {
                testsupport::ChooseMenuBarEntry(player, dir_.Path(), "File", "Reveal", {0, 0, 700, 24});
-           }, nullptr, "file manager"});
+           },
+           nullptr, "file manager"});
 
     EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
         return testsupport::AskOk(*player_, {{"cmd", "status"}})["track_b"].value("path", "") == Media("sweep.mp4");
@@ -431,20 +466,25 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
 TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
     Start("light");
     SweepAll(TabOpenings());
-    Sweep({"New review session", [](PlayerProcess& player) {
+    Sweep({"New review session",
+           [](PlayerProcess& player) {
                SweepClick(player, kSessionsX, kSessionsY);
                testsupport::WaitForDrawnFrames(player, 2);
                SweepClick(player, 680, 123);  // "Create New Session...", under the button
-           }, nullptr, "review"});
+           },
+           nullptr, "review"});
     ASSERT_TRUE(testsupport::WheelNewSessionBodyTo(*player_, "advanced").is_object()) << "no Advanced line in view";
     const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
     Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Transcode"});
     json create;
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        create = testsupport::AskOk(*player_, {{"cmd", "status"}})["session_ui"]["create"];
-        return create.is_object() && create.value("advanced_open", false);
-    }, 20s)) << "the dialog closed: " << create.dump();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            create = testsupport::AskOk(*player_, {{"cmd", "status"}})["session_ui"]["create"];
+            return create.is_object() && create.value("advanced_open", false);
+        },
+        20s))
+        << "the dialog closed: " << create.dump();
     Grab();
     ExpectNoMissingGlyph();
     Quit();
@@ -454,11 +494,13 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
 TEST_F(NeonPanelSweep, EveryTabAndTheExportWindowReadCleanly) {
     Start("neon");
     SweepAll(TabOpenings());
-    Sweep({"Export window", [](PlayerProcess& player) {
+    Sweep({"Export window",
+           [](PlayerProcess& player) {
                SweepClick(player, kMenuX[0], kMenuY);
                testsupport::WaitForDrawnFrames(player, 2);
                SweepClick(player, 125, 298);  // "Export Frames / Movie..."
-           }, nullptr, "Export"});
+           },
+           nullptr, "Export"});
     ExpectNoMissingGlyph();
     Quit();
 }

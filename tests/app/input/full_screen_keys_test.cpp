@@ -25,8 +25,8 @@ TEST(FullscreenToggleRequest, TheCommandWithEscapeBoundDoesNothingWhileWindowed)
         bool full_screen, escape_taken;
         int32_t request;
     };
-    for (const Case& c : {Case{kKeyEscape, false, false, -1}, Case{kF11, false, false, 1}, Case{kKeyEscape, true, false, 0},
-                          Case{kKeyEscape, true, true, -1}}) {
+    for (const Case& c : {Case{kKeyEscape, false, false, -1}, Case{kF11, false, false, 1},
+                          Case{kKeyEscape, true, false, 0}, Case{kKeyEscape, true, true, -1}}) {
         SCOPED_TRACE(testing::Message() << c.key << " full screen " << c.full_screen);
         KeyboardReading keys;
         keys.command = [](int32_t command, bool) { return command == kCommandToggleFullscreen; };

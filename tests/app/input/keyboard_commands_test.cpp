@@ -62,10 +62,10 @@ protected:
         SetCurrentRowIndex(-1);
     }
 
-    void Commands(const Press& press) {
-        Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount));
+    void Commands(const Press& press) { Keep(RunKeyboardCommands(state_, kept_, ReadingOf(press), kCount)); }
+    void Steps(const Press& press) {
+        Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, segments_));
     }
-    void Steps(const Press& press) { Keep(RunFrameStepKeys(state_, ReadingOf(press), kCount, kCount, picture_rows_of_still_, segments_)); }
     void Keep(const KeyboardAsks& asks) {
         b_pickers_ += asks.pick_track_b_file ? 1 : 0;
         version_steps_.insert(version_steps_.end(), asks.version_b_steps.begin(), asks.version_b_steps.end());
@@ -331,8 +331,10 @@ TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {
 
 // Zoom 1:1, 1:2 and 1:4 leave fit and keep the pan; the later of two in one tick wins.
 TEST_F(KeyboardCommands, ZoomStepsLeaveFitAndKeepThePan) {
-    for (const auto& [commands, zoom] : {std::pair{std::set<int32_t>{77}, 1.0f}, {std::set<int32_t>{78}, 0.5f},
-                                         {std::set<int32_t>{79}, 0.25f}, {std::set<int32_t>{77, 79}, 0.25f}}) {
+    for (const auto& [commands, zoom] : {std::pair{std::set<int32_t>{77}, 1.0f},
+                                         {std::set<int32_t>{78}, 0.5f},
+                                         {std::set<int32_t>{79}, 0.25f},
+                                         {std::set<int32_t>{77, 79}, 0.25f}}) {
         state_.view = ViewState{true, 3.0f, 30.0f, -4.0f};
         Commands({commands});
         EXPECT_FALSE(state_.view.fit);

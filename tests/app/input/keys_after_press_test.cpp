@@ -22,7 +22,8 @@ protected:
     // Between frames, once `shown` presses were shown.
     void Frame(int64_t shown) {
         shown_ = shown;
-        for (const HeldKeyInput& input : TakeInputPastPresses(state_, shown_)) passed_ += static_cast<char>(input.codepoint);
+        for (const HeldKeyInput& input : TakeInputPastPresses(state_, shown_))
+            passed_ += static_cast<char>(input.codepoint);
     }
 
     KeysAfterPress state_;

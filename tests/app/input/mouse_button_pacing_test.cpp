@@ -72,11 +72,11 @@ protected:
 TEST_F(MouseButtonPacing, AClickIsHandedOutWhereThePointerStoodWhenItWasMade) {
     const struct {
         const char* what;
-        ImVec2 moved_to;       // the last move reported before the click
-        ImVec2 pointer;        // where the window system's pointer stands as the click is read
-        bool move_reported;    // a move to `pointer` is reported after the click, in the same read
+        ImVec2 moved_to;     // the last move reported before the click
+        ImVec2 pointer;      // where the window system's pointer stands as the click is read
+        bool move_reported;  // a move to `pointer` is reported after the click, in the same read
         ImVec2 expected;
-        bool moved_first;      // the interface is handed the pointer's arrival a frame before the press
+        bool moved_first;  // the interface is handed the pointer's arrival a frame before the press
     } cases[] = {
         {"a move onto a menu title went unreported", {532, 220}, {492, 11}, false, {492, 11}, true},
         {"a click followed at once by a move", {300, 40}, {700, 14}, true, {300, 40}, false},

@@ -28,7 +28,8 @@ bool SecondPressDoubleClicks(double frame_seconds, double event_gap, double earl
         io.MouseDown[0] = step.down;
         const bool second = step.press_at > first_press_at;
         if (second && earliest_gap >= 0.0) timing.ShowPress(io, 0, first_press_at + earliest_gap, step.press_at);
-        else if (step.press_at >= 0.0) timing.ShowPress(io, 0, step.press_at);
+        else if (step.press_at >= 0.0)
+            timing.ShowPress(io, 0, step.press_at);
         ImGui::NewFrame();
         if (step.press_at > first_press_at) double_clicked = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         ImGui::Render();

@@ -24,8 +24,8 @@ void PrintTo(const LaunchOptions& o, std::ostream* out) {
     *out << "{files=" << Quoted(o.files) << " links=" << Quoted(o.links) << " start_frame=" << o.start_frame
          << " port=" << o.automation_port << " port_given=" << o.automation_port_given
          << " export=" << o.headless_export << " fullscreen_test=" << o.fullscreen_test
-         << " self_crash=" << o.self_crash << " singleshot_child=" << o.singleshot_child
-         << " review_dir=\"" << o.review_dir << "\"}";
+         << " self_crash=" << o.self_crash << " singleshot_child=" << o.singleshot_child << " review_dir=\""
+         << o.review_dir << "\"}";
 }
 
 namespace {
@@ -46,7 +46,8 @@ struct ParseCase {
 const ParseCase kCases[] = {
     {"Nothing", {}, {}},
     {"PlainFiles", {"a.mov", "/shots/b c.exr"}, {.files = {"a.mov", "/shots/b c.exr"}}},
-    {"Utf8PathKeptByteForByte", {"/r\xC3\xA9vision/\xE6\x98\xA0\xE5\x83\x8F.mov"},
+    {"Utf8PathKeptByteForByte",
+     {"/r\xC3\xA9vision/\xE6\x98\xA0\xE5\x83\x8F.mov"},
      {.files = {"/r\xC3\xA9vision/\xE6\x98\xA0\xE5\x83\x8F.mov"}}},
     {"FrameThenFile", {"--frame", "120", "clip.mov"}, {.files = {"clip.mov"}, .start_frame = 120}},
     {"FrameNegative", {"--frame", "-5"}, {.start_frame = -5}},
@@ -63,7 +64,8 @@ const ParseCase kCases[] = {
     {"LastFrameWins", {"--frame", "1", "--frame", "2"}, {.start_frame = 2}},
     {"FrameAsLastArgument", {"clip.mov", "--frame"}, {.files = {"clip.mov"}}},
     {"Port", {"--ipc-port", "6000"}, {.automation_port = 6000, .automation_port_given = true}},
-    {"PortBounds", {"--ipc-port", "1", "--ipc-port", "65535"},
+    {"PortBounds",
+     {"--ipc-port", "1", "--ipc-port", "65535"},
      {.automation_port = 65535, .automation_port_given = true}},
     {"PortZero", {"--ipc-port", "0"}, {.automation_port_given = true}},
     {"PortAboveRange", {"--ipc-port", "70000"}, {.automation_port_given = true}},
@@ -72,21 +74,21 @@ const ParseCase kCases[] = {
     {"PortTrailingText", {"--ipc-port", "6000abc"}, {.automation_port_given = true}},
     {"PortWrapsTo32Bits", {"--ipc-port", "4294973296"}, {.automation_port_given = true}},
     {"PortEmpty", {"--ipc-port", ""}, {.automation_port_given = true}},
-    {"PortBadAfterGoodFallsBack", {"--ipc-port", "6000", "--ipc-port", "x"},
-     {.automation_port_given = true}},
+    {"PortBadAfterGoodFallsBack", {"--ipc-port", "6000", "--ipc-port", "x"}, {.automation_port_given = true}},
     {"PortAsLastArgument", {"--ipc-port"}, {}},
     {"Video", {"--video", "a.mov", "--video", "-dash.mov"}, {.files = {"a.mov", "-dash.mov"}}},
     {"VideoTakesAnOptionAsItsPath", {"--video", "--export"}, {.files = {"--export"}}},
     {"VideoAsLastArgument", {"a.mov", "--video"}, {.files = {"a.mov"}}},
-    {"ReviewDir", {"--review-dir", "/reviews/today", "a.mov"},
-     {.files = {"a.mov"}, .review_dir = "/reviews/today"}},
+    {"ReviewDir", {"--review-dir", "/reviews/today", "a.mov"}, {.files = {"a.mov"}, .review_dir = "/reviews/today"}},
     {"LastReviewDirWins", {"--review-dir", "/one", "--review-dir", "/two"}, {.review_dir = "/two"}},
-    {"Switches", {"--export", "--fullscreen-test", "--self-crash", "--singleshot-child"},
+    {"Switches",
+     {"--export", "--fullscreen-test", "--self-crash", "--singleshot-child"},
      {.headless_export = true, .fullscreen_test = true, .self_crash = true, .singleshot_child = true}},
     {"SingleshotLeftToItsLauncher", {"--singleshot", "a.mov"}, {.files = {"a.mov"}}},
     {"OptionsAreCaseSensitive", {"--Video", "a.mov", "--EXPORT"}, {.files = {"a.mov"}}},
     {"UnknownOptionSkipped", {"--verbose", "a.mov"}, {.files = {"a.mov"}}},
-    {"FileAddressIsItsPath", {"file:///shots/a%20b.qjl", "--video", "file://localhost/c.mov"},
+    {"FileAddressIsItsPath",
+     {"file:///shots/a%20b.qjl", "--video", "file://localhost/c.mov"},
      {.files = {"/shots/a b.qjl", "/c.mov"}}},
     {"SingleDashIsAFile", {"-a.mov", "-"}, {.files = {"-a.mov", "-"}}},
     {"AfterTheEndOfOptionsAllAreFiles",
@@ -96,12 +98,15 @@ const ParseCase kCases[] = {
     {"EmptyArgumentsNameNoFile", {"", "--video", "", "a.mov"}, {.files = {"a.mov"}}},
     {"Link", {"dovranereview://open?id=7"}, {.links = {"dovranereview://open?id=7"}}},
     {"LinkWinsOverFiles", {"a.mov", "DovraneReview://x", "b.mov"}, {.links = {"DovraneReview://x"}}},
-    {"LinkClearsReviewDir", {"--review-dir", "/r", "a.mov", "DOVRANEREVIEW:join/1"},
+    {"LinkClearsReviewDir",
+     {"--review-dir", "/r", "a.mov", "DOVRANEREVIEW:join/1"},
      {.links = {"DOVRANEREVIEW:join/1"}}},
-    {"LinkKeepsOtherOptions", {"--frame", "3", "--ipc-port", "7000", "dovranereview:x"},
+    {"LinkKeepsOtherOptions",
+     {"--frame", "3", "--ipc-port", "7000", "dovranereview:x"},
      {.links = {"dovranereview:x"}, .start_frame = 3, .automation_port = 7000, .automation_port_given = true}},
     {"SchemeAloneIsALink", {"dovranereview:"}, {.links = {"dovranereview:"}}},
-    {"SchemeWithoutColonIsAFile", {"dovranereview", "dovranereview.mov"},
+    {"SchemeWithoutColonIsAFile",
+     {"dovranereview", "dovranereview.mov"},
      {.files = {"dovranereview", "dovranereview.mov"}}},
 };
 

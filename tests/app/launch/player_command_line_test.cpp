@@ -114,7 +114,8 @@ TEST(PlayerCommandLine, UsageSaysWhatTheCodeDoes) {
     EXPECT_NE(usage.find("~/.cache/dovrane-review/notes-export/: where the review of a notes file is staged"),
               std::string::npos)
         << usage;
-    for (std::string_view codec : kExportCodecKeys) EXPECT_NE(usage.find(std::string(codec)), std::string::npos) << codec;
+    for (std::string_view codec : kExportCodecKeys)
+        EXPECT_NE(usage.find(std::string(codec)), std::string::npos) << codec;
 }
 
 struct ProgramRun {
@@ -146,8 +147,8 @@ struct ProgramCase {
     const char* program_path;
     std::string arguments;
     int exit_code;
-    std::string out_start;     // the start of standard output; empty: anything
-    std::string errors_start;  // the start of standard error; empty: nothing written
+    std::string out_start;         // the start of standard output; empty: anything
+    std::string errors_start;      // the start of standard error; empty: nothing written
     std::string environment = "";  // set for this run; "<home>" stands for the run's home
 };
 
@@ -182,7 +183,8 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
          "export: unknown preset 'nope'; the presets: plates_exr_half_zip (\"Plates \u00b7 EXR half\"), "},
         // A command line the export cannot read exits 2, as --help says; a
         // job its checks refuse exits 1.
-        {kPlayerPath, "--export --bogus --source a.mov --output o.mov", 2, "", "export: unknown export flag '--bogus'\n"},
+        {kPlayerPath, "--export --bogus --source a.mov --output o.mov", 2, "",
+         "export: unknown export flag '--bogus'\n"},
         {kPlayerPath, "--export --step abc --source a.mov --output o.mov", 2, "",
          "export: --step 'abc' is not a whole number\n"},
         {kPlayerPath, "--export --source a.mov --output o.mov --codec vp9", 2, "", "export: unknown codec 'vp9'\n"},
@@ -194,11 +196,13 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
          "export: fps must be at most 1000 (0 takes the source's rate)\n"},
         // A profile folder that cannot be made is said in one sentence, with
         // the variables that move it on this system.
-        {kPlayerPath, "--ipc-port 20190", 1, "[Startup] Dovrane Review " + std::string(kBuildVersion) +
-         ". The profile folder <home>/file/DovraneReview cannot be created: Not a directory.\n",
+        {kPlayerPath, "--ipc-port 20190", 1,
+         "[Startup] Dovrane Review " + std::string(kBuildVersion) +
+             ". The profile folder <home>/file/DovraneReview cannot be created: Not a directory.\n",
          "[Profile] The profile folder <home>/file/DovraneReview cannot be created: Not a directory. The debug log is "
          "written to standard output and the console only in this run; point XDG_CONFIG_HOME (or HOME) at a "
-         "writable folder to keep it in a file.\n", "XDG_CONFIG_HOME=<home>/file"},
+         "writable folder to keep it in a file.\n",
+         "XDG_CONFIG_HOME=<home>/file"},
         // The preset's colour ("viewer") is what the start of the export reports.
         {kPlayerPath, "--export '--preset=Dailies \u00b7 ProRes LT' --source=missing.mov --output=o.mov", 2, "",
          "export: no window or playlist in headless mode, color 'viewer' becomes 'custom'"},
@@ -239,7 +243,8 @@ TEST(ProgramsCommandLine, AnswerWithoutADisplay) {
         EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
         EXPECT_EQ(run.out.rfind(in_home(c.out_start), 0), 0u) << run.out;
         if (c.errors_start.empty()) EXPECT_EQ(run.errors, "");
-        else EXPECT_EQ(run.errors.rfind(in_home(c.errors_start), 0), 0u) << run.errors;
+        else
+            EXPECT_EQ(run.errors.rfind(in_home(c.errors_start), 0), 0u) << run.errors;
     }
 }
 

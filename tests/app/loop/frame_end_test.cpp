@@ -29,15 +29,26 @@ struct WriteBackCase {
 
 const WriteBackCase kWriteBackCases[] = {
     {"nothing", [](LiveLook&, ViewState&) {}, false, false},
-    {"zoom and pan only", [](LiveLook&, ViewState& v) { v.zoom = 3.0f; v.pan_x = 12.0f; v.fit = false; }, false, false},
+    {"zoom and pan only",
+     [](LiveLook&, ViewState& v) {
+         v.zoom = 3.0f;
+         v.pan_x = 12.0f;
+         v.fit = false;
+     },
+     false, false},
     {"horizontal flip", [](LiveLook& l, ViewState&) { l.flip_h = true; }, true, true},
     {"pixel-aspect preset", [](LiveLook& l, ViewState&) { l.par_idx = 2; }, true, true},
     {"custom pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = 1.5f; }, true, true},
-    {"NaN pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = std::numeric_limits<float>::quiet_NaN(); },
-     true, true},
+    {"NaN pixel aspect", [](LiveLook& l, ViewState&) { l.custom_par = std::numeric_limits<float>::quiet_NaN(); }, true,
+     true},
     {"rotation", [](LiveLook& l, ViewState&) { l.rotation = 1; }, true, false},
     {"exposure", [](LiveLook& l, ViewState&) { l.grade.exposure = 0.5f; }, true, false},
-    {"frame rate only", [](LiveLook& l, ViewState&) { l.target_fps_idx = 3; l.custom_fps = 30.0f; }, false, false, true},
+    {"frame rate only",
+     [](LiveLook& l, ViewState&) {
+         l.target_fps_idx = 3;
+         l.custom_fps = 30.0f;
+     },
+     false, false, true},
     {"custom rate only", [](LiveLook& l, ViewState&) { l.custom_fps = 30.0f; }, false, false, true},
 };
 
@@ -237,7 +248,8 @@ TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
         Present(state, pacing, {}, window);
     }
     const std::size_t timed = window.sleeps.size();
-    EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer)) << "the own timer ran only until swaps waited";
+    EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer))
+        << "the own timer ran only until swaps waited";
     window.now += 0.001;
     Present(state, pacing, {}, window);
     EXPECT_EQ(window.sleeps.size(), timed) << "waiting swaps pace alone";
@@ -330,7 +342,6 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
     EXPECT_EQ(pacing.frames_repeated, 1u);
     EXPECT_EQ(pacing.frames_dropped, 2u);
 }
-
 
 // A frame equal to the one on screen is neither drawn nor swapped, but only
 // in a quiet turn and never while playing; it still counts as a frame made.

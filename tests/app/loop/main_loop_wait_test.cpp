@@ -279,7 +279,9 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTur
         bool quiet;
     };
     const auto wake = [](WakeReason reason) {
-        return [reason](MainLoopWaitTest& t) { t.window.script.push_back([reason](double) { RequestMainLoopWake(reason); }); };
+        return [reason](MainLoopWaitTest& t) {
+            t.window.script.push_back([reason](double) { RequestMainLoopWake(reason); });
+        };
     };
     const Case cases[] = {
         {"the safety time-out", [](MainLoopWaitTest&) {}, false, false, true},
@@ -301,7 +303,8 @@ TEST_F(MainLoopWaitTest, OnlyTheSafetyWakeScriptLinesAndTheInputHoldMakeQuietTur
              });
          },
          false, false, false},
-        {"a requested wake time", [](MainLoopWaitTest& t) { RequestRedrawAt(t.window.now + 0.2); }, false, false, false},
+        {"a requested wake time", [](MainLoopWaitTest& t) { RequestRedrawAt(t.window.now + 0.2); }, false, false,
+         false},
         {"playback", [](MainLoopWaitTest&) {}, true, false, false},
         {"the poll that recent input holds", [](MainLoopWaitTest& t) { NoteInputTime(t.state, t.window.now, true); },
          false, false, true},

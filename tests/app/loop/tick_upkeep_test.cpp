@@ -30,9 +30,10 @@ TEST(TickUpkeep, PlaylistUpkeepRunsOnTicksZeroThirtySixty) {
 
 TEST(TickUpkeep, VramBudgetRunsOnlyAfterMoreThanFiveSeconds) {
     TickUpkeepState upkeep;
-    const std::vector<std::pair<double, bool>> ticks = {
-        {1.0, false}, {5.0, false}, {5.01, true}, {10.0, false}, {10.02, true}, {30.0, true}, {31.0, false}};
-    for (const auto& [time, expected] : ticks) EXPECT_EQ(TakeVramBudgetTurn(upkeep, time), expected) << "at " << time << " s";
+    const std::vector<std::pair<double, bool>> ticks = {{1.0, false},  {5.0, false}, {5.01, true}, {10.0, false},
+                                                        {10.02, true}, {30.0, true}, {31.0, false}};
+    for (const auto& [time, expected] : ticks)
+        EXPECT_EQ(TakeVramBudgetTurn(upkeep, time), expected) << "at " << time << " s";
 }
 
 // A paused fill must reach the rows' counts within a tick or two, however
@@ -48,7 +49,8 @@ TEST(TickUpkeep, PausedCountsFollowTheCacheWhenItChangedAndAtMostFourTimesASecon
     };
     const std::vector<Tick> ticks = {{1, 5.0, false}, {2, 0.1, false}, {2, 0.25, true}, {7, 30.0, true}};
     for (const Tick& tick : ticks)
-        EXPECT_EQ(PausedCountsDue(upkeep, tick.change, tick.time), tick.due) << tick.change << " at " << tick.time << " s";
+        EXPECT_EQ(PausedCountsDue(upkeep, tick.change, tick.time), tick.due)
+            << tick.change << " at " << tick.time << " s";
 }
 
 TEST(TickUpkeep, TickCountIsLoggedEveryHundredTicks) {

@@ -37,8 +37,8 @@ protected:
 };
 
 TEST_F(FolderDropImport, MixedFolderBecomesRowsThroughTheModal) {
-    for (const char* name : {"mixed/clip.mov", "mixed/plate.1001.exr", "mixed/plate.1002.exr",
-                             "mixed/plate.1004.exr", "mixed/todo.txt", "mixed/deep/still.png"})
+    for (const char* name : {"mixed/clip.mov", "mixed/plate.1001.exr", "mixed/plate.1002.exr", "mixed/plate.1004.exr",
+                             "mixed/todo.txt", "mixed/deep/still.png"})
         Write(name);
 
     WindowDropContext context;

@@ -9,12 +9,11 @@ TEST(HandedOverFiles, OnlyAFollowingSeatKeepsToThePilotsShot) {
         bool connected, host, drives, follows;
     };
     const Case cases[] = {
-        {true, false, false, true},  {true, true, false, false},  {true, false, true, false},
+        {true, false, false, true},   {true, true, false, false}, {true, false, true, false},
         {false, false, false, false}, {true, true, true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SeatFollowsConnected(c.connected, c.host, c.drives), c.follows)
-            << c.connected << c.host << c.drives;
+        EXPECT_EQ(SeatFollowsConnected(c.connected, c.host, c.drives), c.follows) << c.connected << c.host << c.drives;
     EXPECT_TRUE(IsLinkBatch({"dovranereview://open?task=1"}));
     EXPECT_FALSE(IsLinkBatch({"dovranereview://open?task=1", "/shots/a.mov"}));
 }

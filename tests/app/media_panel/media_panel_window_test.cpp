@@ -51,10 +51,13 @@ protected:
         io.KeysDown[kDeleteKey] = delete_key;
         // The player draws the panel as a window of its own; the frames' host
         // window stays behind it and takes no input.
-        frames_.Step(mouse, down, [&] { DrawMediaPanelWindow(loop_, 420.0f, 0.0f, 1.0f); }, [] {
-            return ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                                     ImGuiWindowFlags_NoBringToFrontOnFocus);
-        });
+        frames_.Step(
+            mouse, down, [&] { DrawMediaPanelWindow(loop_, 420.0f, 0.0f, 1.0f); },
+            [] {
+                return ImGui::Begin(
+                    "host", nullptr,
+                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoBringToFrontOnFocus);
+            });
         io.KeysDown[kDeleteKey] = false;
     }
     static constexpr int kDeleteKey = 261;
@@ -134,7 +137,8 @@ TEST_F(MediaPanelWindowTest, TheRowMenuRemovesItsRowOnceTheRowsAreDrawn) {
     for (const RowMenuEntry& entry : menu.entries)
         if (entry.label.rfind("Delete Shot", 0) == 0) remove = &entry;
     ASSERT_NE(remove, nullptr);
-    const ImVec2 item((remove->rect.min_x + remove->rect.max_x) / 2.0f, (remove->rect.min_y + remove->rect.max_y) / 2.0f);
+    const ImVec2 item((remove->rect.min_x + remove->rect.max_x) / 2.0f,
+                      (remove->rect.min_y + remove->rect.max_y) / 2.0f);
     Frame(item);
     Frame(item, true);
     Frame(item);
@@ -184,7 +188,8 @@ TEST_F(MediaPanelWindowTest, AutomationRemovalGoesThroughTheSameRemoval) {
     DispatchState dispatch;
     testsupport::RecordingSink sink;
     SetCurrentRowIndex(2);
-    HandleAutomationLine(commands, R"({"cmd":"playlist-remove","index":0})", sink, 0, state_, services, loop_, dispatch);
+    HandleAutomationLine(commands, R"({"cmd":"playlist-remove","index":0})", sink, 0, state_, services, loop_,
+                         dispatch);
     EXPECT_EQ(sink.lines, std::vector<std::string>{R"({"status":"ok","cmd":"playlist-remove"})"});
     EXPECT_EQ(Paths(), (std::vector<std::string>{"/shots/b.mov", "/shots/c.mov"}));
     EXPECT_EQ(CurrentRowIndex(), 1);  // still on c

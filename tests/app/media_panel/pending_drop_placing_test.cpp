@@ -104,7 +104,8 @@ TEST_F(PendingDropPlacing, InsertAfterCurrentPutsRowsBehindTheCurrentRow) {
         const Paths rows = RowPaths();
         ASSERT_EQ(rows.size(), 13u);
         EXPECT_EQ(Paths(rows.begin() + c.first_new, rows.begin() + c.first_new + 3), added);
-        EXPECT_EQ(rows[c.first_new - 1], Clip("r" + std::to_string(c.first_new - 1))) << "the rows before keep their place";
+        EXPECT_EQ(rows[c.first_new - 1], Clip("r" + std::to_string(c.first_new - 1)))
+            << "the rows before keep their place";
         size_t requests = 0;
         while (cards.ServeOne()) ++requests;
         EXPECT_EQ(requests, 3u) << "one card for each moved row";

@@ -20,16 +20,18 @@ TEST(HelpPages, TheLocalPageWinsOnlyWhenItIsThere) {
               "/opt/dovrane/html/guide/index.html");
     EXPECT_EQ(HelpDocumentTarget(kApiGuidePage, locate, [](const std::string&) { return false; }),
               kApiGuidePage.web_address);
-    EXPECT_EQ(HelpDocumentTarget(kUserGuidePage, [](const std::string&) { return std::string(); },
-                                 [](const std::string&) { return true; }),
-              kUserGuidePage.web_address);
+    EXPECT_EQ(
+        HelpDocumentTarget(
+            kUserGuidePage, [](const std::string&) { return std::string(); }, [](const std::string&) { return true; }),
+        kUserGuidePage.web_address);
 }
 
 // The build writes both pages as HTML where the player run from build/app/
 // looks for them (and the install copies that folder).
 TEST(HelpPages, TheBuildHoldsBothPagesAsHtml) {
     namespace fs = std::filesystem;
-    const fs::path documents = fs::path(testsupport::kPlayerPath).parent_path().parent_path() / "share/doc/dovrane-review";
+    const fs::path documents =
+        fs::path(testsupport::kPlayerPath).parent_path().parent_path() / "share/doc/dovrane-review";
     for (const HelpPage* page : {&kUserGuidePage, &kApiGuidePage}) {
         const fs::path file = documents / page->document;
         ASSERT_TRUE(IsPlainFile(file.string())) << file;
@@ -51,8 +53,9 @@ TEST(HelpPages, WithoutInstalledDocumentationTheBrowserGetsTheWebPage) {
     // The user is told where the guide was looked for.
     const std::vector<ToastEntry> notices = Toasts().Entries();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].text.find("user guide is not installed (no " + DocumentationFolder() + "/html/guide/index.html)"),
-              std::string::npos)
+    EXPECT_NE(
+        notices[0].text.find("user guide is not installed (no " + DocumentationFolder() + "/html/guide/index.html)"),
+        std::string::npos)
         << notices[0].text;
     Toasts().RemoveExpired(1e300);
 }

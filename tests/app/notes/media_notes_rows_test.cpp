@@ -52,7 +52,8 @@ struct Edit {
 
 std::string WriteDocument(const std::string& row_path) {
     const std::string file = ::testing::TempDir() + "/media_notes_rows.qjl";
-    std::ofstream(file) << json{{"current_idx", 0}, {"playlist", {{{"path", row_path}, {"is_video", true}, {"notes", "from file"}}}}};
+    std::ofstream(file) << json{{"current_idx", 0},
+                                {"playlist", {{{"path", row_path}, {"is_video", true}, {"notes", "from file"}}}}};
     return file;
 }
 
@@ -78,8 +79,7 @@ TEST_F(MediaNotesRows, EveryEditPathReachesTheNextAnswer) {
          [](const json& rows) { return rows.size() == 1 && rows[0]["path"] == "/m/sh020.mov"; }},
         {"a row linked to other media", [] { Playlist().RelinkRow(1, "/n/sh020_v2.mov", ClipProbeFacts{}); },
          [](const json& rows) { return rows[1]["path"] == "/n/sh020_v2.mov"; }},
-        {"the notes of a clip deleted",
-         [] { Playlist().DeleteNotesOfMedia(MediaKeyOf("/m/sh010.mov")); },
+        {"the notes of a clip deleted", [] { Playlist().DeleteNotesOfMedia(MediaKeyOf("/m/sh010.mov")); },
          [](const json& rows) { return rows[0]["note"] == ""; }},
         {"a clear", [] { Playlist().clear(); }, [](const json& rows) { return rows.empty(); }},
         {"a load", [] { Playlist().LoadFromJson(WriteDocument("/m/loaded.mov"), false); },

@@ -10,7 +10,7 @@ TEST(OnlineReviewActions, SignInStepsOnlyAgainstARelayFromTheEnvironment) {
         const char* action;
         bool built_in, custom;
     };
-    const Case cases[] = {{"open", true, true},       {"start", true, true},  {"end", true, true},
+    const Case cases[] = {{"open", true, true},       {"start", true, true},   {"end", true, true},
                           {"send-code", false, true}, {"verify", false, true}, {"sign-out", false, true},
                           {"delete", false, false},   {"", false, false}};
     for (const Case& c : cases) {

@@ -66,11 +66,11 @@ TEST(GuestStreamSwitch, StreamEnableChecksItsValuesAndTheSeat) {
         nlohmann::json request;
         const char* reason;
     };
-    for (const Case& c : {Case{{{"on", "yes"}}, "missing boolean 'on'"},
-                          Case{nlohmann::json::object(), "missing boolean 'on'"},
-                          Case{{{"on", true}}, "not hosting or piloting a review session"},
-                          Case{{{"on", false}, {"width", 1.5}}, "'width' must be an integer (16 to 4096)"},
-                          Case{{{"on", false}, {"height", "tall"}}, "'height' must be an integer (16 to 4096)"}}) {
+    for (const Case& c :
+         {Case{{{"on", "yes"}}, "missing boolean 'on'"}, Case{nlohmann::json::object(), "missing boolean 'on'"},
+          Case{{{"on", true}}, "not hosting or piloting a review session"},
+          Case{{{"on", false}, {"width", 1.5}}, "'width' must be an integer (16 to 4096)"},
+          Case{{{"on", false}, {"height", "tall"}}, "'height' must be an integer (16 to 4096)"}}) {
         const nlohmann::json reply = StreamEnableReply(outside, c.request);
         EXPECT_EQ(reply["status"], "error") << c.request;
         EXPECT_EQ(reply["reason"], c.reason) << c.request;

@@ -37,7 +37,9 @@ protected:
         playlist.AppendRowAsIs(PlaylistItemForPath("/shots/a.mov"));
         playlist.AppendRowAsIs(PlaylistItemForPath("/shots/b.mov"));
     }
-    const std::vector<float>& Kept(int32_t layer, int32_t frame) { return playlist.at(0).kept_thumb_pixels[layer][frame]; }
+    const std::vector<float>& Kept(int32_t layer, int32_t frame) {
+        return playlist.at(0).kept_thumb_pixels[layer][frame];
+    }
 
     PlaylistManager playlist;
 };

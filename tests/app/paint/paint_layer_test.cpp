@@ -94,15 +94,12 @@ TEST(PaintBarOrder, TheBarMustLieInFrontOfThePictureWithNoOrdinaryWindowBetween)
         bool holds;
     };
     const std::vector<Case> cases = {
-        {{}, true},
-        {{0, 1, 0}, true},        // no bar
-        {{0, 1, 2}, true},
-        {{1, 2, 0}, true},        // a window in front of the bar is no matter
-        {{2, 1}, false},          // behind the picture
-        {{1, 0, 2}, false},       // a panel between them
-        {{0, 2}, false},          // no picture: an ordinary window before the bar
-        {{2}, true},
-        {{1, 2, 1, 2}, true},     // the last of each counts
+        {{}, true},         {{0, 1, 0}, true},     // no bar
+        {{0, 1, 2}, true},  {{1, 2, 0}, true},     // a window in front of the bar is no matter
+        {{2, 1}, false},                           // behind the picture
+        {{1, 0, 2}, false},                        // a panel between them
+        {{0, 2}, false},                           // no picture: an ordinary window before the bar
+        {{2}, true},        {{1, 2, 1, 2}, true},  // the last of each counts
     };
     for (const Case& c : cases) EXPECT_EQ(PaintBarOrderHolds(c.kinds), c.holds) << ::testing::PrintToString(c.kinds);
 }

@@ -131,7 +131,7 @@ TEST(PanelAutoHideTest, SlideSpeedIsCappedOnSlowFramesAndStaysInRange) {
     in.height = 720;
     in.extent = {210, 256, 0};
     in.edge_reveal = {true, false, false};  // the side panels have their own test
-    in.step = 1.0f;  // a stalled frame
+    in.step = 1.0f;                         // a stalled frame
     AutoHideResult result = AnimateAutoHidePanels(slides, in);
     EXPECT_FLOAT_EQ(slides.amount[kPanelTimeline], kPanelSlideSpeed / 30.0f);
     EXPECT_TRUE(result.moving);
@@ -221,20 +221,17 @@ TEST(TimelineAutoHideTest, TheTimelineComesAndGoesAfterItsDelays) {
         float y;
         bool button, tool, shown;
     } steps[] = {
-        {0.0, 300, false, true, false},   // away from the edge: armed
-        {1.0, 700, false, true, false},   // rests at the bottom...
-        {1.34, 705, false, true, false},  // ...not long enough yet
-        {1.36, 705, false, true, true},   // shown
-        {2.0, 520, false, true, true},    // over the timeline it stays
-        {3.0, 400, false, true, true},    // left: the hide delay starts
-        {3.79, 400, false, true, true},
-        {3.81, 400, false, true, false},  // hidden
-        {4.0, 700, false, true, false},   // back at the edge at once: must leave first
-        {5.0, 700, false, true, false},
-        {5.1, 300, false, true, false},   // left, armed again
-        {5.2, 700, true, true, false},    // a held button disarms
-        {6.0, 700, false, true, false},
-        {6.1, 300, false, true, false},
+        {0.0, 300, false, true, false},                                    // away from the edge: armed
+        {1.0, 700, false, true, false},                                    // rests at the bottom...
+        {1.34, 705, false, true, false},                                   // ...not long enough yet
+        {1.36, 705, false, true, true},                                    // shown
+        {2.0, 520, false, true, true},                                     // over the timeline it stays
+        {3.0, 400, false, true, true},                                     // left: the hide delay starts
+        {3.79, 400, false, true, true},  {3.81, 400, false, true, false},  // hidden
+        {4.0, 700, false, true, false},                                    // back at the edge at once: must leave first
+        {5.0, 700, false, true, false},  {5.1, 300, false, true, false},   // left, armed again
+        {5.2, 700, true, true, false},                                     // a held button disarms
+        {6.0, 700, false, true, false},  {6.1, 300, false, true, false},
         {6.2, 700, false, false, false},  // a drawing tool disarms
         {7.0, 700, false, true, false},
     };

@@ -115,10 +115,10 @@ TEST_F(PlaybackClockStepTest, AdvancesWholeFramesAtTheRowsRate) {
     };
     // 161 ticks of 1/64 s: 2.515625 s.
     const Case cases[] = {
-        {1, 0.0, false, 0, 60},     // 24 fps
-        {2, 0.0, false, 0, 62},     // 25 fps: 62.9 frames owed
-        {9, 12.0, false, 0, 30},    // custom 12 fps
-        {1, 0.0, true, 500, 440},   // 24 fps backwards
+        {1, 0.0, false, 0, 60},    // 24 fps
+        {2, 0.0, false, 0, 62},    // 25 fps: 62.9 frames owed
+        {9, 12.0, false, 0, 30},   // custom 12 fps
+        {1, 0.0, true, 500, 440},  // 24 fps backwards
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -153,12 +153,10 @@ TEST_F(PlaybackClockStepTest, EachLoopModeAtTheRangeEnd) {
         {"off stops on the out point", kLoopOff, false, false, 19, {20, 20, 20}, false},
         {"off stops on the in point in reverse", kLoopOff, false, true, 11, {10, 10}, false},
         {"single video loops to the in point", kLoopSingleVideo, false, false, 19, {20, 10, 11}, true},
-        {"single video loops to the out point in reverse", kLoopSingleVideo, false, true, 11, {10, 20, 19},
-         true},
+        {"single video loops to the out point in reverse", kLoopSingleVideo, false, true, 11, {10, 20, 19}, true},
         {"ping-pong turns at the out point", kLoopPingPong, false, false, 19, {20, 19, 18}, true},
         {"ping-pong turns at the in point", kLoopPingPong, false, true, 11, {10, 11, 12}, true},
-        {"playlist mode without playlist playback loops the clip", kLoopPlaylist, false, false, 19,
-         {20, 10, 11}, true},
+        {"playlist mode without playlist playback loops the clip", kLoopPlaylist, false, false, 19, {20, 10, 11}, true},
         {"the loop toggle loops with mode off", kLoopOff, true, false, 19, {20, 10, 11}, true},
     };
     for (const Case& c : cases) {
@@ -317,7 +315,7 @@ TEST(PlaybackAdvance, OneToSixtyFramesInPlayDirection) {
     EXPECT_TRUE(WithinPlayAhead(70, 10, 100, false));
     EXPECT_FALSE(WithinPlayAhead(71, 10, 100, false));
     EXPECT_FALSE(WithinPlayAhead(9, 10, 100, false));
-    EXPECT_TRUE(WithinPlayAhead(0, 99, 100, false));  // a wrap
+    EXPECT_TRUE(WithinPlayAhead(0, 99, 100, false));   // a wrap
     EXPECT_TRUE(WithinPlayAhead(3, 98, 100, false));   // 5 frames on across the end
     EXPECT_FALSE(WithinPlayAhead(98, 3, 100, false));  // 95 on: a jump
     EXPECT_TRUE(WithinPlayAhead(9, 10, 100, true));

@@ -24,7 +24,8 @@ TEST(SeekTiming, PausedStepsOpenRecordsAndPlaybackDoesNot) {
     EXPECT_EQ(latency.watched_frame.load(), 11);
     StartSeekTiming(record, latency, true, 12, 48, "clip", kNotInRam, 1.1);
     EXPECT_EQ(record.count, 1u) << "playing starts no record";
-    StartSeekTiming(record, latency, false, 90, 48, "clip", [](int32_t f) { return f == 47; }, 2.0);
+    StartSeekTiming(
+        record, latency, false, 90, 48, "clip", [](int32_t f) { return f == 47; }, 2.0);
     EXPECT_EQ(record.count, 2u);
     EXPECT_EQ(record.target, 47) << "clamped to the last frame";
     EXPECT_TRUE(record.was_in_ram);

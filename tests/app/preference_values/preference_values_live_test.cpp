@@ -111,7 +111,8 @@ TEST(FirstLaunchWelcomeTest, TheAnswerSetsTheLevelAndTheIdentityWithoutNamingThe
     EXPECT_EQ(plain.level, kInterfaceEssential);
     EXPECT_EQ(plain.log_line, "[UI] first launch: I mostly review -> essential");
 
-    const WelcomeSettlement named = SettleWelcome(review, kInterfaceComplete, UserIdentity{"", "old@x.org"}, "  Ada Q  ", "");
+    const WelcomeSettlement named =
+        SettleWelcome(review, kInterfaceComplete, UserIdentity{"", "old@x.org"}, "  Ada Q  ", "");
     EXPECT_EQ(named.identity.name, "Ada Q");
     EXPECT_EQ(named.identity.email, "old@x.org") << "an empty field keeps what the identity had";
     EXPECT_EQ(named.log_line, "[UI] first launch: I mostly review -> essential, a name given, an e-mail given");

@@ -272,14 +272,14 @@ struct RowWalk {
         if (keep_settled) inputs.settled_rows = &settled;
     }
 
-
     // The keys one tick posts ("path frame").
     std::vector<std::string> Tick() {
         inputs.rows = rows;
         RunDecodeAheadTick(state, facts, inputs, cache, queues, asks);
         std::vector<std::string> posted;
         FrameID key;
-        while (queues.TryTake(RequestQueue::Background, key)) posted.push_back(key.path + " " + std::to_string(key.frame));
+        while (queues.TryTake(RequestQueue::Background, key))
+            posted.push_back(key.path + " " + std::to_string(key.frame));
         for (const std::string& text : posted) pending.push_back(text);
         return posted;
     }

@@ -171,9 +171,7 @@ struct VramRingFixture : ::testing::Test {
     const uint64_t frame_bytes = FrameTextureBytes(*FakeFrame("/a/a.mov", 0));
     const uint64_t budget_before = VramRingBudget();
 
-    VramRingFixture() {
-        SetVramRingBudget(10 * frame_bytes);
-    }
+    VramRingFixture() { SetVramRingBudget(10 * frame_bytes); }
     ~VramRingFixture() override { SetVramRingBudget(budget_before); }
     bool Offer(int32_t frame, int32_t count, bool playing = true) {
         if (!TakeFreshDecodeForVramRing(budget, FakeFrame("/a/a.mov", frame), 0, count, playing)) return false;

@@ -78,8 +78,7 @@ TEST(FillWalkTest, EveryFrameComesUpAndTheWalkEndsFinished) {
     }
     FillWalk walk = NewFillWalk(4, 0);
     int32_t frame = 0;
-    while (TakeNextWalkFrame(walk, frame)) {
-    }
+    while (TakeNextWalkFrame(walk, frame)) {}
     EXPECT_EQ(walk.phase, kWalkFinished);
     EXPECT_FALSE(TakeNextWalkFrame(walk, frame));
 }
@@ -98,7 +97,7 @@ TEST(FillWalkTest, AClipNearTheIntegerTopNeitherOverflowsNorRepeatsForever) {
 // sizes are what a case reports, and drains are counted.
 struct FillAsks : FrameAsks {
     const PausedFillTick& tick;
-    std::vector<std::pair<int32_t, int32_t>> posted;  // track, frame
+    std::vector<std::pair<int32_t, int32_t>> posted;                // track, frame
     std::set<std::tuple<int32_t, std::string, int32_t>> in_flight;  // track, clip, frame
     uint64_t in_flight_a_reported = 0;
     uint64_t in_flight_b_reported = 0;
@@ -143,7 +142,9 @@ struct FillFixture : ::testing::Test {
         tick.ab_on = ab_on;
         tick.order = TrackBRequestOrderFor(ab_on, view, static_cast<int64_t>(count_b));
     }
-    void Cache(const std::string& path, int32_t frame) { cache.Put(FrameID(path, frame, 0), FakeFrame(path, frame, 0)); }
+    void Cache(const std::string& path, int32_t frame) {
+        cache.Put(FrameID(path, frame, 0), FakeFrame(path, frame, 0));
+    }
     void Pass() {
         posted.clear();
         FillClipsCoarseToFine(state, tick, cache, asks);
@@ -202,7 +203,8 @@ TEST_F(FillFixture, TheRowsRoomTestStopsTrackAAndLeavesB) {
         int32_t room;
         const char* status;
     };
-    for (const Case& c : {Case{kPregenNoRoom, "waiting: RAM soft limit reached"}, Case{kPregenClipInRam, "complete at this proxy scale"}}) {
+    for (const Case& c : {Case{kPregenNoRoom, "waiting: RAM soft limit reached"},
+                          Case{kPregenClipInRam, "complete at this proxy scale"}}) {
         tick.room_a = c.room;
         Pass();
         EXPECT_TRUE(PostedOf(0).empty()) << c.room;
@@ -331,11 +333,11 @@ TEST_F(FillFixture, TrackBStopsAtItsCeilingAndItsRamFitShare) {
         uint64_t b_in_flight;
         const char* text;
     };
-    for (const Case& c : {Case{"system cap", 2 * kFrameBytes - 1, 0, 0, "waiting: RAM soft limit reached"},
-                          Case{"share, nothing in flight", UINT64_MAX, 1000, 0,
-                               "waiting: track B holds its Smart RAM-Fit share"},
-                          Case{"share, requests in flight", UINT64_MAX, 1000, 3,
-                               "filling coarse to fine: around the playhead first"}}) {
+    for (const Case& c :
+         {Case{"system cap", 2 * kFrameBytes - 1, 0, 0, "waiting: RAM soft limit reached"},
+          Case{"share, nothing in flight", UINT64_MAX, 1000, 0, "waiting: track B holds its Smart RAM-Fit share"},
+          Case{"share, requests in flight", UINT64_MAX, 1000, 3,
+               "filling coarse to fine: around the playhead first"}}) {
         state = PausedFillState();
         in_flight.clear();
         SetClips(0, 100, true, kAbViewWipe);
@@ -399,9 +401,10 @@ TEST(TrackBRequestOrderTest, FollowsTheViewWhileCompareIsOnWithFrames) {
         int64_t count_b;
         TrackBRequestOrder order;
     };
-    for (const Case& c : {Case{false, kAbViewB, 10, {0, -1, false, false}}, Case{true, kAbViewB, 0, {0, -1, false, false}},
-                          Case{true, kAbViewB, 10, {1, 0, false, false}}, Case{true, kAbViewWipe, 10, {0, 1, true, false}},
-                          Case{true, 4, 10, {0, 1, true, false}}, Case{true, kAbViewA, 10, {0, 1, false, true}}}) {
+    for (const Case& c :
+         {Case{false, kAbViewB, 10, {0, -1, false, false}}, Case{true, kAbViewB, 0, {0, -1, false, false}},
+          Case{true, kAbViewB, 10, {1, 0, false, false}}, Case{true, kAbViewWipe, 10, {0, 1, true, false}},
+          Case{true, 4, 10, {0, 1, true, false}}, Case{true, kAbViewA, 10, {0, 1, false, true}}}) {
         EXPECT_EQ(TrackBRequestOrderFor(c.ab_on, c.view, c.count_b), c.order) << c.ab_on << " view " << c.view;
     }
 }
@@ -411,13 +414,13 @@ TEST(FillStatusTextTest, EachCodeHasItsReportText) {
         int32_t state, figure;
         const char* text;
     };
-    for (const Case& c : {Case{0, 0, "no fill thread"}, Case{1, 16, "filling coarse to fine, stride 16"},
-                          Case{1, 0, "filling coarse to fine: around the playhead first"},
-                          Case{1, -2, "filling coarse to fine: around the playhead first"},
-                          Case{2, 0, "complete at this proxy scale"}, Case{3, 0, "following the playhead (playing)"},
-                          Case{4, 0, "waiting: RAM soft limit reached"},
-                          Case{5, 0, "waiting: track B holds its Smart RAM-Fit share"},
-                          Case{6, 0, "waiting: yields to track A (B not on screen)"}, Case{99, 0, "no fill thread"}}) {
+    for (const Case& c :
+         {Case{0, 0, "no fill thread"}, Case{1, 16, "filling coarse to fine, stride 16"},
+          Case{1, 0, "filling coarse to fine: around the playhead first"},
+          Case{1, -2, "filling coarse to fine: around the playhead first"}, Case{2, 0, "complete at this proxy scale"},
+          Case{3, 0, "following the playhead (playing)"}, Case{4, 0, "waiting: RAM soft limit reached"},
+          Case{5, 0, "waiting: track B holds its Smart RAM-Fit share"},
+          Case{6, 0, "waiting: yields to track A (B not on screen)"}, Case{99, 0, "no fill thread"}}) {
         EXPECT_EQ(FillStateText(c.state, c.figure), c.text) << c.state;
     }
 }
@@ -441,8 +444,9 @@ TEST(CollectShotVersionsTest, FindsTheClipsDepartmentAndItsNeighbours) {
         const char* path;
         int32_t current, previous, next;
     };
-    for (const Case& c : {Case{"/v/sh020_v002.mov", 1, 0, 2}, Case{"/v/sh020_v001.mov", 0, -1, 1},
-                          Case{"/v/sh020_v003.mov", 2, 1, -1}, Case{"/v/other.mov", -1, -1, -1}, Case{"", -1, -1, -1}}) {
+    for (const Case& c :
+         {Case{"/v/sh020_v002.mov", 1, 0, 2}, Case{"/v/sh020_v001.mov", 0, -1, 1}, Case{"/v/sh020_v003.mov", 2, 1, -1},
+          Case{"/v/other.mov", -1, -1, -1}, Case{"", -1, -1, -1}}) {
         const ShotVersionList list = CollectShotVersionsOf(matrix, c.path);
         EXPECT_EQ(list.current, c.current) << c.path;
         EXPECT_EQ(list.previous, c.previous) << c.path;
@@ -522,7 +526,8 @@ TEST_F(NeighbourFixture, SkipsCachedFramesAndRespectsItsGates) {
 
 TEST_F(NeighbourFixture, NothingWhenAsOtherLayersHoldATenthOfTheLimit) {
     const int64_t layer_bytes = static_cast<int64_t>(kSmallLimit / 10 / 4) + 1;
-    for (int32_t layer = 1; layer <= 4; ++layer) cache.Put(FrameID(kPathA, 0, layer), FakeFrame(kPathA, 0, layer, layer_bytes));
+    for (int32_t layer = 1; layer <= 4; ++layer)
+        cache.Put(FrameID(kPathA, 0, layer), FakeFrame(kPathA, 0, layer, layer_bytes));
     EXPECT_EQ(PreloadTrackBVersionNeighbours(tick, list, cache, queues), 0);
     EXPECT_TRUE(Background().empty());
 }
@@ -570,7 +575,6 @@ TEST(TrackBFrameKey, ASequenceNotYetListedIsListedInTheBackgroundThenKeyed) {
     EXPECT_EQ(listings.load(), 1);
     SetSequenceWatchHooks({});
 }
-
 
 TEST(KeepTrackBMovieCachedTest, StartsTheMovieFillOfBWhileComparing) {
     TrackMovieState movies;

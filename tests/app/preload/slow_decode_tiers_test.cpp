@@ -34,7 +34,7 @@ TEST(StepClipDecodeTier, StepsDownAndUndoesALowerTierThatIsNoFaster) {
     EXPECT_FLOAT_EQ(down.after, 0.5f);
     EXPECT_EQ(SlowDecodeNoticeText(down, 30.0), "Decode too slow for 30 fps: switched to 1/2");
     EXPECT_EQ(p.At(4.0, 40.0).kind, kSlowDecodeNone);  // still settling
-    const SlowDecodeEvent back = p.At(5.1, 40.0);       // 40 is not 25 % faster than 45
+    const SlowDecodeEvent back = p.At(5.1, 40.0);      // 40 is not 25 % faster than 45
     EXPECT_EQ(back.kind, kSlowDecodeBackNoGain);
     EXPECT_FLOAT_EQ(back.after, 1.0f);
     EXPECT_EQ(SlowDecodeNoticeText(back, 30.0), "1/2 decoded no faster: back to 1/1");

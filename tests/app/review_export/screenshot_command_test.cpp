@@ -69,18 +69,19 @@ class ScreenshotCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         movie_ = (temp_.Path() / "clip.mp4").string();
-        ASSERT_EQ(testsupport::RunProgram(FFmpegWith(
-                      {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=24", "-frames:v", std::to_string(kMovieFrames),
-                       "-c:v", "libx264", "-g", "12", "-bf", "2", "-pix_fmt", "yuv420p", movie_})),
+        ASSERT_EQ(testsupport::RunProgram(FFmpegWith({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=24", "-frames:v",
+                                                      std::to_string(kMovieFrames), "-c:v", "libx264", "-g", "12",
+                                                      "-bf", "2", "-pix_fmt", "yuv420p", movie_})),
                   0);
     }
 
     // ffmpeg's own picture of frame `frame`, as a PNG.
     Image FFmpegFrame(int frame) {
         const std::string out = (temp_.Path() / ("ref_" + std::to_string(frame) + ".png")).string();
-        EXPECT_EQ(testsupport::RunProgram(FFmpegWith({"-i", movie_, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
-                                                      "-vsync", "0", "-frames:v", "1", "-pix_fmt", "rgba", out})),
-                  0);
+        EXPECT_EQ(
+            testsupport::RunProgram(FFmpegWith({"-i", movie_, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+                                                "-vsync", "0", "-frames:v", "1", "-pix_fmt", "rgba", out})),
+            0);
         return ReadPng(out);
     }
 
@@ -108,8 +109,12 @@ TEST_F(ScreenshotCommandTest, WritesFFmpegsOwnFrameOfAMovie) {
         SCOPED_TRACE(frame);
         const std::string output = Output("frame_" + std::to_string(frame) + ".png");
         const json answer = json::parse(HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source));
-        EXPECT_EQ(answer, (json{{"status", "ok"}, {"cmd", "screenshot"}, {"output", output}, {"frame", frame},
-                                {"width", kWidth}, {"height", kHeight}}));
+        EXPECT_EQ(answer, (json{{"status", "ok"},
+                                {"cmd", "screenshot"},
+                                {"output", output},
+                                {"frame", frame},
+                                {"width", kWidth},
+                                {"height", kHeight}}));
         const Image written = ReadPng(output);
         ASSERT_EQ(written.width, kWidth);
         ASSERT_EQ(written.height, kHeight);
@@ -141,8 +146,9 @@ TEST_F(ScreenshotCommandTest, AFrameOutsideTheClipIsRefusedAndWritesNothing) {
         SCOPED_TRACE(frame);
         const std::string output = Output("outside.png");
         const std::string answer = HandleScreenshotCommand({{"output", output}, {"frame", frame}}, source);
-        EXPECT_EQ(json::parse(answer), (json{{"status", "error"}, {"cmd", "screenshot"},
-                                             {"reason", "failed to decode frame"}, {"frame", frame}}));
+        EXPECT_EQ(
+            json::parse(answer),
+            (json{{"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"}, {"frame", frame}}));
         EXPECT_FALSE(std::filesystem::exists(output));
     }
     // The automation reference tells a script this answer, not a refusal of its own.
@@ -161,8 +167,8 @@ TEST_F(ScreenshotCommandTest, AFrameOutsideTheClipIsRefusedAndWritesNothing) {
 TEST_F(ScreenshotCommandTest, ImageSequenceFramesComeFromTheirOwnFiles) {
     const std::filesystem::path folder = temp_.Path() / "seq";
     std::filesystem::create_directories(folder);
-    ASSERT_EQ(testsupport::RunProgram(FFmpegWith({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
-                                                  "3", "-start_number", "1", (folder / "shot.%04d.png").string()})),
+    ASSERT_EQ(testsupport::RunProgram(FFmpegWith({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "3",
+                                                  "-start_number", "1", (folder / "shot.%04d.png").string()})),
               0);
     const ScreenshotSource source = SourceFor((folder / "shot.0001.png").string(), false, 0);
 
@@ -198,8 +204,7 @@ TEST_F(ScreenshotCommandTest, ExrPicturesShowTheirFirstLayer) {
                                            count, "--chnames", c.channels, "-d", "half", "-o", picture}),
                   0);
         const std::string output = Output(std::string(c.name) + ".png");
-        ASSERT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 0}},
-                                                      SourceFor(picture, false, 0)))
+        ASSERT_EQ(json::parse(HandleScreenshotCommand({{"output", output}, {"frame", 0}}, SourceFor(picture, false, 0)))
                       .at("status"),
                   "ok");
         const Image written = ReadPng(output);

@@ -73,7 +73,8 @@ TEST(ReviewCopyStatus, TheHostReadsTheCopysStateAndWhoWaits) {
         {status(true, "ready", "", 0, {false, false}), ""},
         {status(true, "ready", "Sent", 100, {true, false}), "Sent \u00b7 Waiting for you to confirm 1 guest"},
         {status(true, "ready", "", 0, {true, true}), "Waiting for you to confirm 2 guests"},
-        {status(true, "converting", "", 99, {true, true, true}), "Making the review copy 99% \u00b7 Waiting for you to confirm 3 guests"},
+        {status(true, "converting", "", 99, {true, true, true}),
+         "Making the review copy 99% \u00b7 Waiting for you to confirm 3 guests"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReviewCopyStatusLine(c.status), c.line) << c.line;
 }

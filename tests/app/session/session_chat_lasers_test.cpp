@@ -38,7 +38,10 @@ protected:
         Apply(json{{"type", "chat_message"}, {"sender_id", from}, {"sender_name", "N" + from}, {"text", text}});
     }
     void React(const std::string& from, int64_t index, const std::string& emoji, bool add) {
-        Apply(json{{"type", "chat_reaction"}, {"sender_id", from}, {"message_idx", index}, {"emoji_name", emoji},
+        Apply(json{{"type", "chat_reaction"},
+                   {"sender_id", from},
+                   {"message_idx", index},
+                   {"emoji_name", emoji},
                    {"is_add", add}});
     }
     void Laser(const std::string& from, json extra = json::object()) {
@@ -60,9 +63,11 @@ TEST_F(ChatAndLaserTest, ChatKeepsTheNewestMessagesAndToastsOthersOnly) {
     Chat("stranger", std::string(29, 'a') + "é and more");  // the cut falls inside "é"
     ASSERT_EQ(session_.chat.history.size(), 3u);
     EXPECT_EQ(session_.chat.history[0].colour[1], 0.2f);  // the seat's colour
-    EXPECT_EQ(session_.chat.history[2].colour, (std::array<float, 4>{0.7f, 0.7f, 0.7f, 1.0f}));  // an unknown seat's grey
+    EXPECT_EQ(session_.chat.history[2].colour,
+              (std::array<float, 4>{0.7f, 0.7f, 0.7f, 1.0f}));  // an unknown seat's grey
     EXPECT_EQ(session_.chat.history[0].time_of_day.size(), 8u);
-    EXPECT_EQ(TakeToastTexts(), (std::vector<std::string>{"Nguest: short", "Nstranger: " + std::string(29, 'a') + "..."}));
+    EXPECT_EQ(TakeToastTexts(),
+              (std::vector<std::string>{"Nguest: short", "Nstranger: " + std::string(29, 'a') + "..."}));
 
     for (int i = 0; i < 600; ++i) Chat("guest", std::to_string(i));
     EXPECT_EQ(session_.chat.history.size(), kChatHistoryLimit);

@@ -28,15 +28,15 @@ using testsupport::Seat;
 using testsupport::TakeToastTexts;
 
 json Presence(const std::string& id, bool driver) {
-    return {{"type", "presence"}, {"sender_id", id},      {"name", "Name " + id}, {"initials", "N"},
-            {"email", ""},        {"color_r", 1.0},        {"color_g", 0.5},       {"color_b", 0.25},
-            {"color_a", 1.0},     {"is_driver", driver},   {"hand_raised", false}, {"is_muted", false},
+    return {{"type", "presence"}, {"sender_id", id},     {"name", "Name " + id}, {"initials", "N"},
+            {"email", ""},        {"color_r", 1.0},      {"color_g", 0.5},       {"color_b", 0.25},
+            {"color_a", 1.0},     {"is_driver", driver}, {"hand_raised", false}, {"is_muted", false},
             {"is_synced", true}};
 }
 
 json Transport(const std::string& id, bool playing, bool reverse, int frame) {
-    return {{"type", "transport"}, {"sender_id", id}, {"is_playing", playing},
-            {"is_playing_reverse", reverse}, {"speed", 1.0}, {"frame", frame}};
+    return {{"type", "transport"},           {"sender_id", id}, {"is_playing", playing},
+            {"is_playing_reverse", reverse}, {"speed", 1.0},    {"frame", frame}};
 }
 
 // One notice preference set for a test's span, given back after it.
@@ -197,9 +197,20 @@ TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     EXPECT_EQ(session_.participants[2].name, "Name guest");
     EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"Name guest is now piloting the session 🎬"});
 
-    Apply(json{{"type", "presence"}, {"sender_id", "stranger"}, {"name", "x"}, {"initials", "x"}, {"email", ""},
-               {"color_r", 0}, {"color_g", 0}, {"color_b", 0}, {"color_a", 1}, {"is_driver", false},
-               {"hand_raised", false}, {"is_muted", false}, {"is_synced", true}, {"is_disconnecting", true}});
+    Apply(json{{"type", "presence"},
+               {"sender_id", "stranger"},
+               {"name", "x"},
+               {"initials", "x"},
+               {"email", ""},
+               {"color_r", 0},
+               {"color_g", 0},
+               {"color_b", 0},
+               {"color_a", 1},
+               {"is_driver", false},
+               {"hand_raised", false},
+               {"is_muted", false},
+               {"is_synced", true},
+               {"is_disconnecting", true}});
     EXPECT_EQ(TakeToastTexts(), std::vector<std::string>{"stranger disconnected"});
 
     json own = Presence("me", false);

@@ -19,12 +19,10 @@ TEST(GpuCapabilities, BptcFromVersionOrExtension) {
         const char* extensions;
         bool expected;
     };
-    for (const Case& c : {Case{"4.1 Metal", "GL_ARB_texture_compression_bptc", true},
-                          Case{"4.2.0 NVIDIA", "", true},
+    for (const Case& c : {Case{"4.1 Metal", "GL_ARB_texture_compression_bptc", true}, Case{"4.2.0 NVIDIA", "", true},
                           Case{"4.5 (Compatibility Profile) Mesa 22.3.6", "", true},
                           Case{"3.0 Mesa", "GL_EXT_foo GL_EXT_texture_compression_bptc", true},
-                          Case{"4.1", "GL_ARB_texture_compression_bptc_extra GL_X", false},
-                          Case{"3.3", "", false},
+                          Case{"4.1", "GL_ARB_texture_compression_bptc_extra GL_X", false}, Case{"3.3", "", false},
                           Case{"", "", false}}) {
         SCOPED_TRACE(std::string(c.version) + " / " + c.extensions);
         EXPECT_EQ(HasBptcSupport(c.version, c.extensions), c.expected);
@@ -76,7 +74,8 @@ TEST_F(GpuStartUp, IntelDriverWithoutBptc) {
     EXPECT_NE(log.find("OpenGL Vendor: Intel, Renderer: Mesa Intel(R) HD Graphics 4000"), std::string::npos);
     EXPECT_NE(log.find("[Memory] GPU shares the system RAM: its texture ring is counted in the ceiling"),
               std::string::npos);
-    EXPECT_NE(log.find("Intel GPU detected (robust match). Enabling safe mode for texture uploads."), std::string::npos);
+    EXPECT_NE(log.find("Intel GPU detected (robust match). Enabling safe mode for texture uploads."),
+              std::string::npos);
 }
 
 TEST_F(GpuStartUp, DedicatedCardWithBptc) {

@@ -203,7 +203,8 @@ TEST_F(PlayerServicesStart, AutomationServerAnswersOnLoopbackAndStopsFirst) {
     ASSERT_TRUE(ConnectToLoopback(port, client, error)) << error;
     ASSERT_TRUE(WriteToSocketWithin(client, "{\"cmd\":\"ping\"}\n", 1000));
     std::string line;
-    for (int i = 0; i < 200 && !owner.ipc.TakeLine(line); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !owner.ipc.TakeLine(line); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(line, "{\"cmd\":\"ping\"}");
     owner.ipc.SendEvent("{\"status\":\"ok\"}");
     char buffer[64];
@@ -291,7 +292,9 @@ TEST_F(PlayerServicesStart, NoSoundDeviceDoesNotStopTheStart) {
 // The film threads and decode workers read the settings file's decoding
 // preferences from the start, and a later change reaches them too.
 TEST_F(PlayerServicesStart, DecodingPreferencesReachTheDecodingThreads) {
-    WriteSettings({{"video_lookahead_frames", 10}, {"preload_all_to_ram", false}, {"hardware_decode_enabled", true},
+    WriteSettings({{"video_lookahead_frames", 10},
+                   {"preload_all_to_ram", false},
+                   {"hardware_decode_enabled", true},
                    {"cache_bit_depth", 16}});
     PlayerServicesOwner owner;
     Start(owner);
@@ -458,7 +461,8 @@ TEST(ChooseStartupOpen, FollowsFilesSessionUpdateAndPreference) {
 }
 
 TEST(IsPlaylistOrEditFile, KnowsTheDocumentKindsInAnyCase) {
-    for (const char* path : {"a.qjl", "b.JSON", "c.otio", "d.Edl", "e.csv"}) EXPECT_TRUE(IsPlaylistOrEditFile(path)) << path;
+    for (const char* path : {"a.qjl", "b.JSON", "c.otio", "d.Edl", "e.csv"})
+        EXPECT_TRUE(IsPlaylistOrEditFile(path)) << path;
     for (const char* path : {"a.mov", "b.exr", "qjl", "folder/"}) EXPECT_FALSE(IsPlaylistOrEditFile(path)) << path;
 }
 

@@ -38,10 +38,10 @@ TEST(StepsPreloadTest, NextLinePathIsTheNextLinesStepOnlyWhenItDiffers) {
     };
     const Case cases[] = {
         {0, 3, "/a/sh020.1001.exr"},
-        {1, 3, ""},   // line 2 shows the same media as line 1
-        {2, 3, ""},   // the last line
+        {1, 3, ""},  // line 2 shows the same media as line 1
+        {2, 3, ""},  // the last line
         {-1, 3, ""},
-        {0, 1, ""},   // the playlist on screen has one row only
+        {0, 1, ""},  // the playlist on screen has one row only
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextLineTrackBPath(stack, c.line, c.rows, 0), c.want) << "line " << c.line << " rows " << c.rows;

@@ -156,7 +156,7 @@ protected:
         row.thumb_pixels.assign(2 * 2 * 4, 0.1f);
         row.thumb_width = row.thumb_height = 2;
         Keep(row, 0, 5, 21, 0.2f);
-        Keep(row, 0, 9, 0, 0.3f);   // kept, but no texture any more
+        Keep(row, 0, 9, 0, 0.3f);  // kept, but no texture any more
         Keep(row, 1, 5, 22, 0.4f);
         playlist.AppendRowAsIs(row);
         services.queue = [this](ThumbnailRegradeJob job) {

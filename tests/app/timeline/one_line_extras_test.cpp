@@ -55,7 +55,8 @@ TEST(OneLineDecisions, TooltipsNameTheDecisionAndItsKey) {
         const char* starts;
         int32_t command;
     };
-    const Case cases[] = {{-1, "Paint Bar [", 9}, {0, "Not Approved [", 91}, {1, "Pending [", 92}, {2, "Approved [", 93}};
+    const Case cases[] = {
+        {-1, "Paint Bar [", 9}, {0, "Not Approved [", 91}, {1, "Pending [", 92}, {2, "Approved [", 93}};
     for (const Case& c : cases) {
         const std::string tip = OneLineExtrasTooltip(c.index);
         EXPECT_EQ(tip.rfind(c.starts, 0), 0u) << tip;

@@ -12,8 +12,8 @@ TEST(TimelineWindowRange, TheTimelineShowsTheStatesPointsInsideTheClip) {
         int64_t count;
         PlaybackRange shown;
     };
-    for (const Case& c : {Case{0, -1, 72, {0, 71}}, Case{5, 20, 72, {5, 20}}, Case{80, 90, 72, {71, 71}},
-                          Case{30, 10, 72, {10, 30}}}) {
+    for (const Case& c :
+         {Case{0, -1, 72, {0, 71}}, Case{5, 20, 72, {5, 20}}, Case{80, 90, 72, {71, 71}}, Case{30, 10, 72, {10, 30}}}) {
         MainLoopState state;
         state.in_point = c.in;
         state.out_point = c.out;

@@ -66,7 +66,11 @@ TEST(OriginalFrameRule, AnOpenRequestStaysForItsFrameAndEndsWithTheStillness) {
         {"playing", [](OriginalFrameFacts& f) { f.playing = true; }},
         {"comparing", [](OriginalFrameFacts& f) { f.comparing = true; }},
         {"the policy left", [](OriginalFrameFacts& f) { f.smart_policy = false; }},
-        {"another clip", [](OriginalFrameFacts& f) { f.request_same_clip = false; f.request_is_this_frame = false; }},
+        {"another clip",
+         [](OriginalFrameFacts& f) {
+             f.request_same_clip = false;
+             f.request_is_this_frame = false;
+         }},
     };
     for (const Case& c : stops) {
         OriginalFrameFacts f = held;

@@ -77,8 +77,7 @@ TEST(ModeBanner, ToolsComeFirstThenTheGradeModesThenThePanelHint) {
     EXPECT_EQ(ModeBannerText(4, {}, keys).text, "LASER MODE ACTIVE [Press Escape to exit]");
     EXPECT_EQ(ModeBannerText(-1, {false, true, false, false}, keys).text, "GAMMA MODE ACTIVE [Drag L/R]");
     EXPECT_FALSE(ModeBannerText(-1, {false, true, false, false}, keys).alert);
-    EXPECT_EQ(ModeBannerText(-1, {}, keys).text,
-              "Exit Fullscreen: [F11] | Timeline: [] | Media: [] | Inspector: []");
+    EXPECT_EQ(ModeBannerText(-1, {}, keys).text, "Exit Fullscreen: [F11] | Timeline: [] | Media: [] | Inspector: []");
 }
 
 TEST(ModeBanner, OnTheInfoLineTheGradeDragWinsAndNothingIsSaidWithoutAMode) {

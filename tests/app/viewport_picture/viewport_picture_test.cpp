@@ -304,8 +304,8 @@ TEST_F(ViewportDrawing, AnUploadedFrameFillsTheFittedViewport) {
     frame.width = 2;
     frame.height = 2;
     frame.gl_type = kGlUnsignedByte;
-    frame.pixels = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{
-        255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255});
+    frame.pixels = std::make_shared<std::vector<uint8_t>>(
+        std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255});
     frame.byte_size = 16;
     ASSERT_TRUE(UploadPictureToTexture(shown_.track_a, frame));
     EXPECT_EQ(shown_.track_a.width, 2);

@@ -41,11 +41,17 @@ TEST(WhatsNewWindowTitle, NamesOnlyAShortTwoPartVersion) {
 }  // namespace
 
 TEST(BannerAreaTop, StartsBelowARecentToolbarThatReachesIntoTheArea) {
-    const struct { const char* what; float toolbar_top, toolbar_bottom; bool recent; float top; } cases[] = {
+    const struct {
+        const char* what;
+        float toolbar_top, toolbar_bottom;
+        bool recent;
+        float top;
+    } cases[] = {
         {"a toolbar over the area's top", 10.0f, 60.0f, true, 60.0f},
         {"a toolbar above the area", 0.0f, 20.0f, true, 30.0f},
         {"a toolbar not drawn lately", 10.0f, 60.0f, false, 30.0f},
         {"an empty toolbar rectangle", 60.0f, 60.0f, true, 30.0f},
     };
-    for (const auto& c : cases) EXPECT_EQ(BannerAreaTop(30.0f, c.toolbar_top, c.toolbar_bottom, c.recent), c.top) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(BannerAreaTop(30.0f, c.toolbar_top, c.toolbar_bottom, c.recent), c.top) << c.what;
 }

@@ -45,7 +45,8 @@ TEST(BurnInText, TokensAndBlanks) {
                           {"{range} {resolution}", "1001-1100 1920x1080"}};
     for (const Case& c : cases) EXPECT_EQ(ExpandBurnInTokens(c.text, Values()), c.expanded) << c.text;
     BurnInValues rates = Values();
-    for (const auto& [fps, text] : std::vector<std::pair<double, std::string>>{{23.976023976, "23.976"}, {0.0, "0"}, {120.0, "120"}}) {
+    for (const auto& [fps, text] :
+         std::vector<std::pair<double, std::string>>{{23.976023976, "23.976"}, {0.0, "0"}, {120.0, "120"}}) {
         rates.fps = fps;
         EXPECT_EQ(ExpandBurnInTokens("{fps}", rates), text);
     }
@@ -86,7 +87,9 @@ TEST(BurnInCanvas, BlendingAndClipping) {
     for (float value : {pixels[0], pixels[4], pixels[8], pixels[12]}) EXPECT_FLOAT_EQ(value, 0.0f);
 }
 
-std::vector<float> Grey(int width, int height) { return std::vector<float>(static_cast<std::size_t>(width) * height * 4, 0.5f); }
+std::vector<float> Grey(int width, int height) {
+    return std::vector<float>(static_cast<std::size_t>(width) * height * 4, 0.5f);
+}
 
 int ChangedPixels(const std::vector<float>& pixels, int x0, int y0, int x1, int y1, int width) {
     int changed = 0;
@@ -177,8 +180,12 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
     EXPECT_TRUE(ExportWatermarkFromJson(true, mark).empty());
     EXPECT_TRUE(mark.enabled);
     mark = {};
-    EXPECT_EQ(ExportWatermarkFromJson(json{{"enabled", false}, {"position", "TOP_CENTRE"}, {"opacity", 55.5},
-                                           {"size", "big"}, {"zz", 1}, {"aa", 2}},
+    EXPECT_EQ(ExportWatermarkFromJson(json{{"enabled", false},
+                                           {"position", "TOP_CENTRE"},
+                                           {"opacity", 55.5},
+                                           {"size", "big"},
+                                           {"zz", 1},
+                                           {"aa", 2}},
                                       mark),
               (std::vector<std::string>{"watermark: unknown key 'aa'", "watermark.size: a percentage of the height",
                                         "watermark: unknown key 'zz'"}));
@@ -202,7 +209,8 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
 TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu)) SKIP_MISSING() << "needs Liberation Sans and DejaVu Sans (fonts-liberation, fonts-dejavu-core)";
+    if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejavu))
+        SKIP_MISSING() << "needs Liberation Sans and DejaVu Sans (fonts-liberation, fonts-dejavu-core)";
     BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
     const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(dejavu);
@@ -213,8 +221,8 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const BurnInFont::Glyph expected = reference->Render(U'\u2713', reference->Scale(pixels), 0.0f);
     EXPECT_EQ(check.width, expected.width);
     EXPECT_EQ(check.height, expected.height);
-    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)), reference->Advance(U'\u2713', 0, reference->Scale(pixels)),
-                0.01f);
+    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)),
+                reference->Advance(U'\u2713', 0, reference->Scale(pixels)), 0.01f);
     // Latin letters stay the face's own.
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
 }
@@ -223,7 +231,8 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
 TEST(BurnInFonts, ChineseAndJapaneseComeFromTheCjkFace) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     const std::string cjk = CjkFallbackFacePath();
-    if (!std::filesystem::exists(liberation) || cjk.empty()) SKIP_MISSING() << "needs Liberation Sans and fonts-noto-cjk";
+    if (!std::filesystem::exists(liberation) || cjk.empty())
+        SKIP_MISSING() << "needs Liberation Sans and fonts-noto-cjk";
     BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
     const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(cjk);

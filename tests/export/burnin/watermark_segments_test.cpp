@@ -11,7 +11,8 @@ namespace watermark_segments_test {
 using Segments = std::vector<WatermarkSegment>;
 
 TEST(WatermarkSegments, KnownExportTokensAreSplitOutAndTheRestStaysAsWritten) {
-    EXPECT_EQ(SplitWatermarkSegments("{Recipient}-{DATE}"), (Segments{{"recipient", true}, {"-", false}, {"date", true}}));
+    EXPECT_EQ(SplitWatermarkSegments("{Recipient}-{DATE}"),
+              (Segments{{"recipient", true}, {"-", false}, {"date", true}}));
     EXPECT_EQ(SplitWatermarkSegments("{shot} A"), (Segments{{"{shot} A", false}})) << "not an export token";
     EXPECT_EQ(SplitWatermarkSegments("Hello {"), (Segments{{"Hello {", false}}));
     EXPECT_EQ(SplitWatermarkSegments("Hello }"), (Segments{{"Hello }", false}}));

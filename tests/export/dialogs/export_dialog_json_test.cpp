@@ -21,7 +21,9 @@ ExportWindowLayout DrawnWindow() {
     layout.work_area = {0, 20, 1280, 720};
     layout.window = Box(100, 40, 1180, 700);
     layout.footer = Box(100, 630, 1180, 700);
-    layout.header_summary = "grey \xC2\xB7 1001\xE2\x80\x93" "1012";
+    layout.header_summary =
+        "grey \xC2\xB7 1001\xE2\x80\x93"
+        "1012";
     layout.preset_groups = {"REVIEW", "CUSTOM"};
     layout.presets = {{"client_h264", "REVIEW", Box(110, 100, 300, 140), "MP4"},
                       {"jpg_review", "REVIEW", Box(110, 140, 300, 180), "JPEG"},

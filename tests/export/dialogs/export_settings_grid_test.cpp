@@ -96,12 +96,18 @@ TEST(ExportGridRules, RangeModesLinesAndFrameCounts) {
         int32_t exported;
     };
     const Case cases[] = {
-        {"the clip's own range", -1, -1, 1, 100, 0, -1, false, 0, "1001 \xE2\x80\x93 1100" + kDot + "100 frames" + kDot + "step 1", 100},
-        {"the whole clip", 0, 99, 2, 100, 0, -1, false, 1, "1001 \xE2\x80\x93 1100" + kDot + "50 frames" + kDot + "step 2", 50},
-        {"from 40 to the clip's out point", 40, -1, 1, 100, 0, 59, false, 2, "1041 \xE2\x80\x93 1060" + kDot + "20 frames" + kDot + "step 1", 20},
-        {"from 40 to the end", 40, -1, 1, 100, 0, -1, false, 2, "1041 \xE2\x80\x93 1100" + kDot + "60 frames" + kDot + "step 1", 60},
-        {"out before in", 10, 9, 1, 100, 0, -1, false, 2, "1011 \xE2\x80\x93 1010" + kDot + "0 frames" + kDot + "step 1", 0},
-        {"points past the end are capped", 150, 300, 1, 100, 0, -1, false, 2, "1100 \xE2\x80\x93 1100" + kDot + "1 frame" + kDot + "step 1", 1},
+        {"the clip's own range", -1, -1, 1, 100, 0, -1, false, 0,
+         "1001 \xE2\x80\x93 1100" + kDot + "100 frames" + kDot + "step 1", 100},
+        {"the whole clip", 0, 99, 2, 100, 0, -1, false, 1,
+         "1001 \xE2\x80\x93 1100" + kDot + "50 frames" + kDot + "step 2", 50},
+        {"from 40 to the clip's out point", 40, -1, 1, 100, 0, 59, false, 2,
+         "1041 \xE2\x80\x93 1060" + kDot + "20 frames" + kDot + "step 1", 20},
+        {"from 40 to the end", 40, -1, 1, 100, 0, -1, false, 2,
+         "1041 \xE2\x80\x93 1100" + kDot + "60 frames" + kDot + "step 1", 60},
+        {"out before in", 10, 9, 1, 100, 0, -1, false, 2,
+         "1011 \xE2\x80\x93 1010" + kDot + "0 frames" + kDot + "step 1", 0},
+        {"points past the end are capped", 150, 300, 1, 100, 0, -1, false, 2,
+         "1100 \xE2\x80\x93 1100" + kDot + "1 frame" + kDot + "step 1", 1},
         {"the playlist", -1, -1, 3, 100, 0, -1, true, 0, "each clip's own in and out" + kDot + "step 3", 1},
         {"no frames known", 5, -1, 1, 0, 0, -1, false, 2, "frames 5 \xE2\x80\x93 end" + kDot + "step 1", 1},
     };

@@ -16,7 +16,8 @@ using Names = std::vector<std::string>;
 TEST(EncoderNote, SaysWhichEncoderWritesTheMovieAndNeverClaimsOneThatIsMissing) {
     EXPECT_EQ(EncoderNote(kCodecH264, "", {"h264_nvenc", "h264_qsv", "libx264"}, "").text,
               "Encoded on the graphics card or in software (NVENC, Quick Sync or x264, whichever opens first).");
-    EXPECT_EQ(EncoderNote(kCodecH265, "", {"libx265"}, "").text, "Encoded in software (x265, the one that opened here).");
+    EXPECT_EQ(EncoderNote(kCodecH265, "", {"libx265"}, "").text,
+              "Encoded in software (x265, the one that opened here).");
     EXPECT_EQ(EncoderNote(kCodecH264, "", {"libx264"}, "h264_qsv").text,
               "Encoded by Intel Quick Sync (h264_qsv), the encoder the last H.264 export opened on this machine.");
     EXPECT_EQ(EncoderNote(kCodecH264, "", {"libx264"}, "mpeg4").text,
@@ -30,7 +31,8 @@ TEST(EncoderNote, SaysWhichEncoderWritesTheMovieAndNeverClaimsOneThatIsMissing) 
 
 TEST(EncoderNote, TheProbeFindsTheSoftwareEncodersOfThisFfmpeg) {
     StartEncoderProbe();
-    for (int i = 0; i < 6000 && !ProbedEncoders(kCodecH264); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 6000 && !ProbedEncoders(kCodecH264); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto h264 = ProbedEncoders(kCodecH264);
     ASSERT_TRUE(h264.has_value());
     EXPECT_NE(std::find(h264->begin(), h264->end(), "libx264"), h264->end());
@@ -81,11 +83,35 @@ TEST(ExportFooterSummary, NamesPresetSizeWhatIsCoveredAndTheBurnIn) {
     const std::vector<Case> cases = {
         {"", true, 3, {}, 1, true, "Custom \xC2\xB7 1920 wide \xC2\xB7 3 clips \xC2\xB7 burn-in on"},
         {"dailies", true, 1, {}, 1, false, "dailies \xC2\xB7 1920 wide \xC2\xB7 1 clip \xC2\xB7 no burn-in"},
-        {"dailies", false, 1, {10, 57, true}, 1, false, "dailies \xC2\xB7 1920 wide \xC2\xB7 48 frames \xC2\xB7 no burn-in"},
+        {"dailies",
+         false,
+         1,
+         {10, 57, true},
+         1,
+         false,
+         "dailies \xC2\xB7 1920 wide \xC2\xB7 48 frames \xC2\xB7 no burn-in"},
         // Every second frame of 0..9 is five frames; a range ending before it starts has none.
-        {"dailies", false, 1, {0, 9, true}, 2, false, "dailies \xC2\xB7 1920 wide \xC2\xB7 5 frames \xC2\xB7 no burn-in"},
-        {"dailies", false, 1, {5, 5, true}, 0, false, "dailies \xC2\xB7 1920 wide \xC2\xB7 1 frame \xC2\xB7 no burn-in"},
-        {"dailies", false, 1, {9, 3, true}, 1, false, "dailies \xC2\xB7 1920 wide \xC2\xB7 0 frames \xC2\xB7 no burn-in"},
+        {"dailies",
+         false,
+         1,
+         {0, 9, true},
+         2,
+         false,
+         "dailies \xC2\xB7 1920 wide \xC2\xB7 5 frames \xC2\xB7 no burn-in"},
+        {"dailies",
+         false,
+         1,
+         {5, 5, true},
+         0,
+         false,
+         "dailies \xC2\xB7 1920 wide \xC2\xB7 1 frame \xC2\xB7 no burn-in"},
+        {"dailies",
+         false,
+         1,
+         {9, 3, true},
+         1,
+         false,
+         "dailies \xC2\xB7 1920 wide \xC2\xB7 0 frames \xC2\xB7 no burn-in"},
         {"dailies", false, 1, {}, 1, true, "dailies \xC2\xB7 1920 wide \xC2\xB7 the clip's range \xC2\xB7 burn-in on"},
     };
     for (const Case& c : cases)

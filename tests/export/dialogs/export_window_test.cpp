@@ -102,11 +102,29 @@ TEST(ExportHeaderSummary, NamesWhatTheExportCovers) {
     };
     const Case cases[] = {
         {"the clip's own range", Clip(100, -1, -1, 23.976), ExportJob{}, false, 1,
-         "sh010_comp" + kDot + "1001\xE2\x80\x93" "1100" + kDot + "1920\xC3\x97" "1080" + kDot + "23.976 fps"},
+         "sh010_comp" + kDot +
+             "1001\xE2\x80\x93"
+             "1100" +
+             kDot +
+             "1920\xC3\x97"
+             "1080" +
+             kDot + "23.976 fps"},
         {"its in and out points", Clip(100, 5, 20, 24.0), ExportJob{}, false, 1,
-         "sh010_comp" + kDot + "1006\xE2\x80\x93" "1021" + kDot + "1920\xC3\x97" "1080" + kDot + "24 fps"},
+         "sh010_comp" + kDot +
+             "1006\xE2\x80\x93"
+             "1021" +
+             kDot +
+             "1920\xC3\x97"
+             "1080" +
+             kDot + "24 fps"},
         {"the job's range capped at the clip", Clip(100, 5, 20, 29.97), range, false, 1,
-         "sh010_comp" + kDot + "1011\xE2\x80\x93" "1100" + kDot + "1920\xC3\x97" "1080" + kDot + "29.97 fps"},
+         "sh010_comp" + kDot +
+             "1011\xE2\x80\x93"
+             "1100" +
+             kDot +
+             "1920\xC3\x97"
+             "1080" +
+             kDot + "29.97 fps"},
         {"a named clip", named, ExportJob{}, false, 1, "sh020.mov"},
         {"nothing on screen", ExportClipInfo{}, ExportJob{}, false, 1, "no clip on screen"},
         {"a playlist of movies", Clip(100, -1, -1, 24.0), mov, true, 1, "1 clip" + kDot + "one file each"},
@@ -172,8 +190,13 @@ TEST_F(ExportWindowPresets, AClickedPresetKeepsThisExportsClipRangeOutputAndWate
         if (view_.presets[i].job.format != form_.job.format) chosen = static_cast<int32_t>(i);
     ASSERT_GE(chosen, 0);
     ExportWindowLayout layout = Frame();
-    EXPECT_EQ(layout.header_summary,
-              "sh010_comp" + kDot + "1005\xE2\x80\x93" "1041" + kDot + "1920\xC3\x97" "1080" + kDot + "24 fps");
+    EXPECT_EQ(layout.header_summary, "sh010_comp" + kDot +
+                                         "1005\xE2\x80\x93"
+                                         "1041" +
+                                         kDot +
+                                         "1920\xC3\x97"
+                                         "1080" +
+                                         kDot + "24 fps");
     layout = Click(Entry(layout, chosen).rect);
     EXPECT_EQ(form_.preset_index, chosen);
     EXPECT_EQ(form_.job.format, view_.presets[static_cast<std::size_t>(chosen)].job.format);
@@ -363,7 +386,7 @@ TEST(ExportQueueTexts, EachStateReadsItsProgressDetailAndAction) {
 TEST(ExportQueueWindow, RowButtonsCallTheirStatesActionWithTheTasksId) {
     testsupport::HeadlessFrames frames(ImVec2(1280.0f, 900.0f));
     std::vector<ExportTask> tasks = {Task(1, kTaskQueued), Task(2, kTaskQueued), Task(3, kTaskRunning),
-                                     Task(4, kTaskDone), Task(5, kTaskFailed), Task(6, kTaskDone)};
+                                     Task(4, kTaskDone),   Task(5, kTaskFailed), Task(6, kTaskDone)};
     tasks[5].folder.clear();
     std::vector<std::string> calls;
     ExportQueueActions actions;
@@ -517,7 +540,8 @@ TEST(ExportQueueWindow, HeaderSummaryCloseFocusAndPlacement) {
     EXPECT_FLOAT_EQ(layout.window.box[2], 1280.0f);
     EXPECT_FLOAT_EQ(layout.window.box[3], 900.0f);
 
-    const ImVec2 middle((layout.close.box[0] + layout.close.box[2]) / 2, (layout.close.box[1] + layout.close.box[3]) / 2);
+    const ImVec2 middle((layout.close.box[0] + layout.close.box[2]) / 2,
+                        (layout.close.box[1] + layout.close.box[3]) / 2);
     frame(middle, false);
     frame(middle, true);
     frame(middle, false);

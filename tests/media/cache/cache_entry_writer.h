@@ -55,7 +55,8 @@ inline nlohmann::json SourcePathJson(const std::string& dir, const std::string& 
                                      const std::vector<std::pair<std::string, std::string>>& frames, int first = 1) {
     nlohmann::json list = nlohmann::json::array();
     int n = first;
-    for (const auto& [file, fp] : frames) list.push_back({{"n", n++}, {"file", file}, {"fp", fp}, {"size", 4096}, {"mtime", 0}});
+    for (const auto& [file, fp] : frames)
+        list.push_back({{"n", n++}, {"file", file}, {"fp", fp}, {"size", 4096}, {"mtime", 0}});
     return {{"dir", dir}, {"pattern", pattern}, {"first_seen", 0}, {"last_seen", 0}, {"frames", list}};
 }
 
@@ -67,11 +68,12 @@ inline void Age(const std::filesystem::path& path, const std::string& when) {
 // The marker that makes a folder a compression cache, as the store writes it.
 inline void WriteStoreMarker(const std::filesystem::path& root) {
     std::filesystem::create_directories(root / "entries");
-    ASSERT_EQ(testsupport::RunProgram({"python3", "-c",
-                                       "import json,sys; open(sys.argv[1]+'/.dovrane-compression-cache','w').write("
-                                       "json.dumps({'created':0,'schema':'dovrane.compression-cache.root','version':1}))",
-                                       root.string()}),
-              0);
+    ASSERT_EQ(
+        testsupport::RunProgram({"python3", "-c",
+                                 "import json,sys; open(sys.argv[1]+'/.dovrane-compression-cache','w').write("
+                                 "json.dumps({'created':0,'schema':'dovrane.compression-cache.root','version':1}))",
+                                 root.string()}),
+        0);
 }
 
 }  // namespace cachetest

@@ -40,9 +40,9 @@ TEST(MeasuredFiguresOfRow, OnlyAMeasuredHeldClipAtThePlannedScaleHasBytes) {
         float scale;
         uint64_t bytes;
     };
-    for (const Case c : {Case{"/shots/B.mov", 0.5f, 4096}, Case{"/shots/B.mov", 0.505f, 4096},
-                         Case{"/shots/B.mov", 0.0f, 4096}, Case{"/shots/B.mov", 0.25f, 0},
-                         Case{"/shots/b.mov", 0.5f, 0}, Case{"", 0.5f, 0}}) {
+    for (const Case c :
+         {Case{"/shots/B.mov", 0.5f, 4096}, Case{"/shots/B.mov", 0.505f, 4096}, Case{"/shots/B.mov", 0.0f, 4096},
+          Case{"/shots/B.mov", 0.25f, 0}, Case{"/shots/b.mov", 0.5f, 0}, Case{"", 0.5f, 0}}) {
         EXPECT_EQ(MeasuredFiguresOfRow(c.path, c.scale), c.bytes) << c.path << " at " << c.scale;
     }
     PublishRamFitTrackBItem({"/shots/B.mov", true, true, 0.5f, 4096});  // a long movie, read from disk

@@ -67,12 +67,12 @@ TEST(ClipLatencyRing, TheLeadCoversTheNinetiethPercentileWait) {
         double fps;
         int32_t lead;
     } cases[] = {
-        {{}, 24.0, 2},                                       // nothing measured yet
-        {{100}, 24.0, 5},                                    // ceil(2.4) + 2
+        {{}, 24.0, 2},                                           // nothing measured yet
+        {{100}, 24.0, 5},                                        // ceil(2.4) + 2
         {{10, 10, 10, 10, 10, 10, 10, 10, 500, 500}, 24.0, 14},  // the 9th of 10 sorted: 500 ms
         {{900, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 24.0, 3},    // the 9th is 10 ms
-        {{1000}, 0.0, 26},                                   // no rate: 24
-        {{60000}, 60.0, 48},                                 // at most 48
+        {{1000}, 0.0, 26},                                       // no rate: 24
+        {{60000}, 60.0, 48},                                     // at most 48
     };
     for (const Case& c : cases) EXPECT_EQ(ClipLatencyLeadFrames(c.samples, c.fps), c.lead) << c.samples.size();
 

@@ -34,9 +34,12 @@ TEST(CompressionCacheOpen, ANewStoreIsPrivateAndReportsItself) {
     EXPECT_EQ(marker["schema"], "dovrane.compression-cache.root");
     EXPECT_EQ(marker["created"], cachetest::kNow);
     const json index = json::parse(ReadWholeFile(cache.root / "index.json"));
-    EXPECT_EQ(index, json({{"schema", "dovrane.compression-cache.index"}, {"version", 1}, {"last_maintenance", 0},
+    EXPECT_EQ(index, json({{"schema", "dovrane.compression-cache.index"},
+                           {"version", 1},
+                           {"last_maintenance", 0},
                            {"entries", json::object()}}));
-    EXPECT_TRUE(cache.Logged("[CompressionCache] opened " + fs::canonical(cache.root).string() + ": 0 entries, 0 bytes"))
+    EXPECT_TRUE(
+        cache.Logged("[CompressionCache] opened " + fs::canonical(cache.root).string() + ": 0 entries, 0 bytes"))
         << cache.Log();
     const json status = cache.Status();
     EXPECT_EQ(status["enabled"], true);
@@ -53,19 +56,25 @@ TEST(CompressionCacheOpen, UnsafeRootsAreRefusedAndLeftAlone) {
         std::string reason_end;
     };
     const std::vector<Case> cases = {
-        {"link", [](StoreUnderTest& c) {
+        {"link",
+         [](StoreUnderTest& c) {
              fs::create_directories(c.folder / "elsewhere");
              fs::create_directory_symlink(c.folder / "elsewhere", c.root);
-         }, ": the root is a link"},
+         },
+         ": the root is a link"},
         {"file", [](StoreUnderTest& c) { WriteWholeFile(c.root, "x"); }, ": not a folder"},
-        {"foreign folder", [](StoreUnderTest& c) {
+        {"foreign folder",
+         [](StoreUnderTest& c) {
              fs::create_directories(c.root);
              WriteWholeFile(c.root / "thesis.doc", "mine");
-         }, ": an existing folder that is not a compression cache (no marker file); the store never adopts it"},
-        {"others may write", [](StoreUnderTest& c) {
+         },
+         ": an existing folder that is not a compression cache (no marker file); the store never adopts it"},
+        {"others may write",
+         [](StoreUnderTest& c) {
              fs::create_directories(c.root);
              fs::permissions(c.root, fs::perms::all);
-         }, ": other users may write to it"},
+         },
+         ": other users may write to it"},
         {"network mount", [](StoreUnderTest& c) { c.shared_prefix = c.folder.Path().string(); },
          ": a shared location (the copies are a double of client content)"},
     };
@@ -77,7 +86,8 @@ TEST(CompressionCacheOpen, UnsafeRootsAreRefusedAndLeftAlone) {
         EXPECT_EQ(status["enabled"], false) << item.name;
         const std::string reason = status.value("reason", "");
         ASSERT_GE(reason.size(), item.reason_end.size()) << item.name;
-        EXPECT_EQ(reason.substr(reason.size() - item.reason_end.size()), item.reason_end) << item.name << ": " << reason;
+        EXPECT_EQ(reason.substr(reason.size() - item.reason_end.size()), item.reason_end)
+            << item.name << ": " << reason;
         EXPECT_TRUE(cache.Logged("[CompressionCache] cache off: refused ")) << item.name;
     }
     StoreUnderTest foreign;
@@ -91,7 +101,8 @@ TEST(CompressionCacheOpen, UnsafeRootsAreRefusedAndLeftAlone) {
     EXPECT_FALSE(volume_root.Open("/"));  // refused before it could be tested as a volume root: it is not empty
     CompressionCache nowhere(StoreUnderTest::Quiet(), {});
     EXPECT_FALSE(nowhere.Open(""));
-    EXPECT_EQ(json::parse(nowhere.StatusJson(""))["reason"], "no cache location (the environment names no user profile)");
+    EXPECT_EQ(json::parse(nowhere.StatusJson(""))["reason"],
+              "no cache location (the environment names no user profile)");
 }
 
 TEST(CompressionCacheOpen, RootFollowsLocalAppDataThenTheUserCache) {
@@ -109,9 +120,12 @@ TEST(CompressionCacheIndex, LoadingRepairsTheStoreAndNeverFollowsALink) {
     StoreUnderTest cache;
     ASSERT_TRUE(cache.Open());
     const fs::path entries = cache.root / "entries";
-    WriteEntry(cache.root, {{"id", "00000000000000aa"}, {"last_read", 100},
-                            {"copies", {{{"fp", Fp(1)}, {"file", "a.kvbx"}, {"bytes", 10}},
-                                        {{"fp", Fp(2)}, {"file", "b.kvbx"}, {"bytes", 20}}}}});
+    WriteEntry(
+        cache.root,
+        {{"id", "00000000000000aa"},
+         {"last_read", 100},
+         {"copies",
+          {{{"fp", Fp(1)}, {"file", "a.kvbx"}, {"bytes", 10}}, {{"fp", Fp(2)}, {"file", "b.kvbx"}, {"bytes", 20}}}}});
     fs::remove(entries / "00000000000000aa" / "frames" / "b.kvbx");
     WriteEntry(cache.root, {{"id", "00000000000000bb"}, {"override", {{"version", 1.0}}}});
     fs::create_directories(entries / "ABCDEF0123456789");
@@ -171,12 +185,14 @@ TEST(CompressionCacheIndex, QuarantineKeepsTheFiveNewest) {
         ASSERT_TRUE(cache.Open());
     }
     EXPECT_TRUE(cache.Logged("index.json unreadable (unknown index version): set aside as quarantine/index-" +
-                             std::to_string(cachetest::kNow) + "-7.json")) << cache.Log();
+                             std::to_string(cachetest::kNow) + "-7.json"))
+        << cache.Log();
     std::set<std::string> kept;
     for (const fs::directory_entry& item : fs::directory_iterator(cache.root / "quarantine"))
         kept.insert(item.path().filename().string());
     std::set<std::string> newest;
-    for (int i = 3; i <= 7; ++i) newest.insert("index-" + std::to_string(cachetest::kNow) + "-" + std::to_string(i) + ".json");
+    for (int i = 3; i <= 7; ++i)
+        newest.insert("index-" + std::to_string(cachetest::kNow) + "-" + std::to_string(i) + ".json");
     EXPECT_EQ(kept, newest);
 }
 

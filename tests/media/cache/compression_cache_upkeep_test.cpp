@@ -59,13 +59,16 @@ TEST(CompressionCacheEviction, ByAgeThenSizeThenFreeSpaceKeepingPinned) {
 
     const std::optional<MaintenanceReport> report = cache.store->RunMaintenanceIfDue();
     ASSERT_TRUE(report);
-    EXPECT_EQ(RemovedReasons(*report), (std::vector<std::string>{"000000000000000b:age", "000000000000000c:size",
-                                                                 "000000000000000d:size", "000000000000000e:free-space"}));
+    EXPECT_EQ(RemovedReasons(*report),
+              (std::vector<std::string>{"000000000000000b:age", "000000000000000c:size", "000000000000000d:size",
+                                        "000000000000000e:free-space"}));
     EXPECT_EQ(report->kept, 1u);  // the pinned one, counted once over the stages
     EXPECT_EQ(Ids(cache.Status()), (std::vector<std::string>{"000000000000000a", "000000000000000f"}));
     EXPECT_FALSE(fs::exists(cache.root / "entries" / "000000000000000b"));
-    EXPECT_TRUE(cache.Logged("eviction: 4 entries removed, 400 bytes freed; 1 pinned or open entries kept")) << cache.Log();
-    EXPECT_TRUE(cache.Logged("removed entry 000000000000000b (/shots/000000000000000b/plate.####.exr, 1 copies, 100 bytes): age"));
+    EXPECT_TRUE(cache.Logged("eviction: 4 entries removed, 400 bytes freed; 1 pinned or open entries kept"))
+        << cache.Log();
+    EXPECT_TRUE(cache.Logged(
+        "removed entry 000000000000000b (/shots/000000000000000b/plate.####.exr, 1 copies, 100 bytes): age"));
     EXPECT_EQ(json::parse(ReadWholeFile(cache.root / "index.json"))["last_maintenance"], kNow);
 
     // The next check waits out the interval, measured from start to start.
@@ -210,7 +213,8 @@ TEST(CompressionCacheCommands, AnswersAndRefusals) {
         {R"({"cmd":"cache-purge","scope":"All"})", "unknown scope 'All' (all, sequence, stale, older-than)"},
         {R"({"cmd":"cache-purge","scope":"sequence"})", "scope 'sequence' needs a string 'entry' or 'path'"},
         {R"({"cmd":"cache-purge","scope":"sequence","entry":""})", "a sequence purge needs an entry or a path"},
-        {R"({"cmd":"cache-purge","scope":"older-than"})", "scope 'older-than' needs 'before' (a UTC date or unix seconds)"},
+        {R"({"cmd":"cache-purge","scope":"older-than"})",
+         "scope 'older-than' needs 'before' (a UTC date or unix seconds)"},
         {R"({"cmd":"cache-purge","scope":"older-than","before":1700000000.5})",
          "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds"},
         {R"({"cmd":"cache-purge","scope":"older-than","before":9223372036854775807})",
@@ -222,7 +226,8 @@ TEST(CompressionCacheCommands, AnswersAndRefusals) {
     };
     for (const Case& item : refusals) {
         const bool info = item.request.find("cache-info") != std::string::npos;
-        const json answer = json::parse(info ? CacheInfoCommand(store, item.request) : CachePurgeCommand(store, item.request));
+        const json answer =
+            json::parse(info ? CacheInfoCommand(store, item.request) : CachePurgeCommand(store, item.request));
         EXPECT_EQ(answer["status"], "error") << item.request;
         EXPECT_EQ(answer["reason"], item.reason) << item.request;
     }

@@ -21,8 +21,7 @@ protected:
     std::filesystem::path StoreFolder() const { return dir / "cache" / "DovraneReview" / "DovraneCache"; }
 
     // A decoded RGBA 8-bit frame whose bytes follow a pattern seeded by `seed`.
-    static FrameDataPtr MakeFrame(const FrameID& key, int32_t width, int32_t height, uint8_t seed,
-                                  uint64_t stamp = 0) {
+    static FrameDataPtr MakeFrame(const FrameID& key, int32_t width, int32_t height, uint8_t seed, uint64_t stamp = 0) {
         FrameDataPtr frame = MakeFrameData();
         frame->id = key;
         frame->width = width;
@@ -30,7 +29,8 @@ protected:
         frame->gl_type = kGlUnsignedByte;
         frame->byte_size = static_cast<int64_t>(width) * height * 4;
         frame->pixels = std::make_shared<std::vector<uint8_t>>(static_cast<std::size_t>(frame->byte_size));
-        for (std::size_t i = 0; i < frame->pixels->size(); ++i) (*frame->pixels)[i] = static_cast<uint8_t>(seed + i * 7);
+        for (std::size_t i = 0; i < frame->pixels->size(); ++i)
+            (*frame->pixels)[i] = static_cast<uint8_t>(seed + i * 7);
         frame->source_signature = stamp;
         frame->decode_ms = 40.0f;
         frame->state = kFrameStateReady;

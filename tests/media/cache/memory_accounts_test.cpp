@@ -106,7 +106,7 @@ TEST_F(MemoryAccountsPass, PostsAddUpAndTheRestOfTheProcessIsOther) {
     EXPECT_EQ(status["counted_total_bytes"], sum);
     EXPECT_EQ(sum, process.private_bytes);
     EXPECT_EQ(status["posts"]["decode_in_flight"], 32 * kTestMiB);
-    EXPECT_EQ(status["posts"]["shared_vram_ring"], 0);  // the card has memory of its own
+    EXPECT_EQ(status["posts"]["shared_vram_ring"], 0);           // the card has memory of its own
     EXPECT_EQ(status["reserved"]["pool_idle"], 128 * kTestMiB);  // at least the disk queue floor
     EXPECT_EQ(status["process_private_bytes"], 3 * kTestGiB);
     EXPECT_EQ(status["pressure"]["level"], "none");

@@ -92,14 +92,23 @@ TEST(MemoryBudgetFor, TheAllowanceLeavesRoomForTheOtherMemoryUsers) {
          16 * kGiB - 256 * kMiB},
         {"the idle pool is set aside", sixteen, ReservedWith(MemoryComponent::PoolIdle, kGiB), 0,
          15 * kGiB - 256 * kMiB},
-        {"a shared ring counts with its larger figure", {27487790694ull, 16 * kGiB, kGiB},
-         ReservedWith(MemoryComponent::SharedVramRing, 3 * kGiB), 0, 13 * kGiB - 256 * kMiB},
-        {"the GPU share when the ring posts less", {27487790694ull, 16 * kGiB, kGiB},
-         ReservedWith(MemoryComponent::SharedVramRing, 100 * kMiB), 0, 15 * kGiB - 256 * kMiB},
+        {"a shared ring counts with its larger figure",
+         {27487790694ull, 16 * kGiB, kGiB},
+         ReservedWith(MemoryComponent::SharedVramRing, 3 * kGiB),
+         0,
+         13 * kGiB - 256 * kMiB},
+        {"the GPU share when the ring posts less",
+         {27487790694ull, 16 * kGiB, kGiB},
+         ReservedWith(MemoryComponent::SharedVramRing, 100 * kMiB),
+         0,
+         15 * kGiB - 256 * kMiB},
         {"reserves larger than the ceiling leave the floor", sixteen, ReservedWith(MemoryComponent::Other, 20 * kGiB),
          0, 512 * kMiB},
-        {"the floor of a small ceiling is its half", {858993459ull, 858993459ull, 0},
-         ReservedWith(MemoryComponent::Thumbnails, kGiB), 0, 858993459ull / 2},
+        {"the floor of a small ceiling is its half",
+         {858993459ull, 858993459ull, 0},
+         ReservedWith(MemoryComponent::Thumbnails, kGiB),
+         0,
+         858993459ull / 2},
         {"a pressure cap below 128 MiB still leaves 128 MiB", sixteen, {}, 100 * kMiB, 128 * kMiB},
         {"a pressure cap limits the allowance", sixteen, {}, 3 * kGiB, 3 * kGiB},
         {"a pressure cap above the allowance changes nothing", sixteen, {}, 20 * kGiB, 16 * kGiB - 256 * kMiB},
@@ -118,8 +127,8 @@ TEST(DefaultRamLimitGb, SettlesTheStoredLimitOnceAfterLoading) {
     };
     const Case cases[] = {
         {16, false, 51, 51},  // the untouched default takes the whole machine
-        {16, true, 51, 16},   {0, true, 51, 51},  {-3, false, 51, 51}, {8, false, 51, 8},
-        {64, true, 25, 25},   {64, false, 25, 25}, {1, true, 25, 1},   {16, false, 0, 1},
+        {16, true, 51, 16},  {0, true, 51, 51},   {-3, false, 51, 51}, {8, false, 51, 8},
+        {64, true, 25, 25},  {64, false, 25, 25}, {1, true, 25, 1},    {16, false, 0, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DefaultRamLimitGb(c.setting, c.chosen, c.largest), c.expected)
@@ -136,8 +145,7 @@ TEST_F(MemoryBudgetTest, DetectingTheMachineSetsTheHardCeilingAndTellsTheSetting
     EXPECT_EQ(MachineRamLimitGb(), 25);
     const auto lines = LoggedLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().text,
-              "[Memory] RAM 34.359738 GB, hard ceiling 27.487791 GB (20 % left to the system)");
+    EXPECT_EQ(lines.back().text, "[Memory] RAM 34.359738 GB, hard ceiling 27.487791 GB (20 % left to the system)");
 }
 
 TEST_F(MemoryBudgetTest, ASimulationLowersTheMachineButNeverRaisesIt) {
@@ -256,8 +264,7 @@ TEST_F(MemoryBudgetTest, TheRamLimitCommandWithoutANumberChangesNothing) {
     const RamLimitCommandResult missing = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}}, cache);
     EXPECT_FALSE(missing.answered);
 
-    const RamLimitCommandResult text =
-        HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", "8"}}, cache);
+    const RamLimitCommandResult text = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", "8"}}, cache);
     EXPECT_TRUE(text.answered);
     EXPECT_EQ(text.error, "type must be number, but is string");
     const nlohmann::json answer = RamLimitCommandAnswer(text);

@@ -43,12 +43,13 @@ void ExpectVerdict(const RefusalVerdict& verdict, const Expected& expected, int 
 TEST(RefusalTracker, RefusalsInARowWaitLongerAndTheSeventhStopsAskingTheCache) {
     GiveBackThrottle throttle;
     RefusalTracker tracker;
-    const Expected expected[] = {
-        {true, true, false, 0},    {true, true, false, 250},   {true, true, false, 500},
-        {true, true, false, 1000}, {true, true, false, 2000},  {true, true, false, 2000},
-        {false, false, true, 2000},  // the 7th: logged once, the cache is left alone
-        {false, false, false, 2000}, {false, false, false, 2000},
-    };
+    const Expected expected[] =
+        {
+            {true, true, false, 0},      {true, true, false, 250},    {true, true, false, 500},
+            {true, true, false, 1000},   {true, true, false, 2000},   {true, true, false, 2000},
+            {false, false, true, 2000},  // the 7th: logged once, the cache is left alone
+            {false, false, false, 2000}, {false, false, false, 2000},
+        };
     int64_t now = 1000000;
     int step = 1;
     for (const Expected& e : expected) {
@@ -188,7 +189,7 @@ TEST_F(MemoryRefusalTest, ARefusedThreadGetsItsGiveBackAndResumes) {
     }
     EXPECT_GT(cache.GiveBackGeneration(), generation);
     EXPECT_EQ(cache.GiveBackRequest(), 0u);
-    EXPECT_EQ(cache.UsedBytes(), 0u);  // 512 MiB asked for: every frame went
+    EXPECT_EQ(cache.UsedBytes(), 0u);               // 512 MiB asked for: every frame went
     EXPECT_GT(cache.ShortageCap(), cache.Limit());  // the roomy machine's shortage cap does not bind
 }
 

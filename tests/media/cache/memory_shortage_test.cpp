@@ -59,8 +59,7 @@ TEST(ShortageCapFor, FollowsTheSystemsFreeMemoryAboveTheMargin) {
     const Case cases[] = {
         {"2 GiB of commit free under a 4 GiB margin: the cache gives back 2 GiB",
          Reading(32 * kGiB, 3 * kGiB, 48 * kGiB, 2 * kGiB), 10 * kGiB, 8 * kGiB},
-        {"plenty of commit, but the RAM kept free binds",
-         Reading(32 * kGiB, 6 * kGiB, 48 * kGiB, 20 * kGiB), 10 * kGiB,
+        {"plenty of commit, but the RAM kept free binds", Reading(32 * kGiB, 6 * kGiB, 48 * kGiB, 20 * kGiB), 10 * kGiB,
          10 * kGiB + 6 * kGiB - static_cast<uint64_t>(32.0 * kGiB * 0.12)},
         {"no commit limit: free RAM decides", Reading(32 * kGiB, 12 * kGiB, 0, 12 * kGiB), 10 * kGiB, 18 * kGiB},
         {"no commit limit and little RAM", Reading(32 * kGiB, kGiB, 0, kGiB), 10 * kGiB, 7 * kGiB},

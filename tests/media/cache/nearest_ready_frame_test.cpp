@@ -44,9 +44,9 @@ TEST_F(NearestReadyFrameTest, WhilePlayingLooksAheadInThePlayDirectionWithinTheB
     };
     for (const PlayingCase& c : cases) {
         CacheFrames(c.cached);
-        EXPECT_EQ(NearestReadyFrame(cache_, kClip, 0, c.wanted, c.on_screen, true, c.reverse, true, c.in_point,
-                                    c.out_point),
-                  c.expected)
+        EXPECT_EQ(
+            NearestReadyFrame(cache_, kClip, 0, c.wanted, c.on_screen, true, c.reverse, true, c.in_point, c.out_point),
+            c.expected)
             << c.what;
     }
 }

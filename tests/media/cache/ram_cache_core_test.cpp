@@ -192,7 +192,8 @@ TEST_F(RamCacheTest, ThumbnailPixelsOnlyForReadyCpuFrames) {
     FrameDataPtr blocks_frame = MakeFrame(blocks);
     blocks_frame->kind = kFrameKindGpuOwnFormat;
     cache.Put(blocks, blocks_frame);
-    EXPECT_EQ(cache.PixelsForThumbnail(blocks, width, height, four, type), nullptr) << "compressed blocks are no pixels";
+    EXPECT_EQ(cache.PixelsForThumbnail(blocks, width, height, four, type), nullptr)
+        << "compressed blocks are no pixels";
 }
 
 TEST_F(RamCacheTest, UsedBytesStayWithinTheLimitPlusOneFrame) {

@@ -62,7 +62,6 @@ bool WaitFor(Condition condition) {
     return true;
 }
 
-
 TEST(GiveBackQueueTest, FreesOnItsOwnThreadAndAccountsWhatItStillHolds) {
     Gate gate;
     std::atomic<uint64_t> done{0};

@@ -36,21 +36,19 @@ PlaybackHint Range(int32_t mode, int32_t in, int32_t out, int32_t behind, bool r
 const std::vector<std::string> kPlaylist = {"/shots/a.mov", "/shots/b.mov"};
 const int kPlaylistId = 0;
 
-
 TEST(FramePenaltyTest, PlainPenaltyRanksByTheWayPlaybackGoes) {
     const PlainCase cases[] = {
-        {10, 10, 100, false, false, 0},
-        {15, 10, 100, false, false, 5},        // just ahead
-        {59, 10, 100, false, false, 49},       // last frame of the near half
-        {60, 10, 100, false, false, 10050},    // far half: reached last
-        {5, 10, 100, false, false, 10005},     // behind, no loop: by distance
-        {5, 10, 100, false, true, 10095},      // behind, looping: by the way round
-        {5, 10, 100, true, false, 5},          // reverse: behind is ahead
-        {3, -97, 100, false, false, 0},        // a playhead outside the clip wraps
-        {250, 0, 100, false, false, 10250},    // a frame beyond the clip is far, not near
-        {5, 3, 0, false, false, 2},            // unknown length: ahead by distance
-        {1, 3, 0, false, false, 10002},        //                 behind
-        {1, 3, 0, true, false, 2},             //                 reverse
+        {10, 10, 100, false, false, 0},     {15, 10, 100, false, false, 5},  // just ahead
+        {59, 10, 100, false, false, 49},                                     // last frame of the near half
+        {60, 10, 100, false, false, 10050},                                  // far half: reached last
+        {5, 10, 100, false, false, 10005},                                   // behind, no loop: by distance
+        {5, 10, 100, false, true, 10095},                                    // behind, looping: by the way round
+        {5, 10, 100, true, false, 5},                                        // reverse: behind is ahead
+        {3, -97, 100, false, false, 0},                                      // a playhead outside the clip wraps
+        {250, 0, 100, false, false, 10250},                                  // a frame beyond the clip is far, not near
+        {5, 3, 0, false, false, 2},                                          // unknown length: ahead by distance
+        {1, 3, 0, false, false, 10002},                                      //                 behind
+        {1, 3, 0, true, false, 2},                                           //                 reverse
     };
     for (const PlainCase& c : cases) {
         EXPECT_EQ(PlainPenalty(c.frame, c.playhead, c.count, c.reverse, c.loop), c.expected)
@@ -161,7 +159,7 @@ TEST_F(RamCacheTest, UnderAShortageAScreenFrameDisplacesTheWorstOffScreenFrame) 
     cache.NoteClipPositions({{"/shots/b.mov", ClipPosition{5, 100}}}, &kPlaylistId, "", ClipPosition{});
     PutFrame(cache, "/shots/a.mov", 50);
     PutFrame(cache, "/shots/a.mov", 51);
-    PutFrame(cache, "/shots/b.mov", 5);  // off screen, at its remembered position: 5000
+    PutFrame(cache, "/shots/b.mov", 5);           // off screen, at its remembered position: 5000
     const FrameID behind("/shots/a.mov", 40, 0);  // just played: 10090
 
     PutFrame(cache, "/shots/a.mov", 40);

@@ -31,7 +31,6 @@ protected:
     const FrameID k99_{"/shots/a.mov", 99, 0};
 };
 
-
 TEST_F(ReservationTest, AClaimIsRefusedUntilTheBytesFitThenCommitsThem) {
     EXPECT_TRUE(cache_.ClaimReservation(k99_, 1.0f));
     EXPECT_TRUE(cache_.ReservedOverBudget(k99_, 1.0f));

@@ -29,7 +29,6 @@ protected:
     RAMCache cache_{1'000'000, nullptr};
 };
 
-
 TEST_F(ScaleSwitchTest, NewScaleFramesWaitUntilTheyCoverTheFramesAhead) {
     cache_.SetPlayState(true, 0.5f, 0.0f);
     for (int32_t f = 10; f <= 20; ++f) PutFrame(cache_, "/shots/a.mov", f, 0.5f, kHalfBytes);

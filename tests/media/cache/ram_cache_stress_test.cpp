@@ -74,7 +74,6 @@ void RunRound(RAMCache& cache, MemoryPool& pool, uint32_t seed) {
     }
 }
 
-
 // Many threads put, find and evict under a small budget while the main
 // thread moves the playhead, the limit and the shortage cap; between rounds
 // the cache is within its limit (plus the one frame an empty cache may take)

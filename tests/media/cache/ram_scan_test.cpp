@@ -27,7 +27,10 @@ TEST(RamScan, TheBiggestOtherProgramSumsItsProcesses) {
         uint64_t bytes;
     };
     const std::vector<Case> cases = {
-        {"one name in two spellings", {{10, "Editor", kGB}, {11, "editor", kGB}, {12, "browser", kGB + 1}}, "Editor", 2 * kGB},
+        {"one name in two spellings",
+         {{10, "Editor", kGB}, {11, "editor", kGB}, {12, "browser", kGB + 1}},
+         "Editor",
+         2 * kGB},
         {"this process is left out", {{7, "player", 8 * kGB}, {12, "browser", kGB}}, "browser", kGB},
         {"equal sums: the first in lower-case order", {{20, "zeta", kGB}, {21, "Alpha", kGB}}, "Alpha", kGB},
         {"nameless and empty entries", {{30, "", 4 * kGB}, {31, "idle", 0}}, "", 0},

@@ -79,11 +79,10 @@ TEST(ProxyTierUnderCeiling, TakesTheLargestTierWithinTheCeilingNeverAboveTheScal
         float expected;
     };
     const Case cases[] = {
-        {4096, 2160, 0.5f, 0, 0.5f},      // no ceiling: the fit scale passes
-        {4096, 2160, 1.0f, 2048, 0.5f},   // 2048 x 1080 is within
-        {4096, 2160, 1.0f, 2047, 0.25f},
-        {4096, 2160, 0.25f, 4096, 0.25f}, // never above the scale asked
-        {100000, 10, 1.0f, 100, 0.125f},  // none fits: the smallest tier
+        {4096, 2160, 0.5f, 0, 0.5f},                                        // no ceiling: the fit scale passes
+        {4096, 2160, 1.0f, 2048, 0.5f},                                     // 2048 x 1080 is within
+        {4096, 2160, 1.0f, 2047, 0.25f}, {4096, 2160, 0.25f, 4096, 0.25f},  // never above the scale asked
+        {100000, 10, 1.0f, 100, 0.125f},                                    // none fits: the smallest tier
         {0, 2160, 1.0f, 100, 1.0f},
     };
     for (const Case& c : cases)

@@ -36,8 +36,8 @@ TEST(StoreFileWrite, ReplacesWholeOwnerOnlyAndNeverThroughALink) {
     // A link planted at the next temporary name is never written through.
     const std::string seen = StoreTempPath(target.string());
     const std::string counter = seen.substr(seen.rfind('-') + 1);
-    const std::string next = target.string() + "." + std::to_string(::getpid()) + "-" +
-                             std::to_string(std::stoull(counter) + 1) + ".tmp";
+    const std::string next =
+        target.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(std::stoull(counter) + 1) + ".tmp";
     WriteWholeFile(dir / "victim", "keep me");
     fs::create_symlink(dir / "victim", next);
     EXPECT_FALSE(WriteStoreFile(target.string(), "third", error));

@@ -66,8 +66,8 @@ TEST_F(TextureGuardTest, ADisabledGuardFingerprintsNothingAndDeletesEveryRelease
 }
 
 TEST(TextureGuardSwitch, OnlyAValueStartingWithOneTurnsItOn) {
-    const std::pair<const char*, bool> cases[] = {
-        {nullptr, false}, {"", false}, {"0", false}, {"yes", false}, {"1", true}, {"10", true}};
+    const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"", false}, {"0", false},
+                                                  {"yes", false},   {"1", true}, {"10", true}};
     for (const auto& [value, on] : cases) EXPECT_EQ(TextureGuardAskedFor(value), on) << (value ? value : "unset");
 }
 

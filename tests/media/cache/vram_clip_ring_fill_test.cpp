@@ -26,7 +26,9 @@ struct FakeGpu {
         VramRingEnvironment env;
         env.scale_of = [this](const std::string& clip) { return scales.count(clip) ? scales[clip] : 0.0f; };
         env.delete_texture = [this](uint32_t texture) { deleted.push_back(texture); };
-        env.upload = [this](const FrameData&) { return out_of_memory ? VramUpload{0, true} : VramUpload{next++, false}; };
+        env.upload = [this](const FrameData&) {
+            return out_of_memory ? VramUpload{0, true} : VramUpload{next++, false};
+        };
         env.texture_bytes = [](const FrameData& frame) { return uint64_t(frame.width) * frame.height * 4; };
         env.log = [this](const std::string& line) { log.push_back(line); };
         env.budget = budget;
@@ -73,8 +75,9 @@ TEST(VramClipRingFill, ALoopTooBigIsRefusedOncePlayingAndKeptNearThePlayheadStop
     for (int32_t f = 0; f < 3; ++f) ring.Fill(Frame(clip, f), clip, 0, 240, gpu.Env());
     EXPECT_TRUE(ring.textures().empty());
     ASSERT_EQ(gpu.log.size(), 1u);
-    EXPECT_EQ(gpu.log[0], "[VRAM] ring refused for the clip on screen: a loop of 240 frames of 1 MB does not fit "
-                          "in 20 MB (playing: the viewer uploads)");
+    EXPECT_EQ(gpu.log[0],
+              "[VRAM] ring refused for the clip on screen: a loop of 240 frames of 1 MB does not fit "
+              "in 20 MB (playing: the viewer uploads)");
 
     gpu.playing = false;
     for (int32_t f = 0; f < 30; ++f) ring.Fill(Frame(clip, (100 + f - 15 + 240) % 240), clip, 100, 240, gpu.Env());
@@ -150,13 +153,13 @@ TEST(VramClipRingFill, EffectiveBudgetCases) {
         bool shared, playing, no_room;
         uint64_t held, want;
     } cases[] = {
-        {10, false, true, false, 0, B},           // fits, playing
-        {10, false, false, true, 20, 90},         // fits, stopped without RAM room: 9 frames
-        {10, false, false, true, 95, 95},         // ... or what it holds already
-        {0, false, true, false, 0, B},            // no loop length: fits
-        {11, false, true, false, 0, 0},           // does not fit, playing
-        {11, false, false, false, 0, 90},         // does not fit, stopped
-        {11, true, false, false, 0, 0},           // shared memory
+        {10, false, true, false, 0, B},    // fits, playing
+        {10, false, false, true, 20, 90},  // fits, stopped without RAM room: 9 frames
+        {10, false, false, true, 95, 95},  // ... or what it holds already
+        {0, false, true, false, 0, B},     // no loop length: fits
+        {11, false, true, false, 0, 0},    // does not fit, playing
+        {11, false, false, false, 0, 90},  // does not fit, stopped
+        {11, true, false, false, 0, 0},    // shared memory
     };
     for (const auto& c : cases)
         EXPECT_EQ(VramClipRing::EffectiveBudget(B, F, c.loop, c.shared, c.playing, c.no_room, c.held), c.want)
@@ -181,7 +184,7 @@ TEST(VramClipRingFill, GivingMemoryToRamTakesParkedThenFarFramesAndKeepsThoseNea
     FakeGpu gpu;
     VramClipRing ring;
     const std::string a = FrameID("/m/a.mov").path, b = FrameID("/m/b.mov").path;
-    ring.Fill(Frame(a, 0), a, 0, 20, gpu.Env());  // texture 1, parked below
+    ring.Fill(Frame(a, 0), a, 0, 20, gpu.Env());                                      // texture 1, parked below
     for (int32_t f = 0; f < 20; f += 3) ring.Fill(Frame(b, f), b, 0, 20, gpu.Env());  // 0 3 6 9 12 15 18
     EXPECT_EQ(ring.FreeForRam(0, 20, 2, gpu.Env()), 2);
     EXPECT_EQ(gpu.deleted.front(), 1u) << "the parked ring goes first";

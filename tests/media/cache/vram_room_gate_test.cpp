@@ -23,12 +23,11 @@ TEST(VramRamRoomGate, RoomIsTheShareLeftAfterTheClipsOnScreenAndAReserve) {
     };
     // Limit 1000 MiB: share 850; with 10 MiB frames the reserve is clamp(850/10/10, 2, 10) = 8.
     const Case cases[] = {
-        {Ram(0, 1000, 0, 10), 85 - 8 + 1, 0},
-        {Ram(700, 1000, 50, 10), 10 - 8 + 1, 0},
-        {Ram(700, 1000, 80, 10), 0, 0},          // 700 + 80 + 80 reserve > 850
-        {Ram(800, 1000, 100, 10), 0, 8 - 2},     // the cache cannot hold the clips on screen
-        {Ram(0, 1000, 0, 0), 9, 0},              // no frame size yet: a few uploads
-        {Ram(0, 1000, 0, 400), 2 - 2 + 1, 0},    // the reserve is never under two frames
+        {Ram(0, 1000, 0, 10), 85 - 8 + 1, 0}, {Ram(700, 1000, 50, 10), 10 - 8 + 1, 0},
+        {Ram(700, 1000, 80, 10), 0, 0},        // 700 + 80 + 80 reserve > 850
+        {Ram(800, 1000, 100, 10), 0, 8 - 2},   // the cache cannot hold the clips on screen
+        {Ram(0, 1000, 0, 0), 9, 0},            // no frame size yet: a few uploads
+        {Ram(0, 1000, 0, 400), 2 - 2 + 1, 0},  // the reserve is never under two frames
     };
     for (const Case& c : cases) {
         VramRamRoomGate gate;

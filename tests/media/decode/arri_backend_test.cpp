@@ -68,7 +68,8 @@ TEST_F(ArriBackendTest, FailedStartUpsAreWrittenOnceAndEveryOpenFails) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"plug-ins missing", 0, false, "[ArriSdk] initialize failed (plugins: /opt/dovrane/arriimagesdk_plugins): plug-ins missing"},
+        {"plug-ins missing", 0, false,
+         "[ArriSdk] initialize failed (plugins: /opt/dovrane/arriimagesdk_plugins): plug-ins missing"},
         {"", 7, false, "[ArriSdk] arrimxf_init failed: 7"},
         {"", 0, true, "[ArriSdk] createCommandQueue failed"},
     };
@@ -94,9 +95,10 @@ TEST_F(ArriBackendTest, FailedStartUpsAreWrittenOnceAndEveryOpenFails) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(none.Open(path, 1.0f, false));
     EXPECT_FALSE(none.Open(path, 1.0f, false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[ArriSdk] initialize failed (plugins: /opt/dovrane/arriimagesdk_plugins): libdovrane_arri_sdk.so missing "
-              "next to the executable\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "[ArriSdk] initialize failed (plugins: /opt/dovrane/arriimagesdk_plugins): libdovrane_arri_sdk.so missing "
+        "next to the executable\n");
 }
 
 TEST_F(ArriBackendTest, ClipRefusalsKeepTheirTexts) {

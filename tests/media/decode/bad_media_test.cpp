@@ -101,9 +101,8 @@ TEST_F(BadMedia, PipesFoldersAndAddressesAreRefusedWithoutOpening) {
     }
     EXPECT_FALSE(refused.get());
 
-    for (const std::string& path :
-         {folder.Path().string(), std::string("http://127.0.0.1:9/movie.mp4"), std::string("/dev/zero"),
-          (folder / "missing.mov").string()}) {
+    for (const std::string& path : {folder.Path().string(), std::string("http://127.0.0.1:9/movie.mp4"),
+                                    std::string("/dev/zero"), (folder / "missing.mov").string()}) {
         FFmpegDecoder decoder;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(decoder.Open(path, 0, 1.0f, false)) << path;
@@ -118,12 +117,14 @@ TEST_F(BadMedia, PipesFoldersAndAddressesAreRefusedWithoutOpening) {
 TEST_F(BadMedia, FilesThatNameOtherInputsAreRefusedPromptly) {
     const std::string movie = moviefixtures::PathOf(Clip::SolidColour8Bit);
     const std::vector<std::string> paths = {
-        Write("live.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                          "#EXTINF:2.0,\nsegment0.ts\n"),
+        Write("live.mp4",
+              "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+              "#EXTINF:2.0,\nsegment0.ts\n"),
         Write("list.mov", "ffconcat version 1.0\nfile '" + movie + "'\n"),
-        Write("manifest.mp4", "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
-                              "type=\"dynamic\"><Period><AdaptationSet><Representation/></AdaptationSet>"
-                              "</Period></MPD>\n"),
+        Write("manifest.mp4",
+              "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+              "type=\"dynamic\"><Period><AdaptationSet><Representation/></AdaptationSet>"
+              "</Period></MPD>\n"),
     };
     for (const std::string& path : paths) {
         auto opened = std::async(std::launch::async, [&path]() {

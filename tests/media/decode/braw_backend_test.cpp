@@ -54,8 +54,10 @@ TEST_F(BrawBackendTest, FramesArriveFromTheSdkThreadAsRgb) {
 }
 
 TEST_F(BrawBackendTest, ScalesRatesAndFailedReads) {
-    const std::vector<std::pair<float, uint32_t>> scales = {{1.0f, kBrawScaleFull},      {0.5f, kBrawScaleHalf},
-                                                            {0.25f, kBrawScaleQuarter},  {0.125f, kBrawScaleEighth},
+    const std::vector<std::pair<float, uint32_t>> scales = {{1.0f, kBrawScaleFull},
+                                                            {0.5f, kBrawScaleHalf},
+                                                            {0.25f, kBrawScaleQuarter},
+                                                            {0.125f, kBrawScaleEighth},
                                                             {0.0f, kBrawScaleEighth}};
     for (const auto& [scale, code] : scales) EXPECT_EQ(BrawResolutionScale(scale), code) << scale;
 

@@ -143,10 +143,10 @@ TEST(ProxyScaleForFitTest, ReducesOnlyOnceThePictureIsTwiceTheBox) {
         int32_t width, height;
         float scale;
     };
-    for (const Case& c : {Case{1920, 1080, 1.0f}, Case{1921, 1080, 1.0f}, Case{3839, 2159, 1.0f},
-                          Case{3840, 2160, 0.5f}, Case{7680, 4320, 0.25f}, Case{15360, 8640, 0.125f},
-                          Case{40000, 20000, 0.125f}, Case{1080, 4400, 0.25f}, Case{0, 1080, 1.0f},
-                          Case{1920, -1, 1.0f}}) {
+    for (const Case& c :
+         {Case{1920, 1080, 1.0f}, Case{1921, 1080, 1.0f}, Case{3839, 2159, 1.0f}, Case{3840, 2160, 0.5f},
+          Case{7680, 4320, 0.25f}, Case{15360, 8640, 0.125f}, Case{40000, 20000, 0.125f}, Case{1080, 4400, 0.25f},
+          Case{0, 1080, 1.0f}, Case{1920, -1, 1.0f}}) {
         EXPECT_EQ(ProxyScaleForFit(c.width, c.height, 1920, 1080), c.scale) << c.width << "x" << c.height;
     }
     EXPECT_EQ(ProxyScaleForFit(7680, 4320, 0, 1080), 1.0f);
@@ -173,7 +173,7 @@ TEST_F(ClipMeasureTest, AFixedTierAnswersAtOnceAndTheEssentialLevelMakesEveryCli
 
     PathIntMap::Set(ClipProxyTierMap(), ClipPathKey(path), kProxyQuarter);
     StoreInterfaceLevel(kInterfaceEssential);
-    EXPECT_EQ(ClipProxyTier(path), kProxyQuarter);  // the tier itself is kept
+    EXPECT_EQ(ClipProxyTier(path), kProxyQuarter);      // the tier itself is kept
     EXPECT_EQ(ProxyScaleFor(path, true, true), 0.25f);  // but the clip is measured as auto: 7680 wide fits at 1/4
     EXPECT_EQ(movie_reads_.load(), 1);
 
@@ -270,11 +270,11 @@ TEST_F(ClipMeasureTest, CameraRawIsMeasuredOneStepSmallerDownToOneSixteenth) {
         float scale;
     };
     const std::vector<Case> cases = {
-        {"a.r3d", {true, 7680, 4320, false}, 0.125f},    // fit 1/4
-        {"b.BRAW", {true, 15360, 8640, false}, 0.0625f}, // fit 1/8
+        {"a.r3d", {true, 7680, 4320, false}, 0.125f},     // fit 1/4
+        {"b.BRAW", {true, 15360, 8640, false}, 0.0625f},  // fit 1/8
         {"c.braw", {true, 61440, 34560, false}, 0.0625f},
-        {"d.R3D", {true, 1920, 1080, false}, 0.5f},      // fit 1
-        {"e.r3d", {true, 0, 0, false}, 0.5f},            // opened, no size
+        {"d.R3D", {true, 1920, 1080, false}, 0.5f},  // fit 1
+        {"e.r3d", {true, 0, 0, false}, 0.5f},        // opened, no size
         {"f.mov", {true, 7680, 4320, false}, 0.25f},
     };
     for (const Case& c : cases) {
@@ -362,7 +362,8 @@ TEST_F(ClipMeasureTest, PipesDevicesAndAddressesAreNeverOpened) {
     detail::SetClipSizeReadersForTest({});
     auto measured = std::async(std::launch::async, [&] {
         PublishSourcePictureSize(fifo);
-        return MeasureClipProxyScale(ClipPathKey(fifo), fifo, false) + MeasureClipProxyScale(ClipPathKey(fifo), fifo, true);
+        return MeasureClipProxyScale(ClipPathKey(fifo), fifo, false) +
+               MeasureClipProxyScale(ClipPathKey(fifo), fifo, true);
     });
     if (measured.wait_for(10s) != std::future_status::ready) {
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // frees a reader stuck in open()

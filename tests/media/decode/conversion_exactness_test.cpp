@@ -27,7 +27,7 @@ const std::string kExactnessPattern = "testsrc2=size=642x362:rate=24";
 constexpr int kExactnessFrames = 3;
 
 struct FormatMovie {
-    const char* name;       // the shared sample's file name
+    const char* name;  // the shared sample's file name
     const char* codec;
     const char* pixelFormat;  // what the encoder is asked for
     const char* decoded;      // what the reader must hand the converter
@@ -49,8 +49,8 @@ const FormatMovie kFormatMovies[] = {
 };
 
 std::string MovieOf(const FormatMovie& movie) {
-    std::vector<std::string> recipe = {"-f", "lavfi", "-i", kExactnessPattern, "-frames:v",
-                                       std::to_string(kExactnessFrames), "-c:v", movie.codec};
+    std::vector<std::string> recipe = {
+        "-f", "lavfi", "-i", kExactnessPattern, "-frames:v", std::to_string(kExactnessFrames), "-c:v", movie.codec};
     if (std::string(movie.codec) == "dnxhd") recipe.insert(recipe.end(), {"-profile:v", "dnxhr_lb"});
     if (std::string(movie.codec) == "prores_ks") {
         recipe.insert(recipe.end(), {"-profile:v", std::string(movie.pixelFormat) == "yuva444p10le" ? "4" : "3"});
@@ -71,8 +71,8 @@ Converter PlainConverter(int width, int height, int from, int to, int flags) {
 
 std::vector<uint8_t> PlainConvert(SwsContext* context, const uint8_t* const* planes, const int* strides, int width,
                                   int height, int to) {
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(
-        av_image_get_buffer_size(static_cast<AVPixelFormat>(to), width, height, 1)));
+    std::vector<uint8_t> bytes(
+        static_cast<std::size_t>(av_image_get_buffer_size(static_cast<AVPixelFormat>(to), width, height, 1)));
     uint8_t* data[4] = {};
     int lines[4] = {};
     av_image_fill_arrays(data, lines, bytes.data(), static_cast<AVPixelFormat>(to), width, height, 1);

@@ -74,7 +74,9 @@ TEST_F(DecodeProblems, AFailingRunWithoutAStartTimeIsZeroSecondsOld) {
 TEST_F(DecodeProblems, TextsThatAreNotUtf8StillMakeAReport) {
     EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.event = "unreadable";
-        record.QueueNotice("Frame 3 of sh\xff" "ot.mov cannot be read.");
+        record.QueueNotice(
+            "Frame 3 of sh\xff"
+            "ot.mov cannot be read.");
         record.error = "read error: \xc3";
     });
     EXPECT_NO_THROW(DecodeProblemJson(kDecodeTrackA).dump());
@@ -130,11 +132,11 @@ TEST(DecodeErrorText, NamesTheLastOutcome) {
         int32_t code;
         std::string text;
     };
-    for (const Case& c : {Case{kReadEndOfClip, 0, "end of file"}, Case{kReadFailed, 0, "read error"},
-                          Case{kReadFailed, AVERROR(EIO), "read error: Input/output error"},
-                          Case{kReadFailed, AVERROR(ENOMEM), "read error: Cannot allocate memory"},
-                          Case{kReadDecodeFailed, 0, "decode error"}, Case{kReadOk, 0, "no frame"},
-                          Case{17, 0, "no frame"}}) {
+    for (const Case& c :
+         {Case{kReadEndOfClip, 0, "end of file"}, Case{kReadFailed, 0, "read error"},
+          Case{kReadFailed, AVERROR(EIO), "read error: Input/output error"},
+          Case{kReadFailed, AVERROR(ENOMEM), "read error: Cannot allocate memory"},
+          Case{kReadDecodeFailed, 0, "decode error"}, Case{kReadOk, 0, "no frame"}, Case{17, 0, "no frame"}}) {
         EXPECT_EQ(DecodeErrorTextOf(c.outcome, c.code), c.text) << c.outcome << " " << c.code;
     }
     FFmpegDecoder decoder;

@@ -170,8 +170,8 @@ TEST(DecodeBitDepth, FollowsTheCachePreferencesAndThePicture) {
         bool save_ram;
         int32_t expected;
     } cases[] = {
-        {"shot.0001.EXR", 8, false, 16}, {"shot.0001.EXR", 8, true, 8},  {"shot.0001.EXR", 32, false, 32},
-        {"frame.png", 8, false, 8},      {"frame.png", 16, false, 16},   {"frame.png", 32, true, 32},
+        {"shot.0001.EXR", 8, false, 16}, {"shot.0001.EXR", 8, true, 8},     {"shot.0001.EXR", 32, false, 32},
+        {"frame.png", 8, false, 8},      {"frame.png", 16, false, 16},      {"frame.png", 32, true, 32},
         {"scan.dpx", 8, false, 16},      {"folder.exr/frame", 8, false, 8},
     };
     for (const auto& c : cases) {

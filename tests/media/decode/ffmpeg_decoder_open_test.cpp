@@ -73,9 +73,13 @@ TEST(FFmpegDecoderOpen, ProxyScaleShrinksThePictures) {
 }
 
 TEST(ScaledDimension, EvenSidesNeverBelowTwo) {
-    struct Case { int32_t n; double scale; int32_t side; };
-    const Case cases[] = {{1080, 0.5, 540}, {1081, 0.25, 270}, {3, 0.1, 2},  {1, 0.1, 1},   {1919, 0.5, 958},
-                          {1919, 1.0, 1919}, {1919, 0.9999995, 1919},      {0, 0.5, 0},  {-4, 1.0, 0}};
+    struct Case {
+        int32_t n;
+        double scale;
+        int32_t side;
+    };
+    const Case cases[] = {{1080, 0.5, 540},  {1081, 0.25, 270},       {3, 0.1, 2}, {1, 0.1, 1}, {1919, 0.5, 958},
+                          {1919, 1.0, 1919}, {1919, 0.9999995, 1919}, {0, 0.5, 0}, {-4, 1.0, 0}};
     for (const Case& c : cases) EXPECT_EQ(ScaledDimension(c.n, c.scale), c.side) << c.n << " x " << c.scale;
     EXPECT_EQ(ScaledDimension(CodedSide(0), 1.0), 1);
     EXPECT_EQ(ScaledDimension(CodedSide(100000), 1.0), 65536);
@@ -104,8 +108,7 @@ TEST(FFmpegDecoderOpen, SoundMetWhileDecodingReachesTheSinkInOrder) {
     EXPECT_TRUE(decoder.HasAudio());
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0, number = 0;
-    while (decoder.ReadNextFrame(pixels, width, height, number)) {
-    }
+    while (decoder.ReadNextFrame(pixels, width, height, number)) {}
     EXPECT_TRUE(contiguous);
     // About one second at 48 kHz: the resampler's delay may hold back a little.
     EXPECT_GT(delivered, 40000);
@@ -224,8 +227,7 @@ TEST_F(CameraRawRouting, ARefusedBrawIsNeverTriedWithFFmpeg) {
 TEST_F(CameraRawRouting, AnMxfTheArriBackEndRefusesOpensThroughFFmpegQuietly) {
     SetCameraRawBackendMaker(CameraRawKind::Arri, [] { return std::make_unique<FakeCameraRaw>(false); });
     const std::string renamed = moviefixtures::ScratchFolder() + "/plain.mxf";
-    std::filesystem::copy_file(PathOf(Clip::H264ClosedGop), renamed,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(PathOf(Clip::H264ClosedGop), renamed, std::filesystem::copy_options::overwrite_existing);
     FFmpegDecoder decoder;
     bool opened = false;
     const std::string output = Captured([&] { opened = decoder.Open(renamed, 0, 1.0f, false); });

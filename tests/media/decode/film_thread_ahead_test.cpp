@@ -184,7 +184,7 @@ TEST(FilmThreadRules, ReverseChunkStartsAtTheFirstMissingFrameBehindThePlayhead)
         cache.Put(data->id, data);
     }
     EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 1.0f, 10, 0, 60), 5);
-    EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 1.0f, 10, 0, 3), -1);   // the walk ends first
+    EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 1.0f, 10, 0, 3), -1);  // the walk ends first
     EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 0.5f, 10, 0, 60), 9);  // held at another scale
 }
 
@@ -194,7 +194,7 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_FALSE(InsideReverseChunk(5, 3, -1));
 
     EXPECT_EQ(LatencyLeadFrames(0.0, 24.0), 1);
-    EXPECT_EQ(LatencyLeadFrames(50.0, 24.0), 3);      // ceil(1.2) + 1
+    EXPECT_EQ(LatencyLeadFrames(50.0, 24.0), 3);  // ceil(1.2) + 1
     EXPECT_EQ(LatencyLeadFrames(-5.0, 0.0), 1);
     EXPECT_EQ(LatencyLeadFrames(10000.0, 24.0), 24);
 
@@ -204,7 +204,7 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
 
     EXPECT_EQ(CachedFrameSkip(true, true, false, false), kSkipCachedFrame);
-    EXPECT_EQ(CachedFrameSkip(true, true, true, true), 1);    // sound is decoded along: no skip
+    EXPECT_EQ(CachedFrameSkip(true, true, true, true), 1);     // sound is decoded along: no skip
     EXPECT_EQ(CachedFrameSkip(false, true, false, false), 0);  // long-GOP frames need their neighbours
     EXPECT_EQ(CachedFrameSkip(true, false, false, true), 1);
 

@@ -91,9 +91,10 @@ TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
         EXPECT_EQ(record.event, "shortened");
         EXPECT_EQ(record.length_before, 100);
         EXPECT_EQ(record.length_after, 60);
-        EXPECT_EQ(TakeDecodeProblemNotices(),
-                  std::vector<std::string>{
-                      "a.mov is shorter than its header says: it ends at frame 60, not 100. The timeline stops there."});
+        EXPECT_EQ(
+            TakeDecodeProblemNotices(),
+            std::vector<std::string>{
+                "a.mov is shorter than its header says: it ends at frame 60, not 100. The timeline stops there."});
     }
 
     // An end of file at frame 0, or at or past the announced end, never shortens.
@@ -104,8 +105,8 @@ TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
     EXPECT_TRUE(TakeDecodeProblemNotices().size() <= 1u);  // at most frame 0's unreadable notice
 
     // A wrong picture is a failure of the frame, whatever the decoder's outcome.
-    EXPECT_FALSE(ReportFilmReadFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0)
-                     .length_changed);
+    EXPECT_FALSE(
+        ReportFilmReadFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0).length_changed);
     EXPECT_EQ(DecodeProblemRecordOf(kDecodeTrackA).error, "frame 49 came instead");
 }
 

@@ -74,8 +74,8 @@ inline const std::string& MakePatternMovie(int32_t frames, int32_t gop) {
     const std::string path = testsupport::SharedSample(
         name, testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
                                          std::to_string(frames), "-c:v", "libx264", "-g", std::to_string(gop),
-                                         "-keyint_min", std::to_string(gop), "-bf", "0", "-x264-params",
-                                         "scenecut=0", "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
+                                         "-keyint_min", std::to_string(gop), "-bf", "0", "-x264-params", "scenecut=0",
+                                         "-pix_fmt", "yuv420p", testsupport::kSampleOut}));
     EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
     return made.emplace(key, path).first->second;
 }

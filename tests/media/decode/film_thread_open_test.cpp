@@ -63,9 +63,8 @@ TEST_F(FilmThreadFixture, FilmThreadATierChangeRescalesTheOpenDecoder) {
     ASSERT_TRUE(PumpUntil([&] { return CacheHolds(path, 30, 0.5f); }));
     EXPECT_EQ(CountLogLines("[VideoThread] Re-tiered in place, total_frames=60"), 1);
     EXPECT_EQ(CountLogLines("[VideoThread] Successfully opened target_video"), 1);  // the first open only
-    const auto half = std::find_if(posted_.begin(), posted_.end(), [](const filmtest::PostedFrame& seen) {
-        return seen.scale == 0.5f;
-    });
+    const auto half = std::find_if(posted_.begin(), posted_.end(),
+                                   [](const filmtest::PostedFrame& seen) { return seen.scale == 0.5f; });
     ASSERT_NE(half, posted_.end());
     EXPECT_EQ(half->width, 80);
     EXPECT_GE(half->frame, 20);  // sought again to the playhead, not read on from frame 0

@@ -124,10 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Clips, FrameAccuracy, testing::ValuesIn(kCases),
 TEST(FrameAccuracyLongGop, ASeekDecodesOnPastThreeHundredFramesToTheRightFrame) {
     // One key frame only: frame 350 lies 350 frames after it.
     const std::string clip = moviefixtures::ScratchFolder() + "/one_gop.mp4";
-    ASSERT_EQ(moviefixtures::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f",
-                                         "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "400", "-c:v",
-                                         "libx264", "-g", "1000", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt",
-                                         "yuv420p", clip}),
+    ASSERT_EQ(moviefixtures::RunProgram(
+                  {"ffmpeg",    "-hide_banner", "-loglevel", "error",        "-nostdin",
+                   "-y",        "-f",           "lavfi",     "-i",           "testsrc2=size=64x48:rate=24",
+                   "-frames:v", "400",          "-c:v",      "libx264",      "-g",
+                   "1000",      "-bf",          "2",         "-x264-params", "scenecut=0",
+                   "-pix_fmt",  "yuv420p",      clip}),
               0);
     FFmpegDecoder sequential;
     ASSERT_TRUE(sequential.Open(clip, 0, 1.0f, false));
@@ -175,10 +177,18 @@ namespace {
 TEST(VariableFrameRate, FramesAreNumberedByTimeTimesTheAverageRate) {
     // Ten frames 1/24 s apart, then ten frames 2/24 s apart: 20 frames in 29/24 s.
     const std::string clip = moviefixtures::ScratchFolder() + "/vfr.mp4";
-    ASSERT_EQ(moviefixtures::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f",
-                                         "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "20", "-vf",
-                                         "setpts='if(lt(N,10),N,2*N-10)/24/TB'", "-fps_mode", "passthrough", "-c:v",
-                                         "libx264", "-bf", "0", "-g", "5", clip}),
+    ASSERT_EQ(moviefixtures::RunProgram({"ffmpeg",    "-hide_banner",
+                                         "-loglevel", "error",
+                                         "-nostdin",  "-y",
+                                         "-f",        "lavfi",
+                                         "-i",        "testsrc2=size=64x48:rate=24",
+                                         "-frames:v", "20",
+                                         "-vf",       "setpts='if(lt(N,10),N,2*N-10)/24/TB'",
+                                         "-fps_mode", "passthrough",
+                                         "-c:v",      "libx264",
+                                         "-bf",       "0",
+                                         "-g",        "5",
+                                         clip}),
               0);
     FFmpegDecoder sequential;
     ASSERT_TRUE(sequential.Open(clip, 0, 1.0f, false));
@@ -198,8 +208,8 @@ TEST(VariableFrameRate, FramesAreNumberedByTimeTimesTheAverageRate) {
     FFmpegDecoder decoder;
     ASSERT_TRUE(decoder.Open(clip, 0, 1.0f, false));
     for (int32_t wanted = frames.back().first; wanted >= 0; --wanted) {
-        const auto first = std::find_if(frames.begin(), frames.end(),
-                                        [wanted](const auto& frame) { return frame.first >= wanted; });
+        const auto first =
+            std::find_if(frames.begin(), frames.end(), [wanted](const auto& frame) { return frame.first >= wanted; });
         ASSERT_TRUE(decoder.ReadFrameAt(wanted, pixels, width, height, number, nullptr)) << wanted;
         EXPECT_EQ(number, first->first) << wanted;
         EXPECT_EQ(moviefixtures::PictureHash(pixels, width, height, 3), first->second) << wanted;

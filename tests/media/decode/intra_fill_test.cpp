@@ -42,14 +42,14 @@ TEST(IntraFillPickers, AlongPlaybackWalksFromThePlayheadInsideTheRange) {
         int32_t expected;
     };
     const Case cases[] = {
-        {100, 10, false, false, 2, 0, 0, -1, {}, 12},           // the lead past the playhead
-        {100, 10, false, false, 0, 0, 0, -1, {10, 11}, 12},     // settled frames are passed over
-        {100, 10, true, false, 0, 0, 0, -1, {10}, 9},           // backwards
-        {20, 18, false, true, 0, 0, 5, 19, {18, 19}, 5},        // wraps to the in point
-        {20, 18, false, false, 0, 0, 5, 19, {18, 19}, -1},      // no wrap: the walk ends
-        {20, 3, false, false, 0, 0, 10, 5, {3}, 4},             // out below in: the whole clip
-        {20, 2, false, false, 0, 0, 5, 15, {}, 2},              // playhead outside: the whole clip
-        {20, 0, false, false, 0, 3, 0, -1, {0, 1, 2}, -1},      // the limit stops the walk
+        {100, 10, false, false, 2, 0, 0, -1, {}, 12},        // the lead past the playhead
+        {100, 10, false, false, 0, 0, 0, -1, {10, 11}, 12},  // settled frames are passed over
+        {100, 10, true, false, 0, 0, 0, -1, {10}, 9},        // backwards
+        {20, 18, false, true, 0, 0, 5, 19, {18, 19}, 5},     // wraps to the in point
+        {20, 18, false, false, 0, 0, 5, 19, {18, 19}, -1},   // no wrap: the walk ends
+        {20, 3, false, false, 0, 0, 10, 5, {3}, 4},          // out below in: the whole clip
+        {20, 2, false, false, 0, 0, 5, 15, {}, 2},           // playhead outside: the whole clip
+        {20, 0, false, false, 0, 3, 0, -1, {0, 1, 2}, -1},   // the limit stops the walk
         {0, 0, false, true, 0, 0, 0, -1, {}, -1},
     };
     for (const Case& c : cases)
@@ -75,7 +75,14 @@ TEST(IntraFillPickers, OffScreenFillsTheStartTheWindowWants) {
         {"budget met: nothing", 50, 3, 100, 24.0, false, {0, 1, 2}, -1},
         {"budget past the clip", 50, 500, 4, 24.0, false, {0, 1, 2, 3}, -1},
         {"no budget: two seconds first", 50, -1, 100, 24.0, false, {0}, 1},
-        {"two seconds held: the pick", 50, -1, 100, 10.0, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 50},
+        {"two seconds held: the pick",
+         50,
+         -1,
+         100,
+         10.0,
+         false,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+         50},
         {"no frame rate: 24", 50, -1, 100, 0.0, false, std::set<int32_t>(), 0},
         {"on screen: the pick", 50, -1, 100, 24.0, true, {}, 50},
     };
@@ -161,7 +168,7 @@ TEST(IntraFillWorkers, ViewerTrackMatchTellsWhichTrackShowsTheClip) {
     };
     const Case cases[] = {
         {"/c.mov", "/d.mov", false, true, false, false, true},
-        {"/c.mov", "/c.mov", false, true, true, false, true},   // on both tracks: A's
+        {"/c.mov", "/c.mov", false, true, true, false, true},  // on both tracks: A's
         {"/d.mov", "/c.mov", true, false, true, true, true},
         {"/d.mov", "/c.mov", false, false, true, true, false},  // B hidden by the view
         {"/d.mov", "/e.mov", true, false, false, false, false},
@@ -180,8 +187,10 @@ TEST(IntraFillWorkers, BudgetAndEventLines) {
     EXPECT_EQ(IntraFillWorkerBudget(3), 1);
     EXPECT_EQ(IntraFillWorkerBudget(6), 4);
     EXPECT_EQ(IntraFillWorkerBudget(32), 8);
-    EXPECT_EQ(IntraFillEventText("a.mov", 0, 4, true, 0), "[IntraFill] decoder 1/4 started for a.mov: the fill started");
-    EXPECT_EQ(IntraFillEventText("a.mov", 2, 4, false, 5), "[IntraFill] decoder 3/4 stopped for a.mov: the film is in RAM");
+    EXPECT_EQ(IntraFillEventText("a.mov", 0, 4, true, 0),
+              "[IntraFill] decoder 1/4 started for a.mov: the fill started");
+    EXPECT_EQ(IntraFillEventText("a.mov", 2, 4, false, 5),
+              "[IntraFill] decoder 3/4 stopped for a.mov: the film is in RAM");
     EXPECT_EQ(IntraFillEventText("a.mov", 1, 4, false, 9), "[IntraFill] decoder 2/4 stopped for a.mov: ?");
     EXPECT_EQ(CloseFillWaitText(0, 3), "[Close] 0 fills still running after 3 ms");
     EXPECT_EQ(IntraFillStateOf("/never/filled.mov"), "no fill thread");
@@ -197,13 +206,13 @@ TEST(IntraFillPacing, TheLeadCoversTheDecodeToRamLatency) {
         int32_t lead;
     };
     const Case cases[] = {
-        {{}, 0, 24.0, 2},                                      // nothing measured: the film thread's lead
-        {{}, 50, 24.0, 5},                                     // twice the average: 100 ms, 2.4 frames
-        {{}, -3, 24.0, 2},                                     // a bad average counts as none
-        {{100}, 0, 0.0, 5},                                    // no frame rate: 24
+        {{}, 0, 24.0, 2},                                         // nothing measured: the film thread's lead
+        {{}, 50, 24.0, 5},                                        // twice the average: 100 ms, 2.4 frames
+        {{}, -3, 24.0, 2},                                        // a bad average counts as none
+        {{100}, 0, 0.0, 5},                                       // no frame rate: 24
         {{10, 10, 10, 10, 10, 10, 10, 10, 10, 500}, 0, 25.0, 3},  // the 90th percentile leaves the outlier
         {{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 1000}, 0, 50.0, 10},
-        {{5000}, 0, 60.0, 48},                                 // at most 48
+        {{5000}, 0, 60.0, 48},  // at most 48
     };
     for (const Case& c : cases)
         EXPECT_EQ(IntraFillLeadFrames(DecodeTimeP90(c.samples), c.average_ms, c.fps), c.lead)

@@ -75,8 +75,8 @@ TEST(JpegHeader, ReadsAPlainBaselinePicture) {
 }
 
 TEST(JpegHeader, SubsampledProgressiveAndGreyPicturesDoNotSuit) {
-    for (const JpegRecipe& recipe : {JpegRecipe{64, 48, 3, false, false}, JpegRecipe{64, 48, 3, true, true},
-                                     JpegRecipe{64, 48, 1, false, true}}) {
+    for (const JpegRecipe& recipe :
+         {JpegRecipe{64, 48, 3, false, false}, JpegRecipe{64, 48, 3, true, true}, JpegRecipe{64, 48, 1, false, true}}) {
         const std::vector<uint8_t> data = MakeJpeg(recipe);
         EXPECT_FALSE(JpegHeaderSuitsFastPath(ReadJpegHeader(data.data(), data.size()), 64, 48))
             << "components " << recipe.components << " progressive " << recipe.progressive;
@@ -89,8 +89,9 @@ TEST(JpegHeader, AnAdobeSegmentNeedsItsWholeLength) {
         std::vector<uint8_t> data = {0xFF, 0xD8, 0xFF, 0xEE, 0x00, length, 'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0};
         data.push_back(1);  // transform: YCbCr
         data.resize(4 + length, 0);
-        const std::vector<uint8_t> rest = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3, 1, 0x11, 0, 2, 0x11, 1,
-                                           3, 0x11, 1, 0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0};
+        const std::vector<uint8_t> rest = {0xFF, 0xC0, 0x00, 0x11, 8, 0,    8,    0,    8,    3,    1,
+                                           0x11, 0,    2,    0x11, 1, 3,    0x11, 1,    0xFF, 0xDA, 0x00,
+                                           0x0C, 3,    1,    0,    2, 0x11, 3,    0x11, 0,    63,   0};
         data.insert(data.end(), rest.begin(), rest.end());
         return data;
     };
@@ -114,8 +115,9 @@ std::vector<uint8_t> HeaderWith(const std::vector<uint8_t>& segments, const uint
     const uint8_t* id = ids ? ids : plain;
     std::vector<uint8_t> data = {0xFF, 0xD8};
     data.insert(data.end(), segments.begin(), segments.end());
-    const std::vector<uint8_t> rest = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3, id[0], lumaSampling, 0, id[1], 0x11, 1,
-                                       id[2], 0x11, 1, 0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0};
+    const std::vector<uint8_t> rest = {0xFF,         0xC0, 0x00,  0x11, 8, 0,     8,    0,    8,    3,    id[0],
+                                       lumaSampling, 0,    id[1], 0x11, 1, id[2], 0x11, 1,    0xFF, 0xDA, 0x00,
+                                       0x0C,         3,    1,     0,    2, 0x11,  3,    0x11, 0,    63,   0};
     data.insert(data.end(), rest.begin(), rest.end());
     return data;
 }
@@ -184,7 +186,8 @@ TEST(JpegRowDecoder, DecodesToRgbRowsAtFullAndReducedSize) {
     const uint64_t decoded_before = JpegFastPathPicturesDecoded();
     for (const auto& [scale, width, height] : {std::tuple{8, 64, 48}, {4, 32, 24}, {2, 16, 12}}) {
         std::vector<uint8_t> rows(static_cast<std::size_t>(width) * height * 3, 0);
-        ASSERT_TRUE(decoder.DecodeInto(data.data(), data.size(), 64, 48, scale, width, height, rows.data(), rows.size()))
+        ASSERT_TRUE(
+            decoder.DecodeInto(data.data(), data.size(), 64, 48, scale, width, height, rows.data(), rows.size()))
             << scale;
         for (std::size_t p = 0; p < rows.size(); p += 3) {
             EXPECT_NEAR(rows[p], 0x33, 4);

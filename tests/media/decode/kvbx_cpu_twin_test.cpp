@@ -88,7 +88,8 @@ TEST(CpuTwinSlot, AFailedMakerIsNotRetriedUntilAnotherKeyIsAsked) {
     CpuTwinSlot slot("qj-test-twin");
     std::atomic<int> runs{0};
     const auto failing = [&] {
-        return CpuTwinJob{"gone", [&runs]() -> FrameDataPtr {
+        return CpuTwinJob{"gone",
+                          [&runs]() -> FrameDataPtr {
                               ++runs;
                               throw std::runtime_error("file vanished");
                           },

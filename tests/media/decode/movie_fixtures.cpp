@@ -24,47 +24,52 @@ const std::string out = testsupport::kSampleOut;
 std::vector<std::string> RecipeOf(Clip clip) {
     switch (clip) {
         case Clip::H264ClosedGop:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
-                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v",
+                                              "libx264", "-g", "12", "-bf", "2", "-x264-params", "scenecut=0",
+                                              "-pix_fmt", "yuv420p", out});
         case Clip::H264OpenGop:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-bf",
-                                  "3", "-x264-params", "open-gop=1:keyint=12:min-keyint=12:scenecut=0", "-pix_fmt",
-                                  "yuv420p", out});
+            return testsupport::FFmpegRecipe(
+                {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-bf", "3", "-x264-params",
+                 "open-gop=1:keyint=12:min-keyint=12:scenecut=0", "-pix_fmt", "yuv420p", out});
         case Clip::H264Matroska:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "48", "-c:v", "libx264", "-g",
-                                  "12", "-bf", "2", "-pix_fmt", "yuv420p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "48", "-c:v",
+                                              "libx264", "-g", "12", "-bf", "2", "-pix_fmt", "yuv420p", out});
         case Clip::H264Transport:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v", "libx264", "-g",
-                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "60", "-c:v",
+                                              "libx264", "-g", "12", "-bf", "2", "-x264-params", "scenecut=0",
+                                              "-pix_fmt", "yuv420p", out});
         case Clip::H264Raw:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "40", "-c:v", "libx264", "-g",
-                                  "12", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "40", "-c:v",
+                                              "libx264", "-g", "12", "-bf", "2", "-x264-params", "scenecut=0",
+                                              "-pix_fmt", "yuv420p", out});
         case Clip::ProRes422:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "prores_ks",
-                                  "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v",
+                                              "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
         case Clip::ProRes4444Alpha:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24,format=yuva444p10le",
-                                  "-vf", "geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a=512", "-frames:v", "4",
-                                  "-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i",
+                                              "color=c=0x3366CC:size=64x48:rate=24,format=yuva444p10le", "-vf",
+                                              "geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a=512", "-frames:v", "4",
+                                              "-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", out});
         case Clip::MotionJpeg420:
             return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
-                                  "-pix_fmt", "yuvj420p", out});
+                                              "-pix_fmt", "yuvj420p", out});
         case Clip::MotionJpeg444:
             return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "30", "-c:v", "mjpeg",
-                                  "-pix_fmt", "yuvj444p", out});
+                                              "-pix_fmt", "yuvj444p", out});
         case Clip::DnxHr:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24", "-frames:v", "30", "-c:v",
-                                  "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=24", "-frames:v", "30",
+                                              "-c:v", "dnxhd", "-profile:v", "dnxhr_lb", "-pix_fmt", "yuv422p", out});
         case Clip::SolidColour8Bit:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
-                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v",
+                                              "6", "-c:v", "libx264", "-pix_fmt", "yuv420p", out});
         case Clip::SolidColour10Bit:
-            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v", "6",
-                                  "-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le", out});
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x3366CC:size=64x48:rate=24", "-frames:v",
+                                              "6", "-c:v", "prores_ks", "-profile:v", "2", "-pix_fmt", "yuv422p10le",
+                                              out});
         case Clip::WithSound:
             return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160 + ":duration=1", "-f", "lavfi", "-i",
-                                  "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "libx264", "-pix_fmt",
-                                  "yuv420p", "-c:a", "aac", "-ac", "2", out});
+                                              "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "libx264",
+                                              "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", out});
     }
     return {};
 }

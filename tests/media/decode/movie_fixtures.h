@@ -13,19 +13,19 @@ class FFmpegDecoder;
 namespace moviefixtures {
 
 enum class Clip {
-    H264ClosedGop,   // 60 frames 160x120, key frame every 12, two B-frames, mp4
-    H264OpenGop,     // 60 frames, open GOPs of 12 with three B-frames, mp4
-    H264Matroska,    // 48 frames in Matroska (no frame count in the stream)
-    H264Transport,   // 60 frames in MPEG-TS (no index: seeks search by timestamp)
-    H264Raw,         // 40 frames of a raw H.264 stream: no timestamps, frames counted
-    ProRes422,       // 30 frames, 10-bit 4:2:2, mov
-    ProRes4444Alpha, // 4 frames 64x48 of 0x3366CC at half alpha, 12-bit 4:4:4:4
-    MotionJpeg420,   // 30 frames, 4:2:0 (FFmpeg decodes it)
-    MotionJpeg444,   // 30 frames, 4:4:4 (libjpeg decodes it)
-    DnxHr,           // 30 frames 320x240 DNxHR LB
-    SolidColour8Bit, // 6 frames 64x48 of 0x3366CC, H.264 4:2:0
-    SolidColour10Bit,// 6 frames 64x48 of 0x3366CC, ProRes 10-bit
-    WithSound,       // 24 frames with a 48 kHz stereo sine
+    H264ClosedGop,     // 60 frames 160x120, key frame every 12, two B-frames, mp4
+    H264OpenGop,       // 60 frames, open GOPs of 12 with three B-frames, mp4
+    H264Matroska,      // 48 frames in Matroska (no frame count in the stream)
+    H264Transport,     // 60 frames in MPEG-TS (no index: seeks search by timestamp)
+    H264Raw,           // 40 frames of a raw H.264 stream: no timestamps, frames counted
+    ProRes422,         // 30 frames, 10-bit 4:2:2, mov
+    ProRes4444Alpha,   // 4 frames 64x48 of 0x3366CC at half alpha, 12-bit 4:4:4:4
+    MotionJpeg420,     // 30 frames, 4:2:0 (FFmpeg decodes it)
+    MotionJpeg444,     // 30 frames, 4:4:4 (libjpeg decodes it)
+    DnxHr,             // 30 frames 320x240 DNxHR LB
+    SolidColour8Bit,   // 6 frames 64x48 of 0x3366CC, H.264 4:2:0
+    SolidColour10Bit,  // 6 frames 64x48 of 0x3366CC, ProRes 10-bit
+    WithSound,         // 24 frames with a 48 kHz stereo sine
 };
 
 // The clip's path (made on first use; the test fails when ffmpeg fails).

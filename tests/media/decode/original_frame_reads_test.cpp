@@ -187,8 +187,8 @@ TEST_F(OriginalFrameReads, APipeNamedLikeAMovieFailsAtOnce) {
 
 TEST_F(OriginalFrameReads, PicturesAreReadAtTheirBitDepth) {
     const std::string picture = moviefixtures::ScratchFolder() + "/still.exr";
-    ASSERT_EQ(moviefixtures::RunProgram({"oiiotool", "--pattern", "constant:color=0.25,0.5,1", "40x20", "3", "-d",
-                                         "half", "-o", picture}),
+    ASSERT_EQ(moviefixtures::RunProgram(
+                  {"oiiotool", "--pattern", "constant:color=0.25,0.5,1", "40x20", "3", "-d", "half", "-o", picture}),
               0);
     OriginalFrameJob job;
     job.path = picture;
@@ -217,8 +217,10 @@ TEST(OriginalFrameLogLine, SaysWhatWasReadAndWhy) {
     };
     const Case cases[] = {
         {&movie, 1920, 1080, 9, true, "[OriginalFrame] read /m/a.mov frame 9 at 1920x1080 in 12 ms"},
-        {&movie, 1920, 1080, 9, false, "[OriginalFrame] read /m/a.mov frame 9 at 1920x1080 in 12 ms (no longer wanted)"},
-        {&movie, 0, 0, 11, false, "[OriginalFrame] could not read /m/a.mov frame 9 (the decoder gave frame 11) in 12 ms"},
+        {&movie, 1920, 1080, 9, false,
+         "[OriginalFrame] read /m/a.mov frame 9 at 1920x1080 in 12 ms (no longer wanted)"},
+        {&movie, 0, 0, 11, false,
+         "[OriginalFrame] could not read /m/a.mov frame 9 (the decoder gave frame 11) in 12 ms"},
         {&movie, 0, 0, -1, false, "[OriginalFrame] could not read /m/a.mov frame 9 in 12 ms"},
         {&still, 0, 0, 4, false, "[OriginalFrame] could not read /m/a.mov frame 9 in 12 ms"},
     };

@@ -75,8 +75,9 @@ TEST_F(R3dBackendTest, WithoutTheSdkEveryOpenFailsAndTheStatusSaysWhy) {
     EXPECT_FALSE(backend.Open(clipPath, 1.0f, true));
     EXPECT_FALSE(backend.Open(clipPath, 1.0f, true));
     const std::string log = testing::internal::GetCapturedStdout();
-    const std::string line = "[R3D] InitializeSdk(/opt/dovrane, OPTION_RED_OPENCL): ISR3DSDKLibraryNotFound "
-                             "(libdovrane_r3d_sdk.so missing next to the executable) (2); no .r3d opens this session";
+    const std::string line =
+        "[R3D] InitializeSdk(/opt/dovrane, OPTION_RED_OPENCL): ISR3DSDKLibraryNotFound "
+        "(libdovrane_r3d_sdk.so missing next to the executable) (2); no .r3d opens this session";
     EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << "the start-up runs once";
     status = R3dSdkStatusNow(process);
@@ -88,9 +89,9 @@ TEST_F(R3dBackendTest, StatusTextsAndDecodeModes) {
     EXPECT_EQ(InitializeSdkStatusText(0), "ISInitializeOK (0)");
     EXPECT_EQ(InitializeSdkStatusText(21), "ISCudaNotAvailable (21)");
     EXPECT_EQ(InitializeSdkStatusText(17), "InitializeSdk status 17");
-    const std::vector<std::pair<float, uint32_t>> modes = {{1.0f, kR3dModeFullPremium},  {0.5f, kR3dModeHalfGood},
-                                                           {0.25f, kR3dModeQuarterGood}, {0.1f, kR3dModeEighthGood},
-                                                           {0.0625f, kR3dModeSixteenthGood}, {0.0f, kR3dModeSixteenthGood}};
+    const std::vector<std::pair<float, uint32_t>> modes = {
+        {1.0f, kR3dModeFullPremium}, {0.5f, kR3dModeHalfGood},         {0.25f, kR3dModeQuarterGood},
+        {0.1f, kR3dModeEighthGood},  {0.0625f, kR3dModeSixteenthGood}, {0.0f, kR3dModeSixteenthGood}};
     for (const auto& [scale, mode] : modes) EXPECT_EQ(R3dDecodeModeForScale(scale), mode) << scale;
 }
 
@@ -252,14 +253,28 @@ TEST_F(R3dBackendTest, SetUpFailuresLeaveTheirCause) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, {}, {}, "no OpenCL platform (clGetPlatformIDs: CL_SUCCESS (0)): no graphics driver with OpenCL is installed"},
-        {-1001, 0, 0, {}, {},
+        {0,
+         0,
+         0,
+         {},
+         {},
+         "no OpenCL platform (clGetPlatformIDs: CL_SUCCESS (0)): no graphics driver with OpenCL is installed"},
+        {-1001,
+         0,
+         0,
+         {},
+         {},
          "no OpenCL platform (clGetPlatformIDs: CL_PLATFORM_NOT_FOUND_KHR (-1001)): no graphics driver with OpenCL is "
          "installed"},
         {0, 2, -6, {}, {}, "clGetPlatformIDs failed: CL_OUT_OF_HOST_MEMORY (-6)"},
         {0, 2, -9999, {}, {}, "clGetPlatformIDs failed: OpenCL error -9999"},
         {0, 2, 0, {}, {}, "no OpenCL GPU device on 2 OpenCL platform(s)"},
-        {0, 1, 0, {NamedGpu("A"), NamedGpu("B")}, {{"A", "old driver"}, {"B", "too small"}}, "A: old driver; B: too small"},
+        {0,
+         1,
+         0,
+         {NamedGpu("A"), NamedGpu("B")},
+         {{"A", "old driver"}, {"B", "too small"}},
+         "A: old driver; B: too small"},
     };
     for (const Case& c : cases) {
         FakeR3dSdk fake;

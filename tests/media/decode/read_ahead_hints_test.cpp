@@ -14,11 +14,9 @@ TEST(ReadAheadHints, OnlyTracksPlayingASequenceAreMarked) {
         int64_t frames_a, frames_b;
         int32_t code_a, code_b;
     } cases[] = {
-        {false, false, false, 48, 48, 3, 0},  // B only counts in A/B compare
-        {false, false, true, 48, 48, 3, 3},
-        {true, false, true, 48, 48, 0, 3},    // a movie reads ahead on its own
-        {false, true, true, 48, 48, 3, 0},
-        {false, false, true, 0, 0, 0, 0},     // nothing to read yet
+        {false, false, false, 48, 48, 3, 0},                                     // B only counts in A/B compare
+        {false, false, true, 48, 48, 3, 3},  {true, false, true, 48, 48, 0, 3},  // a movie reads ahead on its own
+        {false, true, true, 48, 48, 3, 0},   {false, false, true, 0, 0, 0, 0},   // nothing to read yet
     };
     ReadAheadHints& hints = PlaybackReadAheadHints();
     for (const auto& c : cases) {

@@ -46,8 +46,8 @@ Delivered ReadHeld(FFmpegDecoder& decoder) {
 }
 
 std::string MadeClip(const std::string& name, const std::vector<std::string>& encoding, int frames) {
-    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v",
-                                          std::to_string(frames)};
+    std::vector<std::string> arguments = {
+        "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", std::to_string(frames)};
     arguments.insert(arguments.end(), encoding.begin(), encoding.end());
     arguments.push_back(testsupport::kSampleOut);
     const std::string path = testsupport::SharedSample(name, testsupport::FFmpegRecipe(arguments));
@@ -58,9 +58,8 @@ std::string MadeClip(const std::string& name, const std::vector<std::string>& en
 // 400 frames in one group of pictures: frame 350 lies 350 decoded frames after its key frame.
 const std::string& OneGroupClip() {
     static const std::string path = MadeClip(
-        "seek_one_gop.mp4", {"-c:v", "libx264", "-g", "1000", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt",
-                             "yuv420p"},
-        400);
+        "seek_one_gop.mp4",
+        {"-c:v", "libx264", "-g", "1000", "-bf", "2", "-x264-params", "scenecut=0", "-pix_fmt", "yuv420p"}, 400);
     return path;
 }
 
@@ -147,7 +146,8 @@ TEST_P(SeekLandings, StoppingAtTheKeyFrameHoldsAFrameAtOrBeforeTheTargetAndReads
 
 TEST_P(SeekLandings, ACancelledSeekHoldsNothing) {
     ASSERT_TRUE(decoder.SeekToFrame(Last() / 2, nullptr, false));
-    EXPECT_FALSE(decoder.SeekToFrame(Last() - 1, [] { return true; }, false));
+    EXPECT_FALSE(decoder.SeekToFrame(
+        Last() - 1, [] { return true; }, false));
     EXPECT_EQ(decoder.lastReadStatus, kReadOk);
     EXPECT_EQ(decoder.seekLanding, kSeekLandedNowhere);
     EXPECT_FALSE(decoder.holdingFrame);
@@ -164,12 +164,9 @@ TEST_P(SeekLandings, WithSeekingDisabledTheClipIsReadFromItsStartAndKeepsItsLeng
 }
 
 const SeekClip kSeekClips[] = {
-    {Clip::H264ClosedGop, "LongGopWithBFrames"},
-    {Clip::H264OpenGop, "OpenGop"},
-    {Clip::H264Transport, "TransportStream"},
-    {Clip::H264Raw, "UntimedRawStream"},
-    {Clip::ProRes422, "IntraOnlyProRes"},
-    {Clip::MotionJpeg444, "IntraOnlyPacketPath"},
+    {Clip::H264ClosedGop, "LongGopWithBFrames"}, {Clip::H264OpenGop, "OpenGop"},
+    {Clip::H264Transport, "TransportStream"},    {Clip::H264Raw, "UntimedRawStream"},
+    {Clip::ProRes422, "IntraOnlyProRes"},        {Clip::MotionJpeg444, "IntraOnlyPacketPath"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Clips, SeekLandings, testing::ValuesIn(kSeekClips),
@@ -247,8 +244,8 @@ TEST(SeekCameraRaw, AnyTargetIsHeldAtOnceClampedToTheClip) {
         int32_t held;
         int32_t landing;
     };
-    for (const Case c : {Case{4, 4, kSeekLandedOnTarget}, Case{25, 9, kSeekLandedAtEnd}, Case{-3, 0, kSeekLandedOnTarget},
-                         Case{9, 9, kSeekLandedOnTarget}}) {
+    for (const Case c : {Case{4, 4, kSeekLandedOnTarget}, Case{25, 9, kSeekLandedAtEnd},
+                         Case{-3, 0, kSeekLandedOnTarget}, Case{9, 9, kSeekLandedOnTarget}}) {
         ASSERT_TRUE(decoder.SeekToFrame(c.target, nullptr, false)) << c.target;
         EXPECT_EQ(decoder.seekLanding, c.landing) << c.target;
         std::vector<uint8_t> pixels;

@@ -56,7 +56,8 @@ TEST_F(SourceStamps, ManyThreadsMayAskAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&path, expected, t] {
-            for (int i = 0; i < 200; ++i) EXPECT_EQ(detail::SourceStampOfAt(path, (t * 200 + i) * kSecond / 10), expected);
+            for (int i = 0; i < 200; ++i)
+                EXPECT_EQ(detail::SourceStampOfAt(path, (t * 200 + i) * kSecond / 10), expected);
         });
     }
     for (std::thread& thread : threads) thread.join();

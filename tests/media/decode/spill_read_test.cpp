@@ -42,7 +42,7 @@ struct SpillSpec {
     int32_t key_frame = 12;
     int32_t key_layer = 0;
     std::optional<uint32_t> key_length;  // empty: the path's length
-    std::string pixels;  // empty: `count` bytes of a pattern
+    std::string pixels;                  // empty: `count` bytes of a pattern
 
     std::string Bytes() const {
         std::string bytes;
@@ -183,19 +183,32 @@ TEST_F(SpillRead, DamagedOrForeignFilesAreRefusedAndRemoved) {
         {"a key path beyond any path", with([](SpillSpec& s) { s.key_length = 1u << 30; })},
         {"announces more bytes than it holds", with([](SpillSpec& s) { s.pixels = std::string(16, 'x'); })},
         {"holds bytes beyond the announced count", with([](SpillSpec& s) { s.pixels = std::string(40, 'x'); })},
-        {"count is not width x height x pixel", with([](SpillSpec& s) { s.count = 30; s.pixels = std::string(30, 'x'); })},
-        {"count of zero", with([](SpillSpec& s) { s.count = 0; s.pixels = ""; })},
+        {"count is not width x height x pixel", with([](SpillSpec& s) {
+             s.count = 30;
+             s.pixels = std::string(30, 'x');
+         })},
+        {"count of zero", with([](SpillSpec& s) {
+             s.count = 0;
+             s.pixels = "";
+         })},
         {"zero width", with([](SpillSpec& s) { s.width = 0; })},
         {"negative height", with([](SpillSpec& s) { s.height = -2; })},
-        {"sides beyond any picture", with([](SpillSpec& s) { s.width = 70000; s.height = 1; s.count = 280000; s.pixels = "x"; })},
-        {"sides whose product overflows",
-         with([](SpillSpec& s) {
+        {"sides beyond any picture", with([](SpillSpec& s) {
+             s.width = 70000;
+             s.height = 1;
+             s.count = 280000;
+             s.pixels = "x";
+         })},
+        {"sides whose product overflows", with([](SpillSpec& s) {
              s.width = std::numeric_limits<int32_t>::max();
              s.height = std::numeric_limits<int32_t>::max();
              s.count = 4;
              s.pixels = "abcd";
          })},
-        {"count beyond any frame", with([](SpillSpec& s) { s.count = 1ull << 40; s.pixels = "x"; })},
+        {"count beyond any frame", with([](SpillSpec& s) {
+             s.count = 1ull << 40;
+             s.pixels = "x";
+         })},
         {"unknown sample type", with([](SpillSpec& s) { s.gl_type = 1234; })},
         {"scale that is not a number", with([](SpillSpec& s) { s.scale = std::nanf(""); })},
         {"negative scale", with([](SpillSpec& s) { s.scale = -0.5f; })},

@@ -160,7 +160,7 @@ TEST_F(TrackBAlignment, TheRowOfAPathIsRememberedWhileItStillHoldsThePath) {
     EXPECT_EQ(RowOfPathCached(memo, "/b.mov", 3), 1);
     const int reads = player.row_path_reads;
     EXPECT_EQ(RowOfPathCached(memo, "/b.mov", 3), 1);
-    EXPECT_EQ(player.row_path_reads, reads + 1);  // only the found row is checked again
+    EXPECT_EQ(player.row_path_reads, reads + 1);   // only the found row is checked again
     player.rows = {"/b.mov", "/a.mov", "/c.mov"};  // moved, same count
     EXPECT_EQ(RowOfPathCached(memo, "/b.mov", 3), 0);
     EXPECT_EQ(RowOfPathCached(memo, "/B.mov", 3), -1);

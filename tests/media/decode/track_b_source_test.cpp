@@ -79,10 +79,10 @@ TEST_F(TrackBSource, ARenderedFlashFileOpensItsFirstFrame) {
 
 TEST_F(TrackBSource, AFlashFileThatFFmpegReadsIsAMovie) {
     const std::string swf = (folder / "movie.swf").string();
-    ASSERT_EQ(moviefixtures::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f",
-                                         "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "5", "-c:v",
-                                         "flv1", swf}),
-              0);
+    ASSERT_EQ(
+        moviefixtures::RunProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+                                   "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "5", "-c:v", "flv1", swf}),
+        0);
     EXPECT_EQ(ProbeTrackBSource(swf), swf);
     EXPECT_TRUE(started.empty());
 }

@@ -120,8 +120,9 @@ TEST(GpuProRes, ThreeFailedCardDecodesDisableTheBetaUntilTheNextStart) {
     EXPECT_EQ(prores.state.load(), kGpuStateDisabled);
     EXPECT_FALSE(prores.usable.load());
     EXPECT_TRUE(prores.report_pending.load());
-    EXPECT_EQ(prores.reason,
-              "three GPU ProRes decodes failed in a row (this build has no Vulkan support): the CPU decodes from now on");
+    EXPECT_EQ(
+        prores.reason,
+        "three GPU ProRes decodes failed in a row (this build has no Vulkan support): the CPU decodes from now on");
     prores.Step(nullptr);  // the device goes, the state stays
     EXPECT_EQ(prores.state.load(), kGpuStateDisabled);
     EXPECT_EQ(prores.device, nullptr);

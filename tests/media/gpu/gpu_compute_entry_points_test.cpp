@@ -51,7 +51,8 @@ class GpuComputeOnMesa : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
+        if (display == nullptr || *display == '\0')
+            SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
         previous_ = glfwGetCurrentContext();
         window_ = OpenHiddenGlWindow("compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
@@ -81,7 +82,8 @@ TEST_F(GpuComputeOnMesa, EveryEntryPointIsFoundWithTheContextCurrentAndNoneWitho
     EXPECT_EQ(FoundNames(table).size(), kGpuComputeEntryPointCount);
     EXPECT_EQ(std::string(kEntryPointNames.front()), "glGetIntegerv");
     EXPECT_EQ(std::string(kEntryPointNames.back()), "glCopyImageSubData");
-    EXPECT_EQ(reinterpret_cast<void*>(table.glDispatchCompute), reinterpret_cast<void*>(glfwGetProcAddress("glDispatchCompute")));
+    EXPECT_EQ(reinterpret_cast<void*>(table.glDispatchCompute),
+              reinterpret_cast<void*>(glfwGetProcAddress("glDispatchCompute")));
 
     glfwMakeContextCurrent(nullptr);
     EXPECT_FALSE(LoadGpuComputeEntryPoints(table, glfwGetProcAddress));

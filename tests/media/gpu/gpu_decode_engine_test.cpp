@@ -13,8 +13,7 @@
 namespace gpu_decode {
 namespace {
 
-FilmDescription Stream(uint8_t codec, int32_t width, int32_t height, int32_t shiftX, int32_t shiftY,
-                            int32_t depth) {
+FilmDescription Stream(uint8_t codec, int32_t width, int32_t height, int32_t shiftX, int32_t shiftY, int32_t depth) {
     FilmDescription d;
     d.codecKind = codec;
     d.formatKnown = 1;
@@ -136,8 +135,8 @@ TEST_F(EngineTest, ACardFailureKeepsStreamsOfThatKindAwayForAWhile) {
 TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
     bool deviceFreed = false;
     int token = 0;
-    engine.Enable(kEngineVaapi,
-                  DeviceRef(reinterpret_cast<AVBufferRef*>(&token), [&deviceFreed](AVBufferRef*) { deviceFreed = true; }));
+    engine.Enable(kEngineVaapi, DeviceRef(reinterpret_cast<AVBufferRef*>(&token),
+                                          [&deviceFreed](AVBufferRef*) { deviceFreed = true; }));
     engine.NoteGpuFailure("a decode failed on the card");
     engine.NoteGpuFailure("a decode failed on the card");
     engine.RecordDecodeSuccess();  // two, then a success: not in a row
@@ -189,12 +188,18 @@ TEST(GpuDecodeSettings, TheDecodeInterfaceVariable) {
         int32_t adapter;
     };
     const Case cases[] = {
-        {"nvdec", true, kEngineNvdec, -1},       {"vaapi", true, kEngineVaapi, -1},
-        {"d3d11va", true, kEngineD3d11va, -1},   {"d3d11va:3", true, kEngineD3d11va, 3},
-        {"d3d11va:15", true, kEngineD3d11va, 15}, {"d3d11va:16", false, 0, -1},
-        {"d3d11va:", false, 0, -1},              {"d3d11va:1x", false, 0, -1},
-        {"d3d11va:007", false, 0, -1},           {"NVDEC", false, 0, -1},
-        {"", false, 0, -1},                      {nullptr, false, 0, -1},
+        {"nvdec", true, kEngineNvdec, -1},
+        {"vaapi", true, kEngineVaapi, -1},
+        {"d3d11va", true, kEngineD3d11va, -1},
+        {"d3d11va:3", true, kEngineD3d11va, 3},
+        {"d3d11va:15", true, kEngineD3d11va, 15},
+        {"d3d11va:16", false, 0, -1},
+        {"d3d11va:", false, 0, -1},
+        {"d3d11va:1x", false, 0, -1},
+        {"d3d11va:007", false, 0, -1},
+        {"NVDEC", false, 0, -1},
+        {"", false, 0, -1},
+        {nullptr, false, 0, -1},
     };
     for (const Case& c : cases) {
         uint8_t kind = 0;

@@ -21,7 +21,11 @@ GpuProResClipFacts HdClip(const char (&fourcc)[5], int32_t width, int32_t height
 }  // namespace
 
 TEST(GpuProResEligibility, FirstRefusalInOrder) {
-    struct Case { const char* what; GpuProResClipFacts facts; int32_t code; };
+    struct Case {
+        const char* what;
+        GpuProResClipFacts facts;
+        int32_t code;
+    };
     std::vector<Case> cases = {{"1080p HQ", HdClip("apch", 1920, 1080), 0},
                                {"sides not multiples of 8", HdClip("apch", 1922, 1080), 10},
                                {"4:2:2 odd width", HdClip("apcn", 1921, 1080), 8},
@@ -66,7 +70,10 @@ TEST(GpuProResEligibility, IntegratedCardMustKeepUpWithTheProfileAndAlpha) {
 }
 
 TEST(GpuProResEligibility, ProfilesAndRefusalWords) {
-    struct Case { const char* fourcc; int32_t profile; };
+    struct Case {
+        const char* fourcc;
+        int32_t profile;
+    };
     const Case cases[] = {{"apco", 1}, {"apcs", 2}, {"apcn", 3}, {"apch", 4}, {"ap4h", 5}, {"ap4x", 6}, {"APCH", 0}};
     for (const Case& c : cases) {
         char code[5] = {c.fourcc[0], c.fourcc[1], c.fourcc[2], c.fourcc[3], 0};

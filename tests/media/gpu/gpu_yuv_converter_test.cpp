@@ -79,7 +79,8 @@ struct Fixture {
 Fixture MakeFixture(AVPixelFormat format) {
     AVFrame* rgb = Frame(AV_PIX_FMT_RGB24);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) std::memcpy(rgb->data[0] + y * rgb->linesize[0] + x * 3, kBlocks[x / 16].data(), 3);
+        for (int x = 0; x < kWidth; ++x)
+            std::memcpy(rgb->data[0] + y * rgb->linesize[0] + x * 3, kBlocks[x / 16].data(), 3);
     AVFrame* yuv = Frame(format);
     Scale(rgb, yuv);
     AVFrame* back = Frame(AV_PIX_FMT_RGB24);
@@ -146,7 +147,8 @@ TEST(GpuYuvConverter, PassesItsSelfTestAndGivesLibswscalesColours) {
             const int x = block * 16 + 8, y = kHeight / 2;
             const std::array<int, 3> got = TexelAt(texture, x, y);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(got[c], fixture.reference[(y * kWidth + x) * 3 + c], 2) << "block " << block << " channel " << c;
+                EXPECT_NEAR(got[c], fixture.reference[(y * kWidth + x) * 3 + c], 2)
+                    << "block " << block << " channel " << c;
         }
         glDeleteTextures(1, &texture);
     }
@@ -233,8 +235,9 @@ TEST_F(GpuYuvUploadGl, ThreeFailuresInARowHandTheWorkToTheCpuUntilTheNextStart) 
 
     Upload(damaged);
     EXPECT_EQ(upload.state.load(), kGpuStateDisabled);
-    EXPECT_EQ(upload.reason,
-              "three GPU conversion failures in a row (a planes buffer did not read back): the CPU converts from now on");
+    EXPECT_EQ(
+        upload.reason,
+        "three GPU conversion failures in a row (a planes buffer did not read back): the CPU converts from now on");
     EXPECT_FALSE(GpuYuvWantsPlanes());
     TickGpuYuvUpload();
     EXPECT_EQ(forgotten_, 1);
@@ -280,7 +283,8 @@ FrameData ProResPacketFrame() {
     encoder->time_base = {1, 24};
     AVFrame* rgb = Frame(AV_PIX_FMT_RGB24);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) std::memcpy(rgb->data[0] + y * rgb->linesize[0] + 3 * x, kBlocks[x / 16].data(), 3);
+        for (int x = 0; x < kWidth; ++x)
+            std::memcpy(rgb->data[0] + y * rgb->linesize[0] + 3 * x, kBlocks[x / 16].data(), 3);
     AVFrame* yuv = Frame(AV_PIX_FMT_YUV422P10LE);
     SwsContext* scale = sws_getContext(kWidth, kHeight, AV_PIX_FMT_RGB24, kWidth, kHeight, AV_PIX_FMT_YUV422P10LE,
                                        SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
@@ -290,7 +294,13 @@ FrameData ProResPacketFrame() {
     if (avcodec_open2(encoder, codec, nullptr) >= 0 && avcodec_send_frame(encoder, yuv) >= 0 &&
         avcodec_receive_packet(encoder, packet) >= 0) {
         auto buffer = std::make_shared<std::vector<uint8_t>>(packet->size + 128, 0);
-        const uint32_t header[] = {kGpr1Tag, 1u | 64u << 16, 7, 0, kWidth, kHeight, 0x6E637061 /* apcn */,
+        const uint32_t header[] = {kGpr1Tag,
+                                   1u | 64u << 16,
+                                   7,
+                                   0,
+                                   kWidth,
+                                   kHeight,
+                                   0x6E637061 /* apcn */,
                                    static_cast<uint32_t>(packet->size)};
         std::memcpy(buffer->data(), header, sizeof(header));
         (*buffer)[32] = 10;
@@ -320,7 +330,8 @@ TEST_F(GpuYuvUploadGl, ProResPacketFramesAreShownThroughTheProcessorWithoutADevi
     std::vector<uint8_t> reference;
     int32_t width = 0, height = 0;
     bool alpha = true;
-    ASSERT_TRUE(DecodeProResPacketToRgb(frame.pixels->data(), frame.pixels->size(), reference, width, height, alpha, 1));
+    ASSERT_TRUE(
+        DecodeProResPacketToRgb(frame.pixels->data(), frame.pixels->size(), reference, width, height, alpha, 1));
     EXPECT_FALSE(alpha);
     for (int block = 0; block < 4; ++block) {
         const int x = block * 16 + 8, y = kHeight / 2;
@@ -387,10 +398,10 @@ TEST(GpuYuvConverter, PlacesEachLumaRowBetweenItsTwoNearestChromaRows) {
         double own_weight;
     };
     const Row rows[] = {
-        {0, 0, 0, 1.0},                                       // the first row: nothing above
-        {1, 0, 1, 0.75},                                      // 3/4 of row 0, 1/4 of row 1
-        {2, 1, 0, 0.75},                                      // even rows lean on the row above
-        {3, 1, 2, 0.75},                                      // odd rows on the row below
+        {0, 0, 0, 1.0},   // the first row: nothing above
+        {1, 0, 1, 0.75},  // 3/4 of row 0, 1/4 of row 1
+        {2, 1, 0, 0.75},  // even rows lean on the row above
+        {3, 1, 2, 0.75},  // odd rows on the row below
         {kHeight - 2, kChromaRows - 1, kChromaRows - 2, 0.75},
         {kHeight - 1, kChromaRows - 1, kChromaRows - 1, 1.0},  // the last odd row: nothing below
     };
@@ -418,7 +429,8 @@ TEST(GpuYuvConverter, LimitedRangeBlackAndWhiteReachTheEndsOfTheScale) {
     ASSERT_FALSE(planes.empty());
     // Left half black, right half white.
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) planes[header.offsets[0] + y * header.strides[0] + x] = x < kWidth / 2 ? 16 : 235;
+        for (int x = 0; x < kWidth; ++x)
+            planes[header.offsets[0] + y * header.strides[0] + x] = x < kWidth / 2 ? 16 : 235;
 
     GpuYuvConverter converter;
     ASSERT_TRUE(converter.Init(glfwGetProcAddress)) << converter.Error();
@@ -430,4 +442,3 @@ TEST(GpuYuvConverter, LimitedRangeBlackAndWhiteReachTheEndsOfTheScale) {
     glDeleteTextures(1, &texture);
     converter.ReleaseAll();
 }
-

@@ -50,7 +50,11 @@ TEST(GpuYuvBufferSize, HeaderFieldsOutOfTheirRangesAreRefused) {
         {"one byte for ten bits", [](PlaneLayout& l) { l.bytes_per_sample = 1; }},
         {"unknown matrix", [](PlaneLayout& l) { l.colour_matrix = 3; }},
         {"range flag", [](PlaneLayout& l) { l.full_range = 2; }},
-        {"flag with two planes", [](PlaneLayout& l) { l.plane_count = 2; l.flag = 1; }},
+        {"flag with two planes",
+         [](PlaneLayout& l) {
+             l.plane_count = 2;
+             l.flag = 1;
+         }},
         {"version", [](PlaneLayout& l) { l.version = 2; }},
         {"tag", [](PlaneLayout& l) { l.tag = 0x47505231; }},
     };

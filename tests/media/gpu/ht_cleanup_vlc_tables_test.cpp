@@ -40,7 +40,8 @@ TEST(HtCleanupVlcTables, TheBuiltTablesEqualOpenJphsOwn) {
         if (tables.first[i] != ojph::local::vlc_tbl0[i] && differences++ < 5)
             ADD_FAILURE() << "first table entry " << i << ": " << tables.first[i] << " vs " << ojph::local::vlc_tbl0[i];
         if (tables.other[i] != ojph::local::vlc_tbl1[i] && differences++ < 5)
-            ADD_FAILURE() << "second table entry " << i << ": " << tables.other[i] << " vs " << ojph::local::vlc_tbl1[i];
+            ADD_FAILURE() << "second table entry " << i << ": " << tables.other[i] << " vs "
+                          << ojph::local::vlc_tbl1[i];
     }
     EXPECT_EQ(differences, 0);
     // The widened form is the first table, then the second.
@@ -82,9 +83,8 @@ TEST(HtCleanupVlcTables, AnUnusableRowIsPassedOverAndMakesTheTablesInvalid) {
         const char* what;
         HtVlcRow bad;
     };
-    const Case cases[] = {{"context 8", {8, 1, 0, 0, 0, 1, 1}},
-                          {"length 0", {0, 1, 0, 0, 0, 0, 0}},
-                          {"length 8", {0, 1, 0, 0, 0, 1, 8}}};
+    const Case cases[] = {
+        {"context 8", {8, 1, 0, 0, 0, 1, 1}}, {"length 0", {0, 1, 0, 0, 0, 0, 0}}, {"length 8", {0, 1, 0, 0, 0, 1, 8}}};
     const HtVlcRow good{1, 4, 0, 1, 1, 0b11, 2};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

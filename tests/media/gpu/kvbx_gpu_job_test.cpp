@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kPictureWidth = 200, kPictureHeight = 130, kTile = 64;  // 4 x 3 tiles, the last row and column partial
+constexpr uint32_t kPictureWidth = 200, kPictureHeight = 130,
+                   kTile = 64;  // 4 x 3 tiles, the last row and column partial
 
 std::vector<uint8_t> Halves(uint32_t channels) {
     std::vector<uint8_t> bytes(size_t{kPictureWidth} * kPictureHeight * channels * 2);

@@ -45,7 +45,9 @@ kvor::KvbxGpuJob PictureJob() {
 struct Blob {
     std::vector<uint8_t> bytes;
     template <typename T>
-    void Set(uint64_t offset, T value) { std::memcpy(bytes.data() + offset, &value, sizeof(T)); }
+    void Set(uint64_t offset, T value) {
+        std::memcpy(bytes.data() + offset, &value, sizeof(T));
+    }
     template <typename T>
     T Get(uint64_t offset) const {
         T value;

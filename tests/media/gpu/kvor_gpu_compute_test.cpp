@@ -72,7 +72,8 @@ class KvorGpuComputeOnMesa : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
+        if (display == nullptr || *display == '\0')
+            SKIP_MISSING() << "needs a display: the OpenGL tests run under xvfb-run";
         previous_ = glfwGetCurrentContext();
         window_ = OpenHiddenGlWindow("kvbx compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
@@ -192,8 +193,8 @@ protected:
         KvorGpuDecoderHooks& hooks = TheKvorGpuDecoder().hooks;
         hooks.drop_decoded_frames = [this] { ++drops_; };
         hooks.release_ring_textures = [] {};
-        hooks.decode_on_cpu = [this](const std::string&, uint32_t, float, bool, std::vector<uint8_t>& rgba,
-                                     int32_t& w, int32_t& h) {
+        hooks.decode_on_cpu = [this](const std::string&, uint32_t, float, bool, std::vector<uint8_t>& rgba, int32_t& w,
+                                     int32_t& h) {
             if (!cpu_decodes_) return false;
             w = cpu_width_;
             h = cpu_height_;
@@ -343,7 +344,8 @@ TEST_F(KvorGpuDecoderOnMesa, FramesNeitherPathDecodesCountThreeTimesThenDisable)
     std::vector<uint8_t> damaged = blob;
     damaged[0] = 'X';  // refused by the blob's reader: no path for the processor either
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(decoder.UploadFrame(Request(damaged, 64, 64)));
-    EXPECT_EQ(decoder.reason, "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
+    EXPECT_EQ(decoder.reason,
+              "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
     EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled);
     EXPECT_EQ(ReadBack(Destination(64, 64))[5], 0) << "a texture given storage just now is cleared";
 }
@@ -445,7 +447,8 @@ TEST_F(KvorGpuComputeOnMesa, AProxyFrameIsTheFullPictureReducedBilinearly) {
             };
             const float expected = (1 - t) * (at(ix, iy) * (1 - s) + at(ix + 1, iy) * s) +
                                    t * (at(ix, iy + 1) * (1 - s) + at(ix + 1, iy + 1) * s);
-            EXPECT_LE(std::abs(Ordered(reduced[(size_t(y) * 100 + x) * 4]) - Ordered(kvor::kvorFloatToHalf(expected))), 1)
+            EXPECT_LE(std::abs(Ordered(reduced[(size_t(y) * 100 + x) * 4]) - Ordered(kvor::kvorFloatToHalf(expected))),
+                      1)
                 << x << "," << y;
         }
 }

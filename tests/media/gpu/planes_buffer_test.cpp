@@ -46,12 +46,10 @@ TEST(PlanesBuffer, LayoutsAndTheirChecks) {
     PlaneLayout alpha = Header(16, 8, 3, 0, 0, 8, 0);
     alpha.flag = 1;
     const Case cases[] = {
-        {Header(1921, 1080, 3, 1, 1, 8, 0), false},  // odd width under 4:2:0
-        {Header(16, 8, 3, 0, 0, 12, 4), true},
-        {Header(16, 8, 3, 0, 0, 12, 5), false},  // 17 bits in a 16-bit word
-        {Header(16, 8, 3, 0, 1, 8, 0), false},   // vertical-only subsampling
-        {Header(16, 8, 4, 1, 1, 8, 0), false},
-        {alpha, true},                            // valid, but never read
+        {Header(1921, 1080, 3, 1, 1, 8, 0), false},                                          // odd width under 4:2:0
+        {Header(16, 8, 3, 0, 0, 12, 4), true},      {Header(16, 8, 3, 0, 0, 12, 5), false},  // 17 bits in a 16-bit word
+        {Header(16, 8, 3, 0, 1, 8, 0), false},                      // vertical-only subsampling
+        {Header(16, 8, 4, 1, 1, 8, 0), false},      {alpha, true},  // valid, but never read
     };
     for (const Case& c : cases) EXPECT_EQ(c.header.Validate(), c.valid) << c.header.width << " " << int(c.header.shift);
 

@@ -8,30 +8,35 @@
 namespace {
 
 TEST(MediaKindQuestions, MovieFileNamesEndInAMovieExtensionOfTheFileItself) {
-    for (const char* yes : {"shot.MOV", "a/b.M2TS", "c:\\x\\take.mts", "reel.webm"}) EXPECT_TRUE(IsMovieFileName(yes)) << yes;
+    for (const char* yes : {"shot.MOV", "a/b.M2TS", "c:\\x\\take.mts", "reel.webm"})
+        EXPECT_TRUE(IsMovieFileName(yes)) << yes;
     for (const char* no : {"take.mov.bak", "folder.mov/frame", "folder.mov\\frame", "clip.", "clip", "", "a.r3d"})
         EXPECT_FALSE(IsMovieFileName(no)) << no;
 }
 
 TEST(MediaKindQuestions, OwnPictureExtensionInAnyCaseOfTheFileName) {
-    for (const char* yes : {"/shots/a.kvbx", "A.KVBX", "/x.y/plate.Kvbx"}) EXPECT_TRUE(HasOwnPictureExtension(yes)) << yes;
+    for (const char* yes : {"/shots/a.kvbx", "A.KVBX", "/x.y/plate.Kvbx"})
+        EXPECT_TRUE(HasOwnPictureExtension(yes)) << yes;
     for (const char* no : {"/shots/.kvbx", "/shots.kvbx/plate", "plate.kvbx.exr", "kvbx", ""}) {
         EXPECT_FALSE(HasOwnPictureExtension(no)) << no;
     }
 }
 
 TEST(MediaKindQuestions, PickByLinearExtension) {
-    struct Case { const char* path; int32_t expected; };
+    struct Case {
+        const char* path;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {"render.EXR", 1}, {R"(D:\dir.exr\file)", 2}, {"no_dot", 2},
-        {"plate.kvbx", 1}, {"sky.hdri", 1},           {"sky.HDR", 1},
-        {"clip.mov", 2},   {"", 2},
+        {"render.EXR", 1}, {R"(D:\dir.exr\file)", 2}, {"no_dot", 2}, {"plate.kvbx", 1}, {"sky.hdri", 1},
+        {"sky.HDR", 1},    {"clip.mov", 2},           {"", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(PickByLinearExtension(c.path, 1, 2), c.expected) << c.path;
 }
 
 TEST(MediaKindQuestions, MovieExtensionsAreExactAndTheBareOnlyKindRefusesItsDot) {
-    for (const char* yes : {"mov", ".mov", "mp4", ".braw", "ari", "swf", "3gp", ".ts"}) EXPECT_TRUE(IsMovieExtension(yes)) << yes;
+    for (const char* yes : {"mov", ".mov", "mp4", ".braw", "ari", "swf", "3gp", ".ts"})
+        EXPECT_TRUE(IsMovieExtension(yes)) << yes;
     for (const char* no : {".MOV", "MOV", ".swf", "exr", "", ".", "movx", "..mov", "mts"})
         EXPECT_FALSE(IsMovieExtension(no)) << no;
 }

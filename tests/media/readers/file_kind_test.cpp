@@ -17,8 +17,12 @@ using namespace std::string_literals;
 const std::string kPng = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
 const std::string kJpeg = "\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01"s;
 const std::string kExr = "\x76\x2F\x31\x01\x02\0\0\0channels"s;
-const std::string kQuickTime = "\0\0\0\x14" "ftypqt  \0\0\0\0"s;
-const std::string kHeic = "\0\0\0\x18" "ftypheic\0\0\0\0"s;
+const std::string kQuickTime =
+    "\0\0\0\x14"
+    "ftypqt  \0\0\0\0"s;
+const std::string kHeic =
+    "\0\0\0\x18"
+    "ftypheic\0\0\0\0"s;
 const std::string kKvor = "KVBX\x01\0\0\0\0\0\0\0\0\0\0\0"s;
 const std::string kMatroska = "\x1A\x45\xDF\xA3\x01\0\0\0\0\0\0\x1F"s;
 
@@ -114,13 +118,23 @@ TEST(FileKindOfHeadTest, TellsEachKindFromItsFirstBytesAndSkipsTestsWithoutEnoug
         {"GIF89a"s, FileKind::Gif},
         {"GIF88a"s, FileKind::Unknown},
         {kQuickTime, FileKind::QuickTime},
-        {"\0\0\0\x14" "ftyp"s, FileKind::QuickTime},  // no major brand yet: a movie
+        {"\0\0\0\x14"
+         "ftyp"s,
+         FileKind::QuickTime},  // no major brand yet: a movie
         {kHeic, FileKind::Unknown},
-        {"\0\0\0\x18" "ftypavif"s, FileKind::Unknown},
+        {"\0\0\0\x18"
+         "ftypavif"s,
+         FileKind::Unknown},
         // Only the major brand counts, never the compatible ones.
-        {"\0\0\0\x18" "ftypisomheic"s, FileKind::QuickTime},
-        {"\0\0\0\x08" "wide"s, FileKind::QuickTime},
-        {"\0\0\0\x08" "mdat"s, FileKind::QuickTime},
+        {"\0\0\0\x18"
+         "ftypisomheic"s,
+         FileKind::QuickTime},
+        {"\0\0\0\x08"
+         "wide"s,
+         FileKind::QuickTime},
+        {"\0\0\0\x08"
+         "mdat"s,
+         FileKind::QuickTime},
         {kMatroska, FileKind::Matroska},
         {"RIFF\0\0\0\0AVI LIST"s, FileKind::Avi},
         {"RIFF\0\0\0\0WAVEfmt "s, FileKind::Unknown},
@@ -150,7 +164,7 @@ TEST_F(FileKindProbeTest, JudgesContentAgainstTheExtensionsClaim) {
         {"plate.mkv", kExr, FileKindVerdict::OpenAsPicture, FileKind::OpenExr,
          "This file is an OpenEXR picture, whatever its extension says. Opened as such: plate.mkv"},
         {"photo.mov", kHeic, FileKindVerdict::NoRemark, FileKind::Unknown, ""},
-        {"x.png", kJpeg, FileKindVerdict::NoRemark, FileKind::Jpeg, ""},      // picture under another picture name
+        {"x.png", kJpeg, FileKindVerdict::NoRemark, FileKind::Jpeg, ""},          // picture under another picture name
         {"a.avi", kMatroska, FileKindVerdict::NoRemark, FileKind::Matroska, ""},  // movie under another movie name
         {"frame.png", kKvor, FileKindVerdict::CannotShow, FileKind::Kvor,
          "This is a KVOR picture under another name, rename it to .kvbx: frame.png"},
@@ -268,9 +282,10 @@ TEST(FileKindExtensionTest, ExtensionsAndTheKindTheyClaim) {
         const char* extension;
         FileKind kind;
     };
-    for (const Case& c : {Case{"jpeg", FileKind::Jpeg}, Case{"tif", FileKind::Tiff}, Case{"3gp", FileKind::QuickTime},
-                          Case{"webm", FileKind::Matroska}, Case{"mxf", FileKind::Mxf}, Case{"kvbx", FileKind::Unknown},
-                          Case{"hdr", FileKind::Unknown}, Case{"", FileKind::Unknown}, Case{"EXR", FileKind::Unknown}}) {
+    for (const Case& c :
+         {Case{"jpeg", FileKind::Jpeg}, Case{"tif", FileKind::Tiff}, Case{"3gp", FileKind::QuickTime},
+          Case{"webm", FileKind::Matroska}, Case{"mxf", FileKind::Mxf}, Case{"kvbx", FileKind::Unknown},
+          Case{"hdr", FileKind::Unknown}, Case{"", FileKind::Unknown}, Case{"EXR", FileKind::Unknown}}) {
         EXPECT_EQ(FileKindFromExtension(c.extension), c.kind) << c.extension;
     }
 }
@@ -320,11 +335,9 @@ TEST_F(ExplainUnreadableFileTest, SaysWhyEmptyRenamedAndRefusedFilesFailAndStays
     const std::string fifo = (temp_ / "pipe.exr").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::string> paths = {
-        Write("empty.exr", ""),
-        Write("pic.exr", kKvor),
+        Write("empty.exr", ""),           Write("pic.exr", kKvor),
         Write("movie.png", kQuickTime),  // verdict 1: the playlist already opened it as a movie
-        (temp_ / "missing.exr").string(),
-        fifo,
+        (temp_ / "missing.exr").string(), fifo,
     };
     for (std::size_t i = 0; i < paths.size(); ++i) detail::ExplainUnreadableFileAt(paths[i], 10.0 * i);
     EXPECT_EQ(notices_, (std::vector<std::string>{
@@ -346,7 +359,8 @@ TEST(ViewerNoticeKeysTest, AsksForAttentionOnlyWhenANoticeIsNew) {
     EXPECT_TRUE(UpdateViewerNoticeKeys(card, {alpha, media}));
     EXPECT_TRUE(card.attention);
     EXPECT_FALSE(card.collapsed);
-    EXPECT_EQ(card.keys_last_seen, (std::vector<std::string>{"alpha:The picture has alpha", "media:The clip is short"}));
+    EXPECT_EQ(card.keys_last_seen,
+              (std::vector<std::string>{"alpha:The picture has alpha", "media:The clip is short"}));
 
     card.collapsed = true;
     card.open = true;

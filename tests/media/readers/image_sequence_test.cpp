@@ -40,16 +40,20 @@ TEST(SequenceGroupsTest, CutsFilesIntoSequences) {
         std::vector<std::string> paths;
         Groups groups;
     };
-    std::vector<std::string> hundred = Numbered("/s/a.", [] {
-        std::vector<int> n;
-        for (int i = 1; i <= 100; ++i) n.push_back(i);
-        return n;
-    }(), 4);
+    std::vector<std::string> hundred = Numbered(
+        "/s/a.",
+        [] {
+            std::vector<int> n;
+            for (int i = 1; i <= 100; ++i) n.push_back(i);
+            return n;
+        }(),
+        4);
     std::vector<std::string> hundred_and_dpx = hundred;
     hundred_and_dpx.push_back("/s/a.0001.dpx");
     const std::vector<Case> cases = {
         {"one dense run", hundred, Groups(100, 0)},
-        {"another suffix is another sequence", hundred_and_dpx, [] {
+        {"another suffix is another sequence", hundred_and_dpx,
+         [] {
              Groups g(100, 0);
              g.push_back(1);
              return g;

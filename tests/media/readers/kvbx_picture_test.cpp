@@ -35,16 +35,11 @@ TEST(KvbxLevelChoice, ProxyScalesTakeTheCheapestLevel) {
     const KvbxPassFacts identifierOneLevel{1, false, false, false, 16};
     const KvbxPassFacts identifierTwoPixelsHigh{1, false, false, false, 1};
     const std::vector<Case> cases = {
-        {0.5f, colourThreeLevels, {1, 0, 1.0f, false}},
-        {0.3f, colourThreeLevels, {1, 0, 0.6f, false}},
-        {0.25f, colourOneLevel, {0, 0, 0.25f, true}},
-        {0.5f, reducible, {0, 0, 0.5f, true}},
-        {0.25f, identifierOneLevel, {0, 2, 1.0f, false}},
-        {0.25f, identifierTwoPixelsHigh, {0, 1, 0.5f, false}},
-        {1.0f, colourThreeLevels, {0, 0, 1.0f, false}},
-        {0.0f, colourThreeLevels, {0, 0, 1.0f, false}},
-        {-2.0f, colourThreeLevels, {0, 0, 1.0f, false}},
-        {0.125f, colourThreeLevels, {2, 0, 0.5f, false}},
+        {0.5f, colourThreeLevels, {1, 0, 1.0f, false}},   {0.3f, colourThreeLevels, {1, 0, 0.6f, false}},
+        {0.25f, colourOneLevel, {0, 0, 0.25f, true}},     {0.5f, reducible, {0, 0, 0.5f, true}},
+        {0.25f, identifierOneLevel, {0, 2, 1.0f, false}}, {0.25f, identifierTwoPixelsHigh, {0, 1, 0.5f, false}},
+        {1.0f, colourThreeLevels, {0, 0, 1.0f, false}},   {0.0f, colourThreeLevels, {0, 0, 1.0f, false}},
+        {-2.0f, colourThreeLevels, {0, 0, 1.0f, false}},  {0.125f, colourThreeLevels, {2, 0, 0.5f, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " mips " << c.pass.mipCount);
@@ -86,13 +81,33 @@ TEST(KvbxSamples, ChannelsMapToRgbaAtEveryDepth) {
     const std::vector<Case> cases = {
         {"grey half", HalfSamples({0.5f}), 1, 1, true, {128, 128, 128, 255}, {0.5f, 0.5f, 0.5f, 1.0f}},
         {"two channels", HalfSamples({0.25f, 1.0f}), 2, 1, true, {64, 255, 0, 255}, {0.25f, 1.0f, 0.0f, 1.0f}},
-        {"float beyond one and infinity", Samples<float>({2.0f, inf, -1.0f}), 3, 2, true, {255, 0, 0, 255},
+        {"float beyond one and infinity",
+         Samples<float>({2.0f, inf, -1.0f}),
+         3,
+         2,
+         true,
+         {255, 0, 0, 255},
          {2.0f, 0.0f, -1.0f, 1.0f}},
-        {"alpha kept", Samples<float>({0.1f, 0.2f, 0.3f, 0.4f}), 4, 2, true, {26, 51, 77, 102},
+        {"alpha kept",
+         Samples<float>({0.1f, 0.2f, 0.3f, 0.4f}),
+         4,
+         2,
+         true,
+         {26, 51, 77, 102},
          {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"alpha dropped", Samples<float>({0.1f, 0.2f, 0.3f, 0.4f}), 4, 2, false, {26, 51, 77, 255},
+        {"alpha dropped",
+         Samples<float>({0.1f, 0.2f, 0.3f, 0.4f}),
+         4,
+         2,
+         false,
+         {26, 51, 77, 255},
          {0.1f, 0.2f, 0.3f, 1.0f}},
-        {"16-bit", Samples<uint16_t>({65535, 32768, 0}), 3, 4, true, {255, 128, 0, 255},
+        {"16-bit",
+         Samples<uint16_t>({65535, 32768, 0}),
+         3,
+         4,
+         true,
+         {255, 128, 0, 255},
          {1.0f, 32768 / 65535.0f, 0.0f, 1.0f}},
         {"identifier 0", Samples<uint32_t>({0, 7, 7, 7}), 4, 3, true, {0, 0, 0, 255}, {0.0f, 0.0f, 0.0f, 1.0f}},
     };
@@ -231,8 +246,8 @@ TEST_F(KvbxDecode, DecodesThePassAtTheProxyLevelWithItsMetadata) {
 }
 
 TEST_F(KvbxDecode, FailuresCarryTheCodecsMessage) {
-    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(path_, std::ios::binary)),
-                               {});
+    std::vector<uint8_t> bytes(
+        std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(path_, std::ios::binary)), {});
     std::vector<uint8_t> pixels;
     bytes[0] = 'Q';
     testsupport::WriteWholeFile(path_, std::string(bytes.begin(), bytes.end()));

@@ -35,7 +35,7 @@ TEST(DeclaredPictureSize, TinyFilesDeclaringHugePicturesAreRefused) {
         int32_t bit_depth;
     };
     const Case cases[] = {
-        {"bomb.jpg", TgaBombBytes(), 8},                  // the built-in decoder's road
+        {"bomb.jpg", TgaBombBytes(), 8},  // the built-in decoder's road
         {"bomb.png", TgaBombBytes(), 8},
         {"bomb.exr", "P6\n30000 30000\n255\n\xff\xff", 8},  // the image library's road, by content
         {"bomb.tif", "P6\n30000 30000\n255\n\xff\xff", 16},
@@ -49,8 +49,8 @@ TEST(DeclaredPictureSize, TinyFilesDeclaringHugePicturesAreRefused) {
         EXPECT_EQ(DeclaredSizeErrorOf(result), "Invalid or implausible image dimensions") << c.name;
         EXPECT_LT(pixels.capacity(), size_t{1} << 20) << c.name << ": nothing was made for the declared picture";
         BuiltinPicture builtin;
-        EXPECT_FALSE(DecodeBuiltinRgba8FromMemory(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
-                                                  builtin))
+        EXPECT_FALSE(
+            DecodeBuiltinRgba8FromMemory(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), builtin))
             << c.name;
     }
 }

@@ -33,8 +33,8 @@ std::vector<FittedPicture> WaitForPictures(PreviewPictureLoader& loader, size_t 
 TEST(PreviewPictureLoader, ReadsPreviewsAndFullPicturesAndNeverWaitsOnAPipe) {
     testsupport::TempDir dir;
     const std::string png = (dir.Path() / "note.png").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "600x300", "3", "--fill:color=0,1,0", "600x300", "-d",
-                                       "uint8", "-o", png}),
+    ASSERT_EQ(testsupport::RunProgram(
+                  {"oiiotool", "--create", "600x300", "3", "--fill:color=0,1,0", "600x300", "-d", "uint8", "-o", png}),
               0);
     const std::string pipe = (dir.Path() / "pipe.png").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -90,7 +90,8 @@ struct HeldLoad {
 
 TEST(PreviewPictureLoader, BoundsPreviewsServesTheNewestFullPictureFirst) {
     HeldLoad held;
-    PreviewPictureLoader loader([&held](const std::string& path, bool full, int32_t side) { return held(path, full, side); });
+    PreviewPictureLoader loader(
+        [&held](const std::string& path, bool full, int32_t side) { return held(path, full, side); });
     ASSERT_TRUE(loader.Request("/busy.png", false, 0));
     held.WaitStarted();
     for (size_t i = 0; i < PreviewPictureLoader::kMostWaitingPreviews; ++i)

@@ -208,7 +208,7 @@ TEST_F(SequenceWatcherTest, OneProbePerSequenceStoresItsListing) {
     const std::string key = FrameID(first).path;
     StartSequenceProbe(first);
     StartSequenceProbe(Frame("a", 7));  // another frame: a media key of its own
-    StartSequenceProbe(first);           // the same key while the first runs
+    StartSequenceProbe(first);          // the same key while the first runs
     release.set_value();
     ASSERT_EQ(JoinOwnedThreadsAtClose(std::chrono::seconds(10)), 0) << "both probes end";
     EXPECT_EQ(listings_.load(), 2);
@@ -258,11 +258,14 @@ TEST(WaitForCacheGateTextTest, NamesTheLatchThatHoldsPlay) {
     EXPECT_EQ(WaitForCacheGateText(false, false, true, 0.5),
               head + "tracks A and B, latches A (g_metadata_loaded) and B (g_metadata_loaded_b) down" + tail);
     EXPECT_EQ(WaitForCacheGateText(false, true, true, 0.5), head + "track A, latch A (g_metadata_loaded) down" + tail);
-    EXPECT_EQ(WaitForCacheGateText(false, false, false, 0.5), head + "track A, latch A (g_metadata_loaded) down" + tail);
-    EXPECT_EQ(WaitForCacheGateText(true, false, true, 0.5), head + "track B, latch B (g_metadata_loaded_b) down" + tail);
+    EXPECT_EQ(WaitForCacheGateText(false, false, false, 0.5),
+              head + "track A, latch A (g_metadata_loaded) down" + tail);
+    EXPECT_EQ(WaitForCacheGateText(true, false, true, 0.5),
+              head + "track B, latch B (g_metadata_loaded_b) down" + tail);
     EXPECT_EQ(WaitForCacheGateText(true, true, true, 1.2344),
               "[PlaybackLoop] Wait-for-cache gate has held Play for 1234 ms: no latch down, so the clip switch whose "
-              "probe is still out (g_switch_probe_waiting)" + tail);
+              "probe is still out (g_switch_probe_waiting)" +
+                  tail);
 }
 
 }  // namespace

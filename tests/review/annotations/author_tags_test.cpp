@@ -36,8 +36,8 @@ TEST(AuthorTags, ColoursOfAuthors) {
 }
 
 TEST(AuthorTags, AuthorsLineAndProposedLabel) {
-    const std::vector<Stroke> strokes = {By("Ana", 0x111111), By("", -1), By("Ben", -1, true), By("Ana", 0x222222),
-                                         By("Cy", -1, true), By("Dee", -1, true)};
+    const std::vector<Stroke> strokes = {By("Ana", 0x111111), By("", -1),         By("Ben", -1, true),
+                                         By("Ana", 0x222222), By("Cy", -1, true), By("Dee", -1, true)};
     const std::vector<AuthorStamp> authors = FrameAuthors(strokes);
     ASSERT_EQ(authors.size(), 4u);
     EXPECT_EQ(authors[0].rgb, 0x111111) << "the colour of the first drawing of the author";

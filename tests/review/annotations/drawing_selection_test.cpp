@@ -37,7 +37,7 @@ TEST(OutlinePoints, ScreenPointsBecomePictureFractionsFlippedAsTheMappingIs) {
         {{100, 50, 200, 100}, {150, 75}, 0.25f, 0.25f},
         {{100, 50, 200, 100, true, false}, {150, 75}, 0.75f, 0.25f},
         {{100, 50, 200, 100, true, true}, {100, 50}, 1.0f, 1.0f},
-        {{100, 50, 0, 100}, {150, 75}, 0.0f, 0.25f},          // no width: u is 0
+        {{100, 50, 0, 100}, {150, 75}, 0.0f, 0.25f},               // no width: u is 0
         {{100, 50, 0, 100, true, false}, {150, 75}, 1.0f, 0.25f},  // ... flipped to 1
         {{100, 50, 200, std::nanf("")}, {150, 75}, 0.25f, 0.0f},
     };

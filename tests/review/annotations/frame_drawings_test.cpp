@@ -97,7 +97,7 @@ TEST(PaintSettings, OnlyATakenToolAsksForTheEditUnderWayToBeCommitted) {
         int32_t tool;
         bool may_draw;
         bool commit;
-    } steps[] = {{-1, true, false}, {0, true, true}, {0, true, false}, {3, true, true},
+    } steps[] = {{-1, true, false}, {0, true, true},  {0, true, false},  {3, true, true},
                  {-1, true, false}, {2, false, true}, {2, false, false}, {-1, true, false}};
     for (const auto& step : steps)
         EXPECT_EQ(OnPaintToolChanged(step.tool, step.may_draw, select_kept), step.commit) << "tool " << step.tool;

@@ -15,8 +15,8 @@ FrameAnnotations WithStrokes(int count) {
 }
 
 TEST(MarkJumpTargets, InOutAndDrawnFramesInsideTheClipSortedOnce) {
-    DrawingsMap drawings{{5, WithStrokes(1)}, {10, WithStrokes(2)}, {60, WithStrokes(1)}, {7, WithStrokes(0)},
-                         {-3, WithStrokes(1)}};
+    DrawingsMap drawings{
+        {5, WithStrokes(1)}, {10, WithStrokes(2)}, {60, WithStrokes(1)}, {7, WithStrokes(0)}, {-3, WithStrokes(1)}};
     std::vector<int32_t> annotated;
     AnnotatedFramesBelow(drawings, 40, annotated);
     std::sort(annotated.begin(), annotated.end());

@@ -30,7 +30,8 @@ TEST(NotesPublishing, ActionsRunInOrderAndARefusalBecomesTheStatus) {
     all.site_to_connect = "kitsu";
     all.open_tracker_window = all.publish = all.dry_run = all.cancel = all.finish_review = true;
     ApplyNotesTrackerActions(all, targets);
-    EXPECT_EQ(calls, (std::vector<std::string>{"connect kitsu", "window", "publish dry", "cancel", "wake 0.1", "finish"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"connect kitsu", "window", "publish dry", "cancel", "wake 0.1", "finish"}));
     EXPECT_EQ(NotesTrackerStatusText(), "not_connected: connect first");
 
     targets.publish = [](bool, bool, std::string&) { return true; };

@@ -54,11 +54,11 @@ TEST(OverlayControls, ShapesTakeThePointerWithinTheirReach) {
         float x, y;
         bool hit;
     } cases[] = {
-        {&rect, 50, 25, true},   {&rect, 105, 25, true},   {&rect, 107, 25, false},
-        {&rect, 104, 54, true},  {&rect, 105, 55, false},  // a corner's reach is round, not square
-        {&band, 50, 19.9f, true}, {&band, 50, 20, false},  {&band, -10, 0, true}, {&band, 121, 0, false},
-        {&dot, 33, 33, true},    {&dot, 34, 34, false},    // a band of no length is its point
-        {&circle, 12, 0, true},  {&circle, 12.1f, 0, false}, {&odd, 50, 50, false},
+        {&rect, 50, 25, true},    {&rect, 105, 25, true},     {&rect, 107, 25, false}, {&rect, 104, 54, true},
+        {&rect, 105, 55, false},  // a corner's reach is round, not square
+        {&band, 50, 19.9f, true}, {&band, 50, 20, false},     {&band, -10, 0, true},   {&band, 121, 0, false},
+        {&dot, 33, 33, true},     {&dot, 34, 34, false},  // a band of no length is its point
+        {&circle, 12, 0, true},   {&circle, 12.1f, 0, false}, {&odd, 50, 50, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.shape->Contains(c.x, c.y), c.hit) << c.x << ", " << c.y;
 }

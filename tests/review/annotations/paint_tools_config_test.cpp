@@ -47,8 +47,8 @@ TEST(PaintToolsFile, ReadingClampsNumbersAndIgnoresWrongTypes) {
 
 TEST(PaintToolsFile, TheChoiceAndTheWrittenFormRoundTrip) {
     const ToolSettings defaults;
-    const PaintToolsState odd = ReadPaintToolsState(
-        {{"tool", "eraser"}, {"shape_kind", "oval"}, {"eraser", {{"size", 0.5}}}}, defaults);
+    const PaintToolsState odd =
+        ReadPaintToolsState({{"tool", "eraser"}, {"shape_kind", "oval"}, {"eraser", {{"size", 0.5}}}}, defaults);
     EXPECT_EQ(odd.tool, 0);
     EXPECT_EQ(odd.circle, 0);
     EXPECT_TRUE(odd.has_eraser_size);

@@ -21,20 +21,13 @@ TEST(ParseTypedNumberTest, ReadsADecimalNumberWithACommaAndBlanksAndRefusesTheRe
         bool clamped;
     };
     const Case cases[] = {
-        {" 2,5 ", 0.0f, 10.0f, true, 2.5f, false},
-        {"\t0.5\t", 0.0f, 1.0f, true, 0.5f, false},
-        {"12", 0.0f, 10.0f, true, 10.0f, true},
-        {"-3", 0.0f, 10.0f, true, 0.0f, true},
-        {"3,5", 0.0f, 1.0f, true, 1.0f, true},
-        {"1e1", 0.0f, 100.0f, true, 10.0f, false},
-        {"2x", 0.0f, 10.0f, false, 0.0f, false},
-        {"", 0.0f, 10.0f, false, 0.0f, false},
-        {"   ", 0.0f, 10.0f, false, 0.0f, false},
-        {"2 5", 0.0f, 10.0f, false, 0.0f, false},
-        {"1,2,3", 0.0f, 10.0f, false, 0.0f, false},
-        {"inf", 0.0f, 10.0f, false, 0.0f, false},
-        {"nan", 0.0f, 10.0f, false, 0.0f, false},
-        {"0x10", 0.0f, 100.0f, false, 0.0f, false},
+        {" 2,5 ", 0.0f, 10.0f, true, 2.5f, false},  {"\t0.5\t", 0.0f, 1.0f, true, 0.5f, false},
+        {"12", 0.0f, 10.0f, true, 10.0f, true},     {"-3", 0.0f, 10.0f, true, 0.0f, true},
+        {"3,5", 0.0f, 1.0f, true, 1.0f, true},      {"1e1", 0.0f, 100.0f, true, 10.0f, false},
+        {"2x", 0.0f, 10.0f, false, 0.0f, false},    {"", 0.0f, 10.0f, false, 0.0f, false},
+        {"   ", 0.0f, 10.0f, false, 0.0f, false},   {"2 5", 0.0f, 10.0f, false, 0.0f, false},
+        {"1,2,3", 0.0f, 10.0f, false, 0.0f, false}, {"inf", 0.0f, 10.0f, false, 0.0f, false},
+        {"nan", 0.0f, 10.0f, false, 0.0f, false},   {"0x10", 0.0f, 100.0f, false, 0.0f, false},
         {"1e39", 0.0f, 10.0f, false, 0.0f, false},
     };
     for (const Case& c : cases) {
@@ -75,8 +68,7 @@ TEST(PaintValueRulesTest, DragAndWheelStepsStayInTheirBounds) {
     };
     for (const Case& c : cases) {
         const float got = WheeledPaintValue(c.value, c.min, c.max, c.notches, c.size);
-        if (std::isnan(c.result))
-            EXPECT_TRUE(std::isnan(got)) << c.what;
+        if (std::isnan(c.result)) EXPECT_TRUE(std::isnan(got)) << c.what;
         else
             EXPECT_NEAR(got, c.result, 1e-5) << c.what;
     }
@@ -97,9 +89,9 @@ TEST(TypedValueEditTest, EnterLeaveAndEscapeEndTypingByTheirRules) {
     struct Case {
         const char* what;
         const char* typed;
-        float m;           // the multiplier: 100 for the bar's opacity
-        int enters;        // how often Enter is pressed, or 0 to leave the field
-        float value;       // the value after
+        float m;      // the multiplier: 100 for the bar's opacity
+        int enters;   // how often Enter is pressed, or 0 to leave the field
+        float value;  // the value after
         bool still_typing;
         bool marked;
         const char* text;  // the field's text after, while still typing

@@ -31,9 +31,8 @@ TEST(PaintValues, ShownTexts) {
         float value;
         const char* text;
     } cases[] = {
-        {3, 8.0000004f, "8"}, {3, 7.96f, "8"},   {3, 7.9f, "7.9"}, {3, 12.25f, "12.2"},
-        {4, 0.5f, "50 %"},    {4, 0.004f, "0 %"}, {4, 1.0f, "100 %"},
-        {5, 0.125f, "0.12"},  {5, 1.0f, "1.00"},
+        {3, 8.0000004f, "8"}, {3, 7.96f, "8"},    {3, 7.9f, "7.9"},    {3, 12.25f, "12.2"}, {4, 0.5f, "50 %"},
+        {4, 0.004f, "0 %"},   {4, 1.0f, "100 %"}, {5, 0.125f, "0.12"}, {5, 1.0f, "1.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatPaintValue(c.kind, c.value), c.text) << c.kind << " " << c.value;
     EXPECT_EQ(FormatPaintValue(3, PlateSizeTo1080p(3.3333333f, 16.0f / 9.0f)), "8");

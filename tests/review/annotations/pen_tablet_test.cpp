@@ -13,10 +13,10 @@ TEST(TabletPen, ValuatorToPressure) {
         float pressure;
     };
     const Case cases[] = {
-        {0.0, 0.0, 65535.0, 0.0f},    {65535.0, 0.0, 65535.0, 1.0f}, {2047.0, 0.0, 2047.0, 1.0f},
-        {614.1, 0.0, 2047.0, 307.0f / 1024.0f},                     // 0.3 in 1/1024 steps
-        {-5.0, 0.0, 100.0, 0.0f},     {500.0, 0.0, 100.0, 1.0f},    // out of range is held in
-        {10.0, 10.0, 10.0, -1.0f},    {5.0, 100.0, 0.0, -1.0f},     // no range
+        {0.0, 0.0, 65535.0, 0.0f},       {65535.0, 0.0, 65535.0, 1.0f},
+        {2047.0, 0.0, 2047.0, 1.0f},     {614.1, 0.0, 2047.0, 307.0f / 1024.0f},  // 0.3 in 1/1024 steps
+        {-5.0, 0.0, 100.0, 0.0f},        {500.0, 0.0, 100.0, 1.0f},               // out of range is held in
+        {10.0, 10.0, 10.0, -1.0f},       {5.0, 100.0, 0.0, -1.0f},                // no range
         {std::nan(""), 0.0, 1.0, -1.0f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(PressureFromValuator(c.value, c.min, c.max), c.pressure) << c.value;
@@ -24,11 +24,13 @@ TEST(TabletPen, ValuatorToPressure) {
 
 TEST(TabletPen, OnlyPointersWithAPressureValuatorArePens) {
     const std::vector<std::pair<double, double>> ranges = {{0, 1}, {0, 1}, {0, 2047}};
-    const PenDevice pen = ClassifyPointerDevice(11, "Wacom Intuos Pen stylus", {"Abs X", "Abs Y", "Abs Pressure"}, ranges);
+    const PenDevice pen =
+        ClassifyPointerDevice(11, "Wacom Intuos Pen stylus", {"Abs X", "Abs Y", "Abs Pressure"}, ranges);
     EXPECT_EQ(pen.pressure_valuator, 2);
     EXPECT_EQ(pen.max, 2047.0);
     EXPECT_FALSE(pen.eraser);
-    EXPECT_TRUE(ClassifyPointerDevice(12, "Wacom Intuos Pen eraser", {"Abs X", "Abs Y", "Abs Pressure"}, ranges).eraser);
+    EXPECT_TRUE(
+        ClassifyPointerDevice(12, "Wacom Intuos Pen eraser", {"Abs X", "Abs Y", "Abs Pressure"}, ranges).eraser);
     const PenDevice mouse = ClassifyPointerDevice(13, "Virtual core XTEST pointer eraser", {"Rel X", "Rel Y"}, ranges);
     EXPECT_EQ(mouse.pressure_valuator, -1);
     EXPECT_FALSE(mouse.eraser) << "only a pen has an eraser end";

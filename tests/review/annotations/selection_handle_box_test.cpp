@@ -61,7 +61,8 @@ TEST(PlaceCornerHandle, TakesTheFirstCornerThatStaysOnScreen) {
     EXPECT_GT(below.y, 150.0f);
 
     const PixelBox no_room_right_or_above{0, 95, 205, 1000};
-    const PixelPoint bottom_left = Centre(PlaceCornerHandle(kRect, kIdentityTransform2x3, 1.0f, no_room_right_or_above));
+    const PixelPoint bottom_left =
+        Centre(PlaceCornerHandle(kRect, kIdentityTransform2x3, 1.0f, no_room_right_or_above));
     EXPECT_LT(bottom_left.x, 100.0f);
     EXPECT_GT(bottom_left.y, 150.0f);
 

@@ -46,7 +46,11 @@ TEST(StrokeCoverage, ADotHasAOnePixelEdgeAndSoftnessFadesItInward) {
 
 TEST(StrokeCoverage, ATaperedSegmentNarrowsFromOneEndToTheOther) {
     // Radius 4 at (0,0) to 0 at (10,0): half way along the radius is 2.
-    struct Case { PixelPoint p; float distance; const char* where; };
+    struct Case {
+        PixelPoint p;
+        float distance;
+        const char* where;
+    };
     const Case cases[] = {
         {{5, 0}, 2.0f, "on the axis half way"},  {{5, 2}, 0.0f, "on the edge half way"},
         {{-3, 0}, 1.0f, "beyond the wide end"},  {{13, 0}, -3.0f, "beyond the narrow end"},
@@ -65,7 +69,8 @@ TEST(StrokeCoverage, ATaperedSegmentNarrowsFromOneEndToTheOther) {
 }
 
 TEST(StrokeCoverage, OverlapsNeverExceedFullCoverage) {
-    const Stroke back_and_forth = MakeStroke(kStrokeBrush, {{0.2f, 0.5f, 1.0f}, {0.6f, 0.5f, 1.0f}, {0.2f, 0.5f, 1.0f}});
+    const Stroke back_and_forth =
+        MakeStroke(kStrokeBrush, {{0.2f, 0.5f, 1.0f}, {0.6f, 0.5f, 1.0f}, {0.2f, 0.5f, 1.0f}});
     const CoverageMask mask = RasterizeStrokeCoverage(back_and_forth, kPlate, kNoClip);
     ASSERT_FALSE(mask.Empty());
     for (float value : mask.values) ASSERT_LE(value, 1.0f);
@@ -73,8 +78,8 @@ TEST(StrokeCoverage, OverlapsNeverExceedFullCoverage) {
 }
 
 TEST(StrokeCoverage, ShapesAreOutlinesAndAZeroCircleIsADot) {
-    const CoverageMask square =
-        RasterizeStrokeCoverage(MakeStroke(kStrokeShape, {{0.25f, 0.25f, 1.0f}, {0.75f, 0.75f, 1.0f}}), kPlate, kNoClip);
+    const CoverageMask square = RasterizeStrokeCoverage(
+        MakeStroke(kStrokeShape, {{0.25f, 0.25f, 1.0f}, {0.75f, 0.75f, 1.0f}}), kPlate, kNoClip);
     EXPECT_FLOAT_EQ(CoverageAt(square, 400, 400), 0.0f) << "inside the square";
     EXPECT_FLOAT_EQ(CoverageAt(square, 200, 400), 1.0f) << "on its left side";
 
@@ -128,7 +133,7 @@ TEST(StrokeCoverage, AStrokeTooCostlyToStampIsSkipped) {
 
 TEST(StrokeCoverage, CompositingLaysTheColourOverStraightRgba) {
     struct Case {
-        float alpha;        // the picture's alpha before
+        float alpha;  // the picture's alpha before
         float opacity;
         std::vector<float> expected;  // r, g, b, a after
     };

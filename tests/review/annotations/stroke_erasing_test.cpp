@@ -37,13 +37,11 @@ TEST(Eraser, TouchesWhatLiesWithinItsReachOfTheStoredPoints) {
         float u, v;
         bool touched;
     };
-    for (const Case& c : {Case{&brush, 0.5f, 0.51f, true},      // 8 pixels off the middle of a segment
-                          Case{&brush, 0.5f, 0.515f, false},    // 12 pixels off
-                          Case{&brush, 0.95f, 0.5f, false},     // past its end
-                          Case{&arrow, 0.505f, 0.2f, true},
-                          Case{&arrow, 0.5f, 0.32f, false},
-                          Case{&dot, 0.21f, 0.2f, true},
-                          Case{&dot, 0.22f, 0.2f, false}}) {
+    for (const Case& c : {Case{&brush, 0.5f, 0.51f, true},    // 8 pixels off the middle of a segment
+                          Case{&brush, 0.5f, 0.515f, false},  // 12 pixels off
+                          Case{&brush, 0.95f, 0.5f, false},   // past its end
+                          Case{&arrow, 0.505f, 0.2f, true}, Case{&arrow, 0.5f, 0.32f, false},
+                          Case{&dot, 0.21f, 0.2f, true}, Case{&dot, 0.22f, 0.2f, false}}) {
         EXPECT_EQ(EraserHits(*c.stroke, At(c.u, c.v)), c.touched) << c.u << "," << c.v;
     }
     EXPECT_FALSE(EraserHits(Line(kStrokeBrush, {}), At(0.0f, 0.0f))) << "a stroke without points";

@@ -19,8 +19,11 @@ TEST(StrokeGeometry, ArrowHeadIsSixtyPixelsOnHdWithinItsWidthLimits) {
     struct Case {
         float width, height, expected;
     };
-    for (const Case& c : std::vector<Case>{{24.0f, 1080.0f, 60.0f}, {40.0f, 1080.0f, 60.0f}, {10.0f, 1080.0f, 25.0f},
-                                           {50.0f, 1080.0f, 75.0f}, {10.0f, 0.0f, 15.0f}})
+    for (const Case& c : std::vector<Case>{{24.0f, 1080.0f, 60.0f},
+                                           {40.0f, 1080.0f, 60.0f},
+                                           {10.0f, 1080.0f, 25.0f},
+                                           {50.0f, 1080.0f, 75.0f},
+                                           {10.0f, 0.0f, 15.0f}})
         EXPECT_FLOAT_EQ(ArrowHeadLength(c.width, c.height), c.expected) << c.width << " on " << c.height;
 }
 
@@ -35,7 +38,8 @@ TEST(StrokeGeometry, BrushPathsStartAndEndOnTheirPointsAndPressureTurnsWidthsOn)
     const StrokeMesh two = BuildStrokeMesh(Brush({{0.1f, 0.1f, 1.0f}, {0.2f, 0.1f, 1.0f}}), mapping);
     ASSERT_EQ(two.points.size(), 2u);
 
-    const StrokeMesh curve = BuildStrokeMesh(Brush({{0.1f, 0.1f, 1.0f}, {0.2f, 0.3f, 1.0f}, {0.4f, 0.1f, 1.0f}}), mapping);
+    const StrokeMesh curve =
+        BuildStrokeMesh(Brush({{0.1f, 0.1f, 1.0f}, {0.2f, 0.3f, 1.0f}, {0.4f, 0.1f, 1.0f}}), mapping);
     ASSERT_GT(curve.points.size(), 3u);
     EXPECT_FLOAT_EQ(curve.points.front().x, 80.0f);
     EXPECT_FLOAT_EQ(curve.points.back().x, 320.0f);

@@ -91,7 +91,7 @@ TEST_F(MarqueeAndLasso, ALassoCountsOnlyOutlineSamplesInsideIt) {
     EXPECT_TRUE(StrokesInLasso(strokes_, kPicture, boxes_, small).empty());
     // A concave lasso (a U) whose arms reach the square's and the circle's tops
     // while its empty middle lies over the text box.
-    const std::vector<PixelPoint> u_shape = {{20.0f, 40.0f}, {200.0f, 40.0f}, {200.0f, 250.0f}, {600.0f, 250.0f},
+    const std::vector<PixelPoint> u_shape = {{20.0f, 40.0f},  {200.0f, 40.0f}, {200.0f, 250.0f}, {600.0f, 250.0f},
                                              {600.0f, 40.0f}, {780.0f, 40.0f}, {780.0f, 280.0f}, {20.0f, 280.0f}};
     EXPECT_EQ(StrokesInLasso(strokes_, kPicture, boxes_, u_shape), std::vector<int32_t>({1, 2}));
     EXPECT_TRUE(StrokesInLasso(strokes_, kPicture, boxes_, {{0.0f, 0.0f}, {800.0f, 600.0f}}).empty())

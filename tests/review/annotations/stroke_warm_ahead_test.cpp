@@ -19,7 +19,8 @@ TEST(FramesPlayedAhead, FollowsTheWayPlaybackMovesOn) {
     // Fields: current, reverse, loop, ping-pong, in, out, count, steps.
     const std::vector<WalkCase> cases = {
         {"forward inside the range", {12, false, false, false, 10, 20, 100, 3}, {13, 14, 15}},
-        {"loop wraps from the out point to the in point", {20, false, true, false, 10, 20, 100, 8},
+        {"loop wraps from the out point to the in point",
+         {20, false, true, false, 10, 20, 100, 8},
          {10, 11, 12, 13, 14, 15, 16, 17}},
         {"loop wraps part way", {19, false, true, false, 10, 20, 100, 4}, {20, 10, 11, 12}},
         {"neither loop nor ping-pong stops at the out point", {18, false, false, false, 10, 20, 100, 8}, {19, 20}},
@@ -115,8 +116,7 @@ TEST_F(WarmAheadTest, BuildsOneTexturePerInterfaceFrameNearestFrameFirst) {
 TEST_F(WarmAheadTest, AfterAnotherBuildInTheFrameItBuildsNothingButKeepsWhatIsWarmed) {
     drawings_[5].strokes = {Line(0.1f), Line(0.2f)};
     drawings_[6].strokes = {Line(0.3f)};
-    while (InterfaceFrame(4) > 0) {
-    }
+    while (InterfaceFrame(4) > 0) {}
     ASSERT_EQ(cache_.warmed(), 3u);
     const std::vector<uint32_t> warmed = {1, 2, 3};
 

@@ -18,10 +18,12 @@ TEST(TextBufferTest, TheCutEndsOnACharacterBoundary) {
     } cases[] = {
         {"abc", 8, "abc"},
         {"abcdef", 4, "abc"},
-        {"ab\xC3\xA9", 4, "ab"},                  // é would need bytes 3 and 4
-        {"a\xE2\x82\xAC", 5, "a\xE2\x82\xAC"},    // € fits exactly before the end
+        {"ab\xC3\xA9", 4, "ab"},                // é would need bytes 3 and 4
+        {"a\xE2\x82\xAC", 5, "a\xE2\x82\xAC"},  // € fits exactly before the end
         {"a\xE2\x82\xAC", 4, "a"},
-        {"\xF0\x9F\x8E\xAC" "x", 5, "\xF0\x9F\x8E\xAC"},  // a 4-byte character then one more
+        {"\xF0\x9F\x8E\xAC"
+         "x",
+         5, "\xF0\x9F\x8E\xAC"},  // a 4-byte character then one more
         {"", 1, ""},
     };
     for (const Case& c : cases) {
@@ -116,7 +118,8 @@ TEST(TextBufferTest, TextDrawingBoxSplitsLinesAndShiftsByAlignment) {
     }
     // Right-aligned lines end at the anchor, each a line lower than the last.
     FakeMeasure measure;
-    const TextDrawingLayout right = LayOutTextDrawing(TextAt(0.5f, 0.5f, "abcd\nab", 2), Canvas800x400(), std::ref(measure));
+    const TextDrawingLayout right =
+        LayOutTextDrawing(TextAt(0.5f, 0.5f, "abcd\nab", 2), Canvas800x400(), std::ref(measure));
     ASSERT_EQ(right.line_starts.size(), 2u);
     EXPECT_EQ(right.line_starts[0].x, 376.0f);
     EXPECT_EQ(right.line_starts[1].x, 388.0f);

@@ -46,7 +46,9 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
     const CoverageMask mono = RasterizeTextCoverage(Text(3), mapping, whole);
     ASSERT_FALSE(sans.Empty());
     ASSERT_FALSE(mono.Empty());
-    const auto ink = [](const CoverageMask& mask) { return std::accumulate(mask.values.begin(), mask.values.end(), 0.0f); };
+    const auto ink = [](const CoverageMask& mask) {
+        return std::accumulate(mask.values.begin(), mask.values.end(), 0.0f);
+    };
     EXPECT_GT(ink(sans), 50.0f);
     EXPECT_NE(ink(sans), ink(mono));
     // A picture clipped away from the text, and a box without text, give nothing.
@@ -58,7 +60,8 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
     Stroke huge = Text(1);
     huge.text.assign(4096, 'W');
     huge.size = 1000.0f;
-    EXPECT_TRUE(RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
+    EXPECT_TRUE(
+        RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
 }
 
 }  // namespace

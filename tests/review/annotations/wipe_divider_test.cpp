@@ -25,12 +25,9 @@ TEST(WipeDivider, LiesWhereThePositionAndAngleSay) {
         WipePoint a, b;
     };
     const Case cases[] = {
-        {0.5f, 0.0f, {0.5f, 0.0f}, {0.5f, 1.0f}},
-        {0.5f, 90.0f, {0.0f, 0.5f}, {1.0f, 0.5f}},
-        {0.5f, 45.0f, {0.0f, 1.0f}, {1.0f, 0.0f}},
-        {0.25f, 180.0f, {0.75f, 0.0f}, {0.75f, 1.0f}},
-        {0.25f, 270.0f, {0.0f, 0.75f}, {1.0f, 0.75f}},
-        {0.0f, 45.0f, {0.0f, 0.0f}, {0.0f, 1.0f}},  // degenerate corner
+        {0.5f, 0.0f, {0.5f, 0.0f}, {0.5f, 1.0f}},      {0.5f, 90.0f, {0.0f, 0.5f}, {1.0f, 0.5f}},
+        {0.5f, 45.0f, {0.0f, 1.0f}, {1.0f, 0.0f}},     {0.25f, 180.0f, {0.75f, 0.0f}, {0.75f, 1.0f}},
+        {0.25f, 270.0f, {0.0f, 0.75f}, {1.0f, 0.75f}}, {0.0f, 45.0f, {0.0f, 0.0f}, {0.0f, 1.0f}},  // degenerate corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.position << " at " << c.angle);
@@ -85,9 +82,9 @@ TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
 }
 
 TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
-    for (const WipeViewGeometry& view : {WipeViewGeometry{0, 0, 400, 200, false, false, 0},
-                                        WipeViewGeometry{0, 0, 200, 400, true, false, 1},
-                                        WipeViewGeometry{0, 0, 400, 200, false, true, 3}}) {
+    for (const WipeViewGeometry& view :
+         {WipeViewGeometry{0, 0, 400, 200, false, false, 0}, WipeViewGeometry{0, 0, 200, 400, true, false, 1},
+          WipeViewGeometry{0, 0, 400, 200, false, true, 3}}) {
         SCOPED_TRACE(view.rotation);
         for (float screen : {-170.0f, -60.0f, 0.0f, 33.0f, 120.0f})
             EXPECT_NEAR(WipeAngleToScreen(WipeAngleFromScreen(screen, view), view), screen, 1e-3f);
@@ -180,10 +177,10 @@ protected:
 };
 
 TEST_F(DrawListClip, KeepsDropsAndCutsTrianglesAtTheLine) {
-    AddTriangle({1, 0}, {5, 0}, {3, 4});      // inside
-    AddTriangle({-9, 0}, {-5, 0}, {-7, 4});   // outside
-    AddTriangle({-2, 0}, {2, 0}, {2, 4});     // one corner out: a quadrilateral
-    AddTriangle({-4, 0}, {2, 0}, {-4, 6});    // two corners out: a smaller triangle
+    AddTriangle({1, 0}, {5, 0}, {3, 4});     // inside
+    AddTriangle({-9, 0}, {-5, 0}, {-7, 4});  // outside
+    AddTriangle({-2, 0}, {2, 0}, {2, 4});    // one corner out: a quadrilateral
+    AddTriangle({-4, 0}, {2, 0}, {-4, 6});   // two corners out: a smaller triangle
     ClipDrawListToHalfPlane(list_, marker_, right_of_zero_);
     EXPECT_EQ(Triangles(), 1 + 1 + 2 + 1);
     for (int i = marker_.index_count; i < list_.IdxBuffer.Size; ++i) {
@@ -222,7 +219,8 @@ TEST(LiveDrawListClip, CutsABatchMergedIntoTheCommandBeforeTheMarker) {
     const auto stroke = reinterpret_cast<ImTextureID>(intptr_t{2});
     const HalfPlane right_of_zero{1.0f, 0.0f, 0.0f};
     for (const bool texture_popped : {true, false}) {
-        SCOPED_TRACE(texture_popped ? "a new empty command stands where the marked one was" : "the marked command is gone");
+        SCOPED_TRACE(texture_popped ? "a new empty command stands where the marked one was"
+                                    : "the marked command is gone");
         ImDrawListSharedData shared;
         ImDrawList list(&shared);
         list._ResetForNewFrame();
@@ -240,7 +238,8 @@ TEST(LiveDrawListClip, CutsABatchMergedIntoTheCommandBeforeTheMarker) {
         const ImDrawCmd& command = list.CmdBuffer[0];
         float least_x = 1000.0f;
         for (uint32_t i = 0; i < command.ElemCount; ++i) {
-            const int index = static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(command.IdxOffset + i)]);
+            const int index =
+                static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(command.IdxOffset + i)]);
             least_x = std::min(least_x, list.VtxBuffer[index].pos.x);
         }
         EXPECT_NEAR(least_x, 0.0f, 1e-4f) << "the batch is cut at the line, not kept whole nor dropped";

@@ -25,13 +25,14 @@ std::string Bitmap(uint16_t bits, int32_t height) {
     Put(bytes, 8, static_cast<uint32_t>(height), 4);
     Put(bytes, 12, 1, 2);
     Put(bytes, 14, bits, 2);
-    const uint8_t top[2][3] = {{0, 0, 255}, {0, 255, 0}};       // BGR
+    const uint8_t top[2][3] = {{0, 0, 255}, {0, 255, 0}};  // BGR
     const uint8_t bottom[2][3] = {{255, 0, 0}, {255, 255, 255}};
     for (int row = 0; row < 2; ++row) {
         const bool stored_first_is_bottom = height > 0;
         const auto& pixels = (row == 0) == stored_first_is_bottom ? bottom : top;
         for (int x = 0; x < 2; ++x)
-            for (int c = 0; c < 3; ++c) bytes[40 + stride * row + x * bytes_per_pixel + c] = static_cast<char>(pixels[x][c]);
+            for (int c = 0; c < 3; ++c)
+                bytes[40 + stride * row + x * bytes_per_pixel + c] = static_cast<char>(pixels[x][c]);
     }
     return bytes;
 }
@@ -43,7 +44,8 @@ TEST(ClipboardBitmap, ReadsBottomUpAndTopDownRowsAndRefusesOthers) {
         ASSERT_TRUE(DecodeClipboardBitmap(Bitmap(bits, height), pixels, width, rows)) << bits << " " << height;
         EXPECT_EQ(width, 2);
         EXPECT_EQ(rows, 2);
-        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8), (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}))
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8),
+                  (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}))
             << "the top row first, as RGBA";
         EXPECT_EQ(pixels[8 + 2], 255) << "blue below red";
     }

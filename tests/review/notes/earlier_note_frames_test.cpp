@@ -25,11 +25,8 @@ TEST(EarlierNoteFrames, OnlyEarlierVersionsCountSortedAndOnce) {
         const char* label;
         std::vector<int32_t> frames;
     };
-    for (const Case& c : std::vector<Case>{{"v004", {7, 12, 40}},
-                                           {"V2", {7, 12}},
-                                           {"v001", {}},
-                                           {"10", {5, 7, 12, 40, 99}},
-                                           {"latest", {}}})
+    for (const Case& c : std::vector<Case>{
+             {"v004", {7, 12, 40}}, {"V2", {7, 12}}, {"v001", {}}, {"10", {5, 7, 12, 40, 99}}, {"latest", {}}})
         EXPECT_EQ(EarlierNoteFrames(cards, c.label, {}), c.frames) << c.label;
 }
 

@@ -46,7 +46,8 @@ TEST(EarlierNotesAnswer, RefusesWithTheFieldNamed) {
         {json{{"key", "en-1"}, {"row", 0}, {"cards", nullptr}}, "cards must be an array"},
         {changed({{"total", 1000001}}), "total must be from 0 to 1000000"},
         {card_with({{"kind", "Note"}}), "cards[0].kind must be \"note\" or \"correction\""},
-        {card_with({{"verdict", "approved"}}), "cards[0].verdict must be \"Approved\", \"Not Approved\", \"Pending\" or \"\""},
+        {card_with({{"verdict", "approved"}}),
+         "cards[0].verdict must be \"Approved\", \"Not Approved\", \"Pending\" or \"\""},
         {card_with({{"category_color", "#a0b1c"}}), "cards[0].category_color must be \"#rrggbb\""},
         {card_with({{"created_at", "2024-05-01 10:30"}}), "cards[0].created_at must be an ISO 8601 date"},
         {card_with({{"created_at", "2024-13-01"}}), "cards[0].created_at must be an ISO 8601 date"},
@@ -54,12 +55,14 @@ TEST(EarlierNotesAnswer, RefusesWithTheFieldNamed) {
          "cards[0].thumbnails[0].path must be an absolute path on this computer"},
         {card_with({{"thumbnails", {{{"path", "//server/a.png"}}}}}),
          "cards[0].thumbnails[0].path must be an absolute path on this computer"},
-        {card_with({{"thumbnails", {{{"path", "/shots.png/a"}}}}}), "cards[0].thumbnails[0].path must name a .png, .jpg or .jpeg"},
-        {card_with({{"replies", json::array({json::object(), json::object(), json::object(), json::object(), json::object(),
-                                              json::object(), json::object(), json::object(), json::object(), json::object(),
-                                              json::object(), json::object(), json::object(), json::object(), json::object(),
-                                              json::object(), json::object(), json::object(), json::object(), json::object(),
-                                              json::object()})}}),
+        {card_with({{"thumbnails", {{{"path", "/shots.png/a"}}}}}),
+         "cards[0].thumbnails[0].path must name a .png, .jpg or .jpeg"},
+        {card_with(
+             {{"replies", json::array({json::object(), json::object(), json::object(), json::object(), json::object(),
+                                       json::object(), json::object(), json::object(), json::object(), json::object(),
+                                       json::object(), json::object(), json::object(), json::object(), json::object(),
+                                       json::object(), json::object(), json::object(), json::object(), json::object(),
+                                       json::object()})}}),
          "cards[0].replies holds 21, more than 20"},
         {Answer({Card("a"), Card("a")}), "cards[1].id repeats an earlier card's"},
         {card_with({{"text", std::string("a\0b", 3)}}), "cards[0].text holds a NUL byte"},
@@ -113,8 +116,12 @@ std::vector<std::string> Ids(const EarlierNotesEntry& entry) {
 TEST(EarlierNotesStore, AsksOncePerOpeningAndMergesPages) {
     EarlierNotesStore store;
     const json request = store.Open("/s/a.mov", 2, json{{"shot_id", "A"}}, 0.0);
-    EXPECT_EQ(request, (json{{"event", "earlier-notes-request"}, {"key", "en-1"}, {"row", 2}, {"cursor", ""},
-                             {"limit", 20}, {"x_tracking", {{"shot_id", "A"}}}}));
+    EXPECT_EQ(request, (json{{"event", "earlier-notes-request"},
+                             {"key", "en-1"},
+                             {"row", 2},
+                             {"cursor", ""},
+                             {"limit", 20},
+                             {"x_tracking", {{"shot_id", "A"}}}}));
     EXPECT_TRUE(store.Open("/s/a.mov", 2, nullptr, 1.0).is_null()) << "an open shot is not asked again";
     EXPECT_EQ(store.Open("/s/b.mov", 3, nullptr, 1.0).value("key", ""), "en-2");
 

@@ -23,7 +23,9 @@ std::string BesidePng(uint32_t side, char fill) {
 
 class NoteImagesBeside : public ::testing::Test {
 protected:
-    void SetUp() override { store_.folder_hook = [this] { return (dir_ / "store").string(); }; }
+    void SetUp() override {
+        store_.folder_hook = [this] { return (dir_ / "store").string(); };
+    }
 
     NoteAttachment Stored(char fill) {
         const NoteImageUpload upload = store_.AddImage(BesidePng(4, fill), "ref.png");
@@ -80,8 +82,6 @@ TEST_F(NoteImagesBeside, APictureNoFileHoldsIsCountedNotWritten) {
     EXPECT_FALSE(std::filesystem::exists(Beside(ghost)));
 }
 
-TEST(NoteImageCopyJobs, TheCloseWaitEndsWhenNoJobIsLeft) {
-    EXPECT_TRUE(WaitForNoteImageCopies(10));
-}
+TEST(NoteImageCopyJobs, TheCloseWaitEndsWhenNoJobIsLeft) { EXPECT_TRUE(WaitForNoteImageCopies(10)); }
 
 }  // namespace

@@ -16,15 +16,15 @@ TEST(NotePassageSpan, CoversWholeFramesAndKeepsAVisibleWidth) {
     };
     // A strip of 100 pixels from x = 10.
     const Case cases[] = {
-        {{0, 9}, 10, 1.0f, true, 10.0f, 110.0f},     // the whole clip
-        {{2, 4}, 10, 1.0f, true, 30.0f, 60.0f},      // frames 2..4 inclusive
-        {{8, 40}, 10, 1.0f, true, 90.0f, 110.0f},    // the end is cut to the clip
-        {{5, 5}, 1000, 1.0f, true, 9.55f, 11.55f},    // a 0.1 px frame widened to 2 px about its middle
-        {{5, 5}, 1000, 2.0f, true, 8.55f, 12.55f},    // 2 s at scale 2
-        {{10, 12}, 10, 1.0f, false, 0, 0},           // starts past the last frame
-        {{-1, -1}, 10, 1.0f, false, 0, 0},           // no passage
-        {{6, 3}, 10, 1.0f, false, 0, 0},             // out before in
-        {{0, 3}, 0, 1.0f, false, 0, 0},              // length unknown
+        {{0, 9}, 10, 1.0f, true, 10.0f, 110.0f},    // the whole clip
+        {{2, 4}, 10, 1.0f, true, 30.0f, 60.0f},     // frames 2..4 inclusive
+        {{8, 40}, 10, 1.0f, true, 90.0f, 110.0f},   // the end is cut to the clip
+        {{5, 5}, 1000, 1.0f, true, 9.55f, 11.55f},  // a 0.1 px frame widened to 2 px about its middle
+        {{5, 5}, 1000, 2.0f, true, 8.55f, 12.55f},  // 2 s at scale 2
+        {{10, 12}, 10, 1.0f, false, 0, 0},          // starts past the last frame
+        {{-1, -1}, 10, 1.0f, false, 0, 0},          // no passage
+        {{6, 3}, 10, 1.0f, false, 0, 0},            // out before in
+        {{0, 3}, 0, 1.0f, false, 0, 0},             // length unknown
     };
     for (const Case& c : cases) {
         const NotePassageBand band = NotePassageSpan(c.passage, c.count, 10.0f, 100.0f, c.scale);

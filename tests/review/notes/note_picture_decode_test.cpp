@@ -53,9 +53,9 @@ TEST(NotePictureDecode, LinearPicturesAreSrgbEncodedAndOthersKeptAsTheyAre) {
         int expected;  // the red byte of the first pixel
     };
     // Linear 0.18 is sRGB 0.461 (118); a PNG's or an 8-bit TIFF's 0.5 stays 128.
-    for (const Case& c : {Case{"grey.exr", "half", 4, 118}, Case{"grey.tif", "float", 5, 118},
-                          Case{"grey8.tif", "uint8", 5, 128}, Case{"grey.png", "uint8", 1, 128},
-                          Case{"grey.jpg", "uint8", 2, 128}}) {
+    for (const Case& c :
+         {Case{"grey.exr", "half", 4, 118}, Case{"grey.tif", "float", 5, 118}, Case{"grey8.tif", "uint8", 5, 128},
+          Case{"grey.png", "uint8", 1, 128}, Case{"grey.jpg", "uint8", 2, 128}}) {
         const bool display = std::string(c.type) == "uint8";
         const Decoded d = Decode(Flat(dir, c.name, c.type, display ? "0.5,0.5,0.5" : "0.18,0.18,0.18"), c.kind, 320);
         ASSERT_TRUE(d.ok) << c.name;
@@ -91,8 +91,9 @@ TEST(NotePictureDecode, ShrinksToTheLongestSideWithoutGrowingOrDroppingBelowOne)
         EXPECT_EQ(d.pixels.size(), static_cast<size_t>(c.width) * c.height * 4) << c.name;
     }
     // A 2x1 checker of black and white halves averages to mid grey per block.
-    const std::string halves = Made(dir, "halves.png", {"--pattern", "checker:width=2:height=64:color1=0,0,0:color2=1,1,1",
-                                                        "4x64", "3", "-d", "uint8"});
+    const std::string halves =
+        Made(dir, "halves.png",
+             {"--pattern", "checker:width=2:height=64:color1=0,0,0:color2=1,1,1", "4x64", "3", "-d", "uint8"});
     const Decoded d = Decode(halves, 1, 32);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 2);
@@ -104,9 +105,10 @@ TEST(NotePictureDecode, ShrinksToTheLongestSideWithoutGrowingOrDroppingBelowOne)
 TEST(NotePictureDecode, TiledAndOffsetFloatPicturesAreReadARowOfTilesAtATime) {
     testsupport::TempDir dir;
     // Left half red, right half blue, over a data window that does not start at 0.
-    const std::string tiled = Made(dir, "tiled.exr", {"--create", "200x130", "4", "--fill:color=1,0,0,1", "100x130+0+0",
-                                                      "--fill:color=0,0,1,0.5", "100x130+100+0", "--origin", "+30+40",
-                                                      "-d", "half", "--tile", "64", "64"});
+    const std::string tiled =
+        Made(dir, "tiled.exr",
+             {"--create", "200x130", "4", "--fill:color=1,0,0,1", "100x130+0+0", "--fill:color=0,0,1,0.5",
+              "100x130+100+0", "--origin", "+30+40", "-d", "half", "--tile", "64", "64"});
     const Decoded d = Decode(tiled, 4, 100);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 100);
@@ -116,8 +118,8 @@ TEST(NotePictureDecode, TiledAndOffsetFloatPicturesAreReadARowOfTilesAtATime) {
     EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{0, 0, 255, 128}));
 
-    const std::string grey_alpha = Made(dir, "ga.exr", {"--create", "16x16", "2", "--fill:color=0.5,0.25", "16x16",
-                                                        "--chnames", "Y,A", "-d", "float"});
+    const std::string grey_alpha = Made(
+        dir, "ga.exr", {"--create", "16x16", "2", "--fill:color=0.5,0.25", "16x16", "--chnames", "Y,A", "-d", "float"});
     const Decoded ga = Decode(grey_alpha, 4, 320);
     ASSERT_TRUE(ga.ok);
     EXPECT_EQ(ga.pixels[0], ga.pixels[1]);
@@ -158,8 +160,8 @@ TEST(NotePictureDecode, OversizedDamagedAndUnknownPicturesAreRefused) {
     const std::vector<Case> cases = {
         {"a JPEG of 9000 x 10", Made(dir, "long.jpg", {"--create", "9000x10", "3", "-d", "uint8"}), 2},
         {"a TIFF of 8193 x 1", Made(dir, "long.tif", {"--create", "8193x1", "3", "-d", "uint8"}), 5},
-        {"an EXR of one 4096 x 4096 tile", Made(dir, "one_tile.exr", {"--create", "4096x4096", "4", "-d", "half",
-                                                                     "--tile", "4096", "4096"}), 4},
+        {"an EXR of one 4096 x 4096 tile",
+         Made(dir, "one_tile.exr", {"--create", "4096x4096", "4", "-d", "half", "--tile", "4096", "4096"}), 4},
         {"a cut EXR", exr.substr(0, exr.size() / 3), 4},
         {"a cut PNG", png.substr(0, 40), 1},
         {"a PNG named as EXR", png, 4},
@@ -181,7 +183,9 @@ TEST(NotePictureDecode, DamagedBytesOfEveryKindDecodeWithinTheirSizeOrAreRefused
     std::vector<std::pair<std::string, int32_t>> goods = {
         {Made(dir, "g.png", {"--pattern", "checker:width=3:height=3", "40x30", "4", "-d", "uint8"}), 1},
         {Made(dir, "g.jpg", {"--pattern", "checker:width=3:height=3", "40x30", "3", "-d", "uint8"}), 2},
-        {Made(dir, "g.exr", {"--pattern", "checker:width=3:height=3", "40x30", "4", "-d", "half", "--tile", "16", "16"}), 4},
+        {Made(dir, "g.exr",
+              {"--pattern", "checker:width=3:height=3", "40x30", "4", "-d", "half", "--tile", "16", "16"}),
+         4},
         {Made(dir, "g.tif", {"--pattern", "checker:width=3:height=3", "40x30", "3", "-d", "float"}), 5},
     };
     std::vector<uint8_t> rgb(40 * 30 * 3, 90);

@@ -42,13 +42,16 @@ Bytes WebpX(uint32_t width, uint32_t height) {
 
 Bytes Exr(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     Bytes bytes = {0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0};
-    for (const char* text : {"channels", "chlist"}) bytes.insert(bytes.end(), text, text + std::string(text).size() + 1);
+    for (const char* text : {"channels", "chlist"})
+        bytes.insert(bytes.end(), text, text + std::string(text).size() + 1);
     bytes.insert(bytes.end(), {1, 0, 0, 0, 0});
-    for (const char* text : {"dataWindow", "box2i"}) bytes.insert(bytes.end(), text, text + std::string(text).size() + 1);
+    for (const char* text : {"dataWindow", "box2i"})
+        bytes.insert(bytes.end(), text, text + std::string(text).size() + 1);
     bytes.insert(bytes.end(), {16, 0, 0, 0});
     const size_t at = bytes.size();
     bytes.resize(at + 16);
-    for (int i = 0; i < 4; ++i) Put32(bytes, at + 4 * i, static_cast<uint32_t>(std::vector<int32_t>{x0, y0, x1, y1}[i]), false);
+    for (int i = 0; i < 4; ++i)
+        Put32(bytes, at + 4 * i, static_cast<uint32_t>(std::vector<int32_t>{x0, y0, x1, y1}[i]), false);
     return bytes;
 }
 
@@ -96,12 +99,12 @@ TEST(SanitizeUtf8Text, EachByteThatStartsNoWellFormedCharacterBecomesOneUndersco
     const Case cases[] = {
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac"},
         {"a\tb\nc\x7f", "abc"},
-        {"\x80x", "_x"},                        // a stray continuation byte
-        {"\xc0\xafx", "__x"},                  // an over-long "/"
-        {"\xe0\x80\xafx", "___x"},            // an over-long three-byte form
-        {"\xed\xa0\x80", "___"},              // a surrogate
-        {"\xf4\x90\x80\x80", "____"},        // past U+10FFFF
-        {"ab\xe2\x82", "ab__"},                // cut at the end
+        {"\x80x", "_x"},               // a stray continuation byte
+        {"\xc0\xafx", "__x"},          // an over-long "/"
+        {"\xe0\x80\xafx", "___x"},     // an over-long three-byte form
+        {"\xed\xa0\x80", "___"},       // a surrogate
+        {"\xf4\x90\x80\x80", "____"},  // past U+10FFFF
+        {"ab\xe2\x82", "ab__"},        // cut at the end
         {"\xf8\xff", "__"},
     };
     for (const Case& c : cases) EXPECT_EQ(SanitizeUtf8Text(c.in), c.out) << c.in;

@@ -64,7 +64,8 @@ TEST_F(NotePictureStore, RefusesWhatIsNoPictureToTakeIn) {
         EXPECT_EQ(store_.AddImage(c.bytes, "x").refusal, c.refusal) << c.bytes.substr(0, 20);
     testsupport::WriteWholeFile(dir_ / "real.png", PngBytes(2, 2, 'r'));
     std::filesystem::create_symlink(dir_ / "real.png", dir_ / "link.png");
-    EXPECT_EQ(store_.AddImageFile((dir_ / "link.png").string()).refusal, AttachmentRefusal::kUnreadable) << "a link is not taken";
+    EXPECT_EQ(store_.AddImageFile((dir_ / "link.png").string()).refusal, AttachmentRefusal::kUnreadable)
+        << "a link is not taken";
     EXPECT_EQ(store_.AddImageFile((dir_ / "real.png").string()).refusal, AttachmentRefusal::kNone);
 }
 
@@ -82,7 +83,8 @@ TEST_F(NotePictureStore, ADamagedStoreFileIsNeverReadAndAGoodCopyRepairsIt) {
     // A copy beside a playlist with other bytes is skipped; the good one is adopted.
     testsupport::WriteWholeFile(dir_ / "wrong.png", PngBytes(4, 3, 'w'));
     testsupport::WriteWholeFile(dir_ / "beside.png", good);
-    store_.RememberKnownPaths(upload.attachment.sha256, {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
+    store_.RememberKnownPaths(upload.attachment.sha256,
+                              {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
     ASSERT_TRUE(store_.ReadPicture(upload.attachment, bytes));
     EXPECT_EQ(bytes, good);
     EXPECT_EQ(testsupport::ReadWholeFile(stored), good) << "the store file is written anew";

@@ -42,9 +42,11 @@ TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
     EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/gone.mov", '2')), AttachmentRefusal::kNoShot);
     ASSERT_TRUE(pictures.Last().has_value());
     EXPECT_EQ(pictures.Last()->row, -1);
-    for (char digit = '3'; digit <= '9'; ++digit) pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", digit));
+    for (char digit = '3'; digit <= '9'; ++digit)
+        pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", digit));
     EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
-    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", 'f')), AttachmentRefusal::kTooMany) << "a ninth picture is refused";
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", 'f')), AttachmentRefusal::kTooMany)
+        << "a ninth picture is refused";
     EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
     NoteSendJobResult refused = Added(1, "/s/b.mov", 'a');
     refused.added.refusal = AttachmentRefusal::kUnsupportedType;
@@ -56,7 +58,8 @@ TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
     EXPECT_TRUE(playlist.at(1).attachments.empty());
     EXPECT_EQ(pictures.RowImageRefusalText(playlist, 1), "");
     EXPECT_FALSE(pictures.RemovePicture(playlist, 1, 0));
-    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "", '0')), AttachmentRefusal::kNoShot) << "an empty row key finds no shot";
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "", '0')), AttachmentRefusal::kNoShot)
+        << "an empty row key finds no shot";
 }
 
 // The state scripts watch: each picture's thumbnail, asked once per store
@@ -83,8 +86,7 @@ TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFi
     const auto tiles = [&] {
         std::string shown;
         const nlohmann::json state = pictures.StateJson(playlist);
-        for (const auto& picture : state["rows"][0]["attachments"])
-            shown += picture["tile"].get<std::string>() + " ";
+        for (const auto& picture : state["rows"][0]["attachments"]) shown += picture["tile"].get<std::string>() + " ";
         return shown;
     };
     EXPECT_EQ(tiles(), "not_drawn not_drawn not_drawn ");
@@ -104,7 +106,8 @@ TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFi
     EXPECT_EQ(tiles(), "ready missing unreadable ");
     EXPECT_EQ(pictures.ThumbnailOf(item.attachments[0], 2, 5), 7u);
     EXPECT_EQ(pictures.ThumbnailOf(item.attachments[1], 2, 5), 0u);
-    EXPECT_EQ(tiles(), "ready missing unreadable ") << "a missing picture is not asked for again in the same generation";
+    EXPECT_EQ(tiles(), "ready missing unreadable ")
+        << "a missing picture is not asked for again in the same generation";
     pictures.ThumbnailOf(item.attachments[1], 3, 6);
     EXPECT_EQ(tiles(), "ready loading unreadable ") << "new files in the store: asked again";
 
@@ -168,14 +171,16 @@ TEST(NotePicturesOnRows, TheKeptPictureRowsFollowEveryWriteOfARowsPictures) {
         {"an attachment added", [&] { playlist.at(1).attachments.push_back(picture); }},
         {"a guest note without a picture", [&] { playlist.at(2).guest_notes.push_back(guest); }},
         {"that guest note's picture", [&] { playlist.at(2).guest_notes.back().attachments.push_back(picture); }},
-        {"a whole row written over", [&] {
+        {"a whole row written over",
+         [&] {
              PlaylistItem row = PlaylistItemForPath("/k/e.mov");
              row.attachments = std::vector<NoteAttachment>{picture};
              playlist.at(3) = row;
          }},
         {"two rows swapped", [&] { std::swap(playlist.at(0), playlist.at(1)); }},
         {"an attachment taken off", [&] { playlist.at(0).attachments.clear(); }},
-        {"a row appended with a picture", [&] {
+        {"a row appended with a picture",
+         [&] {
              PlaylistItem row = PlaylistItemForPath("/k/f.mov");
              row.attachments.push_back(picture);
              playlist.AppendRowAsIs(row);

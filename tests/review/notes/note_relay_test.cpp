@@ -29,7 +29,8 @@ std::string PngBytes(uint32_t width, uint32_t height) {
 }
 
 TEST(NoteRelayMessages, ReadReferencesAndRefuseTheFirstBadOne) {
-    const json good = {{"id", kId}, {"content_type", "image/png"}, {"bytes", 10}, {"name", "ref.png"}, {"width", 4}, {"height", 3}};
+    const json good = {{"id", kId},  {"content_type", "image/png"}, {"bytes", 10}, {"name", "ref.png"}, {"width", 4},
+                       {"height", 3}};
     std::vector<NoteImage> images;
     std::string error;
     ASSERT_TRUE(ReadMessageAttachments(json{{"attachments", {good}}}, images, &error));
@@ -55,8 +56,10 @@ TEST(NoteRelayMessages, ReadReferencesAndRefuseTheFirstBadOne) {
 
 TEST(NoteRelayMessages, UploadAnswersAndFetchedBytesAreChecked) {
     NoteAttachment picture{std::string(64, 'b'), "ref.png", "image/png", 10, 4, 3};
-    const std::string created = json{{"attachment_id", kId}, {"content_type", "image/png"}, {"bytes", 10},
-                                     {"sha256", std::string(64, 'b')}, {"width", 4}, {"height", 3}}.dump();
+    const std::string created = json{{"attachment_id", kId}, {"content_type", "image/png"},
+                                     {"bytes", 10},          {"sha256", std::string(64, 'b')},
+                                     {"width", 4},           {"height", 3}}
+                                    .dump();
     EXPECT_EQ(ReadNoteImageUploadReply(201, created, picture).id, kId);
     picture.bytes = 11;
     EXPECT_EQ(ReadNoteImageUploadReply(201, created, picture).error, "unexpected");

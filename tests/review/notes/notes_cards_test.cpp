@@ -43,7 +43,8 @@ TEST_F(NotesCards, TheFilterKeepsAnnotatedRowsAndTheCurrentOneMarkedAsHavingNoNo
     playlist_.AppendRowAsIs(Row("sh030.mov"));
     PlaylistItem guest = Row("sh040.mov");
     guest.guest_notes.push_back(GuestNote{});
-    guest.guest_notes.back().attachments.push_back(NoteAttachment{std::string(64, 'a'), "ref.png", "image/png", 10, 4, 4});
+    guest.guest_notes.back().attachments.push_back(
+        NoteAttachment{std::string(64, 'a'), "ref.png", "image/png", 10, 4, 4});
     playlist_.AppendRowAsIs(guest);
 
     NotesCounts counts;

@@ -21,12 +21,11 @@ struct NotesRowThumbnailCase {
 
 TEST(NotesRowThumbnail, MoviesAreSampledAtAboutAHundredPositionsNeverCloserThanThree) {
     const std::vector<NotesRowThumbnailCase> cases = {
-        {537, true, 1000, 530},  // step 10
-        {249, true, 250, 249},   // 250 / 100 is below 4: step 3
-        {250, true, 250, 249},   // past the end: the last frame
-        {5, true, 250, 3},
-        {5, false, 250, 5},      // a sequence is not snapped
-        {7, true, 0, 7},         // nothing known of the clip
+        {537, true, 1000, 530},                      // step 10
+        {249, true, 250, 249},                       // 250 / 100 is below 4: step 3
+        {250, true, 250, 249},                       // past the end: the last frame
+        {5, true, 250, 3},      {5, false, 250, 5},  // a sequence is not snapped
+        {7, true, 0, 7},                             // nothing known of the clip
     };
     for (const NotesRowThumbnailCase& c : cases)
         EXPECT_EQ(NotesRowThumbnailFrame(c.frame, c.movie, c.frame_count), c.shown)

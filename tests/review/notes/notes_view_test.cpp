@@ -80,7 +80,8 @@ TEST_F(NotesViewDrawn, AThumbnailClickGoesToItsFrameAndItsCrossDeletesIt) {
 TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) {
     view_.cards = {Card(1)};
     // No picture behind the drawings: a "Go" button that still goes to the frame.
-    view_.cards[0].paint_overs = {PaintOverThumb{3, "frame 1004 \u00b7 00:00:41:20 and a long tail", "A v003 | B v005", -1, 0}};
+    view_.cards[0].paint_overs = {
+        PaintOverThumb{3, "frame 1004 \u00b7 00:00:41:20 and a long tail", "A v003 | B v005", -1, 0}};
     view_.editors.push_back({buffers_[0].data(), buffers_[0].size(), nullptr});
     Draw();
     NotesViewState out = Draw();
@@ -95,7 +96,8 @@ TEST_F(NotesViewDrawn, APaintOverCrossShowsOnlyWhileTheMouseIsOverItsThumbnail) 
     EXPECT_EQ(out.goto_row, 1);
     EXPECT_EQ(out.goto_frame, 3);
     Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200));
-    EXPECT_EQ(Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200)).visible_crosses, 0) << "hidden again off the thumbnail";
+    EXPECT_EQ(Draw(ImVec2(thumb.max_x + 200, thumb.max_y + 200)).visible_crosses, 0)
+        << "hidden again off the thumbnail";
 }
 
 TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
@@ -109,7 +111,8 @@ TEST(NotesViewTitles, CardsOfOneShotCutToTheirOwnVersionsInANarrowPanel) {
         view.editors.push_back({buffers[static_cast<std::size_t>(row)].data(), buffers[0].size(), nullptr});
     }
     NotesViewState out;
-    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+    for (int i = 0; i < 2; ++i)
+        frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
     ASSERT_EQ(out.shown_titles.size(), 2u);
     for (int32_t row = 0; row < 2; ++row) {
         const std::string& shown = out.shown_titles[static_cast<std::size_t>(row)];
@@ -138,7 +141,8 @@ TEST(NotesViewTitles, ACardOfAnotherShotKeepsItsShotWhenCut) {
     const std::vector<std::size_t> starts = DistinctNameStarts(names);
     for (std::size_t i = 0; i < 3; ++i) view.cards[i].title_distinct_start = starts[i];
     NotesViewState out;
-    for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+    for (int i = 0; i < 2; ++i)
+        frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
     ASSERT_EQ(out.shown_titles.size(), 3u);
     const std::string& third = out.shown_titles[2];
     EXPECT_NE(third, titles[2]) << "the panel is narrow enough to cut";
@@ -170,7 +174,8 @@ TEST(NotesViewTitles, TitlesOfTwoShotsAndTheirVersionsShowWholeInTheNarrowPanel)
             view.editors.push_back({buffers[i].data(), buffers[i].size(), nullptr});
         }
         NotesViewState out;
-        for (int i = 0; i < 2; ++i) frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
+        for (int i = 0; i < 2; ++i)
+            frames.Step(ImVec2(-1, -1), false, [&] { out = DrawNotesView(view, NotesViewHooks{}); });
         ASSERT_EQ(out.shown_titles.size(), titles.size());
         for (std::size_t i = 0; i < titles.size(); ++i) {
             const std::string& shown = out.shown_titles[i];

@@ -22,18 +22,19 @@ TEST(OffPlaylistTexts, NamesLinesAndFold) {
     struct NameCase {
         std::string name, path, expected;
     };
-    for (const NameCase& c : std::vector<NameCase>{
-             {"SH010", "/shots/sh010.mov", "SH010"},
-             {"", "/shots/sh020.mov", "sh020.mov"},
-             {"", "/cache/shot42/" + digest + ".mp4", "Downloaded preview (shot42)"},
-             {"", digest + ".mp4", "Downloaded preview"},
-             {"", "/cache/shot42/" + digest.substr(1) + ".mp4", digest.substr(1) + ".mp4"},
-             {"", "C:\\cache\\shot7\\" + digest + ".mp4", "Downloaded preview (shot7)"}})
+    for (const NameCase& c :
+         std::vector<NameCase>{{"SH010", "/shots/sh010.mov", "SH010"},
+                               {"", "/shots/sh020.mov", "sh020.mov"},
+                               {"", "/cache/shot42/" + digest + ".mp4", "Downloaded preview (shot42)"},
+                               {"", digest + ".mp4", "Downloaded preview"},
+                               {"", "/cache/shot42/" + digest.substr(1) + ".mp4", digest.substr(1) + ".mp4"},
+                               {"", "C:\\cache\\shot7\\" + digest + ".mp4", "Downloaded preview (shot7)"}})
         EXPECT_EQ(KeptNotesDisplayName(c.name, c.path), c.expected) << c.path;
 
     EXPECT_EQ(OffPlaylistLine("sh020.mov", true, {1001, 1008, 1013}),
               "Not in the playlist: sh020.mov (track B) \u00b7 drawings at 1001, 1008 and 1013");
-    EXPECT_EQ(OffPlaylistLine("a.mov", false, {1001, 1008}), "Not in the playlist: a.mov \u00b7 drawings at 1001 and 1008");
+    EXPECT_EQ(OffPlaylistLine("a.mov", false, {1001, 1008}),
+              "Not in the playlist: a.mov \u00b7 drawings at 1001 and 1008");
     EXPECT_EQ(OffPlaylistLine("a.mov", false, {1001}), "Not in the playlist: a.mov \u00b7 drawing at 1001");
     EXPECT_EQ(OffPlaylistLine("a.mov", false, {}), "Not in the playlist: a.mov");
     EXPECT_EQ(OffPlaylistFoldText(1), "Notes of 1 shot not in this playlist");
@@ -108,7 +109,8 @@ TEST_F(OffPlaylistDrawn, TheTrackBClipComesFirstTheOthersWaitUnderTheFold) {
     view_.off_playlist = {Entry("/a", false), Entry("/b", true), Entry("/c", false)};
     Draw();
     NotesViewState out = Draw();
-    EXPECT_EQ(out.off_lines, (std::vector<std::string>{"Not in the playlist: /b.mov (track B) \u00b7 drawing at 1005"}));
+    EXPECT_EQ(out.off_lines,
+              (std::vector<std::string>{"Not in the playlist: /b.mov (track B) \u00b7 drawing at 1005"}));
     ASSERT_TRUE(out.off_fold_drawn);
     EXPECT_EQ(out.off_fold_text, "Notes of 2 shots not in this playlist");
     EXPECT_FALSE(out.off_fold_open);
@@ -182,7 +184,8 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     const ItemRect picture = out.row_pictures[0].rect;
     asked.clear();
     Draw(ImVec2(picture.min_x + (picture.max_x - picture.min_x) * 0.25f, picture.min_y + 5));
-    const NotesViewState scrubbed = Draw(ImVec2(picture.min_x + (picture.max_x - picture.min_x) * 0.25f, picture.min_y + 5));
+    const NotesViewState scrubbed =
+        Draw(ImVec2(picture.min_x + (picture.max_x - picture.min_x) * 0.25f, picture.min_y + 5));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), 25);
     EXPECT_TRUE(scrubbed.row_pictures.at(0).hovered);

@@ -35,7 +35,10 @@ protected:
     }
 
     VersionFiling filing = {
-        {"SQ010", "SH010", "comp", {{"v001", "/p/sh010_comp_v001.mov", "r1", true}, {"v002", "/p/sh010_comp_v002.mov", "r2", true}}},
+        {"SQ010",
+         "SH010",
+         "comp",
+         {{"v001", "/p/sh010_comp_v001.mov", "r1", true}, {"v002", "/p/sh010_comp_v002.mov", "r2", true}}},
         {"DefaultSeq", "sh030", "Base", {{"v004", "/p/sh030_v004.mov", "r3", true}}},
     };
     int32_t frame = 0;

@@ -14,7 +14,8 @@ namespace {
 using nlohmann::json;
 
 json Request() {
-    return json::parse(MakeReviewDecisionMessage("SESS-1", "guest", 1.0, "d-000000000001-1", 1, "b.mov", 1, "Ann", 5.0));
+    return json::parse(
+        MakeReviewDecisionMessage("SESS-1", "guest", 1.0, "d-000000000001-1", 1, "b.mov", 1, "Ann", 5.0));
 }
 
 TEST(GuestDecisionRequest, ReadsOnlyWellFormedRequests) {
@@ -57,7 +58,8 @@ TEST(GuestDecisionRequest, ReadsOnlyWellFormedRequests) {
     EXPECT_TRUE(ReadReviewDecisionMessage(good, read, &error, 4096));
     // The builder cuts a long author name on a character so its text always reads.
     const std::string long_name = std::string(127, 'n') + "\xc3\xa9";
-    const json cut = json::parse(MakeReviewDecisionMessage("S", "g", 1.0, "d-000000000001-2", 0, "a.mov", 0, long_name, 1.0));
+    const json cut =
+        json::parse(MakeReviewDecisionMessage("S", "g", 1.0, "d-000000000001-2", 0, "a.mov", 0, long_name, 1.0));
     EXPECT_EQ(cut["author_name"], std::string(127, 'n'));
     EXPECT_NE(MakeDecisionRequestId(1.0), MakeDecisionRequestId(1.0));
     EXPECT_EQ(MakeDecisionRequestId(255.0).rfind("d-0000000000ff-", 0), 0u);
@@ -73,7 +75,8 @@ TEST(GuestDecisionRequest, TheSharedRowAndTheHostsMemory) {
     EXPECT_EQ(FindDecisionRow(0, "a.mov", playlist.size(), RowPathsOf(playlist)), 0);
     EXPECT_EQ(FindDecisionRow(5, "a.mov", playlist.size(), RowPathsOf(playlist)), 0) << "the only row of that name";
     EXPECT_EQ(FindDecisionRow(2, "b.mov", playlist.size(), RowPathsOf(playlist)), 3) << "the row at the index wins";
-    EXPECT_EQ(FindDecisionRow(0, "b.mov", playlist.size(), RowPathsOf(playlist)), -1) << "two rows of that name, neither at the index";
+    EXPECT_EQ(FindDecisionRow(0, "b.mov", playlist.size(), RowPathsOf(playlist)), -1)
+        << "two rows of that name, neither at the index";
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 2), 1);
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 1), -1);
 

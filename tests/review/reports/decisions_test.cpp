@@ -30,10 +30,11 @@ TEST(DecisionStatus, WordsAndLabels) {
 }
 
 TEST(DecisionStatus, IconsAsInlineSvg) {
-    EXPECT_EQ(StatusIconSvg(1, 14, "currentColor"),
-              "<svg class='status-icon status-icon-check' width='14' height='14' viewBox='0 0 100 100' "
-              "style='vertical-align:-0.15em' aria-hidden='true' fill='none' stroke='currentColor' stroke-width='15' "
-              "stroke-linecap='round' stroke-linejoin='round'><polyline points='14.0,54.0 40.0,78.0 86.0,24.0'/></svg>");
+    EXPECT_EQ(
+        StatusIconSvg(1, 14, "currentColor"),
+        "<svg class='status-icon status-icon-check' width='14' height='14' viewBox='0 0 100 100' "
+        "style='vertical-align:-0.15em' aria-hidden='true' fill='none' stroke='currentColor' stroke-width='15' "
+        "stroke-linecap='round' stroke-linejoin='round'><polyline points='14.0,54.0 40.0,78.0 86.0,24.0'/></svg>");
     const std::string clock = StatusIconSvg(7, 13, "red");
     EXPECT_NE(clock.find("status-icon-clock"), std::string::npos);
     EXPECT_NE(clock.find("stroke-width='11'"), std::string::npos);

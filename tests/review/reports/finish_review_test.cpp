@@ -184,8 +184,10 @@ TEST(FinishReviewEvent, IsTakenOnceAndCarriesCountsOnlyWhenPublished) {
     PlanFinishReviewStart(state, false, 0, false, 0, false);
     nlohmann::json event;
     ASSERT_TRUE(TakeReviewFinishedEvent(state, event));
-    EXPECT_EQ(event, (nlohmann::json{{"event", "review-finished"}, {"published", false}, {"notes", 0},
-                                     {"statuses", 0}, {"not_linked", 0}}));
+    EXPECT_EQ(
+        event,
+        (nlohmann::json{
+            {"event", "review-finished"}, {"published", false}, {"notes", 0}, {"statuses", 0}, {"not_linked", 0}}));
     nlohmann::json untouched = "kept";
     EXPECT_FALSE(TakeReviewFinishedEvent(state, untouched));
     EXPECT_EQ(untouched, "kept");

@@ -32,10 +32,15 @@ json Shot(const std::string& name, const std::string& note) {
 }
 
 TEST(NotesCsv, FieldsNeverRunAsFormulas) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"=SUM(A1)", "'=SUM(A1)"},     {"-1, or less", "\"'-1, or less\""}, {"two\nlines", "\"two\nlines\""},
-        {"end ", "\"end \""},           {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"@cmd", "'@cmd"},
-        {"\tTab", "'\tTab"},            {"plain", "plain"},                  {"", ""}};
+    const std::pair<std::string, std::string> cases[] = {{"=SUM(A1)", "'=SUM(A1)"},
+                                                         {"-1, or less", "\"'-1, or less\""},
+                                                         {"two\nlines", "\"two\nlines\""},
+                                                         {"end ", "\"end \""},
+                                                         {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                                                         {"@cmd", "'@cmd"},
+                                                         {"\tTab", "'\tTab"},
+                                                         {"plain", "plain"},
+                                                         {"", ""}};
     for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
 }
 
@@ -79,8 +84,10 @@ TEST(NotesHtml, SelfContainedPageWithoutScript) {
     shot["frames"] = {{{"frame", 3}}};
     const NotesPictureLoader loader = [&](const std::string& name, std::string& bytes) {
         if (name == "huge.png") bytes = png_head;
-        else if (name == "frame.exr") bytes = "EXR";
-        else return false;
+        else if (name == "frame.exr")
+            bytes = "EXR";
+        else
+            return false;
         return true;
     };
     const std::string page = WriteNotesHtml(json{{"shots", {shot}}}, loader, {"My Show", "2026-12-15"});
@@ -118,8 +125,9 @@ TEST(PdfText, EachCharacterGoesToTheFaceThatHoldsIt) {
 }
 
 // A playlist named in four scripts, as the PDF's title must keep it.
-constexpr const char* kDayTitle = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
-                                  "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 \xC3\x89t\xC3\xA9";
+constexpr const char* kDayTitle =
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+    "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 \xC3\x89t\xC3\xA9";
 
 TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     testsupport::TempDir dir;
@@ -127,7 +135,8 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     for (int i = 0; i < 400; ++i) long_note += "word" + std::to_string(i) + " ";
     json first = Shot("sh010", long_note);
     first["status"] = "Approved";
-    first["guest_notes"] = {{{"author", "\xE5\xB1\xB1\xE7\x94\xB0"}, {"text", "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"}}};
+    first["guest_notes"] = {
+        {{"author", "\xE5\xB1\xB1\xE7\x94\xB0"}, {"text", "\xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"}}};
     first["attachments"] = {{{"image", "broken.jpg"}, {"name", "broken"}}, {{"image", "a.webp"}, {"name", "w"}}};
     const NotesPictureLoader loader = [](const std::string& name, std::string& bytes) {
         bytes = name == "broken.jpg" ? std::string("\xFF\xD8\xFF\xC0 not a jpeg", 16) : "RIFF";
@@ -139,7 +148,8 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     std::ofstream(path, std::ios::binary) << pdf;
     const std::string quoted = "'" + path.string() + "'";
     const std::string info = testsupport::ShellOutput("pdfinfo " + quoted);
-    EXPECT_NE(info.find("Title:           Review \xE2\x80\x94 " + std::string(kDayTitle) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           Review \xE2\x80\x94 " + std::string(kDayTitle) + "\n"), std::string::npos)
+        << info;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << "the long note continues on a page" << info;
     const std::string text = testsupport::ShellOutput("pdftotext -layout " + quoted + " -");
     EXPECT_NE(text.find("sh010 (continued)"), std::string::npos) << text;
@@ -147,7 +157,8 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
     EXPECT_NE(text.find("\xE5\xB1\xB1\xE7\x94\xB0: \xE3\x81\x93\xE3\x82\x8C\xE3\x81\xA7OK"), std::string::npos) << text;
     EXPECT_NE(text.find("a.webp (not shown in a PDF)"), std::string::npos);
     EXPECT_NE(text.find("missing"), std::string::npos);
-    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + quoted).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(testsupport::ShellOutput("qpdf --check " + quoted).find("No syntax or stream encoding errors"),
+              std::string::npos);
 
     const std::string empty = WriteNotesPdf(json::object(), loader, {});
     std::ofstream(path, std::ios::binary) << empty;
@@ -156,9 +167,13 @@ TEST(NotesPdf, PagesTextAndPicturesReadBackWithPoppler) {
 
 TEST(NotesPdf, EveryScriptAndTheCheckMarkReadBackAsWritten) {
     testsupport::TempDir dir;
-    const std::string cyrillic = "\xD0\xA1\xD1\x8A\xD1\x91\xD0\xBC\xD0\xBA\xD0\xB0 12, \xD0\xB4\xD1\x83\xD0\xB1\xD0\xBB\xD1\x8C 3";  // Съёмка 12, дубль 3
-    const std::string greek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";                    // Καλημέρα
-    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88";  // 日本語のノート
+    const std::string cyrillic =
+        "\xD0\xA1\xD1\x8A\xD1\x91\xD0\xBC\xD0\xBA\xD0\xB0 12, \xD0\xB4\xD1\x83\xD0\xB1\xD0\xBB\xD1\x8C 3";  // Съёмка
+                                                                                                            // 12, дубль
+                                                                                                            // 3
+    const std::string greek = "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1";  // Καλημέρα
+    const std::string japanese =
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x8E\xE3\x83\xBC\xE3\x83\x88";  // 日本語のノート
     const std::string check = "\xE2\x9C\x93 fixed";
     json shot = Shot(cyrillic, check + "\n" + greek + "\n" + japanese);
     const std::string pdf = WriteNotesPdf(json{{"shots", {shot}}}, nullptr, {});
@@ -187,9 +202,12 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     EXPECT_EQ(NotesFileNameOf("My_Show.v2", "2026-12-15", NotesFileFormat::Pdf), "Review_My_Show_v2_2026-12-15.pdf");
     EXPECT_EQ(NotesFileNameOf("", "2026-12-15", NotesFileFormat::Csv), "Review_2026-12-15.csv");
     EXPECT_EQ(NotesFileNameOf("__a  b\xC3\xA9__", "d", NotesFileFormat::Html), "Review_a_b_d.html");
-    for (const auto& [path, ok] : std::vector<std::pair<std::string, bool>>{
-             {"/out/n.PDF", true}, {"C:\\out\\n.csv", true}, {"\\\\srv\\n.html", true}, {"n.pdf", false},
-             {"/out.pdf/n", false}, {"/out/n.txt", false}})
+    for (const auto& [path, ok] : std::vector<std::pair<std::string, bool>>{{"/out/n.PDF", true},
+                                                                            {"C:\\out\\n.csv", true},
+                                                                            {"\\\\srv\\n.html", true},
+                                                                            {"n.pdf", false},
+                                                                            {"/out.pdf/n", false},
+                                                                            {"/out/n.txt", false}})
         EXPECT_EQ(IsAbsoluteNotesFilePath(path), ok) << path;
 
     testsupport::TempDir dir;
@@ -214,7 +232,8 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
 
     job.path = (dir / "no folder" / "notes.csv").string();
     const NotesFileExportResult failed = RunNotesFileExport(job);
-    EXPECT_EQ(failed.error, "Cannot write " + job.path + ": No such file or directory; a file already there is kept as it was");
+    EXPECT_EQ(failed.error,
+              "Cannot write " + job.path + ": No such file or directory; a file already there is kept as it was");
     EXPECT_FALSE(failed.complete);
     const json event = SendNotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);
@@ -269,7 +288,7 @@ TEST(NotesFileExport, APictureThatHangsIsReportedMissingAndTheFileIsStillWritten
     std::shared_future<void> released = release->get_future().share();
     testsupport::DroppedSignal export_thread = testsupport::MakeDroppedSignal();
     job.review.render = [released, token = export_thread.token](uint64_t, const PlaylistItem&, int32_t frame,
-                                                                 DrawnFramePicture& picture) {
+                                                                DrawnFramePicture& picture) {
         if (frame == 1) released.wait();
         picture.width = 8;
         picture.height = 4;

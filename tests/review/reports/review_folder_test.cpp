@@ -48,8 +48,12 @@ TEST(ReviewRecord, AnUnsetEndOfTheRangeIsTheClipsOwn) {
         json range;  // frame_in, frame_out, display_frame_in, display_frame_out; null for none
     };
     const Case cases[] = {
-        {-1, 8, 12, {0, 8, 1001, 1009}},  {3, -1, 12, {3, 11, 1004, 1012}}, {2, 9, 12, {2, 9, 1003, 1010}},
-        {-1, -1, 12, nullptr},            {3, -1, 0, nullptr},              {5, 4, 12, nullptr},
+        {-1, 8, 12, {0, 8, 1001, 1009}},
+        {3, -1, 12, {3, 11, 1004, 1012}},
+        {2, 9, 12, {2, 9, 1003, 1010}},
+        {-1, -1, 12, nullptr},
+        {3, -1, 0, nullptr},
+        {5, 4, 12, nullptr},
     };
     for (const Case& c : cases) {
         PlaylistItem row = Row("sh 010");
@@ -88,10 +92,11 @@ TEST(ReviewRecord, ShotsAreWrittenAsTheyStandAndReadBack) {
                                "\"display_frame_out\": 1010,\n"),
               std::string::npos);
     EXPECT_NE(record.text.find("      \"guest_notes\": [],\n"), std::string::npos);
-    EXPECT_NE(record.text.find("        { \"frame\": 12, \"display_frame\": 1013, \"image\": \"sh_010_frame_1013.jpg\", "
-                               "\"authors\": [{\"color\":\"#ff0000\",\"name\":\"Ann\"},{\"name\":\"Bob\"}], "
-                               "\"hold\": 3, \"proposed\": true }"),
-              std::string::npos)
+    EXPECT_NE(
+        record.text.find("        { \"frame\": 12, \"display_frame\": 1013, \"image\": \"sh_010_frame_1013.jpg\", "
+                         "\"authors\": [{\"color\":\"#ff0000\",\"name\":\"Ann\"},{\"name\":\"Bob\"}], "
+                         "\"hold\": 3, \"proposed\": true }"),
+        std::string::npos)
         << record.text;
 
     const json parsed = json::parse(record.text);
@@ -105,8 +110,8 @@ TEST(ReviewRecord, ShotsAreWrittenAsTheyStandAndReadBack) {
 
     std::vector<std::string> names;
     for (const PictureSlot& slot : record.slots) names.push_back(slot.file_name);
-    EXPECT_EQ(names, (std::vector<std::string>{"sh_010_frame_1005.jpg", "sh_010_frame_1013.jpg",
-                                               "sh_010_frame_1005_r2.jpg"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"sh_010_frame_1005.jpg", "sh_010_frame_1013.jpg", "sh_010_frame_1005_r2.jpg"}));
     EXPECT_EQ(shots[1]["frames"][0]["image"], "sh_010_frame_1005_r2.jpg");
 }
 

@@ -29,7 +29,8 @@ PictureSlot Slot(uint64_t row, int32_t frame, const std::string& file) {
 
 std::vector<std::string> Missing(const ReviewPublishPlan& plan) {
     std::vector<std::string> lines;
-    for (const MissingReviewPicture& missing : plan.missing) lines.push_back(missing.slot.file_name + " " + missing.reason);
+    for (const MissingReviewPicture& missing : plan.missing)
+        lines.push_back(missing.slot.file_name + " " + missing.reason);
     return lines;
 }
 

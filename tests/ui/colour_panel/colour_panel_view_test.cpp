@@ -49,11 +49,14 @@ TEST(ColourPanelParts, AWrappedNoteEndsAtTheGivenScreenEdge) {
         return ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
     };
     for (int frame = 0; frame < 2; ++frame)
-        frames.Step(ImVec2(-100, -100), false, [&] {
-            colour_panel::DrawWrapped(note, ImGui::GetCursorScreenPos().x + 200.0f);
-            min = ImGui::GetItemRectMin();
-            max = ImGui::GetItemRectMax();
-        }, begin);
+        frames.Step(
+            ImVec2(-100, -100), false,
+            [&] {
+                colour_panel::DrawWrapped(note, ImGui::GetCursorScreenPos().x + 200.0f);
+                min = ImGui::GetItemRectMin();
+                max = ImGui::GetItemRectMax();
+            },
+            begin);
     EXPECT_LE(max.x, min.x + 200.0f + 1.0f);
     EXPECT_GT(max.y - min.y, 1.5f * ImGui::GetFontSize()) << "the note takes more than one line";
 }
@@ -271,7 +274,8 @@ TEST(ColourPanelLevels, InputLabelsWrapWholeAboveFieldsOnOneLine) {
         ADD_FAILURE() << name << " not drawn";
         return ScopeRect{};
     };
-    const ScopeRect handle = rect("handle_black"), black = rect("in_black"), gamma = rect("in_gamma"), white = rect("in_white");
+    const ScopeRect handle = rect("handle_black"), black = rect("in_black"), gamma = rect("in_gamma"),
+                    white = rect("in_white");
     const float label_height = black.y0 - (handle.y1 + 4.0f);
     EXPECT_GE(label_height, 2.0f * 0.82f * ImGui::GetFontSize() - 0.5f) << "Midtones (Gamma) takes two lines";
     EXPECT_FLOAT_EQ(gamma.y0, black.y0);
@@ -299,7 +303,8 @@ TEST_F(ColourPanelView, HistogramInnerBinsSetTheScaleUnlessTheyAreEmpty) {
             ImDrawList* list = ImGui::GetForegroundDrawList();
             const int first = list->VtxBuffer.Size;
             DrawGradeHistogram(list, ScopeRect{0, 0, 50, 100}, c.bins, 0xffffffffu, 0.0f);
-            for (int v = first; v + 3 < list->VtxBuffer.Size; v += 4) heights.push_back(100.0f - list->VtxBuffer[v].pos.y);
+            for (int v = first; v + 3 < list->VtxBuffer.Size; v += 4)
+                heights.push_back(100.0f - list->VtxBuffer[v].pos.y);
         });
         ASSERT_EQ(heights.size(), c.heights.size()) << c.bins.size() << " bins";
         for (size_t i = 0; i < heights.size(); ++i) EXPECT_NEAR(heights[i], c.heights[i], 0.01f) << "bar " << i;

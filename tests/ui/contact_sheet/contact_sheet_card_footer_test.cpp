@@ -49,7 +49,8 @@ TEST(CardLabelBandHeight, AMarginAloneOrTheLabelRowBetweenTwoMargins) {
         bool labels;
         float height;
     };
-    for (const Case& c : {Case{1, true, 28}, Case{1, false, 8}, Case{0.5f, true, 14}, Case{1.3f, true, 36}, Case{1.3f, false, 10}})
+    for (const Case& c :
+         {Case{1, true, 28}, Case{1, false, 8}, Case{0.5f, true, 14}, Case{1.3f, true, 36}, Case{1.3f, false, 10}})
         EXPECT_FLOAT_EQ(CardLabelBandHeight(c.z, c.labels), c.height) << c.z << " " << c.labels;
 }
 

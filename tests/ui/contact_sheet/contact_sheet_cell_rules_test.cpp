@@ -40,7 +40,7 @@ TEST(ContactSheetCellRules, ClipFramesFollowThePlayhead) {
     EXPECT_EQ(ContactSheetCellFrameFor(60, 100, doubled), 20);  // loops over the clip's own length
     EXPECT_EQ(ContactSheetCellFrameFor(10, 0, doubled), 0);
     const ContactSheetClipTiming unaligned{24.0, 24.0, false, -5};
-    EXPECT_EQ(ContactSheetCellFrameFor(3, 50, unaligned), 0);   // held on its first frame
+    EXPECT_EQ(ContactSheetCellFrameFor(3, 50, unaligned), 0);    // held on its first frame
     EXPECT_EQ(ContactSheetCellFrameFor(80, 50, unaligned), 49);  // and on its last
     EXPECT_EQ(ContactSheetCellFrameFor(20, 50, unaligned), 15);
 }
@@ -51,7 +51,7 @@ TEST(ContactSheetCellRules, TierFitsTheBudgetShare) {
     EXPECT_EQ(tier, 0.5f);
     EXPECT_EQ(ContactSheetTierSide(1920, tier), 960);
     EXPECT_EQ(ContactSheetTierSide(1080, tier), 540);
-    EXPECT_EQ(ContactSheetCellTier(0, 1080, 1.0f, 1.0f, budget, 4), 0.0f);  // size not known yet
+    EXPECT_EQ(ContactSheetCellTier(0, 1080, 1.0f, 1.0f, budget, 4), 0.0f);       // size not known yet
     EXPECT_EQ(ContactSheetCellTier(1920, 1080, 1.0f, 0.25f, budget, 4), 0.25f);  // the row's own tier is smaller
     EXPECT_EQ(ContactSheetCellTier(8192, 8192, 1.0f, 1.0f, 32ull << 20, 1000), 0.125f);  // nothing fits: the last
     EXPECT_EQ(ContactSheetTierSide(3, 0.125f), 1);
@@ -79,7 +79,7 @@ TEST(ContactSheetCellRules, PoolSizeFromProcessorsAndMemory) {
 
 TEST(ContactSheetCellRules, RingPictureStandingInForAFrame) {
     const Frames ring{8, 12, -1};
-    EXPECT_EQ(NearestRingSlot(ring, 11, 100), 0);  // the latest before it: late by 3
+    EXPECT_EQ(NearestRingSlot(ring, 11, 100), 0);       // the latest before it: late by 3
     EXPECT_EQ(NearestRingSlotEitherSide(ring, 11), 1);  // scrubbing takes the nearest either side
     EXPECT_EQ(NearestRingSlot(ring, 12, 100), 1);
     EXPECT_EQ(NearestRingSlot(ring, 2, 100), 1);  // wraps: frame 12 came last before 2 in play order
@@ -128,7 +128,7 @@ TEST(ContactSheetCellRules, HoverFrameAndStride) {
     EXPECT_EQ(ScrubFrameIndex(1.0, 2147483647), 2147483646);  // the last frame of the longest clip
     EXPECT_EQ(ScrubFrameIndex(std::nan(""), 100), 0);
     EXPECT_EQ(SnapToStripStride(999, 1000, true), 990);
-    EXPECT_EQ(SnapToStripStride(7, 50, true), 6);  // stride 3 for short clips
+    EXPECT_EQ(SnapToStripStride(7, 50, true), 6);   // stride 3 for short clips
     EXPECT_EQ(SnapToStripStride(7, 50, false), 7);  // pictures are not snapped
 }
 
@@ -136,13 +136,14 @@ TEST(ContactSheetCellRules, NearestScalingSamplesPixelCentres) {
     // 4 x 2 RGB, each pixel's red its column, green its row.
     std::vector<uint8_t> rgb;
     for (uint8_t y = 0; y < 2; ++y)
-        for (uint8_t x = 0; x < 4; ++x) rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 51), static_cast<uint8_t>(y * 255), 0});
+        for (uint8_t x = 0; x < 4; ++x)
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 51), static_cast<uint8_t>(y * 255), 0});
     const std::vector<float> half = ScaleCellPicture(rgb.data(), rgb.size(), 4, 2, 3, CellSamples::k8Bit, 2, 1);
     ASSERT_EQ(half.size(), 8u);
-    EXPECT_FLOAT_EQ(half[0], 51.0f / 255.0f);  // column 1 of 0..1
+    EXPECT_FLOAT_EQ(half[0], 51.0f / 255.0f);   // column 1 of 0..1
     EXPECT_FLOAT_EQ(half[4], 153.0f / 255.0f);  // column 3 of 2..3
-    EXPECT_FLOAT_EQ(half[1], 1.0f);  // row 1
-    EXPECT_FLOAT_EQ(half[3], 1.0f);  // alpha for three channels
+    EXPECT_FLOAT_EQ(half[1], 1.0f);             // row 1
+    EXPECT_FLOAT_EQ(half[3], 1.0f);             // alpha for three channels
     EXPECT_TRUE(ScaleCellPicture(rgb.data(), rgb.size() - 1, 4, 2, 3, CellSamples::k8Bit, 2, 1).empty());
 
     const float rgba[4] = {0.25f, 0.5f, 2.0f, 0.5f};
@@ -157,7 +158,8 @@ TEST(ContactSheetCellRules, NearestScalingSamplesPixelCentres) {
     const uint16_t halves[3] = {0x3E00, 0x3400, 0x0000};
     std::vector<uint8_t> half_bytes(sizeof(halves));
     std::memcpy(half_bytes.data(), halves, sizeof(halves));
-    const std::vector<float> widened = ScaleCellPicture(half_bytes.data(), half_bytes.size(), 1, 1, 3, CellSamples::kHalf, 1, 1);
+    const std::vector<float> widened =
+        ScaleCellPicture(half_bytes.data(), half_bytes.size(), 1, 1, 3, CellSamples::kHalf, 1, 1);
     ASSERT_EQ(widened.size(), 4u);
     EXPECT_FLOAT_EQ(widened[0], 1.5f);
     EXPECT_FLOAT_EQ(widened[1], 0.25f);

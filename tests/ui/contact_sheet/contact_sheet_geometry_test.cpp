@@ -47,8 +47,9 @@ TEST(ContactSheetGeometry, CellAtRoundsToTheNearestCardPointHalvesAwayFromZero) 
         int32_t column, row;
     };
     // Column step 244, row step 207.75; card points at 12 + 244 k, 24 + 207.75 l.
-    for (const Case& c : {Case{grid.SlotX(4), grid.SlotY(4), 1, 1}, Case{12 + 121.9f, 24, 0, 0}, Case{12 + 122, 24, 1, 0},
-                          Case{12 - 122, 24 - 103.875f, -1, -1}, Case{12 - 121.9f, 24 - 103.8f, 0, 0}}) {
+    for (const Case& c :
+         {Case{grid.SlotX(4), grid.SlotY(4), 1, 1}, Case{12 + 121.9f, 24, 0, 0}, Case{12 + 122, 24, 1, 0},
+          Case{12 - 122, 24 - 103.875f, -1, -1}, Case{12 - 121.9f, 24 - 103.8f, 0, 0}}) {
         const ContactSheetGridCell cell = grid.CellAt(c.x, c.y);
         EXPECT_EQ(cell.column, c.column) << c.x;
         EXPECT_EQ(cell.row, c.row) << c.y;

@@ -18,8 +18,7 @@ TEST(ContactSheetOrder, LinesFromTheTopEachReadLeftToRight) {
 TEST(ContactSheetOrder, AChainOfSmallStepsIsCutWhereItLeavesTheLine) {
     // Each card is within 10 of the next, so the old pairwise rule was not
     // transitive; the line is cut more than 10 below its first card.
-    const std::vector<int32_t> order =
-        ContactSheetReadingOrder({{0, 400, 0}, {1, 300, 8}, {2, 200, 16}, {3, 100, 24}});
+    const std::vector<int32_t> order = ContactSheetReadingOrder({{0, 400, 0}, {1, 300, 8}, {2, 200, 16}, {3, 100, 24}});
     EXPECT_EQ(order, (std::vector<int32_t>{1, 0, 3, 2}));
     // The answer does not depend on the order the cards are given in.
     EXPECT_EQ(ContactSheetReadingOrder({{3, 100, 24}, {1, 300, 8}, {2, 200, 16}, {0, 400, 0}}), order);

@@ -28,8 +28,9 @@ protected:
     // Calls the dispatcher for `panel` inside a window named `window`.
     bool Dispatch(int32_t panel, const std::string& window) {
         bool answer = false;
-        frames_.Step(ImVec2(0, 0), false, [&] { answer = DrawEssentialDockedPanel(panel, context_); },
-                     [&] { return ImGui::Begin(window.c_str()); });
+        frames_.Step(
+            ImVec2(0, 0), false, [&] { answer = DrawEssentialDockedPanel(panel, context_); },
+            [&] { return ImGui::Begin(window.c_str()); });
         return answer;
     }
 

@@ -49,7 +49,6 @@ InspectorPersonRow Seat(const std::string& id, bool pilot, bool you, bool can_gi
     return row;
 }
 
-
 TEST(EssentialSessionCardView, TheHostGetsFourButtonsAndEndTheGuestThreeAndLeave) {
     for (bool hosting : {true, false}) {
         testsupport::HeadlessFrames frames(ImVec2(420.0f, 900.0f));

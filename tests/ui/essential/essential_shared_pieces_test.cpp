@@ -48,12 +48,12 @@ TEST(FitPictureInBoxTest, LetterboxesOnWholePixels) {
         ImVec2 picture_min, picture_max;
     };
     const Case cases[] = {
-        {{0, 0}, {150, 84}, 0.0f, true, {0, 0}, {149, 84}},           // unknown aspect: 16:9, full height
+        {{0, 0}, {150, 84}, 0.0f, true, {0, 0}, {149, 84}},  // unknown aspect: 16:9, full height
         {{0, 0}, {150, 84}, 0.01f, true, {0, 0}, {149, 84}},
-        {{10, 20}, {110, 70}, 1.0f, true, {35, 20}, {85, 70}},        // pillarboxed
-        {{0, 0}, {100, 100}, 4.0f, true, {0, 38}, {100, 63}},         // letterboxed, centre rounded
-        {{0, 0}, {1, 50}, 1.0f, false, {0, 0}, {0, 0}},               // too narrow
-        {{0, 0}, {50, 0.5f}, 1.0f, false, {0, 0}, {0, 0}},            // too low
+        {{10, 20}, {110, 70}, 1.0f, true, {35, 20}, {85, 70}},  // pillarboxed
+        {{0, 0}, {100, 100}, 4.0f, true, {0, 38}, {100, 63}},   // letterboxed, centre rounded
+        {{0, 0}, {1, 50}, 1.0f, false, {0, 0}, {0, 0}},         // too narrow
+        {{0, 0}, {50, 0.5f}, 1.0f, false, {0, 0}, {0, 0}},      // too low
     };
     for (const Case& c : cases) {
         const FittedPicture picture = FitPictureInBox(c.min, c.max, c.aspect);
@@ -75,8 +75,8 @@ TEST(DrawPictureFittedTest, FillsThePlaceholderAndDrawsTheTintedTextureOnlyWhenG
 
         int first = list->VtxBuffer.Size;
         EXPECT_FALSE(DrawsWithTexture(list, texture));
-        const FittedPicture empty = DrawPictureFitted(list, ImVec2(0, 0), ImVec2(150, 84), ImTextureID{}, 0.0f,
-                                                      nullptr, 4.0f);
+        const FittedPicture empty =
+            DrawPictureFitted(list, ImVec2(0, 0), ImVec2(150, 84), ImTextureID{}, 0.0f, nullptr, 4.0f);
         EXPECT_TRUE(empty.placed);
         EXPECT_EQ(VertexColours(list, first), (std::set<uint32_t>{ThemeColorU32(133)}));
 

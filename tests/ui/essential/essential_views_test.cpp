@@ -17,9 +17,8 @@ TEST(EssentialShotDrop, FitsOnlyRealMovesOfRowsThatExistNow) {
         int32_t source, position, rows;
         bool fits;
     };
-    const Case cases[] = {{0, 2, 3, true},  {2, 0, 3, true},   {0, 0, 3, false}, {0, 1, 3, false},
-                          {3, 0, 3, false}, {-1, 0, 3, false}, {0, 4, 3, false}, {1, 3, 3, true},
-                          {0, 1, 0, false}};
+    const Case cases[] = {{0, 2, 3, true},   {2, 0, 3, true},  {0, 0, 3, false}, {0, 1, 3, false}, {3, 0, 3, false},
+                          {-1, 0, 3, false}, {0, 4, 3, false}, {1, 3, 3, true},  {0, 1, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ShotDropFits(c.source, c.position, c.rows), c.fits) << c.source << " -> " << c.position;
 }

@@ -7,12 +7,11 @@ TEST(CacheInspectorView, RamLimitControlsStayWithinOneAndTheMachine) {
     struct Case {
         int32_t limit, max, step, asked;
     };
-    for (const Case& c : {
-             Case{16, 32, -1, 15}, Case{16, 32, 1, 17}, Case{32, 32, 1, 32},  // "+" never passes the machine
-             Case{40, 32, -1, 31},                                           // above the machine: from the machine
-             Case{1, 1, -1, 1}, Case{1, 1, 1, 1}, Case{0, 8, -1, 1}}) {      // never below 1
-        EXPECT_EQ(RamLimitStep(c.limit, c.max, c.step), c.asked)
-            << c.limit << " of " << c.max << " step " << c.step;
+    for (const Case& c :
+         {Case{16, 32, -1, 15}, Case{16, 32, 1, 17}, Case{32, 32, 1, 32},  // "+" never passes the machine
+          Case{40, 32, -1, 31},                                            // above the machine: from the machine
+          Case{1, 1, -1, 1}, Case{1, 1, 1, 1}, Case{0, 8, -1, 1}}) {       // never below 1
+        EXPECT_EQ(RamLimitStep(c.limit, c.max, c.step), c.asked) << c.limit << " of " << c.max << " step " << c.step;
     }
 }
 
@@ -51,7 +50,8 @@ TEST(CacheInspectorView, MemoryCardLines) {
 
     EXPECT_EQ(MemoryFooterText(8294400, kGiB / 8, kGiB * 2, 59.6f),
               "Active display texture 7.9 MB · recycled buffers 0.12 / 2.00 GB · UI 60 fps");
-    EXPECT_EQ(MemoryFooterText(0, 0, 0, -3.0f), "Active display texture 0.0 MB · recycled buffers 0.00 / 0.00 GB · UI 0 fps");
+    EXPECT_EQ(MemoryFooterText(0, 0, 0, -3.0f),
+              "Active display texture 0.0 MB · recycled buffers 0.00 / 0.00 GB · UI 0 fps");
 }
 
 TEST(CacheInspectorView, DetailsRows) {

@@ -25,12 +25,12 @@ TEST(FlatMetadataRows, ByteOrderWithPinsFirstSearchedAndFiltered) {
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases = {
-        {0, {}, "", false, {"Z", "a", "b", "c"}},                  // plain bytes: upper case first
-        {0, {"c", "b"}, "", false, {"b", "c", "Z", "a"}},          // pins first, in the panel's order
-        {2, {}, "", true, {"Z", "b", "c", "d"}},                   // keys only one side has differ too
-        {2, {}, "ONLY", false, {"d"}},                             // B's value is searched
+        {0, {}, "", false, {"Z", "a", "b", "c"}},          // plain bytes: upper case first
+        {0, {"c", "b"}, "", false, {"b", "c", "Z", "a"}},  // pins first, in the panel's order
+        {2, {}, "", true, {"Z", "b", "c", "d"}},           // keys only one side has differ too
+        {2, {}, "ONLY", false, {"d"}},                     // B's value is searched
         {1, {}, "", false, {"a", "c", "d"}},
-        {1, {}, "1", false, {}},                                   // A's value is not searched for B
+        {1, {}, "1", false, {}},  // A's value is not searched for B
     };
     for (const Case& c : cases)
         EXPECT_EQ(Keys(FlatMetadataRows(a, b, c.choice, c.pinned, c.search, c.differences)), c.keys)

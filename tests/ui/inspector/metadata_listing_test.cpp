@@ -13,9 +13,17 @@ TEST(MetadataKeys, GroupsFollowThePatternsInOrder) {
         const char* key;
         int32_t group;
     };
-    const Case cases[] = {{"ISO", 2},         {"Iso", 2},         {"isoSpeed", 4},     {"cameraTransform", 2},
-                          {"width", 1},       {"widthScale", 4},  {"screenWindowWidth", 1}, {"openexr:chunkCount", 3},
-                          {"compression", 3}, {"focalLength", 2}, {"artist", 4}};
+    const Case cases[] = {{"ISO", 2},
+                          {"Iso", 2},
+                          {"isoSpeed", 4},
+                          {"cameraTransform", 2},
+                          {"width", 1},
+                          {"widthScale", 4},
+                          {"screenWindowWidth", 1},
+                          {"openexr:chunkCount", 3},
+                          {"compression", 3},
+                          {"focalLength", 2},
+                          {"artist", 4}};
     for (const Case& c : cases) EXPECT_EQ(MetadataKeyGroup(c.key), c.group) << c.key;
 }
 

@@ -82,8 +82,12 @@ TEST(MetadataPanelView, ANarrowPanelFoldsTheValuesUnderTheirKeys) {
 namespace metadata_cells_test {
 
 TEST(MetadataValueCells, MatrixHeaderAndRowsArePaddedPerColumn) {
-    EXPECT_EQ(MatrixHeader(4, false), "4\xC3\x97" "4 \xC2\xB7 show");
-    EXPECT_EQ(MatrixHeader(3, true), "3\xC3\x97" "3 \xC2\xB7 hide");
+    EXPECT_EQ(MatrixHeader(4, false),
+              "4\xC3\x97"
+              "4 \xC2\xB7 show");
+    EXPECT_EQ(MatrixHeader(3, true),
+              "3\xC3\x97"
+              "3 \xC2\xB7 hide");
     EXPECT_EQ(MatrixRows("[1, 0, 0, 0, -12.5, 0, 0, 0, 1]", 3),
               (std::vector<std::string>{"1      0  0", "0  -12.5  0", "0      0  1"}));
     EXPECT_TRUE(MatrixRows("1 2 3 4 5 6 7 8", 3).empty());

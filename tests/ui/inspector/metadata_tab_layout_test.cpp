@@ -107,7 +107,7 @@ TEST(LayoutMetadataPanel, StackedColumnsWrapTheTrackNamesUnderKey) {
     const float header = selector.y + 36.0f + 12.0f;
     EXPECT_FLOAT_EQ(layout.headerY, header);
     const PlacedLayoutItem key = *Piece(layout, kMetadataKeyHeader), a = *Piece(layout, kMetadataAHeader),
-                          b = *Piece(layout, kMetadataBHeader);
+                           b = *Piece(layout, kMetadataBHeader);
     EXPECT_FLOAT_EQ(key.y, header);
     EXPECT_FLOAT_EQ(a.x, 14.0f + 40.0f + 8.0f);
     EXPECT_FLOAT_EQ(a.y, header);

@@ -53,11 +53,13 @@ TEST(DockTreeTest, AUserShareHoldsItsProportionAndKeepsBothChildrenTheLeastSize)
     DockTree tree = FactoryDockTree();
     struct Case {
         float pointer, share, media_width;
-    } cases[] = {{400.0f, 400.0f / 1280.0f, 400.0f}, {10.0f, 120.0f / 1280.0f, 120.0f}, {1275.0f, 1160.0f / 1280.0f, 1160.0f}};
+    } cases[] = {
+        {400.0f, 400.0f / 1280.0f, 400.0f}, {10.0f, 120.0f / 1280.0f, 120.0f}, {1275.0f, 1160.0f / 1280.0f, 1160.0f}};
     for (const Case& c : cases) {
         tree.nodes[kRoot].ratio = SplitRatioAt(kArea, 0, c.pointer, 120.0f);
         EXPECT_FLOAT_EQ(tree.nodes[kRoot].ratio, c.share) << c.pointer;
-        EXPECT_EQ(LayOutDockTree(tree, kArea, Sizes(), ShownExcept({})).rects[kMediaLeaf].w, c.media_width) << c.pointer;
+        EXPECT_EQ(LayOutDockTree(tree, kArea, Sizes(), ShownExcept({})).rects[kMediaLeaf].w, c.media_width)
+            << c.pointer;
     }
     // The proportion follows a wider window.
     tree.nodes[kRoot].ratio = 0.25f;
@@ -81,7 +83,8 @@ TEST(DockTreeTest, APanelFloatsOutOfItsLeafAndDocksAsTheChosenTabOfAnother) {
     EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kContactSheet, kMedia}));
     EXPECT_EQ(DrawnTabOf(tree, kTimelineLeaf, ShownExcept({})), kMedia);
     EXPECT_EQ(DrawnTabOf(tree, kTimelineLeaf, ShownExcept({kMedia})), kTimeline) << "a hidden chosen tab gives way";
-    EXPECT_EQ(ShownTabsOf(tree, kTimelineLeaf, ShownExcept({kTimeline, kContactSheet})), std::vector<std::string>{kMedia});
+    EXPECT_EQ(ShownTabsOf(tree, kTimelineLeaf, ShownExcept({kTimeline, kContactSheet})),
+              std::vector<std::string>{kMedia});
 
     // Moved on again, the leaf it left keeps a chosen tab in range.
     ASSERT_TRUE(DockPanelAsTab(tree, kMedia, kInspectorLeaf));
@@ -119,7 +122,8 @@ TEST(DockTreeTest, ADoubleClickedSplitGoesBackToTheShareFirstSeen) {
     EXPECT_TRUE(ResetSplitToMemory(tree, back, memory, kRightSplit, 32.0f));
     SplitterMemory none;
     EXPECT_FALSE(ResetSplitToMemory(tree, back, none, kRoot, 32.0f)) << "nothing recorded";
-    EXPECT_FALSE(ResetSplitToMemory(tree, LayOutDockTree(tree, area, sizes, ShownExcept({kMedia})), memory, kRoot, 32.0f))
+    EXPECT_FALSE(
+        ResetSplitToMemory(tree, LayOutDockTree(tree, area, sizes, ShownExcept({kMedia})), memory, kRoot, 32.0f))
         << "one child not live";
 }
 
@@ -142,10 +146,10 @@ TEST(DockTreeTest, TheSectionTextReadsBackToTheSameTree) {
 
 TEST(DockTreeTest, DamagedLinesChangeNothingAndALostPanelGoesHome) {
     const DockTree factory = FactoryDockTree();
-    for (const char* line : {"Split=1", "Split=1,abc", "Split=2,0.5", "Split=99,0.5", "Split=1,0.5,7", "Leaf=7,0,Media & Session",
-                             "Leaf=2", "Leaf=99,0,Media & Session", "Float=1,2,3,Media & Session",
-                             "Float=0,0,0,0,Media & Session", "Float=0,0,50,50,Viewport", "Float=0,0,50,50,Nothing",
-                             "Split=1,nan", "Nonsense", "=", ""}) {
+    for (const char* line :
+         {"Split=1", "Split=1,abc", "Split=2,0.5", "Split=99,0.5", "Split=1,0.5,7", "Leaf=7,0,Media & Session",
+          "Leaf=2", "Leaf=99,0,Media & Session", "Float=1,2,3,Media & Session", "Float=0,0,0,0,Media & Session",
+          "Float=0,0,50,50,Viewport", "Float=0,0,50,50,Nothing", "Split=1,nan", "Nonsense", "=", ""}) {
         DockTree tree = factory;
         ParseDockLine(tree, line);
         RepairDockTree(tree);

@@ -9,13 +9,11 @@ TEST(FactoryLayoutTest, SideWidthFollowsTheWindowWithinItsBounds) {
         float width, scale, expected;
     };
     const Case cases[] = {
-        {1920.0f, 1.0f, 352.0f},  // clamp(352.1, 300, 360)
-        {2560.0f, 1.0f, 360.0f},  // capped at 360 s
-        {1280.0f, 1.0f, 256.0f},  // a fifth of the width is less than 300 s
-        {3840.0f, 2.0f, 704.0f},
-        {1920.0f, 0.0f, 352.0f},  // scale 0 counts as 1
-        {0.0f, 1.0f, 0.0f},
-        {-5.0f, 1.0f, 0.0f},
+        {1920.0f, 1.0f, 352.0f},                           // clamp(352.1, 300, 360)
+        {2560.0f, 1.0f, 360.0f},                           // capped at 360 s
+        {1280.0f, 1.0f, 256.0f},                           // a fifth of the width is less than 300 s
+        {3840.0f, 2.0f, 704.0f}, {1920.0f, 0.0f, 352.0f},  // scale 0 counts as 1
+        {0.0f, 1.0f, 0.0f},      {-5.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(SidePanelWidth(c.width, c.scale), c.expected) << c.width;
 }

@@ -15,11 +15,10 @@ TEST(FullScreenGeometryTest, PicksTheMonitorWithTheLargestOverlapOrTheNearest) {
         int32_t expected;
     };
     const Case cases[] = {
-        {{100, 100, 800, 600}, 0},
-        {{1500, 100, 1000, 600}, 1},   // 580 wide on the second, 420 on the first
-        {{1420, 100, 1000, 600}, 0},   // a tie goes to the first
-        {{5000, 100, 200, 200}, 1},    // off every monitor: the nearest
-        {{-3000, 100, 200, 200}, 0},   // the empty monitor is never picked
+        {{100, 100, 800, 600}, 0},   {{1500, 100, 1000, 600}, 1},  // 580 wide on the second, 420 on the first
+        {{1420, 100, 1000, 600}, 0},                               // a tie goes to the first
+        {{5000, 100, 200, 200}, 1},                                // off every monitor: the nearest
+        {{-3000, 100, 200, 200}, 0},                               // the empty monitor is never picked
     };
     for (const Case& c : cases) EXPECT_EQ(PickMonitorForRect(c.rect, monitors), c.expected) << c.rect.x;
     EXPECT_EQ(PickMonitorForRect({0, 0, 10, 10}, {}), -1);
@@ -35,8 +34,8 @@ TEST(FullScreenGeometryTest, ThroughTheCompositorTheWindowGrowsOnAFreeSide) {
     EXPECT_EQ(DwmPresentRect(left, {left, {0, 1080, 1920, 1080}, {1920, 0, 100, 1080}}, true),
               (ScreenBox{0, -1, 1920, 1081}));
     // Surrounded: the monitor itself.
-    const std::vector<ScreenBox> all = {left, {0, 1080, 1920, 10}, {1920, 0, 10, 1080}, {0, -10, 1920, 10},
-                                        {-10, 0, 10, 1080}};
+    const std::vector<ScreenBox> all = {
+        left, {0, 1080, 1920, 10}, {1920, 0, 10, 1080}, {0, -10, 1920, 10}, {-10, 0, 10, 1080}};
     EXPECT_EQ(DwmPresentRect(left, all, true), left);
     EXPECT_EQ(DwmPresentRect(left, {left}, false), left);
     EXPECT_EQ(DwmPresentRect({0, 0, 0, 1080}, {}, true), (ScreenBox{0, 0, 0, 1080}));

@@ -36,7 +36,8 @@ TEST(PlacePanelCopyWindow, CentresWithoutAnOriginalAndCascadesFromOne) {
     EXPECT_EQ(fitted.h, 400.0f);
     EXPECT_GE(fitted.x, 24.0f);
     const PanelRect off_screen{5000.0f, 5000.0f, 500.0f, 300.0f};
-    EXPECT_EQ(PlacePanelCopyWindow(console, off_screen, work, 1.0f, 1).w, 760.0f) << "an original off the work area is not used";
+    EXPECT_EQ(PlacePanelCopyWindow(console, off_screen, work, 1.0f, 1).w, 760.0f)
+        << "an original off the work area is not used";
 }
 
 TEST_F(PanelCopiesTest, NumbersAreTheLowestFreeAndFourAreTheMost) {

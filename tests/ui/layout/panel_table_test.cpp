@@ -12,8 +12,8 @@
 namespace {
 
 TEST(PanelTableTest, RowsAreInKindOrderAndOnlyTheViewerHasNoCopy) {
-    const char* ids[] = {"media-session", "inspector",    "timeline", "contact-sheet", "review-session",
-                         "session-review", "chat", "console", "viewport"};
+    const char* ids[] = {"media-session",  "inspector", "timeline", "contact-sheet", "review-session",
+                         "session-review", "chat",      "console",  "viewport"};
     for (int i = 0; i < kPanelKindCount; ++i) {
         const PanelKindInfo& row = PanelKindTable()[i];
         EXPECT_EQ(static_cast<int>(row.kind), i);
@@ -72,8 +72,7 @@ TEST(PanelTitlesTest, WindowTitlesOfCopiesShowTheShortLabelWithTheirSuffix) {
     const char* timeline = "Timeline & Version Board";
     EXPECT_EQ(PanelWindowTitle("Timeline & Version Board (2)", timeline, true),
               "Timeline (2)###Timeline & Version Board (2)");
-    EXPECT_EQ(PanelWindowTitle("Timeline & Version Board", timeline, true),
-              "Timeline###Timeline & Version Board");
+    EXPECT_EQ(PanelWindowTitle("Timeline & Version Board", timeline, true), "Timeline###Timeline & Version Board");
     // Unchanged: no short label, the flag off, a title not starting with the name, a null name.
     EXPECT_EQ(PanelWindowTitle("Console (2)", "Console", true), "Console (2)");
     EXPECT_EQ(PanelWindowTitle("Timeline & Version Board (2)", timeline, false), "Timeline & Version Board (2)");
@@ -94,12 +93,22 @@ TEST(PanelWindowRectTest, OnlyShownUncollapsedPanelsHaveARectangle) {
     frames.Step(ImVec2(-1, -1), false, [] {});
     EXPECT_FALSE(PanelWindowRect(PanelKind::Console, rect)) << "never drawn";
 
-    frames.Step(ImVec2(-1, -1), false, [] {}, [&] { draw(false); return ImGui::Begin("host"); });
+    frames.Step(
+        ImVec2(-1, -1), false, [] {},
+        [&] {
+            draw(false);
+            return ImGui::Begin("host");
+        });
     ASSERT_TRUE(PanelWindowRect(PanelKind::Console, rect));
     EXPECT_EQ(rect, (PanelRect{40.0f, 30.0f, 300.0f, 200.0f}));
     EXPECT_FALSE(PanelWindowRect(PanelKind::Chat, rect));
 
-    frames.Step(ImVec2(-1, -1), false, [] {}, [&] { draw(true); return ImGui::Begin("host"); });
+    frames.Step(
+        ImVec2(-1, -1), false, [] {},
+        [&] {
+            draw(true);
+            return ImGui::Begin("host");
+        });
     EXPECT_FALSE(PanelWindowRect(PanelKind::Console, rect)) << "collapsed";
 }
 

@@ -17,7 +17,8 @@ using saved_layout::SavedViews;
 class PanelsHiddenLayoutTest : public testing::Test {
 protected:
     PanelsHiddenLayoutTest() {
-        InstallSavedViewsHooks([this] { return live_; }, [this](const SavedViews& views) { applied_.push_back(views); });
+        InstallSavedViewsHooks([this] { return live_; },
+                               [this](const SavedViews& views) { applied_.push_back(views); });
         DrawCopyAt(100.0f);
     }
     ~PanelsHiddenLayoutTest() override {
@@ -26,13 +27,15 @@ protected:
     }
 
     void DrawCopyAt(float x) {
-        frames_.Step(ImVec2(-1.0f, -1.0f), false, [] {}, [x] {
-            ImGui::SetNextWindowPos(ImVec2(x, 50.0f));
-            ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
-            ImGui::Begin("Copy");
-            ImGui::End();
-            return ImGui::Begin("host");
-        });
+        frames_.Step(
+            ImVec2(-1.0f, -1.0f), false, [] {},
+            [x] {
+                ImGui::SetNextWindowPos(ImVec2(x, 50.0f));
+                ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
+                ImGui::Begin("Copy");
+                ImGui::End();
+                return ImGui::Begin("host");
+            });
     }
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

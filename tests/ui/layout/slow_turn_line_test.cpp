@@ -12,7 +12,7 @@ TurnPhaseTimes TurnFrom(double start) {
 
 TEST(SlowTurnLine, OnlyBusyTimeOverAQuarterSecondIsReported) {
     TurnPhaseTimes record = TurnFrom(10.0);
-    EXPECT_EQ(FormatSlowTurnLine(record, 10.26, 0.1, false, 0), "");  // 160 ms busy
+    EXPECT_EQ(FormatSlowTurnLine(record, 10.26, 0.1, false, 0), "");           // 160 ms busy
     EXPECT_EQ(FormatSlowTurnLine(TurnPhaseTimes{}, 99.0, 0.0, false, 0), "");  // no turn started yet
     const std::string line = FormatSlowTurnLine(record, 10.4, 0.1, true, 12);
     EXPECT_EQ(line.rfind("[SlowTurn] 300 ms, playing at frame 12:", 0), 0u) << line;

@@ -44,12 +44,12 @@ TEST_F(SwapPacingTest, IntervalFollowsVsyncAndTheCompositorRule) {
         bool flush;
     };
     const Case cases[] = {
-        {true, false, false, true, true, 1, false},   // plain vsync
-        {true, true, false, true, true, 0, true},     // through the compositor onto a composed window
-        {true, false, true, true, true, 0, true},     // the entry's decision counts as the setting
-        {true, true, false, false, true, 1, false},   // an exactly covering window: vsync
-        {true, true, false, true, false, 1, false},   // no compositor wait on this platform: vsync
-        {false, true, false, true, true, 0, false},   // vsync off never waits for the compositor
+        {true, false, false, true, true, 1, false},  // plain vsync
+        {true, true, false, true, true, 0, true},    // through the compositor onto a composed window
+        {true, false, true, true, true, 0, true},    // the entry's decision counts as the setting
+        {true, true, false, false, true, 1, false},  // an exactly covering window: vsync
+        {true, true, false, true, false, 1, false},  // no compositor wait on this platform: vsync
+        {false, true, false, true, true, 0, false},  // vsync off never waits for the compositor
         {false, false, false, false, true, 0, false},
     };
     for (const Case& c : cases) {

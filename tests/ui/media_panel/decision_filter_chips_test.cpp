@@ -46,8 +46,8 @@ TEST(DecisionFilterChips, TagPillIsSizedToItsTextAndIcon) {
         }
         for (const int32_t theme : {0, 1}) {
             SetActiveThemeId(theme);
-            const auto [min, max] = DrawTagPill(ImGui::GetWindowDrawList(), ImVec2(20, 30), "WIP", 0xFF202020u,
-                                                0xFFFFFFFFu, 1.0f, 2);
+            const auto [min, max] =
+                DrawTagPill(ImGui::GetWindowDrawList(), ImVec2(20, 30), "WIP", 0xFF202020u, 0xFFFFFFFFu, 1.0f, 2);
             const ImVec2 size = TagPillSize("WIP", 1.0f, 2);
             EXPECT_FLOAT_EQ(min.x, 20.0f);
             EXPECT_FLOAT_EQ(max.x, std::round(20.0f + size.x)) << theme;

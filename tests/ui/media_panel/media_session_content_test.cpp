@@ -117,8 +117,7 @@ TEST_F(MediaSessionContentTest, MemoryNoticeTakesItsBannerOutOfTheListHeight) {
     Draw();
     const ImGuiStyle& style = ImGui::GetStyle();
     const float font = ImGui::GetFontSize();
-    const float banner =
-        2.0f * style.WindowPadding.y + 2.0f * font + style.ItemSpacing.y + 2.0f * style.FramePadding.y;
+    const float banner = 2.0f * style.WindowPadding.y + 2.0f * font + style.ItemSpacing.y + 2.0f * style.FramePadding.y;
     EXPECT_FLOAT_EQ(without_notice - list_height_, banner + style.ItemSpacing.y);
 }
 

@@ -196,7 +196,8 @@ TEST(TrackerStatus, ThePlaylistHooksStoreTheChosenStatusOnTheRow) {
     Playlist().clear();
     Playlist().AppendRowAsIs(PlaylistItemForPath("/shots/a.mov"));
     std::vector<int32_t> shared;
-    PlaylistRowInteractionHooks hooks = PlaylistRowInteractionHooksForPlaylist([&](int32_t row) { shared.push_back(row); });
+    PlaylistRowInteractionHooks hooks =
+        PlaylistRowInteractionHooksForPlaylist([&](int32_t row) { shared.push_back(row); });
     const uint64_t changes = PlaylistUnsavedChanges().row_change_count;
 
     hooks.apply_tracker_status(0, 2, "rtk", 2, true);

@@ -45,10 +45,9 @@ TEST(DrawPlaylistRowMenu, DrawsEveryItemInOrderWithCountedLabels) {
     const PlaylistRowMenuChoice choice = DrawInPopup(frames, PlanPlaylistRowMenu(inputs).model);
     EXPECT_EQ(Labels(choice), (std::vector<std::string>{
                                   "Open File or Sequence...", "Add Videos / Image Sequences...", "Add Folder...",
-                                  "Export 3 Shots...", "Export Whole Playlist...", "Compare as B",
-                                  "Compare Selection", "Open 3 Folders", "Copy 3 Paths", "Open Terminal Here",
-                                  "Set 3 Shots to Approved", "Set 3 Shots to Pending",
-                                  "Set 3 Shots to Not Approved", "Delete 3 Shots...",
+                                  "Export 3 Shots...", "Export Whole Playlist...", "Compare as B", "Compare Selection",
+                                  "Open 3 Folders", "Copy 3 Paths", "Open Terminal Here", "Set 3 Shots to Approved",
+                                  "Set 3 Shots to Pending", "Set 3 Shots to Not Approved", "Delete 3 Shots...",
                                   "Delete notes of this clip...", "Clear Playlist"}));
     EXPECT_EQ(choice.action, kRowMenuNone);
     EXPECT_TRUE(choice.compare_as_b.drawn);
@@ -260,8 +259,9 @@ TEST_F(RowMenuChoiceTest, EntriesWithoutAHookTakeNoClick) {
         record = {};
         ItemRect target;
         for (int frame = 0; frame < 6; ++frame) {
-            const ImVec2 at = target.drawn ? ImVec2((target.min_x + target.max_x) / 2, (target.min_y + target.max_y) / 2)
-                                           : ImVec2(-1.0f, -1.0f);
+            const ImVec2 at = target.drawn
+                                  ? ImVec2((target.min_x + target.max_x) / 2, (target.min_y + target.max_y) / 2)
+                                  : ImVec2(-1.0f, -1.0f);
             frames.Step(at, frame == 3, [&] {
                 if (frame == 0) ImGui::OpenPopup("menu");
                 if (ImGui::BeginPopup("menu")) {

@@ -89,7 +89,8 @@ TEST(DrawPlaylistRowsTest, TwentyFourShotsStayApartInANarrowPanel) {
     for (int shot = 1; shot <= 4; ++shot)
         for (const char* department : departments)
             for (int version = 1; version <= 2; ++version) {
-                const std::string name = "sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version);
+                const std::string name =
+                    "sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version);
                 PlaylistItem row = PlaylistItemForPath("/rows_test/dailies/" + name + ".mov");
                 row.display_name = name;
                 row.duration = 90;
@@ -130,7 +131,9 @@ TEST(DrawPlaylistRowsTest, ClickOnThePillOpensItsChoicesNotTheRow) {
         bool popup_open = false;
         PlaylistRowInteractionHooks row_hooks;
         row_hooks.load_row = [&](int32_t row) { loaded.push_back(row); };
-        row_hooks.apply_row_click = [&](const PlaylistRowInteractionArgs& args, bool, bool) { clicked.push_back(args.row); };
+        row_hooks.apply_row_click = [&](const PlaylistRowInteractionArgs& args, bool, bool) {
+            clicked.push_back(args.row);
+        };
         PlaylistRowInteractionState state;
         PlaylistRowsHooks hooks;
         hooks.interact_row = [&](const PlaylistRowDrawnArgs& drawn) {
@@ -159,8 +162,9 @@ TEST(DrawPlaylistRowsTest, ClickOnThePillOpensItsChoicesNotTheRow) {
         ASSERT_FALSE(out.rows.empty());
         // The classic row keeps no pill record: its pill sits 48 pixels in, 34 by 24.
         const ItemRect first = out.rows[0].row_rect;
-        const ItemRect pill = classic ? ItemRect{first.min_x + 48.0f, first.min_y, first.min_x + 82.0f, first.max_y, true}
-                                      : out.rows[0].pill_rect;
+        const ItemRect pill = classic
+                                  ? ItemRect{first.min_x + 48.0f, first.min_y, first.min_x + 82.0f, first.max_y, true}
+                                  : out.rows[0].pill_rect;
         const ImVec2 on_pill((pill.min_x + pill.max_x) / 2.0f, (pill.min_y + pill.max_y) / 2.0f);
         for (const bool down : {false, true, false, false}) frame(on_pill, down);
         EXPECT_TRUE(popup_open) << (classic ? "classic" : "skinned");
@@ -183,7 +187,7 @@ TEST(DrawPlaylistRowsTest, EachFrameThumbnailIsRequestedOnce) {
     const RowsRun run = DrawFrames(model, 3);
     ASSERT_EQ(run.requests.size(), 3u);  // one per row over three frames
     EXPECT_EQ(run.requests[0].path, "/rows_test/requests/alpha.mov");
-    EXPECT_EQ(run.requests[0].frame, 45);  // the middle, snapped to steps of 3
+    EXPECT_EQ(run.requests[0].frame, 45);     // the middle, snapped to steps of 3
     EXPECT_EQ(run.requests[1].row_index, 1);  // the row itself, never a key folded with others
 }
 
@@ -295,7 +299,11 @@ TEST(DrawPlaylistRowsTest, RowsKeptFromTheLastFrameMatchAFreshLayoutAfterEachCha
     const Change changes[] = {
         {"the current row", [&] { model.current_row = 1; }},
         {"an unmarked decision of a row out of view", [&] { process.at(50).status = 2; }},
-        {"a marked decision", [&] { process.at(40).status = 1; PlaylistUnsavedChanges().MarkItem(40); }},
+        {"a marked decision",
+         [&] {
+             process.at(40).status = 1;
+             PlaylistUnsavedChanges().MarkItem(40);
+         }},
         {"a scroll", [&] { scroll = 300.0f; }},
         {"a new row", [&] { process.AppendRowAsIs(ThreeRows("/rows_test/late")[0]); }},
         {"the search", [&] { model.search_lower = "beta"; }},

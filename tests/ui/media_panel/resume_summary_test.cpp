@@ -15,7 +15,8 @@ json SessionOf(const std::vector<std::string>& paths) {
 }
 
 TEST(ResumeSummary, NamesTheFirstShotsAndWhen) {
-    const ResumeSummaryTexts four = ResumeSummary(SessionOf({"/s/a.exr", "/s/b.exr", "/s/c.mov", "/s/d.mov"}), "", true);
+    const ResumeSummaryTexts four =
+        ResumeSummary(SessionOf({"/s/a.exr", "/s/b.exr", "/s/c.mov", "/s/d.mov"}), "", true);
     EXPECT_TRUE(four.has_resume);
     EXPECT_EQ(four.title, "Resume: a");
     EXPECT_EQ(four.detail, "4 shots (a, b, c...)");

@@ -21,10 +21,9 @@ TEST(StatusPillColorTest, KindsPickTheirColourOnEachLook) {
         {false, 8, 0, Packed(77, 204, 102)},   // ready: green
         {false, 9, 1, Packed(242, 179, 122)},  // uploading: orange
         {false, 10, 2, Packed(58, 64, 71)},    // pending
-        {false, 0, 3, Packed(135, 144, 163)},
-        {false, 2, 0, Packed(217, 217, 217)},
-        {false, 7, 2, Packed(94, 100, 107)},   // any other kind: neutral
-        {false, 4, 9, Packed(77, 204, 102)},   // an unknown look reads as classic
+        {false, 0, 3, Packed(135, 144, 163)}, {false, 2, 0, Packed(217, 217, 217)},
+        {false, 7, 2, Packed(94, 100, 107)},  // any other kind: neutral
+        {false, 4, 9, Packed(77, 204, 102)},  // an unknown look reads as classic
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatusPillColor(c.selected, c.kind, c.group), c.expected) << c.kind << " on " << c.group;

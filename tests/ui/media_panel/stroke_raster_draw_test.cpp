@@ -20,7 +20,6 @@ public:
     std::optional<StrokeRaster> raster = StrokeRaster{reinterpret_cast<ImTextureID>(7), 10, 20, 30, 40};
 };
 
-
 TEST(DrawStrokeRasterTest, OnlyVisibleNonTextStrokesAreDrawnFromTheCache) {
     struct Case {
         const char* name;

@@ -6,9 +6,7 @@
 
 namespace {
 
-float Width(const std::string& text) {
-    return ImGui::GetFont()->CalcTextSizeA(13.0f, 1.0e9f, 0.0f, text.c_str()).x;
-}
+float Width(const std::string& text) { return ImGui::GetFont()->CalcTextSizeA(13.0f, 1.0e9f, 0.0f, text.c_str()).x; }
 
 class TextFitTest : public ::testing::Test {
 protected:

@@ -93,7 +93,8 @@ TEST_F(DialogServiceTest, OneDialogAtATimeAndOnlyTheFirstCompletionRuns) {
 TEST_F(DialogServiceTest, CountersDifferByOneUntilTheResultIsDelivered) {
     int completions = 0;
     DialogPaths delivered{"not run"};
-    ASSERT_TRUE(service_.Start("Select Folder to Add", MakeDialogWork({DialogKind::ChooseFolder, "Select Folder to Add", {}}, Log()),
+    ASSERT_TRUE(service_.Start("Select Folder to Add",
+                               MakeDialogWork({DialogKind::ChooseFolder, "Select Folder to Add", {}}, Log()),
                                [&](const DialogPaths& paths) {
                                    ++completions;
                                    delivered = paths;
@@ -170,13 +171,15 @@ TEST_F(DialogServiceTest, CloseIsRefusedOnceWhileADialogIsOpen) {
 
 TEST_F(DialogServiceTest, StopEndsAHangingDialogWithoutRunningItsCompletion) {
     bool completed = false;
-    ASSERT_TRUE(service_.Start("Select media", OpenWork("Select media"), [&](const DialogPaths&) { completed = true; }));
+    ASSERT_TRUE(
+        service_.Start("Select media", OpenWork("Select media"), [&](const DialogPaths&) { completed = true; }));
     ASSERT_TRUE(runner_->WaitForRequests(1));
     service_.Stop();  // returns only once the dialog thread is joined
     EXPECT_FALSE(service_.TakeFinished());
     EXPECT_FALSE(completed);
     EXPECT_FALSE(service_.IsOpen());
-    EXPECT_FALSE(service_.Start("Select media", OpenWork("Select media"), [&](const DialogPaths&) { completed = true; }));
+    EXPECT_FALSE(
+        service_.Start("Select media", OpenWork("Select media"), [&](const DialogPaths&) { completed = true; }));
     EXPECT_FALSE(completed);
 }
 
@@ -189,7 +192,10 @@ struct WorkCase {
 
 TEST(DialogWorkTest, KeepsEveryChosenFileOrTheOneSavedPath) {
     const std::vector<WorkCase> cases = {
-        {"open drops empty names", DialogKind::OpenFile, {true, {"", "/a.json", "", "/b.json"}, ""}, {"/a.json", "/b.json"}},
+        {"open drops empty names",
+         DialogKind::OpenFile,
+         {true, {"", "/a.json", "", "/b.json"}, ""},
+         {"/a.json", "/b.json"}},
         {"open cancelled", DialogKind::OpenFile, {true, {}, ""}, {}},
         {"save keeps one", DialogKind::SaveFile, {true, {"/out/list.json", "/extra"}, ""}, {"/out/list.json"}},
         {"save of an empty name", DialogKind::SaveFile, {true, {""}, ""}, {}},
@@ -206,8 +212,8 @@ TEST(DialogWorkTest, KeepsEveryChosenFileOrTheOneSavedPath) {
         if (c.answer.ok) {
             EXPECT_TRUE(lines.empty()) << c.name;
         } else {
-            EXPECT_EQ(lines, std::vector<std::string>{"[Dialog] \"Select Keymap File\" could not be shown: " +
-                                                      c.answer.error})
+            EXPECT_EQ(lines,
+                      std::vector<std::string>{"[Dialog] \"Select Keymap File\" could not be shown: " + c.answer.error})
                 << c.name;
         }
         ASSERT_EQ(runner.Requests().size(), 1u) << c.name;

@@ -19,7 +19,9 @@ const ImVec2 kAt(20.0f, 20.0f);
 
 PlaybackToolbarModel LabelledModel() {
     PlaybackToolbarModel model;
-    model.shortcut = [](int32_t command) { return command == kCommandLoopPingPong ? std::string() : "K" + std::to_string(command); };
+    model.shortcut = [](int32_t command) {
+        return command == kCommandLoopPingPong ? std::string() : "K" + std::to_string(command);
+    };
     model.frame_count = 100;
     return model;
 }
@@ -72,14 +74,14 @@ TEST_F(PlaybackToolbarTest, ClickingEachButtonReportsItsAction) {
         ToolbarAction action;
     };
     const Case cases[] = {
-        {kTlPreviousMedia, ToolbarAction::kSkipBack},  {kTlStepBackward, ToolbarAction::kStepBack},
-        {kTlPlayReverse, ToolbarAction::kPlayReverse}, {kTlPlayPause, ToolbarAction::kPlay},
-        {kTlStepForward, ToolbarAction::kStepForward}, {kTlNextMedia, ToolbarAction::kSkipForward},
-        {kTlLoopMode, ToolbarAction::kAdvanceLoop},    {kTlMuteAudio, ToolbarAction::kToggleMute},
-        {kTlLaserPointer, ToolbarAction::kToggleLaser}, {kTlSelect, ToolbarAction::kSelect},
-        {kTlResetPan, ToolbarAction::kResetPan},       {kTlFullscreen, ToolbarAction::kToggleFullScreen},
+        {kTlPreviousMedia, ToolbarAction::kSkipBack},    {kTlStepBackward, ToolbarAction::kStepBack},
+        {kTlPlayReverse, ToolbarAction::kPlayReverse},   {kTlPlayPause, ToolbarAction::kPlay},
+        {kTlStepForward, ToolbarAction::kStepForward},   {kTlNextMedia, ToolbarAction::kSkipForward},
+        {kTlLoopMode, ToolbarAction::kAdvanceLoop},      {kTlMuteAudio, ToolbarAction::kToggleMute},
+        {kTlLaserPointer, ToolbarAction::kToggleLaser},  {kTlSelect, ToolbarAction::kSelect},
+        {kTlResetPan, ToolbarAction::kResetPan},         {kTlFullscreen, ToolbarAction::kToggleFullScreen},
         {kTlWatermark, ToolbarAction::kToggleWatermark}, {kTlZoomMode, ToolbarAction::kNone},
-        {kTlFlipRotate, ToolbarAction::kNone},         {kTlAbMode, ToolbarAction::kToggleCompare},
+        {kTlFlipRotate, ToolbarAction::kNone},           {kTlAbMode, ToolbarAction::kToggleCompare},
     };
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
@@ -141,10 +143,10 @@ TEST_F(PlaybackToolbarTest, MoreMenuEntriesReportWhetherTheyEndedTheSubmenu) {
         int32_t control;
         bool menu_drawn;
     };
-    const Case cases[] = {{kTlZoomMode, true},      {kTlFlipRotate, true},    {kTlLoopMode, true},
-                          {kTlMuteAudio, true},     {kTlLaserPointer, true},  {kTlPreviousMedia, false},
-                          {kTlNextMedia, false},    {kTlResetPan, false},     {kTlWatermark, false},
-                          {kTlShape, true},         {kTlBrush, false}};
+    const Case cases[] = {{kTlZoomMode, true},   {kTlFlipRotate, true},   {kTlLoopMode, true},
+                          {kTlMuteAudio, true},  {kTlLaserPointer, true}, {kTlPreviousMedia, false},
+                          {kTlNextMedia, false}, {kTlResetPan, false},    {kTlWatermark, false},
+                          {kTlShape, true},      {kTlBrush, false}};
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);

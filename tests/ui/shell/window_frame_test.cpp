@@ -11,10 +11,9 @@ TEST(WindowFrameTest, EdgesAndCornersUnderTheCursor) {
     };
     // A 1280 x 720 window: 8 pixels inside each edge, and up to 8 outside the right and bottom.
     const Case cases[] = {
-        {0, 0, kEdgeTopLeft},      {1279, 0, kEdgeTopRight},     {0, 719, kEdgeBottomLeft},
-        {1285, 725, kEdgeBottomRight}, {7, 300, kEdgeLeft},     {8, 300, kNoEdge},
-        {1272, 300, kEdgeRight},   {1271, 300, kNoEdge},         {600, 7, kEdgeTop},
-        {600, 712, kEdgeBottom},   {600, 728, kNoEdge},          {-1, 300, kNoEdge},
+        {0, 0, kEdgeTopLeft}, {1279, 0, kEdgeTopRight}, {0, 719, kEdgeBottomLeft}, {1285, 725, kEdgeBottomRight},
+        {7, 300, kEdgeLeft},  {8, 300, kNoEdge},        {1272, 300, kEdgeRight},   {1271, 300, kNoEdge},
+        {600, 7, kEdgeTop},   {600, 712, kEdgeBottom},  {600, 728, kNoEdge},       {-1, 300, kNoEdge},
         {640, 360, kNoEdge},
     };
     for (const Case& c : cases) EXPECT_EQ(WindowEdgeAt(c.x, c.y, 1280, 720), c.edge) << c.x << "," << c.y;
@@ -68,12 +67,9 @@ TEST(WindowFrameTest, TitleStripLeavesOutItemsButtonsTopGripAndFullScreen) {
         double x, y;
         bool item_hovered, maximised, full_screen;
     };
-    const Case cases[] = {{1200, 12, false, false, false},
-                          {1155, 12, false, false, false},
-                          {600, 12, true, false, false},
-                          {600, 4, false, false, false},
-                          {600, 30, false, false, false},
-                          {600, 12, false, false, true}};
+    const Case cases[] = {{1200, 12, false, false, false}, {1155, 12, false, false, false},
+                          {600, 12, true, false, false},   {600, 4, false, false, false},
+                          {600, 30, false, false, false},  {600, 12, false, false, true}};
     for (const Case& c : cases) {
         WindowFrameState state;
         WindowFrameInput input = Pointer(c.x, c.y, true, true);

@@ -82,7 +82,8 @@ TEST(MeasureBrandLockup, TooNarrowKeepsOnlyTheMarkCentred) {
 }
 
 TEST(MeasureBrandLockup, TinyHeightsAndUnknownCapitals) {
-    const BrandLockupLayout tiny = MeasureBrandLockup(0.0f, 0.0f, 0.3f, {}, 0.0f, BrandTextMeasure{HalfWidth, NoCapital});
+    const BrandLockupLayout tiny =
+        MeasureBrandLockup(0.0f, 0.0f, 0.3f, {}, 0.0f, BrandTextMeasure{HalfWidth, NoCapital});
     EXPECT_FLOAT_EQ(tiny.mark_size, 1.0f);
     const BrandLockupLayout unknown =
         MeasureBrandLockup(200.0f, 100.0f, 40.0f, {}, 0.0f, BrandTextMeasure{HalfWidth, NoCapital});
@@ -94,8 +95,8 @@ TEST(BrandLockupColours, OpacityBytesAndThemeColours) {
         float opacity;
         uint32_t alpha;
     };
-    for (const Case& c : {Case{-1.0f, 0}, Case{0.0f, 0}, Case{0.35f, 89}, Case{0.5f, 128}, Case{1.0f, 255},
-                          Case{3.0f, 255}}) {
+    for (const Case& c :
+         {Case{-1.0f, 0}, Case{0.0f, 0}, Case{0.35f, 89}, Case{0.5f, 128}, Case{1.0f, 255}, Case{3.0f, 255}}) {
         EXPECT_EQ(BrandOpacityAlpha(c.opacity), c.alpha) << c.opacity;
     }
     EXPECT_EQ(BrandLockupColoursFor(kThemeDark).mark_and_first_word, IM_COL32(0xEC, 0xEE, 0xF0, 0xFF));

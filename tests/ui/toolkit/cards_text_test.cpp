@@ -101,8 +101,8 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
         EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", WidthOf("abc..."), "...", CutOverflow::Nothing), "abc...");
         EXPECT_EQ(TextCutToWidth(font, size, "abcdef", WidthOf(".."), "...", CutOverflow::Nothing), "");
         EXPECT_EQ(TextCutToWidth(font, size, "abcdef", WidthOf(".."), "..."), "...");
-        const std::string drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
-                                                   WidthOf("ab..."));
+        const std::string drawn =
+            DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef", WidthOf("ab..."));
         EXPECT_EQ(drawn, "ab...");
     });
 }
@@ -143,7 +143,8 @@ TEST(CaptionTextTest, EllipsizedTextKeepsWithinItsRightLimit) {
         // "\xCE\xA9" is two bytes: a cut just short of it removes both.
         const std::string omega = "ab\xCE\xA9zzzz";
         const float short_of_omega = 10.0f + WidthOf("ab\xCE\xA9") + WidthOf(dots.c_str()) - 0.5f;
-        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(10, 10), 0xFFFFFFFFu, omega, short_of_omega), "ab" + dots);
+        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(10, 10), 0xFFFFFFFFu, omega, short_of_omega),
+                  "ab" + dots);
         const int drawn_at = list->VtxBuffer.Size;
         DrawTextEllipsized(list, font, size, ImVec2(10.4f, 20.6f), 0xFFFFFFFFu, "x", 400.0f);
         ASSERT_GT(list->VtxBuffer.Size, drawn_at);
@@ -159,7 +160,8 @@ TEST(TextRowOffsetTest, CentresTheFaceInTheRow) {
         ImFontConfig* config = const_cast<ImFontConfig*>(font->ConfigData);
         const float saved = config->GlyphOffset.y;
         const float f = 13.0f;
-        const float expected = std::floor(10.0f + 100.0f + f * 355.0f / 1300.0f + 0.5f) - std::ceil(f * 1005.0f / 1300.0f);
+        const float expected =
+            std::floor(10.0f + 100.0f + f * 355.0f / 1300.0f + 0.5f) - std::ceil(f * 1005.0f / 1300.0f);
         config->GlyphOffset.y = 0.0f;
         EXPECT_FLOAT_EQ(TextRowOffsetY(font, 13.2f, 100.0f, 120.0f), expected);
         // A face's own offset is cancelled at the drawn size.

@@ -22,7 +22,8 @@ void ExpectPoints(const GlyphTriangle& got, const GlyphTriangle& want) {
 
 TEST(DrawPrimitivesTest, GlyphGeometry) {
     // Scale 0 counts as 1: c = 3.
-    ExpectPoints(DrawChevronDown(nullptr, ImVec2(10, 20), 0.0f, 0), {ImVec2(7, 18.5f), ImVec2(13, 18.5f), ImVec2(10, 22.1f)});
+    ExpectPoints(DrawChevronDown(nullptr, ImVec2(10, 20), 0.0f, 0),
+                 {ImVec2(7, 18.5f), ImVec2(13, 18.5f), ImVec2(10, 22.1f)});
     // w = round(10.5) = 11, h = 6 at scale 1.5; corners snapped to whole pixels.
     ExpectPoints(DrawDropdownChevron(nullptr, ImVec2(10.2f, 20.0f), 0, 1.5f),
                  {ImVec2(5, 17), ImVec2(16, 17), ImVec2(10, 23)});
@@ -90,8 +91,8 @@ TEST(KitLayoutFrameTest, BadgeTextSitsInsideItsPadding) {
     testsupport::HeadlessFrames frames;
     ImVec2 at;
     frames.Step(ImVec2(-1, -1), false, [&] {
-        at = DrawBadgeRect(ImGui::GetWindowDrawList(), nullptr, 13.0f, ImVec2(10.0f, 20.0f), ImVec2(60.0f, 21.0f),
-                           "12", 2.0f);
+        at = DrawBadgeRect(ImGui::GetWindowDrawList(), nullptr, 13.0f, ImVec2(10.0f, 20.0f), ImVec2(60.0f, 21.0f), "12",
+                           2.0f);
     });
     EXPECT_FLOAT_EQ(at.x, 22.0f);
     EXPECT_FLOAT_EQ(at.y, std::round((21.0f - 13.0f) / 2 + 20.0f));

@@ -52,9 +52,11 @@ TEST(FieldClearButtonTest, AClickOnTheCrossEmptiesTheTextAndAClickBesideDoesNot)
     testsupport::HeadlessFrames frames;
     const ImVec2 centre = ClearButtonCentre(1.0f, ImVec2(0, 0), ImVec2(200, 22));
     char text[32] = "shot_010";
-    EXPECT_EQ(ClickClearButton(frames, text, ImVec2(centre.x - 20, centre.y)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ClickClearButton(frames, text, ImVec2(centre.x - 20, centre.y)),
+              (std::vector<bool>{false, false, false}));
     EXPECT_STREQ(text, "shot_010");
-    EXPECT_EQ(ClickClearButton(frames, text, ImVec2(centre.x + 7, centre.y - 7)), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(ClickClearButton(frames, text, ImVec2(centre.x + 7, centre.y - 7)),
+              (std::vector<bool>{false, false, true}));
     EXPECT_STREQ(text, "");
 }
 
@@ -147,15 +149,17 @@ std::string RepeatedForCharLimit(const std::string& piece, int times) {
 
 TEST(FieldCharLimitTest, KeepsFourThousandCharactersWhateverTheirBytes) {
     EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("a", 5000)), RepeatedForCharLimit("a", 4000));
-    EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("\xe2\x82\xac", 4000)).size(), 12000u);  // 4000 three-byte characters
+    EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("\xe2\x82\xac", 4000)).size(),
+              12000u);  // 4000 three-byte characters
     EXPECT_EQ(TextAfterCharLimit(RepeatedForCharLimit("\xc3\xa9", 4001)), RepeatedForCharLimit("\xc3\xa9", 4000));
     EXPECT_EQ(TextAfterCharLimit(""), "");
 }
 
 NoticeCard ThreeActionCard() {
-    return NoticeCard{"Alpha detected", true,
-                      {{"Dismiss##a", "Dismiss", 4, false}, {"Enable##a", "Enable Alpha", 3, true},
-                       {"Later##a", "Later", 9, false}}};
+    return NoticeCard{
+        "Alpha detected",
+        true,
+        {{"Dismiss##a", "Dismiss", 4, false}, {"Enable##a", "Enable Alpha", 3, true}, {"Later##a", "Later", 9, false}}};
 }
 
 NoticeCardRects TwoButtonRects() {
@@ -218,7 +222,8 @@ struct MenuFrame {
     ImVec2 size;
 };
 
-MenuFrame StepContextMenu(testsupport::HeadlessFrames& frames, ImVec2 mouse, bool right_down, bool may_open, int items) {
+MenuFrame StepContextMenu(testsupport::HeadlessFrames& frames, ImVec2 mouse, bool right_down, bool may_open,
+                          int items) {
     MenuFrame out;
     frames.Io().MouseDown[1] = right_down;
     frames.Step(mouse, false, [&] {

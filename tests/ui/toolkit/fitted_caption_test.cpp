@@ -82,8 +82,8 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
         for (int frame = 0; frame < 2; ++frame) {
             frames.Step(c.mouse, false, [&] {
                 ImDrawList* list = ImGui::GetWindowDrawList();
-                fitted = DrawFittedCaption(list, nullptr, ImGui::GetFontSize(), box, 0xFFFFFFFFu,
-                                           VisibleLabelText(c.label));
+                fitted =
+                    DrawFittedCaption(list, nullptr, ImGui::GetFontSize(), box, 0xFFFFFFFFu, VisibleLabelText(c.label));
                 clip = list->CmdBuffer.back().ClipRect;
                 tooltip = TooltipShown();
             });
@@ -122,9 +122,9 @@ TEST(FitNameWith, ACutNameDropsTheStartItSharesWithTheOthers) {
         const char* shown;
     };
     const Case cases[] = {
-        {30.0f, "sq010_sh020_lighting_v003"},                 // fits: whole
-        {20.0f, "\xE2\x80\xA6sh020_lighting_v003"},           // the shared start goes first
-        {14.0f, "\xE2\x80\xA6sh020_li\xE2\x80\xA6v003"},      // then the end of the department
+        {30.0f, "sq010_sh020_lighting_v003"},             // fits: whole
+        {20.0f, "\xE2\x80\xA6sh020_lighting_v003"},       // the shared start goes first
+        {14.0f, "\xE2\x80\xA6sh020_li\xE2\x80\xA6v003"},  // then the end of the department
         {7.0f, "\xE2\x80\xA6v003"},                       // then the shot, whole: never "sh0"
     };
     for (const Case& c : cases) {
@@ -143,7 +143,8 @@ TEST(FitNameWith, RowsOfManyShotsStayApartWhenCut) {
     for (int shot = 1; shot <= 4; ++shot)
         for (const char* department : departments)
             for (int version = 1; version <= 2; ++version)
-                names.push_back("sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version));
+                names.push_back("sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" +
+                                std::to_string(version));
     ASSERT_EQ(names.size(), 24u);
     const std::vector<std::size_t> starts = DistinctNameStarts(names);
     for (const float width : {17.0f, 15.0f, 13.0f}) {
@@ -201,9 +202,13 @@ TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {
         {"sq010_sh010_comp_v003.mov", 19.0f, "sq010_sh010_c\xE2\x80\xA6v003\xE2\x80\xA6"},
         {"sq010_sh010_comp_v003.mov", 13.0f, "\xE2\x80\xA6sh010\xE2\x80\xA6v003\xE2\x80\xA6"},
         {"sq010_sh010_comp_v003.mov", 6.0f, "\xE2\x80\xA6v003\xE2\x80\xA6"},
-        {"plate_background_clean", 12.0f, "pla\xE2\x80\xA6" "bac\xE2\x80\xA6" "cle\xE2\x80\xA6"},
-        {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1_\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5_v002", 14.0f,
-         "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xE2\x80\xA6\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xE2\x80\xA6v002"},
+        {"plate_background_clean", 12.0f,
+         "pla\xE2\x80\xA6"
+         "bac\xE2\x80\xA6"
+         "cle\xE2\x80\xA6"},
+        {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1_\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5_"
+         "v002",
+         14.0f, "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xE2\x80\xA6\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xE2\x80\xA6v002"},
         {"sq010_v003", 0.5f, ""},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ TEST(GradientBar, SegmentsShareEdgesAndBlendLeftToRight) {
     const Drawn bar = draw(stops);
     ASSERT_EQ(bar.vertices.size(), 12u) << "three segments of four corners";
     for (int s = 0; s < 3; ++s) {
-        const ImDrawVert* v = &bar.vertices[static_cast<size_t>(s) * 4];  // upper left, upper right, lower right, lower left
+        const ImDrawVert* v =
+            &bar.vertices[static_cast<size_t>(s) * 4];  // upper left, upper right, lower right, lower left
         EXPECT_EQ(v[0].col, stops[s]);
         EXPECT_EQ(v[3].col, stops[s]);
         EXPECT_EQ(v[1].col, stops[s + 1]);

@@ -186,8 +186,8 @@ TEST_F(IconButtonTest, EachKindDrawsItsShapes) {
         {kIconGlyphZoom, {T::kRing, T::kLine}},
         {kIconGlyphFocus, {T::kRing, T::kDot, T::kLine, T::kLine, T::kLine, T::kLine}},
         {kIconGlyphRing, {T::kRing}},
-        {kIconGlyphLaser, {T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine,
-                           T::kDot}},
+        {kIconGlyphLaser,
+         {T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kLine, T::kDot}},
         {kIconGlyphEraserBlock, {T::kRectFilled, T::kRectFilled, T::kRectOutline}},
         {kIconGlyphPipette, {T::kLine, T::kDot, T::kLine}},
         {23, {}},
@@ -245,11 +245,12 @@ TEST_F(IconButtonTest, ClearGlyphStaysRedWhateverTheState) {
         int slot;
     };
     const ImVec2 centre(30.0f, 30.0f);  // the button at (10, 10), 40 x 40
-    for (const Case& c : {Case{false, false, 107}, Case{true, false, 107}, Case{false, true, 108},
-                          Case{true, true, 108}}) {
+    for (const Case& c :
+         {Case{false, false, 107}, Case{true, false, 107}, Case{false, true, 108}, Case{true, true, 108}}) {
         IconButtonDrawn drawn;
-        for (int i = 0; i < 2; ++i) drawn = Draw("##cs_clear", kIconGlyphClear, ImVec2(40, 40), c.active, false, 0, {},
-                                                 {10, 10}, c.hovered ? centre : ImVec2(1500, 390));
+        for (int i = 0; i < 2; ++i)
+            drawn = Draw("##cs_clear", kIconGlyphClear, ImVec2(40, 40), c.active, false, 0, {}, {10, 10},
+                         c.hovered ? centre : ImVec2(1500, 390));
         ASSERT_EQ(drawn.hovered, c.hovered);
         for (const GlyphShape& line : GlyphOnly(drawn, 1)) {
             EXPECT_EQ(line.colour, ThemeColorU32(c.slot)) << c.active << c.hovered;
@@ -333,7 +334,8 @@ TEST_F(IconButtonTest, MutedPicturesAreTintedAndStruckOnlyForTheirButtons) {
     };
     for (const Case& c : cases) {
         TimelineTracks().sound_on = c.sound_on;
-        const IconButtonDrawn drawn = Draw(c.id, kIconGlyphVolume, ImVec2(0, 30), false, false, 0, kWidePicture, {0, 0});
+        const IconButtonDrawn drawn =
+            Draw(c.id, kIconGlyphVolume, ImVec2(0, 30), false, false, 0, kWidePicture, {0, 0});
         EXPECT_TRUE(drawn.drew_picture);
         EXPECT_EQ(drawn.tint, ThemeColorU32(c.struck ? 88 : 17)) << c.id;
         if (c.struck) {

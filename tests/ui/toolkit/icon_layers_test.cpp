@@ -93,8 +93,8 @@ TEST(DeriveIconLayers, SilhouetteAndDetailOfADarkIcon) {
     std::vector<uint8_t> icon = Grey(100, 20);
     SetPixel(icon, 0, 255, 255, 255, 255);
     SetPixel(icon, 1, 10, 10, 10, 255);
-    SetPixel(icon, 2, 20, 20, 20, 100);  // translucent: not counted, kept in the silhouette
-    SetPixel(icon, 3, 0, 255, 0, 255);   // luma 150
+    SetPixel(icon, 2, 20, 20, 20, 100);                             // translucent: not counted, kept in the silhouette
+    SetPixel(icon, 3, 0, 255, 0, 255);                              // luma 150
     const IconLayerPixels layers = DeriveIconLayers(icon, 10, 10);  // 2 of 99 opaque pixels far
     ASSERT_TRUE(layers.accepted);
     ASSERT_EQ(layers.silhouette.size(), 400u);
@@ -174,9 +174,11 @@ TEST_F(ThemedIconLayersTest, TheLightThemeDrawsSilhouettesThenTheDetail) {
             ImDrawList* list = ImGui::GetWindowDrawList();
             const int first_vertex = list->VtxBuffer.Size;
             body(list);
-            for (int i = first_vertex; i < list->VtxBuffer.Size; i += 4) drawn.colours.push_back(list->VtxBuffer[i].col);
+            for (int i = first_vertex; i < list->VtxBuffer.Size; i += 4)
+                drawn.colours.push_back(list->VtxBuffer[i].col);
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
-                if (cmd.ElemCount > 0 && cmd.TextureId != ImGui::GetIO().Fonts->TexID) drawn.textures.push_back(cmd.TextureId);
+                if (cmd.ElemCount > 0 && cmd.TextureId != ImGui::GetIO().Fonts->TexID)
+                    drawn.textures.push_back(cmd.TextureId);
             }
         });
         return drawn;
@@ -187,14 +189,16 @@ TEST_F(ThemedIconLayersTest, TheLightThemeDrawsSilhouettesThenTheDetail) {
 
     SetActiveThemeId(kThemeDark);
     ASSERT_TRUE(IsLightGlyphColour(CurrentThemePalette().packed[17]));
-    Drawn dark = draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u); });
+    Drawn dark =
+        draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u); });
     EXPECT_EQ(dark.textures, std::vector<ImTextureID>{id(3)});
     EXPECT_EQ(dark.colours, std::vector<uint32_t>{0xFF0000FFu});
     EXPECT_EQ(reads_, 0);  // no layers are derived for the dark theme
 
     SetActiveThemeId(kThemeLight);
     ASSERT_FALSE(IsLightGlyphColour(CurrentThemePalette().packed[17]));
-    Drawn light = draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u); });
+    Drawn light =
+        draw([&](ImDrawList* list) { AddThemedImage(list, icon, a, b, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u); });
     EXPECT_EQ(light.textures, (std::vector<ImTextureID>{id(501), id(502)}));
     EXPECT_EQ(light.colours, (std::vector<uint32_t>{0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu}));
 
@@ -210,7 +214,8 @@ TEST_F(ThemedIconLayersTest, TheLightThemeDrawsSilhouettesThenTheDetail) {
 
     const ThemePalette& palette = CurrentThemePalette();
     Drawn accented = draw([&](ImDrawList* list) { AddThemedImageTinted(list, icon, a, b, true); });
-    EXPECT_EQ(accented.colours, (std::vector<uint32_t>{palette.packed[90], palette.packed[15], palette.packed[kThemeAccent]}));
+    EXPECT_EQ(accented.colours,
+              (std::vector<uint32_t>{palette.packed[90], palette.packed[15], palette.packed[kThemeAccent]}));
     Drawn quiet = draw([&](ImDrawList* list) { AddThemedImageTinted(list, icon, a, b, false); });
     EXPECT_EQ(quiet.colours, (std::vector<uint32_t>{palette.packed[90], palette.packed[17]}));
 }

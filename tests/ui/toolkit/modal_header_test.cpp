@@ -14,8 +14,8 @@ namespace {
 struct HeaderRun {
     ModalHeaderDrawn drawn;
     bool clicked = false;
-    float cursor_after = 0.0f;  // screen y of the next item
-    float content_right = 0.0f; // screen x of the content region's right edge
+    float cursor_after = 0.0f;   // screen y of the next item
+    float content_right = 0.0f;  // screen x of the content region's right edge
     float font_size = 0.0f;
     float spacing = 0.0f;
     bool balanced = true;
@@ -38,8 +38,8 @@ protected:
             run.clicked = DrawModalHeader(nullptr, "New review session", subtitle, scale, show_close, &run.drawn);
             run.cursor_after = ImGui::GetCursorScreenPos().y;
             run.content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-            run.balanced = colours == g.ColorStack.Size && fonts == g.FontStack.Size &&
-                           font_scale == ImGui::GetFont()->Scale;
+            run.balanced =
+                colours == g.ColorStack.Size && fonts == g.FontStack.Size && font_scale == ImGui::GetFont()->Scale;
         });
         return run;
     }

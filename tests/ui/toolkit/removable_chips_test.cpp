@@ -27,7 +27,8 @@ int ClickAt(testsupport::HeadlessFrames& frames, const std::vector<std::string>&
 // The first chip's width at scale 1, as the chips measure it.
 float ChipWidth(testsupport::HeadlessFrames& frames, const std::string& text) {
     float width = 0.0f;
-    frames.Step(ImVec2(-1, -1), false, [&] { width = std::round(8 + std::round(ImGui::CalcTextSize(text.c_str()).x * 0.9f) + 6 + 12 + 6); });
+    frames.Step(ImVec2(-1, -1), false,
+                [&] { width = std::round(8 + std::round(ImGui::CalcTextSize(text.c_str()).x * 0.9f) + 6 + 12 + 6); });
     return width;
 }
 

@@ -95,7 +95,8 @@ TEST_F(SelectionControls, ASegmentedControlReportsTheSegmentClickedAndTakesItsSi
     EXPECT_FALSE(idle.colours.count(ThemeColorU32(91))) << "nothing hovered";
     EXPECT_EQ(idle.cursor_after.y, 30.0f + ImGui::GetStyle().ItemSpacing.y);
 
-    const DrawnControl none = Draw(kAwayFromControl, false, [&] { return DrawSegmentedControl(labels, 0, 0, ImVec2(300, 30), 1.0f) >= 0; });
+    const DrawnControl none =
+        Draw(kAwayFromControl, false, [&] { return DrawSegmentedControl(labels, 0, 0, ImVec2(300, 30), 1.0f) >= 0; });
     EXPECT_FALSE(none.result);
     EXPECT_TRUE(none.colours.empty());
     EXPECT_EQ(none.cursor_after.y, 0.0f) << "a control of no segments reserves nothing";
@@ -107,15 +108,20 @@ TEST_F(SelectionControls, ADisabledToggleDrawsDimAndNeverClicks) {
         painted = true;
         list->AddRectFilled(a, b, colour);
     };
-    const auto disabled = [&] { return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), false, 1.0f, icon, 12.0f, nullptr, 0.0f, false); };
+    const auto disabled = [&] {
+        return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), false, 1.0f, icon, 12.0f, nullptr, 0.0f, false);
+    };
     const DrawnControl drawn = Draw(kOverControl, false, disabled);
     EXPECT_TRUE(painted);
     EXPECT_TRUE(drawn.colours.count(ThemeColorU32(10)));
     EXPECT_FALSE(drawn.colours.count(ThemeColorU32(91))) << "a disabled toggle is never hovered";
     EXPECT_FALSE(ClickAt(kOverControl, disabled));
-    EXPECT_TRUE(ClickAt(kOverControl, [&] { return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), false, 1.0f, icon, 12.0f); }));
+    EXPECT_TRUE(ClickAt(kOverControl,
+                        [&] { return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), false, 1.0f, icon, 12.0f); }));
 
-    const DrawnControl on = Draw(kAwayFromControl, false, [&] { return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), true, 1.0f, icon, 12.0f); });
+    const DrawnControl on = Draw(kAwayFromControl, false, [&] {
+        return DrawOptionToggle("##t", "Loop", ImVec2(120, 30), true, 1.0f, icon, 12.0f);
+    });
     EXPECT_TRUE(on.colours.count(ThemeColorU32(15)));
     EXPECT_TRUE(on.colours.count(ThemeColorU32(11))) << "the outline and the icon of an on toggle";
 
@@ -139,15 +145,19 @@ TEST_F(SelectionControls, PillsAndDropdownsDrawTheirStates) {
     });
     EXPECT_EQ((std::set<uint32_t>{ThemeColorU32(12), ThemeColorU32(13)}), chosen.colours);
     EXPECT_EQ(pill.x1, 80.0f);
-    const DrawnControl other = Draw(kAwayFromControl, false, [] { return PillButton("##no", "No", ImVec2(0, 0), ImVec2(80, 30), false, 0.5f); });
+    const DrawnControl other = Draw(kAwayFromControl, false,
+                                    [] { return PillButton("##no", "No", ImVec2(0, 0), ImVec2(80, 30), false, 0.5f); });
     EXPECT_TRUE(other.colours.count(ThemeColorU32(6))) << "a thin border is drawn 1 wide";
-    EXPECT_TRUE(ClickAt(kOverControl, [] { return PillButton("##no", "No", ImVec2(0, 0), ImVec2(80, 30), false, 1.0f); }));
+    EXPECT_TRUE(
+        ClickAt(kOverControl, [] { return PillButton("##no", "No", ImVec2(0, 0), ImVec2(80, 30), false, 1.0f); }));
 
-    const DrawnControl bare = Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), false, 1.0f); });
+    const DrawnControl bare =
+        Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), false, 1.0f); });
     EXPECT_EQ((std::set<uint32_t>{ThemeColorU32(3), ThemeColorU32(6), ThemeColorU32(8)}), bare.colours)
         << "the fill, the outline and the chevron only";
-    EXPECT_TRUE(Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), true, 1.0f); })
-                    .colours.count(ThemeColorU32(11)))
+    EXPECT_TRUE(
+        Draw(kAwayFromControl, false, [] { return DrawDropdownButton("##menu", "", ImVec2(40, 28), true, 1.0f); })
+            .colours.count(ThemeColorU32(11)))
         << "an open dropdown is lit";
 }
 

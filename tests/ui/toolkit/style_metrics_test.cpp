@@ -38,9 +38,9 @@ TEST(StyleMetrics, SizesScaleAboveOneOnlyAndTruncate) {
         float window_rounding;
         ImVec2 item_inner_spacing;
     };
-    for (const Row& row : {Row{1.0f, {12, 6}, 8, {8, 6}}, Row{1.5f, {18, 9}, 12, {12, 9}},
-                           Row{1.25f, {15, 7}, 10, {10, 7}}, Row{0.75f, {12, 6}, 8, {8, 6}},
-                           Row{0.0f, {12, 6}, 8, {8, 6}}}) {
+    for (const Row& row :
+         {Row{1.0f, {12, 6}, 8, {8, 6}}, Row{1.5f, {18, 9}, 12, {12, 9}}, Row{1.25f, {15, 7}, 10, {10, 7}},
+          Row{0.75f, {12, 6}, 8, {8, 6}}, Row{0.0f, {12, 6}, 8, {8, 6}}}) {
         const ImGuiStyle style = StyleAt(row.scale);
         EXPECT_EQ(style.FramePadding.x, row.frame_padding.x) << row.scale;
         EXPECT_EQ(style.FramePadding.y, row.frame_padding.y) << row.scale;
@@ -80,8 +80,8 @@ TEST(StyleMetrics, StyleColoursComeFromThePaletteAndTheRestStayLibraryDark) {
         ExpectColour(style.Colors[ImGuiCol_SliderGrabActive], Colour(palette, 11), "slider active");
         ExpectColour(style.Colors[ImGuiCol_TabHovered], Colour(palette, 3), "tab hovered");
         ExpectColour(style.Colors[ImGuiCol_NavHighlight], Colour(palette, 11), "nav");
-        for (const ImGuiCol tab : {ImGuiCol_Tab, ImGuiCol_TabActive, ImGuiCol_TabUnfocused,
-                                   ImGuiCol_TabUnfocusedActive, ImGuiCol_ResizeGrip}) {
+        for (const ImGuiCol tab : {ImGuiCol_Tab, ImGuiCol_TabActive, ImGuiCol_TabUnfocused, ImGuiCol_TabUnfocusedActive,
+                                   ImGuiCol_ResizeGrip}) {
             EXPECT_EQ(style.Colors[tab].w, 0.0f) << tab;
         }
         ImVec4 selected = Colour(palette, 11);
@@ -91,8 +91,8 @@ TEST(StyleMetrics, StyleColoursComeFromThePaletteAndTheRestStayLibraryDark) {
         dim.w = 0.6f;
         ExpectColour(style.Colors[ImGuiCol_ModalWindowDimBg], dim, "modal dim");
         ExpectColour(style.Colors[ImGuiCol_NavWindowingDimBg], dim, "windowing dim");
-        for (const ImGuiCol kept : {ImGuiCol_PlotLines, ImGuiCol_PlotHistogram, ImGuiCol_TableRowBgAlt,
-                                    ImGuiCol_NavWindowingHighlight}) {
+        for (const ImGuiCol kept :
+             {ImGuiCol_PlotLines, ImGuiCol_PlotHistogram, ImGuiCol_TableRowBgAlt, ImGuiCol_NavWindowingHighlight}) {
             ExpectColour(style.Colors[kept], library_dark.Colors[kept], "library dark");
         }
     }

@@ -20,11 +20,11 @@ struct FitCase {
 
 TEST(FitTextWithEllipsis, KeepsTheLongestPrefixThatFitsWithTheEllipsis) {
     const FitCase cases[] = {
-        {"shot_010_v003", 13.0f, "...", "shot_010_v003"},       // exactly as wide as the space: whole
-        {"shot_010_v003", 12.0f, "...", "shot_010_..."},        // one too wide
-        {"shot 010 v003", 12.0f, "...", "shot 010..."},         // no space before the ellipsis
-        {"shot", 2.0f, "...", ""},                              // not even the ellipsis fits
-        {"shot", 3.0f, "...", "..."},                           // the ellipsis alone
+        {"shot_010_v003", 13.0f, "...", "shot_010_v003"},  // exactly as wide as the space: whole
+        {"shot_010_v003", 12.0f, "...", "shot_010_..."},   // one too wide
+        {"shot 010 v003", 12.0f, "...", "shot 010..."},    // no space before the ellipsis
+        {"shot", 2.0f, "...", ""},                         // not even the ellipsis fits
+        {"shot", 3.0f, "...", "..."},                      // the ellipsis alone
         {"\xC3\xA9t\xC3\xA9 plan", 4.0f, "\xE2\x80\xA6", "\xC3\xA9t\xC3\xA9\xE2\x80\xA6"},  // cut at a character start
         {"", 0.0f, "...", ""},
     };

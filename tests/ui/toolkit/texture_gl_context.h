@@ -46,7 +46,7 @@ inline const std::string& GlProblem() {
 
 }  // namespace texturetest
 
-#define SKIP_WITHOUT_TEXTURE_GL()                                              \
-    do {                                                                       \
+#define SKIP_WITHOUT_TEXTURE_GL()                                                              \
+    do {                                                                                       \
         if (!::texturetest::GlProblem().empty()) SKIP_MISSING() << ::texturetest::GlProblem(); \
     } while (false)

@@ -20,8 +20,8 @@
 namespace {
 
 // 3 x 2: red, green, transparent blue / white, black, grey at half alpha.
-const std::vector<uint8_t> kPicture = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0,
-                                       255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 128};
+const std::vector<uint8_t> kPicture = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 0,
+                                       255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
 
 void WritePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width, int height) {
     std::filesystem::create_directories(path.parent_path());
@@ -179,7 +179,8 @@ TEST_F(IconLoading, LoadImageTextureTakesAnyReadablePictureWithinTheLimit) {
     EXPECT_EQ(texture.width, 3);
     EXPECT_EQ(texture.height, 2);
     const std::vector<uint8_t> pixels = ReadBack(texture.texture);
-    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8), std::vector<uint8_t>(kPicture.begin(), kPicture.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8),
+              std::vector<uint8_t>(kPicture.begin(), kPicture.begin() + 8));
 
     EXPECT_EQ(LoadImageTexture((dir_ / "watermark.png").string(), 2), TextureInfo{});
     WriteLyingPng(dir_ / "huge.png", 20000);

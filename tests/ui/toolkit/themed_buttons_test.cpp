@@ -86,8 +86,8 @@ TEST_F(ThemedButtons, AMainActionThatCannotRunIsOutlinedNotAccented) {
     const Drawn disabled = Draw(kOutside, false, [] { return MainActionButton("Export 0 files", kSize, false); });
     EXPECT_TRUE(disabled.stacks_balanced);
     const ThemeColour border = ThemeStyleColor(6);
-    const uint32_t faded_border =
-        ImGui::ColorConvertFloat4ToU32(ImVec4(border.r, border.g, border.b, border.a * ImGui::GetStyle().DisabledAlpha));
+    const uint32_t faded_border = ImGui::ColorConvertFloat4ToU32(
+        ImVec4(border.r, border.g, border.b, border.a * ImGui::GetStyle().DisabledAlpha));
     EXPECT_TRUE(disabled.colours.count(faded_border)) << disabled.colours.size();
     for (const uint32_t colour : disabled.colours) {
         const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
@@ -167,16 +167,15 @@ TEST_F(ThemedButtons, CustomColorButtonHoverBorderAndRect) {
     ItemRect rect;
     // The window must exist for a frame before the pointer can hover it.
     Draw(kOutside, false, [&] { return CustomColorButton("##c", "Tag", kSize, clear, text, clear, 4.0f); });
-    const Drawn hovered = Draw(kInside, false, [&] {
-        return CustomColorButton("##c", "Tag", kSize, clear, text, clear, 4.0f, true, &rect);
-    });
+    const Drawn hovered = Draw(
+        kInside, false, [&] { return CustomColorButton("##c", "Tag", kSize, clear, text, clear, 4.0f, true, &rect); });
     EXPECT_TRUE(hovered.colours.count(ThemeColorU32(2)));  // a transparent fill shows slot 2 on hover
     EXPECT_EQ(rect, (ItemRect{0.0f, 0.0f, kSize.x, kSize.y, true}));
     // No outline for a transparent border: only the fill (with its
     // anti-aliased fringe, the fill's colour at alpha 0) and the text.
-    EXPECT_EQ(Draw(kOutside, false, [&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f); })
-                  .colours,
-              (std::set<uint32_t>{fill, fill & ~IM_COL32_A_MASK, text}));
+    EXPECT_EQ(
+        Draw(kOutside, false, [&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f); }).colours,
+        (std::set<uint32_t>{fill, fill & ~IM_COL32_A_MASK, text}));
     const Drawn fill_hovered =
         Draw(kInside, false, [&] { return CustomColorButton("##c", "Tag", kSize, fill, text, clear, 4.0f); });
     EXPECT_TRUE(fill_hovered.colours.count(IM_COL32(200, 10, 10, 217)));  // 255 x 0.85
@@ -212,7 +211,8 @@ TEST_F(ThemedButtons, PillStyleFollowsTheRowHeightAndPopsWhole) {
 
 TEST_F(ThemedButtons, WidthsFollowTheirRules) {
     Draw(kOutside, false, [] {
-        EXPECT_EQ(IconLabelButtonWidth("Join", 1.0f, nullptr, 13.0f, 12.0f), std::round(TextWidth(13.0f, "Join") + 24.0f));
+        EXPECT_EQ(IconLabelButtonWidth("Join", 1.0f, nullptr, 13.0f, 12.0f),
+                  std::round(TextWidth(13.0f, "Join") + 24.0f));
         EXPECT_EQ(IconLabelButtonWidth("Join##x", 1.5f, nullptr, 12.0f, 10.0f),
                   std::round(TextWidth(18.0f, "Join") + 30.0f));
         EXPECT_EQ(PillWidthForText("Not Approved", nullptr, 12.0f, 1.0f),

@@ -17,8 +17,7 @@ TEST(TitleLineText, TheSplitCutsTheFittedTextOnlyInsideIt) {
         const char* rest;
     };
     const Case cases[] = {
-        {"shot_010 v003", 8, "shot_010", " v003"},
-        {"shot_010 v003", -1, "shot_010 v003", ""},
+        {"shot_010 v003", 8, "shot_010", " v003"}, {"shot_010 v003", -1, "shot_010 v003", ""},
         {"shot_010", 8, "shot_010", ""},   // at the end: nothing after it
         {"shot_010", 40, "shot_010", ""},  // cut off with the ellipsis: one tone
         {"shot_010", 0, "", "shot_010"},

@@ -27,7 +27,8 @@ std::string Words(const std::string& text) {
 TEST(WrapTextForField, BreaksBetweenWordsWithinTheWidthAndKeepsTheTextsOwnBreaks) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(0, 0), false, [] {
-        const std::string notes = "New\n- Faster scrubbing over long movies on network shares\n\n- \xC3\xA9t\xC3\xA9 grade presets";
+        const std::string notes =
+            "New\n- Faster scrubbing over long movies on network shares\n\n- \xC3\xA9t\xC3\xA9 grade presets";
         const float width = ImGui::CalcTextSize("Faster scrubbing over").x;
         const std::string wrapped = WrapTextForField(notes, width);
         EXPECT_EQ(Words(wrapped), Words(notes));

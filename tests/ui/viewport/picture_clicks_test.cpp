@@ -68,7 +68,10 @@ TEST(PictureClicks, DoubleClickGoesFullScreenOnceAndLeavesPlaybackAsItWas) {
     PictureHand hand;
     hand.facts().double_click_full_screen = true;
     int toggles = 0;
-    auto count = [&](const PictureClickOutput& out) { toggles += out.toggle_play ? 1 : 0; return out; };
+    auto count = [&](const PictureClickOutput& out) {
+        toggles += out.toggle_play ? 1 : 0;
+        return out;
+    };
     count(hand.Press());
     count(hand.Release());
     const PictureClickOutput second = count(hand.DoublePress());
@@ -112,7 +115,10 @@ TEST(PictureClicks, ADoubleClickGivesBackOnlyAToggleItsFirstClickMade) {
         PictureHand hand;
         hand.facts().double_click_full_screen = true;
         int toggles = 0;
-        auto count = [&](const PictureClickOutput& out) { toggles += out.toggle_play ? 1 : 0; return out; };
+        auto count = [&](const PictureClickOutput& out) {
+            toggles += out.toggle_play ? 1 : 0;
+            return out;
+        };
         if (c.first_after_menu) {
             hand.facts().popup_open = true;
             hand.Frame();

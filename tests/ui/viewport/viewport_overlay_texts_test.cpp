@@ -36,7 +36,8 @@ TEST(ResolutionLine, MainPartThenTheDimmerDetail) {
     const ResolutionLine half = ResolutionLineText(960, 540, PictureSizeText(960, 540, 0.5f, 1920, 1080), "");
     EXPECT_EQ(half.main, "960\u00d7540");
     EXPECT_EQ(JoinResolutionLine(half), "960\u00d7540 (proxy 1/2 \u00b7 original 1920\u00d71080)");
-    const ResolutionLine locked = ResolutionLineText(320, 240, PictureSizeText(320, 240, 1.0f, 0, 0), "[Track A Locked: 3]");
+    const ResolutionLine locked =
+        ResolutionLineText(320, 240, PictureSizeText(320, 240, 1.0f, 0, 0), "[Track A Locked: 3]");
     EXPECT_EQ(JoinResolutionLine(locked), "320\u00d7240 [Track A Locked: 3]");
     EXPECT_EQ(JoinResolutionLine(ResolutionLineText(1, 240, {}, "[Track A Locked: 3]")), "");
 }

@@ -39,9 +39,13 @@ TEST(ColorPanelRequest, TheFirstBadKeyInReadingOrderRefusesTheWholeRequest) {
 }
 
 TEST(ColorPanelRequest, GivenKeysAreReadAndNullOnesAreAbsent) {
-    const ColorPanelRequest asked = ParseColorPanelRequest(
-        {{"target", "A+B"}, {"picker", "gray"}, {"levels_auto", true}, {"preset_apply", "Warm"},
-         {"before_after", nullptr}, {"curves_window", false}, {"hue_ranges_window", nullptr}});
+    const ColorPanelRequest asked = ParseColorPanelRequest({{"target", "A+B"},
+                                                            {"picker", "gray"},
+                                                            {"levels_auto", true},
+                                                            {"preset_apply", "Warm"},
+                                                            {"before_after", nullptr},
+                                                            {"curves_window", false},
+                                                            {"hue_ranges_window", nullptr}});
     ASSERT_TRUE(asked.valid) << asked.refusal;
     EXPECT_EQ(asked.target, 2);
     EXPECT_EQ(asked.picker, kPickerGrey);

@@ -32,16 +32,14 @@ using nlohmann::json;
 class Dispatch : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
-        RegisterCommand(table_, "silent", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-            return std::string();
-        });
+        RegisterCommand(table_, "silent",
+                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string(); });
         RegisterCommand(table_, "echo", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
             return json{{"cmd", request.Command()}, {"status", "ok"}}.dump();
         });
-        RegisterCommand(table_, "needs-number",
-                        [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-                            return std::to_string(request.Json().at("n").get<int>());
-                        });
+        RegisterCommand(table_, "needs-number", [](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+            return std::to_string(request.Json().at("n").get<int>());
+        });
         RegisterCommand(table_, "throws-other",
                         [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) -> std::string { throw 7; });
         RegisterCommand(table_, "bad-utf8", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
@@ -51,18 +49,16 @@ protected:
             state.playing = true;
             return std::string("{\"status\":\"ok\",\"cmd\":\"play\"}");
         });
-        RegisterCommand(table_, "playlist-add", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-            return std::string("added");
-        });
-        RegisterCommand(table_, "build-matrix", [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-            return std::string("built");
-        });
+        RegisterCommand(table_, "playlist-add",
+                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string("added"); });
+        RegisterCommand(table_, "build-matrix",
+                        [](IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) { return std::string("built"); });
     }
-
 };
 
 TEST_F(Dispatch, EveryLineGetsExactlyOneAnswer) {
-    const std::string missing = R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j";
+    const std::string missing =
+        R"j({"cmd":"silent","reason":"silent: a required field is missing, nothing was done (see docs/automation.md)","status":"error"})j";
     const std::string long_command(100, 'x');
     const std::string cut = std::string(61, 'x') + "...";
     struct Case {
@@ -73,14 +69,16 @@ TEST_F(Dispatch, EveryLineGetsExactlyOneAnswer) {
         {"[1]", R"({"reason":"a request must be a JSON object with a \"cmd\" string","status":"error"})"},
         {R"({"cmd":""})", R"({"reason":"\"cmd\" must be a non-empty string","status":"error"})"},
         {R"({"cmd":5})", R"({"reason":"\"cmd\" must be a non-empty string","status":"error"})"},
-        {R"({"frame":1})", R"({"reason":"missing \"cmd\": a request must be a JSON object with a \"cmd\" string","status":"error"})"},
+        {R"({"frame":1})",
+         R"({"reason":"missing \"cmd\": a request must be a JSON object with a \"cmd\" string","status":"error"})"},
         {R"({"cmd":"echo"})", R"({"cmd":"echo","status":"ok"})"},
         {R"({"cmd":"silent"})", missing},
         {R"({"cmd":"Echo"})", R"({"cmd":"Echo","reason":"unknown command: Echo","status":"error"})"},
         {R"({"cmd":")" + long_command + R"("})",
          R"({"cmd":")" + cut + R"(","reason":"unknown command: )" + cut + R"(","status":"error"})"},
         {R"({"cmd":"needs-number","n":3})", "3"},
-        {R"({"cmd":"throws-other"})", R"({"cmd":"throws-other","reason":"throws-other failed: unknown exception","status":"error"})"},
+        {R"({"cmd":"throws-other"})",
+         R"({"cmd":"throws-other","reason":"throws-other failed: unknown exception","status":"error"})"},
         {R"({"cmd":"play"})", R"({"status":"ok","cmd":"play"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;

@@ -35,16 +35,17 @@ std::string EchoCheckedMembers(IpcRequest& request, MainLoopState&, PlayerServic
 class DeclaredMembers : public testsupport::CommandTableTest {
 protected:
     void SetUp() override {
-        RegisterCommand(table_, CommandEntry{"kinds",
-                                             [this](IpcRequest& request, MainLoopState& state, PlayerServices& services,
-                                                    PlayerLoop& loop) {
-                                                 ++handled_;
-                                                 return EchoCheckedMembers(request, state, services, loop);
-                                             },
-                                             {WholeMember("n", 0, 4).Required(), NumberMember("x").Between(0, 1),
-                                              FlagMember("b"), TextMember("t"), TrackMember("track"),
-                                              Int32Member("f").Default(7)}});
-        CommandEntry own{"own-words", EchoCheckedMembers,
+        RegisterCommand(
+            table_,
+            CommandEntry{"kinds",
+                         [this](IpcRequest& request, MainLoopState& state, PlayerServices& services, PlayerLoop& loop) {
+                             ++handled_;
+                             return EchoCheckedMembers(request, state, services, loop);
+                         },
+                         {WholeMember("n", 0, 4).Required(), NumberMember("x").Between(0, 1), FlagMember("b"),
+                          TextMember("t"), TrackMember("track"), Int32Member("f").Default(7)}});
+        CommandEntry own{"own-words",
+                         EchoCheckedMembers,
                          {TextMember("path").Required(), NumberMember("rate").RefusedAs("rate: frames per second"),
                           FlagMember("on").TypedByLibrary(), TrackMember("track"), Int32Member("f")}};
         own.missing_answer = "missing 'path' field";
@@ -74,7 +75,8 @@ TEST_F(DeclaredMembers, EachKindIsReadOrRefusedInItsOwnWordsBeforeTheHandler) {
         {R"("n":1,"f":3000000000)",
          R"({"cmd":"kinds","reason":"f 3000000000 does not fit a 32-bit integer: give a whole number from -2147483648 to 2147483647","status":"error"})"},
         // The first refused member in the declared order is the one named.
-        {R"("n":9,"x":9)", R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4, not 9","status":"error"})"},
+        {R"("n":9,"x":9)",
+         R"({"cmd":"kinds","reason":"n must be a whole number from 0 to 4, not 9","status":"error"})"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnswerTo(R"({"cmd":"kinds")" + (c.members.empty() ? "" : "," + c.members) + "}"), c.answer)
@@ -115,7 +117,8 @@ TEST(CommandAnswer, WritesSortedOrStatusAndCommandFirst) {
     EXPECT_EQ(CommandRefusal("go", "no", {{"path", "/a"}}, AnswerLayout::StatusFirst),
               R"({"status":"error","cmd":"go","path":"/a","reason":"no"})");
     // A name that is not UTF-8 is written, not thrown.
-    EXPECT_EQ(CommandRefusal("go", "bad \xFF"), "{\"cmd\":\"go\",\"reason\":\"bad \xEF\xBF\xBD\",\"status\":\"error\"}");
+    EXPECT_EQ(CommandRefusal("go", "bad \xFF"),
+              "{\"cmd\":\"go\",\"reason\":\"bad \xEF\xBF\xBD\",\"status\":\"error\"}");
 }
 
 TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {

@@ -11,8 +11,14 @@ using nlohmann::json;
 TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     ContactSheetCommand request;
     std::string reason;
-    ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 10}, {"zoom", 9}, {"mode", "free"}, {"press_key", "layout"},
-                                          {"layout_view", true}, {"layout_clean", false}, {"reflow", true}, {"reset", true}},
+    ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 10},
+                                          {"zoom", 9},
+                                          {"mode", "free"},
+                                          {"press_key", "layout"},
+                                          {"layout_view", true},
+                                          {"layout_clean", false},
+                                          {"reflow", true},
+                                          {"reset", true}},
                                          request, reason))
         << reason;
     EXPECT_EQ(request.card_w, 80.0f);
@@ -34,29 +40,30 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
         json body;
         const char* reason;
     };
-    for (const Case& c : {Case{{{"reflow", "yes"}}, "reflow must be true or false"},
-                          Case{{{"reset", 1}, {"layout_view", 1}}, "reset must be true or false"},
-                          Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
-                          Case{{{"mode", 1}}, "mode must be \"synced\" or \"free\""},
-                          Case{{{"card_w", nullptr}}, "card_w must be a number"},
-                          Case{{{"layout_view", 1}, {"card_w", "x"}}, "layout_view must be true or false"},
-                          Case{{{"trace", true}, {"zoom", "x"}}, "zoom must be a number"},
-                          Case{{{"size", {800}}}, "size must be [width, height], two numbers"},
-                          Case{{{"size", {800, "600"}}}, "size must be [width, height], two numbers"},
-                          Case{json::parse(R"({"size": {"w": 800, "h": 600}})"), "size must be [width, height], two numbers"},
-                          Case{{{"type_text", 5}}, "type_text must be a string of at most 256 bytes"},
-                          Case{{{"type_text", std::string(257, 'a')}}, "type_text must be a string of at most 256 bytes"},
-                          Case{{{"type_text", 5}, {"mode", 1}}, "type_text must be a string of at most 256 bytes"},
-                          Case{{{"press_key", "x"}, {"type_text", 5}}, "press_key must be \"layout\""},
-                          Case{{{"size", {800}}, {"zoom", "x"}}, "zoom must be a number"},
-                          Case{{{"trace", true}}, "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
-                          Case{json::parse(R"({"trace": {"points": 3}})"), "trace.points must be an array of [u, v]"},
-                          Case{json::parse(R"({"trace": {"points": [[0.5, "x"]]}})"),
-                               "trace.points must be an array of [u, v], two numbers each"},
-                          Case{json::parse(R"({"trace": {"points": [[0.5]]}})"),
-                               "trace.points must be an array of [u, v], two numbers each"},
-                          Case{json::parse(R"({"trace": {"max_events": "many"}})"), "trace.max_events must be a number"},
-                          Case{{{"trace_read", "yes"}}, "trace_read must be true or false"}}) {
+    for (const Case& c :
+         {Case{{{"reflow", "yes"}}, "reflow must be true or false"},
+          Case{{{"reset", 1}, {"layout_view", 1}}, "reset must be true or false"},
+          Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
+          Case{{{"mode", 1}}, "mode must be \"synced\" or \"free\""},
+          Case{{{"card_w", nullptr}}, "card_w must be a number"},
+          Case{{{"layout_view", 1}, {"card_w", "x"}}, "layout_view must be true or false"},
+          Case{{{"trace", true}, {"zoom", "x"}}, "zoom must be a number"},
+          Case{{{"size", {800}}}, "size must be [width, height], two numbers"},
+          Case{{{"size", {800, "600"}}}, "size must be [width, height], two numbers"},
+          Case{json::parse(R"({"size": {"w": 800, "h": 600}})"), "size must be [width, height], two numbers"},
+          Case{{{"type_text", 5}}, "type_text must be a string of at most 256 bytes"},
+          Case{{{"type_text", std::string(257, 'a')}}, "type_text must be a string of at most 256 bytes"},
+          Case{{{"type_text", 5}, {"mode", 1}}, "type_text must be a string of at most 256 bytes"},
+          Case{{{"press_key", "x"}, {"type_text", 5}}, "press_key must be \"layout\""},
+          Case{{{"size", {800}}, {"zoom", "x"}}, "zoom must be a number"},
+          Case{{{"trace", true}}, "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
+          Case{json::parse(R"({"trace": {"points": 3}})"), "trace.points must be an array of [u, v]"},
+          Case{json::parse(R"({"trace": {"points": [[0.5, "x"]]}})"),
+               "trace.points must be an array of [u, v], two numbers each"},
+          Case{json::parse(R"({"trace": {"points": [[0.5]]}})"),
+               "trace.points must be an array of [u, v], two numbers each"},
+          Case{json::parse(R"({"trace": {"max_events": "many"}})"), "trace.max_events must be a number"},
+          Case{{{"trace_read", "yes"}}, "trace_read must be true or false"}}) {
         ContactSheetCommand request;
         std::string reason;
         EXPECT_FALSE(ParseContactSheetRequest(c.body, request, reason)) << c.body.dump();

@@ -31,7 +31,8 @@ TEST(TrackerCommands, SecretsAreRefusedBeforeAnythingElse) {
 TEST(TrackerCommands, TheTrackerAnswersWhatNeedsNoSite) {
     for (const char* command : {"tracker-projects", "tracker-load-playlist", "tracker-publish"}) {
         SCOPED_TRACE(command);
-        const json request = std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
+        const json request =
+            std::string(command) == "tracker-load-playlist" ? json{{"playlist_id", "p1"}} : json::object();
         EXPECT_EQ(json::parse(HandleTrackerCommand(command, request)),
                   Refusal(command, "not_connected: connect first (tracker-connect)"));
     }
@@ -62,12 +63,20 @@ TEST(ExportCommands, NotesFileChecksInOrder) {
     const Case cases[] = {
         {json::object(), &one, R"('format' must be "pdf", "csv" or "html")"},
         {{{"format", 3}, {"path", "/out/n.pdf"}}, &one, R"('format' must be "pdf", "csv" or "html")"},
-        {{{"format", "PDF"}, {"path", "notes.pdf"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
-        {{{"format", "csv"}, {"path", "/out/notes.txt"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "PDF"}, {"path", "notes.pdf"}},
+         &one,
+         "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out/notes.txt"}},
+         &one,
+         "'path' must be an absolute path ending in .pdf, .csv or .html"},
         {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", 2}}, &one, "'track' must be 0 or 1"},
         {{{"format", "csv"}, {"path", "/out/notes.csv"}, {"track", "B"}}, &empty, "playlist is empty"},
-        {{{"format", "csv"}, {"path", "C:notes.csv"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
-        {{{"format", "csv"}, {"path", "/out.d/notes"}}, &one, "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "C:notes.csv"}},
+         &one,
+         "'path' must be an absolute path ending in .pdf, .csv or .html"},
+        {{{"format", "csv"}, {"path", "/out.d/notes"}},
+         &one,
+         "'path' must be an absolute path ending in .pdf, .csv or .html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.dump());
@@ -82,8 +91,7 @@ TEST(TrackerExportRegistration, RegistersEveryCommand) {
     for (const char* command :
          {"tracker-sites", "tracker-connect", "tracker-disconnect", "tracker-projects", "tracker-playlists",
           "tracker-load-playlist", "tracker-publish", "tracker-download-media", "tracker-cancel", "export-notes",
-          "export-notes-file",
-          "screenshot"}) {
+          "export-notes-file", "screenshot"}) {
         EXPECT_EQ(table.entries.count(command), 1u) << command;
     }
     EXPECT_EQ(table.entries.size(), 12u);

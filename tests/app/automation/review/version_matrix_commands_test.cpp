@@ -74,8 +74,9 @@ json TwoShots() {
              {{{"name", "SH0100"},
                {"id", "shot-1"},
                {"departments",
-                {{"comp", {{{"version", "v002"}, {"version_id", "c2"}, {"path", "/m/comp_v002.mov"}, {"active", true}},
-                           {{"version", "v003"}, {"version_id", "c3"}, {"available", false}}}},
+                {{"comp",
+                  {{{"version", "v002"}, {"version_id", "c2"}, {"path", "/m/comp_v002.mov"}, {"active", true}},
+                   {{"version", "v003"}, {"version_id", "c3"}, {"available", false}}}},
                  {"anim", {{"version", "v001"}, {"version_id", "a1"}, {"path", "/m/anim_v001.mov"}}}}}},
               {{"id", "shot-x"}}}}};
 }
@@ -169,8 +170,8 @@ TEST_F(VersionMatrixCommands, PathsThatAreNotMediaFilesAreSkippedAndListed) {
     const json answer = json::parse(AnswerTo(request));
     EXPECT_EQ(answer["status"], "ok");
     EXPECT_EQ(answer["skipped"], json::parse(R"([{"path":"http://example.com/a.mov",
-        "reason":"a web address is not a media file"},{"path":")" + fifo +
-                                             R"(","reason":"not a regular file or folder"}])"));
+        "reason":"a web address is not a media file"},{"path":")" +
+                                             fifo + R"(","reason":"not a regular file or folder"}])"));
     ASSERT_EQ(playlist_.size(), 1u);
     EXPECT_EQ(playlist_.CopyItemAt(0).path, "/m/a_v3.mov");
     std::lock_guard lock(VersionMatrixMutex());
@@ -179,7 +180,8 @@ TEST_F(VersionMatrixCommands, PathsThatAreNotMediaFilesAreSkippedAndListed) {
 
 TEST(BuildMatrixRequestProblem, CountsAreCappedBeforeAnythingIsMerged) {
     const json two_versions = {{"d1", {{{"path", "/a"}}, {{"path", "/b"}}}}, {"d2", {{"path", "/c"}}}};
-    const json request = {{"sequence", "SQ"}, {"shots", {{{"name", "A"}, {"departments", two_versions}}, {{"name", "B"}}}}};
+    const json request = {{"sequence", "SQ"},
+                          {"shots", {{{"name", "A"}, {"departments", two_versions}}, {{"name", "B"}}}}};
     struct Case {
         BuildMatrixLimits limits;
         size_t in_matrix;
@@ -213,8 +215,9 @@ TEST_F(VersionMatrixCommands, TheSenderIsThePipelineAndOversizedDataIsRefusedFir
     const json oversized = {{"cmd", "build-matrix"},
                             {"sequence", "SQ"},
                             {"shots", {{{"name", "A"}, {"departments", {{std::string(5000, 'd'), json::object()}}}}}}};
-    EXPECT_EQ(AnswerTo(oversized),
-              R"({"cmd":"build-matrix","reason":"a department's name is 5000 bytes, more than 4096","status":"error"})");
+    EXPECT_EQ(
+        AnswerTo(oversized),
+        R"({"cmd":"build-matrix","reason":"a department's name is 5000 bytes, more than 4096","status":"error"})");
     std::lock_guard lock(VersionMatrixMutex());
     EXPECT_TRUE(TheVersionMatrix().sequences.empty());
 }

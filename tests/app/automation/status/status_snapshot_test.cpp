@@ -22,7 +22,9 @@ std::string StatusLine(const MainLoopState& state, const StatusFigures& figures)
     return line;
 }
 
-json Snapshot(const MainLoopState& state, const StatusFigures& figures) { return json::parse(StatusLine(state, figures)); }
+json Snapshot(const MainLoopState& state, const StatusFigures& figures) {
+    return json::parse(StatusLine(state, figures));
+}
 
 TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
     MainLoopState state;
@@ -34,17 +36,76 @@ TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
     const std::string text = StatusLine(state, figures);
     const json answer = json::parse(text);
 
-    for (const char* key :
-         {"annotations", "audio", "classique_mode_button", "cmd", "color", "color_panel", "console_ui",
-          "contact_sheet_ui", "decode", "density_ui", "edit", "export_tab", "export_ui", "gpu_decode", "gpu_prores",
-          "gpu_video_decode", "gpu_yuv", "identity", "inspector_cache_ui", "media_notes", "memory", "metadata",
-          "native_dialog", "note_attachments", "ocio", "online_review", "paint_bar", "paint_over", "playback",
-          "playlist", "playlist_playback", "playlist_row_menu", "playlist_ui", "preload_window", "public_version",
-          "r3d_gpu", "ram_fit", "redraw", "release_notes", "review_context", "review_notes_ui", "scopes", "send_log",
-          "session_bar_node", "session_ui", "status", "steps", "technical_check", "theme", "theme_button_rect",
-          "theme_font_builds", "theme_rebuilds", "theme_requested", "theme_system", "timeline", "timeline_ui",
-          "track_b", "tracker", "ui_level", "ui_level_ui", "update", "version", "version_board_ui", "view",
-          "view_control", "viewer_notices", "viewport", "watermark", "window", "wipe"})
+    for (const char* key : {"annotations",
+                            "audio",
+                            "classique_mode_button",
+                            "cmd",
+                            "color",
+                            "color_panel",
+                            "console_ui",
+                            "contact_sheet_ui",
+                            "decode",
+                            "density_ui",
+                            "edit",
+                            "export_tab",
+                            "export_ui",
+                            "gpu_decode",
+                            "gpu_prores",
+                            "gpu_video_decode",
+                            "gpu_yuv",
+                            "identity",
+                            "inspector_cache_ui",
+                            "media_notes",
+                            "memory",
+                            "metadata",
+                            "native_dialog",
+                            "note_attachments",
+                            "ocio",
+                            "online_review",
+                            "paint_bar",
+                            "paint_over",
+                            "playback",
+                            "playlist",
+                            "playlist_playback",
+                            "playlist_row_menu",
+                            "playlist_ui",
+                            "preload_window",
+                            "public_version",
+                            "r3d_gpu",
+                            "ram_fit",
+                            "redraw",
+                            "release_notes",
+                            "review_context",
+                            "review_notes_ui",
+                            "scopes",
+                            "send_log",
+                            "session_bar_node",
+                            "session_ui",
+                            "status",
+                            "steps",
+                            "technical_check",
+                            "theme",
+                            "theme_button_rect",
+                            "theme_font_builds",
+                            "theme_rebuilds",
+                            "theme_requested",
+                            "theme_system",
+                            "timeline",
+                            "timeline_ui",
+                            "track_b",
+                            "tracker",
+                            "ui_level",
+                            "ui_level_ui",
+                            "update",
+                            "version",
+                            "version_board_ui",
+                            "view",
+                            "view_control",
+                            "viewer_notices",
+                            "viewport",
+                            "watermark",
+                            "window",
+                            "wipe"})
         EXPECT_TRUE(answer.contains(key)) << key;
     EXPECT_EQ(answer["status"], "ok");
     EXPECT_EQ(answer["cmd"], "status");
@@ -158,8 +219,8 @@ TEST(StatusSnapshot, ChannelAndSoundRules) {
         int32_t mask_a, mask_b;
         const char *channel, *channel_b;
     };
-    for (const Case& c : {Case{0, 0, "RGBA", "RGBA"}, Case{5, 5, "L", "L"}, Case{2, 4, "G", "A"},
-                          Case{7, 7, "L", "RGBA"}}) {
+    for (const Case& c :
+         {Case{0, 0, "RGBA", "RGBA"}, Case{5, 5, "L", "L"}, Case{2, 4, "G", "A"}, Case{7, 7, "L", "RGBA"}}) {
         StatusFigures figures;
         figures.grade_a.mask = c.mask_a;
         figures.grade_b.mask = c.mask_b;
@@ -276,7 +337,8 @@ TEST(StatusSnapshot, TheFitsRowListsFollowEachPublication) {
             EXPECT_EQ(plan["estimated_bytes"], static_cast<double>(rows[i].bytes)) << step << " row " << i;
         }
     };
-    std::vector<Row> rows = {{"/a.mov", 1.0f, 100, true, -1}, {"/b.mov", 0.5f, 200, false, -1}, {"/c.mov", 1.0f, 300, true, 2}};
+    std::vector<Row> rows = {
+        {"/a.mov", 1.0f, 100, true, -1}, {"/b.mov", 0.5f, 200, false, -1}, {"/c.mov", 1.0f, 300, true, 2}};
     expect_rows(publish(rows, 3), rows, "first");
     rows[1].bytes = 250;
     rows[1].measured = true;

@@ -9,8 +9,10 @@ TEST(ContactSheetCellFacts, PixelAspectTextIsKeptOnlyWhenSensible) {
         const char* text;
         float expected;
     } cases[] = {
-        {"2", 2.0f}, {" 1.5 anamorphic", 1.5f}, {"16", 16.0f}, {"16.5", 0.0f},
-        {"0", 0.0f}, {"-1", 0.0f},              {"abc", 0.0f}, {"inf", 0.0f},
+        {"2", 2.0f},   {" 1.5 anamorphic", 1.5f},
+        {"16", 16.0f}, {"16.5", 0.0f},
+        {"0", 0.0f},   {"-1", 0.0f},
+        {"abc", 0.0f}, {"inf", 0.0f},
     };
     for (const auto& c : cases) {
         const ContactSheetCellFacts facts = CellFactsFromMetadata({{"PixelAspectRatio", c.text}});
@@ -66,7 +68,8 @@ TEST(ContactSheetCellGrade, TheInputSpaceIsSettledFromTheRowTheFactsOrTheKindsDe
     };
     for (const auto& c : cases) {
         row.input_space = c.row_space;
-        const ContactSheetCellGrade grade = ContactSheetCellGradeOf(row, c.user_set, c.row_resolved, c.facts, c.default_space);
+        const ContactSheetCellGrade grade =
+            ContactSheetCellGradeOf(row, c.user_set, c.row_resolved, c.facts, c.default_space);
         EXPECT_EQ(grade.resolved, c.resolved) << c.what;
         EXPECT_EQ(grade.grade.input_space, c.input) << c.what;
         EXPECT_EQ(grade.grade.display_space, c.display) << c.what;

@@ -54,7 +54,8 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (results.size() < 3 && std::chrono::steady_clock::now() < deadline) {
         if (auto result = TakeContactSheetResult()) results[result->key] = std::move(*result);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // A worker may take a job again as soon as its result is taken (its claim ends);
     // left running, it would read a file while the program unloads OpenImageIO.

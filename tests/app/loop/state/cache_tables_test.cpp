@@ -40,7 +40,8 @@ struct CacheTablesFixture : ::testing::Test {
         playlist.AppendRowAsIs(row);
     }
     void Cache(const std::string& path, int32_t first, int32_t count, int32_t layer = 0) {
-        for (int32_t frame = first; frame < first + count; ++frame) cache.Put(FrameID(path, frame, layer), TinyFrame(path, frame, layer));
+        for (int32_t frame = first; frame < first + count; ++frame)
+            cache.Put(FrameID(path, frame, layer), TinyFrame(path, frame, layer));
     }
     int32_t TierOf(const std::string& key) const {
         int32_t tier = -1;
@@ -93,7 +94,8 @@ TEST_F(CacheTablesFixture, EmptyPlaylistStillCountsTrackB) {
 
 TEST(CountCachedFramesOfPaths, KeysByThePathAsGivenAndClearsTheOutput) {
     RAMCache cache{kTableCacheLimit, nullptr};
-    for (int32_t frame = 0; frame < 3; ++frame) cache.Put(FrameID("C:/x/clip.mov", frame, 0), TinyFrame("C:/x/clip.mov", frame));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        cache.Put(FrameID("C:/x/clip.mov", frame, 0), TinyFrame("C:/x/clip.mov", frame));
     ClipCountMap out{{"stale", 9}};
     CountCachedFramesOfPaths(out, {"C:/x/clip.mov", "/nowhere.mov"}, cache);
     EXPECT_EQ(out, (ClipCountMap{{"C:/x/clip.mov", 3}, {"/nowhere.mov", 0}}));

@@ -137,8 +137,8 @@ TEST(ClipKeepPlanTest, APlanIsKeptOnlyWhileEveryPartOfItsKeyIsTheSame) {
 
 TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
     // Rows A, B, C of picture sequences, B current, C asked first.
-    const std::vector<KeepPlanRow> rows = {{"/a.0001.exr", 10, false}, {"/b.0001.exr", 20, false},
-                                           {"/c.0001.exr", -1, false}};
+    const std::vector<KeepPlanRow> rows = {
+        {"/a.0001.exr", 10, false}, {"/b.0001.exr", 20, false}, {"/c.0001.exr", -1, false}};
     const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/c.0001.exr"}, "/b.0001.exr", 1);
     const std::vector<std::pair<std::string, bool>> ordered = {
         {"/c.0001.exr", false}, {"/a.0001.exr", false}, {"/b.0001.exr", false}};
@@ -151,12 +151,17 @@ TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
 }
 
 TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
-    const std::vector<KeepPlanRow> rows = {{"/m/take", 24, true}, {"", 5, false}, {"/m/clip.MOV", 0, false},
-                                           {"/s/plate.0001.dpx", 8, false}, {"/m/mov", 3, false}};
+    const std::vector<KeepPlanRow> rows = {{"/m/take", 24, true},
+                                           {"", 5, false},
+                                           {"/m/clip.MOV", 0, false},
+                                           {"/s/plate.0001.dpx", 8, false},
+                                           {"/m/mov", 3, false}};
     const ClipKeepPlan plan = BuildClipKeepPlan(rows, {"/extra.0001.exr", ""}, "", 2);
     // Row 2 is current: its neighbours are the empty row 1 (skipped) and row 3.
-    const std::vector<std::pair<std::string, bool>> ordered = {{"/extra.0001.exr", false}, {"/s/plate.0001.dpx", false},
-                                                               {"/m/take", true}, {"/m/clip.MOV", true},
+    const std::vector<std::pair<std::string, bool>> ordered = {{"/extra.0001.exr", false},
+                                                               {"/s/plate.0001.dpx", false},
+                                                               {"/m/take", true},
+                                                               {"/m/clip.MOV", true},
                                                                {"/m/mov", false}};
     EXPECT_EQ(plan.ordered, ordered);
     EXPECT_EQ(plan.non_movie_count, 2u);
@@ -268,9 +273,9 @@ TEST(RamCacheHintsTest, TrackBAndTheRowsRankTheirFramesByWhereEachPlays) {
     inputs.playlist = &playlist;
     SetRamCacheHints(state, facts, inputs, cache);
     EXPECT_LT(RAMCacheProbe::PenaltyOf(cache, FrameID(row, 50)), RAMCacheProbe::PenaltyOf(cache, FrameID(row, 0)));
-    EXPECT_LT(RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 5)), RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 9)));
+    EXPECT_LT(RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 5)),
+              RAMCacheProbe::PenaltyOf(cache, FrameID(facts.cache_path_b, 9)));
 }
-
 
 // Two rows, the first on screen, playing on into the second.
 PlaybackLoopState TwoRowsPlayingOn(uint64_t revision) {

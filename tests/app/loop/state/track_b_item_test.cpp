@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         InstallPlaylistClipListHooks(Playlist(), {});
         Reset();
-        for (const auto& [path, name] : {std::pair{"/shots/a_v003.mov", "Hero comp"}, std::pair{"/shots/b_v007.mov", ""}}) {
+        for (const auto& [path, name] :
+             {std::pair{"/shots/a_v003.mov", "Hero comp"}, std::pair{"/shots/b_v007.mov", ""}}) {
             PlaylistItem row = PlaylistItemForPath(path);
             row.display_name = name;
             Playlist().AppendRowAsIs(row);

@@ -328,10 +328,10 @@ TEST(MainMenuModelTest, TitleIsCentredUnlessLeftOfItsLimitAndNeverReachesTheButt
 TEST(MainMenuModelTest, TitleLeftLimitUsesOnlyAFreshLayoutRecord) {
     const TitleBarLayoutRecord record{100, 300.0f};
     EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 100, 1.0f), 308.0f);
-    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 101, 2.0f), 316.0f);  // recorded in the last frame
-    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 102, 1.0f), 50.0f);   // stale: the minimum
+    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 101, 2.0f), 316.0f);   // recorded in the last frame
+    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 102, 1.0f), 50.0f);    // stale: the minimum
     EXPECT_FLOAT_EQ(TitleLeftLimit(400.0f, 1280.0f, record, 100, 1.0f), 400.0f);  // the minimum is larger
-    EXPECT_FLOAT_EQ(TitleLeftLimit(0.0f, 200.0f, record, 100, 1.0f), 208.0f);    // the offset stays in the bar
+    EXPECT_FLOAT_EQ(TitleLeftLimit(0.0f, 200.0f, record, 100, 1.0f), 208.0f);     // the offset stays in the bar
 }
 
 TEST(FullScreenTestStepTest, StepsAtFixedTicks) {
@@ -429,7 +429,8 @@ TEST(MainMenuModelTest, PlaybackMenuChecksTheRunningDirectionAndSeparatesTranspo
     const std::vector<MenuColumn> menus = BuildMainMenus(facts);
     EXPECT_TRUE(Find(menus, "Playback", "Play/Pause")->checked);
     EXPECT_TRUE(Find(menus, "Playback", "Play Reverse")->checked);
-    const MenuColumn playback = *std::find_if(menus.begin(), menus.end(), [](const MenuColumn& m) { return m.title == "Playback"; });
+    const MenuColumn playback =
+        *std::find_if(menus.begin(), menus.end(), [](const MenuColumn& m) { return m.title == "Playback"; });
     ASSERT_GE(playback.entries.size(), 3u);
     EXPECT_EQ(playback.entries[1].label, "Play Reverse");
     EXPECT_TRUE(playback.entries[2].separator);
@@ -446,10 +447,10 @@ TEST(MainMenuModelTest, PlayItemsKeepOrTurnTheDirection) {
         PlaybackMenuPlay next;
     };
     const Case cases[] = {
-        {false, false, true, {true, true}},    // Play/Pause resumes the last direction
-        {false, true, true, {false, true}},    // and stops without forgetting it
-        {true, true, false, {true, true}},     // Play Reverse turns a forward run around
-        {true, true, true, {false, true}},     // a second click stops
+        {false, false, true, {true, true}},  // Play/Pause resumes the last direction
+        {false, true, true, {false, true}},  // and stops without forgetting it
+        {true, true, false, {true, true}},   // Play Reverse turns a forward run around
+        {true, true, true, {false, true}},   // a second click stops
         {true, false, false, {true, true}},
     };
     for (const Case& c : cases) {
@@ -469,7 +470,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> PresetEntries(cons
     for (const MenuEntry& entry : Find(menus, "Color", "Grade & Presets")->children) {
         if (entry.separator) continue;
         if (!entry.enabled) seen.second.push_back(entry.label);
-        else seen.first.push_back(entry.action == MenuAction::kApplyColorPreset ? "apply" : entry.label);
+        else
+            seen.first.push_back(entry.action == MenuAction::kApplyColorPreset ? "apply" : entry.label);
     }
     return seen;
 }

@@ -58,7 +58,10 @@ TEST(ReviewNoteMessage, AHostNoteCarriesItsMembersCompactAndSorted) {
 }
 
 TEST(ReviewNoteMessage, LongTextsAreCutOnCharacterBoundariesToFitTheMessage) {
-    EXPECT_EQ(Utf8Prefix("ab\xc3\xa9" "cd", 3), "ab");
+    EXPECT_EQ(Utf8Prefix("ab\xc3\xa9"
+                         "cd",
+                         3),
+              "ab");
     EXPECT_EQ(Utf8Prefix("ab\xe2\x82\xac", 4), "ab");
     EXPECT_EQ(Utf8Prefix("abc", 10), "abc");
     bool cut = false;
@@ -129,7 +132,8 @@ TEST(ReviewNotePacing, ANoteWhoseSendFailedIsOfferedAgainByTheNextPass) {
 namespace note_picture_relay_test {
 
 TEST(NotePictureRelay, TheFeatureIsAnArrayEntryAndDownloadsStopAt4096ASession) {
-    EXPECT_TRUE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info","features":["x","attachments"]})")));
+    EXPECT_TRUE(
+        RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info","features":["x","attachments"]})")));
     EXPECT_FALSE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info","features":"attachments"})")));
     EXPECT_FALSE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info"})")));
 

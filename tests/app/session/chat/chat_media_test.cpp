@@ -25,7 +25,7 @@ TEST(ChatCitations, PicturesAreKnownByTheirExtensionInAnyCase) {
     const struct {
         const char* name;
         bool picture;
-    } cases[] = {{"shot.PNG", true}, {"a.b.tiff", true}, {"plate.Exr", true}, {"notes.pdf", false},
+    } cases[] = {{"shot.PNG", true}, {"a.b.tiff", true},      {"plate.Exr", true}, {"notes.pdf", false},
                  {"png", false},     {"clip.png.mov", false}, {"", false}};
     for (const auto& c : cases) EXPECT_EQ(IsChatImageExtension(c.name), c.picture) << c.name;
 }
@@ -152,7 +152,7 @@ TEST_F(ChatMediaFiles, TheExportWritesTheLinesAndCopiesTheCitedFilesThatExist) {
     WriteWholeFile(dir_ / "board.png", "pixels");
     ASSERT_EQ(CopyToChatMedia((dir_ / "board.png").string(), ChatMediaFolder()).name, "board.png");
     std::deque<ChatMessage> history{Message("10:01:02", "Ana", "see [File: board.png]"),
-                                  Message("10:01:09", "Ben", "and [File: gone.pdf]")};
+                                    Message("10:01:09", "Ben", "and [File: gone.pdf]")};
     history[0].reactions = {{":like:", {"s1", "s2"}}, {":fire:", {"s3"}}};
     fs::create_directories(dir_ / "out");
     const ChatExportResult result = WriteChatExport((dir_ / "out" / "chat.txt").string(), "room-7", history);

@@ -278,8 +278,8 @@ TEST_F(PaintAnswersTest, ARefusalTakesBackOnlyTheProposalsItNamesAndSaysWhy) {
     json base = refusal;
     base["seqs"] = {1};
     std::vector<json> ignored;
-    for (const json& seqs : {json::array({0}), json::array({-1}), json::array({1.5}), json(std::vector<int>(17, 1)),
-                             json::array()}) {
+    for (const json& seqs :
+         {json::array({0}), json::array({-1}), json::array({1.5}), json(std::vector<int>(17, 1)), json::array()}) {
         json bad = base;
         bad["seqs"] = seqs;
         ignored.push_back(bad);
@@ -300,10 +300,17 @@ TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASeco
     session_.runs_session_server = true;
     session_.participants = {Seat("host", true), Seat("guest", false)};
     auto proposal = [](int seq) {
-        return json{{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"},
-                    {"timestamp", 1.0},        {"is_host", false},   {"track_idx", 0},
-                    {"frame", 4},              {"path", "/x/a.mov"}, {"name", "a.mov"},
-                    {"strokes", {PeerStroke(0.01f * static_cast<float>(seq))}}, {"seq", seq}};
+        return json{{"type", "paint_proposal"},
+                    {"session_id", "s1"},
+                    {"sender_id", "guest"},
+                    {"timestamp", 1.0},
+                    {"is_host", false},
+                    {"track_idx", 0},
+                    {"frame", 4},
+                    {"path", "/x/a.mov"},
+                    {"name", "a.mov"},
+                    {"strokes", {PeerStroke(0.01f * static_cast<float>(seq))}},
+                    {"seq", seq}};
     };
     for (int seq = 1; seq <= 10; ++seq) Apply(proposal(seq));
     EXPECT_EQ(Frame4().strokes.size(), 8u) << "eight at once, four a second after";
@@ -331,12 +338,14 @@ TEST(PaintRefusalMessage, KeepsTheNewestSixteenAndOnlyWordsASeatCanActOn) {
     EXPECT_EQ(message["seqs"][0], 5);
     EXPECT_EQ(MakePaintRefusalMessage("s", "p", 1.0, "g", seqs, "frame"), "");
     EXPECT_EQ(MakePaintRefusalMessage("s", "p", 1.0, "", seqs, "rate"), "");
-    EXPECT_LT(MakePaintRefusalMessage(std::string(300, 's'), std::string(256, 'p'), 1.0, "g", seqs, "rate").size(), 512u);
+    EXPECT_LT(MakePaintRefusalMessage(std::string(300, 's'), std::string(256, 'p'), 1.0, "g", seqs, "rate").size(),
+              512u);
 }
 
 TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
-    const json sync = {{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"track_idx", 1},
-                       {"frame", 7},                {"strokes", {PeerStroke(0.1f)}}, {"is_final", true}};
+    const json sync = {
+        {"type", "annotation_sync"},     {"sender_id", "pilot"}, {"playlist_idx", 0}, {"track_idx", 1}, {"frame", 7},
+        {"strokes", {PeerStroke(0.1f)}}, {"is_final", true}};
     session_.local.sender_id = "guest";
     Apply(sync);
     EXPECT_TRUE(TrackBFrame7().empty()) << "no clip on track B";
@@ -348,9 +357,16 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
     session_.participants = {Seat("host", true), Seat("pilot", false), Seat("guest", false)};
-    json proposal = {{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"}, {"timestamp", 1.0},
-                     {"track_idx", 1},           {"frame", 7},         {"path", "/far/b.mov"}, {"name", "b.mov"},
-                     {"strokes", {PeerStroke(0.2f)}}, {"seq", 1}};
+    json proposal = {{"type", "paint_proposal"},
+                     {"session_id", "s1"},
+                     {"sender_id", "guest"},
+                     {"timestamp", 1.0},
+                     {"track_idx", 1},
+                     {"frame", 7},
+                     {"path", "/far/b.mov"},
+                     {"name", "b.mov"},
+                     {"strokes", {PeerStroke(0.2f)}},
+                     {"seq", 1}};
     Apply(proposal);
     ASSERT_EQ(TrackBFrame7().size(), 2u);
     EXPECT_TRUE(TrackBFrame7()[1].proposed);

@@ -53,9 +53,16 @@ protected:
     void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
     json Proposal(const std::string& sender, int seq, bool is_host = false, int frame = 4, int points = 1) {
-        return {{"type", "paint_proposal"}, {"session_id", "s1"},  {"sender_id", sender}, {"timestamp", 1.0},
-                {"is_host", is_host},      {"track_idx", 0},      {"frame", frame},      {"path", "/far/a.mov"},
-                {"name", "a.mov"},         {"seq", seq},
+        return {{"type", "paint_proposal"},
+                {"session_id", "s1"},
+                {"sender_id", sender},
+                {"timestamp", 1.0},
+                {"is_host", is_host},
+                {"track_idx", 0},
+                {"frame", frame},
+                {"path", "/far/a.mov"},
+                {"name", "a.mov"},
+                {"seq", seq},
                 {"strokes", {{{"points", Points(points, 0.01f * static_cast<float>(seq))}, {"color", {1, 0, 0, 1}}}}}};
     }
     void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
@@ -175,9 +182,20 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     Apply(Proposal("guest", 2));  // waits in the outbox for the next second
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 1u);
     ASSERT_EQ(PaintExchange().outbox.size(), 1u);
-    Apply({{"type", "presence"}, {"sender_id", "guest"}, {"name", "Seat guest"}, {"initials", "G"}, {"email", ""},
-           {"color_r", 0.2}, {"color_g", 0.4}, {"color_b", 0.6}, {"color_a", 1.0}, {"is_driver", false},
-           {"hand_raised", false}, {"is_muted", false}, {"is_synced", true}, {"is_disconnecting", true}});
+    Apply({{"type", "presence"},
+           {"sender_id", "guest"},
+           {"name", "Seat guest"},
+           {"initials", "G"},
+           {"email", ""},
+           {"color_r", 0.2},
+           {"color_g", 0.4},
+           {"color_b", 0.6},
+           {"color_a", 1.0},
+           {"is_driver", false},
+           {"hand_raised", false},
+           {"is_muted", false},
+           {"is_synced", true},
+           {"is_disconnecting", true}});
     ASSERT_EQ(session_.participants.size(), 2u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
     EXPECT_TRUE(PaintExchange().outbox.empty());

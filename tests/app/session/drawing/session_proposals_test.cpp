@@ -39,9 +39,17 @@ protected:
     void TearDown() override { testsupport::FillPlayerPlaylist({}); }
 
     json Proposal(std::vector<json> strokes) {
-        return {{"type", "paint_proposal"}, {"session_id", "s1"}, {"sender_id", "guest"}, {"timestamp", 1.0},
-                {"is_host", false},        {"track_idx", 0},     {"frame", 4},            {"path", "/elsewhere/a.mov"},
-                {"name", "a.mov"},         {"strokes", strokes}, {"seq", 1}};
+        return {{"type", "paint_proposal"},
+                {"session_id", "s1"},
+                {"sender_id", "guest"},
+                {"timestamp", 1.0},
+                {"is_host", false},
+                {"track_idx", 0},
+                {"frame", 4},
+                {"path", "/elsewhere/a.mov"},
+                {"name", "a.mov"},
+                {"strokes", strokes},
+                {"seq", 1}};
     }
 
     void Apply(const json& message) { ApplySessionMessage(message.dump(), loop_); }
@@ -103,8 +111,11 @@ TEST_F(ProposalsTest, TheDriversFrameIsRefusedWhenOneStrokeFailsTheChecks) {
     session_.participants = {Seat("host", false), Seat("pilot", true)};
     json far = PeerStroke(0.2f);
     far["size"] = 1e300;
-    const json sync = {{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0},
-                       {"frame", 4},                {"strokes", {PeerStroke(0.1f), far}}};
+    const json sync = {{"type", "annotation_sync"},
+                       {"sender_id", "pilot"},
+                       {"playlist_idx", 0},
+                       {"frame", 4},
+                       {"strokes", {PeerStroke(0.1f), far}}};
     Apply(sync);
     EXPECT_TRUE(Frame4().empty());
     json fine = sync;

@@ -40,10 +40,14 @@ TEST(TrackFrameReader, NamesTheFirstMemberThatFails) {
         const char* key;
         json value;
         const char* word;
-    } cases[] = {{"sender_id", "", "sender_id"},         {"sender_id", std::string(257, 's'), "sender_id"},
-                 {"is_host", 1, "is_host"},              {"track_idx", 2, "track_idx"},
-                 {"track_idx", nullptr, "track_idx"},    {"frame", 10000001, "frame"},
-                 {"frame", -1, "frame"},                 {"path", std::string(4097, 'p'), "path"},
+    } cases[] = {{"sender_id", "", "sender_id"},
+                 {"sender_id", std::string(257, 's'), "sender_id"},
+                 {"is_host", 1, "is_host"},
+                 {"track_idx", 2, "track_idx"},
+                 {"track_idx", nullptr, "track_idx"},
+                 {"frame", 10000001, "frame"},
+                 {"frame", -1, "frame"},
+                 {"path", std::string(4097, 'p'), "path"},
                  {"name", std::string(1025, 'n'), "name"}};
     for (const Case& c : cases) {
         json message = Proposal();

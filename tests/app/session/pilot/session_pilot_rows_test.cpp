@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PilotRowsTest, NavigationFollowsOnlyThePilot) {
     const json move{{"type", "navigation"}, {"sender_id", "guest"}, {"path", "/shots/B_Plate.exr"},
-                    {"playlist_idx", 4},    {"layer_idx", 2},        {"start_frame", 1001}};
+                    {"playlist_idx", 4},    {"layer_idx", 2},       {"start_frame", 1001}};
     Apply(move);
     EXPECT_EQ(Loads(), 0u);
     EXPECT_EQ(Playlist().at(1).start_frame, -1);
@@ -128,7 +128,8 @@ TEST_F(PilotRowsTest, NavigationNumbersOutOfRangeDropTheMessage) {
     }
     // A start frame out of range renumbers nothing: the row keeps counting from the file.
     Playlist().at(0).start_frame = 5;
-    Apply(json{{"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"start_frame", int64_t{1} << 40}});
+    Apply(json{
+        {"type", "navigation"}, {"sender_id", "pilot"}, {"path", "/shots/a.mov"}, {"start_frame", int64_t{1} << 40}});
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(Loads(), 0u);
     EXPECT_EQ(TrackLoads().active_layer_a.load(), 0);
@@ -142,7 +143,7 @@ TEST_F(PilotRowsTest, APlaylistBeyondTheCapIsTakenUpToItAndTheRestListedAsNotTak
     testsupport::WriteWholeFile(early, "x");
     testsupport::WriteWholeFile(late, "x");
     std::vector<std::string> paths(kMaxSessionClips - 1, "/shots/a.mov");
-    paths.insert(paths.begin(), early);           // taken: it is added
+    paths.insert(paths.begin(), early);             // taken: it is added
     paths.insert(paths.end(), {late, "/x/b.mov"});  // beyond the cap: listed, never looked for
     testing::internal::CaptureStdout();
     Apply(json{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "Early"}}});
@@ -160,11 +161,15 @@ TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {
     std::filesystem::create_symlink("/dev/zero", dir.Path().string() + "/device.mov");
     std::filesystem::create_directory(dir.Path().string() + "/folder.mov");
     testsupport::WriteWholeFile(dir.Path().string() + "/notes.txt", "x");
-    const std::vector<std::string> refused = {
-        dir.Path().string() + "/device.mov", dir.Path().string() + "/folder.mov", dir.Path().string() + "/notes.txt",
-        dir.Path().string() + "/absent.mov", "http://host/x.mp4",      "relative.mov",
-        dir.Path().string() + "/bad\nname.mov", "",
-        dir.Path().string() + "/sub/../new.mov"};
+    const std::vector<std::string> refused = {dir.Path().string() + "/device.mov",
+                                              dir.Path().string() + "/folder.mov",
+                                              dir.Path().string() + "/notes.txt",
+                                              dir.Path().string() + "/absent.mov",
+                                              "http://host/x.mp4",
+                                              "relative.mov",
+                                              dir.Path().string() + "/bad\nname.mov",
+                                              "",
+                                              dir.Path().string() + "/sub/../new.mov"};
     std::vector<std::string> paths = {"/elsewhere/a.mov", real};
     paths.insert(paths.end(), refused.begin(), refused.end());
     json sync{{"type", "playlist_sync"}, {"sender_id", "pilot"}, {"paths", paths}, {"names", {"", "", "Device"}}};
@@ -182,7 +187,8 @@ TEST_F(PilotRowsTest, PlaylistSyncAddsOnlyCheckedLocalMediaFiles) {
     // Local rows are never removed or reordered; the one checked file is added after them.
     EXPECT_EQ(RowPaths(), (std::vector<std::string>{"/shots/a.mov", "/shots/B_Plate.exr", real}));
     ASSERT_EQ(session_.missing_clips.size(), refused.size());
-    EXPECT_NE(std::find(session_.missing_clips.begin(), session_.missing_clips.end(), "Device"), session_.missing_clips.end());
+    EXPECT_NE(std::find(session_.missing_clips.begin(), session_.missing_clips.end(), "Device"),
+              session_.missing_clips.end());
     EXPECT_EQ(TakeToastTexts(),
               std::vector<std::string>{"9 clips of the session are not on this machine (see Review Session panel)"});
 
@@ -206,7 +212,10 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     before.undo.push_back({});
     session_.pilot_playlist_index = 7;
     session_.pilot_local_row = 1;
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 7}, {"frame", 12},
+    Apply(json{{"type", "annotation_sync"},
+               {"sender_id", "pilot"},
+               {"playlist_idx", 7},
+               {"frame", 12},
                {"strokes", {StrokeJson(0.25f), StrokeJson(0.75f)}}});
     const FrameAnnotations& entry = Playlist().at(1).annotations.at(12);
     ASSERT_EQ(entry.strokes.size(), 2u);
@@ -217,14 +226,30 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
     // A guest, a row beyond the list, a negative frame, too many strokes and
     // a malformed stroke change nothing.
     testing::internal::CaptureStdout();
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "guest"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 9}, {"frame", 1}, {"strokes", {StrokeJson(0)}}});
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", -3}, {"strokes", {StrokeJson(0)}}});
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1},
+    Apply(json{{"type", "annotation_sync"},
+               {"sender_id", "guest"},
+               {"playlist_idx", 0},
+               {"frame", 1},
+               {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"},
+               {"sender_id", "pilot"},
+               {"playlist_idx", 9},
+               {"frame", 1},
+               {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"},
+               {"sender_id", "pilot"},
+               {"playlist_idx", 0},
+               {"frame", -3},
+               {"strokes", {StrokeJson(0)}}});
+    Apply(json{{"type", "annotation_sync"},
+               {"sender_id", "pilot"},
+               {"playlist_idx", 0},
+               {"frame", 1},
                {"strokes", json::array({json::object({{"points", "many"}})})}});
     json flood = json::array();
     for (int i = 0; i < 10001; ++i) flood.push_back(json::object());
-    Apply(json{{"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", flood}});
+    Apply(json{
+        {"type", "annotation_sync"}, {"sender_id", "pilot"}, {"playlist_idx", 0}, {"frame", 1}, {"strokes", flood}});
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Playlist().at(0).annotations.empty());
     EXPECT_TRUE(TakeChangedRows().empty());

@@ -19,10 +19,11 @@ using nlohmann::json;
 // A driving seat whose client records what it sends.
 class PilotSendTest : public ::testing::Test {
 protected:
-    PilotSendTest() : client_(1, [this](const std::string& text) {
-        sent_.push_back(json::parse(text));
-        return true;
-    }) {
+    PilotSendTest()
+        : client_(1, [this](const std::string& text) {
+              sent_.push_back(json::parse(text));
+              return true;
+          }) {
         client_.SetConnected(true);
         session_.session_active = true;
         session_.opening_presence_sent = true;
@@ -126,8 +127,9 @@ TEST(PilotViewMessage, ReadsEveryNumberWithinItsRange) {
     const PilotView back = ReadViewStateMessage(WriteViewStateMessage(view, "S", "me", 1.0));
     EXPECT_TRUE(back == view);
 
-    const json hostile{{"zoom", 1e30}, {"gamma_a", 0.0}, {"exposure_a", 1e30}, {"rgb_r_a", "2"},
-                       {"offset_a", {0.1, "x", 0.3}}, {"mask_a", 99}, {"edit_target", 1.7}};
+    const json hostile{
+        {"zoom", 1e30}, {"gamma_a", 0.0},    {"exposure_a", 1e30}, {"rgb_r_a", "2"}, {"offset_a", {0.1, "x", 0.3}},
+        {"mask_a", 99}, {"edit_target", 1.7}};
     const PilotView read = ReadViewStateMessage(hostile);
     EXPECT_FLOAT_EQ(read.view.zoom, 100.0f);
     EXPECT_GT(read.grade_a.gamma, 0.0f);
@@ -166,8 +168,8 @@ TEST(PilotViewMessage, ReadsTheColourKeysAndRefusesABadCdl) {
     EXPECT_EQ(read.ocio_view, "Film");
     EXPECT_EQ(read.ocio_look, "") << "not a text";
 
-    const PilotView odd = ReadViewStateMessage(json{{"ab_view", "sideways"}, {"ocio_view", std::string("F\xFF")},
-                                                    {"cdl_a", "slope"}});
+    const PilotView odd =
+        ReadViewStateMessage(json{{"ab_view", "sideways"}, {"ocio_view", std::string("F\xFF")}, {"cdl_a", "slope"}});
     EXPECT_EQ(odd.ab_view, "");
     EXPECT_EQ(odd.ocio_view, "F\xEF\xBF\xBD");
     EXPECT_FALSE(odd.cdl_a_present);
@@ -254,7 +256,8 @@ TEST_F(FollowPilotFramingTest, AChangeOfShotOrPilotEndsTheDivergenceAtOnceAndLea
         std::string log;
     };
     const Case cases[] = {
-        {"shot", [](FollowFacts& f) { f.row = 1; }, "[Session] local view back to the pilot's framing: a change of shot"},
+        {"shot", [](FollowFacts& f) { f.row = 1; },
+         "[Session] local view back to the pilot's framing: a change of shot"},
         {"pilot", [](FollowFacts& f) { f.pilot_id = "q"; },
          "[Session] local view back to the pilot's framing: a change of pilot"},
         {"following off", [](FollowFacts& f) { f.synced = false; }, ""},
@@ -296,7 +299,8 @@ TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
                           {true, false, 10, 9, false},  {true, true, 10, 8, false},   {true, true, 10, 12, true},
                           {false, false, 99, 0, false}, {true, false, -1, 0, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(JumpedAgainstPlayDirection(c.playing, c.reverse, c.last, c.frame), c.seek) << c.last << "->" << c.frame;
+        EXPECT_EQ(JumpedAgainstPlayDirection(c.playing, c.reverse, c.last, c.frame), c.seek)
+            << c.last << "->" << c.frame;
 }
 
 }  // namespace
@@ -322,5 +326,6 @@ TEST(DriverSyncGate, FullResendOnDrivingOrFollowingAgainAndThePlaylistOnlyWhenIt
     };
     DriverSyncGate gate;
     int k = 0;
-    for (const Tick& t : ticks) EXPECT_EQ(gate.Step(t.connected, t.drives, t.not_synced, t.generation), t.expected) << k++;
+    for (const Tick& t : ticks)
+        EXPECT_EQ(gate.Step(t.connected, t.drives, t.not_synced, t.generation), t.expected) << k++;
 }

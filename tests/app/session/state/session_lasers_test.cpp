@@ -32,8 +32,8 @@ TEST(SessionLasers, InventedSendersStopAtTheCapAndKnownOnesKeepPointing) {
 TEST(SessionLasers, TheStatusListKeepsToTheSessionAndTheAgeLimit) {
     std::map<std::string, LaserPointerState> pointers;
     pointers["a"] = {0.1f, 0.2f, true, 8.0f, 5u, 10.0, 3};
-    pointers["b"] = {0.3f, 0.4f, false, 9.0f, 6u, 7.0, 1};   // 3 s old
-    pointers["c"] = {0.5f, 0.6f, true, 9.0f, 7u, 10.5, 1};   // stamped after now
+    pointers["b"] = {0.3f, 0.4f, false, 9.0f, 6u, 7.0, 1};  // 3 s old
+    pointers["c"] = {0.5f, 0.6f, true, 9.0f, 7u, 10.5, 1};  // stamped after now
     const std::map<std::string, std::string> names{{"a", "Ana"}};
     EXPECT_TRUE(ListLaserPointers(pointers, "old", "s1", names, 10.0, 2000.0).empty()) << "another session's map";
 
