@@ -59,7 +59,7 @@ struct SyncServer::Impl {
     bool MakeSessionIdentity();
     bool ValidateHandshake(Endpoint& endpoint, Handle handle);
     void OnOpen(Endpoint& endpoint, Handle handle);
-    void OnClose(Handle handle);
+    void OnClose(Endpoint& endpoint, Handle handle);
     void OnMessage(Endpoint& endpoint, Handle handle, const std::string& text);
     void BroadcastToOtherConnections(Endpoint& endpoint, const std::string& text, Handle sender);
     void CheckAuthTimeout(Endpoint& endpoint, Handle handle);
@@ -87,8 +87,8 @@ Endpoint& SyncServer::Impl::EndpointFor(std::size_t index) {
         e.set_tls_init_handler([this](Handle) { return tls; });
         e.set_validate_handler([this, &e](Handle h) { return ValidateHandshake(e, h); });
         e.set_open_handler([this, &e](Handle h) { OnOpen(e, h); });
-        e.set_close_handler([this](Handle h) { OnClose(h); });
-        e.set_fail_handler([this](Handle h) { OnClose(h); });
+        e.set_close_handler([this, &e](Handle h) { OnClose(e, h); });
+        e.set_fail_handler([this, &e](Handle h) { OnClose(e, h); });
         e.set_message_handler(
             [this, &e](Handle h, Endpoint::message_ptr message) { OnMessage(e, h, message->get_payload()); });
         endpoints.push_back(std::move(endpoint));
@@ -194,7 +194,15 @@ void SyncServer::Impl::CheckAuthTimeout(Endpoint& endpoint, Handle handle) {
     if (expired) endpoint.close(handle, close_status::policy_violation, "auth_timeout", ignored);
 }
 
-void SyncServer::Impl::OnClose(Handle handle) {
+void SyncServer::Impl::OnClose(Endpoint& endpoint, Handle handle) {
+    // Under TLS the link's end leaves the TCP socket open until the connection
+    // is destroyed, and a stopped service destroys none: a guest told "session
+    // ended" would wait for the socket to drop. Its end of the stream comes now.
+    websocketpp::lib::error_code missing;
+    if (auto connection = endpoint.get_con_from_hdl(handle, missing)) {
+        asio::error_code ignored;
+        connection->get_raw_socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    }
     bool stop_now = false;
     {
         std::lock_guard lock(mutex);

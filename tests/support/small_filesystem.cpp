@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/own_namespace.h"
+
 namespace testsupport {
 
 namespace {
@@ -24,8 +26,9 @@ bool OwnMountNamespace(std::string& problem) {
     static std::string reason;
     if (outcome < 0) {
         outcome = 0;
-        if (::unshare(CLONE_NEWNS) != 0) {
-            reason = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+        const std::string refusal = EnterOwnNamespaces(CLONE_NEWNS);
+        if (!refusal.empty()) {
+            reason = "no mount namespace of our own (" + refusal + ")";
         } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             reason = std::string("making / private: ") + std::strerror(errno);
         } else {

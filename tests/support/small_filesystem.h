@@ -1,9 +1,9 @@
 #pragma once
 // A real small file system for the tests of a full disk: a tmpfs of a given
 // size mounted in the test process's own mount namespace, so nothing outside
-// the process sees it and it goes away with the process. Needs the right to
-// mount (root in CI); `Available()` says whether it could be made, with the
-// reason in `Problem()`. Children started afterwards (a player) see it too.
+// the process sees it and it goes away with the process. Needs root or user
+// namespaces (tests/support/own_namespace.h); `Available()` says whether it
+// could be made, with the reason in `Problem()`. Children started afterwards (a player) see it too.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -14,21 +14,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
+#include "tests/support/own_namespace.h"
 #include "tests/support/run_program.h"
 
 extern char** environ;
 
 namespace testsupport {
 namespace {
-
-bool WriteProcFile(const char* path, const std::string& text) {
-    std::ofstream file(path);
-    file << text;
-    return static_cast<bool>(file.flush());
-}
 
 std::string BringLoopbackUp() {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
@@ -45,17 +39,8 @@ std::string BringLoopbackUp() {
 }
 
 std::string Enter() {
-    if (unshare(CLONE_NEWNET) != 0) {
-        // Not privileged: a user namespace of our own makes us root inside it.
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            return std::string("no private network namespace here (unshare: ") + std::strerror(errno) + ")";
-        WriteProcFile("/proc/self/setgroups", "deny");
-        if (!WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return "no private network namespace here (the user namespace could not be mapped)";
-    }
+    const std::string refusal = EnterOwnNamespaces(CLONE_NEWNET);
+    if (!refusal.empty()) return "no private network namespace here (" + refusal + ")";
     return BringLoopbackUp();
 }
 
