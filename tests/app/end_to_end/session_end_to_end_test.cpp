@@ -224,7 +224,10 @@ protected:
                        {"address", created.value("link", "")},
                        {"password", created.value("password", "")},
                        {"user_name", "Guest"}});
-        ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+        ASSERT_TRUE(WaitFor([&] { return SeatStatus(*guest)["participants"].size() == 2; }, 30s))
+            << "guest:\n"
+            << guest->Log() << "\nhost:\n"
+            << host->Log();
     }
 };
 
