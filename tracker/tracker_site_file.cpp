@@ -128,7 +128,7 @@ std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::
 
 std::string TrackerFieldLabel(const std::string& key) {
     if (key == "fps") return "Frame rate";
-    if (key == "colorspace") return "Colour space";
+    if (key == "colorspace") return "Color space";
     std::string label = key;
     for (char& c : label)
         if (c == '_') c = ' ';

@@ -28,7 +28,7 @@ std::string TrackerSecretLabel(const std::string& kind);
 // field shows (the name used when the key is not set, or a hint).
 std::vector<std::pair<std::string, std::string>> TrackerFieldMapKeys(const std::string& kind);
 // A field-map key as the site form names it: "Media path" for "media_path",
-// "Frame rate" for "fps", "Colour space" for "colorspace".
+// "Frame rate" for "fps", "Color space" for "colorspace".
 std::string TrackerFieldLabel(const std::string& key);
 // Why an http:// address may not be used (empty when it may): plain http is
 // only for this machine, so a password never crosses a network in the clear.

@@ -6,8 +6,6 @@
 
 #include <imgui.h>
 
-#include "ui/media_panel/text_fit.h"
-
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -26,16 +24,59 @@ uint32_t Faded(uint32_t colour, bool disabled) {
 
 constexpr float kLabelSize = 12.0f;
 
+// A label drawn as its key in a cap, a gap and the decision's name.
+struct KeyedLabel {
+    std::string key, name;
+    float font_size = 0.0f, pad = 0.0f, gap = 0.0f;
+
+    KeyedLabel(const DecisionSummaryModel& model, size_t column, float s)
+        : key(model.column_keys[column]),
+          name(model.column_labels[column]),
+          font_size(ScaledPixels(kLabelSize, s)),
+          pad(ScaledPixels(4.0f, s)),
+          gap(ScaledPixels(6.0f, s)) {
+        // The label starts with its key and a blank: the cap takes their place.
+        if (!key.empty() && name.compare(0, key.size() + 1, key + " ") == 0) name.erase(0, key.size() + 1);
+        else
+            key.clear();
+    }
+    float TextWidth(const std::string& text) const {
+        return ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, text.c_str()).x;
+    }
+    float CapWidth() const { return key.empty() ? 0.0f : std::round(TextWidth(key) + 2.0f * pad) + gap; }
+    float Width() const { return CapWidth() + TextWidth(name); }
+};
+
 // Whether every label fits its column whole; otherwise every column shows its
 // decision's icon and names itself in a tooltip, so the three read alike.
 bool LabelsFit(const DecisionSummaryModel& model, float column_width, float s) {
     const float room = column_width - 2.0f * ScaledPixels(6.0f, s);
-    for (const std::string& label : model.column_labels) {
-        bool cut = false;
-        FitTextToWidth(label, nullptr, ScaledPixels(kLabelSize, s), room, &cut);
-        if (cut) return false;
-    }
+    for (size_t column = 0; column < model.column_labels.size(); ++column)
+        if (KeyedLabel(model, column, s).Width() > room) return false;
     return true;
+}
+
+// The cap: the key's text on a recessed tile with an outline in the ink's
+// colour, so it reads as a key on the lit and the plain button alike.
+// Gives the cap's rectangle, not drawn when the label has no key.
+SessionUiRect DrawKeyedLabel(ImDrawList* list, const KeyedLabel& label, ImVec2 min, ImVec2 max, uint32_t ink, float s) {
+    const float start = std::max(std::round((max.x - min.x - label.Width()) * 0.5f + min.x), min.x);
+    const float text_y = std::round((min.y + max.y - label.font_size) * 0.5f);
+    float x = start;
+    SessionUiRect cap;
+    if (!label.key.empty()) {
+        const ImVec2 cap_min(x, text_y - std::round(label.pad * 0.5f));
+        const ImVec2 cap_max(x + label.CapWidth() - label.gap, text_y + label.font_size + std::round(label.pad * 0.5f));
+        const uint32_t alpha = (ink >> IM_COL32_A_SHIFT) & 0xFF;
+        const uint32_t tile = (ink & ~IM_COL32_A_MASK) | ((alpha * 40 / 255) << IM_COL32_A_SHIFT);
+        list->AddRectFilled(cap_min, cap_max, tile, ScaledPixels(3.0f, s));
+        list->AddRect(cap_min, cap_max, ink, ScaledPixels(3.0f, s), 0, std::max(ScaledPixels(1.0f, s), 1.0f));
+        list->AddText(ImGui::GetFont(), label.font_size, ImVec2(x + label.pad, text_y), ink, label.key.c_str());
+        x += label.CapWidth();
+        cap = RectOf(cap_min, cap_max);
+    }
+    list->AddText(ImGui::GetFont(), label.font_size, ImVec2(x, text_y), ink, label.name.c_str());
+    return cap;
 }
 
 void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, ImVec2 max, float s, bool icon_only,
@@ -64,15 +105,11 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     }
 
     const float font_size = ScaledPixels(kLabelSize, s);
-    const float e = ScaledPixels(6.0f, s);
     // A label that does not fit gives way to the decision's icon; the tooltip names it whole.
-    bool cut = icon_only;
-    const std::string label =
-        icon_only ? std::string()
-                  : FitTextToWidth(model.column_labels[column], nullptr, font_size, max.x - min.x - 2.0f * e, &cut);
     const std::string& tooltip = model.column_tooltips[column];
-    if (hovered && (cut || !tooltip.empty())) {
-        const std::string text = cut ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
+    if (hovered && (icon_only || !tooltip.empty())) {
+        const std::string text =
+            icon_only ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
         ImGui::SetTooltip("%s", text.c_str());
     }
     const uint32_t ink =
@@ -86,10 +123,7 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
                        ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
                        side, ink, status);
     } else {
-        const float label_width = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
-        const float start = std::max(std::round((max.x - min.x - label_width) * 0.5f + min.x), min.x + e);
-        draw_list->AddText(ImGui::GetFont(), font_size, ImVec2(start, std::round((min.y + max.y - font_size) * 0.5f)),
-                           ink, label.c_str());
+        out.key_caps[column] = DrawKeyedLabel(draw_list, KeyedLabel(model, column, s), min, max, ink, s);
     }
     draw_list->PopClipRect();
 

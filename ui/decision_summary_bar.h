@@ -17,6 +17,9 @@ struct DecisionSummaryModel {
     float scale = 1.0f;
     // In column order: Not Approved, Pending, Approved.
     std::array<std::string, 3> column_labels{"Not Approved", "Pending", "Approved"};
+    // The key text that starts each label ("" none): drawn as a key cap, so
+    // "1" reads as the key that sets the decision, never as its count.
+    std::array<std::string, 3> column_keys;
     std::array<std::string, 3> column_tooltips;
     bool enabled = false;
     int32_t active_status = -1;  // the decision shown as selected; -1 none
@@ -32,6 +35,9 @@ struct DecisionSummaryOutput {
     SessionUiRect approved;
     SessionUiRect detail_text;
     SessionUiRect strip;
+    // Each column's key cap, in column order; not drawn for a key-less column
+    // or one that shows its icon.
+    std::array<SessionUiRect, 3> key_caps{};
 };
 
 namespace DecisionSummaryBar {

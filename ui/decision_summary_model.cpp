@@ -98,6 +98,7 @@ DecisionSummaryModel BuildDecisionSummaryModel(const DecisionSummaryInputs& inpu
     for (size_t i = 0; i < 3; ++i) {
         const std::string name = kDecisionColumnName[i];
         model.column_labels[i] = key_texts[i].empty() ? name : key_texts[i] + " " + name;
+        model.column_keys[i] = key_texts[i];
         model.column_tooltips[i] = BulkDecisionTooltip(kDecisionSummaryColumnStatus[i], shots);
     }
     return model;

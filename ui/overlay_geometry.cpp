@@ -89,3 +89,5 @@ float InfoLineLift(const ScreenRect& box, const std::vector<ScreenRect>& rectang
     if (box.IsEmpty()) return 0.0f;
     return StackBelowOverlaps(box.x0, box.x1, box.y0, box.y1 - box.y0, rectangles, gap) - box.y0;
 }
+
+float KeptInSpan(float start, float size, float low, float high) { return std::max(std::min(start, high - size), low); }

@@ -14,6 +14,10 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+// The start of a span of `size` moved into [low, high]: as it is when it
+// fits, else against the side it passes; at `low` when it is the longer.
+float KeptInSpan(float start, float size, float low, float high);
+
 // The top y at which the span [x0, x1] x [y, y + height] overlaps none of the
 // rectangles: while it overlaps one, y moves to that rectangle's bottom plus
 // the gap (a negative gap counts as 0). Absent rectangles are skipped.

@@ -205,6 +205,13 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
             bar.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
     }
     report["decision_bar"] = bar;
+    json caps = json::array();
+    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {
+        if (!layout.decision_bar.approved.drawn || !caps.empty()) continue;
+        for (const SessionUiRect& r : layout.decision_bar.key_caps)
+            caps.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
+    }
+    report["decision_bar_keys"] = caps;
     // The playlist tab's decision filter: its chips (All, Pending, Not Approved, Approved) and its word.
     json chips = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/viewport/original_frame_rule.h"
@@ -134,19 +136,42 @@ bool HoverIndicatorsAllowed(bool divider_has_pointer) {
     return !divider_has_pointer && !PresentationModeOn();
 }
 
-void DrawReadout(ProbeState& probe, const float rgb[3]) {
+// The windows the interface shows in front of the viewport (the paint bar,
+// What's New, a menu): the readout is drawn with the viewport and would
+// lie under them. Seen while the viewport is drawn, so a window drawn later
+// in the frame is where it was in the last one.
+std::vector<ScreenRect> WindowsOverViewport() {
+    std::vector<ScreenRect> covers;
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    const ImGuiWindow* viewport = ImGui::GetCurrentWindow()->RootWindow;
+    bool in_front = false;
+    for (const ImGuiWindow* window : context.Windows) {
+        if (window == viewport) in_front = true;
+        if (!in_front || window == viewport || window->RootWindow != window || window->Hidden) continue;
+        if (!(window->Active || window->WasActive) || (window->Flags & ImGuiWindowFlags_Tooltip) != 0) continue;
+        covers.push_back(
+            {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y});
+    }
+    return covers;
+}
+
+// The part of the picture the viewport shows.
+ScreenRect VisiblePicture(const PictureRect& picture) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    return {std::max(picture.x, at.x), std::max(picture.y, at.y), std::min(picture.x + picture.width, at.x + size.x),
+            std::min(picture.y + picture.height, at.y + size.y)};
+}
+
+void DrawReadout(ProbeState& probe, const PictureRect& picture, const float rgb[3]) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const ImVec2 size = ImGui::CalcTextSize(probe.text.c_str());
     const bool light = ProbeOnLight(rgb);
-    // Below and right of the pointer, or on the other side of it where the
-    // viewport's edge would cut the readout.
-    const ImVec2 box(size.x + 8.0f, size.y + 8.0f);
-    const ImVec2 edge_min = ImGui::GetWindowPos();
-    const ImVec2 edge_max(edge_min.x + ImGui::GetWindowSize().x, edge_min.y + ImGui::GetWindowSize().y);
-    probe.x0 = mouse.x + 15.0f + box.x <= edge_max.x ? mouse.x + 15.0f : std::max(mouse.x - 15.0f - box.x, edge_min.x);
-    probe.y0 = mouse.y + 15.0f + box.y <= edge_max.y ? mouse.y + 15.0f : std::max(mouse.y - 15.0f - box.y, edge_min.y);
-    probe.x1 = probe.x0 + box.x;
-    probe.y1 = probe.y0 + box.y;
+    const ScreenRect box = PlaceProbeReadout(mouse.x, mouse.y, size.x + 8.0f, size.y + 8.0f, VisiblePicture(picture),
+                                             WindowsOverViewport());
+    probe.x0 = box.x0;
+    probe.y0 = box.y0;
+    probe.x1 = box.x1;
+    probe.y1 = box.y1;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(probe.x0, probe.y0), ImVec2(probe.x1, probe.y1),
                         ThemeColor(light ? kThemeText : kThemeDeepestBackground, 230), 4.0f);
@@ -174,7 +199,7 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     if (now >= until) return;
     RequestRedrawAt(until);
     probe.text = ProbeText(rgb, scale);
-    DrawReadout(probe, rgb);
+    DrawReadout(probe, p, rgb);
 }
 
 // The original is asked for while the picture is still, reduced by the

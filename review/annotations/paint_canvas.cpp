@@ -491,9 +491,10 @@ TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& 
     }
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
     const float share = AlignmentShare(stroke.alignment);
-    const float left = anchor.x - share * width;
-    layout.outline = {{left, anchor.y, left + width, anchor.y + height}, true};
-    float y = anchor.y;
+    const PixelPoint at = TextBlockOnPicture(mapping, anchor.x - share * width, anchor.y, width, height);
+    const float left = at.x;
+    layout.outline = {{left, at.y, left + width, at.y + height}, true};
+    float y = at.y;
     for (const auto& [line_width, line_height] : sizes) {
         layout.line_starts.push_back({left + share * (width - line_width), y});
         y += line_height;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/overlay_geometry.h"
+
 namespace {
 
 PixelPoint Mid(PixelPoint a, PixelPoint b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
@@ -284,3 +286,8 @@ bool StrokePixelBounds(const Stroke& stroke, const PictureMapping& mapping, Pixe
 }
 
 PixelBox GrowRect(const PixelBox& box, float d) { return {box[0] - d, box[1] - d, box[2] + d, box[3] + d}; }
+
+PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height) {
+    return {KeptInSpan(left, width, mapping.x, mapping.x + mapping.w),
+            KeptInSpan(top, height, mapping.y, mapping.y + mapping.h)};
+}

@@ -56,6 +56,13 @@ struct StrokeMesh {
 inline constexpr float kPlateUnits = 800.0f;
 
 PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v);
+
+// Where a text block of `width` x `height` meant to start at (left, top)
+// stands so that it lies on the picture: moved back from the edge it would
+// run off (a note typed by the right edge ends there instead of being cut),
+// from the picture's left or top when it is larger than the picture. The
+// viewer and every export lay text out by it, so they agree.
+PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height);
 // The inverse: a target pixel as picture fractions (flips undone, then the turn).
 StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y);
 // A screen point as fractions of the picture's box, flips undone, before any

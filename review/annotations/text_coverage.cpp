@@ -140,7 +140,7 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
     const TextFaces faces(font_file, *bytes, pixels);
     if (!faces.Usable()) return {};
-    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    const PixelPoint point = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
     // The box: the longest line's advance by the lines' height.
     float longest = 0.0f, line = 0.0f;
     int lines = 1;
@@ -152,6 +152,8 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
         line += faces.AdvanceOf(faces.Choose(c));
     }
     longest = std::max(longest, line);
+    const PixelPoint anchor =
+        TextBlockOnPicture(mapping, point.x, point.y, longest, pixels * static_cast<float>(lines));
     const PixelBox box{anchor.x - pixels, anchor.y - pixels, anchor.x + longest + pixels,
                        anchor.y + pixels * static_cast<float>(lines) + pixels};
     CoverageMask mask = MakeCoverageMask(box, clip);

@@ -85,7 +85,7 @@ TEST(TrackerSiteFile, WritingReplacesTheFileWholeOrLeavesItAlone) {
 TEST(TrackerSiteFile, FieldMapKeysAreShownInWords) {
     const std::pair<const char*, const char*> cases[] = {{"media_path", "Media path"},
                                                          {"fps", "Frame rate"},
-                                                         {"colorspace", "Colour space"},
+                                                         {"colorspace", "Color space"},
                                                          {"location_prefix", "Location prefix"},
                                                          {"task", "Task"}};
     for (const auto& [key, label] : cases) EXPECT_EQ(TrackerFieldLabel(key), label) << key;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -14,6 +16,19 @@ std::string ScaleText(float scale) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(scale));
     return text;
+}
+
+float OverlapArea(const ScreenRect& a, const ScreenRect& b) {
+    const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+    const float h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+float CoveredArea(const ScreenRect& box, const std::vector<ScreenRect>& covers) {
+    float area = 0.0f;
+    for (const ScreenRect& cover : covers)
+        if (!cover.IsEmpty()) area += OverlapArea(box, cover);
+    return area;
 }
 
 }  // namespace
@@ -34,3 +49,28 @@ std::string ProbeText(const float rgb[3], float scale) {
 bool ProbeOnLight(const float rgb[3]) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2] > 0.5f; }
 
 double ProbeShownUntil(double last_move, double original_at) { return std::max(last_move, original_at) + 3.0; }
+
+ScreenRect PlaceProbeReadout(float x, float y, float width, float height, const ScreenRect& room,
+                             const std::vector<ScreenRect>& covers) {
+    constexpr float kOffset = 15.0f;
+    const float lefts[2] = {x + kOffset, x - kOffset - width};
+    const float tops[2] = {y + kOffset, y - kOffset - height};
+    // A clear side first, then one that stands where it was asked (a box
+    // pushed into the room slides under the pointer), then the least covered.
+    using Rank = std::tuple<bool, bool, float>;
+    ScreenRect best;
+    Rank best_rank{true, true, std::numeric_limits<float>::max()};
+    for (const float top : tops)
+        for (const float left : lefts) {
+            const float x0 = KeptInSpan(left, width, room.x0, room.x1);
+            const float y0 = KeptInSpan(top, height, room.y0, room.y1);
+            const ScreenRect box{x0, y0, x0 + width, y0 + height};
+            const float covered = CoveredArea(box, covers);
+            const Rank rank{covered > 0.0f, x0 != left || y0 != top, covered};
+            if (rank < best_rank) {
+                best = box;
+                best_rank = rank;
+            }
+        }
+    return best;
+}

@@ -232,7 +232,7 @@ std::vector<CommandEntry> ColourPanelCommands() {
           "stages",
           "target",
           "tooltip"},
-         {"Works the Colour panel as a person does: which track it grades, before/after, the level pickers, Auto "
+         {"Works the Color panel as a person does: which track it grades, before/after, the level pickers, Auto "
           "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
           R"j({"cmd":"color-panel","before_after":true})j",
           R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"}},

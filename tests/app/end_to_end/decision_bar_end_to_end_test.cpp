@@ -6,20 +6,22 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/support/own_x_server.h"
 
 namespace {
 
 class DecisionBarEndToEnd : public ReviewNotesEndToEnd {
 protected:
     // A player with two pending shots, the first on screen.
-    std::unique_ptr<PlayerProcess> StartWithTwoShots() {
+    std::unique_ptr<PlayerProcess> StartWithTwoShots(const std::vector<std::string>& environment = {}) {
         const json document = {{"current_idx", 0},
                                {"playlist",
                                 {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
                                  {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
         testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
-        auto player = Start();
+        auto player = Start(environment);
         AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
         // The cases click once the loaded playlist's first clip is on screen.
         EXPECT_TRUE(WaitFor(
@@ -88,6 +90,54 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     ASSERT_TRUE(ClickRect(report["decision_bar"][0]));  // Not Approved
     EXPECT_TRUE(AutosavedDecisionsAre({2, 2}, saved)) << saved.dump();
     Quit(*player);
+}
+
+// Each button's key stands in a cap before its name, inside the button, so
+// "1 Not Approved" never reads as a count beside the counts under it; at
+// both window sizes.
+TEST_F(DecisionBarEndToEnd, EachButtonShowsItsKeyInACapBesideItsName) {
+    if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const testsupport::DisplayInUse in_use(server.Display());
+        auto player = StartWithTwoShots({"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        AskOk(*player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        json report;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::WaitForDrawnFrames(*player, 2);
+                report = Report(*player);
+                const auto window = testsupport::WindowBox();
+                return window && window->w == width && report["decision_bar"].size() == 3 &&
+                       report["decision_bar"][2].is_array();
+            },
+            60s))
+            << report.dump();
+        ASSERT_EQ(report["decision_bar_keys"].size(), 3u) << report.dump();
+        testsupport::KeepScreenGrab(dir_.Path(), "decision_keys_" + size);
+        // Too narrow for the words, every button shows its decision's icon alone.
+        if (report["decision_bar"][0][2].get<double>() - report["decision_bar"][0][0].get<double>() < 100) {
+            EXPECT_EQ(report["decision_bar_keys"], json::array({nullptr, nullptr, nullptr}));
+            Quit(*player);
+            continue;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            const json& cap = report["decision_bar_keys"][i];
+            const json& column = report["decision_bar"][i];
+            ASSERT_TRUE(cap.is_array()) << "column " << i << " has no key cap: " << report.dump();
+            EXPECT_GE(cap[0].get<double>(), column[0].get<double>()) << i;
+            EXPECT_LE(cap[2].get<double>(), column[2].get<double>()) << i;
+            EXPECT_GE(cap[1].get<double>(), column[1].get<double>()) << i;
+            EXPECT_LE(cap[3].get<double>(), column[3].get<double>()) << i;
+            // A cap for one key, left of the name's middle.
+            EXPECT_GT(cap[2].get<double>() - cap[0].get<double>(), 6.0) << i;
+            EXPECT_LT(cap[2].get<double>(), (column[0].get<double>() + column[2].get<double>()) / 2) << i;
+        }
+        Quit(*player);
+    }
 }
 
 // The Review Notes tab carries the bar with its detail row: the decided

@@ -14,6 +14,8 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -191,4 +193,55 @@ TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
     EXPECT_TRUE(status["glyph_boxes"].empty()) << status["glyph_boxes"].dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());
+}
+
+// A text placed by the picture's right edge and one by its foot are drawn
+// whole on the picture (moved back from the edge, not cut by it): each is as
+// wide and as tall as the same word in the open, at both window sizes.
+TEST(TextToolEndToEnd, TextsByThePicturesEdgesAreDrawnWholeOnIt) {
+    if (testsupport::RunProgram({"sh", "-c", "command -v Xvfb >/dev/null"}) != 0) SKIP_MISSING() << "needs Xvfb";
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
+                                       (dir / "grey.mp4").string()}),
+              0);
+    const std::string word = "Hamburgefonstiv";
+    const json strokes = json::array({TextStroke(word, 0, false, 0.05, 0.2), TextStroke(word, 0, false, 0.97, 0.45),
+                                      TextStroke(word, 0, false, 0.3, 0.985)});
+    const json row = {
+        {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
+    testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const testsupport::DisplayInUse in_use(server.Display());
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
+                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
+        AskOk(player, {{"cmd", "pause"}});
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+        testsupport::KeepScreenGrab(dir.Path(), "text_by_edges_" + size);
+        const auto bottom_right = place.At(1.0, 1.0);
+        const auto open = place.At(0.05, 0.2), by_right = place.At(0.4, 0.45), by_foot = place.At(0.2, 0.85);
+        const InkedExtent word_ink = InkIn(screen, open[0] - 2, open[1] - 4, bottom_right[0], place.At(0, 0.4)[1]);
+        ASSERT_GT(word_ink.columns, 40);
+        ASSERT_GT(word_ink.rows, 8);
+        const InkedExtent right_ink = InkIn(screen, by_right[0], by_right[1] - 4, bottom_right[0], place.At(0, 0.7)[1]);
+        const InkedExtent foot_ink =
+            InkIn(screen, by_foot[0], by_foot[1], place.At(0.9, 0)[0], std::min(bottom_right[1], screen.height));
+        EXPECT_GE(right_ink.columns, word_ink.columns * 9 / 10) << "cut by the right edge";
+        EXPECT_GE(foot_ink.rows, word_ink.rows * 9 / 10) << "cut by the foot";
+        EXPECT_GE(foot_ink.columns, word_ink.columns * 9 / 10);
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_TRUE(player.WaitForExit(30s).has_value());
+    }
 }

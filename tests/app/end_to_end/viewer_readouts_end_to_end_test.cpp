@@ -2,7 +2,8 @@
 // pixel probe beside a resting pointer (on a reduced picture, the values of
 // the full-size frame once the worker has read it), and the info bar that
 // View › "Info Bar Under the Image" puts under the picture, the View menu's
-// flip; and a short notice at the top right that goes by itself.
+// flip; and a short notice at the top right that goes by itself. The probe's
+// readout stands clear of the windows over the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,11 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -174,6 +178,91 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
+
+bool MovePointer(const testsupport::PicturePlace& place, double x, double y) {
+    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(place.corner[0] + static_cast<int>(x)),
+                                    std::to_string(place.corner[1] + static_cast<int>(y))}) == 0;
+}
+
+// With the pointer just above the paint bar, and just above What's New by its
+// right end, the readout that would stand below right of it takes another
+// side: whole on the picture and under neither window, at both window sizes.
+TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture) {
+    for (const char* program : {"Xvfb", "xdotool", "tesseract"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "grey.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x606060:s=640x360:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv444p",
+                                       "-qp", "0", movie}),
+              0);
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const testsupport::DisplayInUse in_use(server.Display());
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), movie},
+                             {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "pause"}});
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        const json picture = ReadoutsViewport(player)["picture_rect"];
+        const json picture_box = {picture[0], picture[1], picture[0].get<double>() + picture[2].get<double>(),
+                                  picture[1].get<double>() + picture[3].get<double>()};
+        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+        const auto readout_clear_of = [&](const json& window, const char* name) {
+            json shown;
+            const bool placed = WaitFor(
+                [&] {
+                    shown = probe();
+                    return shown.value("shown", false);
+                },
+                20s);
+            ASSERT_TRUE(placed) << shown.dump();
+            const json& r = shown["rect"];
+            EXPECT_FALSE(Overlap(r, window)) << "under " << name << ": " << r.dump() << " " << window.dump();
+            EXPECT_TRUE(r[0].get<double>() >= picture_box[0].get<double>() - 1 &&
+                        r[1].get<double>() >= picture_box[1].get<double>() - 1 &&
+                        r[2].get<double>() <= picture_box[2].get<double>() + 1 &&
+                        r[3].get<double>() <= picture_box[3].get<double>() + 1)
+                << "off the picture: " << r.dump() << " " << picture_box.dump();
+        };
+
+        // The select tool brings the bar and leaves the picture hovered.
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "select"}});
+        const json bar = testsupport::SettledRect(player, [](json& status) { return status["paint_bar"]["rect"]; });
+        ASSERT_TRUE(bar.is_array());
+        ASSERT_TRUE(MovePointer(place, std::max(bar[0].get<double>(), picture_box[0].get<double>()) + 40,
+                                bar[1].get<double>() - 40));
+        readout_clear_of(bar, "the paint bar");
+        testsupport::KeepScreenGrab(dir.Path(), "probe_over_paint_bar_" + size);
+        AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
+
+        const testsupport::Box menu_bar{0, 0, 900, 24};
+        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, dir.Path(), "Help", "New", menu_bar));
+        const json notes =
+            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["window"]; });
+        ASSERT_TRUE(notes.is_array());
+        const double x = notes[2].get<double>() - 20, y = notes[1].get<double>() - 10;
+        ASSERT_TRUE(x < picture_box[2].get<double>() && y > picture_box[1].get<double>())
+            << "What's New's top right corner lies off the picture: " << notes.dump() << " " << picture_box.dump();
+        ASSERT_TRUE(MovePointer(place, x, y));
+        readout_clear_of(notes, "What's New");
+        testsupport::KeepScreenGrab(dir.Path(), "probe_by_whats_new_" + size);
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
 }
 
 // Opens the paused movie under the automatic scale, waits until it shows

@@ -126,6 +126,40 @@ TEST(TextBufferTest, TextDrawingBoxSplitsLinesAndShiftsByAlignment) {
     EXPECT_EQ(right.line_starts[1].y, 206.0f);
 }
 
+// A text placed by an edge of the picture is moved back onto it, whole, so
+// nothing of it is cut; one larger than the picture starts at its corner.
+TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
+    struct Case {
+        const char* what;
+        float x, y;
+        std::string text;
+        int32_t alignment;
+        PixelBox box;
+    } cases[] = {
+        {"by the right edge", 0.99f, 0.5f, "abcd", 0, {776, 200, 800, 206}},
+        {"by the foot", 0.5f, 0.99f, "ab\nab", 0, {400, 388, 412, 400}},
+        {"right-aligned by the left edge", 0.01f, 0.5f, "abcd", 2, {0, 200, 24, 206}},
+        {"centred in the bottom right corner", 1.0f, 1.0f, "abcd", 1, {776, 394, 800, 400}},
+        {"wider than the picture", 0.5f, 0.5f, std::string(140, 'a'), 0, {0, 200, 840, 206}},
+    };
+    for (const Case& c : cases) {
+        FakeMeasure measure;
+        const TextDrawingLayout layout =
+            LayOutTextDrawing(TextAt(c.x, c.y, c.text, c.alignment), Canvas800x400(), std::ref(measure));
+        EXPECT_EQ(layout.outline.box, c.box) << c.what;
+        ASSERT_FALSE(layout.line_starts.empty());
+        EXPECT_EQ(layout.line_starts.front().x, c.box[0]) << c.what;
+        EXPECT_EQ(layout.line_starts.front().y, c.box[1]) << c.what;
+    }
+    // On a picture that does not start at the screen's corner, its own edges.
+    PictureMapping shown = Canvas800x400();
+    shown.x = 100.0f;
+    shown.y = 50.0f;
+    FakeMeasure measure;
+    EXPECT_EQ(LayOutTextDrawing(TextAt(0.99f, 0.99f, "abcd"), shown, std::ref(measure)).outline.box,
+              (PixelBox{876, 444, 900, 450}));
+}
+
 // A tiny canvas still gets a font of 3 x 0.05 x size, never under 3 pixels.
 TEST(TextBufferTest, TextDrawingFontSizeFollowsTheCanvas) {
     FakeMeasure measure;

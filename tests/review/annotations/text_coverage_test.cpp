@@ -64,6 +64,24 @@ TEST(TextCoverage, TheTextIsInkedRightOfItsAnchorAndFacesDiffer) {
         RasterizeTextCoverage(huge, PictureMapping{0.0f, 0.0f, 4000.0f, 3000.0f}, PixelRect{0, 0, 4000, 3000}).Empty());
 }
 
+// Typed by the picture's right edge or foot, the text is inked wholly on the
+// picture, as the viewer shows it: moved back, not cut.
+TEST(TextCoverage, ATextByTheEdgeIsInkedWhollyOnThePicture) {
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    const auto ink = [](const CoverageMask& mask) {
+        return std::accumulate(mask.values.begin(), mask.values.end(), 0.0f);
+    };
+    const float inside = ink(RasterizeTextCoverage(Text(1), mapping, whole));
+    for (const StrokePoint at : {StrokePoint{0.97f, 0.5f, 1.0f}, StrokePoint{0.3f, 0.99f, 1.0f}}) {
+        Stroke by_edge = Text(1);
+        by_edge.points = {at};
+        // Clipped to the picture as every export is: every letter's ink is there.
+        EXPECT_NEAR(ink(RasterizeTextCoverage(by_edge, mapping, whole)), inside, inside * 0.02f)
+            << at.x << ", " << at.y;
+    }
+}
+
 }  // namespace
 
 TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {

@@ -30,4 +30,37 @@ TEST(ProbeText, LightPixelsByLuminanceNotByTheirBrightestChannel) {
     EXPECT_DOUBLE_EQ(ProbeShownUntil(10.0, 12.5), 15.5) << "an original arriving later keeps the readout up";
 }
 
+// A 100 x 60 readout by a pointer in a 1000 x 600 picture: the side it
+// takes keeps it whole in the picture and clear of the windows over it.
+TEST(ProbeReadoutPlace, TakesTheFirstSideThatIsInThePictureAndUncovered) {
+    const ScreenRect room{0, 0, 1000, 600};
+    const ScreenRect bar{0, 500, 600, 600};      // a paint bar along the foot
+    const ScreenRect notes{400, 100, 900, 450};  // a window in the middle
+    struct Case {
+        const char* what;
+        float x, y;
+        std::vector<ScreenRect> covers;
+        ScreenRect placed;
+    };
+    const Case cases[] = {
+        {"free: below right", 200, 200, {}, {215, 215, 315, 275}},
+        {"at the right edge: below left", 950, 200, {}, {835, 215, 935, 275}},
+        {"at the foot: above right", 200, 580, {}, {215, 505, 315, 565}},
+        {"in the bottom right corner: above left", 990, 590, {}, {875, 515, 975, 575}},
+        {"over the paint bar: above it", 200, 470, {bar}, {215, 395, 315, 455}},
+        {"left of a window: on its far side", 390, 200, {notes}, {275, 215, 375, 275}},
+        {"an absent window covers nothing", 200, 200, {ScreenRect{}}, {215, 215, 315, 275}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceProbeReadout(c.x, c.y, 100, 60, room, c.covers), c.placed) << c.what;
+}
+
+TEST(ProbeReadoutPlace, WithNoSideClearItStaysInThePictureLeastCovered) {
+    // Windows all round the pointer; its above-left side is the least covered.
+    const std::vector<ScreenRect> covers = {{300, 0, 1000, 600}, {0, 300, 300, 600}, {0, 0, 200, 300}};
+    const ScreenRect placed = PlaceProbeReadout(290, 290, 100, 60, {0, 0, 1000, 600}, covers);
+    EXPECT_EQ(placed, (ScreenRect{175, 215, 275, 275}));
+    // A picture smaller than the readout: from its top-left corner.
+    EXPECT_EQ(PlaceProbeReadout(50, 20, 100, 60, {10, 10, 90, 50}, {}), (ScreenRect{10, 10, 110, 70}));
+}
+
 }  // namespace
