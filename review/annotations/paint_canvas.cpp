@@ -491,7 +491,8 @@ TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& 
     }
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
     const float share = AlignmentShare(stroke.alignment);
-    const PixelPoint at = TextBlockOnPicture(mapping, anchor.x - share * width, anchor.y, width, height);
+    const PixelPoint at = TextBlockOnPicture(mapping, anchor.x - share * width, anchor.y, width, height,
+                                             TextEdgeMargin(layout.font_size));
     const float left = at.x;
     layout.outline = {{left, at.y, left + width, at.y + height}, true};
     float y = at.y;

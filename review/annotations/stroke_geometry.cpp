@@ -287,7 +287,10 @@ bool StrokePixelBounds(const Stroke& stroke, const PictureMapping& mapping, Pixe
 
 PixelBox GrowRect(const PixelBox& box, float d) { return {box[0] - d, box[1] - d, box[2] + d, box[3] + d}; }
 
-PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height) {
-    return {KeptInSpan(left, width, mapping.x, mapping.x + mapping.w),
-            KeptInSpan(top, height, mapping.y, mapping.y + mapping.h)};
+PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height,
+                              float margin) {
+    return {KeptInSpan(left - margin, width + 2.0f * margin, mapping.x, mapping.x + mapping.w) + margin,
+            KeptInSpan(top - margin, height + 2.0f * margin, mapping.y, mapping.y + mapping.h) + margin};
 }
+
+float TextEdgeMargin(float font_size) { return 2.0f * std::max(1.0f, std::round(font_size / 16.0f)); }

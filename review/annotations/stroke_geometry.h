@@ -58,11 +58,18 @@ inline constexpr float kPlateUnits = 800.0f;
 PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v);
 
 // Where a text block of `width` x `height` meant to start at (left, top)
-// stands so that it lies on the picture: moved back from the edge it would
-// run off (a note typed by the right edge ends there instead of being cut),
-// from the picture's left or top when it is larger than the picture. The
-// viewer and every export lay text out by it, so they agree.
-PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height);
+// stands so that it lies on the picture with `margin` to spare on every side
+// (room for its outline): moved back from the edge it would run off (a note
+// typed by the right edge ends there instead of being cut), from the
+// picture's left or top when it is larger than the picture. The viewer and
+// every export lay text out by it, so they agree.
+PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height,
+                              float margin);
+
+// The margin a text of `font_size` pixels keeps from the picture's edges:
+// twice its outline's offset, so the outline and a last letter's overhang
+// stay on the picture.
+float TextEdgeMargin(float font_size);
 // The inverse: a target pixel as picture fractions (flips undone, then the turn).
 StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y);
 // A screen point as fractions of the picture's box, flips undone, before any

@@ -152,8 +152,8 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
         line += faces.AdvanceOf(faces.Choose(c));
     }
     longest = std::max(longest, line);
-    const PixelPoint anchor =
-        TextBlockOnPicture(mapping, point.x, point.y, longest, pixels * static_cast<float>(lines));
+    const PixelPoint anchor = TextBlockOnPicture(mapping, point.x, point.y, longest, pixels * static_cast<float>(lines),
+                                                 TextEdgeMargin(pixels));
     const PixelBox box{anchor.x - pixels, anchor.y - pixels, anchor.x + longest + pixels,
                        anchor.y + pixels * static_cast<float>(lines) + pixels};
     CoverageMask mask = MakeCoverageMask(box, clip);

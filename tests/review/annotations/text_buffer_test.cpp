@@ -126,8 +126,9 @@ TEST(TextBufferTest, TextDrawingBoxSplitsLinesAndShiftsByAlignment) {
     EXPECT_EQ(right.line_starts[1].y, 206.0f);
 }
 
-// A text placed by an edge of the picture is moved back onto it, whole, so
-// nothing of it is cut; one larger than the picture starts at its corner.
+// A text placed by an edge of the picture is moved back onto it, whole and
+// with room for its outline (2 pixels at this size), so nothing of it is
+// cut; one larger than the picture starts by its corner.
 TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
     struct Case {
         const char* what;
@@ -136,11 +137,11 @@ TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
         int32_t alignment;
         PixelBox box;
     } cases[] = {
-        {"by the right edge", 0.99f, 0.5f, "abcd", 0, {776, 200, 800, 206}},
-        {"by the foot", 0.5f, 0.99f, "ab\nab", 0, {400, 388, 412, 400}},
-        {"right-aligned by the left edge", 0.01f, 0.5f, "abcd", 2, {0, 200, 24, 206}},
-        {"centred in the bottom right corner", 1.0f, 1.0f, "abcd", 1, {776, 394, 800, 400}},
-        {"wider than the picture", 0.5f, 0.5f, std::string(140, 'a'), 0, {0, 200, 840, 206}},
+        {"by the right edge", 0.99f, 0.5f, "abcd", 0, {774, 200, 798, 206}},
+        {"by the foot", 0.5f, 0.99f, "ab\nab", 0, {400, 386, 412, 398}},
+        {"right-aligned by the left edge", 0.01f, 0.5f, "abcd", 2, {2, 200, 26, 206}},
+        {"centred in the bottom right corner", 1.0f, 1.0f, "abcd", 1, {774, 392, 798, 398}},
+        {"wider than the picture", 0.5f, 0.5f, std::string(140, 'a'), 0, {2, 200, 842, 206}},
     };
     for (const Case& c : cases) {
         FakeMeasure measure;
@@ -157,7 +158,7 @@ TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
     shown.y = 50.0f;
     FakeMeasure measure;
     EXPECT_EQ(LayOutTextDrawing(TextAt(0.99f, 0.99f, "abcd"), shown, std::ref(measure)).outline.box,
-              (PixelBox{876, 444, 900, 450}));
+              (PixelBox{874, 442, 898, 448}));
 }
 
 // A tiny canvas still gets a font of 3 x 0.05 x size, never under 3 pixels.
