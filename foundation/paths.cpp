@@ -178,3 +178,11 @@ bool IsAbsoluteNotesExportPath(std::string_view path) {
     const std::string extension = ToLowerAscii(path.substr(dot + 1));
     return extension == "pdf" || extension == "csv" || extension == "html";
 }
+
+std::string PathWithHomeAsTilde(std::string_view path, std::string_view home) {
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    if (home.empty() || home == "/" || path.substr(0, home.size()) != home) return std::string(path);
+    const std::string_view rest = path.substr(home.size());
+    if (!rest.empty() && rest.front() != '/') return std::string(path);  // "/home/ann2" is not in "/home/ann"
+    return "~" + std::string(rest);
+}

@@ -22,6 +22,11 @@ std::string FileNameAfterSeparator(std::string_view path, bool either_separator)
 // A path whose only separator is a leading "/" lies in the root folder "/".
 std::string FolderOf(std::string_view path);
 
+// The path as the desktop writes it for a person: a path inside `home` (or
+// `home` itself) with that part written "~", so a menu names the folder
+// without a long prefix; any other path, or an empty or root `home`, as it is.
+std::string PathWithHomeAsTilde(std::string_view path, std::string_view home);
+
 // ---- Extensions ---------------------------------------------------------------------
 
 // The file name's extension by path grammar, without its dot, lower-cased;

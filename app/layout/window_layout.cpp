@@ -19,6 +19,7 @@
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_window.h"
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
 #include "platform/dialogs/dialog_runner.h"
@@ -156,7 +157,8 @@ void DrawLayoutsBody(PlayerLoop& loop) {
     }
     if (names.empty()) {
         ImGui::MenuItem("(No saved layouts)", nullptr, false, false);
-        ImGui::MenuItem(("Looked for in " + folder.string()).c_str(), nullptr, false, false);
+        const std::string shown = PathWithHomeAsTilde(folder.string(), UserHomeFolder({}));
+        ImGui::MenuItem(("Looked for in " + shown).c_str(), nullptr, false, false);
     }
     ImGui::Separator();
     if (ImGui::MenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);

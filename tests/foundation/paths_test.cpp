@@ -164,3 +164,20 @@ TEST(UniquePathsByKey, KeepsTheFirstOfPathsWithTheSameKey) {
     EXPECT_EQ(UniquePathsByKey({"/m/Shot.mov", "/m/./shot.mov", "/m/b.mov"}, true),
               (std::vector<std::string>{"/m/Shot.mov", "/m/b.mov"}));
 }
+
+TEST(PathWithHomeAsTilde, WritesTheHomePartOnlyWhenThePathIsInsideIt) {
+    const struct {
+        const char* path;
+        const char* home;
+        const char* shown;
+    } cases[] = {
+        {"/home/ann/.config/DovraneReview/layouts", "/home/ann", "~/.config/DovraneReview/layouts"},
+        {"/home/ann/.config/x", "/home/ann/", "~/.config/x"},
+        {"/home/ann", "/home/ann", "~"},
+        {"/home/ann2/layouts", "/home/ann", "/home/ann2/layouts"},
+        {"/srv/layouts", "/home/ann", "/srv/layouts"},
+        {"/srv/layouts", "/", "/srv/layouts"},
+        {"/srv/layouts", "", "/srv/layouts"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PathWithHomeAsTilde(c.path, c.home), c.shown) << c.path << " in " << c.home;
+}
