@@ -8,7 +8,6 @@
 
 #include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/review_notes_fixture.h"
-#include "tests/support/own_x_server.h"
 
 namespace {
 
@@ -97,13 +96,12 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
 // both window sizes.
 TEST_F(DecisionBarEndToEnd, EachButtonShowsItsKeyInACapBesideItsName) {
     if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
         SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        auto player = StartWithTwoShots({"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        auto player = StartWithTwoShots(display.PlayerEnvironment());
         AskOk(*player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         json report;
         ASSERT_TRUE(WaitFor(

@@ -15,7 +15,6 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/display_in_use.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -211,15 +210,14 @@ TEST(TextToolEndToEnd, TextsByThePicturesEdgesAreDrawnWholeOnIt) {
     const json row = {
         {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
     testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
         SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+                                          display.PlayerEnvironment());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});

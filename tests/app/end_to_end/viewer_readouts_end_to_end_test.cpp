@@ -17,7 +17,6 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -203,15 +202,14 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
                                        "color=c=0x606060:s=640x360:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv444p",
                                        "-qp", "0", movie}),
               0);
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
         SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), movie},
-                             {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+                             display.PlayerEnvironment());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         AskOk(player, {{"cmd", "pause"}});
         AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
