@@ -1,7 +1,11 @@
 #pragma once
-// The catalogue of the settings file's own preference keys: for each key, where
-// its live value is kept, the rule by which the load takes it, its limits, and
-// how the save writes it back. The defaults are those of LivePreferences.
+// The one declaration of every preference: for each key, where its live value
+// is kept, the rule by which the load takes it, its limits, how the save writes
+// it back, and where the Preferences window shows it (its page, its label, the
+// member of the window's copy). The defaults are those of LivePreferences (for
+// the preferences the window's copy holds alike, of PlainPreferences). The
+// entries are in settings/preference_declarations.cpp; the load, the save, the
+// window's pages, its search and its reset all read them.
 //
 // Keys come in runs: a run is the stretch of the load order between keys whose
 // readers live elsewhere (the typed identity, the interface-state records, the
@@ -17,6 +21,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "settings/atomic_preference.h"
+#include "settings/preference_place.h"
 #include "settings/preference_table.h"
 
 struct LivePreferences;
@@ -57,6 +62,7 @@ enum class WriteRule : uint8_t {
     Always,
     WhenNotEmpty,  // a text written only when it is not empty
     Inverted,      // a flag kept in memory the other way round
+    NotWritten,    // held in memory only; the load sets it from another key
 };
 
 // Stretches of the load order that the catalogue reads and writes as one.
@@ -69,6 +75,10 @@ enum class PreferenceRun : uint8_t {
     Notifications,         // dismissed_notices .. timeline_pinned
     PinnedPanels,          // left_panel_pinned, right_panel_pinned, top_bar_pinned
     ContactSheet,          // contact_sheet_positions .. contact_sheet_storyboard_mode
+    // Declared for the window only: read and written by an entry of the ordered
+    // table of their own (the typed identity, the interface state, the GPU
+    // decode switches), or held in memory alone. No run reads them.
+    None,
 };
 
 // Where a key's live value is kept; its type gives the key's JSON kind (bool:
@@ -88,6 +98,8 @@ struct PreferenceKey {
     PreferenceRun run{};
     ReadRule rule = ReadRule::Guarded;
     PreferenceField field{};
+    // A reader row's limits say what its reader keeps (the load applies them
+    // only to a row with a field of its own).
     PreferenceLimits limits{};
     // A text keeps at most this many bytes (cut before a split character); 0: all.
     uint16_t longest_text = 0;
@@ -99,6 +111,8 @@ struct PreferenceKey {
     // Runs once the row was read, whatever the file held: what the value in
     // force needs beyond being stored (mirrors, pictures, panels).
     void (*after_read)() = nullptr;
+    // Where the Preferences window shows it; no page for a key it never shows.
+    PreferencePlace place{};
 };
 
 // Every catalogued key in load order: what each run reads and writes.

@@ -145,6 +145,9 @@ std::vector<KeyCase> Catalogue() {
         {"watermark_fixed_pos", 2, 4, 5, 2, "centre", true},
         // A cell outside the grid falls back to the cell of the fixed position.
         {"watermark_cell", 6, 4, 9, 6, "center", false},
+        {"watermark_tile_angle", -30.0, 45.0, 91.0, -30.0, "steep", false},
+        {"watermark_tile_spacing", 2.0, 4.0, 0.25, 2.0, "wide", false},
+        {"watermark_legibility", "shadow", "outline", "halo", "shadow", 1, false},
         {"realtime_playback", true, false, {}, {}, "no", true},
         {"load_alpha", false, true, {}, {}, "no", true},
         {"kvbx_bc6h_vram", false, true, {}, {}, "no", false},
@@ -167,6 +170,7 @@ std::vector<KeyCase> Catalogue() {
         {"tracker_cache_days", 7, 30, 400, 365, 7.5, false},
         {"bilinear_filtering", true, false, {}, {}, "no", true},
         {"cache_bit_depth", 8, 16, 24, 8, "16", true},
+        {"cache_float", kAbsent, kAbsent, {}, {}, "yes", false},  // follows a 32-bit cache, never written
         {"cache_8bit_save_ram", false, true, {}, {}, "no", false},
         {"dpi_scale", 1.0, 1.25, 5, 1.0, "big", true},
         {"disk_cache_enabled", true, false, {}, {}, "no", true},
@@ -269,7 +273,8 @@ TEST_F(PreferenceKeysTest, EveryCataloguedKeyHasItsDefaultLimitsAndKindTest) {
 TEST_F(PreferenceKeysTest, TheCaseTableCoversTheWholeCatalogue) {
     std::set<std::string> covered;
     for (const KeyCase& c : Catalogue()) covered.insert(c.key);
-    for (const PreferenceKey& row : PreferenceKeys()) EXPECT_TRUE(covered.count(row.key)) << row.key;
+    for (const PreferenceKey& row : PreferenceKeys())
+        if (row.run != PreferenceRun::None) EXPECT_TRUE(covered.count(row.key)) << row.key;  // their own suites
 }
 
 TEST_F(PreferenceKeysTest, MoreLimitsAtTheirEdges) {
@@ -520,7 +525,8 @@ TEST_F(SlowDecodeMigrationTest, AFreshProfileSavesEveryCataloguedKey) {
         "update_ignored_version", "ocio_config",           "ocio_view",
         "notes_export_dir",       "enterprise_sso_issuer", "enterprise_sso_client_id"};
     for (const PreferenceKey& row : PreferenceKeys()) {
-        if (written_only_when_set.count(row.key)) continue;
+        if (written_only_when_set.count(row.key) || row.run == PreferenceRun::None) continue;
+        if (row.write_rule == WriteRule::NotWritten) continue;
         EXPECT_TRUE(saved.contains(row.key)) << row.key;
     }
     for (const char* companion : {"slow_decode_tier_migrated", "watermark_tile_angle", "watermark_tile_spacing",

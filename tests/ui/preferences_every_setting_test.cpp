@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -247,14 +248,16 @@ TEST(PreferencesEveryControl, TheIndexHoldsEachOnItsPageAndTheSearchFindsIt) {
         {10, "Pilot Changes", nullptr},
         {10, "Emoji Reactions", nullptr},
     };
+    // Each page's controls in any order: the search lists pages, never controls.
     const auto index = PreferencesSearchIndex();
     ASSERT_EQ(index.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const SearchRow& row = rows[i];
+    for (const SearchRow& row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(index[i].section, row.page);
-        EXPECT_STREQ(index[i].label, row.label);
-        EXPECT_EQ(index[i].platform == nullptr, row.platform == nullptr);
+        const auto entry = std::find_if(index.begin(), index.end(), [&](const PreferencesSearchEntry& e) {
+            return e.section == row.page && std::string_view(e.label) == row.label;
+        });
+        ASSERT_NE(entry, index.end()) << "on page " << row.page;
+        EXPECT_EQ(entry->platform == nullptr, row.platform == nullptr);
         const std::string platform = row.platform == nullptr ? kPreferencesPlatform : row.platform;
         const std::vector<int32_t> found = FilterPreferencesSections(StripImGuiId(row.label), platform);
         EXPECT_NE(std::find(found.begin(), found.end(), row.page), found.end());

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "settings/preference_keys.h"
+
 namespace {
 
 constexpr std::array<PreferencesSection, kPreferencesSectionCount> kSections{{
@@ -27,126 +29,59 @@ constexpr std::array<PreferencesSection, kPreferencesSectionCount> kSections{{
     {10, "notifications", "Notifications", "Work", "Which events of a review session show a notification.", true},
 }};
 
-using V = PreferenceValues;
+// The window's own controls that the search finds beside the declared
+// preferences (settings/preference_declarations.cpp): buttons, headings and
+// the second label of a setting shown as two choices.
+constexpr auto kOwnControls = std::to_array<PreferencePlace>({
+    {kPrefsGeneral, "Browse..."},
+    {kPrefsAppearance, "Reset"},
+    {kPrefsInfoBar, "Top Center"},
+    {kPrefsInfoBar, "Top Right"},
+    {kPrefsInfoBar, "Bottom Left"},
+    {kPrefsInfoBar, "Bottom Center"},
+    {kPrefsInfoBar, "Bottom Right"},
+    {kPrefsInfoBar, "Above the image"},
+    {kPrefsInfoBar, "Reset to the Dailies Layout"},
+    {kPrefsWatermark, "Clear"},
+    {kPrefsWatermark, "Presets"},
+    {kPrefsWatermark, "Apply Preset"},
+    {kPrefsWatermark, "Update Preset"},
+    {kPrefsWatermark, "Delete Preset"},
+    {kPrefsWatermark, "Preset Name"},
+    {kPrefsWatermark, "Save as New Preset"},
+    {kPrefsWatermark, "Rename Preset"},
+    {kPrefsCache, "Player RAM"},
+    {kPrefsCache, "VRAM Ring (Instant Scrub Cache)"},
+    {kPrefsCache, "Scratch Disk"},
+    {kPrefsCache, "Clear Disk Cache Now"},
+    {kPrefsCache, "Proxy Resolution"},
+    {kPrefsKeyboard, "Open Keyboard Mapping..."},
+    {kPrefsSessions, "Open Session Review"},
+    {kPrefsTrackers, "Open Tracker..."},
+    {kPrefsNotifications, "Reset Dismissed Notices"},
+});
 
 // Every control of the sidebar layout's pages that the search finds and every
-// setting a page's reset puts back, in one place: the label as the page shows
-// it (none for a setting no control of its own names), the setting the
-// control edits (none for a button, and for the settings no reset touches:
-// the name, the e-mail, the level, the theme and the watermark presets), and
-// the one system the control exists on.
-const std::vector<PreferencesItem>& Items() {
-    static const std::vector<PreferencesItem> items = {
-        {kPrefsGeneral, "Startup Behavior", &V::startup_behavior},
-        {kPrefsGeneral, "Open files in the running player", &V::open_in_running_player},
-        {kPrefsGeneral, "Updates", &V::check_for_updates},
-        {kPrefsGeneral, "Ruffle exporter", &V::ruffle_exporter_path},
-        {kPrefsGeneral, "Browse..."},
-        {kPrefsGeneral, "Dictated notes (local AI)", &V::dictation_on},
-        {kPrefsGeneral, "Dictation language", &V::dictation_language_pos},
-        {kPrefsGeneral, "Name"},
-        {kPrefsGeneral, "E-mail"},
-        {kPrefsPlayback, "Resume playback from previous position", &V::resume_playback_by_default},
-        {kPrefsPlayback, "Start playback when a file is opened", &V::start_playback_on_open},
-        {kPrefsPlayback, "Real-Time Playback (Drop Frames)", &V::realtime_playback},
-        {kPrefsPlayback, "VSync (no tearing on fast camera moves)", &V::vsync_enabled},
-        {kPrefsPlayback, "Present through DWM (smooth screen sharing)", &V::present_through_dwm, "windows"},
-        {kPrefsPlayback, "Default Start Frame", &V::default_start_number},
-        {kPrefsPlayback, "Frame rate for image sequences without one", &V::sequence_default_fps},
-        {kPrefsPlayback, "Auto-Detect Sequence", &V::auto_detect_sequence},
-        {kPrefsPlayback, "Still duration when playing a playlist", &V::still_seconds},
-        {kPrefsPlayback, "Drop-frame timecode at 29.97 and 59.94", &V::timecode_drop_frame},
-        {kPrefsPlayback, "Pre-load B's previous and next versions", &V::preload_b_versions},
-        {kPrefsAppearance, "Display mode"},
-        {kPrefsAppearance, "Interface"},
-        {kPrefsAppearance, "Show panel edge hover indicators", &V::show_hover_indicators},
-        {kPrefsAppearance, "Auto-Hide Panels (Fullscreen)", &V::auto_hide_panels},
-        {kPrefsAppearance, "Double-click on the picture: fullscreen", &V::double_click_fullscreen},
-        {kPrefsAppearance, "Bilinear Image Filtering (Smooth)", &V::bilinear_filtering},
-        {kPrefsAppearance, "Global UI Scale", &V::dpi_scale},
-        {kPrefsAppearance, "Reset"},
-        {kPrefsInfoBar, "Show the info bar under the image", &V::info_bar_enabled},
-        {kPrefsInfoBar, "Top Left", &V::info_bar_texts},  // the six slots are one setting
-        {kPrefsInfoBar, "Top Center"},
-        {kPrefsInfoBar, "Top Right"},
-        {kPrefsInfoBar, "Bottom Left"},
-        {kPrefsInfoBar, "Bottom Center"},
-        {kPrefsInfoBar, "Bottom Right"},
-        {kPrefsInfoBar, "Text size", &V::info_bar_scale},
-        {kPrefsInfoBar, "Dark band behind the text", &V::info_bar_background},
-        {kPrefsInfoBar, "Under the image", &V::info_bar_on_top},  // with "Above the image", one setting
-        {kPrefsInfoBar, "Above the image"},
-        {kPrefsInfoBar, "Reset to the Dailies Layout"},
-        {kPrefsInfoBar, "A/B labels", &V::ab_label_mode},
-        {kPrefsInfoBar, "Show the clip name beside the A/B labels", &V::ab_label_show_clip_name},
-        {kPrefsColor, "Scene-linear sources", &V::default_space_scene_linear},
-        {kPrefsColor, "Everything else", &V::default_space_display},
-        {kPrefsWatermark, "Enable Watermark Overlay", &V::show_watermark},
-        {kPrefsWatermark, "Watermark Type", &V::watermark_type},
-        {kPrefsWatermark, "Content Source", &V::watermark_source},
-        {kPrefsWatermark, "Show Name", &V::watermark_show_name},
-        {kPrefsWatermark, "Show E-mail", &V::watermark_show_email},
-        {kPrefsWatermark, "Show IP Address", &V::watermark_show_ip},
-        {kPrefsWatermark, "Show Date/Time", &V::watermark_show_time},
-        {kPrefsWatermark, "Custom Label", &V::watermark_custom_text},
-        {kPrefsWatermark, "Browse...", &V::watermark_image_path},
-        {kPrefsWatermark, "Clear"},
-        {kPrefsWatermark, "Position Mode", &V::watermark_pos_mode},
-        {kPrefsWatermark, "Fixed Position", &V::watermark_fixed_pos},
-        {kPrefsWatermark, "Scale", &V::watermark_scale},
-        {kPrefsWatermark, "Opacity", &V::watermark_opacity},
-        {kPrefsWatermark, "Tile Angle", &V::watermark_tile_angle},
-        {kPrefsWatermark, "Tile Spacing", &V::watermark_tile_spacing},
-        {kPrefsWatermark, "Legibility", &V::watermark_legibility},
-        {kPrefsWatermark, "Presets"},
-        {kPrefsWatermark, "Apply Preset"},
-        {kPrefsWatermark, "Update Preset"},
-        {kPrefsWatermark, "Delete Preset"},
-        {kPrefsWatermark, "Preset Name"},
-        {kPrefsWatermark, "Save as New Preset"},
-        {kPrefsWatermark, "Rename Preset"},
-        {kPrefsWatermark, nullptr, &V::watermark_cell},  // the floating mark's cell, set on the preview
-        {kPrefsCache, "Player RAM"},
-        {kPrefsCache, "VRAM Ring (Instant Scrub Cache)"},
-        {kPrefsCache, "Scratch Disk"},
-        {kPrefsCache, "VRAM Ring Limit", &V::vram_ring_manual_gb},
-        {kPrefsCache, "RAM Limit (GB)", &V::ram_limit_gb},
-        {kPrefsCache, "Preload Media to RAM (Ultra-smooth Reverse & Scrub)", &V::preload_all_to_ram},
-        {kPrefsCache, "Look-ahead (frames, paused)", &V::video_lookahead_frames},
-        {kPrefsCache, "Enable L2 Disk Cache", &V::disk_cache_enabled},
-        {kPrefsCache, "Disk Quota (GB)", &V::disk_cache_max_gb},
-        {kPrefsCache, "Clear Disk Cache Now"},
-        {kPrefsCache, "Clear disk cache on exit", &V::disk_cache_keep_across_sessions},
-        {kPrefsCache, "Proxy Resolution"},
-        {kPrefsCache, "Enable Hardware Decode (Beta)", &V::hardware_decode_enabled},
-        {kPrefsCache, "Load Alpha Channel", &V::load_alpha},
-        {kPrefsCache, "KVOR: BC6H companion in VRAM (1 byte/px)", &V::kvbx_bc6h_vram},
-        {kPrefsCache, "GPU decode for KVOR (beta)", &V::kvor_gpu_decode},
-        {kPrefsCache, "GPU YUV upload for movies (beta)", &V::gpu_yuv_upload},
-        {kPrefsCache, "GPU video decode (beta)", &V::gpu_video_decode},
-        {kPrefsCache, "GPU ProRes decode (beta)", &V::gpu_prores_decode},
-        {kPrefsCache, "Cache Precision", &V::cache_bit_depth},
-        {kPrefsCache, "Force 32-bit Decode", &V::cache_float},
-        {kPrefsCache, "Cache 8-bit to save RAM when not grading", &V::cache_8bit_save_ram},
-        {kPrefsCache, "When Decoding Is Too Slow", &V::slow_decode_auto},
-        {kPrefsKeyboard, "Open Keyboard Mapping..."},
-        {kPrefsSessions, "Open Session Review"},
-        {kPrefsTrackers, "Open Tracker..."},
-        {kPrefsTrackers, "Keep downloaded previews (days)", &V::tracker_cache_days},
-        {kPrefsNotifications, "Notifications", &V::enable_chat_notifications},
-        {kPrefsNotifications, "Reset Dismissed Notices"},
-        {kPrefsNotifications, "Chat Messages", &V::notify_chat_messages},
-        {kPrefsNotifications, "Hand Raises", &V::notify_hand_raises},
-        {kPrefsNotifications, "User Connections & Presence", &V::notify_presence},
-        {kPrefsNotifications, "Pilot Changes", &V::notify_driver_changes},
-        {kPrefsNotifications, "Emoji Reactions", &V::notify_reactions},
-    };
+// setting a page's reset puts back: the declared preferences the window shows,
+// then its own controls, each page's in a run of its own.
+std::vector<PreferencePlace> GatherItems() {
+    std::vector<PreferencePlace> items;
+    for (const PreferenceKey& row : PreferenceKeys())
+        if (row.place.section != kNoPreferencesPage) items.push_back(row.place);
+    items.insert(items.end(), kOwnControls.begin(), kOwnControls.end());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PreferencePlace& a, const PreferencePlace& b) { return a.section < b.section; });
+    return items;
+}
+
+const std::vector<PreferencePlace>& Items() {
+    static const std::vector<PreferencePlace> items = GatherItems();
     return items;
 }
 
 std::vector<PreferencesSearchEntry> BuildIndex() {
     std::vector<PreferencesSearchEntry> index;
-    for (const PreferencesItem& item : Items())
+    for (const PreferencePlace& item : Items())
         if (item.label != nullptr) index.push_back({item.section, item.label, item.platform});
     return index;
 }
@@ -189,7 +124,7 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& Synonyms() 
 std::span<const PreferencesSection> PreferencesSections() { return kSections; }
 
 const char* PreferenceLabel(PreferencesSetting setting) {
-    for (const PreferencesItem& item : Items())
+    for (const PreferencePlace& item : Items())
         if (item.label != nullptr && item.setting == setting) return item.label;
     return "";
 }
@@ -246,7 +181,7 @@ std::vector<int32_t> FilterPreferencesSections(std::string_view query, std::stri
 
 bool ResetPreferencesSection(int32_t section, PreferenceValues& values, const PreferenceValues& defaults) {
     bool differed = false;
-    for (const PreferencesItem& item : Items()) {
+    for (const PreferencePlace& item : Items()) {
         if (item.section != section) continue;
         std::visit(
             [&](auto member) {

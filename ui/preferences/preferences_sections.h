@@ -1,15 +1,14 @@
 #pragma once
 // The Preferences window's sections, its search index and the search over
 // them, and the reset of one page: plain data and functions, no drawing.
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "model/preference_values.h"
+#include "settings/preference_place.h"
 
 struct PreferencesSection {
     int32_t id = 0;
@@ -26,22 +25,6 @@ struct PreferencesSearchEntry {
     const char* platform = nullptr;  // null: every platform
 };
 
-// The setting a control of a page edits, as a member of the working copy.
-using PreferencesSetting =
-    std::variant<std::monostate, bool PreferenceValues::*, int32_t PreferenceValues::*, float PreferenceValues::*,
-                 std::string PreferenceValues::*, std::array<std::string, 6> PreferenceValues::*>;
-
-struct PreferencesItem {
-    int32_t section = 0;
-    const char* label = nullptr;     // null: a setting no control of its own names, never found by the search
-    PreferencesSetting setting{};    // none: a button, or a setting no reset touches
-    const char* platform = nullptr;  // null: every platform
-};
-
-inline constexpr int32_t kPreferencesSectionCount = 11;
-inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance = 2, kPrefsInfoBar = 3,
-                         kPrefsColor = 4, kPrefsWatermark = 5, kPrefsCache = 6, kPrefsKeyboard = 7, kPrefsSessions = 8,
-                         kPrefsTrackers = 9, kPrefsNotifications = 10;
 inline constexpr const char* kPreferencesGroups[3] = {"Player", "Image", "Work"};
 // The platform the search runs for: controls only another system has are not found.
 inline constexpr const char* kPreferencesPlatform = "linux";
