@@ -83,7 +83,7 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
     return {
         {"cache-info",
          PostTo(runner_of),
-         {DescribedMember("entry").Doc("text; optional", "lists only that entry")},
+         {TextMember("entry").Doc("text; optional", "lists only that entry")},
          {"disk", "enabled", "entries", "entry_count", "last_maintenance", "max_bytes", "policy", "root",
           "total_bytes"},
          {"The compression cache on disk: where it is, its size, its rules and its entries. Answered from a thread "
@@ -94,8 +94,8 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
          PostTo(runner_of),
          {DescribedMember("scope").Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required",
                                        "what to remove"),
-          DescribedMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
-          DescribedMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
+          TextMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
+          TextMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
           DescribedMember("before").Doc("for \"older-than\": a UTC date text or Unix seconds",
                                         "entries last used before it go")},
          {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames", "scope",

@@ -227,8 +227,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
         {"set-playlist-playback",
          IpcSetPlaylistPlayback,
          {DescribedMember("loop_mode").Doc("integer 0 to 3, optional", "the loop mode"),
-          DescribedMember("dont_wait_incomplete_shots")
-              .Doc("true or false, optional", "plays on past shots still loading"),
+          FlagMember("dont_wait_incomplete_shots").Doc("true or false, optional", "plays on past shots still loading"),
           DescribedMember("continuous").Doc("true or false, optional", "plays on from one row to the next")},
          {"continuous", "dont_wait_incomplete_shots", "loop_mode"},
          {"Sets how the playlist plays; each given member is applied, the first refused one is answered as the "
@@ -238,7 +237,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
         std::move(preload),
         {"set-track-b",
          OnLoop(IpcSetTrackB),
-         {DescribedMember("path").Doc("text, required, not empty", "an existing media file")},
+         {TextMember("path").Doc("text, required, not empty", "an existing media file")},
          {},
          {"Loads a media file on track B to compare with track A. A file that cannot be loaded answers \"error\" "
           "with the path and a reason (\"file not found\", \"a web address is not a media file\" and others).",

@@ -174,13 +174,13 @@ std::vector<CommandEntry> ExportEngineCommands() {
     return {
         {"export",
          ExportCommand,
-         {DescribedMember("source").Doc("text; default the clip on screen", "the media to export"),
-          DescribedMember("playlist")
+         {TextMember("source").Doc("text; default the clip on screen", "the media to export"),
+          FlagMember("playlist")
               .Doc("true or false; default false",
                    "one job for each clip of the playlist; the output then names <clip> "
                    "(dailies_<clip>.mov) or is a folder"),
-          DescribedMember("output").Doc("text, required",
-                                        "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
+          TextMember("output").Doc("text, required",
+                                   "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
           DescribedMember("format").Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
                                         "\"mp4\"; default from the output's extension",
                                         "the kind of output"),
@@ -196,8 +196,8 @@ std::vector<CommandEntry> ExportEngineCommands() {
           DescribedMember("step").Doc("integer, at least 1; default 1", "every how many frames"),
           DescribedMember("padding").Doc("integer, 1 to 10; default 4", "digits of a sequence's frame numbers"),
           DescribedMember("audio").Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
-          DescribedMember("preset").Doc("text, optional", "a built-in or user preset the other members then change"),
-          DescribedMember("annotations").Doc("true or false", "draws the drawings on the frames")},
+          TextMember("preset").Doc("text, optional", "a built-in or user preset the other members then change"),
+          FlagMember("annotations").Doc("true or false", "draws the drawings on the frames")},
          {"color", "format", "jobs", "output", "source", "codec?"},
          {"Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
           "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
@@ -226,13 +226,13 @@ std::vector<CommandEntry> ExportEngineCommands() {
         {"export-recipe",
          ExportRecipeCommand,
          {DescribedMember("action").Doc("\"list\" or \"run\", required", "what to do"),
-          DescribedMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
-          DescribedMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
+          TextMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
+          TextMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
           DescribedMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
           DescribedMember("clips").Doc("array of row indices; default every row", "the rows"),
-          DescribedMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
-          DescribedMember("session").Doc("text; optional", "the session's name, likewise"),
-          DescribedMember("studio").Doc("text; optional", "the studio's name, likewise")},
+          TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
+          TextMember("session").Doc("text; optional", "the session's name, likewise"),
+          TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
          {"action", "recipes", "recipes_dir"},
          {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
           "each run.",

@@ -162,7 +162,7 @@ std::vector<CommandEntry> InterfaceCommands() {
           R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"}},
         {"dump-thumbnails",
          IpcDumpThumbnails,
-         {DescribedMember("output").Doc("text; required for track A", "the PNG file"),
+         {TextMember("output").Doc("text; required for track A", "the PNG file"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals",
           "thumb_height", "thumb_width", "track"},
@@ -193,10 +193,16 @@ std::vector<CommandEntry> InterfaceCommands() {
          IpcGuides,
          {DescribedMember("mask").Doc("\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional",
                                       "the frame's mask"),
-          DescribedMember("safe_areas").Doc("true or false; optional", "the safe areas"),
-          DescribedMember("center_cross").Doc("true or false; optional", "the centre cross"),
-          DescribedMember("opacity").Doc("number, 0 to 100; optional", "the mask's opacity in percent"),
-          DescribedMember("off").Doc("true; optional", "takes every guide away first")},
+          FlagMember("safe_areas")
+              .RefusedAs("'safe_areas' must be a boolean")
+              .Doc("true or false; optional", "the safe areas"),
+          FlagMember("center_cross")
+              .RefusedAs("'center_cross' must be a boolean")
+              .Doc("true or false; optional", "the centre cross"),
+          NumberMember("opacity")
+              .RefusedAs("'opacity' must be a number from 0 to 100")
+              .Doc("number, 0 to 100; optional", "the mask's opacity in percent"),
+          FlagMember("off").RefusedAs("'off' must be a boolean").Doc("true; optional", "takes every guide away first")},
          {"guides", "rects?"},
          {"Changes the framing guides; they belong to the playlist, which saves them. Answers as \"get-guides\".",
           R"j({"cmd":"set-guides","mask":"2.39","safe_areas":true})j",

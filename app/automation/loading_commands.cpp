@@ -324,8 +324,8 @@ std::vector<CommandEntry> LoadingCommands() {
          {DescribedMember("paths").Doc("array of texts; or \"path\", one text; required", "the files"),
           DescribedMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
                                     "a place on screen; refused while not shown"),
-          DescribedMember("x").Doc("number, with \"y\"; optional", "window pixels"),
-          DescribedMember("y").Doc("number, with \"x\"; optional", "window pixels")},
+          NumberMember("x").Doc("number, with \"y\"; optional", "window pixels"),
+          NumberMember("y").Doc("number, with \"x\"; optional", "window pixels")},
          {"target", "x?", "y?", "refused?"},
          {"Drops files on the window as the desktop does: on a named place as last drawn, on a point, or under "
           "the pointer; \"target\" tells what the drop does. Media it cannot read are listed in \"refused\".",

@@ -355,7 +355,10 @@ std::vector<CommandEntry> MemoryCommands() {
         std::move(clip_frames),
         {"set-vram-ring-limit-gb",
          IpcSetVramRingLimitGb,
-         {DescribedMember("value").Required().Doc("number, required; cut to whole GiB and held to 0 to 256", "GiB")},
+         {NumberMember("value")
+              .RefusedAs("value must be a number of GiB, 0 (automatic) to 256")
+              .Required()
+              .Doc("number, required; cut to whole GiB and held to 0 to 256", "GiB")},
          {"value", "vram_ring_budget_bytes"},
          {"Sets the GPU picture ring's limit in GiB (0 lets the player choose) and works the budget out again.",
           R"j({"cmd":"set-vram-ring-limit-gb","value":0})j",
@@ -377,14 +380,14 @@ std::vector<CommandEntry> MemoryCommands() {
           R"({"cmd":"set-slow-decode-tier","status":"ok","value":"off"})"}},
         {"precache-playlist",
          IpcPrecachePlaylist,
-         {DescribedMember("value").Doc("true or false; optional", "on")},
+         {FlagMember("value").Doc("true or false; optional", "on")},
          {"value"},
          {"Switches the caching of the whole playlist in RAM; without \"value\" it flips.",
           R"j({"cmd":"precache-playlist","value":true})j",
           R"j({"cmd":"precache-playlist","status":"ok","value":true})j"}},
         {"full-quality",
          IpcFullQuality,
-         {DescribedMember("value").Doc("true or false; optional", "forced")},
+         {FlagMember("value").Doc("true or false; optional", "forced")},
          {"value"},
          {"Forces full quality (no proxy tier) for the clip on screen; without \"value\" it flips. Without a clip "
           "nothing changes and the answer is false.",

@@ -283,13 +283,13 @@ std::vector<CommandEntry> ViewerCommands() {
          {DescribedMember("layer_idx")
               .Required()
               .Doc("integer, required; 0 to the track's layer count less one", "the layer"),
-          WholeMember("track_idx", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
+          WholeMember("track_idx", 0, 1).Default(0).Doc("integer, 0 or 1; default 0", "the track")},
          {"layer_idx", "track_idx"},
          {"Shows one layer of a layered picture (EXR layers and parts).", R"({"cmd":"set-layer","layer_idx":1})",
           R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"}},
         {"layer-info",
          IpcLayerInfo,
-         {WholeMember("track", 0, 1).Default(0).Doc("0 or 1; default 0", "the track")},
+         {WholeMember("track", 0, 1).Default(0).Doc("integer, 0 or 1; default 0", "the track")},
          {"active_layer_idx", "has_layers_flag", "layer_count", "layers", "track"},
          {"The layers of a track's picture and the one shown.", R"({"cmd":"layer-info"})",
           R"({"active_layer_idx":0,"cmd":"layer-info","has_layers_flag":true,"layer_count":2,"layers":["rgba","diffuse"],"status":"ok","track":0})"}},

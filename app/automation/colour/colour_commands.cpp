@@ -251,11 +251,21 @@ std::vector<CommandEntry> ColourSpaceCommands() {
                                         "red, green and blue offset"),
           DescribedMember("power").Doc("three numbers, each above 0 and at most 100; default 1, 1, 1",
                                        "red, green and blue power"),
-          DescribedMember("saturation").Doc("number, 0 to 100; default 1", "the saturation"),
-          DescribedMember("file").Doc("text, an absolute path of at most 4096 bytes", "a CDL file to read"),
-          DescribedMember("id").Doc("text of at most 128 bytes, with values or a file", "the CDL's id"),
-          DescribedMember("clear").Doc("true", "removes the row's CDL; takes no other member"),
-          DescribedMember("on").Doc("true or false; default true", "the CDL applied or not")},
+          NumberMember("saturation")
+              .RefusedAs("saturation is not a number")
+              .Doc("number, 0 to 100; default 1", "the saturation"),
+          TextMember("file")
+              .RefusedAs("file is not a path")
+              .Doc("text, an absolute path of at most 4096 bytes", "a CDL file to read"),
+          TextMember("id")
+              .RefusedAs("id is not a string")
+              .Doc("text of at most 128 bytes, with values or a file", "the CDL's id"),
+          FlagMember("clear")
+              .RefusedAs("clear is not true")
+              .Doc("true", "removes the row's CDL; takes no other member"),
+          FlagMember("on")
+              .RefusedAs("on is not true or false")
+              .Doc("true or false; default true", "the CDL applied or not")},
          {"cdl", "row"},
          {"Gives a row a CDL grade from values or a file, clears it, or switches it on or off: the values, \"file\" "
           "or \"clear\", one of them, or \"on\" alone. Values apply at once and the row's CDL is answered; a file is "
@@ -276,9 +286,9 @@ std::vector<CommandEntry> ColourSpaceCommands() {
           R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"}},
         {"set-ocio-view",
          HandleColorSpaceIpc,
-         {DescribedMember("display").Doc("text; optional", "a display of the configuration"),
-          DescribedMember("view").Doc("text; optional", "a view of that display"),
-          DescribedMember("look").Doc("text; optional, empty for none", "a look of the configuration")},
+         {TextMember("display").Doc("text; optional", "a display of the configuration"),
+          TextMember("view").Doc("text; optional", "a view of that display"),
+          TextMember("look").Doc("text; optional, empty for none", "a look of the configuration")},
          {"display", "look", "view"},
          {"Chooses the OCIO display, view and look; a display given alone takes its first view. Refused without an "
           "OCIO configuration.",

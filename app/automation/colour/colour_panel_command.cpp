@@ -190,14 +190,26 @@ std::vector<CommandEntry> ColourPanelCommands() {
          HandleColorPanelIpc,
          {DescribedMember("target").Doc("\"A\", \"B\" or \"A+B\"; optional",
                                         "the track graded; B needs a clip on track B"),
-          DescribedMember("before_after").Doc("true or false; optional", "shows the picture without its grade"),
+          FlagMember("before_after")
+              .RefusedAs("'before_after' must be true or false")
+              .Doc("true or false; optional", "shows the picture without its grade"),
           DescribedMember("picker").Doc("\"black\", \"grey\", \"white\" or \"none\"; optional",
                                         "the level picker taken up"),
-          DescribedMember("levels_auto").Doc("true or false; optional", "runs Auto levels from the scopes' histogram"),
-          DescribedMember("curves_window").Doc("true or false; optional", "the Curves window"),
-          DescribedMember("hue_ranges_window").Doc("true or false; optional", "the Hue ranges window"),
-          DescribedMember("preset_save").Doc("text; optional", "saves the grade as a preset of that name"),
-          DescribedMember("preset_apply").Doc("text; optional", "applies the preset of that name")},
+          FlagMember("levels_auto")
+              .RefusedAs("'levels_auto' must be true or false")
+              .Doc("true or false; optional", "runs Auto levels from the scopes' histogram"),
+          FlagMember("curves_window")
+              .RefusedAs("'curves_window' must be true or false")
+              .Doc("true or false; optional", "the Curves window"),
+          FlagMember("hue_ranges_window")
+              .RefusedAs("'hue_ranges_window' must be true or false")
+              .Doc("true or false; optional", "the Hue ranges window"),
+          TextMember("preset_save")
+              .RefusedAs("'preset_save' must be a preset's name")
+              .Doc("text; optional", "saves the grade as a preset of that name"),
+          TextMember("preset_apply")
+              .RefusedAs("'preset_apply' must be a preset's name")
+              .Doc("text; optional", "applies the preset of that name")},
          {"auto_why",
           "before_after",
           "before_badge",
@@ -247,7 +259,7 @@ std::vector<CommandEntry> StageCommands() {
               "\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
               "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
               "the stage"),
-          DescribedMember("on").Doc("true or false, required", "the stage on"),
+          FlagMember("on").RefusedAs("'on' must be true or false").Doc("true or false, required", "the stage on"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"stages_off", "track"},
          {"Turns one stage of a track's grade on or off.", R"j({"cmd":"set-stage","stage":"curves","on":false})j",

@@ -186,7 +186,9 @@ std::vector<CommandEntry> GradeEditCommands() {
          {DescribedMember("channel").Doc("\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"),
           DescribedMember("points").Doc("2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"",
                                         "the curve's points"),
-          DescribedMember("reset").Doc("true; or \"points\"", "back to the straight line"),
+          FlagMember("reset")
+              .RefusedAs("'reset' must be true or false")
+              .Doc("true; or \"points\"", "back to the straight line"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"channel", "curves", "track"},
          {"Replaces or resets one curve of a track's grade.",
@@ -198,11 +200,16 @@ std::vector<CommandEntry> GradeEditCommands() {
               "\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
               "required",
               "the range"),
-          DescribedMember("hue").Doc("number, -180 to 180", "degrees"),
-          DescribedMember("saturation").Doc("number, 0 to 2", "the saturation factor"),
-          DescribedMember("lightness")
+          NumberMember("hue")
+              .RefusedAs("'hue' must be a number from -180 to 180")
+              .Doc("number, -180 to 180", "degrees"),
+          NumberMember("saturation")
+              .RefusedAs("'saturation' must be a number from 0 to 2")
+              .Doc("number, 0 to 2", "the saturation factor"),
+          NumberMember("lightness")
+              .RefusedAs("'lightness' must be a number from -1 to 1")
               .Doc("number, -1 to 1", "the lightness; one of the three, or \"reset\", is required"),
-          DescribedMember("reset").Doc("true", "the range back to neutral"),
+          FlagMember("reset").RefusedAs("'reset' must be true or false").Doc("true", "the range back to neutral"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"hue_ranges", "range", "track"},
          {"Changes or resets one hue range of a track's grade; \"global\" has only a lightness and \"all\" only "

@@ -164,7 +164,9 @@ std::vector<CommandEntry> ScopesCommands() {
     return {
         {"scopes",
          HandleScopesRequest,
-         {DescribedMember("open").Doc("true or false; optional", "the scopes shown"),
+         {FlagMember("open")
+              .RefusedAs("'open' must be true or false")
+              .Doc("true or false; optional", "the scopes shown"),
           DescribedMember("kind").Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional",
                                       "the scope")},
          {"avg_compute_ms", "captures",   "clip",     "computes",        "gl_resources", "height",

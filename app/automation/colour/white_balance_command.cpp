@@ -89,8 +89,10 @@ std::vector<CommandEntry> WhiteBalanceCommands() {
     return {
         {"set-white-balance",
          IpcSetWhiteBalanceOrOffset,
-         {DescribedMember("temp").Doc("number; held to -1 to 1", "the temperature"),
-          DescribedMember("tint").Doc("number; held to -1 to 1", "the tint; one of the two is required"),
+         {NumberMember("temp").RefusedAs("temp must be a number").Doc("number; held to -1 to 1", "the temperature"),
+          NumberMember("tint")
+              .RefusedAs("tint must be a number")
+              .Doc("number; held to -1 to 1", "the tint; one of the two is required"),
           DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default A", "the track")},
          {"offset", "temp", "tint", "track"},
          {"Sets the white balance of a track's grade and answers its temperature, tint and offset as they now are.",

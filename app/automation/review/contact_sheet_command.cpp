@@ -190,21 +190,24 @@ std::vector<CommandEntry> ContactSheetCommands() {
     return {
         {"contact-sheet",
          IpcContactSheet,
-         {DescribedMember("open").Doc("true or false; optional", "the sheet's window"),
+         {FlagMember("open").Doc("true or false; optional", "the sheet's window"),
           DescribedMember("mode").Doc("\"synced\" or \"free\"; optional", "the cells play together or each its own"),
-          DescribedMember("card_w").Doc("number; held to 80 to 960", "a card's width in pixels"),
-          DescribedMember("zoom").Doc("number; held to 0.15 to 5", "the sheet's zoom"),
-          DescribedMember("reflow").Doc("true or false; optional", "the grid reflows with the window"),
-          DescribedMember("layout_view").Doc("true or false; optional", "the sheet as the viewer's layout"),
-          DescribedMember("layout_clean").Doc("true or false; optional", "pictures only, without labels"),
+          NumberMember("card_w")
+              .RefusedAs("card_w must be a number")
+              .Doc("number; held to 80 to 960", "a card's width in pixels"),
+          NumberMember("zoom").RefusedAs("zoom must be a number").Doc("number; held to 0.15 to 5", "the sheet's zoom"),
+          FlagMember("reflow").Doc("true or false; optional", "the grid reflows with the window"),
+          FlagMember("layout_view").Doc("true or false; optional", "the sheet as the viewer's layout"),
+          FlagMember("layout_clean").Doc("true or false; optional", "pictures only, without labels"),
           DescribedMember("press_key").Doc("\"layout\"; optional", "presses the layout key"),
           DescribedMember("size").Doc("[width, height]; held to 200 x 150 to 16384", "the sheet window's size"),
-          DescribedMember("type_text")
+          TextMember("type_text")
+              .RefusedAs("type_text must be a string of at most 256 bytes")
               .Doc("text of at most 256 bytes; optional", "typed into the field that has the keyboard"),
-          DescribedMember("reset").Doc("true; optional", "sets the cells' counters to zero"),
+          FlagMember("reset").Doc("true; optional", "sets the cells' counters to zero"),
           DescribedMember("trace").Doc("{\"points\": [[u, v], ...], \"max_events\": n} or false; optional",
                                        "records the cells' drawing at up to 64 points of the sheet"),
-          DescribedMember("trace_read").Doc("true; optional", "adds the recorded trace to the answer")},
+          FlagMember("trace_read").Doc("true; optional", "adds the recorded trace to the answer")},
          {"active_workers", "align_start_frames",
           "auto_reflow",    "budget_bytes",
           "card_w",         "cells",

@@ -46,18 +46,29 @@ std::vector<CommandEntry> DictationCommands() {
     return {
         {"dictation",
          IpcDictation,
-         {DescribedMember("enabled").Doc("true or false; optional", "dictation on"),
+         {FlagMember("enabled")
+              .RefusedAs("\"enabled\" must be true or false")
+              .Doc("true or false; optional", "dictation on"),
           DescribedMember("language")
               .Doc("\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"),
-          DescribedMember("listen").Doc("true or false; optional", "the microphone open (dictation must be on)"),
-          DescribedMember("download").Doc("true or false; optional", "starts or cancels the speech model's download"),
-          DescribedMember("delete_partial").Doc("true; optional", "deletes a download that stopped part-way"),
+          FlagMember("listen")
+              .RefusedAs("\"listen\" must be true or false")
+              .Doc("true or false; optional", "the microphone open (dictation must be on)"),
+          FlagMember("download")
+              .RefusedAs("\"download\" must be true or false")
+              .Doc("true or false; optional", "starts or cancels the speech model's download"),
+          FlagMember("delete_partial")
+              .RefusedAs("\"delete_partial\" must be true or false")
+              .Doc("true; optional", "deletes a download that stopped part-way"),
           DescribedMember("draft").Doc(
               "{\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
               "acts on a draft, named by its id and its text as listed"),
-          DescribedMember("model_mirror")
+          TextMember("model_mirror")
+              .RefusedAs("\"model_mirror\" must be a string of 256 bytes at most")
               .Doc("text of at most 256 bytes; optional", "where the model is downloaded from"),
-          DescribedMember("studio_prompt").Doc("true or false; optional", "the studio's words help the recognition")},
+          FlagMember("studio_prompt")
+              .RefusedAs("\"studio_prompt\" must be true or false")
+              .Doc("true or false; optional", "the studio's words help the recognition")},
          {"backend",
           "busy",
           "device",
@@ -89,7 +100,7 @@ std::vector<CommandEntry> DictationCommands() {
           R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"}},
         {"dictation-inject",
          IpcDictation,
-         {DescribedMember("wav").Doc("text; or \"samples\"", "a WAV file"),
+         {TextMember("wav").Doc("text; or \"samples\"", "a WAV file"),
           DescribedMember("samples").Doc("array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech")},
          {},
          {"Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "

@@ -41,7 +41,9 @@ std::vector<CommandEntry> EarlierNotesCommands() {
     return {
         {"earlier-notes",
          HandleEarlierNotesIpc,
-         {DescribedMember("key").Doc("text of 1 to 64 bytes, required", "the request's key"),
+         {TextMember("key")
+              .RefusedAs("key must be a string")
+              .Doc("text of 1 to 64 bytes, required", "the request's key"),
           DescribedMember("row").Doc("integer from 0, required", "the row asked about"),
           DescribedMember("cards").Doc(
               "array of up to a page of cards; or \"error\"",
@@ -49,8 +51,8 @@ std::vector<CommandEntry> EarlierNotesCommands() {
               "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
               "and \"replies\""),
           DescribedMember("error").Doc("text; or \"cards\"", "why the notes could not be read"),
-          DescribedMember("cursor").Doc("text; optional", "the page answered"),
-          DescribedMember("next_cursor").Doc("text; optional", "the next page"),
+          TextMember("cursor").RefusedAs("cursor must be a string").Doc("text; optional", "the page answered"),
+          TextMember("next_cursor").RefusedAs("next_cursor must be a string").Doc("text; optional", "the next page"),
           DescribedMember("total").Doc("integer; optional", "the notes in all")},
          {"cards", "kept", "key"},
          {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "

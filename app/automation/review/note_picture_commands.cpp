@@ -103,7 +103,9 @@ std::vector<CommandEntry> NotePictureCommands() {
         {"note-attach",
          HandleNoteAttachCommand,
          {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
-          DescribedMember("path").Doc("text of 1 to 4096 bytes", "one picture"),
+          TextMember("path")
+              .RefusedAs("path (a string) or paths is required")
+              .Doc("text of 1 to 4096 bytes", "one picture"),
           DescribedMember("paths").Doc("array of 1 to 32 such texts; in place of \"path\"", "several pictures")},
          {"queued", "row"},
          {"Attaches pictures to a row's note; they are read in the background, so \"queued\" counts the paths "
@@ -116,7 +118,7 @@ std::vector<CommandEntry> NotePictureCommands() {
          HandleNoteDetachCommand,
          {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
           DescribedMember("index").Doc("integer, 0 to the note's picture count less one", "the picture"),
-          DescribedMember("sha256").Doc("text; in place of \"index\"", "the picture's SHA-256")},
+          TextMember("sha256").Doc("text; in place of \"index\"", "the picture's SHA-256")},
          {"count", "row"},
          {"Takes a picture off a row's note and answers how many are left; \"no such image on this note\" when "
           "neither member names one.",

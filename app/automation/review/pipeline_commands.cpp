@@ -275,7 +275,7 @@ std::vector<CommandEntry> PipelineCommands() {
     return {
         {"save-playlist",
          IpcSavePlaylist,
-         {DescribedMember("path").Doc("text, required, not empty", "the file to write")},
+         {TextMember("path").RefusedAs("path is required").Doc("text, required, not empty", "the file to write")},
          {"path"},
          {"Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
           "write ...\" when the file cannot be written.",
@@ -284,12 +284,12 @@ std::vector<CommandEntry> PipelineCommands() {
         {"set-review-context",
          IpcSetReviewContext,
          {DescribedMember("index").Doc("integer, 0 to the last row; default the row on screen", "the row"),
-          DescribedMember("project").Doc("text of at most 200 characters, optional", "the project"),
-          DescribedMember("sequence").Doc("text of at most 200 characters, optional", "the sequence"),
-          DescribedMember("shot").Doc("text of at most 200 characters, optional", "the shot"),
-          DescribedMember("version").Doc("text of at most 200 characters, optional", "the version"),
-          DescribedMember("department").Doc("text of at most 200 characters, optional", "the department"),
-          DescribedMember("artist").Doc("text of at most 200 characters, optional", "the artist")},
+          TextMember("project").Doc("text of at most 200 characters, optional", "the project"),
+          TextMember("sequence").Doc("text of at most 200 characters, optional", "the sequence"),
+          TextMember("shot").Doc("text of at most 200 characters, optional", "the shot"),
+          TextMember("version").Doc("text of at most 200 characters, optional", "the version"),
+          TextMember("department").Doc("text of at most 200 characters, optional", "the department"),
+          TextMember("artist").Doc("text of at most 200 characters, optional", "the artist")},
          {"context"},
          {"Sets the texts a row's review names it by (kept for the row's file) and answers the row's context, "
           "\"given\" listing the texts a script set; a text not set is filled from the row where it can be.",
@@ -306,9 +306,11 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"distrib-open","reason":"the secure distribution is not in this build","status":"error"})"}},
         {"distrib-send",
          IpcDistribRefusal,
-         {DescribedMember("on").Doc("true or false, required", "sending on"),
+         {FlagMember("on").RefusedAs("missing boolean 'on'").Doc("true or false, required", "sending on"),
           DescribedMember("expiry").Doc("\"end_of_session\", \"48h\" or \"7d\", optional", "how long a package lasts"),
-          DescribedMember("allow_originals").Doc("true or false, optional", "originals allowed")},
+          FlagMember("allow_originals")
+              .RefusedAs("allow_originals must be a boolean")
+              .Doc("true or false, optional", "originals allowed")},
          {},
          {"Not in this build, as \"distrib-status\"; a request without a true or false \"on\" is refused for that "
           "first.",
@@ -316,8 +318,12 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"distrib-send","reason":"the secure distribution is not in this build","status":"error"})"}},
         {"distrib-confirm",
          IpcDistribRefusal,
-         {DescribedMember("seat").Doc("text, required", "the guest's seat"),
-          DescribedMember("code").Doc("text, required", "the code the guest gives")},
+         {TextMember("seat")
+              .RefusedAs("needs \"seat\" and \"code\" (strings)")
+              .Doc("text, required", "the guest's seat"),
+          TextMember("code")
+              .RefusedAs("needs \"seat\" and \"code\" (strings)")
+              .Doc("text, required", "the code the guest gives")},
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-confirm","seat":"s1","code":"4711"})",
@@ -332,8 +338,12 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"distrib-status","reason":"the secure distribution is not in this build","status":"error"})"}},
         {"media-ready",
          OnLoop(IpcMediaReady),
-         {DescribedMember("version_id").Doc("text, required", "the version"),
-          DescribedMember("path").Doc("text; or \"error\"", "the file fetched"),
+         {TextMember("version_id")
+              .RefusedAs("version_id, and a path or an error, are needed")
+              .Doc("text, required", "the version"),
+          TextMember("path")
+              .RefusedAs("version_id, and a path or an error, are needed")
+              .Doc("text; or \"error\"", "the file fetched"),
           DescribedMember("error").Doc("text; or \"path\"", "why it could not be fetched")},
          {"played"},
          {"The pipeline's answer to a \"media-request\": the version's file is here (a regular file or a folder of "
@@ -343,7 +353,7 @@ std::vector<CommandEntry> PipelineCommands() {
           R"j({"cmd":"media-ready","played":false,"status":"ok"})j"}},
         {"play-version",
          OnLoop(IpcPlayVersion),
-         {DescribedMember("version_id").Doc("text, required, not empty", "the version"),
+         {TextMember("version_id").RefusedAs("version_id is needed").Doc("text, required, not empty", "the version"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"requested", "track"},
          {"Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "

@@ -126,7 +126,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-sites","sites":[{"base_url":"https://tracker.example","has_secret":true,"id":"studio","kind":"kitsu","user":"dana"}],"status":"ok"})j"}},
         {"tracker-connect",
          TrackerCommand,
-         {DescribedMember("site").Doc("text of at most 256 bytes, required", "a site id that \"tracker-sites\" lists")},
+         {TextMember("site")
+              .RefusedAs("missing 'site' (a site id of tracker-sites)")
+              .Doc("text of at most 256 bytes, required", "a site id that \"tracker-sites\" lists")},
          {"queued"},
          {"Connects to a tracker site in the background; a \"tracker-connected\" event tells how it went. Answers "
           "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
@@ -134,8 +136,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-connect","queued":true,"status":"ok"})j"}},
         {"tracker-disconnect",
          TrackerCommand,
-         {DescribedMember("site").Doc("text of at most 256 bytes; default the connected site", "the site"),
-          DescribedMember("forget").Doc("true or false; default false", "forgets the stored secret")},
+         {TextMember("site").Doc("text of at most 256 bytes; default the connected site", "the site"),
+          FlagMember("forget").Doc("true or false; default false", "forgets the stored secret")},
          {},
          {"Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
           R"j({"cmd":"tracker-disconnect"})j", R"j({"cmd":"tracker-disconnect","status":"ok"})j"}},
@@ -148,7 +150,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-projects"})j", R"j({"cmd":"tracker-projects","queued":true,"status":"ok"})j"}},
         {"tracker-playlists",
          TrackerCommand,
-         {DescribedMember("project_id")
+         {TextMember("project_id")
+              .RefusedAs("missing 'project_id'")
               .Doc("text of at most 256 bytes, required", "a project id of the \"tracker-projects\" event")},
          {"queued"},
          {"Asks the connected site for a project's playlists; they arrive in a \"tracker-playlists\" event.",
@@ -156,7 +159,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-playlists","queued":true,"status":"ok"})j"}},
         {"tracker-load-playlist",
          TrackerCommand,
-         {DescribedMember("playlist_id")
+         {TextMember("playlist_id")
+              .RefusedAs("missing 'playlist_id'")
               .Doc("text of at most 256 bytes, required", "a playlist id of the \"tracker-playlists\" event"),
           DescribedMember("mode").Doc("\"replace\" or \"append\"; default replace",
                                       "replaces the rows or adds to them")},
@@ -168,8 +172,8 @@ std::vector<CommandEntry> TrackerExportCommands() {
          TrackerCommand,
          {DescribedMember("items").Doc("array of row numbers, 0 to 2147483647; default every row",
                                        "the rows to publish"),
-          DescribedMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
-          DescribedMember("dry_run").Doc("true or false; default false", "prepares the requests without sending them")},
+          FlagMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
+          FlagMember("dry_run").Doc("true or false; default false", "prepares the requests without sending them")},
          {"dry_run", "notes", "queued"},
          {"Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
           "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
@@ -181,10 +185,10 @@ std::vector<CommandEntry> TrackerExportCommands() {
          TrackerCommand,
          {DescribedMember("index").Doc("integer, 0 to 2147483647",
                                        "the row; required unless \"all\" or \"later\" is true"),
-          DescribedMember("all").Doc("true or false; default false",
-                                     "accepts the offer to fetch every row's missing preview; \"queued\" counts "
-                                     "those queued"),
-          DescribedMember("later").Doc("true or false; default false", "declines that offer; \"queued\" is 0")},
+          FlagMember("all").Doc("true or false; default false",
+                                "accepts the offer to fetch every row's missing preview; \"queued\" counts "
+                                "those queued"),
+          FlagMember("later").Doc("true or false; default false", "declines that offer; \"queued\" is 0")},
          {"queued"},
          {"Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
           "\"later\" it needs a connected site.",
@@ -198,7 +202,7 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-cancel","status":"ok"})j"}},
         {"export-notes",
          ExportNotesCommand,
-         {DescribedMember("output_dir").Doc("text, required", "the folder; an empty text asks for one in a dialog")},
+         {TextMember("output_dir").Doc("text, required", "the folder; an empty text asks for one in a dialog")},
          {"files", "output_dir"},
          {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
           "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
@@ -208,8 +212,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
         {"export-notes-file",
          ExportNotesCommand,
          {DescribedMember("format").Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
-          DescribedMember("path").Doc("text, required; an absolute path ending in .pdf, .csv or .html",
-                                      "the file to write"),
+          TextMember("path")
+              .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
+              .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
           DescribedMember("track").Doc("0 or 1, optional", "checked only; another whole number is refused")},
          {"format", "path"},
          {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
@@ -219,12 +224,12 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}},
         {"screenshot",
          ScreenshotCommand,
-         {DescribedMember("output").Doc("text, required", "the PNG file to write"),
+         {TextMember("output").Doc("text, required", "the PNG file to write"),
           DescribedMember("frame").Doc("integer; default the playhead",
                                        "the frame counted from 0; one outside the clip has no picture to write and "
                                        "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
                                        "cannot be read is"),
-          DescribedMember("annotations")
+          FlagMember("annotations")
               .Doc("true or false; default false",
                    "draws the frame's drawings on the picture; the answer then counts "
                    "them in \"annotations\""),

@@ -116,8 +116,12 @@ std::vector<CommandEntry> VersionMatrixCommands() {
           R"j({"cmd":"get-matrix","naming_regex":"^([A-Za-z0-9]+)_([A-Za-z0-9]+)_([A-Za-z]+)_v([0-9]+)","sequences":{"SQ010":{"id":"","shots":{"sh010":{"departments":{"comp":{"active_version":0,"id":"","versions":[{"available":true,"id":"v1","name":"v01","path":"/shots/sh010_v001.mov","requested":false,"status":0}]}},"id":""}}}},"status":"ok"})j"}},
         {"build-matrix",
          BuildMatrix,
-         {DescribedMember("sequence").Doc("text, required", "the sequence"),
-          DescribedMember("id").Doc("text; optional", "the pipeline's id of the sequence"),
+         {TextMember("sequence")
+              .RefusedAs("build-matrix failed: \"sequence\" is not a text")
+              .Doc("text, required", "the sequence"),
+          TextMember("id")
+              .RefusedAs("build-matrix failed: \"id\" is not a text")
+              .Doc("text; optional", "the pipeline's id of the sequence"),
           DescribedMember("shots").Doc("array; optional",
                                        "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version "
                                        "holding \"name\", \"path\", "

@@ -117,3 +117,31 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The word a reader finds a member's type by in its "type and range" column;
+// null for a member whose handler reads it itself.
+const char* TypeWord(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Boolean: return "true";
+        case MemberKind::Text: return "text";
+        case MemberKind::Number: return "number";
+        case MemberKind::Whole:
+        case MemberKind::Int32: return "integer";
+        default: return nullptr;
+    }
+}
+
+TEST(AutomationReference, EachCheckedMemberSaysItsType) {
+    for (const CommandEntry& entry : AutomationCommandEntries()) {
+        for (const CommandMember& member : entry.members) {
+            const char* word = TypeWord(member.kind);
+            if (word == nullptr) continue;
+            EXPECT_NE(MemberRangeText(member).find(word), std::string::npos)
+                << entry.name << "." << member.name << ": " << MemberRangeText(member);
+        }
+    }
+}
+
+}  // namespace

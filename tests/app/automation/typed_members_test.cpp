@@ -1,0 +1,67 @@
+// A member of the wrong type is refused by the dispatcher before the handler
+// runs, whichever command declares it: a command that used to pass over such
+// a member, or to fail on it in the JSON library's words, answers as every
+// other does.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/command_wiring.h"
+#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "tests/app/recording_sink.h"
+
+namespace {
+
+struct WrongType {
+    const char* line;
+    const char* reason;
+};
+
+void ExpectRefusals(std::initializer_list<WrongType> cases) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    for (const WrongType& c : cases) {
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, c.line, sink, 0, state, services, loop, dispatch);
+        ASSERT_EQ(sink.lines.size(), 1u) << c.line;
+        const nlohmann::json request = nlohmann::json::parse(c.line);
+        const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
+        EXPECT_EQ(answer, nlohmann::json({{"cmd", request["cmd"]}, {"status", "error"}, {"reason", c.reason}}))
+            << c.line;
+    }
+}
+
+TEST(TypedMembers, AWrongTypeIsRefusedByTheDispatcher) {
+    const std::initializer_list<WrongType> cases = {
+        // Passed over before: the answer said ok with the setting unchanged.
+        {R"({"cmd":"set-playlist-playback","dont_wait_incomplete_shots":"yes"})",
+         "dont_wait_incomplete_shots must be true or false"},
+        {R"({"cmd":"precache-playlist","value":"yes"})", "value must be true or false"},
+        {R"({"cmd":"tracker-disconnect","forget":"yes"})", "forget must be true or false"},
+        {R"({"cmd":"export-recipe","action":"list","studio":5})", "studio: a string"},
+        // Refused in the JSON library's words, or as a missing member, before.
+        {R"({"cmd":"drop","path":"/tmp/a.exr","x":"left","y":3})", "x must be a finite number"},
+        {R"({"cmd":"set-track-b","path":5})", "path: a string"},
+    };
+    ExpectRefusals(cases);
+}
+
+// A command that refused a wrong type in words of its own keeps them.
+TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
+    ExpectRefusals({
+        {R"({"cmd":"set-white-balance","temp":"warm"})", "temp must be a number"},
+        {R"({"cmd":"scopes","open":1})", "'open' must be true or false"},
+        {R"({"cmd":"set-guides","opacity":"half"})", "'opacity' must be a number from 0 to 100"},
+        {R"({"cmd":"dictation","enabled":"on"})", "\"enabled\" must be true or false"},
+        {R"({"cmd":"build-matrix","sequence":5})", "build-matrix failed: \"sequence\" is not a text"},
+    });
+}
+
+}  // namespace
