@@ -83,7 +83,7 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
     return {
         {"cache-info",
          PostTo(runner_of),
-         {TextMember("entry").Doc("text; optional", "lists only that entry")},
+         {TextMember("entry").RefusedAs("'entry' must be a string").Doc("text; optional", "lists only that entry")},
          {"disk", "enabled", "entries", "entry_count", "last_maintenance", "max_bytes", "policy", "root",
           "total_bytes"},
          {"The compression cache on disk: where it is, its size, its rules and its entries. Answered from a thread "
