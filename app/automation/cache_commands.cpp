@@ -92,8 +92,9 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
           R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"}},
         {"cache-purge",
          PostTo(runner_of),
-         {DescribedMember("scope").Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required",
-                                       "what to remove"),
+         {TextMember("scope")
+              .RefusedAs("missing string 'scope' (all, sequence, stale, older-than)")
+              .Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"),
           TextMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
           TextMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
           DescribedMember("before").Doc("for \"older-than\": a UTC date text or Unix seconds",

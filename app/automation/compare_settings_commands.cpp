@@ -205,14 +205,18 @@ std::vector<CommandEntry> CompareSettingsCommands() {
           R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"}},
         {"set-ab-label-mode",
          IpcSetAbLabelMode,
-         {DescribedMember("value").Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
+         {TextMember("value")
+              .RefusedAs("value must be \"always\", \"interaction\" or \"never\"")
+              .Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
          {"value"},
          {"When the A and B labels show; the choice is saved with the preferences.",
           R"({"cmd":"set-ab-label-mode","value":"never"})",
           R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
         {"set-metadata-track",
          IpcSetMetadataTrack,
-         {DescribedMember("value").Doc("\"a\", \"b\" or \"ab\" (letter case ignored), required", "the track")},
+         {TextMember("value")
+              .RefusedAs("value must be \"a\", \"b\" or \"ab\"")
+              .Doc("\"a\", \"b\" or \"ab\" (letter case ignored), required", "the track")},
          {"value"},
          {"Chooses the track the inspector's Metadata tab lists; refused while compare is off.",
           R"({"cmd":"set-metadata-track","value":"b"})", R"({"cmd":"set-metadata-track","status":"ok","value":"b"})"}},
@@ -251,7 +255,9 @@ std::vector<CommandEntry> CompareSettingsCommands() {
           R"({"cleared":true,"cmd":"clear-track-b","status":"ok"})"}},
         {"cycle-b",
          OnLoop(IpcCycleB),
-         {DescribedMember("direction").Doc("\"prev\" or \"next\", required", "which way to step")},
+         {TextMember("direction")
+              .RefusedAs("direction must be \"prev\" or \"next\"")
+              .Doc("\"prev\" or \"next\", required", "which way to step")},
          {"from", "path", "preloaded", "requested", "version"},
          {"Puts the previous or next version of the shot on track B; answers \"track B is empty\" or another "
           "reason when there is none.",

@@ -181,21 +181,30 @@ std::vector<CommandEntry> ExportEngineCommands() {
                    "(dailies_<clip>.mov) or is a folder"),
           TextMember("output").Doc("text, required",
                                    "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
-          DescribedMember("format").Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
-                                        "\"mp4\"; default from the output's extension",
-                                        "the kind of output"),
-          DescribedMember("codec").Doc("\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", "
-                                       "\"prores_4444\", \"dnxhr_lb\", \"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", "
-                                       "\"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; default prores_hq",
-                                       "a movie's codec"),
-          DescribedMember("color").Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
-                                       "the colours: as filed, as the viewer shows them, the clip's saved grade, "
-                                       "or the job's own"),
+          TextMember("format")
+              .RefusedAs("format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4")
+              .Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
+                   "\"mp4\"; default from the output's extension",
+                   "the kind of output"),
+          TextMember("codec")
+              .RefusedAs("codec: prores_proxy, prores_lt, prores_422, prores_hq, prores_4444, dnxhr_lb, dnxhr_sq, "
+                         "dnxhr_hq, dnxhr_hqx, dnxhr_444, h264, h265 or mjpeg")
+              .Doc("\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", "
+                   "\"prores_4444\", \"dnxhr_lb\", \"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", "
+                   "\"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; default prores_hq",
+                   "a movie's codec"),
+          TextMember("color")
+              .RefusedAs("color: source, viewer, clip or custom")
+              .Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
+                   "the colours: as filed, as the viewer shows them, the clip's saved grade, "
+                   "or the job's own"),
           DescribedMember("in").Doc("integer; default the first frame", "the first frame to export"),
           DescribedMember("out").Doc("integer, not before \"in\"; default the last frame", "the last frame to export"),
           DescribedMember("step").Doc("integer, at least 1; default 1", "every how many frames"),
           DescribedMember("padding").Doc("integer, 1 to 10; default 4", "digits of a sequence's frame numbers"),
-          DescribedMember("audio").Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
+          TextMember("audio")
+              .RefusedAs("audio: none, pcm or aac")
+              .Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
           TextMember("preset").Doc("text, optional", "a built-in or user preset the other members then change"),
           FlagMember("annotations").Doc("true or false", "draws the drawings on the frames")},
          {"color", "format", "jobs", "output", "source", "codec?"},

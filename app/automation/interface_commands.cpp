@@ -151,9 +151,11 @@ std::vector<CommandEntry> InterfaceCommands() {
     return {
         {"view",
          IpcView,
-         {DescribedMember("layout").Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional",
-                                        "the layout to show"),
-          DescribedMember("press_key")
+         {TextMember("layout")
+              .RefusedAs("layout must be a text, one of: picture, contact-sheet, edit, steps")
+              .Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional", "the layout to show"),
+          TextMember("press_key")
+              .RefusedAs("press_key must be a text, one of: picture, contact-sheet, edit, steps")
               .Doc("\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press")},
          {"layout", "layouts"},
          {"Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "
@@ -191,8 +193,9 @@ std::vector<CommandEntry> InterfaceCommands() {
           R"({"cmd":"get-guides","guides":{"center_cross":false,"mask":"none","on":false,"opacity":60,"safe_areas":false},"rects":{"band_alpha":153,"bands":[],"frame":{...},"picture":{...}},"status":"ok"})"}},
         {"set-guides",
          IpcGuides,
-         {DescribedMember("mask").Doc("\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional",
-                                      "the frame's mask"),
+         {TextMember("mask")
+              .RefusedAs("'mask' must be one of none, 1.85, 2.39, 16:9, 4:3, 1:1")
+              .Doc("\"none\", \"1.85\", \"2.39\", \"16:9\", \"4:3\" or \"1:1\"; optional", "the frame's mask"),
           FlagMember("safe_areas")
               .RefusedAs("'safe_areas' must be a boolean")
               .Doc("true or false; optional", "the safe areas"),

@@ -361,10 +361,13 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"cmd":"set-ui-level","status":"ok","value":"essential"})j"}},
         {"new-window",
          OnLoop(IpcNewWindow),
-         {DescribedMember("view").Doc("\"media-session\", \"inspector\", \"timeline\", \"contact-sheet\", "
-                                      "\"review-session\", \"session-review\", \"chat\", \"console\" or "
-                                      "\"viewport\", required",
-                                      "the view")},
+         {TextMember("view")
+              .RefusedAs("view must be one of: media-session, inspector, timeline, contact-sheet, review-session, "
+                         "session-review, chat, console, viewport")
+              .Doc("\"media-session\", \"inspector\", \"timeline\", \"contact-sheet\", "
+                   "\"review-session\", \"session-review\", \"chat\", \"console\" or "
+                   "\"viewport\", required",
+                   "the view")},
          {"number", "rect", "title", "view"},
          {"Opens a copy of a view in a window of its own, as a view's menu does; at most four copies of a view.",
           R"j({"cmd":"new-window","view":"inspector"})j",

@@ -188,13 +188,15 @@ std::vector<CommandEntry> ColourPanelCommands() {
     return {
         {"color-panel",
          HandleColorPanelIpc,
-         {DescribedMember("target").Doc("\"A\", \"B\" or \"A+B\"; optional",
-                                        "the track graded; B needs a clip on track B"),
+         {TextMember("target")
+              .RefusedAs("'target' must be A, B or A+B")
+              .Doc("\"A\", \"B\" or \"A+B\"; optional", "the track graded; B needs a clip on track B"),
           FlagMember("before_after")
               .RefusedAs("'before_after' must be true or false")
               .Doc("true or false; optional", "shows the picture without its grade"),
-          DescribedMember("picker").Doc("\"black\", \"grey\", \"white\" or \"none\"; optional",
-                                        "the level picker taken up"),
+          TextMember("picker")
+              .RefusedAs("'picker' must be black, grey, white or none")
+              .Doc("\"black\", \"grey\", \"white\" or \"none\"; optional", "the level picker taken up"),
           FlagMember("levels_auto")
               .RefusedAs("'levels_auto' must be true or false")
               .Doc("true or false; optional", "runs Auto levels from the scopes' histogram"),
@@ -255,10 +257,13 @@ std::vector<CommandEntry> StageCommands() {
     return {
         {"set-stage",
          HandleSetStageIpc,
-         {DescribedMember("stage").Doc(
-              "\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", \"brightness_contrast\", "
-              "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
-              "the stage"),
+         {TextMember("stage")
+              .RefusedAs("'stage' must be one of input_space, white_balance, rgb_gain, exposure, levels, "
+                         "brightness_contrast, hue_saturation, curves, gamma, display_lut")
+              .Doc("\"input_space\", \"white_balance\", \"rgb_gain\", \"exposure\", \"levels\", "
+                   "\"brightness_contrast\", "
+                   "\"hue_saturation\", \"curves\", \"gamma\" or \"display_lut\", required",
+                   "the stage"),
           FlagMember("on").RefusedAs("'on' must be true or false").Doc("true or false, required", "the stage on"),
           DescribedMember("track").Doc(kTrackMemberRange, "the track")},
          {"stages_off", "track"},

@@ -183,7 +183,9 @@ std::vector<CommandEntry> GradeEditCommands() {
     return {
         {"set-curve",
          HandleSetCurveIpc,
-         {DescribedMember("channel").Doc("\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"),
+         {TextMember("channel")
+              .RefusedAs("'channel' must be master, r, g or b")
+              .Doc("\"master\" (\"rgb\"), \"r\", \"g\" or \"b\", required", "the curve"),
           DescribedMember("points").Doc("2 to 16 [x, y] pairs in 0 to 1 (ACEScct), from x 0 to x 1; or \"reset\"",
                                         "the curve's points"),
           FlagMember("reset")
@@ -196,10 +198,11 @@ std::vector<CommandEntry> GradeEditCommands() {
           R"j({"channel":"master","cmd":"set-curve","curves":{"b":[[0.0,0.0],[1.0,1.0]],"g":[[0.0,0.0],[1.0,1.0]],"master":[[0.0,0.0],[0.5,0.6000000238418579],[1.0,1.0]],"r":[[0.0,0.0],[1.0,1.0]]},"status":"ok","track":"A"})j"}},
         {"set-hue-range",
          HandleSetHueRangeIpc,
-         {DescribedMember("range").Doc(
-              "\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
-              "required",
-              "the range"),
+         {TextMember("range")
+              .RefusedAs("'range' must be reds, yellows, greens, cyans, blues, magentas, global or all")
+              .Doc("\"reds\", \"yellows\", \"greens\", \"cyans\", \"blues\", \"magentas\", \"global\" or \"all\", "
+                   "required",
+                   "the range"),
           NumberMember("hue")
               .RefusedAs("'hue' must be a number from -180 to 180")
               .Doc("number, -180 to 180", "degrees"),

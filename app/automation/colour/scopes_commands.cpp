@@ -167,8 +167,9 @@ std::vector<CommandEntry> ScopesCommands() {
          {FlagMember("open")
               .RefusedAs("'open' must be true or false")
               .Doc("true or false; optional", "the scopes shown"),
-          DescribedMember("kind").Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional",
-                                      "the scope")},
+          TextMember("kind")
+              .RefusedAs("'kind' must be histogram, parade, waveform or vectorscope")
+              .Doc("\"histogram\", \"parade\", \"waveform\" or \"vectorscope\"; optional", "the scope")},
          {"avg_compute_ms", "captures",   "clip",     "computes",        "gl_resources", "height",
           "histogram",      "hz_max",     "kind",     "last_compute_ms", "latency_ms",   "open",
           "probe",          "probe_host", "readback", "render_cost_us",  "results",      "samples",

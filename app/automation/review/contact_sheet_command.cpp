@@ -191,7 +191,9 @@ std::vector<CommandEntry> ContactSheetCommands() {
         {"contact-sheet",
          IpcContactSheet,
          {FlagMember("open").Doc("true or false; optional", "the sheet's window"),
-          DescribedMember("mode").Doc("\"synced\" or \"free\"; optional", "the cells play together or each its own"),
+          TextMember("mode")
+              .RefusedAs("mode must be \"synced\" or \"free\"")
+              .Doc("\"synced\" or \"free\"; optional", "the cells play together or each its own"),
           NumberMember("card_w")
               .RefusedAs("card_w must be a number")
               .Doc("number; held to 80 to 960", "a card's width in pixels"),
@@ -199,7 +201,9 @@ std::vector<CommandEntry> ContactSheetCommands() {
           FlagMember("reflow").Doc("true or false; optional", "the grid reflows with the window"),
           FlagMember("layout_view").Doc("true or false; optional", "the sheet as the viewer's layout"),
           FlagMember("layout_clean").Doc("true or false; optional", "pictures only, without labels"),
-          DescribedMember("press_key").Doc("\"layout\"; optional", "presses the layout key"),
+          TextMember("press_key")
+              .RefusedAs("press_key must be \"layout\"")
+              .Doc("\"layout\"; optional", "presses the layout key"),
           DescribedMember("size").Doc("[width, height]; held to 200 x 150 to 16384", "the sheet window's size"),
           TextMember("type_text")
               .RefusedAs("type_text must be a string of at most 256 bytes")

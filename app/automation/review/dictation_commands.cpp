@@ -49,7 +49,8 @@ std::vector<CommandEntry> DictationCommands() {
          {FlagMember("enabled")
               .RefusedAs("\"enabled\" must be true or false")
               .Doc("true or false; optional", "dictation on"),
-          DescribedMember("language")
+          TextMember("language")
+              .RefusedAs("\"language\" is one of auto, en, fr, es, de")
               .Doc("\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"),
           FlagMember("listen")
               .RefusedAs("\"listen\" must be true or false")

@@ -299,7 +299,7 @@ std::vector<CommandEntry> PipelineCommands() {
          IpcDistribRefusal,
          {DescribedMember("package_id").Doc("32 lowercase hexadecimal digits, required", "the package"),
           DescribedMember("shot").Doc("integer from 0, required", "the shot in it"),
-          DescribedMember("zoom").Doc("\"fit\" or \"100%\", optional", "the zoom to open at")},
+          TextMember("zoom").Doc("\"fit\" or \"100%\", optional", "the zoom to open at")},
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
           R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0})",
@@ -307,7 +307,9 @@ std::vector<CommandEntry> PipelineCommands() {
         {"distrib-send",
          IpcDistribRefusal,
          {FlagMember("on").RefusedAs("missing boolean 'on'").Doc("true or false, required", "sending on"),
-          DescribedMember("expiry").Doc("\"end_of_session\", \"48h\" or \"7d\", optional", "how long a package lasts"),
+          TextMember("expiry")
+              .RefusedAs("expiry must be \"end_of_session\", \"48h\" or \"7d\"")
+              .Doc("\"end_of_session\", \"48h\" or \"7d\", optional", "how long a package lasts"),
           FlagMember("allow_originals")
               .RefusedAs("allow_originals must be a boolean")
               .Doc("true or false, optional", "originals allowed")},

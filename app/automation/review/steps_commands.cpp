@@ -327,10 +327,12 @@ std::vector<CommandEntry> StepsCommands() {
     return {
         {"steps",
          IpcSteps,
-         {DescribedMember("action").Doc(
-              "\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", \"remove\", "
-              "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
-              "what to do"),
+         {TextMember("action")
+              .RefusedAs("action must be a string")
+              .Doc("\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", "
+                   "\"remove\", "
+                   "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
+                   "what to do"),
           DescribedMember("steps").Doc("for \"build\": 1 to 6 steps",
                                        "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
                                        "[paths]}, with an optional \"name\""),

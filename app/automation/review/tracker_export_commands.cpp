@@ -162,8 +162,7 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {TextMember("playlist_id")
               .RefusedAs("missing 'playlist_id'")
               .Doc("text of at most 256 bytes, required", "a playlist id of the \"tracker-playlists\" event"),
-          DescribedMember("mode").Doc("\"replace\" or \"append\"; default replace",
-                                      "replaces the rows or adds to them")},
+          TextMember("mode").Doc("\"replace\" or \"append\"; default replace", "replaces the rows or adds to them")},
          {"queued"},
          {"Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
           R"j({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})j",
@@ -211,7 +210,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}},
         {"export-notes-file",
          ExportNotesCommand,
-         {DescribedMember("format").Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
+         {TextMember("format")
+              .RefusedAs("'format' must be \"pdf\", \"csv\" or \"html\"")
+              .Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
           TextMember("path")
               .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
               .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),

@@ -120,8 +120,9 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
 
 namespace {
 
-// The word a reader finds a member's type by in its "type and range" column;
-// null for a member whose handler reads it itself.
+// The word a reader finds a member's type by in its "type and range" column
+// (a text may be shown as the choice of its quoted values); null for a member
+// whose handler reads it itself.
 const char* TypeWord(MemberKind kind) {
     switch (kind) {
         case MemberKind::Boolean: return "true";
@@ -138,7 +139,9 @@ TEST(AutomationReference, EachCheckedMemberSaysItsType) {
         for (const CommandMember& member : entry.members) {
             const char* word = TypeWord(member.kind);
             if (word == nullptr) continue;
-            EXPECT_NE(MemberRangeText(member).find(word), std::string::npos)
+            const std::string range = MemberRangeText(member);
+            const bool choice = member.kind == MemberKind::Text && range.rfind('"', 0) == 0;  // "a" or "b"
+            EXPECT_TRUE(choice || range.find(word) != std::string::npos)
                 << entry.name << "." << member.name << ": " << MemberRangeText(member);
         }
     }
