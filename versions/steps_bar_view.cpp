@@ -58,7 +58,10 @@ void AddChoice(const char* label, bool enabled, const std::string& reason, int32
         ImGui::SetTooltip("%s", reason.c_str());
 }
 
-void DrawAddMenu(const StepsBarModel& model, StepsBarOutput& out) {
+// The menu opens under the "+" button, left edges aligned, so that it never
+// covers the bar's own buttons ("Grid" beside it).
+void DrawAddMenu(const StepsBarModel& model, float s, StepsBarOutput& out) {
+    ImGui::SetNextWindowPos(ImVec2(out.plus_rect.x0, out.plus_rect.y1 + GapOf(s)), ImGuiCond_Appearing);
     if (!ImGui::BeginPopup("##StepsBarPlus")) return;
     out.popup_open = true;
     AddChoice("Current playlist", model.can_add_current, model.add_current_reason, 0, out);
@@ -174,7 +177,7 @@ StepsBarOutput DrawStepsBar(const StepsBarModel& model, const StepsBarPlace& pla
         Menus().menu_step = right_clicked;
         ImGui::OpenPopup("##StepsBarStep");
     }
-    DrawAddMenu(model, out);
+    DrawAddMenu(model, s, out);
     DrawStepMenus(model, s, out);
     ImGui::End();
     return out;

@@ -244,9 +244,8 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     return model;
 }
 
-void NoteCacheInspectorTab() {
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    KeptCacheInspector().tab = std::array<float, 4>{a.x, a.y, b.x, b.y};
+void NoteCacheInspectorTab(const ItemRect& tab) {
+    KeptCacheInspector().tab = std::array<float, 4>{tab.min_x, tab.min_y, tab.max_x, tab.max_y};
 }
 
 namespace {

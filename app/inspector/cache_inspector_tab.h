@@ -4,14 +4,15 @@
 // proxy tier, the RAM limit, the Preferences window on its cache page).
 #include <string>
 
+#include "model/item_rect.h"
 #include "ui/inspector/cache_inspector_view.h"
 
 struct PlayerLoop;
 
 CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop);
 
-// Keeps the rectangle of the tab's label (the last item drawn), for scripts that open it.
-void NoteCacheInspectorTab();
+// Keeps the rectangle of the tab's label, for scripts that open it.
+void NoteCacheInspectorTab(const ItemRect& tab);
 
 // The tab's body; main thread, inside the inspector window.
 void DrawCacheInspectorTab(PlayerLoop& loop);

@@ -20,6 +20,7 @@
 #include "ui/layout/factory_layout.h"
 #include "ui/theme.h"
 #include "ui/themed_tabs.h"
+#include "ui/wrapped_tab_row.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -47,40 +48,36 @@ float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
 }
 
 void DrawInspectorContent(PlayerLoop& loop, bool original) {
-    // The column is too narrow for the three labels: the tabs scroll rather
-    // than cut their labels short ("Cache & Per..."). Metadata comes before
-    // the long cache label so that it stays in view in a 1280-pixel window.
-    // The panel menu, pin and copy end the header row.
+    // The column is too narrow for the three labels on one line: the row of
+    // tabs goes on over a second line rather than scroll its last tab out of
+    // sight or cut the labels short ("Cache & Per..."). Metadata comes before
+    // the long cache label so that the first line holds two tabs. The panel
+    // menu, pin and copy end the first line.
     constexpr int32_t kHeaderButtons = 3;
-    if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
-        return;
-    if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
+    constexpr const char* kTabs[] = {"Color & Image", "Metadata", "Cache & Performance"};
+    const int32_t tab = DrawWrappedTabRow("InspectorTabs", kTabs, TitleButtonsRoom(kHeaderButtons));
+    if (const WrappedTabRowReport* row = WrappedTabRowOf(ImGui::GetCurrentWindow(), "InspectorTabs");
+        original && row != nullptr && row->tabs.size() == std::size(kTabs)) {
+        NoteMetadataTabRect(row->tabs[1]);
+        NoteCacheInspectorTab(row->tabs[2]);
+    }
+    if (tab == 0) {
         // The panel scrolls inside the tab when the window is short.
         if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
-        EndThemedTabItem();
-    }
-    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
-    if (original) NoteMetadataTabRect(LastItemRect());
-    if (metadata) {
+    } else if (tab == 1) {
         if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
         else
             DrawMetadataPanel(loop);
-        EndThemedTabItem();
-    }
-    const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
-    if (original) NoteCacheInspectorTab();
-    if (cache_tab_open) {
+    } else {
         if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
             if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
             else
                 DrawCacheInspectorTab(loop);
         }
         ImGui::EndChild();
-        EndThemedTabItem();
     }
-    EndThemedTabBar();
 }
 
 void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {

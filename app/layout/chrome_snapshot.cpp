@@ -19,6 +19,7 @@
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/panel_tab_bar_metrics.h"
+#include "ui/wrapped_tab_row.h"
 
 namespace {
 
@@ -49,12 +50,27 @@ json TabBarJson(const ImGuiTabBar& bar, float under) {
     for (const ImGuiTabItem& tab : bar.Tabs) {
         const std::string name = bar.GetTabName(&tab);
         const std::size_t ids = name.find("###");
-        const float x0 = bar.BarRect.Min.x + tab.Offset;
+        // Where the tab is drawn: a scrolled bar shifts its tabs.
+        const float x0 = bar.BarRect.Min.x + tab.Offset - bar.ScrollingAnim;
         tabs.push_back({{"label", name.substr(0, name.find("##"))},
                         {"id", ids == std::string::npos ? name : name.substr(ids + 3)},
-                        {"rect", {x0, bar.BarRect.Min.y, x0 + tab.Width, bar.BarRect.Max.y}}});
+                        {"rect", {x0, bar.BarRect.Min.y, x0 + tab.Width, bar.BarRect.Max.y}},
+                        {"selected", tab.ID == bar.SelectedTabId}});
     }
     return {{"rect", TabBarCornersOf(bar.BarRect)}, {"under", under}, {"tabs", tabs}};
+}
+
+json WrappedRowJson(const WrappedTabRowReport& row, float under) {
+    json tabs = json::array();
+    for (std::size_t i = 0; i < row.tabs.size(); ++i) {
+        const ItemRect& r = row.tabs[i];
+        tabs.push_back({{"label", row.labels[i]},
+                        {"id", row.labels[i]},
+                        {"rect", {r.min_x, r.min_y, r.max_x, r.max_y}},
+                        {"selected", static_cast<int32_t>(i) == row.selected}});
+    }
+    const ItemRect& r = row.rect;
+    return {{"rect", {r.min_x, r.min_y, r.max_x, r.max_y}}, {"under", under}, {"tabs", tabs}};
 }
 
 json PanelJson(const TabbedPanel& panel, float under, float scale) {
@@ -72,6 +88,8 @@ json PanelJson(const TabbedPanel& panel, float under, float scale) {
     out["window_rect"] = {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y};
     const ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(window->GetID(panel.view));
     if (bar != nullptr && ImGui::GetFrameCount() - bar->PrevFrameVisible <= 2) out["tab_bar"] = TabBarJson(*bar, under);
+    const WrappedTabRowReport* row = WrappedTabRowOf(window, panel.view);
+    if (row != nullptr && ImGui::GetFrameCount() - row->frame <= 2) out["tab_bar"] = WrappedRowJson(*row, under);
     if (IsDockedWindowWithOwnHeader(window)) {
         const PanelRect header = DockedWindowHeaderRect(window, ImGui::GetFontSize(), scale);
         const float g = std::round(2.0f * scale), h = header.h, x1 = header.x + header.w;

@@ -23,7 +23,8 @@ namespace {
 // The window drawn on `theme`, frame by frame.
 class PreferencesViewTest : public ::testing::Test {
 protected:
-    explicit PreferencesViewTest(int32_t theme) : theme_(theme) {}
+    explicit PreferencesViewTest(int32_t theme, ImVec2 screen = ImVec2(1200.0f, 900.0f))
+        : frames_(screen), theme_(theme) {}
     void SetUp() override {
         saved_theme_ = ActiveThemeId();
         SetActiveThemeId(theme_);
@@ -48,7 +49,7 @@ protected:
         return found == list.end() ? nullptr : &found->second;
     }
 
-    testsupport::HeadlessFrames frames_{ImVec2(1200.0f, 900.0f)};
+    testsupport::HeadlessFrames frames_;
     PreferencesWindowState state_;
     PreferenceValues values_;
     PreferencesModel facts_;
@@ -107,7 +108,8 @@ TEST_F(PreferencesTabsTest, TheDiskCacheSettingsDisappearWhileTheDiskCacheIsOff)
 
 class PreferencesSidebarTest : public PreferencesViewTest {
 protected:
-    PreferencesSidebarTest() : PreferencesViewTest(kThemeDark) {}
+    explicit PreferencesSidebarTest(ImVec2 screen = ImVec2(1200.0f, 900.0f))
+        : PreferencesViewTest(kThemeDark, screen) {}
     void Type(const char* query) {
         std::strncpy(state_.query.data(), query, state_.query.size() - 1);
         Frame();
@@ -160,6 +162,32 @@ TEST_F(PreferencesSidebarTest, TheClearButtonEmptiesTheQueryWhetherOrNotTheField
         EXPECT_STREQ(state_.query.data(), "") << "typing " << typing;
         EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount)) << "typing " << typing;
     }
+}
+
+// On a short screen the section rows give up height rather than run out of
+// the window: each stays one click away. Where there is room they keep 36 px.
+class PreferencesSidebarOnAShortScreenTest : public PreferencesSidebarTest {
+protected:
+    PreferencesSidebarOnAShortScreenTest() : PreferencesSidebarTest(ImVec2(1280.0f, 600.0f)) {}
+};
+
+TEST_F(PreferencesSidebarOnAShortScreenTest, EverySectionRowLiesInsideTheWindow) {
+    Frame();
+    Frame();
+    ASSERT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount));
+    for (const auto& [title, row] : state_.rows) {
+        EXPECT_LE(row.max_y, state_.window.max_y) << title << " runs out of the window";
+        EXPECT_GE(row.max_y - row.min_y, 26.0f) << title;
+    }
+    Click(state_.rows.back().second);
+    EXPECT_EQ(state_.section, kPreferencesSectionCount - 1) << "the last row answers the click";
+}
+
+TEST_F(PreferencesSidebarTest, TheSectionRowsKeepTheirFullHeightWhereThereIsRoom) {
+    Frame();
+    Frame();
+    ASSERT_FALSE(state_.rows.empty());
+    for (const auto& [title, row] : state_.rows) EXPECT_FLOAT_EQ(row.max_y - row.min_y, 36.0f) << title;
 }
 
 // The VRAM meter's tooltip names the ring's budget in MB, what sets it and

@@ -79,8 +79,11 @@ TEST(StepsBarView, ThePlusMenuOffersTheWaysToAddAndReportsTheChoice) {
     const StepsBarOutput open = bar.Step(ImVec2(-100.0f, -100.0f), false);
     ASSERT_TRUE(open.add_menu_open);
     EXPECT_TRUE(open.popup_open);
-    // The menu's three rows, top to bottom; the disabled second one cannot be chosen.
+    // Under the bar, from the "+" button's left edge: the bar's buttons stay in sight.
     const ScreenRect& menu = open.add_menu_rect;
+    EXPECT_GT(menu.y0, idle.grid_rect.y1) << "the menu covers the bar's row";
+    EXPECT_NEAR(menu.x0, idle.plus_rect.x0, 1.0f);
+    // The menu's three rows, top to bottom; the disabled second one cannot be chosen.
     const float row = (menu.y1 - menu.y0) / 3.0f;
     const StepsBarOutput refused = bar.Click(ImVec2(menu.x0 + 20.0f, menu.y0 + row * 1.5f));
     EXPECT_EQ(refused.add_choice, -1);

@@ -90,12 +90,15 @@ void DrawSearchField(PreferencesWindowState& state, float s) {
                   std::max(s, 1.0f));
 }
 
-void DrawNavRow(PreferencesWindowState& state, const PreferencesSection& section, float s) {
+void DrawNavRow(PreferencesWindowState& state, const PreferencesSection& section, float height, float s) {
     const std::string id = std::string(section.title) + "##nav";
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
-    const float height = PrefsPx(36, s);
-    if (ImGui::InvisibleButton(id.c_str(), ImVec2(width, height)) && state.section != section.id) {
+    // The rows of a group stand flush: their highlight is their only frame.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
+    const bool clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(width, height));
+    ImGui::PopStyleVar();
+    if (clicked && state.section != section.id) {
         state.section = section.id;
         state.confirm_reset = false;
     }
@@ -118,11 +121,37 @@ void DrawNavRow(PreferencesWindowState& state, const PreferencesSection& section
                   PrefsColour(current || hovered ? kThemeText : kThemeSecondaryText), section.title);
 }
 
+// A row is 36 s high where the list has the room; on a short screen the rows
+// give up height, down to 26 s, so that every section stays one click away.
+float NavRowHeight(float room, int32_t rows, float scale) {
+    const float tallest = PrefsPx(36, scale), least = PrefsPx(26, scale);
+    if (rows <= 0) return tallest;
+    return std::clamp(std::floor(room / static_cast<float>(rows)), least, tallest);
+}
+
+int32_t GroupsListed(const std::vector<int32_t>& ids) {
+    int32_t groups = 0;
+    for (const char* group : kPreferencesGroups)
+        groups += std::any_of(PreferencesSections().begin(), PreferencesSections().end(),
+                              [&](const PreferencesSection& section) {
+                                  return std::strcmp(section.group, group) == 0 && Contains(ids, section.id);
+                              })
+                      ? 1
+                      : 0;
+    return groups;
+}
+
+// Each group's caption with the space above it and the spacing around it.
+float NavCaptionHeight(float s) {
+    return PrefsPx(10, s) + ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().ItemSpacing.y;
+}
+
 void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& ids, const PreferencesModel& facts) {
     const float s = facts.scale;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PrefsPx(14, s), PrefsPx(20, s)));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(PrefsColour(kThemeDeepestBackground)));
-    // On a short screen the list scrolls rather than lose its last rows.
+    // On a screen too short even for the least row height the list scrolls
+    // rather than lose its last rows.
     ImGui::BeginChild("##prefs_nav", ImVec2(PrefsPx(272, s), 0.0f), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + PrefsPx(8, s));
     PushFontScaled(facts.title_font, 1.25f);
@@ -138,6 +167,10 @@ void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& i
         const std::string line = "No setting holds \"" + query + "\".";
         DrawWrappedHintText(line.c_str(), kThemeDimText, 0.0f);
     }
+    const int32_t groups = GroupsListed(ids);
+    const float row_height =
+        NavRowHeight(ImGui::GetContentRegionAvail().y - static_cast<float>(groups) * NavCaptionHeight(s),
+                     static_cast<int32_t>(ids.size()), s);
     for (const char* group : kPreferencesGroups) {
         bool captioned = false;
         for (const PreferencesSection& section : PreferencesSections()) {
@@ -149,7 +182,7 @@ void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& i
                 ImGui::Unindent(PrefsPx(12, s));
                 captioned = true;
             }
-            DrawNavRow(state, section, s);
+            DrawNavRow(state, section, row_height, s);
         }
     }
     ImGui::EndChild();

@@ -58,6 +58,9 @@ struct SessionBarOutput {
     };
     std::vector<Drawn> buttons;
     int avatars_shown = 0, avatars_hidden = 0;
+    Rect room;                               // the people count, when drawn
+    float left_end = 0.0f;                   // where the left group (name, avatars, count, hands) ends
+    float right_begin = 0.0f;                // where the right block (sync pill, buttons) begins
     std::vector<ParticipantChange> changes;  // from the raised-hand notice and confirmation
 };
 
@@ -143,6 +146,85 @@ float AvatarRowWidth(int discs, float s) {
     return discs > 0 ? Px(24, s) + AvatarStep(s) * static_cast<float>(discs - 1) : 0.0f;
 }
 
+float TextButtonsWidth(const std::vector<SessionBarButton>& order, float s) {
+    float width = 0.0f;
+    for (SessionBarButton button : order)
+        if (*SessionBarButtonLabel(button) != '\0')
+            width += Px(24, s) + ImGui::CalcTextSize(SessionBarButtonLabel(button)).x + Px(8, s) +
+                     (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
+    return width;
+}
+
+// Takes Invite out of the bar's buttons, or else End Session or Leave; false
+// when neither is left.
+bool DropOneTextButton(std::vector<SessionBarButton>& order) {
+    for (SessionBarButton button : {SessionBarButton::Invite, SessionBarButton::EndSession, SessionBarButton::Leave}) {
+        const auto found = std::find(order.begin(), order.end(), button);
+        if (found == order.end()) continue;
+        order.erase(found);
+        return true;
+    }
+    return false;
+}
+
+// The widths the left group would take at its full size.
+struct LeftGroupWidths {
+    float name = 0.0f;        // the name block's own width
+    int people = 0;           // participants in the room
+    float count = 0.0f;       // the people count with its gap; 0 when it is not shown
+    float notice = 0.0f;      // the raised-hand notice's least width; 0 when none
+    float hands_pill = 0.0f;  // the hands pill; 0 when no hand is up
+};
+
+// What of the left group is drawn.
+struct LeftGroup {
+    float name = 0.0f;
+    int shown = 0;  // avatars drawn; the rest are counted on the "+N" disc
+    bool count = false, notice = false, hands_pill = false;
+};
+
+float AvatarsWidth(const LeftGroup& group, int people, float s) {
+    const int discs = group.shown + (people > group.shown ? 1 : 0);
+    return discs > 0 ? AvatarRowWidth(discs, s) + Px(8, s) : 0.0f;
+}
+
+float LeftGroupWidth(const LeftGroup& group, const LeftGroupWidths& w, float s) {
+    return group.name + Px(13, s) + AvatarsWidth(group, w.people, s) + (group.count ? w.count : 0.0f) +
+           (group.notice ? w.notice : 0.0f) + (group.hands_pill ? w.hands_pill : 0.0f);
+}
+
+// The left group never runs under the right block: on a narrow bar it gives
+// way in this order: the name down to 60 s, the people count, the raised-hand
+// notice (the hands pill stands in for it), the hands pill, the avatars one
+// by one (the "+N" disc counts them and opens the list), and at last the
+// name's own 60 s.
+LeftGroup FitLeftGroup(float room, const LeftGroupWidths& w, float s) {
+    LeftGroup group;
+    group.name = w.name;
+    group.shown = std::min(w.people, 3);
+    group.count = w.count > 0.0f;
+    group.notice = w.notice > 0.0f;
+    group.hands_pill = !group.notice && w.hands_pill > 0.0f;
+    const auto fits = [&] { return LeftGroupWidth(group, w, s) <= room; };
+    const auto shrink_name_to = [&](float least) {
+        group.name = std::max(least, group.name - (LeftGroupWidth(group, w, s) - room));
+        return fits();
+    };
+    if (fits() || shrink_name_to(std::min(Px(60, s), w.name))) return group;
+    group.count = false;
+    if (fits()) return group;
+    if (group.notice) {
+        group.notice = false;
+        group.hands_pill = w.hands_pill > 0.0f;
+        if (fits()) return group;
+    }
+    group.hands_pill = false;
+    while (!fits() && group.shown > 0) --group.shown;
+    if (fits()) return group;
+    shrink_name_to(0.0f);
+    return group;
+}
+
 // An invisible button over a rectangle of the bar; true when clicked.
 bool BarButton(const char* id, ImVec2 at, ImVec2 size, Rect& rect) {
     ImGui::SetCursorScreenPos(at);
@@ -167,35 +249,42 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     x += pill_w + Px(10, s);
     // The right block (sync pill, icon buttons, text buttons) keeps its place
     // at the right edge; the name gives way when the bar is narrow.
-    const std::vector<SessionBarButton> order = SessionBarButtonOrder(summary.hosts);
-    float text_buttons = 0.0f;
-    for (SessionBarButton button : order)
-        if (*SessionBarButtonLabel(button) != '\0')
-            text_buttons += Px(24, s) + ImGui::CalcTextSize(SessionBarButtonLabel(button)).x + Px(8, s) +
-                            (button == SessionBarButton::Invite ? Px(16, s) : 0.0f);
+    std::vector<SessionBarButton> order = SessionBarButtonOrder(summary.hosts);
     const float sync_w =
         Px(20, s) + ImGui::CalcTextSize(summary.sync.label.c_str()).x + (summary.sync.padlock ? Px(18, s) : 0.0f);
-    const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
-    const int people_count = static_cast<int>(summary.rows.size());
-    const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
+    const auto right_block_left = [&] {
+        return origin.x + size.x - Px(10, s) - TextButtonsWidth(order, s) - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
+    };
+    const int people = static_cast<int>(summary.rows.size());
+    const int hands = static_cast<int>(
+        std::count_if(summary.rows.begin(), summary.rows.end(), [](const SummaryRow& row) { return row.hand_up; }));
     // A host asked about a hand shows the notice in place of the count. When
     // room is short the notice's words give way first (its buttons stay,
-    // the words are its tooltip), then the session's name.
+    // the words are its tooltip).
     const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
     const float notice_buttons =
         ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
     const float notice_want =
         notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x + Px(8, s);
-    // What the notice keeps before the name gives way: its buttons (the
-    // avatar's hand badge and the tooltip say whose hand it is).
-    const float notice_least = notice_buttons;
-    const float people_w = AvatarRowWidth(discs, s) + (discs > 0 ? Px(8, s) : 0.0f) +
-                           (notice ? notice_least : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) +
-                           Px(8, s);
+    const std::string room = PeopleInRoomText(people);
+    const std::string hands_text = HandsUpText(hands);
+    LeftGroupWidths widths;
+    widths.name = std::max(Px(60, s), std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
+                                               ImGui::CalcTextSize(summary.subtitle.c_str()).x));
+    widths.people = people;
+    widths.count = notice ? 0.0f : ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    widths.notice = notice ? notice_buttons : 0.0f;
+    widths.hands_pill = hands > 0 ? Px(26, s) + ImGui::CalcTextSize(hands_text.c_str()).x : 0.0f;
+    // The name keeps its least width while the bar's text buttons can give
+    // way: Invite, then End Session or Leave, are in the session's dropdown too.
+    float right = right_block_left();
+    LeftGroup group = FitLeftGroup(std::max(right - Px(10, s) - x, 0.0f), widths, s);
+    while (group.name < std::min(Px(60, s), widths.name) && DropOneTextButton(order)) {
+        right = right_block_left();
+        group = FitLeftGroup(std::max(right - Px(10, s) - x, 0.0f), widths, s);
+    }
     // The session's name and subtitle open the dropdown.
-    const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
-                                                               ImGui::CalcTextSize(summary.subtitle.c_str()).x),
-                                                      right - x - Px(13, s) - people_w));
+    const float name_w = group.name;
     const float line = ImGui::GetTextLineHeight();
     if (BarButton("##session_name", ImVec2(x - Px(4, s), middle - line - Px(2, s)),
                   ImVec2(name_w + Px(8, s), 2 * line + Px(4, s)), out.name))
@@ -213,13 +302,12 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                   (summary.banner.empty() ? summary.subtitle : summary.banner).c_str());
     draw->PopClipRect();
     x += name_w + Px(13, s);
-    // Avatars: three at most, the rest counted.
-    const int people = static_cast<int>(summary.rows.size());
-    out.avatars_shown = std::min(people, 3);
+    // Avatars: three at most, fewer on a narrow bar, the rest counted.
+    out.avatars_shown = group.shown;
     out.avatars_hidden = people - out.avatars_shown;
     const float disc = Px(24, s), step = AvatarStep(s);
-    if (people > 0) {
-        const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
+    const int discs = out.avatars_shown + (out.avatars_hidden > 0 ? 1 : 0);
+    if (discs > 0) {
         const float width = AvatarRowWidth(discs, s);
         const bool left =
             BarButton("##session_avatars", ImVec2(x, middle - disc / 2), ImVec2(width, disc), out.avatars);
@@ -254,34 +342,31 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                              out.avatars_hidden, ThemeColorU32(63));
         x += width + Px(8, s);
     }
-    const std::string room = PeopleInRoomText(people);
-    if (!notice) {
+    if (group.count) {
         draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
-        x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+        const float w = ImGui::CalcTextSize(room.c_str()).x;
+        out.room = {x, middle - line / 2, x + w, middle + line / 2, true};
+        x += w + Px(8, s);
     }
-    const int hands = static_cast<int>(
-        std::count_if(summary.rows.begin(), summary.rows.end(), [](const SummaryRow& row) { return row.hand_up; }));
-    bool notice_drawn = false;
-    if (notice) {
-        const float w = std::min(notice_want, right - Px(10, s) - x);
-        // Too narrow for its two buttons: the hands pill stands in for it.
-        if (w >= notice_buttons) {
-            notice_drawn = true;
-            DrawRaisedHandNotice(summary.pending_hand, ImVec2(x, middle - Px(11, s)), w, Px(22, s), s, out.changes);
-            out.hands = {x, middle - Px(11, s), x + w, middle + Px(11, s), true};
-            if (ImGui::IsMouseHoveringRect(ImVec2(x, middle - Px(11, s)), ImVec2(x + w, middle + Px(11, s))) &&
-                ImGui::IsWindowHovered())
-                ImGui::SetTooltip("%s", RaisesAHandText(summary.pending_hand.name).c_str());
-        }
+    if (group.notice) {
+        const float w = std::max(std::min(notice_want, right - Px(10, s) - x), notice_buttons);
+        DrawRaisedHandNotice(summary.pending_hand, ImVec2(x, middle - Px(11, s)), w, Px(22, s), s, out.changes);
+        out.hands = {x, middle - Px(11, s), x + w, middle + Px(11, s), true};
+        if (ImGui::IsMouseHoveringRect(ImVec2(x, middle - Px(11, s)), ImVec2(x + w, middle + Px(11, s))) &&
+            ImGui::IsWindowHovered())
+            ImGui::SetTooltip("%s", RaisesAHandText(summary.pending_hand.name).c_str());
+        x += w;
     }
-    if (!notice_drawn && hands > 0) {
-        const std::string text = HandsUpText(hands);
-        const float w = Px(26, s) + ImGui::CalcTextSize(text.c_str()).x;
+    if (group.hands_pill) {
+        const float w = widths.hands_pill;
         draw->AddRectFilled(ImVec2(x, middle - Px(10, s)), ImVec2(x + w, middle + Px(10, s)),
                             ThemeColorWithAlpha(kHandColourSlot, 0.14f), Px(10, s));
-        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(kHandColourSlot), text.c_str());
+        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(kHandColourSlot), hands_text.c_str());
         out.hands = {x, middle - Px(10, s), x + w, middle + Px(10, s), true};
+        x += w;
     }
+    out.left_end = x;
+    out.right_begin = right;
     // The right block: sync pill, icon buttons, text buttons.
     const ImU32 sync_colour = summary.sync.state == SyncState::Free      ? ThemeColorU32(8)
                               : summary.sync.state == SyncState::Waiting ? ThemeColorU32(9)
@@ -477,12 +562,15 @@ json BarReport() {
             {"hand_raised", summary.hand_raised},
             {"hands", HandsUpText(hands)},
             {"hands_rect", RectJson(out.hands)},
+            {"left_end", out.left_end},
+            {"right_begin", out.right_begin},
             {"mic_muted", summary.muted},
             {"name_rect", RectJson(out.name)},
             {"stream_item", RectJson(ui.stream_item)},
             {"raised_hand", RaisedHandUiJson()},
             {"role", summary.hosts ? "host" : "guest"},
             {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
+            {"room_rect", RectJson(out.room)},
             {"subtitle", summary.subtitle},
             {"sync",
              {{"state", SyncStateReportWord(summary.sync.state)},

@@ -39,19 +39,14 @@ protected:
         return testsupport::WaitForDrawnFrames(*player_, 1);
     }
 
-    // The tab near its left end: in a narrow column the tab bar scrolls, and
-    // the last tab's right part lies out of view until it is chosen. When it
-    // lies wholly beyond the bar, the bar's right arrow (at its right end)
-    // steps the choice on, as a user would.
+    // The tab's middle: the bar shrinks its tabs to fit, so every tab lies
+    // inside it.
     static bool ClickTab() {
         const json rect = Report()["tab"];
         if (!rect.is_array() || rect.size() != 4) return false;
-        int x = rect[0].get<int>() + std::min(12, (rect[2].get<int>() - rect[0].get<int>()) / 2);
-        const json bar = Status()["density_ui"]["panels"][1]["tab_bar"]["rect"];
-        constexpr int kArrowsRoom = 30;
-        if (bar.is_array() && bar.size() == 4 && x > bar[2].get<int>() - kArrowsRoom) x = bar[2].get<int>() - 5;
         const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
-        return testsupport::ClickAt(corner.x + x, corner.y + (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
+        return testsupport::ClickAt(corner.x + (rect[0].get<int>() + rect[2].get<int>()) / 2,
+                                    corner.y + (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
                testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
