@@ -200,28 +200,29 @@ float LeftGroupWidth(const LeftGroup& group, const LeftGroupWidths& w, float s) 
 // name's own 60 s.
 LeftGroup FitLeftGroup(float room, const LeftGroupWidths& w, float s) {
     LeftGroup group;
-    group.name = w.name;
     group.shown = std::min(w.people, 3);
     group.count = w.count > 0.0f;
     group.notice = w.notice > 0.0f;
     group.hands_pill = !group.notice && w.hands_pill > 0.0f;
-    const auto fits = [&] { return LeftGroupWidth(group, w, s) <= room; };
-    const auto shrink_name_to = [&](float least) {
-        group.name = std::max(least, group.name - (LeftGroupWidth(group, w, s) - room));
-        return fits();
+    // The name takes what the rest leaves, down to `least`.
+    const auto name_fits = [&](float least) {
+        group.name = 0.0f;
+        group.name = std::clamp(room - LeftGroupWidth(group, w, s), least, w.name);
+        return LeftGroupWidth(group, w, s) <= room;
     };
-    if (fits() || shrink_name_to(std::min(Px(60, s), w.name))) return group;
+    const float least = std::min(Px(60, s), w.name);
+    if (name_fits(least)) return group;
     group.count = false;
-    if (fits()) return group;
+    if (name_fits(least)) return group;
     if (group.notice) {
         group.notice = false;
         group.hands_pill = w.hands_pill > 0.0f;
-        if (fits()) return group;
+        if (name_fits(least)) return group;
     }
     group.hands_pill = false;
-    while (!fits() && group.shown > 0) --group.shown;
-    if (fits()) return group;
-    shrink_name_to(0.0f);
+    while (!name_fits(least) && group.shown > 0) --group.shown;
+    if (LeftGroupWidth(group, w, s) <= room) return group;
+    name_fits(0.0f);
     return group;
 }
 
