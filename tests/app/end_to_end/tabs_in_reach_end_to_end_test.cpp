@@ -7,12 +7,12 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
@@ -89,15 +89,15 @@ TEST(TabsInReachEndToEnd, EachInspectorTabAndPreferencesSectionOpensWithOneClick
         if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
             SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
         SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         const uint16_t port = testsupport::PickFreeLoopbackPort();
-        PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port)},
-                             {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1", "DOVRANE_NO_UPDATE_CHECK=1"});
+        std::vector<std::string> environment = display.PlayerEnvironment();
+        environment.emplace_back("DOVRANE_NO_UPDATE_CHECK=1");
+        PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port)}, environment);
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         // The inspector, opened with its key (F1, Window > Inspector & Tools).
