@@ -76,7 +76,10 @@ int32_t DrawWrappedTabRow(const char* id, std::span<const char* const> labels, f
     ImGui::PopID();
     storage->SetInt(key, chosen);
     report.selected = chosen;
-    report.rect = {start.x, start.y, full_right, y + metrics.bar_height, true};
+    // Where the tabs lie: the lines after the first run under the buttons' row, not beside the buttons.
+    float right_end = start.x;
+    for (const ItemRect& tab : report.tabs) right_end = std::max(right_end, tab.max_x);
+    report.rect = {start.x, start.y, right_end, y + metrics.bar_height, true};
     WrappedRowReports()[key] = report;
     ImGui::SetCursorScreenPos(ImVec2(start.x, y + metrics.bar_height));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
