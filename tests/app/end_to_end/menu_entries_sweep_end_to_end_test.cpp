@@ -21,6 +21,7 @@ using testsupport::SweepRow;
 class MenuBarHelpSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarHelpSweepEndToEnd> {};
 class MenuBarFileEndsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarFileEndsSweepEndToEnd> {};
 class MenuBarColourBodiesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourBodiesSweepEndToEnd> {};
+class MenuBarColourEntriesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourEntriesSweepEndToEnd> {};
 class MenuBarWindowLayoutsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarWindowLayoutsSweepEndToEnd> {};
 class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuRestSweepEndToEnd> {};
 class RowMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<RowMenuRestSweepEndToEnd> {};
@@ -61,8 +62,8 @@ TEST_F(MenuBarFileEndsSweepEndToEnd, EachEntryDoesWhatItSays) {
     for (const SweepRow& row : rows) RunRow(row);
 }
 
-// Color's submenus: the fields of their bodies dragged as a hand drags them,
-// each moving its value, and the entries of Channels, Stages and Grade & Presets.
+// Color's submenus whose bodies are fields: each dragged as a hand drags it
+// moves its value, and their reset buttons put the values back.
 TEST_F(MenuBarColourBodiesSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
         {"Color › Basic Adjustments › Exposure", "menudrag:Color>Basic Adjustments>Exposure", "/color/exposure",
@@ -83,6 +84,14 @@ TEST_F(MenuBarColourBodiesSweepEndToEnd, EachEntryDoesWhatItSays) {
          "/color/grade/white_balance_temp", nullptr},
         {"Color › White Balance & Offset › Reset White Balance & Offset",
          "menu:Color>White Balance & Offset>Reset White Balance & Offset", "/color/grade/white_balance_temp", 0.0},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Color's entries inside its submenus: a stage switched off and on, the
+// channels, a preset applied, the presets' files asked for.
+TEST_F(MenuBarColourEntriesSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Color › Stages › Curves", "menu:Color>Stages>Curves", "/color/grade/stages_off", nullptr,
          "menu:Color>Stages>Curves"},
         {"Color › Channels › Green", "menu:Color>Channels>Green", "/color/channel", nullptr,
