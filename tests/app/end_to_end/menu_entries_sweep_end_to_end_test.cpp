@@ -21,9 +21,12 @@ using testsupport::SweepRow;
 class MenuBarHelpSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarHelpSweepEndToEnd> {};
 class MenuBarFileEndsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarFileEndsSweepEndToEnd> {};
 class MenuBarColourBodiesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourBodiesSweepEndToEnd> {};
+class MenuBarColourLevelsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourLevelsSweepEndToEnd> {};
 class MenuBarColourEntriesSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarColourEntriesSweepEndToEnd> {};
 class MenuBarWindowLayoutsSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarWindowLayoutsSweepEndToEnd> {};
-class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuRestSweepEndToEnd> {};
+class ViewerMenuTurnsSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuTurnsSweepEndToEnd> {};
+class ViewerMenuWatermarkSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuWatermarkSweepEndToEnd> {};
+class ViewerMenuFilesSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuFilesSweepEndToEnd> {};
 class RowMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<RowMenuRestSweepEndToEnd> {};
 
 // Help: the guide and the reference open as the HTML pages the build writes
@@ -63,7 +66,7 @@ TEST_F(MenuBarFileEndsSweepEndToEnd, EachEntryDoesWhatItSays) {
 }
 
 // Color's submenus whose bodies are fields: each dragged as a hand drags it
-// moves its value, and their reset buttons put the values back.
+// moves its value.
 TEST_F(MenuBarColourBodiesSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
         {"Color › Basic Adjustments › Exposure", "menudrag:Color>Basic Adjustments>Exposure", "/color/exposure",
@@ -76,6 +79,14 @@ TEST_F(MenuBarColourBodiesSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"Color › Hue & Saturation › Hue", "menudrag:Color>Hue & Saturation>Hue", "/color/grade/hue", nullptr},
         {"Color › Hue & Saturation › Saturation", "menudrag:Color>Hue & Saturation>Saturation",
          "/color/grade/saturation", nullptr},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The Levels and White Balance & Offset bodies: a field dragged, then put
+// back by the body's reset button; a picker armed and disarmed.
+TEST_F(MenuBarColourLevelsSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Color › Levels › Input Black", "menudrag:Color>Levels>Input Black", "/color/grade/in_black", nullptr},
         {"Color › Levels › Reset Levels", "menu:Color>Levels>Reset Levels", "/color/grade/in_black", 0.0},
         {"Color › Levels › Black picker", "menu:Color>Levels>Black picker", "/color_panel/picker", nullptr,
@@ -138,11 +149,14 @@ TEST_F(MenuBarWindowLayoutsSweepEndToEnd, EachEntryDoesWhatItSays) {
     for (const SweepRow& row : rows) RunRow(row);
 }
 
-// The viewer's right-click menu past the first table: the other turns and
-// channels, the watermark, the file manager and Help.
-TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
-    const std::string folder = "opened:" + Dir().string();
+// The other turns, in the View menu and the viewer's right-click menu, and
+// the viewer's other channels.
+TEST_F(ViewerMenuTurnsSweepEndToEnd, EachEntryDoesWhatItSays) {
     const SweepRow rows[] = {
+        {"View › Rotation › 180°", "menu:View>Rotation>Rotation 180°", "/viewport/rotation", nullptr,
+         "menu:View>Rotation>Rotation 0° (Normal)"},
+        {"View › Rotation › 270°", "menu:View>Rotation>Rotation 270° (Counter-Clockwise)", "/viewport/rotation",
+         nullptr, "menu:View>Rotation>Rotation 0° (Normal)"},
         {"Viewer › Rotation › 180°", "viewport:Rotation>Rotation 180°", "/viewport/rotation", nullptr,
          "viewport:Rotation>Rotation 0° (Normal)"},
         {"Viewer › Rotation › 270°", "viewport:Rotation>Rotation 270° (Counter-Clockwise)", "/viewport/rotation",
@@ -155,6 +169,13 @@ TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
          "viewport:Color Channels>RGBA"},
         {"Viewer › Color Channels › Luminance", "viewport:Color Channels>Luminance", "/color/channel", nullptr,
          "viewport:Color Channels>RGBA"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The viewer's Watermark submenu: shown, each of its places and its two moving modes.
+TEST_F(ViewerMenuWatermarkSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
         {"Viewer › Watermark › Show Watermark", "viewport:Watermark>Show Watermark", "/watermark/enabled", true},
         {"Viewer › Watermark › Top Left", "viewport:Watermark>Top Left", "/watermark/cell", 0},
         {"Viewer › Watermark › Top Right", "viewport:Watermark>Top Right", "/watermark/cell", 2},
@@ -165,6 +186,14 @@ TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
          "floating"},
         {"Viewer › Watermark › Tiled (diagonal)", "viewport:Watermark>Tiled (diagonal)", "/watermark/pos_mode", "tiled",
          "viewport:Watermark>Show Watermark"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The viewer's file manager entry and its Help submenu.
+TEST_F(ViewerMenuFilesSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const std::string folder = "opened:" + Dir().string();
+    const SweepRow rows[] = {
         {"Viewer › Show in File Manager", "viewport:Show in File Manager", folder.c_str(), nullptr},
         {"Viewer › Help › User Guide", "viewport:Help>User Guide", "opened:html/guide/index.html", nullptr},
         {"Viewer › Help › API Documentation", "viewport:Help>API Documentation", "opened:html/automation.html",
