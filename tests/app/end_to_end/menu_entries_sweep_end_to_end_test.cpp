@@ -169,6 +169,10 @@ TEST_F(ViewerMenuTurnsSweepEndToEnd, EachEntryDoesWhatItSays) {
          "viewport:Color Channels>RGBA"},
         {"Viewer › Color Channels › Luminance", "viewport:Color Channels>Luminance", "/color/channel", nullptr,
          "viewport:Color Channels>RGBA"},
+        {"Viewer › AOV / Layers › Beauty (one layer)", "viewport:AOV / Layers>Beauty",
+         "none:the clip has one layer, shown as a disabled Beauty; the layers suite switches between them", nullptr},
+        // One row without review work clears at once; with more the player asks first.
+        {"Viewer › Clear Playlist", "viewport:Clear Playlist", "/playlist_ui/total", 0},
     };
     for (const SweepRow& row : rows) RunRow(row);
 }
@@ -186,6 +190,9 @@ TEST_F(ViewerMenuWatermarkSweepEndToEnd, EachEntryDoesWhatItSays) {
          "floating"},
         {"Viewer › Watermark › Tiled (diagonal)", "viewport:Watermark>Tiled (diagonal)", "/watermark/pos_mode", "tiled",
          "viewport:Watermark>Show Watermark"},
+        // Last: the window stays over the picture, where the menu opens.
+        {"Viewer › Watermark › Watermark Settings...", "viewport:Watermark>Watermark Settings...",
+         "window:Watermark Settings", true},
     };
     for (const SweepRow& row : rows) RunRow(row);
 }
