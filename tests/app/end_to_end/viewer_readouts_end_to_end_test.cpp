@@ -179,7 +179,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
-bool Overlap(const json& a, const json& b) {
+bool ReadoutOverlaps(const json& a, const json& b) {
     return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
            a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
 }
@@ -229,7 +229,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
                 20s);
             ASSERT_TRUE(placed) << shown.dump();
             const json& r = shown["rect"];
-            EXPECT_FALSE(Overlap(r, window)) << "under " << name << ": " << r.dump() << " " << window.dump();
+            EXPECT_FALSE(ReadoutOverlaps(r, window)) << "under " << name << ": " << r.dump() << " " << window.dump();
             EXPECT_TRUE(r[0].get<double>() >= picture_box[0].get<double>() - 1 &&
                         r[1].get<double>() >= picture_box[1].get<double>() - 1 &&
                         r[2].get<double>() <= picture_box[2].get<double>() + 1 &&
