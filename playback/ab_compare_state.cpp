@@ -1,7 +1,6 @@
 #include "playback/ab_compare_state.h"
 
 #include "settings/interface_state_store.h"
-#include "settings/preference_store.h"
 
 const char* AbViewWord(const AbCompareState& state) {
     const bool wipe_shown = IsAbWipeShown(state.ab_mode, state.view);
@@ -32,10 +31,7 @@ bool ApplyAbViewCommand(AbCompareState& state, AbViewCommand command) {
     return true;
 }
 
-void LoadAbLabelOptions(AbCompareState& state) {
-    state.label_mode = InterfaceState().ab_label_mode;
-    state.label_show_clip_name = Preferences().ab_label_show_clip_name;
-}
+void LoadAbLabelOptions(AbCompareState& state) { state.label_mode = InterfaceState().ab_label_mode; }
 
 void SetAbLabelMode(AbCompareState& state, int32_t mode, double now) {
     state.label_mode = mode;

@@ -24,7 +24,6 @@ struct AbCompareState {
     bool pinned = false;                         // B stays when A moves to another row
     int32_t label_mode = kAbLabelOnInteraction;  // 0 "always", 1 "interaction", 2 "never"
     double label_interaction_time = 0.0;         // window-clock seconds of the last label interaction
-    bool label_show_clip_name = false;           // the clip's name follows the letter in the labels
 };
 
 // The word of the whole state: "true_difference" or "difference" while those
@@ -50,8 +49,9 @@ enum class AbViewCommand {
 // command clears the true difference; all but Difference clear `difference`.
 bool ApplyAbViewCommand(AbCompareState& state, AbViewCommand command);
 
-// Copies the label options from the live settings, where they are kept
-// ("ab_label_mode", "ab_label_show_clip_name"): at start and after a reload.
+// Copies the label mode from the live settings, where it is kept
+// ("ab_label_mode"): at start and after a reload. The labels read whether the
+// clip's name follows the letter from the live settings themselves.
 void LoadAbLabelOptions(AbCompareState& state);
 
 // Sets the label mode in the state and in the live settings and stamps the

@@ -8,7 +8,6 @@ AbToggleOutcome ToggleAbCompareMode(MainLoopState& state) {
     AbToggleOutcome outcome;
     if (StepsViewActive()) {
         StepsKeyToggleLook();
-        outcome.steps_look = true;
         return outcome;
     }
     state.ab_compare_on = !state.ab_compare_on;

@@ -5,7 +5,6 @@
 struct MainLoopState;
 
 struct AbToggleOutcome {
-    bool steps_look = false;          // the Steps view took it: its look was swapped
     bool wants_track_b_file = false;  // compare came on with nothing on track B
 };
 

@@ -7,6 +7,7 @@
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/windows/console_panel.h"
 #include "app/layout/session_panels_window.h"
+#include "app/menu_bar/menu_body_items.h"
 #include "app/contact_sheet/contact_sheet_canvas.h"
 #include "app/contact_sheet/contact_sheet_window.h"
 #include "app/panel_chrome/panel_auto_hide.h"
@@ -141,12 +142,19 @@ void ChooseDefaultLayout(const std::filesystem::path& file) {
         "saved; the layout you arrange from now on is kept from one start to the next.");
 }
 
+// An item of the Layouts body, kept with the bar's items where it was drawn.
+bool BodyMenuItem(const char* label) {
+    const bool chosen = ImGui::MenuItem(label);
+    NoteMenuBodyItem(label);
+    return chosen;
+}
+
 void DrawLayoutsBody(PlayerLoop& loop) {
     const std::filesystem::path folder = LayoutsFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    if (ImGui::MenuItem("Save Current Layout...")) RunSaveLayoutDialog();
-    if (ImGui::MenuItem("Load Layout from File...")) RunLoadLayoutDialog();
+    if (BodyMenuItem("Save Current Layout...")) RunSaveLayoutDialog();
+    if (BodyMenuItem("Load Layout from File...")) RunLoadLayoutDialog();
     ImGui::Separator();
     const std::vector<std::string> names = SavedLayoutNames(folder);
     for (const std::string& name : names) {
@@ -161,7 +169,7 @@ void DrawLayoutsBody(PlayerLoop& loop) {
         ImGui::MenuItem(("Looked for in " + shown).c_str(), nullptr, false, false);
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
+    if (BodyMenuItem("Reset Layout (Factory Default)")) ResetLayoutToFactory(loop);
 }
 
 MenuEntry LayoutMenuEntry(std::string label, MenuAction action, int32_t index = -1) {

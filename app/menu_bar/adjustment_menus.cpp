@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/menu_bar/menu_body_items.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
 
@@ -21,7 +22,9 @@ bool DrawFields(GradingParams& grade, std::initializer_list<int32_t> ids) {
 bool DrawRgbMultiplier(GradingParams& grade) {
     float rgb[3] = {grade.rgb[0], grade.rgb[1], grade.rgb[2]};
     ImGui::SetNextItemWidth(kMultiplierWidth);
-    if (!ImGui::ColorEdit3("RGB Multiplier", rgb, ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR)) return false;
+    const bool edited = ImGui::ColorEdit3("RGB Multiplier", rgb, ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR);
+    NoteMenuBodyItem("RGB Multiplier");
+    if (!edited) return false;
     bool changed = false;
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t id = kParamGainR + i;
@@ -37,9 +40,11 @@ bool DrawMenuGradeField(GradingParams& grade, int32_t id, const char* format, co
     const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
     float value = grade.ValueAt(id);
     ImGui::SetNextItemWidth(kMenuFieldWidth);
-    if (!ImGui::DragFloat(label ? label : spec.label, &value, spec.drag_speed, spec.min, spec.max, format,
-                          ImGuiSliderFlags_AlwaysClamp))
-        return false;
+    const char* shown = label ? label : spec.label;
+    const bool dragged =
+        ImGui::DragFloat(shown, &value, spec.drag_speed, spec.min, spec.max, format, ImGuiSliderFlags_AlwaysClamp);
+    NoteMenuBodyItem(shown);
+    if (!dragged) return false;
     const float before = grade.ValueAt(id);
     return grade.SetValueAt(id, value) != before;
 }

@@ -2,6 +2,7 @@
 #include "app/menu_bar/colour_space_menu.h"
 #include "app/menu_bar/levels_menu.h"
 #include "app/menu_bar/adjustment_menus.h"
+#include "app/menu_bar/menu_body_items.h"
 
 #include <imgui.h>
 
@@ -60,5 +61,6 @@ bool DrawWhiteBalanceMenu(GradingParams& grade) {
             changed |= grade.SetValueAt(id, DefaultGradeParamValue(id)) != before;
         }
     }
+    NoteMenuBodyItem("Reset White Balance & Offset");
     return changed;
 }

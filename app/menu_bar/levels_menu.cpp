@@ -1,5 +1,6 @@
 #include "app/menu_bar/levels_menu.h"
 #include "app/menu_bar/adjustment_menus.h"
+#include "app/menu_bar/menu_body_items.h"
 
 #include <imgui.h>
 
@@ -42,6 +43,7 @@ void DrawLevelPickers(const MainLoopState& state) {
             std::string why;
             ArmPicker(state, ticked ? kind : -1, why);
         }
+        NoteMenuBodyItem(kLabels[kind], ticked);
         ImGui::EndDisabled();
         LevelsHoverText(LevelPickerHint(kind, refusal));
     }
@@ -49,6 +51,7 @@ void DrawLevelPickers(const MainLoopState& state) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!auto_refusal.empty());
     if (ImGui::Button("Auto Levels")) RunAutoLevels(state);
+    NoteMenuBodyItem("Auto Levels");
     ImGui::EndDisabled();
     LevelsHoverText(LevelPickerHint(-1, auto_refusal));
 }
@@ -63,6 +66,7 @@ bool DrawLevelsMenu(GradingParams& grade, const MainLoopState& state) {
             changed |= grade.SetValueAt(id, DefaultGradeParamValue(id)) != before;
         }
     }
+    NoteMenuBodyItem("Reset Levels");
     LevelsHoverText("Reset Levels");
     DrawLevelPickers(state);
     return changed;

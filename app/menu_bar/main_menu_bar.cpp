@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include <imgui.h>
 
 #include "app/menu_bar/appearance_button.h"
+#include "app/menu_bar/menu_body_items.h"
 #include "app/loop/state/loop_step_rules.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/theme_colour_lookup.h"
@@ -42,6 +44,12 @@ void NoteDrawn(DrawnPlaces& places, const MenuEntry& entry) {
     if (places.items != nullptr) (*places.items)[entry.label] = DrawnMenuItem{rect, entry.checked, entry.enabled};
 }
 
+// The places of the submenu whose body is being drawn; null outside a body.
+DrawnPlaces*& BodyPlaces() {
+    static DrawnPlaces* places = nullptr;  // main thread
+    return places;
+}
+
 void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, DrawnPlaces& rects) {
     for (const MenuEntry& entry : entries) {
         if (entry.separator) {
@@ -49,8 +57,11 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
             continue;
         }
         if (entry.label.empty() && !entry.children.empty()) {
-            if (entry.draw_in_place) entry.draw_in_place();
-            else
+            if (entry.draw_in_place) {
+                BodyPlaces() = &rects;
+                entry.draw_in_place();
+                BodyPlaces() = nullptr;
+            } else
                 DrawEntries(entry.children, choice, rects);
             continue;
         }
@@ -60,9 +71,13 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
             // A closed submenu's own tooltip; an open one shows its entries instead.
             if (!open) ShowEntryTooltip(entry);
             if (!open) continue;
-            if (entry.draw_body) entry.draw_body();
-            else
+            if (entry.draw_body) {
+                BodyPlaces() = &rects;
+                entry.draw_body();
+                BodyPlaces() = nullptr;
+            } else {
                 DrawEntries(entry.children, choice, rects);
+            }
             ImGui::EndMenu();
             continue;
         }
@@ -73,6 +88,18 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
         ShowEntryTooltip(entry);
     }
 }
+
+}  // namespace
+
+void NoteMenuBodyItem(const char* label, bool checked) {
+    if (BodyPlaces() == nullptr || label == nullptr) return;
+    MenuEntry entry;
+    entry.label = std::string(label, std::strcspn(label, "#"));
+    entry.checked = checked;
+    NoteDrawn(*BodyPlaces(), entry);
+}
+
+namespace {
 
 void DrawBrand(float scale) {
     const float size = std::floor(std::min(18.0f * scale, ImGui::GetFrameHeight()));

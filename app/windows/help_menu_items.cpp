@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/menu_bar/menu_body_items.h"
 #include "app/menu_bar/model/main_menu_model.h"
 #include "app/windows/about_windows.h"
 #include "app/windows/send_log_window.h"
@@ -11,7 +12,9 @@
 namespace {
 
 bool DrawPieceItem(const MenuEntry& entry) {
-    return ImGui::MenuItem(entry.label.c_str(), nullptr, false, entry.enabled);
+    const bool chosen = ImGui::MenuItem(entry.label.c_str(), nullptr, false, entry.enabled);
+    NoteMenuBodyItem(entry.label.c_str());
+    return chosen;
 }
 
 }  // namespace

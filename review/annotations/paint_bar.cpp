@@ -541,6 +541,7 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     report.undo_steps = context.undo_depth;
     report.redo_steps = context.redo_depth;
     report.strokes = context.strokes;
+    report.room_width = context.viewer_width > 0.0f ? std::max(context.viewer_width - 2.0f * margin, 0.0f) : 0.0f;
     if (open) {
         report.frame = ImGui::GetFrameCount();
         const ImVec2 at = ImGui::GetWindowPos();

@@ -71,6 +71,10 @@ struct PaintBarReport {
     ItemRect grip;               // the handle at the bar's left that drags it
     bool grip_hovered = false;
     bool dragging = false;  // the grip is held and the bar has moved
+    // The width the viewer leaves the bar (its sides less the margins); 0 when
+    // it sets no limit. The rows wrap to keep within it, but a row that does
+    // not wrap (the swatches, the values) can still be wider.
+    float room_width = 0.0f;
     bool operator==(const PaintBarReport&) const = default;
 };
 

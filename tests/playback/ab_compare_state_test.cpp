@@ -174,19 +174,15 @@ TEST(AbSettle, KeepsTheWipeWhileOffAndClearsStrayDifferenceSwitches) {
 
 TEST(AbLabelOptions, ComeFromAndGoToTheLiveSettings) {
     const int32_t kept_mode = InterfaceState().ab_label_mode;
-    const bool kept_name = Preferences().ab_label_show_clip_name;
     InterfaceState().ab_label_mode = kAbLabelNever;
-    Preferences().ab_label_show_clip_name = true;
     AbCompareState state;
     LoadAbLabelOptions(state);
     EXPECT_EQ(state.label_mode, kAbLabelNever);
-    EXPECT_TRUE(state.label_show_clip_name);
     SetAbLabelMode(state, kAbLabelAlways, 12.5);
     EXPECT_EQ(state.label_mode, kAbLabelAlways);
     EXPECT_DOUBLE_EQ(state.label_interaction_time, 12.5);
     EXPECT_EQ(InterfaceState().ab_label_mode, kAbLabelAlways);
     InterfaceState().ab_label_mode = kept_mode;
-    Preferences().ab_label_show_clip_name = kept_name;
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ TEST_F(AbCompareToggle, OutsideTheStepsViewCompareFlipsAndAsksForAnEmptyTrackB) 
     AbToggleOutcome outcome = ToggleAbCompareMode(state_);
     EXPECT_TRUE(state_.ab_compare_on);
     EXPECT_TRUE(outcome.wants_track_b_file) << "nothing is on track B";
-    EXPECT_FALSE(outcome.steps_look);
 
     outcome = ToggleAbCompareMode(state_);
     EXPECT_FALSE(state_.ab_compare_on);
@@ -51,7 +50,6 @@ TEST_F(AbCompareToggle, InTheStepsViewTheLookSwapsAndCompareIsLeftAlone) {
     for (const auto& c : cases) {
         TheStepsView().look = c.before;
         const AbToggleOutcome outcome = ToggleAbCompareMode(state_);
-        EXPECT_TRUE(outcome.steps_look);
         EXPECT_FALSE(outcome.wants_track_b_file);
         EXPECT_EQ(TheStepsView().look, c.after) << "from look " << c.before;
         EXPECT_FALSE(state_.ab_compare_on);

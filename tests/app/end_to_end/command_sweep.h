@@ -67,10 +67,16 @@ inline nlohmann::json SweepKeymap() {
 // A row of a sweep table: a control, how it is pressed, what must change.
 struct SweepRow {
     const char* control;  // the command's (or entry's) name, as the user reads it
-    const char* press;    // chords separated by blanks, xdotool's names; "menu:Menu>Entry" clicks an entry
+    // Chords separated by blanks, xdotool's names; "menu:Menu>Entry" clicks an
+    // entry, "menudrag:Menu>Submenu>Field" drags a field of a submenu's body.
+    const char* press;
     // Where the effect shows: a "status" member (a JSON pointer); "chooser:Title",
     // the file chooser asked with that title; "log:words", a new line of the
-    // player's log holding them; "check:Menu>Entry", that entry's check;
+    // player's log holding them; "opened:words", the desktop's opener asked
+    // to open something named so; "exit:", the player's exit code once it has
+    // ended (a suite's last row); "window:Title", whether a window of that
+    // title shows; "windows:pointer", a member of the "windows" answer;
+    // "clipboard:", the text on the clipboard; "check:Menu>Entry", that entry's check;
     // "none:why", no effect the user can see in this state (the reason says
     // which Part says so and where the effect is tested), the press only
     // must leave the player answering.
@@ -107,6 +113,10 @@ public:
             << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --title=*) echo \"${a#--title=}\" >> '"
             << (home / "choosers.txt").string() << "';; esac; done\nexit 1\n";
         std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+        // The desktop's opener notes what it was asked to open (a page, a folder).
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$*\" >> '" << (home / "opened.txt").string()
+                                        << "'\nexit 0\n";
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         kept_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         setenv("PATH", (bin.string() + ":" + kept_path_).c_str(), 1);
         return nlohmann::json::object();
@@ -140,7 +150,16 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        Base::TearDownTestSuite();
+        // A suite that ended with File › Quit has no player left to ask.
+        if (exit_code_) {
+            delete player_;
+            delete Base::dir_;
+            player_ = nullptr;
+            Base::dir_ = nullptr;
+            exit_code_.reset();
+        } else {
+            Base::TearDownTestSuite();
+        }
         if (!kept_path_.empty()) setenv("PATH", kept_path_.c_str(), 1);
     }
 
@@ -176,6 +195,13 @@ protected:
     // Opens `menu` of the bar by a click on its title, as the bar drew it;
     // the status answer with the menu open, or null when it did not open.
     static nlohmann::json OpenBarMenu(const std::string& menu) {
+        // A menu still open (a click on a disabled entry keeps it so) would
+        // close on its title's click instead of opening.
+        if (MenuOpen(Status())) {
+            HoldKey(*player_, "Escape");
+            HoldKey(*player_, "Escape");
+            WaitFor([] { return !MenuOpen(Status()); }, std::chrono::seconds(20));
+        }
         const nlohmann::json title = SettledRect(*player_, [&](nlohmann::json& status) {
             return status["menu_bar"].is_object() ? status["menu_bar"]["items"][menu]["rect"] : nlohmann::json();
         });
@@ -185,18 +211,20 @@ protected:
         HoverAndClick(*player_, corner.x + static_cast<int>((title[0].get<double>() + title[2].get<double>()) / 2),
                       corner.y + static_cast<int>((title[1].get<double>() + title[3].get<double>()) / 2));
         nlohmann::json open;
-        WaitFor(
-            [&] {
-                open = Status();
-                return open["menu_bar"].is_object() && open["menu_bar"]["items"].size() > 8;
-            },
-            std::chrono::seconds(20));
+        WaitFor([&] { return MenuOpen(open = Status()); }, std::chrono::seconds(20));
         return open;
+    }
+
+    // The bar lists more than its eight titles while one of its menus is open.
+    static bool MenuOpen(const nlohmann::json& status) {
+        return status["menu_bar"].is_object() && status["menu_bar"]["items"].size() > 8;
     }
 
     // The entry "Menu>Entry" (a submenu's entry as "Menu>Submenu>Entry")
     // clicked where the open menu drew it; false when it was not drawn.
-    static bool ChooseBarEntry(const std::string& path) {
+    // With `drag`, the last control is dragged rightwards from its middle
+    // instead (a field of a submenu's body).
+    static bool ChooseBarEntry(const std::string& path, bool drag = false) {
         std::vector<std::string> names;
         std::stringstream parts(path);
         for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
@@ -213,12 +241,27 @@ protected:
             // A submenu opens on hover; an entry answers a click.
             if (at + 1 < names.size()) {
                 RestPointerAt({x, y});
+            } else if (drag) {
+                // A drag leaves the menu open, where it would take the next row's click.
+                DragRightFrom({x, y});
+                HoldKey(*player_, "Escape");
+                HoldKey(*player_, "Escape");
             } else {
                 HoverAndClick(*player_, x, y);
                 pointer_ = {x, y};
             }
         }
         return true;
+    }
+
+    // A press at `from`, a move of 60 pixels rightwards over a few frames and a release.
+    static void DragRightFrom(std::array<int, 2> from) {
+        RestPointerAt(from);
+        RunProgram({"xdotool", "mousedown", "1"});
+        WaitForDrawnFrames(*player_, 2);
+        for (int step = 1; step <= 4; ++step) RestPointerAt({from[0] + step * 15, from[1]});
+        RunProgram({"xdotool", "mouseup", "1"});
+        WaitForDrawnFrames(*player_, 2);
     }
 
     // The check of "Menu>Entry" as the opened menu shows it (null when the
@@ -309,6 +352,7 @@ protected:
 
     static bool Press(const std::string& chords, const std::string& over = "") {
         if (chords.rfind("menu:", 0) == 0) return ChooseBarEntry(chords.substr(5));
+        if (chords.rfind("menudrag:", 0) == 0) return ChooseBarEntry(chords.substr(9), true);
         if (chords.rfind("viewport:", 0) == 0) return ChooseViewportEntry(chords.substr(9));
         if (chords.rfind("row:", 0) == 0) return ChooseRowEntry(chords.substr(4));
         std::stringstream words(chords);
@@ -323,16 +367,38 @@ protected:
         return true;
     }
 
+    static int CountOf(const std::string& text, const std::string& words) {
+        int count = 0;
+        for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++count;
+        return count;
+    }
+
+    // Whether a window whose title begins with `title` is on screen, as the
+    // interface lists its shown windows.
+    static bool WindowShown(const std::string& title) {
+        const nlohmann::json order = Status().value("/paint_over/display_order"_json_pointer, nlohmann::json::array());
+        for (const nlohmann::json& window : order)
+            if (window.value("name", "").rfind(title, 0) == 0) return true;
+        return false;
+    }
+
     // What `member` shows now.
     static nlohmann::json Read(const std::string& member) {
         if (member.rfind("chooser:", 0) == 0) return ChooserTitles();
-        if (member.rfind("log:", 0) == 0) {
-            const std::string log = player_->Log(), words = member.substr(4);
-            int count = 0;
-            for (size_t at = log.find(words); at != std::string::npos; at = log.find(words, at + 1)) ++count;
-            return count;
+        if (member.rfind("log:", 0) == 0) return CountOf(player_->Log(), member.substr(4));
+        if (member.rfind("opened:", 0) == 0) return CountOf(ReadWholeFile(Dir() / "opened.txt"), member.substr(7));
+        if (member.rfind("exit:", 0) == 0) {
+            if (!exit_code_) exit_code_ = player_->WaitForExit(std::chrono::milliseconds(0));
+            return exit_code_ ? nlohmann::json(*exit_code_) : nlohmann::json();
         }
         if (member.rfind("check:", 0) == 0) return MenuCheck(member.substr(6));
+        if (member.rfind("window:", 0) == 0) return WindowShown(member.substr(7));
+        if (member.rfind("clipboard:", 0) == 0) return ShellOutput("xclip -o -selection clipboard 2>/dev/null");
+        if (member.rfind("windows:", 0) == 0) {
+            const std::optional<nlohmann::json> windows = player_->Ask({{"cmd", "windows"}}, std::chrono::seconds(20));
+            return windows ? windows->value(nlohmann::json::json_pointer(member.substr(8)), nlohmann::json())
+                           : nlohmann::json();
+        }
         if (member.rfind("none:", 0) == 0) return Status().contains("playback");
         return Status().value(nlohmann::json::json_pointer(member), nlohmann::json());
     }
@@ -368,6 +434,7 @@ protected:
         nlohmann::json now;
         EXPECT_TRUE(WaitFor([&] { return Shows(row, before, now = Read(row.member)); }, std::chrono::seconds(15)))
             << row.member << " was " << before.dump() << ", is " << now.dump();
+        if (exit_code_) return;  // the player is gone: nothing to put back
         ASSERT_TRUE(Press(row.then));
         AskOk(*player_, {{"cmd", "pause"}});
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
@@ -414,6 +481,7 @@ protected:
     inline static PicturePlace place_;
     inline static std::array<int, 2> pointer_{-1, -1};
     inline static std::string kept_path_;
+    inline static std::optional<int> exit_code_;  // once File › Quit ended the player
 };
 
 }  // namespace testsupport

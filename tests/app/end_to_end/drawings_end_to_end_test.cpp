@@ -403,6 +403,63 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
     Quit(*player);
 }
 
+// What the bar reports of its layout is what it draws: the tool buttons carry
+// their names (read off the screen), and the bar fits its room while the
+// viewer leaves room for its widest row, on the whole screen and in a narrow
+// window, but not once a larger interface scale widens it past the viewer.
+TEST_F(DrawingsPaintBarEndToEnd, TheBarsFitAndToolNamesAreTheBarAsDrawn) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    struct Case {
+        const char* name;
+        int width, height, percent;  // a width of 0 fills the screen
+        bool fits;
+    };
+    const Case cases[] = {{"the whole screen", 0, 0, 100, true},
+                          {"a narrow window", 640, 600, 100, true},
+                          {"a narrow window at twice the scale", 640, 600, 200, false}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        if (one.width == 0) testsupport::FillTheScreen(*player);
+        else
+            AskOk(*player, {{"cmd", "set-window-size"}, {"width", one.width}, {"height", one.height}});
+        AskOk(*player, {{"cmd", "set-ui-scale"}, {"percent", one.percent}});
+        json bar, viewer, last;
+        // The bar is read once it draws the same two frames running.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::WaitForDrawnFrames(*player, 3);
+                last = bar;
+                bar = Status(*player)["paint_bar"];
+                viewer = nullptr;
+                const json windows = AskOk(*player, {{"cmd", "windows"}});
+                for (const json& view : windows["views"])
+                    if (view.value("view", "") == "viewport") viewer = view["rect"];
+                return bar.value("drawn", false) && bar["tool_box"].value("drawn", false) && viewer.is_object() &&
+                       bar["rect"] == last["rect"];
+            },
+            30s))
+            << bar.dump();
+        EXPECT_EQ(bar.value("fits", !one.fits), one.fits) << bar["rect"].dump() << " in " << viewer.dump();
+        // Fitting is keeping inside the viewer's sides, 10 pixels (at scale 1) in.
+        const double margin = std::round(10.0 * one.percent / 100.0);
+        const double room = viewer.value("w", 0.0) - 2 * margin;
+        EXPECT_EQ(bar["rect"][2].get<double>() - bar["rect"][0].get<double>() <= room + 0.5, one.fits);
+        EXPECT_TRUE(bar.value("tool_name_shown", false));
+        const json box = bar["tool_box"]["rect"];
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player);
+        const testsupport::Box shown{corner.x + static_cast<int>(box[0].get<double>()),
+                                     corner.y + static_cast<int>(box[1].get<double>()),
+                                     static_cast<int>(box[2].get<double>() - box[0].get<double>()),
+                                     static_cast<int>(box[3].get<double>() - box[1].get<double>())};
+        const std::string words = testsupport::ReadScreenText(dir_.Path(), shown);
+        EXPECT_NE(words.find("Brush"), std::string::npos) << "the tool box reads \"" << words << "\"";
+    }
+    Quit(*player);
+}
+
 // A bar resting at its corner keeps to it when the window grows, instead of
 // staying where the smaller window had its corner.
 TEST_F(DrawingsPaintBarEndToEnd, TheBarAtItsCornerFollowsTheViewerWhenTheWindowGrows) {
