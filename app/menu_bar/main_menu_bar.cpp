@@ -193,9 +193,13 @@ float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_heig
     return left;
 }
 
-bool WindowButton(const char* id, ImVec2 at, float height) {
+// A script clicks a window button where `drawn` says it is, however wide the window.
+bool WindowButton(const char* id, ImVec2 at, float height, ItemRect& drawn) {
     ImGui::SetCursorPos(at);
-    return ImGui::Button(id, ImVec2(kWindowButtonWidth, height));
+    const bool pressed = ImGui::Button(id, ImVec2(kWindowButtonWidth, height));
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    drawn = {min.x, min.y, max.x, max.y, true};
+    return pressed;
 }
 
 ImVec2 CentreOfLastItem() {
@@ -215,12 +219,12 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
     ImGui::PushStyleColor(ImGuiCol_Button, ThemeColorU32(kThemeTransparent));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeHoveredBackground));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeRaisedSurface));
-    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height);
+    out.minimise = WindowButton("##MinimizeBtn", ImVec2(x, 0.0f), height, out.window_buttons["minimise"]);
     ImVec2 c = CentreOfLastItem();
     draw->AddLine(ImVec2(c.x - 6, c.y), ImVec2(c.x + 6, c.y), text, 1.0f);
     x += kWindowButtonWidth;
 
-    out.maximise_or_restore = WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height);
+    out.maximise_or_restore = WindowButton("##MaxRestoreBtn", ImVec2(x, 0.0f), height, out.window_buttons["maximise"]);
     c = CentreOfLastItem();
     const uint32_t max_colour = ImGui::IsItemHovered() ? hover_icon : text;
     if (model.maximised) {
@@ -234,7 +238,7 @@ void DrawWindowButtons(const MainMenuBarModel& model, float width, float height,
 
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ThemeColorU32(kThemeRed));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ThemeColorU32(kThemeNegative));
-    out.close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height);
+    out.close = WindowButton("##CloseBtn", ImVec2(x, 0.0f), height, out.window_buttons["close"]);
     c = CentreOfLastItem();
     const uint32_t close_colour = ImGui::IsItemHovered() ? hover_icon : text;
     draw->AddLine(ImVec2(c.x - 5, c.y - 5), ImVec2(c.x + 5, c.y + 5), close_colour, 1.0f);

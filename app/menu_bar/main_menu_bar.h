@@ -44,6 +44,8 @@ struct MainMenuBarOutput {
     std::map<std::string, ItemRect> drawn_rects;
     // The same items with their checks (the menu titles among them).
     std::map<std::string, DrawnMenuItem> drawn_items;
+    // Where the window buttons were drawn: "minimise", "maximise" and "close".
+    std::map<std::string, ItemRect> window_buttons;
 };
 
 // The width the right-hand window buttons take (three of 40 and a margin).

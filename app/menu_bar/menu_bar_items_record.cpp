@@ -7,6 +7,7 @@ namespace {
 struct MenuBarItemsRecord {
     int64_t frame = -2;
     std::map<std::string, DrawnMenuItem> items;
+    std::map<std::string, ItemRect> window_buttons;
 };
 
 MenuBarItemsRecord& KeptItems() {
@@ -18,8 +19,8 @@ std::string ShownText(const std::string& label) { return label.substr(0, label.f
 
 }  // namespace
 
-void RecordMenuBarItems(const std::map<std::string, DrawnMenuItem>& items, int64_t frame) {
-    KeptItems() = {frame, items};
+void RecordMenuBarItems(const MainMenuBarOutput& drawn, int64_t frame) {
+    KeptItems() = {frame, drawn.drawn_items, drawn.window_buttons};
 }
 
 nlohmann::json MenuBarItemsJson(int64_t now_frame) {
@@ -33,5 +34,7 @@ nlohmann::json MenuBarItemsJson(int64_t now_frame) {
         shown["checked"] = drawn_item.checked;
         shown["enabled"] = drawn_item.enabled;
     }
-    return {{"items", std::move(items)}};
+    nlohmann::json buttons = nlohmann::json::object();
+    for (const auto& [name, r] : record.window_buttons) buttons[name] = {r.min_x, r.min_y, r.max_x, r.max_y};
+    return {{"items", std::move(items)}, {"window_buttons", std::move(buttons)}};
 }

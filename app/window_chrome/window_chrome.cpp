@@ -222,7 +222,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         RecordExportMenuItem(out.drawn_rects);
         RecordViewMenuItems(out.drawn_rects);
         RecordFinishReviewMenuItem(out.drawn_rects);
-        RecordMenuBarItems(out.drawn_items, ImGui::GetFrameCount());
+        RecordMenuBarItems(out, ImGui::GetFrameCount());
         CarryOutMenuChoice(loop, out.choice);
         CarryOutWindowButtons(loop, out);
     }

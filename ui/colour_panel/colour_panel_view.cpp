@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "ui/scopes/scope_block_parts.h"
 #include "ui/colour_panel/colour_panel_parts.h"
@@ -36,8 +37,11 @@ constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red",   
 constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
 
 // The title, the target box, Before / After, Reset Grade and the menu button.
+// The entry and each preset are kept, so a script hovers and clicks them where they are drawn.
 void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
-    if (!ImGui::BeginMenu("Presets")) return;
+    const bool open = ImGui::BeginMenu("Presets");
+    Keep(out, "presets", LastItem());
+    if (!open) return;
     const bool ready = !m.presets_loading;
     if (!ready) ImGui::MenuItem("Loading presets\u2026", nullptr, false, false);
     else if (m.preset_names.empty())
@@ -46,6 +50,7 @@ void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::MenuItem(m.preset_names[i].c_str(), nullptr, false, m.has_rows && m.seat_drives))
             out.apply_preset = static_cast<int32_t>(i);
+        Keep(out, ("preset_" + std::to_string(i)).c_str(), LastItem());
         ImGui::PopID();
     }
     ImGui::Separator();

@@ -52,8 +52,9 @@ protected:
     static bool ScreenShows(const std::array<int, 3>& rgb) {
         const json picture = Status()["viewport"]["picture_rect"];
         if (!picture.is_array()) return false;
-        const int x0 = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
-        const int y0 = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        const int x0 = corner.x + static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
+        const int y0 = corner.y + static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
         testsupport::Rgb8Picture screen;
         return testsupport::GrabScreen(Dir(), screen) &&
                testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, rgb, 3) > 300;
@@ -131,57 +132,35 @@ protected:
     }
     // Window > Inspector & Tools, then the panel's menu button.
     static bool ShowPanelMenu() {
-        if (!testsupport::ChooseWindowMenuEntry(*player_, Dir(), "Inspector", {0, 0, 900, 40})) return false;
-        json button;
-        if (!WaitFor([&] { return (button = Status()["color_panel"]["rects"]["menu"]).is_array(); }, 20s)) return false;
-        return testsupport::ClickAt((button[0].get<int>() + button[2].get<int>()) / 2,
-                                    (button[1].get<int>() + button[3].get<int>()) / 2) &&
-               testsupport::WaitForDrawnFrames(*player_, 3);
+        if (!testsupport::ChooseMenuBarPath(*player_, {"Window", "Inspector & Tools"})) return false;
+        return testsupport::HoverAndClickCorners(*player_, PanelRect("menu"));
+    }
+
+    // The colour panel's rectangle `name` once it holds still; null when it is not drawn.
+    static json PanelRect(const std::string& name) {
+        return testsupport::SettledRect(*player_, [&](json& status) {
+            const json& rects = status["color_panel"]["rects"];
+            return rects.is_object() && rects.contains(name) ? rects[name] : json();
+        });
     }
 
     static std::filesystem::path Answer() { return Dir() / "zenity_answer"; }
     static void AnswerDialogsWith(const std::string& path) { testsupport::WriteWholeFile(Answer(), path + "\n"); }
     static std::string Notice() { return Status()["color_panel"].value("notice", ""); }
 
-    // Color > Grade & Presets > the entry holding `word`, found on screen.
-    static bool ChooseGradePresetsEntry(const std::string& word) {
+    // Color > Grade & Presets > `entry`, where the menu bar reports each. An
+    // entry still greyed while the presets load takes no click, so the menu is
+    // closed and walked again.
+    static bool ChooseGradePresetsEntry(const std::string& entry) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (TryGradePresetsEntry(word)) return true;
+            if (testsupport::ChooseMenuBarPath(*player_, {"Color", "Grade & Presets", entry})) {
+                KeepScreen("grade_presets_menu.png");
+                return true;
+            }
             testsupport::RunProgram({"xdotool", "key", "Escape"});
             testsupport::WaitForDrawnFrames(*player_, 3);
         }
         return false;
-    }
-
-    static bool TryGradePresetsEntry(const std::string& word) {
-        std::optional<std::pair<int, int>> menu, entry, item;
-        testsupport::Rgb8Picture screen;
-        if (!testsupport::GrabScreen(Dir(), screen)) return false;
-        if (!WaitFor(
-                [&] {
-                    return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value();
-                },
-                20s))
-            return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
-            return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 480, screen.height - 24};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Presets", column)).has_value(); },
-                     20s))
-            return false;
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second)});
-        testsupport::WaitForDrawnFrames(*player_, 4);
-        // The submenu opens beside the entry, above or below it; the area stays on the display.
-        const int top = std::max(entry->second - 200, 24);
-        const testsupport::Box submenu{entry->first + 40, top, std::min(500, screen.width - entry->first - 40),
-                                       std::min(400, screen.height - top)};
-        if (!WaitFor([&] { return (item = testsupport::FindWordOnScreen(Dir(), word, submenu)).has_value(); }, 10s))
-            return false;
-        // Along the entry's line first, so the pointer never crosses another entry.
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(item->first), std::to_string(entry->second)});
-        testsupport::WaitForDrawnFrames(*player_, 2);
-        KeepScreen("grade_presets_menu.png");
-        return testsupport::ClickAt(item->first, item->second);
     }
 };
 
@@ -196,7 +175,7 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     AskOk(*player_, {{"cmd", "color-panel"}, {"preset_save", "Shot10"}});
 
     // Save as Preset... suggests the next free name; typing another saves it.
-    ASSERT_TRUE(ChooseGradePresetsEntry("Save")) << player_->Log();
+    ASSERT_TRUE(ChooseGradePresetsEntry("Save as Preset...")) << player_->Log();
     const bool opened = WaitFor([] { return Status()["color_panel"].value("save_preset_open", false); }, 20s);
     KeepScreen("save_preset_dialog.png");
     ASSERT_TRUE(opened) << Status()["color_panel"].dump();
@@ -212,13 +191,13 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
 
     // A cancelled dialog changes nothing.
     std::filesystem::remove(Answer());
-    ASSERT_TRUE(ChooseGradePresetsEntry("Export")) << player_->Log();
+    ASSERT_TRUE(ChooseGradePresetsEntry("Export Presets...")) << player_->Log();
     testsupport::WaitForDrawnFrames(*player_, 10);
     EXPECT_EQ(Notice(), "Preset saved: Night");
 
     const std::filesystem::path bundle = Dir() / "all presets.json";
     AnswerDialogsWith(bundle.string());
-    ASSERT_TRUE(ChooseGradePresetsEntry("Export")) << player_->Log();
+    ASSERT_TRUE(ChooseGradePresetsEntry("Export Presets...")) << player_->Log();
     ASSERT_TRUE(WaitFor([] { return Notice() == "Presets exported: 2"; }, 20s)) << Notice();
     json written;
     std::ifstream(bundle) >> written;
@@ -233,36 +212,32 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     const std::filesystem::path other = Dir() / "other.json";
     std::ofstream(other) << "not json";
     AnswerDialogsWith(other.string());
-    ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
+    ASSERT_TRUE(ChooseGradePresetsEntry("Import Presets...")) << player_->Log();
     EXPECT_TRUE(WaitFor([] { return Notice() == "No preset imported: not JSON"; }, 20s)) << Notice();
 
     // An import of that file and one more preset keeps the names that are free.
     written["presets"][0]["name"] = "Dawn";
     std::ofstream(other) << written.dump();
-    ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
+    ASSERT_TRUE(ChooseGradePresetsEntry("Import Presets...")) << player_->Log();
     ASSERT_TRUE(WaitFor([] { return Notice() == "Presets imported: 2"; }, 20s)) << Notice();
     // The imported Shot10 does not replace the kept one.
     EXPECT_EQ(Status()["color_panel"]["presets"], json::array({"Dawn", "Night", "Shot10", "Shot10 2"}));
     // The colour panel's own menu applies a preset too.
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.0}});
     ASSERT_TRUE(ShowPanelMenu()) << Status()["color_panel"].dump();
-    std::optional<std::pair<int, int>> presets, night;
-    const json menu = Status()["color_panel"]["rects"]["menu"];
-    testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
-    const int left = std::max(menu[0].get<int>() - 300, 0);
-    const testsupport::Box below{left, menu[3].get<int>(), std::min(400, screen.width - left), 200};
-    ASSERT_TRUE(
-        WaitFor([&] { return (presets = testsupport::FindWordOnScreen(Dir(), "Presets", below)).has_value(); }, 20s));
+    // Presets, hovered, opens the list beside it; the pointer goes along its
+    // line before it turns to the preset, so it crosses no other entry.
+    const auto presets = testsupport::CentreOnDisplay(*player_, PanelRect("presets"));
+    ASSERT_TRUE(presets) << Status()["color_panel"]["rects"].dump();
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(presets->first), std::to_string(presets->second)});
     testsupport::WaitForDrawnFrames(*player_, 4);
     KeepScreen("panel_presets_menu.png");
-    const testsupport::Box beside{0, 24, presets->first - 40, 680};
-    ASSERT_TRUE(
-        WaitFor([&] { return (night = testsupport::FindWordOnScreen(Dir(), "Night", beside)).has_value(); }, 20s));
+    // The list is Dawn, Night, Shot10, Shot10 2.
+    const auto night = testsupport::CentreOnDisplay(*player_, PanelRect("preset_1"));
+    ASSERT_TRUE(night) << Status()["color_panel"]["rects"].dump();
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(night->first), std::to_string(presets->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
-    ASSERT_TRUE(testsupport::ClickAt(night->first, night->second));
+    testsupport::HoverAndClick(*player_, night->first, night->second);
     ASSERT_TRUE(WaitFor([] { return Notice() == "Preset applied: Night"; }, 20s)) << Notice();
     EXPECT_FLOAT_EQ(Status()["color_panel"].value("exposure", 0.0f), 0.5f);
 }

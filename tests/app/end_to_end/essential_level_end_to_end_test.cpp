@@ -589,8 +589,10 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPicture
 
     // The same picture dropped on the notes box goes back onto the note.
     const json notes = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["notes"]; });
-    int x = 0, y = 0;
-    ASSERT_TRUE(Point(notes, x, y));
+    // A drop names its place in the window's terms, not the display's.
+    ASSERT_TRUE(notes.is_array()) << Essential(*player)["inspector"].dump();
+    const double x = (notes[0].get<double>() + notes[2].get<double>()) / 2;
+    const double y = (notes[1].get<double>() + notes[3].get<double>()) / 2;
     AskOk(*player, {{"cmd", "drop"}, {"paths", {picture.string()}}, {"x", x}, {"y", y}});
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].size() == 1; }, 20s))
         << notes.dump() << AskOk(*player, {{"cmd", "status"}})["note_attachments"].dump() << player->Log();

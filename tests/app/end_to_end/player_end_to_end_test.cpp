@@ -10,6 +10,7 @@
 #include <map>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -88,16 +89,21 @@ std::vector<testsupport::ReceivedLine> FrameEventsUntil(PlayerProcess& player, E
     return moves;
 }
 
-// The mean colour of the display's bottom rows, where the playback toolbar is.
+// The mean colour of the window's bottom rows, where the playback toolbar is.
 std::array<double, 3> MeanColourOfBottomRows(const std::filesystem::path& folder, int rows) {
     Rgb8Picture screen;
     std::array<double, 3> mean{-1.0, -1.0, -1.0};
-    if (!GrabScreen(folder, screen) || screen.height < rows) return mean;
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    if (!window || !GrabScreen(folder, screen) || window->h < rows) return mean;
+    const int left = std::max(window->x, 0), right = std::min(window->x + window->w, screen.width);
+    const int bottom = std::min(window->y + window->h, screen.height);
+    if (right <= left || bottom < rows) return mean;
     mean = {0.0, 0.0, 0.0};
-    const std::size_t first = static_cast<std::size_t>(screen.height - rows) * screen.width * 3;
-    for (std::size_t i = first; i + 2 < screen.pixels.size(); i += 3)
-        for (int c = 0; c < 3; ++c) mean[c] += screen.pixels[i + c];
-    const double count = static_cast<double>(rows) * screen.width;
+    for (int y = bottom - rows; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            for (int c = 0; c < 3; ++c)
+                mean[c] += screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3 + c];
+    const double count = static_cast<double>(rows) * (right - left);
     for (double& value : mean) value /= count;
     return mean;
 }
@@ -143,12 +149,13 @@ struct PlayheadSpot {
     int top = -1;
 };
 
-PlayheadSpot FindPlayhead(const Rgb8Picture& screen, int bottom_rows) {
+PlayheadSpot FindPlayhead(const Rgb8Picture& screen, const testsupport::Box& rows) {
     PlayheadSpot best;
     int best_run = 0;
-    for (int x = 0; x < screen.width; ++x) {
+    const int right = std::min(rows.x + rows.w, screen.width), bottom = std::min(rows.y + rows.h, screen.height);
+    for (int x = std::max(rows.x, 0); x < right; ++x) {
         int run = 0, top = -1;
-        for (int y = screen.height - bottom_rows; y < screen.height; ++y) {
+        for (int y = std::max(rows.y, 0); y < bottom; ++y) {
             const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + x) * 3];
             const bool red = p[0] > p[1] + 50 && p[0] > p[2] + 50;
             if (!red) {
@@ -166,7 +173,7 @@ PlayheadSpot FindPlayhead(const Rgb8Picture& screen, int bottom_rows) {
     // The line crosses the strip first, then the track lanes: its top is where
     // the first long run in that column starts, on the strip.
     int run = 0;
-    for (int y = screen.height - bottom_rows; y < screen.height; ++y) {
+    for (int y = std::max(rows.y, 0); y < bottom; ++y) {
         const unsigned char* p = &screen.pixels[(static_cast<std::size_t>(y) * screen.width + best.x) * 3];
         run = p[0] > p[1] + 50 && p[0] > p[2] + 50 ? run + 1 : 0;
         if (run == 15) return PlayheadSpot{best.x, y - 14};
@@ -383,7 +390,11 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
 
     // The playhead's line sits at the strip's left end on the first frame and
     // at its right end on the last; the counter above the strip changes with it.
-    constexpr int kTimelineRows = 200;  // below the viewer
+    // The window's bottom 200 rows, below the viewer, wherever the window lies.
+    const json window = AskOk(player, {{"cmd", "status"}})["window"];
+    const int window_w = window["size"][0].get<int>(), window_h = window["size"][1].get<int>();
+    const testsupport::Box timeline_rows{window["pos"][0].get<int>(), window["pos"][1].get<int>() + window_h - 200,
+                                         window_w, 200};
     // The playhead once the seek has landed (no event comes when the playhead
     // already stood there) and two grabs in a row agree: a busy machine may
     // still show the frame before the seek.
@@ -392,7 +403,7 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
         PlayheadSpot previous, spot;
         for (int attempt = 0; attempt < 50; ++attempt, std::this_thread::sleep_for(200ms)) {
             if (!GrabScreen(dir_.Path(), screen)) continue;
-            spot = FindPlayhead(screen, kTimelineRows);
+            spot = FindPlayhead(screen, timeline_rows);
             if (spot.x >= 0 && spot.x == previous.x && spot.top == previous.top) break;
             previous = spot;
         }
@@ -404,7 +415,7 @@ TEST_F(PlayerEndToEnd, KeysStepAndPlayAndTheTimelineFollowsAndSeeks) {
     AskOk(player, {{"cmd", "seek"}, {"frame", 71}});
     const PlayheadSpot last = settled_playhead(71, last_screen);
     ASSERT_GE(first.x, 0) << "no playhead under the viewer";
-    ASSERT_GT(last.x - first.x, first_screen.width / 2) << "the playhead did not travel along the strip";
+    ASSERT_GT(last.x - first.x, window_w / 2) << "the playhead did not travel along the strip";
     EXPECT_GT(ChangedPixelsInRows(first_screen, last_screen, first.top - 70, first.top - 20), 20)
         << "the frame counter above the strip did not change";
 

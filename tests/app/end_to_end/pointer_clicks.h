@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +54,25 @@ inline bool HoverAndClickRect(PlayerProcess& player, const nlohmann::json& rect)
     if (!rect.is_object() || !rect.value("valid", false)) return false;
     HoverAndClickInWindow(player, static_cast<int>((rect["x0"].get<double>() + rect["x1"].get<double>()) / 2),
                           static_cast<int>((rect["y0"].get<double>() + rect["y1"].get<double>()) / 2));
+    return true;
+}
+
+// The display point in the middle of a [x0, y0, x1, y1] rectangle of a
+// status answer (the window's terms), wherever the window lies; nothing when
+// the rectangle is not one.
+inline std::optional<std::pair<int, int>> CentreOnDisplay(PlayerProcess& player, const nlohmann::json& corners) {
+    if (!corners.is_array() || corners.size() != 4) return std::nullopt;
+    const WindowCorner corner = PlayerWindowCorner(player);
+    return std::make_pair(corner.x + static_cast<int>((corners[0].get<double>() + corners[2].get<double>()) / 2),
+                          corner.y + static_cast<int>((corners[1].get<double>() + corners[3].get<double>()) / 2));
+}
+
+// HoverAndClick in the middle of a [x0, y0, x1, y1] status rectangle; false
+// when it is not one.
+inline bool HoverAndClickCorners(PlayerProcess& player, const nlohmann::json& corners) {
+    const auto at = CentreOnDisplay(player, corners);
+    if (!at) return false;
+    HoverAndClick(player, at->first, at->second);
     return true;
 }
 
@@ -100,6 +121,44 @@ inline nlohmann::json SettledRect(PlayerProcess& player,
 inline bool ScriptedClickSettled(PlayerProcess& player,
                                  const std::function<nlohmann::json(nlohmann::json& status)>& read) {
     return ScriptedClickRect(player, SettledRect(player, read));
+}
+
+// The rectangle of the menu bar's item `label` in a status answer: a menu's
+// title, or an entry of the open menu or submenu; null when not drawn.
+inline nlohmann::json MenuBarItemRect(const nlohmann::json& status, const std::string& label) {
+    const nlohmann::json* items = &status;
+    for (const char* key : {"menu_bar", "items"}) {
+        if (!items->is_object() || !items->contains(key)) return nullptr;
+        items = &(*items)[key];
+    }
+    if (!items->is_object() || !items->contains(label)) return nullptr;
+    return (*items)[label].value("rect", nlohmann::json());
+}
+
+// Opens the menu bar's menu path[0], hovers each submenu entry after it and
+// clicks the last entry, each where "status" reports it once it holds still.
+// The pointer goes along a submenu entry's line before it turns to the next
+// entry, so it never crosses another entry of the menu it leaves. False when
+// an entry was not drawn.
+inline bool ChooseMenuBarPath(PlayerProcess& player, const std::vector<std::string>& path) {
+    std::optional<std::pair<int, int>> previous;
+    for (size_t step = 0; step < path.size(); ++step) {
+        const auto at = CentreOnDisplay(
+            player, SettledRect(player, [&](nlohmann::json& status) { return MenuBarItemRect(status, path[step]); }));
+        if (!at) return false;
+        if (previous) {
+            RunProgram({"xdotool", "mousemove", std::to_string(at->first), std::to_string(previous->second)});
+            WaitForDrawnFrames(player, 2);
+        }
+        if (step == 0 || step + 1 == path.size()) {
+            HoverAndClick(player, at->first, at->second);
+        } else {
+            RunProgram({"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)});
+            WaitForDrawnFrames(player, 3);
+            previous = at;
+        }
+    }
+    return true;
 }
 
 // Turns the wheel over the New review session dialog's body until its

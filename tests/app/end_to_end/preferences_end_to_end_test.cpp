@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -27,14 +28,12 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Places in the 1280 x 720 window at scale 1: menus and their entries.
-constexpr int kMenuY = 11;
-constexpr int kEditMenuX = 97, kPreferencesItemY = 106, kKeyboardMappingItemY = 132;
-constexpr int kHelpMenuX = 492, kWhatsNewItemY = 106, kNoticesItemY = 194, kAboutItemY = 220;
 constexpr const char* kTypedName = "Ada Quillfeather";
 
+// The pointer to (x, y) of the player's window, wherever the window lies.
 void PointerTo(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(corner.x + x), std::to_string(corner.y + y)});
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
@@ -101,9 +100,8 @@ json SettingsFileNamed(const std::filesystem::path& profile, const std::string& 
 
 json SettingsFile(const std::filesystem::path& profile) { return SettingsFileNamed(profile, "session_config.json"); }
 
-void ChooseFromMenu(PlayerProcess& player, int menu_x, int item_y) {
-    ClickOn(player, menu_x, kMenuY);
-    ClickOn(player, menu_x + 40, item_y);
+void ChooseFromMenu(PlayerProcess& player, const std::string& menu, const std::string& item) {
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {menu, item})) << menu << " > " << item;
 }
 
 class PreferencesEndToEnd : public ::testing::Test {
@@ -173,7 +171,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_EQ(SettingsFile(Profile()).value("ui_level", ""), "complete");
 
         // Preferences: the search finds the default start frame on the Playback page.
-        ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
+        ChooseFromMenu(player, "Edit", "Preferences...");
         json prefs;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -254,7 +252,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
 
         // Keyboard Mapping: Play/Pause asks for Redo's Ctrl+Y and, reassigned, takes it;
         // a reset brings the built-in keys back and keeps the mapping beside them.
-        ChooseFromMenu(player, kEditMenuX, kKeyboardMappingItemY);
+        ChooseFromMenu(player, "Edit", "Keyboard Mapping...");
         json keys;
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -292,9 +290,11 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             const json chords = Status(player)["windows"]["keyboard_mapping"]["chords"];
             testsupport::Rgb8Picture screen;
             ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
             const auto bright = [&](const json& r) {
-                return testsupport::CountBrightPixelsIn(screen, r.value("x0", 0), r.value("y0", 0), r.value("x1", 0),
-                                                        r.value("y1", 0));
+                return testsupport::CountBrightPixelsIn(screen, corner.x + r.value("x0", 0),
+                                                        corner.y + r.value("y0", 0), corner.x + r.value("x1", 0),
+                                                        corner.y + r.value("y1", 0));
             };
             EXPECT_GT(bright(chords["0/0"]), 0) << chords.dump();
             EXPECT_EQ(bright(chords["0/1"]), 0) << chords.dump();
@@ -330,15 +330,17 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
 
         // Help: What's New, the notices and About. With the menu open a script
         // finds the Help menu and its "What's New..." item where they are drawn.
-        ClickOn(player, kHelpMenuX, kMenuY);
+        const json help =
+            testsupport::SettledRect(player, [](json& status) { return testsupport::MenuBarItemRect(status, "Help"); });
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, help)) << "no Help menu in the bar";
         json opened;
         ASSERT_TRUE(WaitFor([&] { return (opened = Status(player)["release_notes"])["menu_item"].is_array(); }, 20s))
             << opened.dump();
-        EXPECT_LE(opened["help_menu"][0].get<double>(), kHelpMenuX);
-        EXPECT_GE(opened["help_menu"][2].get<double>(), kHelpMenuX);
-        EXPECT_LE(opened["menu_item"][1].get<double>(), kWhatsNewItemY);
-        EXPECT_GE(opened["menu_item"][3].get<double>(), kWhatsNewItemY);
-        ClickOn(player, kHelpMenuX + 40, kWhatsNewItemY);
+        EXPECT_NEAR(opened["help_menu"][0].get<double>(), help[0].get<double>(), 1.0) << opened.dump();
+        EXPECT_NEAR(opened["help_menu"][2].get<double>(), help[2].get<double>(), 1.0) << opened.dump();
+        // The item lies in the open menu, below the bar.
+        EXPECT_GE(opened["menu_item"][1].get<double>(), help[3].get<double>()) << opened.dump();
+        ASSERT_TRUE(ClickCorners(player, opened["menu_item"]));
         EXPECT_TRUE(WaitFor([&] { return Status(player)["release_notes"].value("drawn", false); }, 20s));
         const json notes = Status(player)["release_notes"];
         EXPECT_EQ(notes["title"], "What's new in Dovrane Review 1.0");
@@ -352,7 +354,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickCorners(player, notes["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["release_notes"].value("window_open", true); }, 20s));
 
-        ChooseFromMenu(player, kHelpMenuX, kNoticesItemY);
+        ChooseFromMenu(player, "Help", "Third-Party Notices");
         json notices;
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -392,7 +394,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             20s))
             << notices.dump();
 
-        ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
+        ChooseFromMenu(player, "Help", "About...");
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
         json about = Status(player)["windows"]["about"];
         // The header's logo is the texture made from logo.png beside the program as the window first draws;
@@ -426,7 +428,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickCorners(player, about["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
         // Escape closes it as Close does; opened again, its section starts closed.
-        ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
+        ChooseFromMenu(player, "Help", "About...");
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
         EXPECT_FALSE(Status(player)["windows"]["about"]["colour_versions"].value("open", true));
         ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
@@ -463,7 +465,7 @@ TEST_F(PreferencesEndToEnd, TheSearchFindsTheMemoryMetersOnTheCachePage) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    ChooseFromMenu(player, kEditMenuX, kPreferencesItemY);
+    ChooseFromMenu(player, "Edit", "Preferences...");
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = Status(player)["windows"]["preferences"]).contains("search"); }, 20s))
         << "the Preferences window did not open\n"

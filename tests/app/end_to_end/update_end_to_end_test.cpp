@@ -17,6 +17,7 @@
 #include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/signed_update_site.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/local_web_site.h"
 #include "tests/support/loopback_client.h"
@@ -43,11 +44,14 @@ std::optional<std::pair<int, int>> CentreOf(PlayerProcess& player, const std::st
 
 nlohmann::json UpdateState(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["update"]; }
 
-// A person's click on a drawn control: xdotool moves the real pointer.
+// A person's click on a drawn control: xdotool moves the real pointer, to
+// the control's place in the window wherever the window lies.
 bool PressAsAPerson(PlayerProcess& player, const std::string& area, const std::string& key) {
     std::optional<std::pair<int, int>> at;
     if (!testsupport::WaitFor([&] { return (at = CentreOf(player, area, key)).has_value(); }, 30s)) return false;
-    return testsupport::ClickAt(at->first, at->second) && testsupport::WaitForDrawnFrames(player, 3);
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+    return testsupport::ClickAt(corner.x + at->first, corner.y + at->second) &&
+           testsupport::WaitForDrawnFrames(player, 3);
 }
 
 // The automation pointer's click, which the player must tell from a person's.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -24,11 +25,9 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::PlayerProcess;
 
-// Places at 1280 x 720 and interface scale 1 (the player's first window).
-constexpr int kTitleBarY = 14;                         // inside the title bar, below the top edge's grip
-constexpr int kCloseButtonX = 1250;                    // the rightmost of the three window buttons
-constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
-constexpr int kViewMenuX = 148;                        // "View"
+// Places in the player's first window (1280 x 720 at interface scale 1),
+// from its top-left corner; what is clicked comes from "status".
+constexpr int kTitleBarY = 14;  // inside the title bar, below the top edge's grip
 
 using testsupport::Box;
 using testsupport::WaitFor;
@@ -55,15 +54,25 @@ void Drag(PlayerProcess& player, int from_x, int from_y, int to_x, int to_y, con
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
 }
 
-void Click(PlayerProcess& player, int x, int y) {
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "click", "1"});
-}
-
 int BrightPixelsIn(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     return testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1);
 }
+
+// The same in the window's terms, its corner at `window`.
+int BrightPixelsInWindow(const testsupport::Rgb8Picture& screen, const Box& window, int x0, int y0, int x1, int y1) {
+    return BrightPixelsIn(screen, window.x + x0, window.y + y0, window.x + x1, window.y + y1);
+}
+
+// The header's Save button of the first playlist view that draws it.
+json SaveButtonRect(json& status) {
+    for (const json& view : status["playlist_ui"].value("views", json::array())) {
+        const json save = view.value("/header/save"_json_pointer, json());
+        if (save.is_array()) return save;
+    }
+    return nullptr;
+}
+
+json CloseButtonRect(json& status) { return status.value("/menu_bar/window_buttons/close"_json_pointer, json()); }
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -114,21 +123,23 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     ask_ok({{"cmd", "playlist-add"}, {"path", (dir.Path() / "second.mp4").string()}});
     std::optional<Box> start;
     ASSERT_TRUE(WaitFor([&] { return (start = WindowBox()).has_value(); }, 20s)) << "no player window";
-    ASSERT_EQ(start->x, 0);
     ASSERT_EQ(start->w, 1280);
 
     // The title bar: the menus at the left, the playlist's name in the middle,
     // the level switch and the window buttons at the right, all in the top rows.
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(WaitFor(
-        [&] { return testsupport::GrabScreen(dir.Path(), screen) && BrightPixelsIn(screen, 580, 0, 700, 22) > 20; },
+        [&] {
+            return testsupport::GrabScreen(dir.Path(), screen) &&
+                   BrightPixelsInWindow(screen, *start, 580, 0, 700, 22) > 20;
+        },
         20s))
         << "no title in the bar\n"
         << player.Log();
-    EXPECT_GT(BrightPixelsIn(screen, 0, 0, 120, 22), 40) << "no menus";
-    EXPECT_GT(BrightPixelsIn(screen, 1235, 0, 1265, 22), 10) << "no close button";
-    EXPECT_GT(BrightPixelsIn(screen, 895, 0, 1075, 22), 10) << "no level switch";
-    EXPECT_EQ(BrightPixelsIn(screen, 700, 0, 880, 22), 0) << "the bar's empty middle is not empty";
+    EXPECT_GT(BrightPixelsInWindow(screen, *start, 0, 0, 120, 22), 40) << "no menus";
+    EXPECT_GT(BrightPixelsInWindow(screen, *start, 1235, 0, 1265, 22), 10) << "no close button";
+    EXPECT_GT(BrightPixelsInWindow(screen, *start, 895, 0, 1075, 22), 10) << "no level switch";
+    EXPECT_EQ(BrightPixelsInWindow(screen, *start, 700, 0, 880, 22), 0) << "the bar's empty middle is not empty";
 
     // The header's Save button writes the open playlist's file, now with both
     // rows. Pressed again while the file lacks the added row: on a busy machine
@@ -136,7 +147,7 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
     EXPECT_TRUE(WaitFor(
         [&] {
             if (ReadAll(playlist).find("second.mp4") != std::string::npos) return true;
-            Click(player, kSaveButtonX, kSaveButtonY);
+            testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, SaveButtonRect));
             std::this_thread::sleep_for(1s);
             return ReadAll(playlist).find("second.mp4") != std::string::npos;
         },
@@ -149,17 +160,28 @@ TEST_F(WindowChromeEndToEnd, TitleBarSaveEdgesMoveAndClose) {
         const auto box = WindowBox();
         return box && box->w == 1080 && box->h == 620 && box->x == start->x && box->y == start->y;
     };
-    Drag(player, start->w - 3, start->h - 3, start->w - 203, start->h - 103, resized);
+    const int right = start->x + start->w, bottom = start->y + start->h;
+    Drag(player, right - 3, bottom - 3, right - 203, bottom - 103, resized);
     EXPECT_TRUE(WaitFor(resized, 20s)) << "the corner drag did not resize the window";
     const auto moved = [&] {
         const auto box = WindowBox();
         return box && box->x == start->x + 60 && box->y == start->y + 40 && box->w == 1080;
     };
-    Drag(player, 600, kTitleBarY, 660, kTitleBarY + 40, moved);
+    Drag(player, start->x + 600, start->y + kTitleBarY, start->x + 660, start->y + kTitleBarY + 40, moved);
     EXPECT_TRUE(WaitFor(moved, 20s)) << "the title drag did not move the window";
 
-    // The close button (now 60 pixels right and 40 down, 200 narrower) ends the player cleanly.
-    Click(player, kCloseButtonX + 60 - 200, kTitleBarY - 3 + 40);
+    // The close button, where the narrower window now draws it, ends the player cleanly.
+    const json close = WaitFor(
+                           [&] {
+                               const json status = testsupport::AskOk(player, {{"cmd", "status"}});
+                               return status["window"]["size"] == json::array({1080, 620});
+                           },
+                           20s)
+                           ? testsupport::SettledRect(player, CloseButtonRect)
+                           : json();
+    ASSERT_TRUE(close.is_array()) << "the close button is not drawn";
+    EXPECT_LT(close[2].get<double>(), 1081.0) << close.dump();
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(player, close));
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     const std::string log = player.Log();
     EXPECT_NE(log.find("[Window] close button pressed"), std::string::npos) << log;
@@ -182,47 +204,57 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     ASSERT_TRUE(player.Ask({{"cmd", "pause"}}, 20s).has_value());
     testsupport::Rgb8Picture screen;
     const auto grab = [&] { return testsupport::GrabScreen(dir.Path(), screen); };
+    // Where the window lies on the display, as the player reports it: full
+    // screen takes the whole display, wherever the window was before.
+    Box window;
+    const auto read_window = [&] {
+        const json state = testsupport::AskOk(player, {{"cmd", "status"}})["window"];
+        window = {state["pos"][0].get<int>(), state["pos"][1].get<int>(), state["size"][0].get<int>(),
+                  state["size"][1].get<int>()};
+        return state;
+    };
+    const auto pointer_to = [&](int x, int y) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + x), std::to_string(window.y + y)});
+    };
+    const auto middle = [&] { pointer_to(window.w / 2, window.h / 2); };
     // The panel's column, left of where the picture starts in the window.
     const auto column_is_picture = [&] {
-        return PixelsNear(screen, 60, 300, 240, 420, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10;
+        const int top = window.y + window.h / 2 - 60;
+        return PixelsNear(screen, window.x + 60, top, window.x + 240, top + 120, 0x20, 0x40, 0xC0) > 180 * 120 * 9 / 10;
     };
     // The timeline's rows along the bottom of the window.
     const auto bottom_is_picture = [&] {
-        return PixelsNear(screen, 300, 560, 1200, 700, 0x20, 0x40, 0xC0) > 900 * 140 * 9 / 10;
+        const int bottom = window.y + window.h;
+        return PixelsNear(screen, window.x + 300, bottom - 160, window.x + 1200, bottom - 20, 0x20, 0x40, 0xC0) >
+               900 * 140 * 9 / 10;
     };
-    ASSERT_TRUE(WaitFor([&] { return grab() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40; }, 20s)) << player.Log();
+    const auto bar_is_drawn = [&] { return BrightPixelsInWindow(screen, window, 0, 0, 120, 22) > 40; };
+    read_window();
+    ASSERT_TRUE(WaitFor([&] { return grab() && bar_is_drawn(); }, 20s)) << player.Log();
     EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
 
-    Click(player, kViewMenuX, kTitleBarY - 3);
     // The item is clicked where the open menu reports it, so entries added
     // above it do not move the click onto another one.
-    json item;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto status = player.Ask({{"cmd", "status"}}, 20s);
-            item = status ? (*status)["timeline_ui"]["view_menu"]["fullscreen"] : json(nullptr);
-            return item.is_array();
-        },
-        20s))
-        << "the View menu did not open";
-    Click(player, static_cast<int>((item[0].get<double>() + item[2].get<double>()) / 2),
-          static_cast<int>((item[1].get<double>() + item[3].get<double>()) / 2));
+    ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"View", "Fullscreen"})) << "the View menu did not open";
     // Full screen shows every panel for a moment; a side panel then stays
     // while the pointer is near its edge, so the pointer goes to the middle
     // once the item has seen the release.
     testsupport::WaitForDrawnFrames(player, 3);
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    ASSERT_TRUE(WaitFor([&] { return read_window().value("fullscreen", false); }, 20s)) << "full screen is not on";
+    middle();
     EXPECT_TRUE(WaitFor(
         [&] {
-            return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
+            read_window();
+            return grab() && column_is_picture() && bottom_is_picture() &&
+                   BrightPixelsInWindow(screen, window, 0, 0, 120, 22) == 0;
         },
         20s))
         << "full screen still shows the title bar, the panel or the timeline\n"
         << player.Log();
 
     // The pointer resting at an edge, nudged so the player sees it move.
-    const auto rest_pointer_until = [&](const char* x, const char* y, const std::function<bool()>& reached) {
-        testsupport::RunProgram({"xdotool", "mousemove", x, y});
+    const auto rest_pointer_until = [&](int x, int y, const std::function<bool()>& reached) {
+        pointer_to(x, y);
         return WaitFor(
             [&] {
                 testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
@@ -231,37 +263,35 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
             20s);
     };
     // The pointer at the left edge calls the panel; away from it, the panel goes.
-    EXPECT_TRUE(rest_pointer_until("2", "360", [&] { return !column_is_picture(); })) << "the panel did not slide in";
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    EXPECT_TRUE(rest_pointer_until(2, window.h / 2, [&] { return !column_is_picture(); }))
+        << "the panel did not slide in";
+    middle();
     EXPECT_TRUE(WaitFor([&] { return grab() && column_is_picture(); }, 20s)) << "the panel did not slide out";
 
     // The pointer at the bottom edge calls the timeline; it stays while the
     // pointer is over it, so its full-screen button can be reached.
     // Called at the bottom edge, the timeline is all in once its top rows hide the picture.
     const auto call_timeline = [&] {
-        return rest_pointer_until("700", "715",
-                                  [&] { return PixelsNear(screen, 300, 512, 1200, 530, 0x20, 0x40, 0xC0) < 900; });
+        return rest_pointer_until(window.w / 2, window.h - 5, [&] {
+            const int bottom = window.y + window.h;
+            return PixelsNear(screen, window.x + 300, bottom - 208, window.x + 1200, bottom - 190, 0x20, 0x40, 0xC0) <
+                   900;
+        });
     };
     EXPECT_TRUE(call_timeline()) << "the timeline did not slide in\n" << player.Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
+    middle();
     EXPECT_TRUE(WaitFor([&] { return grab() && bottom_is_picture(); }, 20s)) << "the timeline did not slide out";
     ASSERT_TRUE(call_timeline()) << "the timeline did not come back";
 
     // Leaving full screen brings the bar, the panel and the timeline back.
-    json button;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto status = player.Ask({{"cmd", "status"}}, 20s);
-            button = status ? status->value("/timeline_ui/toolbar/items/fullscreen"_json_pointer, json()) : json();
-            return button.is_array();
-        },
-        20s))
-        << "the toolbar's full-screen button is not drawn";
-    Click(player, static_cast<int>((button[0].get<double>() + button[2].get<double>()) / 2),
-          static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
+    const json button = testsupport::SettledRect(player, [](json& status) {
+        return status.value("/timeline_ui/toolbar/items/fullscreen"_json_pointer, json());
+    });
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(player, button)) << "the toolbar's full-screen button is not drawn";
     EXPECT_TRUE(WaitFor(
         [&] {
-            return grab() && !column_is_picture() && !bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) > 40;
+            read_window();
+            return grab() && !column_is_picture() && !bottom_is_picture() && bar_is_drawn();
         },
         20s))
         << "the title bar, the panel or the timeline did not come back";
