@@ -22,11 +22,26 @@ set -u
 
 own=$(mktemp -d "${TMPDIR:-/tmp}/dovrane-own.XXXXXX") || exit 1
 xvfb=""
-finish() {
+# The processor time of the program, every process it started and the
+# display together ends the output (ctest keeps it in LastTest.log), so a
+# run's processor-seconds can be summed per suite:
+#   grep -h '^own_display.sh: processor' build/Testing/Temporary/LastTest.log
+report_processor_time() {
+  times >"$own/times"
+  awk -v p="${1##*/} ${2:-}" 'NR == 2 {
+    s = 0
+    for (i = 1; i <= 2; i++) { split($i, m, "m"); s += m[1] * 60 + m[2] }
+    printf "own_display.sh: processor-seconds %.1f %s\n", s, p }' "$own/times" >&2
+}
+stop_display() {
   if [ -n "$xvfb" ]; then
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
   fi
+  xvfb=""
+}
+finish() {
+  stop_display
   rm -rf "$own"
 }
 trap finish EXIT
@@ -79,3 +94,7 @@ if command -v Xvfb >/dev/null; then
 fi
 
 "$@"
+status=$?
+stop_display
+report_processor_time "$@"
+exit $status

@@ -98,7 +98,7 @@ protected:
             AskOk(*player_, {{"cmd", "playlist-clear"}});
             return;
         }
-        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "File", "Clear", {0, 0, 700, 24}));
+        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, "File", "Clear"));
         ASSERT_TRUE(WaitFor([&] { return Traces("ram-info").value("track_b_source", "x").empty(); }, 20s))
             << Traces("ram-info").dump();
     }

@@ -57,8 +57,7 @@ protected:
 TEST_F(ColourMenuEndToEnd, DraggingBrightnessInTheColorMenuChangesTheGrade) {
     ASSERT_NO_FATAL_FAILURE(OpenGreys());
     ASSERT_EQ(Brightness(), 0.0);
-    const testsupport::Box bar{0, 0, 900, 24};
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, Dir(), "Color", "Brightness", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, "Color", "Brightness"));
     // The submenu opens right of the column: its field's label is the second
     // "Brightness" on screen, well right of the entry. The entry is found by
     // its other word, "Contrast": the pointer that clicked it rests over

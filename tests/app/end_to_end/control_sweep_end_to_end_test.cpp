@@ -291,10 +291,9 @@ TEST_F(ControlSweepEndToEnd, SkipKeysMoveBetweenTheRows) {
 // Window › Essential and Window › Complete, as the menu bar offers them.
 TEST_F(ControlSweepEndToEnd, TheWindowMenuSetsTheInterfaceLevel) {
     const auto level = [] { return Status().value("ui_level", std::string()); };
-    const testsupport::Box bar{0, 0, 900, 24};
     for (const auto& [entry, shown] : {std::pair{"Essential", "essential"}, {"Complete", "complete"}}) {
         SCOPED_TRACE(entry);
-        ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player_, Dir(), entry, bar));
+        ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player_, entry));
         EXPECT_TRUE(WaitFor([&] { return level() == shown; }, 20s)) << level();
     }
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));

@@ -535,7 +535,7 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     ASSERT_TRUE(Click(*player, fold["head"]));
     ASSERT_TRUE(WaitFor([&] { return earlier().value("open", false); }, 20s));
     player->TakeEvents(200ms);
-    ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player, dir_.Path(), "Inspector", {0, 0, 700, 24}));
+    ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player, "Inspector"));
     EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
     EXPECT_TRUE(Essential(*player)["inspector"].is_null());
 }

@@ -70,8 +70,7 @@ protected:
     // Chooses Help > `entry` (a word of it) and waits for what the desktop was asked to open.
     std::string OpenFromHelp(testsupport::PlayerProcess& player, const std::string& entry) {
         fs::remove(Opened());
-        if (!testsupport::ChooseMenuBarEntry(player, dir_.Path(), "Help", entry, testsupport::Box{0, 0, 900, 24}))
-            return "Help > " + entry + " not found on screen";
+        if (!testsupport::ChooseMenuBarEntry(player, "Help", entry)) return "Help > " + entry + " not found on screen";
         std::string opened;
         testsupport::WaitFor([&] { return !(opened = testsupport::ReadWholeFile(Opened())).empty(); }, 20s);
         return opened;

@@ -201,7 +201,6 @@ double BlackShareOfPicture(const std::filesystem::path& folder, const json& stat
 }
 
 TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus) {
-    const testsupport::Box bar{0, 0, 900, 24};
     const struct {
         const char* menu;
         const char* word;
@@ -212,7 +211,7 @@ TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus
         SCOPED_TRACE(entry.word);
         const bool before = Status().value(entry.state, true);
         for (const bool expected : {!before, before}) {
-            ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, dir_->Path(), entry.menu, entry.word, bar));
+            ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, entry.menu, entry.word));
             EXPECT_TRUE(WaitFor([&] { return Status().value(entry.state, !expected) == expected; }, 20s))
                 << "still " << !expected;
             // With no LUT loaded the display transform has nothing to apply: the picture stays.

@@ -187,26 +187,42 @@ inline nlohmann::json WheelNewSessionBodyTo(PlayerProcess& player, const std::st
     return shown ? create : nlohmann::json();
 }
 
-// Opens `entry` of the menu bar's `menu_word` menu: the menu's word is read
-// on screen inside `bar_in_window` (the window's terms, moved by its corner
-// on the display), the entry's in the column under it. False when a word was
-// not found (the entry's click is not waited on).
-inline bool ChooseMenuBarEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& menu_word,
-                               const std::string& entry, const Box& bar_in_window) {
-    using namespace std::chrono_literals;
-    const Box bar = PlayerWindowCorner(player).Of(bar_in_window);
-    std::optional<std::pair<int, int>> menu, item;
-    if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, menu_word, bar)).has_value(); }, 20s)) return false;
-    if (!ClickAt(menu->first, menu->second) || !WaitForDrawnFrames(player, 3)) return false;
-    // The menu opens below the bar, wherever the window sits on the display.
-    const Box column{std::max(menu->first - 30, 0), bar.y + bar.h, 320, 560};
-    if (!WaitFor([&] { return (item = FindWordOnScreen(folder, entry, column)).has_value(); }, 20s)) return false;
-    return ClickAt(item->first, item->second);
+// The rectangle of the topmost item of the menu bar whose label holds `word`
+// among those whose top lies in [top_from, top_to] (the window's terms);
+// null when none does.
+inline nlohmann::json MenuBarItemHolding(const nlohmann::json& status, const std::string& word, double top_from,
+                                         double top_to) {
+    const nlohmann::json items = status.value("/menu_bar/items"_json_pointer, nlohmann::json());
+    if (!items.is_object()) return nullptr;
+    nlohmann::json found;
+    for (const auto& [label, item] : items.items()) {
+        const nlohmann::json rect = item.value("rect", nlohmann::json());
+        if (label.find(word) == std::string::npos || !rect.is_array() || rect.size() != 4) continue;
+        const double top = rect[1].get<double>();
+        if (top < top_from || top > top_to) continue;
+        if (found.is_null() || top < found[1].get<double>()) found = rect;
+    }
+    return found;
 }
 
-inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& entry,
-                                  const Box& bar) {
-    return ChooseMenuBarEntry(player, folder, "Window", entry, bar);
+// Opens the menu bar's menu whose title holds `menu_word` and clicks its
+// first entry, from the top, whose label holds `entry`, each where "status"
+// reports it once it holds still. False when either was not drawn (the
+// entry's click is not waited on).
+inline bool ChooseMenuBarEntry(PlayerProcess& player, const std::string& menu_word, const std::string& entry) {
+    const nlohmann::json title =
+        SettledRect(player, [&](nlohmann::json& status) { return MenuBarItemHolding(status, menu_word, -1.0, 1.0); });
+    if (!HoverAndClickCorners(player, title)) return false;
+    // The open menu's entries lie below its title.
+    const double below = title[3].get<double>() - 1.0;
+    const auto at = CentreOnDisplay(player, SettledRect(player, [&](nlohmann::json& status) {
+                                        return MenuBarItemHolding(status, entry, below, 1e9);
+                                    }));
+    return at && ClickAt(at->first, at->second);
+}
+
+inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::string& entry) {
+    return ChooseMenuBarEntry(player, "Window", entry);
 }
 
 // Where the viewer's picture lies on the display: its rectangle in the

@@ -405,7 +405,7 @@ TEST_F(StepsEndToEnd, TheViewMenuOpensTheViewAndStepsAreFoundByName) {
     json state;
     ASSERT_TRUE(WaitFor(
         [&] {
-            if (!testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "View", "Steps", {0, 0, 700, 24})) return false;
+            if (!testsupport::ChooseMenuBarEntry(*player_, "View", "Steps")) return false;
             return WaitFor([&] { return (state = Steps({{"action", "status"}})).value("active", false); }, 5s);
         },
         60s))

@@ -43,11 +43,10 @@ TEST(ViewMenuEndToEnd, ShowAudioTrackTakesTheAudioRowOffAndBack) {
     testsupport::AskOk(player, {{"cmd", "pause"}});
     ASSERT_TRUE(WaitFor([&] { return AudioRowDrawn(player); }, 30s)) << "the clip's audio row never showed";
 
-    const testsupport::Box bar{0, 0, 900, 24};
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, dir.Path(), "View", "Audio", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, "View", "Audio"));
     EXPECT_TRUE(WaitFor([&] { return !AudioRowDrawn(player); }, 20s)) << "the audio row stayed";
 
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, dir.Path(), "View", "Audio", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, "View", "Audio"));
     EXPECT_TRUE(WaitFor([&] { return AudioRowDrawn(player); }, 20s)) << "the audio row did not come back";
 
     testsupport::AskOk(player, {{"cmd", "quit"}});

@@ -99,11 +99,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
     Shot("probe");
 
-    // The menu bar of the player's window, which need not fill the display.
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    const testsupport::Box bar{window->x, window->y, 900, 24};
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "View", "Under"));
     const auto info_bar = [&] { return ReadoutsViewport(*player)["info_bar"]; };
     ASSERT_TRUE(WaitFor([&] { return info_bar().value("shown", false); }, 20s)) << info_bar().dump();
     EXPECT_NE(info_bar()["texts"][0].get<std::string>().find("halves"), std::string::npos) << info_bar().dump();
@@ -114,11 +110,11 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_GT(rect[1].get<double>(), picture[1].get<double>() + picture[3].get<double>() * 0.5) << rect.dump();
     EXPECT_NEAR(rect[0].get<double>(), picture[0].get<double>(), 1.0) << rect.dump();
 
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "View", "Under"));
     EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
 
     // View › Flip Horizontal puts the black half on the left: the probe there reads it.
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "View", "Horizontal"));
     ASSERT_TRUE(WaitFor([&] { return ReadoutsViewport(*player).value("flip_h", false); }, 20s))
         << ReadoutsViewport(*player).dump();
     ASSERT_TRUE(

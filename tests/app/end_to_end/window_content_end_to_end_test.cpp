@@ -132,7 +132,7 @@ TEST_F(WindowContentEndToEnd, TheInspectorsKeyShowsItsGroups) {
 }
 
 TEST_F(WindowContentEndToEnd, TheExportEntryShowsTheWindowWithItsPresets) {
-    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, Dir(), "File", "Frames", {0, 0, 400, 30}));
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player_, "File", "Frames"));
     ASSERT_TRUE(ScreenStill());
     json window;
     ASSERT_TRUE(WaitFor(

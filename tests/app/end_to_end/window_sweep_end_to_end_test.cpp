@@ -443,10 +443,8 @@ TEST_F(DarkPanelSweep, EveryTabReadsCleanlyAndTheRowMenuActs) {
     // The entry is clicked where the open menu shows its word: a click at a
     // fixed place can come before the menu is drawn there.
     Sweep({"Reveal in File Manager",
-           [this](PlayerProcess& player) {
-               testsupport::ChooseMenuBarEntry(player, dir_.Path(), "File", "Reveal", {0, 0, 700, 24});
-           },
-           nullptr, "file manager"});
+           [this](PlayerProcess& player) { testsupport::ChooseMenuBarEntry(player, "File", "Reveal"); }, nullptr,
+           "file manager"});
 
     EXPECT_TRUE(ChooseRowMenuEntry("Compare as B", [&] {
         return testsupport::AskOk(*player_, {{"cmd", "status"}})["track_b"].value("path", "") == Media("sweep.mp4");
