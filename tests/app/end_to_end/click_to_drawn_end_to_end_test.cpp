@@ -31,14 +31,40 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-constexpr int kMenuY = 11, kHelpMenuX = 492, kAboutItemY = 220;  // 1280 x 720, Complete level
 constexpr double kOneFrameMs = 1000.0 / 60.0;
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
 std::string RedrawState(PlayerProcess& player) { return Status(player)["redraw"].value("state", ""); }
 
+// The pointer to (x, y) of the window, wherever the window lies on the display.
 void PointerTo(PlayerProcess& player, int x, int y) {
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(corner.x + x), std::to_string(corner.y + y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// Where the bar draws the Help title and its About entry, on the display:
+// learnt by opening the menu once, so that the quick presses after it name
+// their places ahead, with no status asked between the press and the click.
+struct HelpPlaces {
+    int title_x = 0, title_y = 0, about_x = 0, about_y = 0;
+};
+
+std::optional<HelpPlaces> LearnHelpPlaces(PlayerProcess& player) {
+    const auto title = testsupport::CentreOnDisplay(
+        player, testsupport::SettledRect(player, [](json& s) { return testsupport::MenuBarItemRect(s, "Help"); }));
+    if (!title) return std::nullopt;
+    testsupport::HoverAndClick(player, title->first, title->second);
+    const auto about = testsupport::CentreOnDisplay(
+        player, testsupport::SettledRect(player, [](json& s) { return testsupport::MenuBarItemRect(s, "About..."); }));
+    testsupport::RunProgram({"xdotool", "key", "Escape"});
+    if (!about || !WaitFor([&] { return testsupport::MenuBarItemRect(Status(player), "About...").is_null(); }, 20s))
+        return std::nullopt;
+    return HelpPlaces{title->first, title->second, about->first, about->second};
+}
+
+void DisplayPointerTo(PlayerProcess& player, int x, int y) {
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     testsupport::WaitForDrawnFrames(player, 2);
 }
@@ -182,9 +208,12 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     }
 
     // Help › About opens on the menu's press; its Close acts on the release.
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(kHelpMenuX), std::to_string(kMenuY), "click", "1"});
+    const std::optional<HelpPlaces> help = LearnHelpPlaces(player);
+    ASSERT_TRUE(help) << "the Help menu or its About entry is not drawn";
+    testsupport::RunProgram(
+        {"xdotool", "mousemove", std::to_string(help->title_x), std::to_string(help->title_y), "click", "1"});
     testsupport::WaitForDrawnFrames(player, 2);
-    PointerTo(player, kHelpMenuX + 40, kAboutItemY);
+    DisplayPointerTo(player, help->about_x, help->about_y);
     testsupport::RunProgram({"xdotool", "click", "1"});
     ASSERT_TRUE(WaitFor([&] { return about(Status(player)).value("open", false); }, 20s));
     ClickAndCheck(player, {"the About window's Close button", [&](const json& s) { return about(s)["close"]; },
@@ -193,9 +222,11 @@ TEST_F(ClickToDrawnEndToEnd, ReleaseActingControlsShowTheirResultWithinTwoFrames
     // A move, the wheel and a button each wake the sleeping loop into its
     // keep-drawing hold, as a key does (over the title bar's empty middle,
     // where none of them does anything else; the pointer rests there after the first).
-    for (const std::vector<std::string> input : {std::vector<std::string>{"mousemove", "700", "14"},
-                                                 {"mousemove", "700", "14", "click", "5"},
-                                                 {"mousemove", "700", "14", "click", "1"}}) {
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+    const std::string middle_x = std::to_string(corner.x + 700), middle_y = std::to_string(corner.y + 14);
+    for (const std::vector<std::string> input : {std::vector<std::string>{"mousemove", middle_x, middle_y},
+                                                 {"mousemove", middle_x, middle_y, "click", "5"},
+                                                 {"mousemove", middle_x, middle_y, "click", "1"}}) {
         SCOPED_TRACE(input[0] + " " + input.back());
         ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
         std::vector<std::string> command{"xdotool"};
@@ -216,18 +247,20 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
     ASSERT_NO_FATAL_FAILURE(StartPausedPlayer());
     PlayerProcess& player = *player_;
     const auto about_open = [&] { return Status(player)["windows"]["about"].value("open", false); };
+    const std::optional<HelpPlaces> help = LearnHelpPlaces(player);
+    ASSERT_TRUE(help) << "the Help menu or its About entry is not drawn";
 
     // The pause between the release and the move: a hand's, and none (the
     // release and the move reach the player together).
     for (const char* pause : {"0.3", "0"}) {
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(std::string("pause ") + pause + ", round " + std::to_string(round));
-            PointerTo(player, kHelpMenuX, kMenuY);
+            DisplayPointerTo(player, help->title_x, help->title_y);
             ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
             ASSERT_TRUE(QuickPress(dir_.Path()));
             // The hand's own pace, kept by xdotool so that no answer wakes the loop in between.
-            testsupport::RunProgram({"xdotool", "sleep", pause, "mousemove", std::to_string(kHelpMenuX + 40),
-                                     std::to_string(kAboutItemY), "sleep", "0.3", "click", "1"});
+            testsupport::RunProgram({"xdotool", "sleep", pause, "mousemove", std::to_string(help->about_x),
+                                     std::to_string(help->about_y), "sleep", "0.3", "click", "1"});
             EXPECT_TRUE(WaitFor(about_open, 10s)) << "About did not open; the pointer as the player took it:\n"
                                                   << Status(player)["redraw"]["pointer_input"].dump(1);
             testsupport::RunProgram({"xdotool", "key", "Escape"});
@@ -240,15 +273,17 @@ TEST_F(ClickToDrawnEndToEnd, MenusAnswerAQuickPressReleaseAndOneMove) {
     const auto view_menu_open = [&] { return Status(player)["timeline_ui"]["view_menu"]["paint_bar"].is_array(); };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("title to title, round " + std::to_string(round));
-        PointerTo(player, kHelpMenuX, kMenuY);
+        DisplayPointerTo(player, help->title_x, help->title_y);
         ASSERT_TRUE(QuickPress(dir_.Path()));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["release_notes"]["menu_item"].is_array(); }, 10s));
         ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
         testsupport::Rgb8Picture before;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(view_x), std::to_string(view_y)});
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+        testsupport::RunProgram(
+            {"xdotool", "mousemove", std::to_string(corner.x + view_x), std::to_string(corner.y + view_y)});
         // Below the View title, left of where the Help menu hung: only the View menu draws there.
-        const testsupport::Box below_view{view_x, 40, 150, 200};
+        const testsupport::Box below_view = corner.Of({view_x, 40, 150, 200});
         EXPECT_TRUE(WaitFor([&] { return ScreenChangedIn(dir_.Path(), before, below_view); }, 10s))
             << "the View menu did not show after one move; the pointer as the player took it:\n"
             << Status(player)["redraw"]["pointer_input"].dump(1);
@@ -279,7 +314,9 @@ TEST_F(ClickToDrawnEndToEnd, AClickFollowedAtOnceByAMoveActsWhereItWasMade) {
             SCOPED_TRACE("round " + std::to_string(round) + (to_notes ? ", Review Notes" : ", Playlist"));
             PointerTo(player, to_notes ? notes_x : playlist_x, tab_y);
             ASSERT_TRUE(WaitFor([&] { return RedrawState(player) == "asleep"; }, 20s));
-            testsupport::RunProgram({"xdotool", "click", "1", "mousemove", "700", "14"});
+            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+            testsupport::RunProgram(
+                {"xdotool", "click", "1", "mousemove", std::to_string(corner.x + 700), std::to_string(corner.y + 14)});
             EXPECT_TRUE(WaitFor([&] { return notes_shown() == to_notes; }, 10s));
         }
     }

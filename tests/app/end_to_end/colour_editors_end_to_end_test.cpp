@@ -53,12 +53,27 @@ protected:
         return WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s);
     }
 
-    // The left part of the picture, which the editor windows leave free.
+    // The left part of the picture, which the editor windows leave free, on the display.
     static std::optional<std::array<int, 2>> SamplePlace() {
-        const json picture = Status()["viewport"]["picture_rect"];
-        if (!picture.is_array()) return std::nullopt;
-        return std::array<int, 2>{static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.15),
-                                  static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5)};
+        const json status = Status();
+        const json picture = status["viewport"]["picture_rect"];
+        const json corner = status["window"]["pos"];
+        if (!picture.is_array() || !corner.is_array()) return std::nullopt;
+        return std::array<int, 2>{
+            corner[0].get<int>() + static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.15),
+            corner[1].get<int>() + static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5)};
+    }
+
+    // A click in the middle of a [x0, y0, x1, y1] rectangle of the window.
+    static bool ClickCorners(const json& rect) {
+        const auto at = testsupport::CentreOnDisplay(*player_, rect);
+        return at && testsupport::ClickAt(at->first, at->second);
+    }
+
+    // The pointer to (x, y) of the window.
+    static void PointerTo(int x, int y) {
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(corner.x + x), std::to_string(corner.y + y)});
     }
 
     static bool ScreenShows(const std::array<int, 3>& rgb) {
@@ -87,25 +102,10 @@ protected:
                                  "-frames:v", "1", (std::filesystem::path(folder) / name).string()});
     }
 
-    // Color > the entry holding `word`, read on screen in the menu's whole column.
+    // Color > the entry holding `word`, where the menu bar reports it.
     static bool ChooseColorMenuEntry(const std::string& word) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            std::optional<std::pair<int, int>> menu, item;
-            testsupport::Rgb8Picture screen;
-            if (testsupport::GrabScreen(Dir(), screen) &&
-                WaitFor(
-                    [&] {
-                        return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value();
-                    },
-                    20s) &&
-                testsupport::ClickAt(menu->first, menu->second) && testsupport::WaitForDrawnFrames(*player_, 3) &&
-                WaitFor(
-                    [&] {
-                        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 420, screen.height - 24};
-                        return (item = testsupport::FindWordOnScreen(Dir(), word, column)).has_value();
-                    },
-                    10s))
-                return testsupport::ClickAt(item->first, item->second);
+            if (testsupport::ChooseMenuBarEntry(*player_, "Color", word)) return true;
             testsupport::RunProgram({"xdotool", "key", "Escape"});
             testsupport::WaitForDrawnFrames(*player_, 3);
         }
@@ -118,7 +118,7 @@ protected:
         const double gx1 = graph[2].get<double>(), gy1 = graph[3].get<double>();
         const int sx = static_cast<int>(std::lround(gx0 + x * (gx1 - gx0)));
         const int sy = static_cast<int>(std::lround(gy1 - y * (gy1 - gy0)));
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sx), std::to_string(sy)});
+        PointerTo(sx, sy);
         testsupport::WaitForDrawnFrames(*player_, 2);
         testsupport::RunProgram({"xdotool", "click", button});
         testsupport::WaitForDrawnFrames(*player_, 2);
@@ -142,7 +142,7 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     // A point above the diagonal lifts the grey; a right click on it takes it away.
     ClickPlot(graph, 0.5, 0.85, "1");
     ASSERT_TRUE(WaitFor([] { return Editors("curves")["drawn"]["points"].size() == 3u; }, 20s));
-    testsupport::RunProgram({"xdotool", "mousemove", "10", "700"});
+    PointerTo(10, 700);
     EXPECT_TRUE(WaitFor([] { return ScreenGrey() > 170; }, 20s)) << ScreenGrey();
     KeepScreen("curves_window_point.png");
     ClickPlot(graph, 0.5, 0.85, "3");
@@ -163,9 +163,7 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     EXPECT_GT(expected[1], 150);
     ASSERT_TRUE(WaitFor([&] { return ScreenShows(expected); }, 20s)) << expected[1];
     // The window shows the green curve once its tab is chosen.
-    ASSERT_TRUE(testsupport::ClickAt(
-        (curves["drawn"]["tabs"][2][0].get<int>() + curves["drawn"]["tabs"][2][2].get<int>()) / 2,
-        (curves["drawn"]["tabs"][2][1].get<int>() + curves["drawn"]["tabs"][2][3].get<int>()) / 2));
+    ASSERT_TRUE(ClickCorners(curves["drawn"]["tabs"][2]));
     EXPECT_TRUE(WaitFor([] { return Editors("curves")["drawn"]["points"].size() == 3u; }, 20s));
     AskOk(*player_, {{"cmd", "set-curve"}, {"channel", "G"}, {"reset", true}});
     ASSERT_TRUE(WaitFor([] { return ScreenShows({128, 128, 128}); }, 20s));
@@ -222,17 +220,16 @@ TEST_F(ColourEditorsEndToEnd, HueRangesFromAScriptShowAndTheWindowsResetTakesThe
     KeepScreen("hue_ranges_window.png");
     // The range selector lists Reds, marked as changed.
     const json selector = hue["drawn"]["selector"];
-    ASSERT_TRUE(testsupport::ClickAt((selector[0].get<int>() + selector[2].get<int>()) / 2,
-                                     (selector[1].get<int>() + selector[3].get<int>()) / 2));
+    ASSERT_TRUE(ClickCorners(selector));
     testsupport::WaitForDrawnFrames(*player_, 3);
     std::optional<std::pair<int, int>> reds;
-    const testsupport::Box list{selector[0].get<int>(), selector[3].get<int>(), 300, 220};
+    const testsupport::Box list =
+        testsupport::PlayerWindowCorner(*player_).Of({selector[0].get<int>(), selector[3].get<int>(), 300, 220});
     ASSERT_TRUE(WaitFor([&] { return (reds = testsupport::FindWordOnScreen(Dir(), "Reds", list)).has_value(); }, 20s));
     KeepScreen("hue_ranges_selector.png");
     ASSERT_TRUE(testsupport::ClickAt(reds->first, reds->second));
     ASSERT_TRUE(WaitFor([] { return Editors("hue_ranges").value("selected_window", "") == "reds"; }, 20s));
-    ASSERT_TRUE(testsupport::ClickAt((hue["drawn"]["reset"][0].get<int>() + hue["drawn"]["reset"][2].get<int>()) / 2,
-                                     (hue["drawn"]["reset"][1].get<int>() + hue["drawn"]["reset"][3].get<int>()) / 2));
+    ASSERT_TRUE(ClickCorners(hue["drawn"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return ScreenShows(plain); }, 20s));
 }
 

@@ -63,8 +63,12 @@ TEST_F(ColourMenuEndToEnd, DraggingBrightnessInTheColorMenuChangesTheGrade) {
     // its other word, "Contrast": the pointer that clicked it rests over
     // "Brightness" and can hide a letter from the reading.
     std::optional<std::pair<int, int>> entry, label;
-    ASSERT_TRUE(
-        WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Contrast", 640, 720)).has_value(); }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return (entry = testsupport::FindWordOnScreen(Dir(), "Contrast", testsupport::WindowPart(640, 720)))
+                .has_value();
+        },
+        20s));
     const testsupport::Box right_of_entry{entry->first + 200, std::max(entry->second - 60, 0), 560, 120};
     ASSERT_TRUE(WaitFor(
         [&] { return (label = testsupport::FindWordOnScreen(Dir(), "Brightness", right_of_entry)).has_value(); }, 20s))

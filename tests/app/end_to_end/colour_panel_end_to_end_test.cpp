@@ -347,7 +347,7 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_TRUE(
         WaitFor([&] { return Panel()["pipette"].value("text", "").rfind("R: 0.2000\nG: 0.2000", 0) == 0; }, 20s));
     AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "none"}});
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+    testsupport::PointerToInWindow(*player_, 700, 650);
 }
 
 TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) {
@@ -616,7 +616,7 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return Panel().value("exposure", 1.0) == 0.0; }, 20s));
     EXPECT_TRUE(shows(plain));
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+    testsupport::PointerToInWindow(*player_, 700, 650);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "foundation/console_command_line.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/app/end_to_end/stale_window_manager.h"
@@ -237,9 +238,13 @@ TEST_F(CommandSet, MetadataTrackChoiceHoldsUntilTheCompareChanges) {
 // The mean red and green of the picture on screen, inside the viewer's picture rectangle.
 std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& folder, const json& status) {
     const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
+    const json corner = status.value("/window/pos"_json_pointer, json());
     testsupport::Rgb8Picture screen;
-    if (!rect.is_array() || rect.size() != 4 || !testsupport::GrabScreen(folder, screen)) return std::nullopt;
-    const int x0 = static_cast<int>(rect[0].get<double>()) + 4, y0 = static_cast<int>(rect[1].get<double>()) + 4;
+    if (!rect.is_array() || rect.size() != 4 || !corner.is_array() || !testsupport::GrabScreen(folder, screen))
+        return std::nullopt;
+    // The rectangle is in the window's terms; the grab is the display's.
+    const int x0 = corner[0].get<int>() + static_cast<int>(rect[0].get<double>()) + 4,
+              y0 = corner[1].get<int>() + static_cast<int>(rect[1].get<double>()) + 4;
     const int x1 = x0 + static_cast<int>(rect[2].get<double>()) - 8,
               y1 = y0 + static_cast<int>(rect[3].get<double>()) - 8;
     double red = 0.0, green = 0.0;
@@ -455,11 +460,14 @@ void StartMaximized(const testsupport::TempDir& dir, MaximizedPlayer& out) {
             return box && box->w == 800;
         },
         10s));
-    // The window's own maximize button, at the right end of its title strip.
-    const testsupport::Box box = *testsupport::WindowBox();
+    // The window's own maximize button, where the title strip reports it.
+    const json maximise = testsupport::SettledRect(
+        player, [](json& status) { return status.value("/menu_bar/window_buttons/maximise"_json_pointer, json()); });
+    const auto at = testsupport::CentreOnDisplay(player, maximise);
+    ASSERT_TRUE(at) << "the maximize button is not drawn";
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
-            testsupport::ClickAt(box.x + box.w - 70, box.y + 13);
+            testsupport::ClickAt(at->first, at->second);
             const std::optional<testsupport::Box> now = testsupport::WindowBox();
             return now && now->w == out.work_w;
         },

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -21,14 +22,7 @@ using testsupport::WaitFor;
 json ConsoleUi(testsupport::PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["console_ui"]; }
 
 bool ClickCentreOf(testsupport::PlayerProcess& player, const json& rect) {
-    if (!rect.is_array() || rect.size() != 4) return false;
-    const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
-    const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "click", "1"});
-    testsupport::WaitForDrawnFrames(player, 2);
-    return true;
+    return testsupport::HoverAndClickCorners(player, rect);
 }
 
 TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClosesFromItsField) {

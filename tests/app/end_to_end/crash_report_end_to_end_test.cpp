@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -94,7 +95,9 @@ void ClickControl(PlayerProcess& player, const char* control, bool scripted) {
     const double x = rect[0].get<double>() + rect[2].get<double>() / 2,
                  y = rect[1].get<double>() + rect[3].get<double>() / 2;
     if (!scripted) {
-        ASSERT_TRUE(testsupport::ClickAt(static_cast<int>(x), static_cast<int>(y)));
+        // The rectangle is in the window's terms; the pointer moves on the display.
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+        ASSERT_TRUE(testsupport::ClickAt(corner.x + static_cast<int>(x), corner.y + static_cast<int>(y)));
         return;
     }
     AskOk(player, {{"cmd", "debug-mouse"}, {"x", x}, {"y", y}});

@@ -20,6 +20,7 @@
 #include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
@@ -161,30 +162,28 @@ protected:
         return player;
     }
 
-    // File, then its "Export Frames / Movie..." entry, found where they are
-    // drawn; the window's layout, or null when it did not open.
+    // File, then its "Export Frames / Movie..." entry, where the menu bar
+    // reports them; the window's layout, or null when it did not open.
     json OpenFromFileMenu(PlayerProcess& player) {
-        std::optional<std::pair<int, int>> file_menu, entry;
-        if (!WaitFor(
-                [&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value(); },
-                30s) ||
-            !testsupport::ClickAt(file_menu->first, file_menu->second))
-            return nullptr;
-        if (!WaitFor(
-                [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", 400, 500)).has_value(); },
-                30s))
-            return nullptr;
-        // The status reports the item where the word is drawn while the menu is open.
+        const json file_menu = testsupport::SettledRect(
+            player, [](json& status) { return testsupport::MenuBarItemHolding(status, "File", -1.0, 1.0); });
+        if (!testsupport::HoverAndClickCorners(player, file_menu)) return nullptr;
+        const json entry = testsupport::SettledRect(player, [&](json& status) {
+            return testsupport::MenuBarItemHolding(status, "Frames", file_menu[3].get<double>() - 1.0, 1e9);
+        });
+        if (!entry.is_array()) return nullptr;
+        // The export's own record of its menu item agrees with where the bar drew it.
         const json item = Ui(player)["menu_item"];
-        const auto box = testsupport::WindowBox();
-        EXPECT_TRUE(item.is_array() && box) << item;
-        if (item.is_array() && box) {
-            const double x = entry->first - box->x, y = entry->second - box->y;
+        EXPECT_TRUE(item.is_array()) << item;
+        if (item.is_array()) {
+            const double x = (entry[0].get<double>() + entry[2].get<double>()) / 2,
+                         y = (entry[1].get<double>() + entry[3].get<double>()) / 2;
             EXPECT_TRUE(item[0].get<double>() <= x && x <= item[2].get<double>() && item[1].get<double>() <= y &&
                         y <= item[3].get<double>())
                 << item << " " << x << "," << y;
         }
-        if (!testsupport::ClickAt(entry->first, entry->second)) return nullptr;
+        const auto at = testsupport::CentreOnDisplay(player, entry);
+        if (!at || !testsupport::ClickAt(at->first, at->second)) return nullptr;
         json window;
         WaitFor([&] { return (window = Window(player)).is_object(); }, 20s);
         EXPECT_TRUE(WaitFor([&] { return Ui(player)["menu_item"].is_null(); }, 20s)) << "the menu closed";

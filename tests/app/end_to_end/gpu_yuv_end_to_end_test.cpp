@@ -234,14 +234,13 @@ TEST_F(GpuYuvEndToEnd, AnOldOpenGlHandsTheConversionToTheCpuWithItsReason) {
 
 namespace {
 
-// The picture's box in the viewer: the bounding box of lit pixels inside the
-// viewer panel (short of the side handle on its right edge), less its top
-// half, where the decode-time overlay and the technical check's card sit (the
-// card grows a line for each finding while the check reads the clip through).
-std::optional<testsupport::Box> PictureBox(const testsupport::Rgb8Picture& screen) {
+// The picture's box in the viewer: the bounding box of lit pixels inside
+// `viewer` (the picture's place on the display), less its top half, where the decode-time overlay and the technical
+// check's card sit (the card grows a line for each finding while the check reads the clip through).
+std::optional<testsupport::Box> PictureBox(const testsupport::Rgb8Picture& screen, const testsupport::Box& viewer) {
     int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
-    for (int y = 75; y < 505 && y < screen.height; ++y) {
-        for (int x = 262; x < 1240 && x < screen.width; ++x) {
+    for (int y = std::max(viewer.y, 0); y < viewer.y + viewer.h && y < screen.height; ++y) {
+        for (int x = std::max(viewer.x, 0); x < viewer.x + viewer.w && x < screen.width; ++x) {
             const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
             if (p[0] + p[1] + p[2] < 40) continue;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
@@ -321,7 +320,14 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     testsupport::Rgb8Picture cpu;
     ASSERT_TRUE(settled(cpu)) << player->Log();
     EXPECT_NE(Status(*player, "gpu_yuv").value("clip", ""), "planes");
-    const std::optional<testsupport::Box> box = PictureBox(cpu);
+    // Where the viewer puts the picture, on the display.
+    const json status = AskOk(*player, {{"cmd", "status"}});
+    const json rect = status["viewport"]["picture_rect"], corner = status["window"]["pos"];
+    ASSERT_TRUE(rect.is_array() && corner.is_array()) << status["viewport"].dump();
+    const testsupport::Box viewer{corner[0].get<int>() + static_cast<int>(rect[0].get<double>()),
+                                  corner[1].get<int>() + static_cast<int>(rect[1].get<double>()),
+                                  static_cast<int>(rect[2].get<double>()), static_cast<int>(rect[3].get<double>())};
+    const std::optional<testsupport::Box> box = PictureBox(cpu, viewer);
     ASSERT_TRUE(box.has_value()) << "no picture in the viewer";
 
     AskOk(*player, {{"cmd", "set-gpu-yuv"}, {"value", true}});

@@ -20,6 +20,7 @@
 #include "codec/kvor_half.h"
 #include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -232,7 +233,7 @@ TEST_F(KvbxGpuEndToEnd, ABc6hCompanionIsHeldAsBlocksAndShowsTheDecodedPixelsColo
     const json picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
     const int x = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.5);
     const int y = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.5);
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::PointerToInWindow(*player, x, y);
     json probe;
     EXPECT_TRUE(WaitFor(
         [&] {

@@ -257,11 +257,14 @@ TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
 
 // The picture at the middle of the viewer's picture, as the screen shows it.
 std::array<int, 3> ShownMiddle(testsupport::PlayerProcess& player, const std::filesystem::path& folder) {
-    const json rect = testsupport::AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    const json status = testsupport::AskOk(player, {{"cmd", "status"}});
+    const json rect = status["viewport"]["picture_rect"], corner = status["window"]["pos"];
     testsupport::Rgb8Picture screen;
-    if (!rect.is_array() || rect.size() < 4 || !testsupport::GrabScreen(folder, screen)) return {-1, -1, -1};
-    const int x = static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
-    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
+    if (!rect.is_array() || rect.size() < 4 || !corner.is_array() || !testsupport::GrabScreen(folder, screen))
+        return {-1, -1, -1};
+    // The rectangle is in the window's terms, the grab the display's.
+    const int x = corner[0].get<int>() + static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
+    const int y = corner[1].get<int>() + static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return {-1, -1, -1};
     const unsigned char* at = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
     return {at[0], at[1], at[2]};

@@ -283,8 +283,9 @@ TEST_F(PlaylistFiles, ThePixelAspectFieldsPresetIsSavedWithTheRow) {
         },
         30s))
         << player_->Log();
-    const int x = static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
-    const int y = static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
+    // The field's place is in the window's terms; the pointer moves on the display.
+    const int x = window->x + static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+    const int y = window->y + static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     testsupport::RunProgram({"xdotool", "click", "3"});

@@ -41,6 +41,24 @@ inline WindowCorner PlayerWindowCorner(PlayerProcess& player) {
     return {pos[0].get<int>(), pos[1].get<int>()};
 }
 
+// The pointer to (x, y) of the player's window, wherever the window lies;
+// `then` are xdotool's further words (a click, a wheel turn) after the move.
+inline void PointerToInWindow(PlayerProcess& player, int x, int y, const std::vector<std::string>& then = {}) {
+    const WindowCorner corner = PlayerWindowCorner(player);
+    std::vector<std::string> command{"xdotool", "mousemove", std::to_string(corner.x + x),
+                                     std::to_string(corner.y + y)};
+    command.insert(command.end(), then.begin(), then.end());
+    RunProgram(command);
+}
+
+// The top-left `width` by `height` pixels of the player's window on the
+// display (the display's own corner when no window is found), for reading
+// words where the window shows them.
+inline Box WindowPart(int width, int height) {
+    const std::optional<Box> window = WindowBox();
+    return window ? Box{window->x, window->y, width, height} : Box{0, 0, width, height};
+}
+
 // HoverAndClick at (x, y) of the player's window.
 inline void HoverAndClickInWindow(PlayerProcess& player, int x, int y) {
     const WindowCorner corner = PlayerWindowCorner(player);

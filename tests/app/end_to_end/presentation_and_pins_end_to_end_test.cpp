@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -30,12 +31,9 @@ using nlohmann::json;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Places at 1280 x 720 and interface scale 1: the pins sit second from the
-// right end of the media panel's title bar and of the timeline's tab row,
-// left of the greyed copy-window buttons.
-constexpr int kMediaPinX = 206, kMediaPinY = 40;
-constexpr int kTimelinePinX = 1230, kTimelinePinY = 449;
-constexpr int kMediaCopyX = 230;
+// The panels whose pin and copy-window squares the cases press.
+constexpr const char* kMediaPanel = "Media & Session";
+constexpr const char* kTimelinePanel = "Timeline & Version Board";
 const std::array<int, 3> kBlue = {0x20, 0x40, 0xC0};  // the clip's colour on screen
 
 // A press and release on a pin, each seen in frames of its own (a loaded
@@ -103,7 +101,38 @@ protected:
         ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
         testsupport::AskOk(*player_, {{"cmd", "pause"}});
         // The pointer rests in the middle of the picture, away from every edge.
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+        RestInTheMiddle();
+    }
+
+    // Where the window lies on the display, as the player reports it: in full
+    // screen the whole display, wherever the window was before.
+    testsupport::Box Area() {
+        const json window = player_->Ask({{"cmd", "status"}}, 20s).value_or(json()).value("window", json());
+        if (!window.is_object() || !window["pos"].is_array() || !window["size"].is_array()) return area_;
+        return {window["pos"][0].get<int>(), window["pos"][1].get<int>(), window["size"][0].get<int>(),
+                window["size"][1].get<int>()};
+    }
+
+    // The pointer to (x, y) of the window.
+    void PointerTo(int x, int y) {
+        area_ = Area();
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(area_.x + x), std::to_string(area_.y + y)});
+    }
+    void RestInTheMiddle() { PointerTo(700, 300); }
+
+    // The `square` ("pin" or "copy") of the panel `window`, in the window's terms, once it holds still.
+    json PanelSquare(const char* window, const char* square) {
+        return testsupport::SettledRect(*player_, [&](json& status) {
+            for (const json& panel : status.value("/density_ui/panels"_json_pointer, json::array()))
+                if (panel.value("window", "") == window) return panel.value(square, json());
+            return json();
+        });
+    }
+
+    // ClickUntil on the panel's pin, where the panel reports it.
+    bool ClickPinUntil(const char* window, const std::function<bool()>& done) {
+        const auto at = testsupport::CentreOnDisplay(*player_, PanelSquare(window, "pin"));
+        return at && ClickUntil(*player_, at->first, at->second, done);
     }
 
     void Quit() {
@@ -116,27 +145,33 @@ protected:
         return status.value("viewport", json::object());
     }
 
-    bool Grab() { return testsupport::GrabScreen(dir_.Path(), screen_); }
+    // A grab of the display, and where the window lies on it then.
+    bool Grab() {
+        area_ = Area();
+        return testsupport::GrabScreen(dir_.Path(), screen_);
+    }
+    // Pixels near the clip's blue in [x0, x1) x [y0, y1) of the window.
+    int BlueIn(int x0, int y0, int x1, int y1) {
+        return testsupport::CountPixelsNearIn(screen_, area_.x + x0, area_.y + y0, area_.x + x1, area_.y + y1, kBlue,
+                                              24);
+    }
+    int Middle() const { return area_.h / 2; }
     // The media panel's column, left of where the picture starts in the window.
-    bool ColumnIsPicture() {
-        return testsupport::CountPixelsNearIn(screen_, 60, 300, 240, 420, kBlue, 24) > 180 * 120 * 9 / 10;
-    }
+    bool ColumnIsPicture() { return BlueIn(60, Middle() - 60, 240, Middle() + 60) > 180 * 120 * 9 / 10; }
     // The timeline's rows along the bottom of the window.
-    bool BottomIsPicture() {
-        return testsupport::CountPixelsNearIn(screen_, 300, 560, 1200, 700, kBlue, 24) > 900 * 140 * 9 / 10;
-    }
+    bool BottomIsPicture() { return BlueIn(300, area_.h - 160, 1200, area_.h - 20) > 900 * 140 * 9 / 10; }
     // The right end of the title bar, where the window buttons are: not the
     // blue picture (a pinned media panel's title may take the bar's left end
     // in full screen, and the picture's size line stands at its top right).
-    bool TitleBarShown() {
-        return testsupport::CountPixelsNearIn(screen_, 1160, 0, 1265, 22, kBlue, 24) < 105 * 22 / 2;
-    }
+    bool TitleBarShown() { return BlueIn(area_.w - 120, 0, area_.w - 15, 22) < 105 * 22 / 2; }
     // The inspector's column at the right edge.
     bool RightColumnIsPicture() {
-        return testsupport::CountPixelsNearIn(screen_, 1060, 300, 1240, 420, kBlue, 24) > 180 * 120 * 9 / 10;
+        return BlueIn(area_.w - 220, Middle() - 60, area_.w - 40, Middle() + 60) > 180 * 120 * 9 / 10;
     }
     // The "Media & Session" title, left of the panel's title buttons.
-    bool MediaTitleShown() { return testsupport::CountBrightPixelsIn(screen_, 8, 32, 170, 48) > 10; }
+    bool MediaTitleShown() {
+        return testsupport::CountBrightPixelsIn(screen_, area_.x + 8, area_.y + 32, area_.x + 170, area_.y + 48) > 10;
+    }
 
     std::filesystem::path SettingsFile() { return dir_ / "profile" / "DovraneReview" / "session_config.json"; }
     bool SettingIs(const char* key, bool value) {
@@ -144,33 +179,21 @@ protected:
         return settings.is_object() && settings.value(key, !value) == value;
     }
 
-    // Chooses a Window menu entry by a word of its label, read on screen in
-    // the menu's column (the panels below hold the same words).
+    // Chooses a Window menu entry by a word of its label, where the menu bar
+    // reports it (the panels below hold the same words).
     bool ChooseInWindowMenu(const std::string& word) {
-        std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor(
-                [&] {
-                    return (menu = testsupport::FindWordOnScreen(dir_.Path(), "Window", {0, 0, 700, 24})).has_value();
-                },
-                20s))
-            return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
-            return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 420};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, column)).has_value(); },
-                     20s))
-            return false;
         // The entry acts on the release, which a paused player reads at its next frame: the
         // pointer stays on the entry until then.
         const bool clicked =
-            testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+            testsupport::ChooseMenuBarEntry(*player_, "Window", word) && testsupport::WaitForDrawnFrames(*player_, 3);
+        RestInTheMiddle();
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
     testsupport::TempDir dir_;
     std::unique_ptr<PlayerProcess> player_;
     testsupport::Rgb8Picture screen_;
+    testsupport::Box area_{0, 0, 1280, 720};
 };
 
 TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEscape) {
@@ -197,7 +220,7 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
     EXPECT_EQ(status["playback"].value("state", ""), "playing") << status.dump();
 
     // The timeline still answers the bottom edge, so playback can be reached.
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "715"});
+    PointerTo(700, Area().h - 5);
     EXPECT_TRUE(WaitFor(
         [&] {
             testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
@@ -206,7 +229,7 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
         20s))
         << player_->Log();
     // A move over the picture brings the mode's panels; they go once the pointer rests.
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -238,13 +261,13 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
 TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAndAreSaved) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && !ColumnIsPicture(); }, 20s)) << player_->Log();
-    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", true); }))
+    EXPECT_TRUE(ClickPinUntil(kTimelinePanel, [&] { return SettingIs("timeline_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n"
         << player_->Log();
-    EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+    EXPECT_TRUE(ClickPinUntil(kMediaPanel, [&] { return SettingIs("left_panel_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
 
     // In full screen the pinned panels stay over the picture, with the pointer
     // far from their edges.
@@ -263,10 +286,10 @@ TEST_F(PresentationAndPinsEndToEnd, PinnedPanelsStayInOverTheFullScreenPictureAn
     EXPECT_TRUE(WaitFor(panels_in_full_screen, 30s)) << Viewport().dump() << "\n" << player_->Log();
 
     // Unpinned, the timeline slides away once the pointer leaves it.
-    EXPECT_TRUE(ClickUntil(*player_, kTimelinePinX, kTimelinePinY, [&] { return SettingIs("timeline_pinned", false); }))
+    EXPECT_TRUE(ClickPinUntil(kTimelinePanel, [&] { return SettingIs("timeline_pinned", false); }))
         << ReadAll(SettingsFile()) << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     EXPECT_TRUE(
         WaitFor([&] { return Viewport().value("timeline_reveal", 1.0) == 0.0 && Grab() && BottomIsPicture(); }, 20s))
         << Viewport().dump() << "\n"
@@ -286,7 +309,13 @@ TEST_F(PresentationAndPinsEndToEnd, ThePinsPictureTakesTheAccentWhilePinned) {
         return timeline.value("pin", json()).is_array() && timeline.value("copy", json()).is_array();
     };
     ASSERT_TRUE(WaitFor(squares_drawn, 20s)) << timeline.dump();
-    const json pin = timeline["pin"], copy = timeline["copy"];
+    // The squares on the display: the status gives them in the window's terms.
+    const testsupport::Box window = Area();
+    const auto on_display = [&](const json& square) {
+        return json::array({square[0].get<double>() + window.x, square[1].get<double>() + window.y,
+                            square[2].get<double>() + window.x, square[3].get<double>() + window.y});
+    };
+    const json pin = on_display(timeline["pin"]), copy = on_display(timeline["copy"]);
     // A picture of the glyph's size, not a stray pixel or two of an edge.
     constexpr int kPicture = 20;
     EXPECT_TRUE(WaitFor(
@@ -302,7 +331,7 @@ TEST_F(PresentationAndPinsEndToEnd, ThePinsPictureTakesTheAccentWhilePinned) {
     EXPECT_TRUE(ClickUntil(*player_, pin_x, pin_y, [&] { return SettingIs("timeline_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     EXPECT_TRUE(WaitFor(
         [&] {
             return Grab() && CountPixelsIn(screen_, pin, AccentBlue) >= kPicture &&
@@ -339,7 +368,9 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
         << player_->Log();
 
     // The copy-window button beside the pin leaves the pin as it is.
-    ASSERT_TRUE(testsupport::ClickAt(kMediaCopyX, kMediaPinY));
+    const auto copy = testsupport::CentreOnDisplay(*player_, PanelSquare(kMediaPanel, "copy"));
+    ASSERT_TRUE(copy) << "the media panel's copy-window button is not drawn";
+    ASSERT_TRUE(testsupport::ClickAt(copy->first, copy->second));
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3)) << player_->Log();
     EXPECT_TRUE(SettingIs("left_panel_pinned", true)) << ReadAll(SettingsFile());
     Quit();
@@ -349,10 +380,10 @@ TEST_F(PresentationAndPinsEndToEnd, PanelKeysFlipThePinsAndShowThePanelsToMatchO
 TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimelineChoice) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return Grab() && TitleBarShown() && MediaTitleShown(); }, 20s)) << player_->Log();
-    EXPECT_TRUE(ClickUntil(*player_, kMediaPinX, kMediaPinY, [&] { return SettingIs("left_panel_pinned", true); }))
+    EXPECT_TRUE(ClickPinUntil(kMediaPanel, [&] { return SettingIs("left_panel_pinned", true); }))
         << ReadAll(SettingsFile()) << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
 
     // "Media & Session" closes the pinned panel; the pin stays as it was.
     ASSERT_TRUE(ChooseInWindowMenu("Media"));
@@ -398,11 +429,9 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
     // Below the session strip the picture is narrower than the window: its
     // columns are looked at a little inside the side panels' places.
-    const auto left_is_picture = [&] {
-        return testsupport::CountPixelsNearIn(screen_, 80, 300, 240, 420, kBlue, 24) > 160 * 120 * 9 / 10;
-    };
+    const auto left_is_picture = [&] { return BlueIn(80, Middle() - 60, 240, Middle() + 60) > 160 * 120 * 9 / 10; };
     const auto right_is_picture = [&] {
-        return testsupport::CountPixelsNearIn(screen_, 1040, 300, 1200, 420, kBlue, 24) > 160 * 120 * 9 / 10;
+        return BlueIn(area_.w - 240, Middle() - 60, area_.w - 80, Middle() + 60) > 160 * 120 * 9 / 10;
     };
     const auto window_sides_away = [&] {
         const json view = Viewport();
@@ -415,7 +444,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
     std::vector<std::string> sides;
     for (const json& tab : Viewport().value("edge_tabs", json::array())) sides.push_back(tab.value("side", ""));
     EXPECT_EQ(sides, (std::vector<std::string>{"left", "right", "bottom"})) << Viewport().dump();
-    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    PointerTo(3, 200);
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -424,7 +453,7 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
         20s))
         << Viewport().dump() << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     ASSERT_TRUE(WaitFor(window_sides_away, 20s)) << Viewport().dump();
 
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
@@ -438,15 +467,15 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
 
     // A press held while the pointer reaches the edge calls nothing.
     testsupport::RunProgram({"xdotool", "mousedown", "1"});
-    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    PointerTo(3, 200);
     EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
     EXPECT_EQ(Viewport().value("media_reveal", -1.0), 0.0) << Viewport().dump();
     testsupport::RunProgram({"xdotool", "mouseup", "1"});
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // Resting at the left edge brings the media panel, and only it.
-    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    PointerTo(3, 200);
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -456,11 +485,11 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
         << Viewport().dump() << "\n"
         << player_->Log();
     EXPECT_EQ(Viewport().value("inspector_reveal", -1.0), 0.0);
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
 
     // And at the right edge the inspector.
-    testsupport::RunProgram({"xdotool", "mousemove", "1277", "200"});
+    PointerTo(Area().w - 3, 200);
     EXPECT_TRUE(WaitFor(
         [&] {
             const json view = Viewport();
@@ -469,10 +498,10 @@ TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWind
         20s))
         << Viewport().dump() << "\n"
         << player_->Log();
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    RestInTheMiddle();
     EXPECT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
     if (std::getenv("DOVRANE_SHOT") != nullptr) {
-        testsupport::RunProgram({"xdotool", "mousemove", "1277", "200"});
+        PointerTo(Area().w - 3, 200);
         WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s);
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
                                  "-frames:v", "1", std::getenv("DOVRANE_SHOT")});

@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -326,8 +327,13 @@ TEST_F(SavedRecipesEndToEnd, TheyAreListedChosenAndSetAside) {
     const auto choose = [&](const std::string& word) {
         if (!ClickRect(Tab(player)["recipe_list"])) return false;
         std::optional<std::pair<int, int>> found;
-        if (!WaitFor([&] { return (found = testsupport::FindWordOnScreen(dir_.Path(), word, 1280, 720)).has_value(); },
-                     20s))
+        if (!WaitFor(
+                [&] {
+                    return (found =
+                                testsupport::FindWordOnScreen(dir_.Path(), word, testsupport::WindowPart(1280, 720)))
+                        .has_value();
+                },
+                20s))
             return false;
         return testsupport::ClickAt(found->first, found->second);
     };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -296,19 +297,7 @@ TEST_F(ReviewReportsEndToEnd, TheNextNotesFileIsProposedWhereTheLastOneWent) {
     std::ofstream(dir_ / "answer") << chosen.string() << "\n";
     auto player = Start({"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
-    const auto ask_for_csv = [&] {
-        std::optional<std::pair<int, int>> file_menu, entry;
-        return WaitFor(
-                   [&] {
-                       return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", 400, 30)).has_value();
-                   },
-                   30s) &&
-               testsupport::ClickAt(file_menu->first, file_menu->second) &&
-               WaitFor(
-                   [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "CSV", 400, 600)).has_value(); },
-                   30s) &&
-               testsupport::ClickAt(entry->first, entry->second);
-    };
+    const auto ask_for_csv = [&] { return testsupport::ChooseMenuBarEntry(*player, "File", "CSV"); };
     ASSERT_TRUE(ask_for_csv()) << player->Log();
     const json first = AwaitNotesFileEvent(*player, chosen);
     ASSERT_TRUE(first.is_object()) << player->Log();

@@ -48,7 +48,7 @@ protected:
             return false;
         const bool clicked =
             testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+        testsupport::PointerToInWindow(*player_, 700, 650);
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 };
@@ -150,7 +150,7 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     testsupport::WaitForDrawnFrames(*player_, 3);
     ASSERT_TRUE(testsupport::ClickAt(px, py));
     EXPECT_TRUE(WaitFor([&] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+    testsupport::PointerToInWindow(*player_, 700, 650);
 
     // Another scope through the command; a wrong word is refused and changes nothing.
     AskOk(*player_, {{"cmd", "scopes"}, {"kind", "vectorscope"}});
@@ -225,7 +225,7 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
     EXPECT_TRUE(
         WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 4; }, 20s));  // the file after the hole
-    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+    testsupport::PointerToInWindow(*player_, 700, 650);
 
     // At the Essential level the card sits below the viewer's toolbar.
     json status;

@@ -139,11 +139,13 @@ protected:
     // playlist, clicked where a reviewer clicks them; the playlist's rows are
     // previewed, not loaded.
     void ChooseDailiesInTheWindow(PlayerProcess& player) {
-        ClickAndWait(52, 11);                                                   // File
-        ASSERT_TRUE(ClickWord("Playlist", testsupport::Box{0, 20, 360, 600}));  // the last entry naming a playlist
+        testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
+                                              return testsupport::MenuBarItemRect(status, "File");
+                                          }));
+        ASSERT_TRUE(ClickWord("Playlist", InWindow({0, 20, 360, 600})));  // the last entry naming a playlist
         // The window's busy line comes and goes with each job: words are read once all is still.
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-        ASSERT_TRUE(ClickWord("Test", kTrackerWindowBox));  // on the row of the only site
+        ASSERT_TRUE(ClickWord("Test", TrackerWindowBox()));  // on the row of the only site
         const json connected = AwaitEvent(player, events_, "tracker-connected");
         ASSERT_EQ(connected["ok"], true) << connected.dump();
         // Connected: the site list folds away and the projects are listed unasked.
@@ -151,16 +153,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
         // The Project combo reads "Choose a project" (its label is "Project");
         // its list opens under it, Demo first.
-        const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), kTrackerWindowBox);
+        const std::vector<testsupport::ScreenWord> words =
+            testsupport::ReadScreenWords(dir_.Path(), TrackerWindowBox());
         const auto combo =
             std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
-        ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+        ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox());
         ClickAndWait(combo->x, combo->y);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
-        ASSERT_TRUE(ClickWord("Demo", kTrackerWindowBox));
+        ASSERT_TRUE(ClickWord("Demo", TrackerWindowBox()));
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-        ASSERT_TRUE(ClickWord("Dailies", kTrackerWindowBox));
+        ASSERT_TRUE(ClickWord("Dailies", TrackerWindowBox()));
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
     }
 
@@ -168,9 +171,7 @@ protected:
     // wheel, over the window's own text, brings them up.
     static void ScrollTrackerWindowDown(PlayerProcess& player) {
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
-        ASSERT_EQ(testsupport::RunProgram(
-                      {"xdotool", "mousemove", "640", "445", "click", "--repeat", "6", "--delay", "80", "5"}),
-                  0);
+        testsupport::PointerToInWindow(player, 640, 445, {"click", "--repeat", "6", "--delay", "80", "5"});
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
@@ -218,9 +219,24 @@ protected:
         return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
     }
 
-    // Where the Tracker window and its questions sit on the test display.
-    static constexpr testsupport::Box kTrackerWindowBox{360, 40, 560, 640};
-    static constexpr testsupport::Box kQuestionBox{280, 290, 720, 135};
+    // Where the Tracker window and its questions sit in the player's window.
+    static constexpr testsupport::Box kTrackerWindowPlace{360, 40, 560, 640};
+    static constexpr testsupport::Box kQuestionPlace{280, 290, 720, 135};
+
+    // A place in the player's window, on the display: the window opens
+    // centred, so on a display larger than it it lies away from the corner.
+    static testsupport::Box InWindow(const testsupport::Box& place) {
+        const auto window = testsupport::WindowBox();
+        return window ? testsupport::Box{window->x + place.x, window->y + place.y, place.w, place.h} : place;
+    }
+    static testsupport::Box TrackerWindowBox() { return InWindow(kTrackerWindowPlace); }
+    static testsupport::Box QuestionBox() { return InWindow(kQuestionPlace); }
+
+    // ClickAndWait at (x, y) of the player's window.
+    void ClickInWindowAndWait(int x, int y) {
+        const testsupport::Box at = InWindow({x, y, 0, 0});
+        ClickAndWait(at.x, at.y);
+    }
 
     // Clicks the last word read in the region that is exactly `word` (a
     // question's button comes after its title).
@@ -454,14 +470,14 @@ TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
     // Picking the playlist only previews it: nothing is loaded yet.
-    const std::string preview = testsupport::ReadScreenText(dir_.Path(), kTrackerWindowBox);
+    const std::string preview = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox());
     EXPECT_NE(preview.find("2 items"), std::string::npos) << preview;
     EXPECT_NE(preview.find("v003"), std::string::npos) << preview;
     EXPECT_NE(preview.find("not local"), std::string::npos) << preview;
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
     ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
-    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));
+    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // One row has no preview here: the player asks, and Download All fetches it.
@@ -471,9 +487,9 @@ TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
         },
         60s));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(question.find("Download the previews?"), std::string::npos) << question;
-    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    ASSERT_TRUE(ClickWord("All", QuestionBox()));  // Download All
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     Quit(*player);
@@ -486,7 +502,7 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
     ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
-    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // the question opens
+    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));  // the question opens
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
@@ -495,12 +511,12 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
     // The pointer leaves the button, whose highlight and tooltip hide its word.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    testsupport::PointerToInWindow(*player, 1100, 650);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Replace", kTrackerWindowBox));  // again
+    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));  // again
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     ASSERT_TRUE(
-        ClickWord("Replace", kQuestionBox));  // the question's, under "1 row you opened yourself will be removed..."
+        ClickWord("Replace", QuestionBox()));  // the question's, under "1 row you opened yourself will be removed..."
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // The site's two rows took the place of the reviewer's clip.
@@ -628,21 +644,21 @@ TEST_F(TrackerPublishEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesT
     ASSERT_EQ(saved["playlist"].size(), 2u);
     saved["playlist"][0]["notes"] = "Warm up the key light";
     LoadDocument(*player, "review.qjl", saved);
-    ClickAndWait(52, 11);   // File
-    ClickAndWait(74, 425);  // Publish Notes to Tracker...
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "File", "Publish Notes"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // The window asks about the missing preview first, in its own question.
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(question.find("shot is not on this machine"), std::string::npos) << question;
-    ASSERT_TRUE(ClickWord("All", kQuestionBox));  // Download All
+    ASSERT_TRUE(ClickWord("All", QuestionBox()));  // Download All
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     EXPECT_EQ(downloaded["index"], 0);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    testsupport::PointerToInWindow(*player, 1100, 650);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Publish...", kTrackerWindowBox));
+    ASSERT_TRUE(ClickWord("Publish...", TrackerWindowBox()));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Publish", kQuestionBox));  // the confirmation's button, the name known
+    ASSERT_TRUE(ClickWord("Publish", QuestionBox()));  // the confirmation's button, the name known
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
@@ -661,12 +677,12 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     saved["playlist"][0]["notes"] = "Warm up the key light";
     saved["playlist"][1]["notes"] = "Trim the head";
     LoadDocument(*player, "review.qjl", saved);
-    ClickAndWait(52, 11);   // File
-    ClickAndWait(74, 425);  // Publish Notes to Tracker...
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "File", "Publish Notes"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Later", kQuestionBox));  // no preview download now
+    ASSERT_TRUE(ClickWord("Later", QuestionBox()));  // no preview download now
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const testsupport::Box window = kTrackerWindowBox;
+    const testsupport::Box window = TrackerWindowBox();
     const std::string section = testsupport::ReadScreenText(dir_.Path(), window);
     EXPECT_NE(section.find("Warm up the key light"), std::string::npos) << section;
     EXPECT_NE(section.find("Trim the head"), std::string::npos) << section;  // the note text as it will go
@@ -682,12 +698,12 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     ClickAndWait(385, publish_y - 144);  // the tick of "2. SQ01_0020"
     ClickAndWait(publish_x, publish_y);  // Publish...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
     EXPECT_NE(question.find("Your name for these notes:"), std::string::npos) << question;
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Ana Ruiz"}), 0);  // the field has the keys
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ClickAndWait(415, 409);  // the question's Publish
+    ClickInWindowAndWait(415, 409);  // the question's Publish
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
     ASSERT_EQ(site_->Comments().size(), 1u);
@@ -700,18 +716,18 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
         << testsupport::ReadWholeFile(Profile("session_config.json"));
 
     // Now the other row alone, as a dry run.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "1100", "650"}), 0);
+    testsupport::PointerToInWindow(*player, 1100, 650);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const int below = publish_button().second;
     ClickAndWait(385, below - 144);  // tick "2. SQ01_0020" again
     ClickAndWait(385, below - 251);  // tick off "1. SQ01_0010", published already
     ClickAndWait(508, below);        // Dry Run
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), kQuestionBox);
+    const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),
               std::string::npos)
         << dry_question;
-    ASSERT_TRUE(ClickWord("Show", kQuestionBox));  // Show the requests
+    ASSERT_TRUE(ClickWord("Show", QuestionBox()));  // Show the requests
     const json dry = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(dry["dry_run"], true) << dry.dump();
     ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
@@ -719,7 +735,7 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     EXPECT_EQ(site_->Comments().size(), 1u);  // nothing posted
 
     // The report, titled "Dry Run", opens each row's requests.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "640", "500", "click", "--repeat", "10", "5"}), 0);
+    testsupport::PointerToInWindow(*player, 640, 500, {"click", "--repeat", "10", "5"});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     std::optional<testsupport::ScreenWord> node;
     std::string report;
@@ -732,7 +748,7 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     EXPECT_NE(report.find("0020: dry run: 1 request(s)"), std::string::npos) << report;
     ASSERT_TRUE(node.has_value()) << report;
     ClickAndWait(node->x, node->y);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", "640", "500", "click", "--repeat", "10", "5"}) == 0);
+    testsupport::PointerToInWindow(*player, 640, 500, {"click", "--repeat", "10", "5"});
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string opened = testsupport::ReadScreenText(dir_.Path(), window);
     EXPECT_NE(opened.find("POST /api/actions/tasks/t2/comment"), std::string::npos) << opened;
@@ -980,7 +996,11 @@ protected:
                    ClickRect(item);
         }
         if (!testsupport::WaitFor(
-                [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, 400, 700)).has_value(); }, 30s))
+                [&] {
+                    return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, InWindow({0, 0, 400, 700})))
+                        .has_value();
+                },
+                30s))
             return false;
         testsupport::HoverAndClick(player, entry->first, entry->second);
         return true;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -563,7 +564,11 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
         << toolbar().dump();
     std::optional<std::pair<int, int>> other;
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return (other = testsupport::FindWordOnScreen(dir_.Path(), "Other", 1280, 720)).has_value(); }, 30s));
+        [&] {
+            return (other = testsupport::FindWordOnScreen(dir_.Path(), "Other", testsupport::WindowPart(1280, 720)))
+                .has_value();
+        },
+        30s));
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(other->first), std::to_string(other->second)});
     testsupport::WaitForDrawnFrames(player, 2);
     // The submenu opens on the same row, right of the menu.

@@ -472,7 +472,7 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
            },
            nullptr, "review"});
     ASSERT_TRUE(testsupport::WheelNewSessionBodyTo(*player_, "advanced").is_object()) << "no Advanced line in view";
-    const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
+    const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", testsupport::WindowPart(1280, 720));
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
     Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Transcode"});
     json create;
