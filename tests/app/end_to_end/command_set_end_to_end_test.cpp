@@ -92,9 +92,13 @@ struct Refusal {
 
 TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
     testsupport::WriteWholeFile(dir_ / "notes.txt", "words, no picture");
+    // The widest window is the monitor's work area, whatever the display.
+    const json work_area = Status()["window"]["work_area"];
+    ASSERT_TRUE(work_area.is_array()) << Status()["window"].dump();
+    const std::string widest = std::to_string(work_area[2].get<int>());
     const std::vector<Refusal> cases = {
         {{{"cmd", "set-window-size"}, {"width", 639}, {"height", 600}},
-         "width 639 is out of bounds: 640 to 1280 (the least window)"},
+         "width 639 is out of bounds: 640 to " + widest + " (the least window)"},
         {{{"cmd", "set-window-size"}, {"width", 800.5}, {"height", 600}}, "width must be a whole number of pixels"},
         {{{"cmd", "set-ui-scale"}, {"percent", 175}},
          "percent 175 is not a step of the interface: 100, 125, 150 or 200"},

@@ -32,22 +32,10 @@ protected:
         return testsupport::RunProgram(command) == 0;
     }
 
-    // Chooses an entry of a menu of the bar by a word of its label, read on screen.
+    // Chooses an entry of a menu of the bar by a word of its label, where the bar reports it.
     static bool ChooseInMenu(const std::string& menu_word, const std::string& word) {
-        std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor(
-                [&] {
-                    return (menu = testsupport::FindWordOnScreen(Dir(), menu_word, {0, 0, 700, 24})).has_value();
-                },
-                20s))
-            return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3))
-            return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), word, column)).has_value(); }, 20s))
-            return false;
         const bool clicked =
-            testsupport::ClickAt(entry->first, entry->second) && testsupport::WaitForDrawnFrames(*player_, 3);
+            testsupport::ChooseMenuBarEntry(*player_, menu_word, word) && testsupport::WaitForDrawnFrames(*player_, 3);
         testsupport::PointerToInWindow(*player_, 700, 650);
         return clicked && testsupport::WaitForDrawnFrames(*player_, 3);
     }
@@ -104,16 +92,19 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     ASSERT_GT(samples, 0u);
     EXPECT_GT(luma[0].get<uint64_t>() + luma[255].get<uint64_t>(), samples * 98 / 100);
 
-    // The plot shows the histogram's bars, not an empty box.
+    // The plot shows the histogram's bars, not an empty box (its place is in
+    // the window's terms, the grab and the pointer the display's).
     const json plot = scopes["plot"];
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player_);
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
-    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, plot[0].get<int>(), plot[1].get<int>(), plot[2].get<int>(),
-                                               plot[3].get<int>()),
+    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, corner.x + plot[0].get<int>(), corner.y + plot[1].get<int>(),
+                                               corner.x + plot[2].get<int>(), corner.y + plot[3].get<int>()),
               20);
 
     // Pointing at the plot reads it; a click freezes the reading; "Copy Value" copies it.
-    const int px = (plot[0].get<int>() + plot[2].get<int>()) / 2, py = (plot[1].get<int>() + plot[3].get<int>()) / 2;
+    const int px = corner.x + (plot[0].get<int>() + plot[2].get<int>()) / 2,
+              py = corner.y + (plot[1].get<int>() + plot[3].get<int>()) / 2;
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
     json window;
     ASSERT_TRUE(WaitFor(

@@ -188,6 +188,11 @@ TEST(DisplayBoxEndToEnd, AnAutoTierClipIsDecodedToFitTheMonitorThatShowsIt) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), movie});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    // On a monitor of the assumed size the two answers are the same, and the
+    // case cannot tell the monitor was read.
+    const json work_area = AskOk(player, {{"cmd", "status"}})["window"]["work_area"];
+    if (work_area.is_array() && work_area[2].get<int>() >= 1920)
+        SKIP_BY_DESIGN() << "the monitor is the size assumed before one is known";
     AskOk(player, {{"cmd", "pause"}});
     ASSERT_TRUE(WaitFor(
         [&] {

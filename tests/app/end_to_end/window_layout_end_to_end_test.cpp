@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
@@ -37,11 +38,12 @@ constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContac
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 573, kLayoutLoadY = 599;
 
+// The pointer to (x, y) of the player's window, wherever the window lies.
 void LayoutPointerTo(PlayerProcess& player, int x, int y) {
     // Two moves: a submenu opens on a hover seen in a frame of its own.
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x - 4), std::to_string(y)});
+    testsupport::PointerToInWindow(player, x - 4, y);
     testsupport::WaitForDrawnFrames(player, 2);
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::PointerToInWindow(player, x, y);
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
@@ -803,10 +805,12 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     const int x0 = static_cast<int>(left) + 4, x1 = static_cast<int>(left + rect[2].get<double>()) - 4;
     const int y0 = static_cast<int>(top + rect[3].get<double>() / 2),
               y1 = static_cast<int>(top + rect[3].get<double>()) - 4;
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player);
     const auto greys = [&] {
         testsupport::Rgb8Picture screen;
         if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
-        return testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {128, 128, 128}, 60);
+        return testsupport::CountPixelsNearIn(screen, corner.x + x0, corner.y + y0, corner.x + x1, corner.y + y1,
+                                              {128, 128, 128}, 60);
     };
     const int area = (x1 - x0) * (y1 - y0);
     EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;

@@ -474,7 +474,10 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
     ASSERT_TRUE(testsupport::WheelNewSessionBodyTo(*player_, "advanced").is_object()) << "no Advanced line in view";
     const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", testsupport::WindowPart(1280, 720));
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
-    Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Transcode"});
+    // The word is read on the display; the sweep's clicks are in the window's terms.
+    Sweep({"Advanced line",
+           OpenByClick(found->first - g_sweep_window_corner.x, found->second - g_sweep_window_corner.y), nullptr,
+           "Transcode"});
     json create;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
