@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/debug_log.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
@@ -16,6 +18,17 @@
 #include "ui/toolkit/icon_textures.h"
 
 namespace {
+
+// Where a panel's pin and copy buttons were last drawn, and in which frame.
+struct DrawnPinSquares {
+    int64_t frame = -1;
+    ImRect copy, pin;
+};
+
+std::array<DrawnPinSquares, kPanelPaintTools + 1>& PinSquares() {
+    static std::array<DrawnPinSquares, kPanelPaintTools + 1> squares;
+    return squares;
+}
 
 bool* PinOf(PanelSlot slot) {
     LivePreferences& preferences = Preferences();
@@ -88,11 +101,25 @@ std::array<bool, 3> PanelPins() {
 bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     bool* pin = PinOf(slot);
     if (pin == nullptr) return false;
+    DrawnPinSquares& drawn = PinSquares()[static_cast<size_t>(slot)];
     const bool copy = TitleBarIconButton(CopyId(slot), IconTexturesOf(IconId::kCopy), 1, false,
-                                         "New Window: open a copy of this panel");
-    if (TitleBarIconButton(PinId(slot), IconTexturesOf(IconId::kPin), 2, *pin, "Keep window open"))
+                                         "New Window: open a copy of this panel", &drawn.copy);
+    if (TitleBarIconButton(PinId(slot), IconTexturesOf(IconId::kPin), 2, *pin, "Keep window open", &drawn.pin))
         SetPin(slot, !*pin, playhead);
+    drawn.frame = ImGui::GetFrameCount();
     return copy;
+}
+
+nlohmann::json PanelPinSquaresJson(int64_t now_frame) {
+    const auto corners = [](const ImRect& r) { return nlohmann::json::array({r.Min.x, r.Min.y, r.Max.x, r.Max.y}); };
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [slot, name] :
+         {std::pair{kPanelTimeline, "timeline"}, {kPanelMedia, "media"}, {kPanelInspector, "inspector"}}) {
+        const DrawnPinSquares& drawn = PinSquares()[static_cast<size_t>(slot)];
+        if (drawn.frame < 0 || now_frame - drawn.frame >= 2) continue;
+        out[name] = {{"pin", corners(drawn.pin)}, {"copy", corners(drawn.copy)}};
+    }
+    return out;
 }
 
 void RunPanelCommand(FullScreenPanels& panels, PanelSlot slot, bool auto_hide, double now, int32_t playhead) {

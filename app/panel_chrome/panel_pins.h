@@ -5,6 +5,9 @@
 // ("left_panel_pinned", "timeline_pinned"). A panel saved pinned shows at
 // once when the settings are read. Main thread.
 #include <array>
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "ui/layout/factory_layout.h"
@@ -30,6 +33,11 @@ std::array<bool, 3> PanelPins();
 // copy-window button; a click on the pin flips it and saves the settings at
 // once. True when the copy button was clicked.
 bool DrawPanelPinButton(PanelSlot slot, int32_t playhead);
+
+// {"timeline"|"media"|"inspector": {"pin": [x0, y0, x1, y1], "copy": [...]}}
+// for each panel whose pin and copy buttons DrawPanelPinButton drew in
+// `now_frame` or the one before, so a script clicks them where they are.
+nlohmann::json PanelPinSquaresJson(int64_t now_frame);
 
 // "Toggle Timeline (Fullscreen)" and "Toggle Media & Session Panel". While
 // the panels auto-hide, a hidden panel peeks and a shown one goes. Otherwise

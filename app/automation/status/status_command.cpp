@@ -41,6 +41,7 @@
 #include "app/automation/status/window_snapshot.h"
 #include "app/menu_bar/appearance_button.h"
 #include "app/menu_bar/menu_bar_items_record.h"
+#include "app/panel_chrome/panel_pins.h"
 #include "app/notes/kept_notes_return.h"
 #include "app/windows/about_windows.h"
 #include "foundation/console_window_model.h"
@@ -253,6 +254,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["online_review"] = OnlineReviewStateJson(loop.session);
     answer["native_dialog"] = NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
     answer["menu_bar"] = MenuBarItemsJson(ImGui::GetFrameCount());
+    answer["panel_pins"] = PanelPinSquaresJson(ImGui::GetFrameCount());
     answer["playlist_row_menu"] =
         PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, ImGui::GetFrameCount());
     answer["track_b"]["from_playlist"] = TrackBFromPlaylistStatus(loop.media_panel.window.menu_record);

@@ -120,9 +120,14 @@ protected:
     }
     void RestInTheMiddle() { PointerTo(700, 300); }
 
-    // The `square` ("pin" or "copy") of the panel `window`, in the window's terms, once it holds still.
+    // The `square` ("pin" or "copy") of the panel `window`, in the window's
+    // terms, once it holds still: where the title bar's buttons were drawn,
+    // or a docked panel's own header row.
     json PanelSquare(const char* window, const char* square) {
+        const char* pins = window == std::string(kMediaPanel) ? "media" : "timeline";
         return testsupport::SettledRect(*player_, [&](json& status) {
+            const json drawn = status["panel_pins"][pins];
+            if (drawn.is_object() && drawn[square].is_array()) return drawn[square];
             for (const json& panel : status.value("/density_ui/panels"_json_pointer, json::array()))
                 if (panel.value("window", "") == window) return panel.value(square, json());
             return json();

@@ -692,11 +692,12 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
         for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window))
             if (word.text == "Publish...") return {word.x, word.y};
         ADD_FAILURE() << testsupport::ReadScreenText(dir_.Path(), window);
-        return {415, 651};
+        const testsupport::Box fallback = InWindow({415, 651, 0, 0});
+        return {fallback.x, fallback.y};
     };
     const auto [publish_x, publish_y] = publish_button();
-    ClickAndWait(385, publish_y - 144);  // the tick of "2. SQ01_0020"
-    ClickAndWait(publish_x, publish_y);  // Publish...
+    ClickAndWait(InWindow({385, 0, 0, 0}).x, publish_y - 144);  // the tick of "2. SQ01_0020"
+    ClickAndWait(publish_x, publish_y);                         // Publish...
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
@@ -719,9 +720,10 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     testsupport::PointerToInWindow(*player, 1100, 650);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const int below = publish_button().second;
-    ClickAndWait(385, below - 144);  // tick "2. SQ01_0020" again
-    ClickAndWait(385, below - 251);  // tick off "1. SQ01_0010", published already
-    ClickAndWait(508, below);        // Dry Run
+    const int left = InWindow({0, 0, 0, 0}).x;  // the ticks' and Dry Run's columns are the window's
+    ClickAndWait(left + 385, below - 144);      // tick "2. SQ01_0020" again
+    ClickAndWait(left + 385, below - 251);      // tick off "1. SQ01_0010", published already
+    ClickAndWait(left + 508, below);            // Dry Run
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
     EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),

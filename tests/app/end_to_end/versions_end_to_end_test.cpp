@@ -575,7 +575,9 @@ TEST_F(VersionsEndToEnd, TheEssentialCompareMenuLoadsAVersionLyingBesideTheClip)
     std::optional<testsupport::ScreenWord> version;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
-            const testsupport::Box row{other->first + 60, other->second - 16, 1280 - other->first - 60, 32};
+            const testsupport::Box whole = testsupport::WindowPart(1280, 720);
+            const testsupport::Box row{other->first + 60, other->second - 16, whole.x + whole.w - other->first - 60,
+                                       32};
             for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), row))
                 if (word.text.size() == 4 && (word.text[0] == 'v' || word.text[0] == 'V') && word.text.ends_with("02"))
                     version = word;

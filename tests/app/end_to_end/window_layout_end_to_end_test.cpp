@@ -633,10 +633,8 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
         {"toolbar",
          [&] {
              const json rect = button();
-             const auto window = testsupport::WindowBox();
-             const int left = window ? window->x : 0, top = window ? window->y : 0;
-             LayoutClick(*player, left + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-                         top + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+             LayoutClick(*player, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                         static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
          }},
         {"Window menu", [&] { ChooseWindowMenu(*player, kLayoutAbModeY); }},
         {"key", [&] { ASSERT_TRUE(testsupport::HoldKey(*player, "w")); }},
