@@ -243,8 +243,13 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         testsupport::KeepScreenGrab(dir.Path(), "probe_over_paint_bar_" + size);
         AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
 
-        const testsupport::Box menu_bar{0, 0, 900, 24};
-        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, dir.Path(), "Help", "New", menu_bar));
+        // Help › What's New..., where the bar and the release notes report them.
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
+                                                          return testsupport::MenuBarItemRect(status, "Help");
+                                                      })));
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
+                                                          return status["release_notes"]["menu_item"];
+                                                      })));
         const json notes =
             testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["window"]; });
         ASSERT_TRUE(notes.is_array());
