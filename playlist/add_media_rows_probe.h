@@ -20,7 +20,9 @@ void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 bool RequestClipProbe(int32_t row);
 
 // Called every tick. Takes paths off the background probe queue, front
-// first, while a picture is on screen, nothing plays and no probe is in
-// flight; the first one that still has a row and a pending entry is probed,
-// paths without either are dropped. At most one background probe is out.
-void RunQueuedRowPaths(bool picture_on_screen, bool playing);
+// first, while a picture is on screen and no probe is in flight; the first
+// one that still has a row and a pending entry is probed, paths without
+// either are dropped. At most one background probe is out. Playback does
+// not hold them: the probe runs on its own thread, and rows of a long
+// playlist would otherwise stay unknown for as long as it plays.
+void RunQueuedRowPaths(bool picture_on_screen);

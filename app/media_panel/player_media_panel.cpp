@@ -211,7 +211,7 @@ void RunQueuedMediaWork(PlayerLoop& loop) {
         loop.media.fps_preset_index = target_fps_idx;
         loop.media.custom_fps = custom_fps;
     });
-    RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
+    RunQueuedRowPaths(state.shown_frame_a >= 0);
 }
 
 void RunMediaUpkeep(PlayerLoop& loop) {
