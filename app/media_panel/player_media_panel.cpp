@@ -168,7 +168,7 @@ void ConnectMediaPanel(PlayerLoop& loop) {
     SetBackgroundProbeStarter([](int32_t row, const ClipProbeJob& job) {
         auto started = std::make_shared<ClipProbeJob>(job);
         started->request_tag = PackProbeTag(row, true);
-        StartClipProbe(std::move(started));
+        StartBackgroundClipProbe(std::move(started));
     });
     ConnectMediaPanelWindow(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {

@@ -177,7 +177,7 @@ TEST_F(MediaRowsOnPlaylist, RequestClipProbeWithoutStarterLeavesTheEntryFree) {
     EXPECT_FALSE(PendingClipProbes().IsInFlight("/shots/movie.mov"));
 }
 
-TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndGoOneAtATime) {
+TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndGoInTurns) {
     PlaceRow("/shots/a.mov");
     PlaceRow("/shots/b.mov");
     PendingClipProbes().Add("/shots/a.mov");
@@ -191,18 +191,22 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndGoOneAtATime) {
 
     // A path whose row was removed, and one already probed, are dropped on the way.
     RunQueuedRowPaths(true);
-    ASSERT_EQ(probes_.size(), 1u);
-    EXPECT_EQ(probes_[0].row, 0);
-    EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{"/shots/b.mov"});
-
-    RunQueuedRowPaths(true);  // a's probe is still out
-    EXPECT_EQ(probes_.size(), 1u);
-
-    PendingClipProbes().Erase("/shots/a.mov");  // a's result landed
-    RunQueuedRowPaths(true);
     ASSERT_EQ(probes_.size(), 2u);
+    EXPECT_EQ(probes_[0].row, 0);
     EXPECT_EQ(probes_[1].row, 1);
     EXPECT_TRUE(DeferredProbeList().empty());
+
+    // The next turn waits until every probe of this one has landed.
+    PlaceRow("/shots/c.mov");
+    PendingClipProbes().Add("/shots/c.mov");
+    DeferredProbeList() = {"/shots/c.mov"};
+    PendingClipProbes().Erase("/shots/a.mov");
+    RunQueuedRowPaths(true);  // b's probe is still out
+    EXPECT_EQ(probes_.size(), 2u);
+    PendingClipProbes().Erase("/shots/b.mov");
+    RunQueuedRowPaths(true);
+    ASSERT_EQ(probes_.size(), 3u);
+    EXPECT_EQ(probes_[2].row, 2);
 }
 
 TEST_F(MediaRowsOnPlaylist, OpenPickedMediaRemembersLoadsAndProbesTheFirstPath) {
