@@ -283,7 +283,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);
         added.is_video = row.media ? is_video : false;
-        added.document_unknown_keys = std::move(row.unknown_keys);
+        added.document_unknown_keys = row.unknown_keys;  // a copy: the record takes no json by move
     }
     if (!append) {
         const int32_t last = static_cast<int32_t>(rows_.size()) - 1;

@@ -20,10 +20,10 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::WaitFor;
 
-constexpr int kRows = 6;
+constexpr int kDocumentRows = 6;
 constexpr int kOpenedRow = 3;
 constexpr int kOwnRateRow = 5;
-constexpr int kClipFrames = 48;  // the short clip: 2 s at 24 fps
+constexpr int kShortClipFrames = 48;  // the short clip: 2 s at 24 fps
 
 class LongPlaylistFirstPicture : public testsupport::ShortClipEndToEnd {
 protected:
@@ -31,7 +31,7 @@ protected:
         SetUpWithClip("shot_0.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
         json rows = json::array();
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < kDocumentRows; ++row) {
             const std::string path = Media("shot_" + std::to_string(row) + ".mp4");
             if (row > 0) std::filesystem::create_hard_link(Media("shot_0.mp4"), path);
             json entry = {{"path", path}, {"is_video", true}};
@@ -66,7 +66,7 @@ protected:
     bool FirstPictureShown() {
         const json items = Items();
         const auto status = player_->Ask({{"cmd", "status"}}, 20s);
-        return items.size() == kRows && items[kOpenedRow].value("cached_frames", 0) > 0 && status &&
+        return items.size() == kDocumentRows && items[kOpenedRow].value("cached_frames", 0) > 0 && status &&
                !(*status)["playback"].value("viewport_hidden", true);
     }
 
@@ -77,15 +77,15 @@ TEST_F(LongPlaylistFirstPicture, TheOpenedRowIsShownBeforeTheOthersAreProbed) {
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "long.qjl").string()}});
     // Every row is listed at once; only the opened one is known yet.
     const json listed = Items();
-    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kRows));
-    EXPECT_EQ(listed[kOpenedRow].value("duration", 0), kClipFrames);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kDocumentRows));
+    EXPECT_EQ(listed[kOpenedRow].value("duration", 0), kShortClipFrames);
     EXPECT_EQ(KnownRows(listed), 1) << listed.dump();
 
     ASSERT_TRUE(WaitFor([&] { return FirstPictureShown(); }, 60s)) << player_->Log();
-    EXPECT_LT(KnownRows(Items()), kRows) << "every row was probed before the first picture";
+    EXPECT_LT(KnownRows(Items()), kDocumentRows) << "every row was probed before the first picture";
 
-    ASSERT_TRUE(WaitFor([&] { return KnownRows(Items()) == kRows; }, 60s)) << Items().dump();
-    for (const json& item : Items()) EXPECT_EQ(item.value("duration", 0), kClipFrames) << item.dump();
+    ASSERT_TRUE(WaitFor([&] { return KnownRows(Items()) == kDocumentRows; }, 60s)) << Items().dump();
+    for (const json& item : Items()) EXPECT_EQ(item.value("duration", 0), kShortClipFrames) << item.dump();
 
     const std::filesystem::path saved = dir_ / "saved.qjl";
     AskOk(*player_, {{"cmd", "save-playlist"}, {"path", saved.string()}});
