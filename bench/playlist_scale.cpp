@@ -5,14 +5,15 @@
 // cards arrive and while playing, the redraws a second while paused, the
 // "status" answer time (held against a "pause" asked with it, see
 // AnswerSeconds), the time from "load-playlist" to the first picture and to
-// every row's length known ("ram-info"), and the "save-playlist" time. The sizes side by side, with the ratios to 10 rows.
-// Goals: the 1,000-row frame time within 1.5x the 10-row one, "status" within
-// 10 ms, the first picture within 2x the 10-row one. Once the first picture is shown, the Inspector's colour panel is
-// opened (F1, through xdotool) and three strokes are drawn on the frame with
-// the pen, which stays taken up, so the answers carry the colour panel's,
-// the paint bar's and the drawings' reports as a reviewer's would. Needs a
-// display: run it under xvfb-run. Starts the player built beside it with a
-// private profile (DOVRANE_BENCH_PLAYER names another).
+// every row's length known ("ram-info"), and the "save-playlist" time. The
+// sizes side by side, with the ratios to 10 rows. Goals: the 1,000-row frame
+// time within 1.5x the 10-row one, "status" within 10 ms, the first picture
+// within 2x the 10-row one. Once the first picture is shown, the Inspector's
+// colour panel is opened (F1, through xdotool) and three strokes are drawn on
+// the frame with the pen, which stays taken up, so the answers carry the
+// colour panel's, the paint bar's and the drawings' reports as a reviewer's
+// would. Needs a display: run it under xvfb-run. Starts the player built
+// beside it with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
