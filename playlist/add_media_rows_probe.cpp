@@ -47,12 +47,12 @@ bool RequestClipProbe(int32_t row) {
 void RunQueuedRowPaths(bool picture_on_screen) {
     std::deque<std::string>& queue = DeferredProbeList();
     PendingProbeMap& pending = PendingClipProbes();
-    if (!picture_on_screen || pending.AnyInFlight()) return;
-    int32_t sent = 0;
-    while (!queue.empty() && sent < kQueuedProbesPerTurn) {
+    if (!picture_on_screen || queue.empty()) return;
+    int32_t room = kMostQueuedProbesOut - pending.InFlightCount();
+    while (!queue.empty() && room > 0) {
         const std::string path = std::move(queue.front());
         queue.pop_front();
         const int32_t row = IndexOfMediaPath(path);
-        if (row >= 0 && pending.Contains(path) && RequestClipProbe(row)) ++sent;
+        if (row >= 0 && pending.Contains(path) && RequestClipProbe(row)) --room;
     }
 }

@@ -7,8 +7,8 @@
 
 struct ClipProbeJob;
 
-// Hands a background probe to the background probe worker, which runs them
-// one at a time in the order handed. The main loop installs it: it packs
+// Hands a background probe to the background probe workers, which run them
+// in the order handed. The main loop installs it: it packs
 // `row` and the pending claim into the job's tag as a switch's probe does,
 // then starts the job. Until then no background probe goes out.
 using BackgroundProbeStarter = std::function<void(int32_t row, const ClipProbeJob& job)>;
@@ -20,15 +20,15 @@ void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 // sequence's files. Any other row: nothing. True when a probe went out.
 bool RequestClipProbe(int32_t row);
 
-// The most background probes one turn of the queue sends.
-inline constexpr int32_t kQueuedProbesPerTurn = 64;
+// The most probe requests out at once that the queue tops up to.
+inline constexpr int32_t kMostQueuedProbesOut = 64;
 
-// Called every tick. While a picture is on screen and no probe is in flight,
-// takes paths off the background probe queue, front first, and probes those
-// that still have a row and a pending entry (dropping the others) until
-// kQueuedProbesPerTurn went out; the starter runs them one after another, and
-// the next turn waits until all have landed. A turn per probe would take a
-// drawn frame per row of a long playlist. Playback does not hold them: the
-// probes never touch a frame, and rows of a long playlist would otherwise
-// stay unknown for as long as it plays.
+// Called every tick. While a picture is on screen, takes paths off the
+// background probe queue, front first, and probes those that still have a row
+// and a pending entry (dropping the others) until kMostQueuedProbesOut
+// requests are out; the starter's worker runs them in the order sent, so
+// the queue never waits a tick between two probes (one probe a tick would
+// take a drawn frame per row of a long playlist). Playback does not hold
+// them: the probes never touch a frame, and rows of a long playlist would
+// otherwise stay unknown for as long as it plays.
 void RunQueuedRowPaths(bool picture_on_screen);

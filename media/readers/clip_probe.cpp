@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kRowProbesAtOnce = 2;
+
 bool StartProbeOn(const char* worker, std::size_t at_once, std::shared_ptr<ClipProbeJob> job) {
     if (!job) return false;
     const std::string path = job->path;
@@ -32,5 +34,5 @@ bool StartClipProbe(std::shared_ptr<ClipProbeJob> job) {
 }
 
 bool StartBackgroundClipProbe(std::shared_ptr<ClipProbeJob> job) {
-    return StartProbeOn("qj-row-probe", 1, std::move(job));
+    return StartProbeOn("qj-row-probe", kRowProbesAtOnce, std::move(job));
 }

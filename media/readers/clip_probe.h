@@ -11,7 +11,7 @@ struct ClipProbeJob;
 // job is then dropped and logged).
 bool StartClipProbe(std::shared_ptr<ClipProbeJob> job);
 
-// Runs the job as StartClipProbe does, but on the "qj-row-probe" worker,
-// one job at a time in the order started: the background probes of a long
+// Runs the job as StartClipProbe does, but on the "qj-row-probe" workers,
+// two jobs at a time in the order started: the background probes of a long
 // playlist's rows neither crowd the processors nor hold a switch's probe.
 bool StartBackgroundClipProbe(std::shared_ptr<ClipProbeJob> job);

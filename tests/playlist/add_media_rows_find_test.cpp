@@ -177,7 +177,7 @@ TEST_F(MediaRowsOnPlaylist, RequestClipProbeWithoutStarterLeavesTheEntryFree) {
     EXPECT_FALSE(PendingClipProbes().IsInFlight("/shots/movie.mov"));
 }
 
-TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndGoInTurns) {
+TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndDropRowsThatNeedNone) {
     PlaceRow("/shots/a.mov");
     PlaceRow("/shots/b.mov");
     PendingClipProbes().Add("/shots/a.mov");
@@ -195,18 +195,25 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndGoInTurns) {
     EXPECT_EQ(probes_[0].row, 0);
     EXPECT_EQ(probes_[1].row, 1);
     EXPECT_TRUE(DeferredProbeList().empty());
+}
 
-    // The next turn waits until every probe of this one has landed.
-    PlaceRow("/shots/c.mov");
-    PendingClipProbes().Add("/shots/c.mov");
-    DeferredProbeList() = {"/shots/c.mov"};
-    PendingClipProbes().Erase("/shots/a.mov");
-    RunQueuedRowPaths(true);  // b's probe is still out
-    EXPECT_EQ(probes_.size(), 2u);
-    PendingClipProbes().Erase("/shots/b.mov");
+TEST_F(MediaRowsOnPlaylist, QueuedProbesAreToppedUpToTheirLimit) {
+    for (int32_t row = 0; row <= kMostQueuedProbesOut; ++row) {
+        const std::string path = "/shots/sh" + std::to_string(row) + ".mov";
+        PlaceRow(path);
+        PendingClipProbes().Add(path);
+        DeferredProbeList().push_back(path);
+    }
     RunQueuedRowPaths(true);
-    ASSERT_EQ(probes_.size(), 3u);
-    EXPECT_EQ(probes_[2].row, 2);
+    EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
+    RunQueuedRowPaths(true);  // every request is still out
+    EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
+
+    PendingClipProbes().Erase("/shots/sh0.mov");  // one result landed
+    RunQueuedRowPaths(true);
+    ASSERT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut) + 1);
+    EXPECT_EQ(probes_.back().row, kMostQueuedProbesOut);
+    EXPECT_TRUE(DeferredProbeList().empty());
 }
 
 TEST_F(MediaRowsOnPlaylist, OpenPickedMediaRemembersLoadsAndProbesTheFirstPath) {
