@@ -4,15 +4,16 @@
 // "ui_ms" "turn_recent", and the interface build's median) while paused as the row
 // cards arrive and while playing, the redraws a second while paused, the
 // "status" answer time (held against a "pause" asked with it, see
-// AnswerSeconds), the time from "load-playlist" to the first picture and the
-// "save-playlist" time. The sizes side by side, with the ratios to 10 rows.
-// Goals: the 1,000-row frame time within 1.5x the 10-row one, "status" within
-// 10 ms. Once the first picture is shown, the Inspector's colour panel is
-// opened (F1, through xdotool) and three strokes are drawn on the frame with
-// the pen, which stays taken up, so the answers carry the colour panel's,
-// the paint bar's and the drawings' reports as a reviewer's would. Needs a
-// display: run it under xvfb-run. Starts the player built beside it with a
-// private profile (DOVRANE_BENCH_PLAYER names another).
+// AnswerSeconds), the time from "load-playlist" to the first picture and to
+// every row's length known ("ram-info"), and the "save-playlist" time. The
+// sizes side by side, with the ratios to 10 rows. Goals: the 1,000-row frame
+// time within 1.5x the 10-row one, "status" within 10 ms, the first picture
+// within 2x the 10-row one. Once the first picture is shown, the Inspector's
+// colour panel is opened (F1, through xdotool) and three strokes are drawn on
+// the frame with the pen, which stays taken up, so the answers carry the
+// colour panel's, the paint bar's and the drawings' reports as a reviewer's
+// would. Needs a display: run it under xvfb-run. Starts the player built
+// beside it with a private profile (DOVRANE_BENCH_PLAYER names another).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrameGoalRatio = 1.5;
 constexpr double kStatusGoalMs = 10.0;
+constexpr double kFirstPictureGoalRatio = 2.0;
 constexpr int kStatusAsks = 15;
 constexpr int kSaves = 3;
 constexpr auto kPausedSpan = std::chrono::seconds(4);
@@ -46,6 +48,7 @@ constexpr auto kPlayingSpan = std::chrono::seconds(3);
 struct SizeFigures {
     int rows = 0;
     double first_picture_ms = -1.0;
+    double all_rows_known_ms = -1.0;
     double paused_median = 0.0, paused_p99 = 0.0, paused_ui_median = 0.0, paused_redraws_per_s = 0.0;
     int paused_frames = 0;
     double playing_median = 0.0, playing_p99 = 0.0, playing_ui_median = 0.0;
@@ -177,6 +180,16 @@ bool MeasureSize(const fs::path& clip, int rows, SizeFigures& f) {
         },
         std::chrono::seconds(120), std::chrono::milliseconds(10));
     if (shown) f.first_picture_ms = Ms(Clock::now() - start);
+    // The rows beyond the first fill in behind its picture.
+    const bool all_known = player.WaitUntil(
+        [&] {
+            const json items = player.Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            return items.size() == static_cast<std::size_t>(rows) &&
+                   std::all_of(items.begin(), items.end(),
+                               [](const json& item) { return item.value("duration", 0) > 0; });
+        },
+        std::chrono::seconds(120), std::chrono::milliseconds(50));
+    if (all_known) f.all_rows_known_ms = Ms(Clock::now() - start);
     player.Ask({{"cmd", "pause"}});
     if (!OpenPanelsAndDraw(player)) std::fprintf(stderr, "%d rows: the Inspector or the strokes did not show.\n", rows);
 
@@ -240,6 +253,7 @@ void PrintTable(const std::vector<SizeFigures>& sizes) {
     line("\"status\" answer ms", &SizeFigures::status_ms);
     line("\"pause\" answer ms (the least)", &SizeFigures::pause_ms);
     line("load to first picture ms", &SizeFigures::first_picture_ms);
+    line("load to every row's length known ms", &SizeFigures::all_rows_known_ms);
     line("\"save-playlist\" ms", &SizeFigures::save_ms);
     const SizeFigures& top = sizes.back();
     const double playing_ratio = base.playing_median > 0.0 ? top.playing_median / base.playing_median : 0.0;
@@ -247,6 +261,9 @@ void PrintTable(const std::vector<SizeFigures>& sizes) {
                 playing_ratio, kFrameGoalRatio, Verdict(playing_ratio > 0.0 && playing_ratio <= kFrameGoalRatio));
     std::printf("\"status\" at %d rows: %.2f ms (goal <= %.0f ms): %s\n", top.rows, top.status_ms, kStatusGoalMs,
                 Verdict(top.status_ms <= kStatusGoalMs));
+    const double picture_ratio = base.first_picture_ms > 0.0 ? top.first_picture_ms / base.first_picture_ms : 0.0;
+    std::printf("first picture at %d rows / %d rows: %.2f (goal <= %.1f): %s\n", top.rows, base.rows, picture_ratio,
+                kFirstPictureGoalRatio, Verdict(picture_ratio > 0.0 && picture_ratio <= kFirstPictureGoalRatio));
 }
 
 }  // namespace

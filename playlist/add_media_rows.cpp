@@ -11,6 +11,7 @@
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/kinds/media_kinds.h"
+#include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/image_sequence.h"
 #include "platform/file_identity.h"
@@ -105,7 +106,7 @@ void ResolveSingleFrame(PlaylistItem& row) {
     SetSinglePicturePath(row.path, row.single_frame);
 }
 
-void ApplyClipProbe(PlaylistItem& row, const ClipProbeFacts& facts) {
+void ApplyProbedClipFacts(PlaylistItem& row, const ClipProbeFacts& facts) {
     if (!facts.is_video) {
         row.duration = std::max(facts.frame_count, 0);
         if (!facts.first_file.empty()) row.frame_number_text = FrameNumberTextOfPath(facts.first_file);
@@ -113,10 +114,17 @@ void ApplyClipProbe(PlaylistItem& row, const ClipProbeFacts& facts) {
             row.rotation = facts.quarter_turns;
             row.has_saved_settings = true;
         }
+    } else if (facts.ok) {
+        row.duration = std::max(facts.frame_count, 0);
+    }
+}
+
+void ApplyClipProbe(PlaylistItem& row, const ClipProbeFacts& facts) {
+    ApplyProbedClipFacts(row, facts);
+    if (!facts.is_video) {
         row.custom_fps = Preferences().sequence_default_fps.Load();
         row.target_fps_idx = FpsPresetIndex(row.custom_fps);
     } else if (facts.ok) {
-        row.duration = std::max(facts.frame_count, 0);
         row.custom_fps = static_cast<float>(facts.frame_rate);
         row.target_fps_idx = FpsPresetIndex(row.custom_fps);
     }
@@ -150,8 +158,11 @@ MediaPathRefusal MediaPathRefusalOf(const std::string& path) {
     return MediaPathRefusal::None;
 }
 
-PreparedMediaRow PrepareMediaRow(const std::string& path) {
-    PreparedMediaRow prepared;
+namespace {
+
+// Everything of an add before the clip probe. False when the row is complete
+// without one: a path never to be opened, or a Flash file rendered to frames.
+bool PrepareBeforeProbe(const std::string& path, PreparedMediaRow& prepared) {
     PlaylistItem& row = prepared.row;
     row = MakeRowFromPath(path);
 
@@ -161,18 +172,27 @@ PreparedMediaRow PrepareMediaRow(const std::string& path) {
         refused.action = 3;
         refused.refusal = refusal;
         prepared.notice = FileKindNotice(refused, ClipProbeFacts{}, path);
-        return prepared;
+        return false;
     }
 
     if (row.is_video && IsSwfPath(path) && RenderFlashRow(path, row)) {
         CurrentAddContext() = AddContext{};  // the context served this add, unused
-        return prepared;
+        return false;
     }
 
     // Before the probe, so that the probe's sequence listing already knows a
     // numbered picture that is to stand alone.
     ResolveSingleFrame(row);
     MarkForContentCheck(path);
+    return true;
+}
+
+}  // namespace
+
+PreparedMediaRow PrepareMediaRow(const std::string& path) {
+    PreparedMediaRow prepared;
+    if (!PrepareBeforeProbe(path, prepared)) return prepared;
+    PlaylistItem& row = prepared.row;
     const ClipProbeFacts facts = ProbeClip(path, row.is_video);
     row.is_video = facts.is_video;
     ApplyClipProbe(row, facts);
@@ -180,5 +200,17 @@ PreparedMediaRow PrepareMediaRow(const std::string& path) {
     std::optional<ContentFacts> content;
     if (ContentFacts filed; TakeContentFacts(path, filed)) content = std::move(filed);
     prepared.notice = FileKindNotice(content, facts, path);
+    return prepared;
+}
+
+PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path) {
+    PreparedMediaRow prepared;
+    if (!PrepareBeforeProbe(path, prepared)) return prepared;
+    // The first bytes say whether the probe is to open a movie, whatever the
+    // name says; they never block (pipes and devices were refused above).
+    const FileKindVerdict verdict = ProbeFileKind(path).verdict;
+    if (verdict == FileKindVerdict::OpenAsMovie) prepared.row.is_video = true;
+    if (verdict == FileKindVerdict::OpenAsPicture) prepared.row.is_video = false;
+    prepared.probe_pending = true;
     return prepared;
 }

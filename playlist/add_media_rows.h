@@ -27,6 +27,12 @@ PlaylistItem MakeRowFromPath(const std::string& path);
 // the process's single-picture paths, which the sequence listing reads.
 void ResolveSingleFrame(PlaylistItem& row);
 
+// Takes over what a probe found of the clip itself: frames, the first frame
+// number text and the picture's upright turn (unless the row has its own
+// view settings); a movie that did not open gives nothing. Leaves the
+// row's frame rate as it stands.
+void ApplyProbedClipFacts(PlaylistItem& row, const ClipProbeFacts& facts);
+
 // Takes over a probe's facts: frames, first frame number text, the picture's
 // upright turn (unless the row has its own view settings) and the
 // "sequence_default_fps" rate for pictures and sequences; frames and rate for
@@ -45,7 +51,8 @@ std::string FileKindNotice(const std::optional<ContentFacts>& content, const Cli
 // A row made and probed, ready to be placed; made without RowMutex.
 struct PreparedMediaRow {
     PlaylistItem row;
-    std::string notice;  // empty for none
+    std::string notice;          // empty for none
+    bool probe_pending = false;  // made without its clip probe, which is still to run
 };
 
 // Everything of adding a file that reads the disk: Flash rendering, the
@@ -54,6 +61,12 @@ struct PreparedMediaRow {
 // and a web address, is never opened: it becomes an unprobed row with a
 // notice saying why.
 PreparedMediaRow PrepareMediaRow(const std::string& path);
+
+// PrepareMediaRow without the clip probe, for a row whose facts may come
+// later: the row's kind is read from the file's first bytes and the row is
+// marked `probe_pending` (frames 0: unknown until the probe lands). A refused
+// path and a Flash file are prepared whole, as PrepareMediaRow does.
+PreparedMediaRow PrepareUnprobedMediaRow(const std::string& path);
 
 // The reason the path is not to be opened at all; None for a path that may be
 // probed. Looks at the entry's type only, never opens it.

@@ -44,17 +44,15 @@ bool RequestClipProbe(int32_t row) {
     return true;
 }
 
-void RunQueuedRowPaths(bool picture_on_screen, bool playing) {
+void RunQueuedRowPaths(bool picture_on_screen) {
     std::deque<std::string>& queue = DeferredProbeList();
     PendingProbeMap& pending = PendingClipProbes();
-    while (!queue.empty()) {
-        if (!picture_on_screen || playing || pending.AnyInFlight()) return;
+    if (!picture_on_screen || queue.empty()) return;
+    int32_t room = kMostQueuedProbesOut - pending.InFlightCount();
+    while (!queue.empty() && room > 0) {
         const std::string path = std::move(queue.front());
         queue.pop_front();
         const int32_t row = IndexOfMediaPath(path);
-        if (row >= 0 && pending.Contains(path)) {
-            RequestClipProbe(row);
-            return;
-        }
+        if (row >= 0 && pending.Contains(path) && RequestClipProbe(row)) --room;
     }
 }

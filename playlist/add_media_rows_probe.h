@@ -7,9 +7,10 @@
 
 struct ClipProbeJob;
 
-// Hands a background probe to the clip-probe thread. The main loop installs
-// it: it packs `row` and the pending claim into the job's tag as a switch's
-// probe does, then starts the job. Until then no background probe goes out.
+// Hands a background probe to the background probe workers, which run them
+// in the order handed. The main loop installs it: it packs
+// `row` and the pending claim into the job's tag as a switch's probe does,
+// then starts the job. Until then no background probe goes out.
 using BackgroundProbeStarter = std::function<void(int32_t row, const ClipProbeJob& job)>;
 void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 
@@ -19,8 +20,15 @@ void SetBackgroundProbeStarter(BackgroundProbeStarter starter);
 // sequence's files. Any other row: nothing. True when a probe went out.
 bool RequestClipProbe(int32_t row);
 
-// Called every tick. Takes paths off the background probe queue, front
-// first, while a picture is on screen, nothing plays and no probe is in
-// flight; the first one that still has a row and a pending entry is probed,
-// paths without either are dropped. At most one background probe is out.
-void RunQueuedRowPaths(bool picture_on_screen, bool playing);
+// The most probe requests out at once that the queue tops up to.
+inline constexpr int32_t kMostQueuedProbesOut = 64;
+
+// Called every tick. While a picture is on screen, takes paths off the
+// background probe queue, front first, and probes those that still have a row
+// and a pending entry (dropping the others) until kMostQueuedProbesOut
+// requests are out; the starter's worker runs them in the order sent, so
+// the queue never waits a tick between two probes (one probe a tick would
+// take a drawn frame per row of a long playlist). Playback does not hold
+// them: the probes never touch a frame, and rows of a long playlist would
+// otherwise stay unknown for as long as it plays.
+void RunQueuedRowPaths(bool picture_on_screen);

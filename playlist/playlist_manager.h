@@ -95,6 +95,8 @@ public:
     int32_t Append(const std::string& path);
     // Fills the hinted row, or else the first unprobed row of that path, with
     // a probe that finished on a probe thread; dropped when no such row is left.
+    // A path a document placed fills every unprobed row of it, each keeping
+    // its document's choices (document_rows_awaiting_probe).
     void ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
                               bool queue_path_request);
     // Registers a placed row with the thumbnail, naming and path-request
@@ -197,6 +199,10 @@ public:
     int32_t WriteAttachmentsBeside(const std::string& path, std::function<void(int32_t not_found)> done);
     // Every row, the current row, kept notes and framing guides.
     nlohmann::json ToJson() const;
+    // Enters the paths of rows a load placed unprobed in the pending-probe
+    // map and, once each, at the back of the background probe queue (which a
+    // replacing load empties first); their probes keep the document's choices.
+    void AwaitProbes(const std::vector<std::string>& paths, bool replacing);
     // What a replacing load takes from a document beside its rows: its
     // current row when it names one, the relative-paths flag, the framing
     // guides and the root members this version does not read.
@@ -227,6 +233,10 @@ public:
 
     std::function<std::vector<PathRule>()> path_rules_provider;
     std::set<std::string> MissingMediaPaths;
+    // Paths of rows a playlist document placed before their clip probe: the
+    // probe, when it lands, brings the clip's facts (length, kind, first
+    // frame number) and leaves everything the document chose for the row.
+    std::set<std::string> document_rows_awaiting_probe;
     int32_t relink_prompt_count = 0;
 
     // Path rules and relinking of missing media (bodies in
@@ -261,6 +271,10 @@ public:
     const std::vector<PlaylistItem>& rows() const { return rows_; }
 
 private:
+    // ApplyClipProbeResult for a path of document_rows_awaiting_probe; false
+    // for any other path. `notice` takes what the user is to be told.
+    bool ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice);
+
     std::vector<PlaylistItem> rows_;
 };
 

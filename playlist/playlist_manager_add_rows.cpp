@@ -26,6 +26,7 @@ int32_t PlaylistManager::Append(const std::string& path) {
     MarkForContentCheck(path);
     rows_.push_back(MakeRowFromPath(path));
     PlaylistItem& row = rows_.back();
+    document_rows_awaiting_probe.erase(row.path);  // its probe brings the rate too
     ResolveSingleFrame(row);
     generation.fetch_add(1);
     restore_pending = 1;
@@ -36,9 +37,58 @@ int32_t PlaylistManager::Append(const std::string& path) {
     return static_cast<int32_t>(rows_.size() - 1);
 }
 
+namespace {
+
+// The facts a probe brings, the content check's in their place when it
+// answered for the file, and the notice the user is to see for it.
+struct LandedProbe {
+    ClipProbeFacts facts;
+    bool from_content = false;
+    std::string notice;
+};
+
+LandedProbe LandedProbeOf(const std::string& path, const std::string& slashed, const ClipProbeFacts& facts) {
+    LandedProbe landed{facts, false, {}};
+    std::optional<ContentFacts> content;
+    if (ContentFacts filed; TakeContentFacts(slashed, filed)) {
+        if (filed.result) {
+            landed.facts = filed.facts;
+            landed.from_content = true;
+        }
+        content = std::move(filed);
+    }
+    landed.notice = FileKindNotice(content, landed.facts, path);
+    return landed;
+}
+
+}  // namespace
+
+bool PlaylistManager::ApplyDocumentRowProbe(const std::string& path, const ClipProbeFacts& facts, std::string& notice) {
+    std::lock_guard lock(RowMutex);
+    const std::string slashed = NormalizePathKey(path);
+    if (document_rows_awaiting_probe.erase(slashed) == 0) return false;
+    const LandedProbe landed = LandedProbeOf(path, slashed, facts);
+    notice = landed.notice;
+    // The document set the rows' rate, name, in and out and colour; they
+    // were named, registered and their cards asked for when they were placed.
+    for (PlaylistItem& row : rows_) {
+        if (row.path != slashed || row.duration != 0) continue;
+        row.is_video = landed.facts.is_video;
+        ApplyProbedClipFacts(row, landed.facts);
+    }
+    generation.fetch_add(1);
+    restore_pending = 1;
+    AutoSave();
+    return true;
+}
+
 void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string& path, const ClipProbeFacts& facts,
                                            bool queue_path_request) {
     std::string notice;
+    if (ApplyDocumentRowProbe(path, facts, notice)) {
+        if (!notice.empty()) ShowPlaylistNotice(notice);
+        return;
+    }
     {
         std::lock_guard lock(RowMutex);
         const std::string slashed = NormalizePathKey(path);
@@ -50,18 +100,11 @@ void PlaylistManager::ApplyClipProbeResult(uint64_t row_hint, const std::string&
         }
         PlaylistItem& row = rows_[index];
 
-        ClipProbeFacts probe = facts;
-        std::optional<ContentFacts> content;
-        if (ContentFacts filed; TakeContentFacts(slashed, filed)) {
-            if (filed.result) {
-                probe = filed.facts;
-                row.is_video = probe.is_video;
-            }
-            content = std::move(filed);
-        }
-        ApplyClipProbe(row, probe);
+        const LandedProbe landed = LandedProbeOf(path, slashed, facts);
+        notice = landed.notice;
+        if (landed.from_content) row.is_video = landed.facts.is_video;
+        ApplyClipProbe(row, landed.facts);
         generation.fetch_add(1);
-        notice = FileKindNotice(content, probe, path);
         FinishAddedRow(index, path, slashed, queue_path_request);
     }
     // The notice takes the viewer's and the log's locks: never under RowMutex.

@@ -2,15 +2,18 @@
 //
 // A load works in two halves so that a refused document changes nothing and
 // no other thread waits on the disk: first, without RowMutex, the file is
-// read, parsed, checked whole, its paths resolved and its media probed; then,
+// read, parsed, checked whole, its paths resolved and the media of the row
+// shown first probed (the other rows are probed in the background); then,
 // under RowMutex, the prepared rows are placed and filled.
 #include "playlist/playlist_manager_document.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +37,9 @@
 #include "playlist/playlist_writer.h"
 #include "platform/files.h"
 #include "playlist/relink_search.h"
+#include "playlist/row_load_probe.h"
 #include "playlist/row_thumbnail_cache.h"
+#include "settings/last_session_restore.h"
 
 using nlohmann::json;
 
@@ -64,10 +69,44 @@ struct IncomingRow {
     std::string path;  // the media path as resolved; empty for a row without media
 };
 
-// The rows the document adds, in order. Paths are resolved and media probed
-// here, before any lock; paths found nowhere go to `missing`.
+// The row of `incoming` the player shows first once the document is in: a
+// replacing load shows the document's current row (else the row that was
+// current), clamped to the rows; an append to rows already there keeps the
+// row on screen, so none of the new ones (-1).
+int64_t FirstShownIncomingRow(const PlaylistDocument& document, std::size_t incoming, bool append, bool rows_before) {
+    if (incoming == 0 || (append && rows_before)) return -1;
+    const int64_t current = !append && document.has_current_idx ? document.current_idx : CurrentRowIndex();
+    return std::clamp<int64_t>(current, 0, static_cast<int64_t>(incoming) - 1);
+}
+
+// Adds the row's media as its element asks (standing alone or as a
+// sequence), with its clip probe or without.
+PreparedMediaRow PrepareElementMedia(const json& element, const std::string& path, bool probe) {
+    CurrentAddContext() = AddContext{path, ReadBoolKey(element, "single_frame") ? 1 : 0};
+    return probe ? PrepareMediaRow(path) : PrepareUnprobedMediaRow(path);
+}
+
+// Probes now the row shown first, and every row whose clip another row of
+// the document shows too: whether a numbered picture stands alone is kept
+// per path, so rows of one path are probed each right after its decision.
+void ProbeRowsThatCannotWait(std::vector<IncomingRow>& incoming, int64_t shown) {
+    std::unordered_map<std::string, int> rows_of_path;
+    for (const IncomingRow& row : incoming) ++rows_of_path[row.path];
+    const std::string shown_path = shown >= 0 ? incoming[static_cast<std::size_t>(shown)].path : std::string();
+    for (IncomingRow& row : incoming) {
+        if (!row.media || !row.media->probe_pending) continue;
+        if (row.path == shown_path || rows_of_path[row.path] > 1)
+            row.media = PrepareElementMedia(*row.element, row.path, true);
+    }
+}
+
+// The rows the document adds, in order. Paths are resolved here, before any
+// lock; paths found nowhere go to `missing`. Only the row shown first (and
+// any other row of its clip) is probed now: a long playlist's first picture
+// waits for one probe, and the other rows are probed behind it.
 std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDocument& document,
-                                             DocumentPathContext& paths, std::vector<std::string>& missing) {
+                                             DocumentPathContext& paths, std::vector<std::string>& missing, bool append,
+                                             bool rows_before) {
     std::vector<IncomingRow> incoming;
     std::size_t document_row = 0;
     for (const json& element : root.at("playlist")) {
@@ -85,12 +124,10 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
             if (paths.media_missing) missing.push_back(row.path);
         }
         if (row.path.empty() && !tracker_row) continue;  // a refused web address
-        if (!row.path.empty()) {
-            CurrentAddContext() = AddContext{row.path, ReadBoolKey(element, "single_frame") ? 1 : 0};
-            row.media = PrepareMediaRow(row.path);
-        }
+        if (!row.path.empty()) row.media = PrepareElementMedia(element, row.path, false);
         incoming.push_back(std::move(row));
     }
+    ProbeRowsThatCannotWait(incoming, FirstShownIncomingRow(document, incoming.size(), append, rows_before));
     return incoming;
 }
 
@@ -145,6 +182,17 @@ std::vector<NoteAttachment> NoteImagesOfPlaylist(const PlaylistManager& playlist
 
 }  // namespace
 
+void PlaylistManager::AwaitProbes(const std::vector<std::string>& paths, bool replacing) {
+    std::lock_guard lock(RowMutex);
+    std::deque<std::string>& queue = DeferredProbeList();
+    // The rows those paths belonged to are gone.
+    if (replacing) queue.clear();
+    for (const std::string& path : paths) {
+        PendingClipProbes().Add(path);
+        if (document_rows_awaiting_probe.insert(path).second) queue.push_back(path);
+    }
+}
+
 void LoadWarning(const std::string& text) { WriteDebugLog("[LoadFromJson] " + text); }
 
 json WritePlaylistRootJson(const PlaylistManager& playlist, int32_t current_row, json rows) {
@@ -189,7 +237,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
 
     DocumentPathContext paths{FolderOfPath(path, true), CurrentPathRules(), nullptr, false};
     std::vector<std::string> missing;
-    std::vector<IncomingRow> incoming = PrepareIncomingRows(root, document, paths, missing);
+    std::vector<IncomingRow> incoming = PrepareIncomingRows(root, document, paths, missing, append, !empty());
     const auto kept = root.find("clip_annotations");
     const json kept_notes = kept != root.end() ? ResolvedKeptNotes(*kept, paths) : json();
     const std::vector<NoteImageCandidates> note_images = CollectNoteImageFiles(root, path);
@@ -224,7 +272,9 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     MissingMediaPaths.insert(missing.begin(), missing.end());
     const uint64_t first_new = rows_.size();
     std::vector<std::string> warnings;  // the parse already logged these
+    std::vector<std::string> probed_later;
     for (IncomingRow& row : incoming) {
+        if (row.media && row.media->probe_pending) probed_later.push_back(row.media->row.path);
         rows_.push_back(row.media ? std::move(row.media->row) : PlaylistItem{});
         generation.fetch_add(1);
         const uint64_t index = rows_.size() - 1;
@@ -233,12 +283,13 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
         const bool is_video = added.is_video;  // the media's kind, as found now
         ReadPlaylistRowJson(*row.element, added, warnings);
         added.is_video = row.media ? is_video : false;
-        added.document_unknown_keys = std::move(row.unknown_keys);
+        added.document_unknown_keys = row.unknown_keys;  // a copy: the record takes no json by move
     }
     if (!append) {
         const int32_t last = static_cast<int32_t>(rows_.size()) - 1;
         SetCurrentRowIndex(std::max(-1, std::min(CurrentRowIndex(), last)));
     }
+    AwaitProbes(probed_later, !append);
     ApplyThumbnailCacheRecords(path, std::move(thumbnail_records));
     const auto services = CurrentAddedRowServices();
     for (uint64_t index = first_new; index < rows_.size(); ++index) {

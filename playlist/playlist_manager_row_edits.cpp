@@ -74,6 +74,7 @@ void PlaylistManager::clear() {
         for (uint32_t card : cards) ReleaseGuardedTexture(card, "PlaylistManager::clear (card)");
     }
     rows_.clear();
+    document_rows_awaiting_probe.clear();
     restore_pending = 1;
     AutoSave();
 }

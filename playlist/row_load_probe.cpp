@@ -52,12 +52,11 @@ std::optional<std::vector<std::string>> SequenceListCache::Find(const std::strin
     return found->second;
 }
 
-bool PendingProbeMap::AnyInFlight() const {
+int32_t PendingProbeMap::InFlightCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& [path, in_flight] : entries_) {
-        if (in_flight != 0) return true;
-    }
-    return false;
+    int32_t count = 0;
+    for (const auto& [path, in_flight] : entries_) count += in_flight != 0 ? 1 : 0;
+    return count;
 }
 
 bool SequenceListCache::Contains(const std::string& path) const {

@@ -25,8 +25,8 @@ public:
     // Sets the in-flight mark; false when the path has no entry.
     bool MarkInFlight(const std::string& path);
     bool IsInFlight(const std::string& path) const;
-    // True while a probe request for any path is out.
-    bool AnyInFlight() const;
+    // How many paths have a probe request out.
+    int32_t InFlightCount() const;
     // False when the path had no entry.
     bool Erase(const std::string& path);
     void Clear();

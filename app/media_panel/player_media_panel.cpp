@@ -168,7 +168,7 @@ void ConnectMediaPanel(PlayerLoop& loop) {
     SetBackgroundProbeStarter([](int32_t row, const ClipProbeJob& job) {
         auto started = std::make_shared<ClipProbeJob>(job);
         started->request_tag = PackProbeTag(row, true);
-        StartClipProbe(std::move(started));
+        StartBackgroundClipProbe(std::move(started));
     });
     ConnectMediaPanelWindow(loop);
     InstallWindowDropCallback(loop.window, [&loop](std::vector<std::string> paths) {
@@ -211,7 +211,7 @@ void RunQueuedMediaWork(PlayerLoop& loop) {
         loop.media.fps_preset_index = target_fps_idx;
         loop.media.custom_fps = custom_fps;
     });
-    RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
+    RunQueuedRowPaths(state.shown_frame_a >= 0);
 }
 
 void RunMediaUpkeep(PlayerLoop& loop) {

@@ -10,3 +10,8 @@ struct ClipProbeJob;
 // loaded and by the media panel. False when no thread could be started (the
 // job is then dropped and logged).
 bool StartClipProbe(std::shared_ptr<ClipProbeJob> job);
+
+// Runs the job as StartClipProbe does, but on the "qj-row-probe" workers,
+// two jobs at a time in the order started: the background probes of a long
+// playlist's rows neither crowd the processors nor hold a switch's probe.
+bool StartBackgroundClipProbe(std::shared_ptr<ClipProbeJob> job);

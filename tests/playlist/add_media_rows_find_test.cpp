@@ -177,7 +177,7 @@ TEST_F(MediaRowsOnPlaylist, RequestClipProbeWithoutStarterLeavesTheEntryFree) {
     EXPECT_FALSE(PendingClipProbes().IsInFlight("/shots/movie.mov"));
 }
 
-TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPausedPictureAndGoOneAtATime) {
+TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPictureAndDropRowsThatNeedNone) {
     PlaceRow("/shots/a.mov");
     PlaceRow("/shots/b.mov");
     PendingClipProbes().Add("/shots/a.mov");
@@ -185,30 +185,34 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPausedPictureAndGoOneAtATime) {
     PendingClipProbes().Add("/shots/removed.mov");
     DeferredProbeList() = {"/shots/removed.mov", "/shots/probed.mov", "/shots/a.mov", "/shots/b.mov"};
 
-    struct Gate {
-        const char* name;
-        bool picture;
-        bool playing;
-    };
-    for (const Gate& gate : {Gate{"no picture", false, false}, Gate{"playing", true, true}}) {
-        RunQueuedRowPaths(gate.picture, gate.playing);
-        EXPECT_EQ(DeferredProbeList().size(), 4u) << gate.name;
-    }
+    RunQueuedRowPaths(false);
+    EXPECT_EQ(DeferredProbeList().size(), 4u);
     EXPECT_TRUE(probes_.empty());
 
     // A path whose row was removed, and one already probed, are dropped on the way.
-    RunQueuedRowPaths(true, false);
-    ASSERT_EQ(probes_.size(), 1u);
-    EXPECT_EQ(probes_[0].row, 0);
-    EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{"/shots/b.mov"});
-
-    RunQueuedRowPaths(true, false);  // a's probe is still out
-    EXPECT_EQ(probes_.size(), 1u);
-
-    PendingClipProbes().Erase("/shots/a.mov");  // a's result landed
-    RunQueuedRowPaths(true, false);
+    RunQueuedRowPaths(true);
     ASSERT_EQ(probes_.size(), 2u);
+    EXPECT_EQ(probes_[0].row, 0);
     EXPECT_EQ(probes_[1].row, 1);
+    EXPECT_TRUE(DeferredProbeList().empty());
+}
+
+TEST_F(MediaRowsOnPlaylist, QueuedProbesAreToppedUpToTheirLimit) {
+    for (int32_t row = 0; row <= kMostQueuedProbesOut; ++row) {
+        const std::string path = "/shots/sh" + std::to_string(row) + ".mov";
+        PlaceRow(path);
+        PendingClipProbes().Add(path);
+        DeferredProbeList().push_back(path);
+    }
+    RunQueuedRowPaths(true);
+    EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
+    RunQueuedRowPaths(true);  // every request is still out
+    EXPECT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut));
+
+    PendingClipProbes().Erase("/shots/sh0.mov");  // one result landed
+    RunQueuedRowPaths(true);
+    ASSERT_EQ(probes_.size(), static_cast<std::size_t>(kMostQueuedProbesOut) + 1);
+    EXPECT_EQ(probes_.back().row, kMostQueuedProbesOut);
     EXPECT_TRUE(DeferredProbeList().empty());
 }
 

@@ -1,11 +1,13 @@
 // Loading a playlist document into the manager: a playlist of a movie, a
-// sequence and a tracker row survives save and load; refused documents leave
-// the open playlist and its autosave alone; append mode keeps the playlist's
-// own settings.
+// sequence and a tracker row survives save and load; only the row shown first
+// is probed as the document loads, and a probe landing later keeps what the
+// document chose; refused documents leave the open playlist and its autosave
+// alone; append mode keeps the playlist's own settings.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imageio.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +22,11 @@
 #include "playlist/media_key.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_writer.h"
+#include "playlist/row_load_probe.h"
+#include "playlist/sequence_files.h"
+#include "settings/last_session_restore.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -70,6 +76,8 @@ protected:
     void SetUp() override {
         SetCurrentRowIndex(-1);
         SetCurrentPlaylistFile("");
+        PendingClipProbes().Clear();
+        DeferredProbeList().clear();
         for (PlaylistManager* playlist : {&source_, &target_}) {
             playlist->autosave_path = (dir_ / "autosave.qjl").string();
             playlist->autosave_thread_on = 1;  // AutoSave only counts a change
@@ -84,6 +92,20 @@ protected:
         const std::string path = (dir_ / name).string();
         WriteText(path, PlaylistDocumentText(source_.ToJson(), PlaylistTextForm::kKept));
         return path;
+    }
+
+    // Stands in for the probe thread and the main loop: probes the queued
+    // rows one by one and lands each result on its row.
+    static void LandQueuedProbes(PlaylistManager& playlist) {
+        while (!DeferredProbeList().empty()) {
+            const std::string path = DeferredProbeList().front();
+            DeferredProbeList().pop_front();
+            const int32_t row = PlaylistRowOfPath(playlist, path);
+            ASSERT_GE(row, 0) << path;
+            ASSERT_TRUE(PendingClipProbes().Erase(path)) << path;
+            const ClipProbeFacts facts = ProbeClip(path, playlist.at(static_cast<uint64_t>(row)).is_video);
+            playlist.ApplyClipProbeResult(static_cast<uint64_t>(row), path, facts, false);
+        }
     }
 
     static testsupport::TempDir* media_;
@@ -145,6 +167,7 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
     EXPECT_EQ(target_.at(0).waveform, source_.at(0).waveform);  // from the cache file beside the document
 
     ASSERT_EQ(target_.size(), 3u);
+    LandQueuedProbes(target_);
     for (uint64_t i = 0; i < 3; ++i) {
         const PlaylistItem& a = source_.at(i);
         const PlaylistItem& b = target_.at(i);
@@ -186,6 +209,93 @@ TEST_F(PlaylistLoad, MoviesSequencesAndTrackerRowsRoundTripMemberByMember) {
     EXPECT_EQ(PlaylistUnsavedChanges().dirty, 0);
     // Saving what was loaded gives the same document.
     EXPECT_EQ(target_.ToJson(), source_.ToJson());
+}
+
+TEST_F(PlaylistLoad, OnlyTheRowShownFirstIsProbedAsTheDocumentLoads) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    const std::string still = (*media_ / "still.png").string();
+    MakePicture(still);
+    const std::vector<std::string> paths = {Movie(), SequenceFrame(), still};
+    const std::vector<int32_t> probed_length = {10, 3, 1};
+    json rows = json::array();
+    for (const std::string& path : paths) rows.push_back({{"path", path}});
+    struct Case {
+        const char* name;
+        int current_idx;
+        bool append_to_a_row;
+        int32_t known_row;  // -1: none of the document's rows
+    };
+    for (const Case& c : {Case{"its current row", 1, false, 1}, Case{"clamped to the last row", 7, false, 2},
+                          Case{"appended: the row on screen stays", 0, true, -1}}) {
+        SCOPED_TRACE(c.name);
+        PendingClipProbes().Clear();
+        DeferredProbeList().clear();
+        target_.clear();
+        uint64_t first = 0;
+        if (c.append_to_a_row) {
+            PlaylistItem on_screen;
+            on_screen.path = "/elsewhere/on_screen.mov";
+            target_.AppendRowAsIs(on_screen);
+            first = 1;
+        }
+        const std::string path = (dir_ / "long.qjl").string();
+        WriteText(path, json{{"playlist", rows}, {"current_idx", c.current_idx}}.dump());
+        ASSERT_TRUE(target_.LoadFromJson(path, c.append_to_a_row));
+        ASSERT_EQ(target_.size(), first + 3);
+
+        std::deque<std::string> queued;
+        for (int32_t row = 0; row < 3; ++row) {
+            const PlaylistItem& item = target_.at(first + static_cast<uint64_t>(row));
+            SCOPED_TRACE("row " + std::to_string(row));
+            const bool known = row == c.known_row;
+            EXPECT_EQ(item.duration, known ? probed_length[row] : 0);  // 0: "Unknown length" until its probe
+            EXPECT_EQ(PendingClipProbes().Contains(item.path), !known);
+            if (!known) queued.push_back(item.path);
+        }
+        EXPECT_EQ(DeferredProbeList(), queued);  // behind the first picture, in row order
+
+        LandQueuedProbes(target_);
+        for (int32_t row = 0; row < 3; ++row)
+            EXPECT_EQ(target_.at(first + static_cast<uint64_t>(row)).duration, probed_length[row]) << row;
+    }
+}
+
+TEST_F(PlaylistLoad, ALateProbeKeepsWhatTheDocumentChose) {
+    ASSERT_TRUE(movie_ok_) << "ffmpeg could not make the test movie";
+    // Tracker media is named by its digest; the document names the row.
+    const fs::path hashed = dir_ / (std::string(64, 'a') + ".mp4");
+    fs::copy_file(Movie(), hashed);
+    AddedRowServices naming;
+    naming.apply_naming_rules = [](PlaylistItem& row) { row.display_name = "named from its path"; };
+    SetAddedRowServices(naming);
+    const json movie_row = {{"path", hashed.string()},
+                            {"is_video", true},
+                            {"custom_fps", 12.5},
+                            {"target_fps_idx", 6},
+                            {"in_frame", 2},
+                            {"out_frame", 6},
+                            {"color_space_user_set", true},
+                            {"x_tracking", {{"tracker_kind", "kitsu"}, {"shot_name", "sh020"}}}};
+    const std::string path = (dir_ / "late.qjl").string();
+    WriteText(path, json{{"playlist", {{{"path", SequenceFrame()}}, movie_row}}, {"current_idx", 0}}.dump());
+    ASSERT_TRUE(target_.LoadFromJson(path, false));
+    ASSERT_EQ(target_.size(), 2u);
+
+    // The movie's probe lands after the first picture, finding another rate.
+    const ClipProbeFacts probed{true, true, 48, 30.0, "", 0};
+    PendingClipProbes().Erase(hashed.string());
+    target_.ApplyClipProbeResult(1, hashed.string(), probed, true);
+    SetAddedRowServices({});
+    const PlaylistItem& row = target_.at(1);
+    EXPECT_EQ(row.duration, 48);
+    EXPECT_TRUE(row.is_video);
+    EXPECT_FLOAT_EQ(row.custom_fps, 12.5f);
+    EXPECT_EQ(row.target_fps_idx, 6);
+    EXPECT_EQ(row.display_name, "sh020");
+    EXPECT_EQ(row.in_frame, 2);
+    EXPECT_EQ(row.out_frame, 6);
+    EXPECT_TRUE(row.color_space_user_set);
+    EXPECT_EQ(WritePlaylistRowJson(row)["custom_fps"], 12.5);
 }
 
 TEST_F(PlaylistLoad, UnknownMembersSurviveALoadAndASave) {
