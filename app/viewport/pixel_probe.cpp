@@ -172,6 +172,7 @@ void DrawReadout(ProbeState& probe, const PictureRect& picture, const float rgb[
     probe.y0 = box.y0;
     probe.x1 = box.x1;
     probe.y1 = box.y1;
+    if (box.IsEmpty()) return;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(ImVec2(probe.x0, probe.y0), ImVec2(probe.x1, probe.y1),
                         ThemeColor(light ? kThemeText : kThemeDeepestBackground, 230), 4.0f);
@@ -281,7 +282,7 @@ nlohmann::json PixelProbeJson() {
     const ProbeState& probe = Probe();
     nlohmann::json out = {{"active", probe.active.load()},
                           {"text", probe.text},
-                          {"shown", !probe.text.empty()},
+                          {"shown", !probe.text.empty() && probe.x1 > probe.x0},
                           {"original", OriginalFrameStateName(probe.original_state)},
                           {"original_refused", PixelProbeOriginalRefused()},
                           {"original_held", CurrentOriginalFrame().frame != nullptr},

@@ -55,8 +55,8 @@ ScreenRect PlaceProbeReadout(float x, float y, float width, float height, const 
     constexpr float kOffset = 15.0f;
     const float lefts[2] = {x + kOffset, x - kOffset - width};
     const float tops[2] = {y + kOffset, y - kOffset - height};
-    // A clear side first, then one that stands where it was asked (a box
-    // pushed into the room slides under the pointer), then the least covered.
+    // A clear side first, one that stands where it was asked before one
+    // pushed into the room (that one slides under the pointer).
     using Rank = std::tuple<bool, bool, float>;
     ScreenRect best;
     Rank best_rank{true, true, std::numeric_limits<float>::max()};
@@ -72,5 +72,6 @@ ScreenRect PlaceProbeReadout(float x, float y, float width, float height, const 
                 best_rank = rank;
             }
         }
-    return best;
+    // Half a readout under a window reads as other values: none is better.
+    return std::get<0>(best_rank) ? ScreenRect{} : best;
 }

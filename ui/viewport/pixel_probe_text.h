@@ -24,7 +24,6 @@ double ProbeShownUntil(double last_move, double original_at);
 // (x, y): 15 pixels below and right of it, or on another side of it (below
 // left, above right, above left) when that one leaves the room (the visible
 // picture) or meets a window over the viewer, so no window hides a part of
-// it. With no side clear, the side whose box, pushed into the room, is
-// least covered.
+// it. With no side clear, an empty box: the readout is not drawn.
 ScreenRect PlaceProbeReadout(float x, float y, float width, float height, const ScreenRect& room,
                              const std::vector<ScreenRect>& covers);

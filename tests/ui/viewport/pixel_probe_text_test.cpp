@@ -54,11 +54,14 @@ TEST(ProbeReadoutPlace, TakesTheFirstSideThatIsInThePictureAndUncovered) {
     for (const Case& c : cases) EXPECT_EQ(PlaceProbeReadout(c.x, c.y, 100, 60, room, c.covers), c.placed) << c.what;
 }
 
-TEST(ProbeReadoutPlace, WithNoSideClearItStaysInThePictureLeastCovered) {
-    // Windows all round the pointer; its above-left side is the least covered.
+TEST(ProbeReadoutPlace, WithNoSideClearItIsNotDrawn) {
+    // Windows all round the pointer: every side is partly covered.
     const std::vector<ScreenRect> covers = {{300, 0, 1000, 600}, {0, 300, 300, 600}, {0, 0, 200, 300}};
-    const ScreenRect placed = PlaceProbeReadout(290, 290, 100, 60, {0, 0, 1000, 600}, covers);
-    EXPECT_EQ(placed, (ScreenRect{175, 215, 275, 275}));
+    EXPECT_TRUE(PlaceProbeReadout(290, 290, 100, 60, {0, 0, 1000, 600}, covers).IsEmpty());
+    // Between a paint bar's end and the picture's right edge: the box would
+    // lie on the bar on whichever side it stood.
+    const ScreenRect picture{0, 0, 922, 600}, bar{264, 264, 880, 416};
+    EXPECT_TRUE(PlaceProbeReadout(915, 300, 76, 56, picture, {bar}).IsEmpty());
     // A picture smaller than the readout: from its top-left corner.
     EXPECT_EQ(PlaceProbeReadout(50, 20, 100, 60, {10, 10, 90, 50}, {}), (ScreenRect{10, 10, 110, 70}));
 }
