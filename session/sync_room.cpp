@@ -96,14 +96,23 @@ std::string SessionRoom::AdmitConnection(int32_t id, double now, const std::stri
     return {};
 }
 
-void SessionRoom::RemoveConnection(int32_t id) {
+std::string SessionRoom::RemoveConnection(int32_t id) {
+    std::string departure;
     const auto it = peers_.find(id);
     if (it != peers_.end()) {
-        if (it->second.authenticated) voice_bucket_.Forget(it->second.sender_id);
+        const RoomPeer& peer = it->second;
+        if (peer.authenticated) voice_bucket_.Forget(peer.sender_id);
+        if (peer.authenticated && !peer.said_goodbye)
+            departure = Compact(json{{"type", "presence"},
+                                     {"session_id", session_id_},
+                                     {"sender_id", peer.sender_id},
+                                     {"name", peer.display_name},
+                                     {"is_disconnecting", true}});
         peers_.erase(it);
     }
     if (id == host_id_) host_id_ = -1;
     if (id == driver_id_) driver_id_ = host_id_;
+    return departure;
 }
 
 bool SessionRoom::AuthExpired(int32_t id, double now) const {
@@ -219,6 +228,9 @@ GateVerdict SessionRoom::CheckPresence(int32_t id, RoomPeer& peer, const json& m
     SanitizeField(copy, "email", 254);
     if (const auto name = copy.find("name"); sender == peer.sender_id && name != copy.end() && name->is_string())
         peer.display_name = name->get<std::string>();
+    const auto leaving = copy.find("is_disconnecting");
+    if (sender == peer.sender_id && leaving != copy.end() && leaving->is_boolean() && leaving->get<bool>())
+        peer.said_goodbye = true;
     return {GateAction::Relay, Compact(copy), {}};
 }
 

@@ -58,7 +58,8 @@ struct RoomPeer {
     std::string sender_id;
     std::string display_name;
     int32_t rate_drops = 0;
-    bool spoke = false;  // it has sent a message
+    bool spoke = false;         // it has sent a message
+    bool said_goodbye = false;  // its own presence told the room it leaves
 };
 
 class SessionRoom {
@@ -71,8 +72,11 @@ public:
     // (left alone when none does), for the server to close, and it is no
     // longer a peer of the room.
     std::string AdmitConnection(int32_t id, double now, const std::string& address, int32_t* gives_way = nullptr);
-    // The connection closed: its peer goes; the driving seat falls back to the host.
-    void RemoveConnection(int32_t id);
+    // The connection closed: its peer goes; the driving seat falls back to the
+    // host. A seat that dropped without its goodbye (a killed player, a cut
+    // network) would stay in everyone's list: the answer is the departure
+    // presence to send the others in its name, empty when none is owed.
+    std::string RemoveConnection(int32_t id);
     // True when the connection is admitted, not authenticated and past the
     // time-out, or silent past the first message's time-out.
     bool AuthExpired(int32_t id, double now) const;

@@ -204,15 +204,18 @@ void SyncServer::Impl::OnClose(Endpoint& endpoint, Handle handle) {
         connection->get_raw_socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     }
     bool stop_now = false;
+    std::string departure;
     {
         std::lock_guard lock(mutex);
         connections.erase(handle);
         if (const auto id = connection_ids.find(handle); id != connection_ids.end()) {
-            if (room) room->RemoveConnection(id->second);
+            if (room) departure = room->RemoveConnection(id->second);
             connection_ids.erase(id);
         }
         stop_now = stopping && connections.empty();
+        if (stopping) departure.clear();
     }
+    if (!departure.empty()) BroadcastToOtherConnections(endpoint, departure, handle);
     if (stop_now) service->stop();
 }
 

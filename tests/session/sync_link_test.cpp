@@ -292,6 +292,27 @@ TEST_F(SyncLink, ASeatThatNeverReadsIsCutOffAtTheBacklogLimit) {
     EXPECT_TRUE(host->IsConnected());  // the others go on
 }
 
+// A guest killed mid-session sends no goodbye: the room says it for it, so the
+// host's list does not keep a seat whose connection is gone.
+TEST_F(SyncLink, AGuestWhoseConnectionDropsIsSentOffInEveryonesList) {
+    auto host = Seat("host", "token");
+    const std::filesystem::path ready = dir_ / "killed";
+    auto guest = std::make_unique<ScriptedPeer>(
+        std::vector<std::string>{"silent", Url(), ready.string(), kSession, kPassword, "killed"});
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, 30s));
+    const auto departure_seen = [&] {
+        for (const std::string& text : host->TakeAllReceived()) {
+            const json message = json::parse(text, nullptr, false);
+            if (message.is_object() && message.value("type", "") == "presence" &&
+                message.value("sender_id", "") == "killed" && message.value("is_disconnecting", false))
+                return true;
+        }
+        return false;
+    };
+    guest.reset();  // SIGKILL: the socket closes with no presence of its own
+    EXPECT_TRUE(WaitUntil(departure_seen, 20s));
+}
+
 // What crosses the network between a guest and the host is TLS: neither the
 // password of its sign-in nor the review's texts can be read on the way.
 TEST_F(SyncLink, NeitherThePasswordNorTheReviewCrossTheNetworkInTheClear) {

@@ -109,6 +109,27 @@ TEST_F(RoomTest, OnlyThePilotMovesThePictureAndTheHostHandsItOn) {
     EXPECT_EQ(room_.CheckMessage(1, "{\"type\":\"chat_message\"", now_).reason, "json");
 }
 
+// A seat whose connection drops without its goodbye (a killed player, a cut
+// cable) is sent off in its name, so no list keeps a guest who is gone; one
+// that said goodbye, or never signed in, is owed nothing.
+TEST_F(RoomTest, ASeatThatDropsWithoutItsGoodbyeIsSentOffInItsName) {
+    SeatHostAndGuest();
+    const json departure = json::parse(room_.RemoveConnection(2));
+    EXPECT_EQ(departure["type"], "presence");
+    EXPECT_EQ(departure["sender_id"], "guest");
+    EXPECT_EQ(departure["session_id"], kSession);
+    EXPECT_EQ(departure["name"], "guest");
+    EXPECT_TRUE(departure["is_disconnecting"].get<bool>());
+
+    ASSERT_EQ(room_.AdmitConnection(3, now_, "127.0.0.2"), "");
+    ASSERT_EQ(Send(3, Presence("polite", {{"password", "pw"}})).action, GateAction::Relay);
+    ASSERT_EQ(Send(3, Presence("polite", {{"is_disconnecting", true}})).action, GateAction::Relay);
+    EXPECT_EQ(room_.RemoveConnection(3), "");
+
+    ASSERT_EQ(room_.AdmitConnection(4, now_, "127.0.0.3"), "");
+    EXPECT_EQ(room_.RemoveConnection(4), "");
+}
+
 TEST_F(RoomTest, RatesSizesAndSeatsAreBounded) {
     SeatHostAndGuest();
     const json chat = Typed("chat_message", "guest", {{"text", "hi"}});
