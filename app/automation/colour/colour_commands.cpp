@@ -286,9 +286,13 @@ std::vector<CommandEntry> ColourSpaceCommands() {
           R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"}},
         {"set-ocio-view",
          HandleColorSpaceIpc,
-         {TextMember("display").Doc("text; optional", "a display of the configuration"),
-          TextMember("view").Doc("text; optional", "a view of that display"),
-          TextMember("look").Doc("text; optional, empty for none", "a look of the configuration")},
+         {TextMember("display")
+              .RefusedAs("display is not a string")
+              .Doc("text; optional", "a display of the configuration"),
+          TextMember("view").RefusedAs("view is not a string").Doc("text; optional", "a view of that display"),
+          TextMember("look")
+              .RefusedAs("look is not a string")
+              .Doc("text; optional, empty for none", "a look of the configuration")},
          {"display", "look", "view"},
          {"Chooses the OCIO display, view and look; a display given alone takes its first view. Refused without an "
           "OCIO configuration.",

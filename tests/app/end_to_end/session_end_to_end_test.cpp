@@ -1338,9 +1338,11 @@ void TypeText(SeatWindow window, const std::string& text) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
 }
 
-// Clicked with the real pointer at (x, y) of the seat's window.
-void ClickInWindow(PlayerProcess& player, SeatWindow window, double x, double y) {
-    testsupport::HoverAndClick(player, window.x + static_cast<int>(x), static_cast<int>(y));
+// Clicked with the real pointer at (x, y) of the seat's window, wherever the
+// window manager put it.
+void ClickInWindow(PlayerProcess& player, double x, double y) {
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+    testsupport::HoverAndClick(player, corner.x + static_cast<int>(x), corner.y + static_cast<int>(y));
 }
 
 // Typed on the real keyboard where the pointer rests.
@@ -1353,17 +1355,15 @@ json PreferencesWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "s
 
 // Edit > Preferences..., the Name field found by the window's search, the
 // new name typed over the old and taken with Return; the window closed.
-void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::string& name) {
-    constexpr double kEditMenuX = 97, kMenuY = 11, kPreferencesItemY = 106;
-    ClickInWindow(player, window, kEditMenuX, kMenuY);
-    ClickInWindow(player, window, kEditMenuX + 40, kPreferencesItemY);
+void RenameInPreferences(PlayerProcess& player, const std::string& name) {
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, "Edit", "Preferences"));
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = PreferencesWindow(player)).contains("search"); }, 20s))
         << "the Preferences window did not open";
     // Near the field's right end: in a narrow window its middle lies over the
     // playlist panel's edge, whose sizing grip answers the pointer first.
     const json& search = prefs["search"];
-    ClickInWindow(player, window, search["x1"].get<double>() - 30,
+    ClickInWindow(player, search["x1"].get<double>() - 30,
                   (search["y0"].get<double>() + search["y1"].get<double>()) / 2);
     TypeHere(player, "name");
     json field;
@@ -1376,8 +1376,7 @@ void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::st
         },
         20s))
         << prefs.dump();
-    ClickInWindow(player, window, field["x0"].get<double>() + 40,
-                  (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
+    ClickInWindow(player, field["x0"].get<double>() + 40, (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
     ASSERT_TRUE(testsupport::PressChord(player, "ctrl+a"));
     TypeHere(player, name);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
@@ -1388,7 +1387,7 @@ void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::st
         20s))
         << PreferencesWindow(player).dump();
     const json close = PreferencesWindow(player)["close"];
-    ClickInWindow(player, window, (close["x0"].get<double>() + close["x1"].get<double>()) / 2,
+    ClickInWindow(player, (close["x0"].get<double>() + close["x1"].get<double>()) / 2,
                   (close["y0"].get<double>() + close["y1"].get<double>()) / 2);
     EXPECT_TRUE(WaitFor([&] { return !PreferencesWindow(player).contains("search"); }, 20s));
 }
@@ -1405,8 +1404,12 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     // One after the other: the typed link must reach the guest's window, mapped last.
     auto host = StartSeat(dir_, "host", host_window, clip_, host_port);
     auto guest = StartSeat(dir_, "guest", guest_window, clip_, guest_port);
-    AskOk(*host, {{"cmd", "pause"}});
-    AskOk(*guest, {{"cmd", "pause"}});
+    // Windows wide enough for the whole bar: a narrower one hands Invite and
+    // End Session or Leave to the session's menu (SessionBarWidthsEndToEnd).
+    for (PlayerProcess* seat : {host.get(), guest.get()}) {
+        AskOk(*seat, {{"cmd", "pause"}});
+        AskOk(*seat, {{"cmd", "set-window-size"}, {"width", 960}, {"height", 700}});
+    }
     EXPECT_TRUE(SessionUi(*host)["bar"].is_null()) << "no bar outside a session";
 
     // The host opens New review session; a password policy blocks Start until one is given.
@@ -1480,7 +1483,7 @@ TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndI
     }
     // The guest (its window has the keyboard) renames itself in Preferences
     // during the session: the host's people list takes the new name and initials.
-    RenameInPreferences(*guest, guest_window, "Mira Okafor");
+    RenameInPreferences(*guest, "Mira Okafor");
     ASSERT_TRUE(WaitFor(
         [&] {
             const json seats = SeatStatus(*host)["participants"];
