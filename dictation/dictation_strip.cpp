@@ -15,6 +15,7 @@
 #include "dictation/model_download.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shortcut_label.h"
+#include "ui/toolkit/wrapped_field_text.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ void DrawDictationStrip(int32_t row, float x, float y, float width, float scale,
         ImGui::TextColored(StyleColour(ImGuiCol_TextDisabled), "BETA");
         if (!view.status.empty()) ImGui::TextColored(StyleColour(ImGuiCol_TextDisabled), "%s", view.status.c_str());
     } else if (view.block == StripBlock::Prompt) {
-        ImGui::TextUnformatted(view.prompt.c_str());
+        ImGui::TextUnformatted(WrapTextForField(view.prompt, std::max(width, std::round(80 * scale))).c_str());
         clicks.download = ImGui::Button("Download##dictation_models");
         object["download"] = LastRect();
         if (view.partial_exists) {

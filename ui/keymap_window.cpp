@@ -22,6 +22,7 @@
 #include "ui/visual_keyboard.h"
 #include "ui/visual_keyboard_view.h"
 #include "settings/interface_state_store.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -232,9 +233,7 @@ void DrawFooter(KeymapWindowRun& run, float s) {
     }
     NoteButton(run, "export");
     ImGui::SameLine();
-    const float close = std::round(80.0f * s);
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - close));
-    if (ImGui::Button("Close##keymap", ImVec2(close, 0.0f))) run.open = false;
+    if (ButtonAtRight("Close##keymap", std::round(80.0f * s))) run.open = false;
     NoteButton(run, "close");
 }
 

@@ -36,15 +36,9 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/escape_closes_menus.h"
 #include "viewer/viewer_draw_state.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
-
-// A dialog's Close at the right end of its last row, where every dialog has it.
-bool CloseButtonAtRight(const char* id, float s) {
-    const float width = std::round(80.0f * s);
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
-    return ImGui::Button(id, ImVec2(width, 0.0f));
-}
 
 constexpr const char* kShortVersion = "1.0";
 constexpr const char* kFullVersion = kBuildVersion;
@@ -259,7 +253,7 @@ void DrawAbout(float s) {
     a.copy = AboutItemRect();
     ImGui::SameLine();
     // Escape closes About as its Close button does, like every other dialog.
-    if (CloseButtonAtRight("Close##about", s) || EscapeClosesFocusedWindow()) ImGui::CloseCurrentPopup();
+    if (ButtonAtRight("Close##about", std::round(80.0f * s)) || EscapeClosesFocusedWindow()) ImGui::CloseCurrentPopup();
     a.close = AboutItemRect();
     ImGui::EndPopup();
 }
@@ -396,7 +390,7 @@ void DrawWhatsNew(float s) {
         const std::string text = ComposeReleaseNotesText(WhatsNewItems());
         ImGui::TextWrapped("%s", text.empty() ? "There are no notes for this version." : text.c_str());
         ImGui::EndChild();
-        if (CloseButtonAtRight("Close##whats_new", s)) w.open = false;
+        if (ButtonAtRight("Close##whats_new", std::round(80.0f * s))) w.open = false;
         w.close = AboutItemRect();
     }
     ImGui::End();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <imgui.h>
@@ -22,7 +23,9 @@
 #include "export/output_names.h"
 #include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
+#include "media/decode/track_movie_state.h"
 #include "platform/desktop.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
@@ -174,6 +177,14 @@ ExportClipInfo NamedClipInfo(const std::string& source) {
     return clip;
 }
 
+// Track A holds an image sequence, or a movie its film thread found without
+// sound; a movie not yet opened counts as having sound.
+bool TrackAHasNoSound() {
+    TrackMovieState& movies = TrackMovies();
+    if (!movies.movie_a.load()) return true;
+    return FilmThreads().audio_presence.Lookup(movies.MoviePath(0)) == std::optional<bool>(false);
+}
+
 ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop& loop) {
     if (!source.empty()) return NamedClipInfo(source);
     ExportClipInfo clip;
@@ -196,6 +207,7 @@ ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop&
     clip.out_point = loop.state.out_point;
     clip.current_frame = std::max(loop.state.current_frame, 0);
     clip.first_frame_number = CurrentFirstFrameNumber();
+    clip.silent = TrackAHasNoSound();
     return clip;
 }
 

@@ -23,6 +23,9 @@ struct ExportClipInfo {
     int32_t in_point = 0, out_point = -1;  // -1: none
     int32_t current_frame = 0;
     int32_t first_frame_number = 0;
+    // The clip on screen is known to have no sound (an image sequence, or a
+    // movie without an audio stream): a movie made of it is silent.
+    bool silent = false;
 };
 
 // "EXR sequence" ... "MOV", "MP4"; an unknown number reads as EXR.

@@ -142,9 +142,10 @@ void DrawCards(Grid& g) {
         EndSettingCard();
     }
     ImGui::SameLine(0, gap);
-    const bool movie = IsMovieExportFormat(job.format);
-    out.audio_text = ExportAudioLabel(job.audio, movie);
-    if (BeginSettingCard("Audio", "##export_audio", out.audio_text, card, movie, g.s, out.audio)) {
+    // A silent clip offers no sound to choose, as a sequence output does not.
+    const bool sound = IsMovieExportFormat(job.format) && !g.view.clip.silent;
+    out.audio_text = ExportAudioLabel(job.audio, sound);
+    if (BeginSettingCard("Audio", "##export_audio", out.audio_text, card, sound, g.s, out.audio)) {
         for (int32_t audio = kAudioNone; audio <= kAudioAac; ++audio)
             if (Choice(ExportAudioLabel(audio, true), audio == job.audio)) job.audio = audio;
         EndSettingCard();

@@ -459,12 +459,6 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
 
 namespace {
 
-// How far left of the anchor a block of `width` starts, by alignment.
-float AlignmentShare(int32_t alignment) {
-    if (alignment == 1 || alignment == 3) return 0.5f;
-    return alignment == 2 ? 1.0f : 0.0f;
-}
-
 std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -482,24 +476,15 @@ TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& 
     if (stroke.type != kStrokeText || stroke.points.empty() || stroke.text.empty() || !measure) return layout;
     layout.font_size = TextPixelSize(stroke, mapping);
     layout.lines = SplitAtLineFeeds(stroke.text);
-    std::vector<std::pair<float, float>> sizes;
-    float width = 0.0f, height = 0.0f;
+    std::vector<PixelPoint> sizes;
     for (std::string_view line : layout.lines) {
-        sizes.push_back(measure(line.empty() ? std::string_view(" ") : line, layout.font_size));
-        width = std::max(width, sizes.back().first);
-        height += sizes.back().second;
+        const auto [width, height] = measure(line.empty() ? std::string_view(" ") : line, layout.font_size);
+        sizes.push_back({width, height});
     }
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    const float share = AlignmentShare(stroke.alignment);
-    const PixelPoint at = TextBlockOnPicture(mapping, anchor.x - share * width, anchor.y, width, height,
-                                             TextEdgeMargin(layout.font_size));
-    const float left = at.x;
-    layout.outline = {{left, at.y, left + width, at.y + height}, true};
-    float y = at.y;
-    for (const auto& [line_width, line_height] : sizes) {
-        layout.line_starts.push_back({left + share * (width - line_width), y});
-        y += line_height;
-    }
+    layout.outline.valid = true;
+    layout.line_starts = AlignedTextLineStarts(mapping, anchor, sizes, stroke.alignment,
+                                               TextEdgeMargin(layout.font_size), &layout.outline.box);
     return layout;
 }
 

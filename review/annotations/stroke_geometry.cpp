@@ -293,4 +293,35 @@ PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float t
             KeptInSpan(top - margin, height + 2.0f * margin, mapping.y, mapping.y + mapping.h) + margin};
 }
 
+namespace {
+
+// How far left of the anchor a block of `width` starts, as a share of it.
+float AlignmentShare(int32_t alignment) {
+    if (alignment == 1 || alignment == 3) return 0.5f;
+    return alignment == 2 ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+std::vector<PixelPoint> AlignedTextLineStarts(const PictureMapping& mapping, PixelPoint anchor,
+                                              const std::vector<PixelPoint>& line_sizes, int32_t alignment,
+                                              float margin, PixelBox* block) {
+    float width = 0.0f, height = 0.0f;
+    for (const PixelPoint& size : line_sizes) {
+        width = std::max(width, size.x);
+        height += size.y;
+    }
+    const float share = AlignmentShare(alignment);
+    const PixelPoint at = TextBlockOnPicture(mapping, anchor.x - share * width, anchor.y, width, height, margin);
+    if (block) *block = {at.x, at.y, at.x + width, at.y + height};
+    std::vector<PixelPoint> starts;
+    starts.reserve(line_sizes.size());
+    float y = at.y;
+    for (const PixelPoint& size : line_sizes) {
+        starts.push_back({at.x + share * (width - size.x), y});
+        y += size.y;
+    }
+    return starts;
+}
+
 float TextEdgeMargin(float font_size) { return 2.0f * std::max(1.0f, std::round(font_size / 16.0f)); }

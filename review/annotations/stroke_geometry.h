@@ -66,6 +66,17 @@ PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v);
 PixelPoint TextBlockOnPicture(const PictureMapping& mapping, float left, float top, float width, float height,
                               float margin);
 
+// Each line's top-left of a text drawing anchored at `anchor`, its lines
+// `line_sizes` (width, height) stacked top down: the block stands left of the
+// anchor by its alignment (0 left, 1 centred, 2 right, 3 justified, drawn
+// centred), is kept on the picture as above, and each line takes the same
+// alignment within the block. `block`, when given, receives the block's box.
+// The viewer and every export place lines by it, so an aligned text lands on
+// the same pixels in both.
+std::vector<PixelPoint> AlignedTextLineStarts(const PictureMapping& mapping, PixelPoint anchor,
+                                              const std::vector<PixelPoint>& line_sizes, int32_t alignment,
+                                              float margin, PixelBox* block = nullptr);
+
 // The margin a text of `font_size` pixels keeps from the picture's edges:
 // twice its outline's offset, so the outline and a last letter's overhang
 // stay on the picture.

@@ -97,6 +97,13 @@ struct TextFaces {
         return advance * scales[choice.face];
     }
 
+    // The own face's kerning between the glyph and the next character.
+    float KernBefore(const RasterGlyphChoice& choice, char32_t next) const {
+        if (choice.face != 0) return 0.0f;
+        const int glyph = stbtt_FindGlyphIndex(&faces[0], static_cast<int>(next));
+        return glyph == 0 ? 0.0f : scales[0] * stbtt_GetGlyphKernAdvance(&faces[0], choice.glyph, glyph);
+    }
+
 private:
     bool Add(const std::vector<unsigned char>& bytes, float pixels) {
         stbtt_fontinfo face;
@@ -107,6 +114,29 @@ private:
         return true;
     }
 };
+
+// One line of glyphs, each with its pen position from the line's start, and
+// the line's advance: its width as it is inked, kerning included.
+struct RasterLine {
+    std::vector<std::pair<RasterGlyphChoice, float>> glyphs;
+    float width = 0.0f;
+};
+
+std::vector<RasterLine> LayOutRasterLines(const TextFaces& faces, const std::u32string& text) {
+    std::vector<RasterLine> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        RasterLine& line = lines.back();
+        const RasterGlyphChoice choice = faces.Choose(text[i]);
+        line.glyphs.emplace_back(choice, line.width);
+        line.width += faces.AdvanceOf(choice);
+        if (i + 1 < text.size() && text[i + 1] != U'\n') line.width += faces.KernBefore(choice, text[i + 1]);
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -140,40 +170,21 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
     const TextFaces faces(font_file, *bytes, pixels);
     if (!faces.Usable()) return {};
+    const std::vector<RasterLine> lines = LayOutRasterLines(faces, text);
+    std::vector<PixelPoint> sizes;
+    for (const RasterLine& line : lines) sizes.push_back({line.width, pixels});
     const PixelPoint point = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    // The box: the longest line's advance by the lines' height.
-    float longest = 0.0f, line = 0.0f;
-    int lines = 1;
-    for (char32_t c : text) {
-        if (c == U'\n') {
-            longest = std::max(longest, line), line = 0.0f, ++lines;
-            continue;
-        }
-        line += faces.AdvanceOf(faces.Choose(c));
-    }
-    longest = std::max(longest, line);
-    const PixelPoint anchor = TextBlockOnPicture(mapping, point.x, point.y, longest, pixels * static_cast<float>(lines),
-                                                 TextEdgeMargin(pixels));
-    const PixelBox box{anchor.x - pixels, anchor.y - pixels, anchor.x + longest + pixels,
-                       anchor.y + pixels * static_cast<float>(lines) + pixels};
-    CoverageMask mask = MakeCoverageMask(box, clip);
+    PixelBox block{};
+    const std::vector<PixelPoint> starts =
+        AlignedTextLineStarts(mapping, point, sizes, stroke.alignment, TextEdgeMargin(pixels), &block);
+    CoverageMask mask = MakeCoverageMask(GrowRect(block, pixels), clip);
     if (mask.Empty()) return mask;
-    const float baseline = std::round(anchor.y + ascent * scale);
-    float x = anchor.x;
-    int row = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\n') {
-            x = anchor.x, ++row;
-            continue;
-        }
-        const RasterGlyphChoice choice = faces.Choose(text[i]);
-        StampGlyph(mask, faces.faces[choice.face], faces.scales[choice.face], choice.glyph,
-                   static_cast<int>(std::lround(x)), static_cast<int>(baseline + pixels * static_cast<float>(row)));
-        x += faces.AdvanceOf(choice);
-        if (i + 1 < text.size() && choice.face == 0) {
-            const int next = stbtt_FindGlyphIndex(&font, static_cast<int>(text[i + 1]));
-            if (next != 0) x += scale * stbtt_GetGlyphKernAdvance(&font, choice.glyph, next);
-        }
+    const float ascent_pixels = static_cast<float>(ascent) * scale;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const int baseline = static_cast<int>(std::round(starts[row].y + ascent_pixels));
+        for (const auto& [choice, pen] : lines[row].glyphs)
+            StampGlyph(mask, faces.faces[choice.face], faces.scales[choice.face], choice.glyph,
+                       static_cast<int>(std::lround(starts[row].x + pen)), baseline);
     }
     return mask;
 }

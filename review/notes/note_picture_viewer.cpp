@@ -9,6 +9,7 @@
 #include "review/notes/item_rect_json.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/texture_delete_queue.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void DrawNotePictureViewer(float scale) {
             ImGui::Dummy(ImVec2(1.0f, std::max(room.y - ImGui::GetFrameHeight(), 1.0f)));
             viewer.picture = {};
         }
-        if (ImGui::Button("Close", ImVec2(std::round(120 * s), 0))) keep = false;
+        if (ButtonAtRight("Close", std::round(120 * s))) keep = false;
         viewer.close = LastItemRect();
     }
     ImGui::End();

@@ -6,6 +6,7 @@
 #include "foundation/main_loop_wake.h"
 
 #include "foundation/shell_openers.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, f
     } else {
         DrawSuccess(view, drawn);
     }
-    const bool close = ImGui::Button("Close") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    const bool close = ButtonAtRight("Close") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     drawn.close_rect = LastItemRect();
     if (close || !keep) {
         view.open = false;

@@ -168,4 +168,35 @@ TEST_F(ExportRunDrawings, DrawingsAreLaidOverTheResizedFrame) {
     EXPECT_NEAR(Written(1002, 160, 10)[1], 0.5f, 0.01f);
 }
 
+// A written still shows an aligned text where the viewer does: right-aligned
+// it ends at its anchor, centred it stands on both sides of it.
+TEST_F(ExportRunDrawings, AnAlignedTextLandsInTheFileAsOnScreen) {
+    struct Case {
+        int32_t alignment;
+        bool left_of_anchor, right_of_anchor;
+    };
+    job_.resize_w = 640;  // room for the letters: 640 x 360
+    for (const Case& c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, false}}) {
+        Stroke text = Text("NOTE", {1.0f, 1.0f, 0.0f, 1.0f});
+        text.points = {{0.5f, 0.4f, 1.0f}};
+        text.alignment = c.alignment;
+        job_.drawings[1] = {text};
+        ASSERT_TRUE(RunExportJob(job_, nullptr, {}).ok) << c.alignment;
+        OIIO::ImageBuf still((dir_ / "out" / "drawn.1002.exr").string());
+        ASSERT_TRUE(still.read(0, 0, true, OIIO::TypeDesc::FLOAT));
+        int left = 0, right = 0;  // yellow pixels either side of the anchor's column 320
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                std::array<float, 4> pixel{};
+                still.getpixel(x, y, pixel.data(), 4);
+                if (pixel[0] > 0.9f && pixel[1] > 0.9f && pixel[2] < 0.2f) {
+                    if (x < 316) ++left;
+                    if (x > 324) ++right;
+                }
+            }
+        EXPECT_EQ(left > 20, c.left_of_anchor) << "alignment " << c.alignment << ": " << left;
+        EXPECT_EQ(right > 20, c.right_of_anchor) << "alignment " << c.alignment << ": " << right;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -215,8 +216,8 @@ void DrawProgress(const NotesTrackerStripModel& model, NotesPanelWindowState& wi
     if (!model.message.empty() && !summary.publishing && summary.results.empty())
         ColouredWrappedText(kThemeRed, model.message);
     if (summary.publishing) {
-        if (ImGui::Button("Cancel##progress")) actions.cancel = true;
-    } else if (ImGui::Button("Close##progress") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        if (ButtonAtRight("Cancel##progress")) actions.cancel = true;
+    } else if (ButtonAtRight("Close##progress") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         window.progress_view = false;
         ImGui::CloseCurrentPopup();
     }

@@ -14,6 +14,7 @@
 #include "playlist/relink_take_back.h"
 #include "playlist/relink_texts.h"
 #include "ui/shell/dialog_works.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void DrawWindowBody(const RelinkWindowModel& model, RelinkWindowState& state, fl
     }
     if (!model.status_message.empty()) ImGui::TextUnformatted(model.status_message.c_str());
     ImGui::Separator();
-    if (ImGui::Button("Close")) state.open = false;
+    if (ButtonAtRight("Close")) state.open = false;
     out.close_button = LastItemRect();
     ImGui::PopTextWrapPos();
 }

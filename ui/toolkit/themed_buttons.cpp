@@ -186,3 +186,14 @@ float PillWidthForText(const char* text, ImFont* font, float font_size, float sc
     return RoundPixels(mark_gap + mark + TextWidth(font, font_size, text, nullptr) + chevron_gap + chevron +
                        left_padding + right_padding);
 }
+
+void AlignNextItemRight(float width) {
+    const float x = ImGui::GetCursorPosX();
+    ImGui::SetCursorPosX(std::max(x + ImGui::GetContentRegionAvail().x - width, x));
+}
+
+bool ButtonAtRight(const char* label, float width) {
+    if (width <= 0.0f) width = ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    AlignNextItemRight(width);
+    return ImGui::Button(label, ImVec2(width, 0.0f));
+}

@@ -28,6 +28,13 @@ bool OutlineButton(const char* label, const ImVec2& size);
 // The outlined button with a filled face and primary text while selected.
 bool OutlineToggleButton(const char* label, const ImVec2& size, bool selected);
 
+// The cursor moved right so that an item of `width` ends at the content
+// edge; never left of where it stands. Every dialog keeps its closing button
+// there, so Close is found on one side whichever dialog is open.
+void AlignNextItemRight(float width);
+// A plain button of `label`, standing at the content edge as above.
+bool ButtonAtRight(const char* label, float width = 0.0f);
+
 // Pushes the rounded field style for the next text field, number field or
 // combo box of the given row height; PopPillButtonStyle after the field.
 void PushPillButtonStyle(float height, float scale);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cfloat>
 #include <cstring>
 
 namespace {
@@ -13,11 +14,29 @@ const char* NextCharacter(const char* s, const char* end) {
     return s;
 }
 
+// Where a line starting at `s` ends within `width`: after the last whole word
+// that fits, words being split at blanks only, so that a host or file name
+// ("huggingface.co", "plate_v001.1001.exr") is never broken after a dot;
+// inside a word only when the word alone is wider.
+const char* LineEnd(ImFont* font, float scale, const char* s, const char* end, float width) {
+    const char* fitted = nullptr;
+    for (const char* from = s;;) {
+        const void* blank = std::memchr(from, ' ', static_cast<std::size_t>(end - from));
+        const char* word_end = blank != nullptr ? static_cast<const char*>(blank) : end;
+        if (font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, word_end).x > width) break;
+        fitted = word_end;
+        if (word_end == end) break;
+        from = word_end + 1;
+    }
+    if (fitted != nullptr && fitted > s) return fitted;
+    return font->CalcWordWrapPositionA(scale, s, end, width);
+}
+
 void AppendWrappedLine(std::string& out, const char* s, const char* end, float width) {
     ImFont* font = ImGui::GetFont();
     const float scale = ImGui::GetFontSize() / font->FontSize;
     while (s < end) {
-        const char* wrap = font->CalcWordWrapPositionA(scale, s, end, width);
+        const char* wrap = LineEnd(font, scale, s, end, width);
         if (wrap <= s) wrap = NextCharacter(s, end);  // always move on, even in a field narrower than one letter
         out.append(s, wrap);
         s = wrap;

@@ -5,5 +5,7 @@
 #include <string>
 
 // `text` with a line break wherever a line is wider than `width` pixels
-// (between words; inside a word only when the word alone is wider).
+// (at blanks; inside a word only when the word alone is wider). Also for
+// wrapped text drawn as text: the library's own wrapping breaks after dots,
+// inside host names and file names.
 std::string WrapTextForField(const std::string& text, float width);

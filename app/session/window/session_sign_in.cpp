@@ -454,7 +454,9 @@ void DrawSignInModal(PlayerLoop& loop) {
     DrawSignInBody(loop, ui, s);
     ImGui::Dummy(ImVec2(0, Px(6, s)));
     ImGui::Separator();
-    const bool close = OutlineButton("Close##sso", ImVec2(ImGui::CalcTextSize("Close").x + Px(32, s), Px(32, s)));
+    const ImVec2 close_size(ImGui::CalcTextSize("Close").x + Px(32, s), Px(32, s));
+    AlignNextItemRight(close_size.x);
+    const bool close = OutlineButton("Close##sso", close_size);
     ui.close = LastItemRect();
     constexpr double kWelcomeSeconds = 1.5;
     const bool welcomed = ui.welcome_since >= 0.0 && ImGui::GetTime() - ui.welcome_since > kWelcomeSeconds;

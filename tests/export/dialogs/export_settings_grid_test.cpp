@@ -327,6 +327,19 @@ TEST_F(ExportSettingsGrid, FormatOptionsOpenFromTheirHeaderAndOnlyWhereTheyApply
     EXPECT_EQ(layout.grid.in_space_text, "In \xC2\xB7 as the grade");
 }
 
+// A movie made of a clip without sound offers none: the Audio card reads
+// "None" and does not open, whatever the job holds.
+TEST_F(ExportSettingsGrid, ASilentClipOffersNoSound) {
+    form_.job.format = kExportMov;
+    form_.job.audio = kAudioPcm;
+    ExportWindowLayout layout = Frame();
+    EXPECT_EQ(layout.grid.audio_text, "PCM 24-bit") << "a clip with sound offers it";
+    view_.clip.silent = true;
+    layout = Click([](const ExportWindowLayout& l) { return l.grid.audio; });
+    EXPECT_EQ(layout.grid.audio_text, "None");
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the card stays closed";
+}
+
 TEST_F(ExportSettingsGrid, ARecipeOutputInAPlateFormatCarriesNoWatermark) {
     view_.recipe_output = true;
     form_.whole_playlist = true;

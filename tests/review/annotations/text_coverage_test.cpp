@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <utility>
 #include <string>
 
 #include "review/annotations/text_coverage.h"
@@ -79,6 +81,61 @@ TEST(TextCoverage, ATextByTheEdgeIsInkedWhollyOnThePicture) {
         // Clipped to the picture as every export is: every letter's ink is there.
         EXPECT_NEAR(ink(RasterizeTextCoverage(by_edge, mapping, whole)), inside, inside * 0.02f)
             << at.x << ", " << at.y;
+    }
+}
+
+// The ink's columns: the first and one past the last column holding ink in
+// rows [top, bottom) of the mask, in target pixels.
+std::pair<int, int> InkedColumns(const CoverageMask& mask, int top, int bottom) {
+    int first = mask.x + mask.w, last = mask.x;
+    for (int row = std::max(top - mask.y, 0); row < std::min(bottom - mask.y, mask.h); ++row)
+        for (int col = 0; col < mask.w; ++col)
+            if (mask.values[static_cast<std::size_t>(row) * static_cast<std::size_t>(mask.w) + col] > 0.25f) {
+                first = std::min(first, mask.x + col);
+                last = std::max(last, mask.x + col + 1);
+            }
+    return {first, last};
+}
+
+// An export inks a text drawing where the viewer shows it: left-aligned it
+// starts at its anchor, centred it is centred on it, right-aligned it ends
+// there; each line of a block takes the alignment on its own.
+TEST(TextCoverage, TheTextIsInkedByItsAlignmentAroundTheAnchor) {
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    constexpr int kAnchorX = 200;  // 0.5 across
+    struct Case {
+        int32_t alignment;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, "left"}, Case{1, "centred"}, Case{2, "right"}, Case{3, "justified"}}) {
+        Stroke stroke = Text(1);
+        stroke.text = "Wide line\nab";
+        stroke.points = {{0.5f, 0.3f, 1.0f}};
+        stroke.alignment = c.alignment;
+        const CoverageMask mask = RasterizeTextCoverage(stroke, mapping, whole);
+        ASSERT_FALSE(mask.Empty()) << c.name;
+        const float line = 3.0f * StrokeWidthPixels(stroke.size, mapping.w, mapping.h);
+        const int top = static_cast<int>(0.3f * 300.0f);
+        const auto [first_left, first_right] = InkedColumns(mask, top, top + static_cast<int>(line));
+        const auto [second_left, second_right] =
+            InkedColumns(mask, top + static_cast<int>(line), top + static_cast<int>(2.0f * line));
+        ASSERT_LT(first_left, first_right) << c.name;
+        ASSERT_LT(second_left, second_right) << c.name;
+        const int tolerance = 3;  // a letter's side bearing
+        switch (c.alignment) {
+            case 0:
+                EXPECT_NEAR(first_left, kAnchorX, tolerance) << c.name;
+                EXPECT_NEAR(second_left, kAnchorX, tolerance) << c.name;
+                break;
+            case 2:
+                EXPECT_NEAR(first_right, kAnchorX, tolerance) << c.name;
+                EXPECT_NEAR(second_right, kAnchorX, tolerance) << c.name;
+                break;
+            default:
+                EXPECT_NEAR((first_left + first_right) / 2, kAnchorX, tolerance) << c.name;
+                EXPECT_NEAR((second_left + second_right) / 2, kAnchorX, tolerance) << c.name;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <imgui_internal.h>
+
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/headless_frame.h"
@@ -64,6 +66,18 @@ TEST_F(RelinkViewTest, ListIsSixShotsHighAtMostAndTheReplaceFieldIsSuggested) {
     EXPECT_FLOAT_EQ(out.shot_list_height, 0.0f);
     EXPECT_FALSE(out.choose_folder_button.drawn);  // nothing to search for
     EXPECT_TRUE(out.close_button.drawn);
+}
+
+// Close stands at the right end of its row, where every dialog keeps it.
+TEST_F(RelinkViewTest, CloseStandsAtTheRightEdge) {
+    state_.open = true;
+    model_.shots = {{"a", "/show/sq01/a.exr"}};
+    const RelinkWindowOutput out = Settle();
+    ASSERT_TRUE(out.close_button.drawn);
+    const ImGuiWindow* window = ImGui::FindWindowByName("Relink missing media");
+    ASSERT_NE(window, nullptr);
+    EXPECT_NEAR(out.close_button.x1, window->WorkRect.Max.x, 1.0f);
+    EXPECT_GT(out.close_button.x0, window->WorkRect.GetCenter().x);
 }
 
 TEST_F(RelinkViewTest, ReplaceNeedsBothTextsAndCloseClearsTheOpenFlag) {

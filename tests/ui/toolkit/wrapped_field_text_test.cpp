@@ -40,6 +40,23 @@ TEST(WrapTextForField, BreaksBetweenWordsWithinTheWidthAndKeepsTheTextsOwnBreaks
     });
 }
 
+// A host or file name stays whole on its line: its dots are not places to
+// break, blanks are.
+TEST(WrapTextForField, NamesAreNeverBrokenAtTheirDotsOrUnderscores) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {
+        for (const std::string name : {"huggingface.co.", "sq010_sh030_plate_v001.1001.exr"}) {
+            const std::string text = "models from " + name + " are kept";
+            // Room for all of the name but its last letters: it moves down whole.
+            const float width = ImGui::CalcTextSize(("models from " + name.substr(0, name.size() - 2)).c_str()).x;
+            const std::vector<std::string> lines = LinesOf(WrapTextForField(text, width));
+            ASSERT_GE(lines.size(), 2u) << name;
+            EXPECT_EQ(lines[0], "models from") << name;
+            EXPECT_EQ(lines[1].rfind(name, 0), 0u) << lines[1];
+        }
+    });
+}
+
 TEST(WrapTextForField, AFieldNarrowerThanALetterStillEndsAndNeverSplitsACharacter) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(0, 0), false, [] {
