@@ -1142,19 +1142,12 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", button}), 0);
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
     };
-    // In this narrow window the sync label reaches into the avatars' left part
-    // and the bar's buttons into their right part: click between the two.
+    // The bar gives way in this narrow window, so its avatars stand clear of the buttons.
     const json bar = ui()["bar"];
-    json avatars = bar["avatars"]["rect"];
+    const json avatars = bar["avatars"]["rect"];
     ASSERT_TRUE(avatars.is_array());
-    double free_left = std::max(avatars[0].get<double>(), bar["sync"]["rect"][2].get<double>());
-    double free_right = avatars[2].get<double>();
     for (const json& button : bar["buttons"])
-        if (button["rect"][0].get<double>() > free_left)
-            free_right = std::min(free_right, button["rect"][0].get<double>());
-    ASSERT_LT(free_left + 2, free_right) << bar.dump();
-    avatars[0] = free_left;
-    avatars[2] = free_right;
+        EXPECT_GE(button["rect"][0].get<double>(), avatars[2].get<double>()) << bar.dump();
     ASSERT_NO_FATAL_FAILURE(real_click(avatars, "1"));
     json people;
     ASSERT_TRUE(WaitFor([&] { return (people = ui()["people"]).is_object() && people["rows"].size() == 2; }, 20s))
