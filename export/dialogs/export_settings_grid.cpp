@@ -36,21 +36,29 @@ bool BeginSettingCard(const char* title, const char* id, const std::string& prev
     ImGui::BeginDisabled(!enabled);
     ImGui::SetNextItemWidth(width);
     // Only the closed field is small and pill-shaped; its open list is not.
+    // A font is pushed and popped in one window (it holds the window's
+    // texture): an open list is the combo's own window, so the small font
+    // pushed for the field is popped after EndCombo, and the list pushes the
+    // interface's size for itself.
     PushFontScaled(nullptr, 0.85f);
     PushPillButtonStyle(std::round(36.0f * s), s);
     const bool open = ImGui::BeginCombo(id, preview.c_str());
     PopPillButtonStyle();
-    PopFontScaled();
     rect = LastItem();
     if (!open) {
+        PopFontScaled();
         ImGui::EndDisabled();
         ImGui::EndGroup();
+        return false;
     }
-    return open;
+    PushFontScaled(nullptr, 1.0f);
+    return true;
 }
 
 void EndSettingCard() {
+    PopFontScaled();
     ImGui::EndCombo();
+    PopFontScaled();
     ImGui::EndDisabled();
     ImGui::EndGroup();
 }

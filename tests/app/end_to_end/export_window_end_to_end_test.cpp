@@ -537,6 +537,23 @@ TEST_F(ExportWindowEndToEnd, TheListsAndTheStepFieldAreDrawnAsPillsOfTheirRowHei
     }
 }
 
+// A list opened by a click is drawn and the player goes on: its field's small
+// font once left the open list's window without a texture, and the player
+// aborted on the list's first text.
+TEST_F(ExportWindowEndToEnd, TheFormatAndCodecListsOpenAndThePlayerGoesOn) {
+    const auto started = StartOnClip();
+    PlayerProcess& player = *started;
+    ASSERT_TRUE(OpenFromFileMenu(player).is_object()) << player.Log();
+    for (const char* list : {"/lists/format/rect", "/lists/codec/rect"}) {
+        ASSERT_TRUE(Click(player, "export_window", list)) << list;
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3)) << list << "\n" << player.Log();
+        ASSERT_TRUE(Click(player, "export_window", list)) << "closing " << list;  // a second click folds it
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2)) << list << "\n" << player.Log();
+    }
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(ExportWindowEndToEnd, APresetSavedByItsTypedNameIsListedAgainAfterARestart) {
     struct Way {
         std::string name;
