@@ -240,13 +240,22 @@ protected:
 
     // Clicks the last word read in the region that is exactly `word` (a
     // question's button comes after its title).
+    // Read until the word shows: a window opened by the last click may not be
+    // drawn yet on a loaded machine.
     bool ClickWord(const std::string& word, const testsupport::Box& region) {
-        const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), region);
-        for (auto seen = words.rbegin(); seen != words.rend(); ++seen)
-            if (seen->text == word) {
-                ClickAndWait(seen->x, seen->y);
-                return true;
-            }
+        std::optional<testsupport::ScreenWord> found;
+        testsupport::WaitFor(
+            [&] {
+                const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), region);
+                for (auto seen = words.rbegin(); seen != words.rend() && !found; ++seen)
+                    if (seen->text == word) found = *seen;
+                return found.has_value();
+            },
+            20s);
+        if (found) {
+            ClickAndWait(found->x, found->y);
+            return true;
+        }
         ADD_FAILURE() << "no \"" << word << "\" in: " << testsupport::ReadScreenText(dir_.Path(), region);
         return false;
     }
