@@ -11,6 +11,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
 #include "model/item_state_json.h"
+#include "model/note_json.h"
 #include "model/playlist_item_note.h"
 #include "model/shot_cdl.h"
 #include "model/stroke_checks.h"
@@ -68,15 +69,14 @@ void ReadNote(const nlohmann::json& entry, PlaylistItem& row) {
     row.note_out = passage.last;
 }
 
-void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row, const ItemStateReaders& readers) {
+void ReadNoteLists(const nlohmann::json& entry, PlaylistItem& row) {
     const auto guests = entry.find("guest_notes");
     if (guests != entry.end() && guests->is_array()) {
         row.guest_notes = ReadGuestNotes(*guests);
     }
     const auto attachments = entry.find("attachments");
     if (attachments != entry.end() && attachments->is_array()) {
-        row.attachments = readers.read_note_attachments ? readers.read_note_attachments(*attachments)
-                                                        : ReadNoteAttachments(*attachments);
+        row.attachments = ReadNoteAttachments(*attachments);
     }
 }
 
@@ -135,7 +135,7 @@ void ReadItemStateJson(const nlohmann::json& entry, PlaylistItem& row, const Ite
     row.out_frame = entry.value("out_frame", int32_t{-1});
     row.start_frame = ReadStartFrameKey(entry);
     ReadNote(entry, row);
-    ReadNoteLists(entry, row, readers);
+    ReadNoteLists(entry, row);
 
     const int32_t status = entry.value("status", int32_t{kStatusPending});
     if (status >= kStatusPending && status <= kStatusNotApproved) row.status = status;

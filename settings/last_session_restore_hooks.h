@@ -16,18 +16,16 @@
 #include "model/framing_guides.h"
 #include "model/grading_params.h"
 #include "model/guest_note.h"
-#include "model/note_attachment.h"
 
 struct PlaylistItem;
 
 // The readers of the parts of an item-state entry whose JSON form belongs to
 // the grading and notes code. Each may throw the JSON library's errors for a
-// value of the wrong kind; the restore catches them. Drawings and guest notes
-// are read by the model's own readers; an empty attachment reader means the
-// model's too; the grade reader lives above the settings and must be set.
+// value of the wrong kind; the restore catches them. Drawings, guest notes and
+// note attachments are read by the model's own readers; the grade reader
+// lives above the settings and must be set.
 struct ItemStateReaders {
     std::function<GradingParams(const nlohmann::json& grade)> grade_from_json;
-    std::function<std::vector<NoteAttachment>(const nlohmann::json& attachments)> read_note_attachments;
 };
 
 // The framing guides as their JSON reader gives them.
