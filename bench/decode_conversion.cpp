@@ -1,10 +1,13 @@
 // Decoding to packed RGB against ffmpeg's best decode to nothing: H.264 and
-// ProRes 422 HQ at 1080p and 4K. Ours reads each clip as a track's film thread
+// ProRes 422 HQ at 1080p and 4K, and the full-chroma formats (ProRes 4444,
+// H.264 High 4:4:4) at 1080p. Ours reads each clip as a track's film thread
 // does (frame threads for the codec, the conversion across its threads);
 // ffmpeg runs "-threads N -f null" and is timed by its own "-benchmark" clock,
 // so it keeps its YUV pictures and skips the conversion ours must make. The
-// two sides take turns, three rounds of each clip, so a passing burst of load
-// on a shared machine falls on both; medians, spread and the load are printed.
+// path before the full-chroma converter (every frame through swscale) runs
+// too, as "swscale". The sides take turns, three rounds of each clip, so a
+// passing burst of load on a shared machine falls on all; medians, spread and
+// the load are printed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,12 +44,14 @@ Clip gClips[] = {
     {"H.264 4K", "3840x2160", 60, "-c:v libx264 -preset veryfast -g 48 -bf 2 -pix_fmt yuv420p", {}},
     {"ProRes 422 HQ 1080p", "1920x1080", 120, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le", {}},
     {"ProRes 422 HQ 4K", "3840x2160", 30, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le", {}},
+    {"ProRes 4444 1080p", "1920x1080", 120, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le", {}},
+    {"H.264 4:4:4 1080p", "1920x1080", 240, "-c:v libx264 -preset veryfast -g 48 -bf 2 -pix_fmt yuv444p", {}},
 };
 
 std::string FileNameOf(const Clip& clip) {
     std::string name = std::string(clip.title) + ".mov";
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || c == ','; }, '_');
+        name.begin(), name.end(), [](char c) { return c == ' ' || c == '.' || c == ',' || c == ':'; }, '_');
     return name.substr(0, name.size() - 4) + ".mov";
 }
 
@@ -67,9 +72,10 @@ bool MakeClip(Clip& clip, const std::string& folder, std::string& error) {
 }
 
 // Frames a second of the player's decoder from opening the clip to its end; 0 on failure.
-double OursRate(const Clip& clip, int32_t cpus) {
+double OursRate(const Clip& clip, int32_t cpus, bool fullChroma) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
+    decoder.fullChromaEnabled = fullChroma;
     std::vector<uint8_t> pixels;
     const auto start = std::chrono::steady_clock::now();
     if (!decoder.Open(clip.path, 0, 1.0f, false)) return 0.0;
@@ -106,17 +112,23 @@ Figures FiguresOf(const std::vector<double>& values) {
     return figures;
 }
 
-void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vector<double>& ffmpeg) {
+std::vector<double> RatiosOf(const std::vector<double>& ours, const std::vector<double>& reference) {
     std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < ffmpeg.size(); ++i) {
-        if (ffmpeg[i] > 0.0) ratios.push_back(ours[i] / ffmpeg[i]);
+    for (size_t i = 0; i < ours.size() && i < reference.size(); ++i) {
+        if (reference[i] > 0.0) ratios.push_back(ours[i] / reference[i]);
     }
-    const Figures o = FiguresOf(ours), f = FiguresOf(ffmpeg), r = FiguresOf(ratios);
+    return ratios;
+}
+
+void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vector<double>& swscale,
+               const std::vector<double>& ffmpeg) {
+    const Figures o = FiguresOf(ours), s = FiguresOf(swscale), f = FiguresOf(ffmpeg);
+    const Figures r = FiguresOf(RatiosOf(ours, ffmpeg)), before = FiguresOf(RatiosOf(swscale, ffmpeg));
     std::printf(
-        "  %-20s ours %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  ratio %.3f (%.3f-%.3f) "
-        "goal >= %.2f: %s\n",
-        clip.title, o.median, o.low, o.high, f.median, f.low, f.high, r.median, r.low, r.high, kGoal,
-        r.median >= kGoal ? "met" : "NOT MET");
+        "  %-20s ours %6.1f (%6.1f-%6.1f)  swscale %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  "
+        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s\n",
+        clip.title, o.median, o.low, o.high, s.median, s.low, s.high, f.median, f.low, f.high, r.median, r.low, r.high,
+        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -142,12 +154,13 @@ int main(int argc, char** argv) {
         "conversion on %d threads, %d rounds in turn\n",
         cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
     for (const Clip& clip : gClips) {
-        std::vector<double> ours, ffmpeg;
+        std::vector<double> ours, swscale, ffmpeg;
         for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(OursRate(clip, cpus));
+            ours.push_back(OursRate(clip, cpus, true));
+            swscale.push_back(OursRate(clip, cpus, false));
             ffmpeg.push_back(FfmpegRate(clip, cpus));
         }
-        PrintClip(clip, ours, ffmpeg);
+        PrintClip(clip, ours, swscale, ffmpeg);
         std::fflush(stdout);
     }
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", before.c_str(),

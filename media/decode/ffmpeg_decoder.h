@@ -133,6 +133,9 @@ public:
     bool ScaleFrame(const AVFrame* source, int format, std::size_t bytes);
     bool ScaleFrameViaRgba(const AVFrame* source);
     const AVFrame* ConversionInput(const AVFrame* source);
+    // A same-size frame of full (or halved-across) chroma converted without
+    // swscale to the same bytes (full_chroma_rgb.h); false leaves it to swscale.
+    bool ConvertFullChromaFrame(const AVFrame* source);
     bool PackYuvFrame(const AVFrame* source, uint64_t token, std::vector<uint8_t>& out);
     void SetConversionThreads(int32_t count);
     SwsContext* MakeScaler(int32_t sw, int32_t sh, int sourceFormat, int targetFormat, int flags);
@@ -186,6 +189,7 @@ public:
     bool intraOnly = false;
     bool allowRgbaIntermediate = true;
     bool scaledJpegEnabled = true;
+    bool fullChromaEnabled = true;  // off: every frame through swscale (the measures' reference)
     bool gpuYuvWanted = false;
     uint64_t gpuYuvToken = 0;
     uint8_t gpuYuvRefusal = 1;
@@ -219,6 +223,7 @@ public:
     AVFrame* widenedFrame = nullptr;  // the frame's chroma at full width (widened_chroma.h)
     std::vector<uint8_t> rgbaPixels;
     int32_t conversionThreads = 1;
+    bool fullChromaConverted = false;  // the last frame took the full-chroma converter
     bool threadedConversionFailed = false;
     bool scalerIsThreaded = false;
     int scalerFlags = 0;

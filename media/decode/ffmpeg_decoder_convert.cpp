@@ -1,6 +1,7 @@
 // Turning the codec's frame into the picture handed out: a frame kept for the
 // graphics card, its YUV planes packed for conversion there, or packed 8-bit
-// RGB (RGBA with alpha) at the output size, converted with swscale.
+// RGB (RGBA with alpha) at the output size: same-size frames of full chroma
+// by the full-chroma converter, the rest with swscale.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +17,7 @@ extern "C" {
 
 #include "foundation/frame_memory_state.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/full_chroma_rgb.h"
 #include "media/decode/gpu_yuv_layout.h"
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/decode/media_container.h"
@@ -104,6 +106,10 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
         }
     }
 
+    if (ConvertFullChromaFrame(source)) {
+        TakeFramePixels(out, width, height);
+        return true;
+    }
     source = ConversionInput(source);
     const AVPixelFormat format = hasAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
     const int size = av_image_get_buffer_size(format, outWidth, outHeight, 1);
@@ -144,6 +150,21 @@ bool FFmpegDecoder::ConvertFrame(std::vector<uint8_t>& out, int32_t& width, int3
     const bool converted = secondScaler ? ScaleFrameViaRgba(source) : ScaleFrame(source, format, bytes);
     if (!converted) return false;
     TakeFramePixels(out, width, height);
+    return true;
+}
+
+bool FFmpegDecoder::ConvertFullChromaFrame(const AVFrame* source) {
+    fullChromaConverted = false;
+    if (!fullChromaEnabled || outWidth != source->width || outHeight != source->height) return false;
+    FullChromaPlanes planes;
+    if (!DescribeFullChromaFrame(*source, planes) || !FullChromaAgreesWithSwscale(planes)) return false;
+    const AVPixelFormat format = planes.alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    const std::size_t rowBytes = static_cast<std::size_t>(outWidth) * (planes.alpha ? 4 : 3);
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(outHeight);
+    if (pixels.size() != bytes + kSpareBytes || outputFormat != format) ResizeFrameBuffer(bytes + kSpareBytes);
+    outputFormat = format;
+    ConvertFullChroma(planes, pixels.data(), static_cast<std::ptrdiff_t>(rowBytes), conversionThreads);
+    fullChromaConverted = true;
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The decoder's conversion to packed RGB must give the same bytes however it
-// is run: on one thread or cut across many, for every pixel format the movie
-// readers hand over. The reference is a plain one-thread swscale call with the
-// decoder's own flags on the very frame the decoder converted.
+// is run: on one thread or cut across many, through swscale or the
+// full-chroma converter, for every pixel format the movie readers hand over.
+// The reference is a plain one-thread swscale call with the decoder's flags
+// on the very frame the decoder converted, widened and through RGBA where
+// swscale alone would go that way.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,21 +33,25 @@ struct FormatMovie {
     const char* codec;
     const char* pixelFormat;  // what the encoder is asked for
     const char* decoded;      // what the reader must hand the converter
+    bool fullChroma;          // converted without swscale
 };
 
 const FormatMovie kFormatMovies[] = {
-    {"exact_420.mp4", "libx264", "yuv420p", "yuv420p"},
-    {"exact_422.mp4", "libx264", "yuv422p", "yuv422p"},
-    {"exact_444.mp4", "libx264", "yuv444p", "yuv444p"},
-    {"exact_420_10.mp4", "libx264", "yuv420p10le", "yuv420p10le"},
-    {"exact_prores.mov", "prores_ks", "yuv422p10le", "yuv422p10le"},
-    {"exact_prores4444.mov", "prores_ks", "yuva444p10le", "yuva444p12le"},
-    {"exact_mjpeg420.avi", "mjpeg", "yuvj420p", "yuvj420p"},
-    {"exact_mjpeg422.avi", "mjpeg", "yuvj422p", "yuvj422p"},
-    {"exact_dnxhr.mov", "dnxhd", "yuv422p", "yuv422p"},
-    {"exact_ffv1_444.mkv", "ffv1", "yuv444p", "yuv444p"},
-    {"exact_utvideo_gbrp.avi", "utvideo", "gbrp", "gbrp"},
-    {"exact_qtrle.mov", "qtrle", "rgb24", "rgb24"},
+    {"exact_420.mp4", "libx264", "yuv420p", "yuv420p", false},
+    {"exact_422.mp4", "libx264", "yuv422p", "yuv422p", true},
+    {"exact_444.mp4", "libx264", "yuv444p", "yuv444p", true},
+    {"exact_444_10.mp4", "libx264", "yuv444p10le", "yuv444p10le", true},
+    {"exact_420_10.mp4", "libx264", "yuv420p10le", "yuv420p10le", false},
+    {"exact_prores.mov", "prores_ks", "yuv422p10le", "yuv422p10le", true},
+    {"exact_prores4444.mov", "prores_ks", "yuva444p10le", "yuva444p12le", true},
+    {"exact_prores4444_opaque.mov", "prores_ks", "yuv444p10le", "yuv444p12le", true},
+    {"exact_mjpeg420.avi", "mjpeg", "yuvj420p", "yuvj420p", false},
+    {"exact_mjpeg422.avi", "mjpeg", "yuvj422p", "yuvj422p", true},
+    {"exact_mjpeg444.avi", "mjpeg", "yuvj444p", "yuvj444p", true},
+    {"exact_dnxhr.mov", "dnxhd", "yuv422p", "yuv422p", true},
+    {"exact_ffv1_444.mkv", "ffv1", "yuv444p", "yuv444p", true},
+    {"exact_utvideo_gbrp.avi", "utvideo", "gbrp", "gbrp", false},
+    {"exact_qtrle.mov", "qtrle", "rgb24", "rgb24", false},
 };
 
 std::string MovieOf(const FormatMovie& movie) {
@@ -53,7 +59,8 @@ std::string MovieOf(const FormatMovie& movie) {
         "-f", "lavfi", "-i", kExactnessPattern, "-frames:v", std::to_string(kExactnessFrames), "-c:v", movie.codec};
     if (std::string(movie.codec) == "dnxhd") recipe.insert(recipe.end(), {"-profile:v", "dnxhr_lb"});
     if (std::string(movie.codec) == "prores_ks") {
-        recipe.insert(recipe.end(), {"-profile:v", std::string(movie.pixelFormat) == "yuva444p10le" ? "4" : "3"});
+        const bool full = std::string(movie.pixelFormat).find("444") != std::string::npos;
+        recipe.insert(recipe.end(), {"-profile:v", full ? "4" : "3"});
     }
     recipe.insert(recipe.end(), {"-pix_fmt", movie.pixelFormat, testsupport::kSampleOut});
     return testsupport::SharedSample(movie.name, testsupport::FFmpegRecipe(recipe));
@@ -80,17 +87,27 @@ std::vector<uint8_t> PlainConvert(SwsContext* context, const uint8_t* const* pla
     return bytes;
 }
 
-// The bytes the decoder's frame gives on one thread, through RGBA first where
-// the decoder went that way. Chroma halved across is converted from its
-// widened form with full-chroma output.
+// 8-bit planar YUV without subsampling or alpha from an intra-only clip went
+// through an RGBA picture on swscale's road.
+bool WentThroughRgba(const FFmpegDecoder& decoder, const AVFrame& frame) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    const bool plainYuv = (desc->flags & AV_PIX_FMT_FLAG_PLANAR) && !(desc->flags & AV_PIX_FMT_FLAG_RGB) &&
+                          !(desc->flags & AV_PIX_FMT_FLAG_ALPHA) && desc->nb_components == 3 &&
+                          desc->log2_chroma_w == 0 && desc->log2_chroma_h == 0 && desc->comp[0].depth == 8;
+    return decoder.allowRgbaIntermediate && decoder.intraOnly && plainYuv;
+}
+
+// The bytes the decoder's frame gives through swscale on one thread. Chroma
+// halved across is converted from its widened form with full-chroma output.
 std::vector<uint8_t> ReferencePicture(const FFmpegDecoder& decoder) {
-    const bool widened = WidenedChromaFormat(decoder.frame->format) >= 0 && !decoder.hasAlpha;
-    EXPECT_EQ(decoder.scalerSourceFormat, widened ? WidenedChromaFormat(decoder.frame->format) : decoder.frame->format);
-    const AVFrame* frame = widened ? decoder.widenedFrame : decoder.frame;
+    const bool widen = WidenedChromaFormat(decoder.frame->format) >= 0 && !decoder.hasAlpha;
+    const std::unique_ptr<AVFrame, void (*)(AVFrame*)> widened(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    if (widen) EXPECT_TRUE(WidenChroma(*decoder.frame, *widened));
+    const AVFrame* frame = widen ? widened.get() : decoder.frame;
     // Full size: never the shrinking filter.
-    const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (widened ? SWS_FULL_CHR_H_INT : 0);
+    const int flags = SWS_BILINEAR | SWS_ACCURATE_RND | (widen ? SWS_FULL_CHR_H_INT : 0);
     const int w = frame->width, h = frame->height;
-    if (decoder.secondScaler == nullptr) {
+    if (!WentThroughRgba(decoder, *frame)) {
         const Converter direct = PlainConverter(w, h, frame->format, decoder.outputFormat, flags);
         return PlainConvert(direct.get(), frame->data, frame->linesize, w, h, decoder.outputFormat);
     }
@@ -119,7 +136,8 @@ TEST(ConversionExactness, EveryReaderFormatMatchesThePlainConversionOnAnyThreadC
                 ASSERT_TRUE(decoder.ReadNextFrame(pixels, width, height, number));
                 ASSERT_NE(decoder.frame, nullptr);
                 EXPECT_STREQ(av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoder.frame->format)), movie.decoded);
-                EXPECT_EQ(decoder.scalerIsThreaded, threads > 1);
+                EXPECT_EQ(decoder.fullChromaConverted, movie.fullChroma);
+                if (!movie.fullChroma) EXPECT_EQ(decoder.scalerIsThreaded, threads > 1);
                 const std::vector<uint8_t> expected = ReferencePicture(decoder);
                 ASSERT_GE(pixels.size(), expected.size());
                 std::size_t differing = 0;

@@ -1,0 +1,334 @@
+#include "media/decode/full_chroma_rgb.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "foundation/concurrency.h"
+
+namespace {
+
+struct RoadFormat {
+    AVPixelFormat format;
+    AVPixelFormat converted;  // the full-chroma format it is converted as
+    int32_t depth;
+    bool halvedAcross;
+    bool alpha;
+    bool fullRange;
+};
+
+constexpr RoadFormat kRoadFormats[] = {
+    {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P, 8, false, false, false},
+    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ444P, 8, false, false, true},
+    {AV_PIX_FMT_YUV444P10LE, AV_PIX_FMT_YUV444P10LE, 10, false, false, false},
+    {AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV444P12LE, 12, false, false, false},
+    {AV_PIX_FMT_YUVA444P, AV_PIX_FMT_YUVA444P, 8, false, true, false},
+    {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P10LE, 10, false, true, false},
+    {AV_PIX_FMT_YUVA444P12LE, AV_PIX_FMT_YUVA444P12LE, 12, false, true, false},
+    {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P, 8, true, false, false},
+    {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, 8, true, false, true},
+    {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE, 10, true, false, false},
+    {AV_PIX_FMT_YUV422P12LE, AV_PIX_FMT_YUV444P12LE, 12, true, false, false},
+};
+
+const RoadFormat* RoadFormatOf(int format) {
+    for (const RoadFormat& road : kRoadFormats) {
+        if (road.format == format) return &road;
+    }
+    return nullptr;
+}
+
+// libswscale's integer colour matrix for its default colour space at the
+// sample range, in the units its full-chroma output works in: samples scaled
+// to 15 bits and then by 4, sums of 30 bits of which the top 8 are the code.
+struct Coefficients {
+    int32_t yOffset = 0;
+    int32_t yCoeff = 0;
+    int32_t v2r = 0;
+    int32_t v2g = 0;
+    int32_t u2g = 0;
+    int32_t u2b = 0;
+};
+
+int32_t RoundToInt16(int64_t value) {
+    const int64_t rounded = (value + (1 << 15)) >> 16;
+    if (rounded < -0x7FFF) return static_cast<int16_t>(0x8000);
+    return static_cast<int32_t>(std::min<int64_t>(rounded, 0x7FFF));
+}
+
+Coefficients MatrixFor(bool fullRange) {
+    const int* inverse = sws_getCoefficients(SWS_CS_DEFAULT);
+    int64_t crv = inverse[0], cbu = inverse[1], cgu = -inverse[2], cgv = -inverse[3];
+    int64_t cy = 1 << 16, oy = 0;
+    if (fullRange) {
+        crv = crv * 224 / 255;
+        cbu = cbu * 224 / 255;
+        cgu = cgu * 224 / 255;
+        cgv = cgv * 224 / 255;
+    } else {
+        cy = cy * 255 / 219;
+        oy = 16 << 16;
+    }
+    Coefficients k;
+    k.yCoeff = RoundToInt16(cy * (1 << 13));
+    k.yOffset = RoundToInt16(oy * (1 << 9));
+    k.v2r = RoundToInt16(crv * (1 << 13));
+    k.v2g = RoundToInt16(cgv * (1 << 13));
+    k.u2g = RoundToInt16(cgu * (1 << 13));
+    k.u2b = RoundToInt16(cbu * (1 << 13));
+    return k;
+}
+
+const Coefficients& MatrixOf(bool fullRange) {
+    static const Coefficients limited = MatrixFor(false);
+    static const Coefficients full = MatrixFor(true);
+    return fullRange ? full : limited;
+}
+
+constexpr int32_t kTop30 = (1 << 30) - 1;
+constexpr int32_t kHalfCode = 1 << 21;
+constexpr int32_t kChromaZero = 128 << 9;
+
+// One channel's code from its 30-bit sum; a sum past 31 bits wraps negative
+// and gives 0, as in libswscale, whose sums are unsigned.
+inline uint8_t CodeOf(uint32_t sum) {
+    const auto value = static_cast<int32_t>(sum);
+    return static_cast<uint8_t>(std::clamp(value, 0, kTop30) >> 22);
+}
+
+inline uint8_t AlphaOf(int32_t sample, int32_t depth) {
+    return static_cast<uint8_t>(std::min(((sample << (15 - depth)) + 64) >> 7, 255));
+}
+
+template <typename Sample>
+inline void ConvertPixel(const Sample* const* rows, int32_t x, int32_t chromaX, int32_t depth, bool alpha,
+                         const Coefficients& k, uint8_t* out) {
+    const int32_t shift = 17 - depth;
+    const uint32_t luma = static_cast<uint32_t>(((rows[0][x] << shift) - k.yOffset) * k.yCoeff + kHalfCode);
+    const int32_t u = (rows[1][chromaX] << shift) - kChromaZero;
+    const int32_t v = (rows[2][chromaX] << shift) - kChromaZero;
+    out[0] = CodeOf(luma + static_cast<uint32_t>(v * k.v2r));
+    out[1] = CodeOf(luma + static_cast<uint32_t>(v * k.v2g) + static_cast<uint32_t>(u * k.u2g));
+    out[2] = CodeOf(luma + static_cast<uint32_t>(u * k.u2b));
+    if (alpha) out[3] = AlphaOf(rows[3][x], depth);
+}
+
+// Sixteen pixels at a time in the compiler's vector types. They never cross a
+// call (every function taking them is inlined), so the warning that their
+// passing differs between instruction sets does not apply (CMakeLists.txt).
+using I32x16 = int32_t __attribute__((vector_size(64)));
+using U32x16 = uint32_t __attribute__((vector_size(64)));
+using I32x8 = int32_t __attribute__((vector_size(32)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using U8x8 = uint8_t __attribute__((vector_size(8)));
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+template <typename Sample>
+struct Lanes;
+template <>
+struct Lanes<uint8_t> {
+    using Sixteen = U8x16;
+    using Eight = U8x8;
+};
+template <>
+struct Lanes<uint16_t> {
+    using Sixteen = U16x16;
+    using Eight = U16x8;
+};
+
+template <typename Sample>
+[[gnu::always_inline]] inline I32x16 LoadSixteen(const Sample* from) {
+    typename Lanes<Sample>::Sixteen samples;
+    std::memcpy(&samples, from, sizeof(samples));
+    return __builtin_convertvector(samples, I32x16);
+}
+
+// Eight halved chroma samples, each repeated for its two columns.
+template <typename Sample>
+[[gnu::always_inline]] inline I32x16 LoadEightTwice(const Sample* from) {
+    typename Lanes<Sample>::Eight samples;
+    std::memcpy(&samples, from, sizeof(samples));
+    const I32x8 wide = __builtin_convertvector(samples, I32x8);
+    return __builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+}
+
+[[gnu::always_inline]] inline U8x16 CodesOf(U32x16 sums) {
+    I32x16 value = reinterpret_cast<I32x16>(sums);
+    value = value < 0 ? 0 : value;
+    value = value > kTop30 ? kTop30 : value;
+    return __builtin_convertvector(value >> 22, U8x16);
+}
+
+// Interleaves three channels of sixteen pixels into 48 bytes.
+[[gnu::always_inline]] inline void StoreRgb(U8x16 r, U8x16 g, U8x16 b, uint8_t* out) {
+    const U8x16 rg0 = __builtin_shufflevector(r, g, 0, 16, 0, 1, 17, 0, 2, 18, 0, 3, 19, 0, 4, 20, 0, 5);
+    const U8x16 rg1 = __builtin_shufflevector(r, g, 21, 0, 6, 22, 0, 7, 23, 0, 8, 24, 0, 9, 25, 0, 10, 26);
+    const U8x16 rg2 = __builtin_shufflevector(r, g, 0, 11, 27, 0, 12, 28, 0, 13, 29, 0, 14, 30, 0, 15, 31, 0);
+    const U8x16 out0 = __builtin_shufflevector(rg0, b, 0, 1, 16, 3, 4, 17, 6, 7, 18, 9, 10, 19, 12, 13, 20, 15);
+    const U8x16 out1 = __builtin_shufflevector(rg1, b, 0, 21, 2, 3, 22, 5, 6, 23, 8, 9, 24, 11, 12, 25, 14, 15);
+    const U8x16 out2 = __builtin_shufflevector(rg2, b, 26, 1, 2, 27, 4, 5, 28, 7, 8, 29, 10, 11, 30, 13, 14, 31);
+    std::memcpy(out, &out0, 16);
+    std::memcpy(out + 16, &out1, 16);
+    std::memcpy(out + 32, &out2, 16);
+}
+
+// Interleaves four channels of sixteen pixels into 64 bytes.
+[[gnu::always_inline]] inline void StoreRgba(U8x16 r, U8x16 g, U8x16 b, U8x16 a, uint8_t* out) {
+    const U8x16 rgLow = __builtin_shufflevector(r, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const U8x16 rgHigh = __builtin_shufflevector(r, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const U8x16 baLow = __builtin_shufflevector(b, a, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const U8x16 baHigh = __builtin_shufflevector(b, a, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const U8x16 out0 = __builtin_shufflevector(rgLow, baLow, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+    const U8x16 out1 =
+        __builtin_shufflevector(rgLow, baLow, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+    const U8x16 out2 = __builtin_shufflevector(rgHigh, baHigh, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+    const U8x16 out3 =
+        __builtin_shufflevector(rgHigh, baHigh, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+    std::memcpy(out, &out0, 16);
+    std::memcpy(out + 16, &out1, 16);
+    std::memcpy(out + 32, &out2, 16);
+    std::memcpy(out + 48, &out3, 16);
+}
+
+template <typename Sample, bool kHalved, bool kAlpha>
+[[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, int32_t width, int32_t depth,
+                                              const Coefficients& k, uint8_t* out) {
+    constexpr int32_t kBytes = kAlpha ? 4 : 3;
+    const int32_t shift = 17 - depth;
+    const int32_t alphaShift = 15 - depth;
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const I32x16 y = LoadSixteen(rows[0] + x);
+        const I32x16 u =
+            ((kHalved ? LoadEightTwice(rows[1] + x / 2) : LoadSixteen(rows[1] + x)) << shift) - kChromaZero;
+        const I32x16 v =
+            ((kHalved ? LoadEightTwice(rows[2] + x / 2) : LoadSixteen(rows[2] + x)) << shift) - kChromaZero;
+        const U32x16 luma = reinterpret_cast<U32x16>(((y << shift) - k.yOffset) * k.yCoeff + kHalfCode);
+        const U8x16 r = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2r));
+        const U8x16 g = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2g) + reinterpret_cast<U32x16>(u * k.u2g));
+        const U8x16 b = CodesOf(luma + reinterpret_cast<U32x16>(u * k.u2b));
+        uint8_t* to = out + static_cast<std::ptrdiff_t>(x) * kBytes;
+        if constexpr (kAlpha) {
+            I32x16 a = ((LoadSixteen(rows[3] + x) << alphaShift) + 64) >> 7;
+            a = a > 255 ? 255 : a;
+            StoreRgba(r, g, b, __builtin_convertvector(a, U8x16), to);
+        } else {
+            StoreRgb(r, g, b, to);
+        }
+    }
+    for (; x < width; ++x) ConvertPixel(rows, x, kHalved ? x / 2 : x, depth, kAlpha, k, out + x * kBytes);
+}
+
+template <typename Sample, bool kHalved, bool kAlpha>
+[[gnu::always_inline]] inline void ConvertRowsOf(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
+                                                 uint8_t* out, std::ptrdiff_t outStride) {
+    const Coefficients& k = MatrixOf(planes.fullRange);
+    const int32_t planeCount = kAlpha ? 4 : 3;
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const Sample* rows[4] = {};
+        for (int32_t p = 0; p < planeCount; ++p) {
+            rows[p] = reinterpret_cast<const Sample*>(planes.planes[p] + planes.strides[p] * row);
+        }
+        ConvertRow<Sample, kHalved, kAlpha>(rows, planes.width, planes.depth, k, out + outStride * row);
+    }
+}
+
+template <typename Sample>
+[[gnu::always_inline]] inline void ConvertRowsOfDepth(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
+                                                      uint8_t* out, std::ptrdiff_t outStride) {
+    if (planes.alpha) {
+        ConvertRowsOf<Sample, false, true>(planes, firstRow, endRow, out, outStride);
+    } else if (planes.halvedAcross) {
+        ConvertRowsOf<Sample, true, false>(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsOf<Sample, false, false>(planes, firstRow, endRow, out, outStride);
+    }
+}
+
+void ConvertRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
+                      std::ptrdiff_t outStride) {
+    if (planes.depth == 8) {
+        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
+    }
+}
+
+__attribute__((target("avx2"))) void ConvertRowsAvx2(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
+                                                     uint8_t* out, std::ptrdiff_t outStride) {
+    if (planes.depth == 8) {
+        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
+    }
+}
+
+bool ProcessorHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+}  // namespace
+
+int FullChromaFormatOf(const FullChromaPlanes& planes) {
+    for (const RoadFormat& road : kRoadFormats) {
+        if (road.depth == planes.depth && road.alpha == planes.alpha && road.fullRange == planes.fullRange &&
+            !road.halvedAcross) {
+            return road.converted;
+        }
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+bool DescribeFullChromaFrame(const AVFrame& frame, FullChromaPlanes& planes) {
+    const RoadFormat* road = RoadFormatOf(frame.format);
+    if (road == nullptr || frame.width < 1 || frame.height < 1) return false;
+    const int32_t planeCount = road->alpha ? 4 : 3;
+    for (int32_t p = 0; p < planeCount; ++p) {
+        if (frame.data[p] == nullptr) return false;
+        planes.planes[p] = frame.data[p];
+        planes.strides[p] = frame.linesize[p];
+    }
+    planes.width = frame.width;
+    planes.height = frame.height;
+    planes.depth = road->depth;
+    planes.halvedAcross = road->halvedAcross;
+    planes.alpha = road->alpha;
+    planes.fullRange = road->fullRange;
+    return true;
+}
+
+void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
+                           std::ptrdiff_t outStride) {
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, planes.height);
+    if (firstRow >= endRow || planes.width < 1) return;
+    if (ProcessorHasAvx2()) {
+        ConvertRowsAvx2(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsPlain(planes, firstRow, endRow, out, outStride);
+    }
+}
+
+void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands) {
+    // Bands of fewer than 16 rows cost more to hand out than they save.
+    const int32_t count = std::clamp(std::min(bands, planes.height / 16), 1, 16);
+    if (count == 1) {
+        ConvertFullChromaRows(planes, 0, planes.height, out, outStride);
+        return;
+    }
+    RunParallelFor(static_cast<uint64_t>(count), [&](uint64_t band) {
+        const auto first = static_cast<int32_t>(static_cast<int64_t>(planes.height) * band / count);
+        const auto end = static_cast<int32_t>(static_cast<int64_t>(planes.height) * (band + 1) / count);
+        ConvertFullChromaRows(planes, first, end, out, outStride);
+    });
+}
