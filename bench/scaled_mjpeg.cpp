@@ -1,9 +1,11 @@
 // Motion JPEG at half size, as the reduced-size display reads it: the
-// player's decoder against ffmpeg decoding with "-lowres 1" and against ffmpeg
-// decoding full pictures and scaling them down, all to a null output. Two
-// clips: 4:4:4, which the player's JPEG path decodes straight to the smaller
-// size, and 4:2:2, which that path leaves to the general decoder (it takes
-// only pictures it decodes as that decoder would), decoded in full and scaled.
+// player's decoder, set up as a track's film thread sets it, against ffmpeg
+// decoding with "-lowres 1" and against ffmpeg decoding full pictures and
+// scaling them down, all to a null output, ffmpeg on every usable CPU (its
+// Motion-JPEG decoder has no threads, so that is its best). Two clips: 4:4:4,
+// which the player's JPEG path decodes straight to the smaller size, and
+// 4:2:2, which that path leaves to the general decoder (it takes only pictures
+// it decodes as that decoder would), several pictures at once, then scaled.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "bench/bench_rates.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "platform/private_folder.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ struct Clip {
 };
 
 Clip gClips[] = {{"yuvj444p", "the JPEG path's scaled decode", {}},
-                 {"yuvj422p", "the general decoder: full decode, then scaled", {}}};
+                 {"yuvj422p", "the general decoder: pictures several at once, then scaled", {}}};
 
 std::string MeasureName(const Clip& clip, const char* side) {
     return std::string("mjpeg_half_") + side + "_" + clip.chroma;
@@ -67,6 +70,7 @@ bool MakeClip(Clip& clip, std::string& error) {
 
 void Ours(benchmark::State& state, const Clip& clip) {
     FFmpegDecoder decoder;
+    decoder.manyThreads = true;
     std::vector<uint8_t> pixels;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -74,6 +78,8 @@ void Ours(benchmark::State& state, const Clip& clip) {
             state.SkipWithError("FFmpegDecoder could not open the clip.");
             break;
         }
+        decoder.SetConversionThreads(
+            FFmpegDecoder::ConversionThreadsFor(static_cast<int32_t>(UsableHardwareThreads()), 0));
         int32_t width = 0, height = 0, number = 0, read = 0;
         while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
         decoder.Close();
@@ -128,19 +134,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        // One decoding thread on every side: the comparison is of the decoding itself.
         const Clip* c = &clip;
+        const std::string threads = "-threads " + std::to_string(UsableHardwareThreads());
         benchmark::RegisterBenchmark(MeasureName(clip, "ours").c_str(), [c](benchmark::State& s) { Ours(s, *c); })
             ->UseRealTime()
             ->MinTime(3.0);
         benchmark::RegisterBenchmark(
             MeasureName(clip, "ffmpeg_lowres").c_str(),
-            [c](benchmark::State& s) { Ffmpeg(s, "-threads 1 -lowres 1 -i '" + c->path + "'"); })
+            [c, threads](benchmark::State& s) { Ffmpeg(s, threads + " -lowres 1 -i '" + c->path + "'"); })
             ->UseRealTime()
             ->MinTime(3.0);
-        benchmark::RegisterBenchmark(
-            MeasureName(clip, "ffmpeg_full_then_scale").c_str(),
-            [c](benchmark::State& s) { Ffmpeg(s, "-threads 1 -i '" + c->path + "' -vf scale=960:540 -pix_fmt rgb24"); })
+        benchmark::RegisterBenchmark(MeasureName(clip, "ffmpeg_full_then_scale").c_str(),
+                                     [c, threads](benchmark::State& s) {
+                                         Ffmpeg(s, threads + " -i '" + c->path + "' -vf scale=960:540 -pix_fmt rgb24");
+                                     })
             ->UseRealTime()
             ->MinTime(3.0);
     }

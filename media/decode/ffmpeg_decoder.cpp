@@ -70,6 +70,7 @@ void FFmpegDecoder::Close() {
     av_packet_free(&packet);
     packetHeld = false;
     if (heldPacket) av_packet_unref(heldPacket);
+    ClosePictureBatch();
     sws_freeContext(scaler);
     scaler = nullptr;
     sws_freeContext(secondScaler);

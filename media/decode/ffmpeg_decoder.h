@@ -24,6 +24,7 @@
 #include "media/gpu/prores_packet_frames.h"
 #include "media/decode/gpu_decode_slot.h"
 #include "media/decode/jpeg_row_decoder.h"
+#include "media/decode/picture_batch.h"
 #include "media/readers/camera_raw_backend.h"
 
 struct AVCodecContext;
@@ -238,6 +239,11 @@ public:
     AVPacket* heldPacket = nullptr;
     bool packetHeld = false;
 
+    // ---- Pictures decoded several at once (Motion JPEG, film threads) ------------------
+    PictureBatch pictureBatch;
+    std::vector<AVPacket*> batchPackets;  // the packets of the next batch, allocated with it
+    int batchReadResult = 0;              // a read's failure met while gathering, for the loop's next read
+
     // ---- Audio and streams --------------------------------------------------------------
     SwrContext* resampler = nullptr;
     std::vector<float> audioSamples;
@@ -269,6 +275,13 @@ private:
     bool ArrivedFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
     bool FailOnTheCard();
     bool DirectPathApplies(const AVPacket* source) const;
+    // Opens the picture batch for a software Motion-JPEG clip of the film threads.
+    void OpenPictureBatch(const AVCodecParameters& parameters);
+    void ClosePictureBatch();
+    // Gathers the video packet in `packet` and the next ones up to the batch's
+    // capacity (feeding the sound packets met) and decodes them at once; false
+    // when memory ran out.
+    bool DecodePictureBatch();
     int32_t NumberOfFrame(const AVFrame* decoded, int64_t lastPacketDts) const;
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);

@@ -331,6 +331,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
         }
     }
 
+    OpenPictureBatch(*parameters);
     if (!noAudio && audioStream != -1) OpenAudioDecoder();
 
     frame = av_frame_alloc();
@@ -428,11 +429,7 @@ int32_t FFmpegDecoder::ChooseScaledJpegDecode() {
     jpegScaleNumerator = numerator;
     scaledJpegAllowed = false;
     if (!videoCodec || !formatContext || videoStream < 0 || scaledJpegFailed || !scaledJpegEnabled) return numerator;
-    const uint32_t tag = formatContext->streams[videoStream]->codecpar->codec_tag;
-    // Avid and Matrox flavours carry their own quirks: FFmpeg's decoder knows them.
-    if (tag == MKTAG('A', 'V', 'R', 'n') || tag == MKTAG('A', 'V', 'D', 'J') || tag == MKTAG('M', 'T', 'S', '2')) {
-        return numerator;
-    }
+    if (HasOwnMotionJpegQuirks(formatContext->streams[videoStream]->codecpar->codec_tag)) return numerator;
     scaledJpegAllowed = videoCodec->codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
                         outputFormat == AV_PIX_FMT_RGB24 && numerator > 0;
     return numerator;

@@ -2,6 +2,7 @@
 // loop, sequential reads, reads by frame number and the key-frame index.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -178,12 +179,14 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
             return false;
         }
         if (received == 0) return ArrivedFrame(out, width, height, frameNumber);
+        if (pictureBatch.TakePicture(frame, lastPacketDts_)) return ArrivedFrame(out, width, height, frameNumber);
         if (received == AVERROR_EOF) {
             lastReadStatus = kReadEndOfClip;
             return false;
         }
 
-        const int read = av_read_frame(formatContext, packet);
+        const int read =
+            batchReadResult != 0 ? std::exchange(batchReadResult, 0) : av_read_frame(formatContext, packet);
         if (read == AVERROR_EOF) {
             avcodec_send_packet(videoCodec, nullptr);  // drain the pictures the codec still holds
             continue;
@@ -204,6 +207,13 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                     av_packet_unref(packet);
                     return true;
                 }
+            }
+            if (pictureBatch.IsOpen()) {
+                if (DecodePictureBatch()) continue;
+                lastReadStatus = kReadFailed;
+                lastError = AVERROR(ENOMEM);
+                pendingSeekFrame = nextFrameNumber;
+                return false;
             }
             const int sent = avcodec_send_packet(videoCodec, packet);
             av_packet_unref(packet);

@@ -124,6 +124,8 @@ struct DecoderSeek {
 
     void Prepare() {
         avcodec_flush_buffers(d.videoCodec);
+        d.pictureBatch.Drop();
+        d.batchReadResult = 0;
         if (d.audioCodec) avcodec_flush_buffers(d.audioCodec);
         d.audioWritePosition = static_cast<int64_t>(target / d.frameRate * kSeekAudioRate);
         d.lastAudioTimestamp = AV_NOPTS_VALUE;

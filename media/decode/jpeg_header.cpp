@@ -103,6 +103,22 @@ int32_t JpegScaleNumerator(int32_t sw, int32_t sh, int32_t ow, int32_t oh) {
     return 0;
 }
 
+namespace {
+
+// A four-character code as the containers store it (FFmpeg's MKTAG).
+constexpr uint32_t FourCc(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
+}
+
+}  // namespace
+
+bool HasOwnMotionJpegQuirks(uint32_t codecTag) {
+    return codecTag == FourCc('A', 'V', 'R', 'n') || codecTag == FourCc('A', 'V', 'D', 'J') ||
+           codecTag == FourCc('M', 'T', 'S', '2');
+}
+
 bool JpegHeaderSuitsFastPath(const JpegHeaderInfo& h, int32_t sourceWidth, int32_t sourceHeight) {
     if (!h.valid || h.frameHeaderCount != 1) return false;
     if (h.frameMarker != 0xC0 && h.frameMarker != 0xC1) return false;

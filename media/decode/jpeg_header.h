@@ -30,6 +30,10 @@ JpegHeaderInfo ReadJpegHeader(const uint8_t* data, std::size_t length);
 // none fits or a side is not positive.
 int32_t JpegScaleNumerator(int32_t sw, int32_t sh, int32_t ow, int32_t oh);
 
+// Avid and Matrox flavours of Motion JPEG carry quirks of their own, which
+// FFmpeg's decoder knows and keeps from one picture to the next.
+bool HasOwnMotionJpegQuirks(uint32_t codecTag);
+
 // True for a picture the fast path decodes as the general decoder would: one
 // baseline or extended frame header, 8 bits, three components in one scan, no
 // chroma subsampling, YCbCr colour, no BT.601 comment, and the clip's size.

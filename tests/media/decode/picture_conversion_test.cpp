@@ -102,14 +102,18 @@ TEST(PictureConversion, MotionJpegFastPathAgreesWithFFmpegsDecoder) {
     const Picture viaLibjpeg = FirstFrame(fast);
     EXPECT_EQ(JpegFastPathPicturesDecoded() - libjpeg_before, 1u);
 
+    // swscale's road, which the full-chroma converter matches byte for byte
+    // (ConversionExactness), with and without its RGBA picture.
     FFmpegDecoder general;
     general.scaledJpegEnabled = false;
+    general.fullChromaEnabled = false;
     ASSERT_TRUE(general.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
     const Picture viaFFmpeg = FirstFrame(general);
     EXPECT_NE(general.secondScaler, nullptr);  // 8-bit 4:4:4 intra goes through RGBA
 
     FFmpegDecoder direct;
     direct.scaledJpegEnabled = false;
+    direct.fullChromaEnabled = false;
     direct.allowRgbaIntermediate = false;
     ASSERT_TRUE(direct.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
     const Picture oneStep = FirstFrame(direct);

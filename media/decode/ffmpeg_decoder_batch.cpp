@@ -1,0 +1,69 @@
+// Motion-JPEG pictures of the film threads decoded several at once
+// (picture_batch.h): FFmpeg's decoder of this version has no threads for
+// them, and one picture at a time leaves the decode the slowest step of
+// playing such a clip.
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/jpeg_header.h"
+#include "platform/threads.h"
+
+namespace {
+
+// Pictures a batch decodes at once; more waiting pictures hold more memory
+// for little gain once the conversion is the slower step.
+constexpr int32_t kMostBatchPictures = 4;
+
+}  // namespace
+
+void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
+    ClosePictureBatch();
+    const bool suits = manyThreads && parameters.codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
+                       !gpuSlot.active && !HasOwnMotionJpegQuirks(parameters.codec_tag);
+    const int32_t count = std::min(kMostBatchPictures, static_cast<int32_t>(UsableHardwareThreads()));
+    if (!suits || count < 2 || !pictureBatch.Open(parameters, count)) return;
+    for (int32_t i = 0; i < count; ++i) {
+        AVPacket* made = av_packet_alloc();
+        if (made == nullptr) {
+            ClosePictureBatch();
+            return;
+        }
+        batchPackets.push_back(made);
+    }
+}
+
+void FFmpegDecoder::ClosePictureBatch() {
+    pictureBatch.Close();
+    for (AVPacket*& held : batchPackets) av_packet_free(&held);
+    batchPackets.clear();
+    batchReadResult = 0;
+}
+
+bool FFmpegDecoder::DecodePictureBatch() {
+    const auto capacity = static_cast<std::size_t>(pictureBatch.Capacity());
+    std::vector<AVPacket*> gathered;
+    gathered.reserve(capacity);
+    av_packet_move_ref(batchPackets[0], packet);
+    gathered.push_back(batchPackets[0]);
+    while (gathered.size() < capacity) {
+        const int read = av_read_frame(formatContext, packet);
+        if (read < 0) {
+            batchReadResult = read;  // the loop's next read meets it as it would have
+            break;
+        }
+        if (packet->stream_index == videoStream) {
+            lastPacketDts_ = packet->dts;
+            av_packet_move_ref(batchPackets[gathered.size()], packet);
+            gathered.push_back(batchPackets[gathered.size()]);
+            continue;
+        }
+        if (packet->stream_index == audioStream && audioCodec && resampler) FeedAudioPacket(packet);
+        av_packet_unref(packet);
+    }
+    return pictureBatch.Decode(gathered);
+}

@@ -1,0 +1,103 @@
+// Motion-JPEG pictures decoded several at once must be the pictures one
+// decoder gives one at a time: the same bytes, numbers and order, at full and
+// reduced size, through a seek and on to the clip's end, with the sound's
+// packets read between them.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "media/decode/ffmpeg_decoder.h"
+#include "tests/support/shared_sample.h"
+
+namespace {
+
+constexpr int kBatchClipFrames = 23;  // not a multiple of a batch: the last one is short
+
+struct BatchClip {
+    const char* name;
+    const char* pixelFormat;
+};
+
+std::string MotionJpegClip(const BatchClip& clip) {
+    return testsupport::SharedSample(clip.name, testsupport::FFmpegRecipe({"-f",
+                                                                           "lavfi",
+                                                                           "-i",
+                                                                           "testsrc2=size=322x182:rate=24",
+                                                                           "-f",
+                                                                           "lavfi",
+                                                                           "-i",
+                                                                           "sine=frequency=440:sample_rate=48000",
+                                                                           "-frames:v",
+                                                                           std::to_string(kBatchClipFrames),
+                                                                           "-shortest",
+                                                                           "-c:v",
+                                                                           "mjpeg",
+                                                                           "-q:v",
+                                                                           "4",
+                                                                           "-pix_fmt",
+                                                                           clip.pixelFormat,
+                                                                           "-c:a",
+                                                                           "pcm_s16le",
+                                                                           testsupport::kSampleOut}));
+}
+
+struct BatchedPicture {
+    int32_t number = -1;
+    std::vector<uint8_t> bytes;
+};
+
+// Frame `seekTo` first, then the frames after it: `count` in all, or to the
+// end when `count` is 0.
+std::vector<BatchedPicture> ReadBatchedFrom(FFmpegDecoder& decoder, int32_t seekTo, std::size_t count) {
+    std::vector<BatchedPicture> pictures;
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0, number = 0;
+    if (!decoder.ReadFrameAt(seekTo, pixels, width, height, number, {})) return pictures;
+    do {
+        const std::size_t bytes = static_cast<std::size_t>(width) * height * (decoder.hasAlpha ? 4 : 3);
+        pictures.push_back({number, std::vector<uint8_t>(pixels.begin(), pixels.begin() + bytes)});
+        if (pictures.size() == count) return pictures;
+    } while (decoder.ReadNextFrame(pixels, width, height, number));
+    EXPECT_EQ(decoder.lastReadStatus, kReadEndOfClip);
+    return pictures;
+}
+
+// Six frames from the start (pictures of the batch still wait), a seek
+// forward to the end, and a seek back to the end again.
+std::vector<BatchedPicture> ReadBatchedClip(const std::string& path, float scale, bool batched) {
+    FFmpegDecoder decoder;
+    decoder.manyThreads = batched;
+    decoder.scaledJpegEnabled = false;  // every picture through FFmpeg's decoder
+    if (!decoder.Open(path, 0, scale, false)) return {};
+    EXPECT_EQ(decoder.pictureBatch.IsOpen(), batched);
+    std::vector<BatchedPicture> pictures;
+    for (const auto& [seekTo, count] : {std::pair<int32_t, std::size_t>{0, 6}, {15, 0}, {3, 0}}) {
+        const std::vector<BatchedPicture> read = ReadBatchedFrom(decoder, seekTo, count);
+        pictures.insert(pictures.end(), read.begin(), read.end());
+    }
+    return pictures;
+}
+
+TEST(PictureBatch, GivesTheOneAtATimePicturesAtEverySizeThroughASeek) {
+    for (const BatchClip& clip :
+         {BatchClip{"batch_mjpeg422.avi", "yuvj422p"}, BatchClip{"batch_mjpeg420.avi", "yuvj420p"}}) {
+        const std::string path = MotionJpegClip(clip);
+        ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << clip.name;
+        for (const float scale : {1.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(clip.pixelFormat) + " at " + std::to_string(scale));
+            const std::vector<BatchedPicture> alone = ReadBatchedClip(path, scale, false);
+            const std::vector<BatchedPicture> batched = ReadBatchedClip(path, scale, true);
+            ASSERT_EQ(alone.size(), static_cast<std::size_t>(6 + (kBatchClipFrames - 15) + (kBatchClipFrames - 3)));
+            ASSERT_EQ(batched.size(), alone.size());
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                EXPECT_EQ(batched[i].number, alone[i].number) << "picture " << i;
+                EXPECT_TRUE(batched[i].bytes == alone[i].bytes) << "picture " << i << ", frame " << alone[i].number;
+            }
+        }
+    }
+}
+
+}  // namespace
