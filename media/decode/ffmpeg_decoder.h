@@ -274,14 +274,19 @@ private:
     bool DeliverHeldFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
     bool ArrivedFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
     bool FailOnTheCard();
+    // Out of memory: the read fails and the next one starts again at the frame it was at.
+    bool FailForMemory();
     bool DirectPathApplies(const AVPacket* source) const;
     // Opens the picture batch for a software Motion-JPEG clip of the film threads.
     void OpenPictureBatch(const AVCodecParameters& parameters);
     void ClosePictureBatch();
-    // Gathers the video packet in `packet` and the next ones up to the batch's
-    // capacity (feeding the sound packets met) and decodes them at once; false
-    // when memory ran out.
-    bool DecodePictureBatch();
+    // Gathers the next packets up to the batch's capacity, the video packet in
+    // `packet` first when `firstInPacket` (feeding the sound packets met), and
+    // starts their decode.
+    void StartPictureBatch(bool firstInPacket);
+    // Collects the batch under way (started first from `packet` when none
+    // is) and starts the next; false when memory ran out.
+    bool DecodePictureBatch(bool firstInPacket);
     int32_t NumberOfFrame(const AVFrame* decoded, int64_t lastPacketDts) const;
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);

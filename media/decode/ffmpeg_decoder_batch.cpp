@@ -44,20 +44,21 @@ void FFmpegDecoder::ClosePictureBatch() {
     batchReadResult = 0;
 }
 
-bool FFmpegDecoder::DecodePictureBatch() {
+void FFmpegDecoder::StartPictureBatch(bool firstInPacket) {
     const auto capacity = static_cast<std::size_t>(pictureBatch.Capacity());
     std::vector<AVPacket*> gathered;
     gathered.reserve(capacity);
-    av_packet_move_ref(batchPackets[0], packet);
-    gathered.push_back(batchPackets[0]);
-    while (gathered.size() < capacity) {
+    if (firstInPacket) {
+        av_packet_move_ref(batchPackets[0], packet);
+        gathered.push_back(batchPackets[0]);
+    }
+    while (gathered.size() < capacity && batchReadResult == 0) {
         const int read = av_read_frame(formatContext, packet);
         if (read < 0) {
             batchReadResult = read;  // the loop's next read meets it as it would have
             break;
         }
         if (packet->stream_index == videoStream) {
-            lastPacketDts_ = packet->dts;
             av_packet_move_ref(batchPackets[gathered.size()], packet);
             gathered.push_back(batchPackets[gathered.size()]);
             continue;
@@ -65,5 +66,13 @@ bool FFmpegDecoder::DecodePictureBatch() {
         if (packet->stream_index == audioStream && audioCodec && resampler) FeedAudioPacket(packet);
         av_packet_unref(packet);
     }
-    return pictureBatch.Decode(gathered);
+    if (!gathered.empty()) pictureBatch.Start(gathered);
+}
+
+bool FFmpegDecoder::DecodePictureBatch(bool firstInPacket) {
+    if (!pictureBatch.Started()) StartPictureBatch(firstInPacket);
+    if (!pictureBatch.Collect()) return false;
+    // The next batch decodes while the caller converts and takes these.
+    StartPictureBatch(false);
+    return true;
 }

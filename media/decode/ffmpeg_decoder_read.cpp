@@ -140,6 +140,13 @@ bool FFmpegDecoder::ArrivedFrame(std::vector<uint8_t>& out, int32_t& width, int3
     return true;
 }
 
+bool FFmpegDecoder::FailForMemory() {
+    lastReadStatus = kReadFailed;
+    lastError = AVERROR(ENOMEM);
+    pendingSeekFrame = nextFrameNumber;
+    return false;
+}
+
 bool FFmpegDecoder::FailOnTheCard() {
     lastReadStatus = kReadDecodeFailed;
     pendingSeekFrame = frameAfterLastRead >= 0 ? frameAfterLastRead : nextFrameNumber;
@@ -172,13 +179,11 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
             gpuSlot.failed = true;
             return FailOnTheCard();
         }
-        if (received == AVERROR(ENOMEM)) {
-            lastReadStatus = kReadFailed;
-            lastError = AVERROR(ENOMEM);
-            pendingSeekFrame = nextFrameNumber;
-            return false;
-        }
+        if (received == AVERROR(ENOMEM)) return FailForMemory();
         if (received == 0) return ArrivedFrame(out, width, height, frameNumber);
+        if (!pictureBatch.HasPicture() && pictureBatch.Started() && !DecodePictureBatch(false)) {
+            return FailForMemory();
+        }
         if (pictureBatch.TakePicture(frame, lastPacketDts_)) return ArrivedFrame(out, width, height, frameNumber);
         if (received == AVERROR_EOF) {
             lastReadStatus = kReadEndOfClip;
@@ -209,11 +214,8 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                 }
             }
             if (pictureBatch.IsOpen()) {
-                if (DecodePictureBatch()) continue;
-                lastReadStatus = kReadFailed;
-                lastError = AVERROR(ENOMEM);
-                pendingSeekFrame = nextFrameNumber;
-                return false;
+                if (DecodePictureBatch(true)) continue;
+                return FailForMemory();
             }
             const int sent = avcodec_send_packet(videoCodec, packet);
             av_packet_unref(packet);
@@ -221,12 +223,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                 gpuSlot.failed = true;
                 return FailOnTheCard();
             }
-            if (sent == AVERROR(ENOMEM)) {
-                lastReadStatus = kReadFailed;
-                lastError = AVERROR(ENOMEM);
-                pendingSeekFrame = nextFrameNumber;
-                return false;
-            }
+            if (sent == AVERROR(ENOMEM)) return FailForMemory();
             continue;
         }
         if (packet->stream_index == audioStream && audioCodec && resampler) FeedAudioPacket(packet);

@@ -5,6 +5,9 @@ extern "C" {
 }
 
 #include "foundation/concurrency.h"
+#include "foundation/worker_pool.h"
+
+PictureBatch::PictureBatch() = default;
 
 PictureBatch::~PictureBatch() { Close(); }
 
@@ -12,8 +15,8 @@ bool PictureBatch::Open(const AVCodecParameters& parameters, int32_t count) {
     Close();
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr || count < 2) return false;
-    contexts_.resize(static_cast<std::size_t>(count));
-    for (Slot& slot : contexts_) {
+    slots_.resize(static_cast<std::size_t>(count));
+    for (Slot& slot : slots_) {
         slot.context = avcodec_alloc_context3(codec);
         slot.packet = av_packet_alloc();
         slot.picture = av_frame_alloc();
@@ -25,59 +28,101 @@ bool PictureBatch::Open(const AVCodecParameters& parameters, int32_t count) {
             return false;
         }
     }
+    WorkerPool::Options options;
+    options.thread_name = "qj-pictures";
+    options.numbered = false;
+    options.idle = WorkerPool::Idle::kWorkersStay;
+    worker_ = std::make_unique<WorkerPool>(options);
     return true;
 }
 
 void PictureBatch::Close() {
-    for (Slot& slot : contexts_) {
+    Drop();
+    worker_.reset();
+    for (Slot& slot : slots_) {
         avcodec_free_context(&slot.context);
         av_packet_free(&slot.packet);
         av_frame_free(&slot.picture);
     }
-    contexts_.clear();
-    Drop();
+    slots_.clear();
+    started_ = 0;
 }
 
-void PictureBatch::Drop() {
-    for (Slot* slot : waiting_) av_frame_unref(slot->picture);
-    waiting_.clear();
-    next_ = 0;
-}
-
-bool PictureBatch::Decode(const std::vector<AVPacket*>& packets) {
-    Drop();
-    const std::size_t count = std::min(packets.size(), contexts_.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        Slot& slot = contexts_[i];
-        slot.packetDts = packets[i]->dts;
-        av_packet_move_ref(slot.packet, packets[i]);
+void PictureBatch::Start(const std::vector<AVPacket*>& packets) {
+    Wait();  // never cut into a decode; its pictures, had they not been collected, are replaced
+    started_ = std::min(packets.size(), slots_.size());
+    for (std::size_t i = 0; i < started_; ++i) {
+        slots_[i].packetDts = packets[i]->dts;
+        av_packet_move_ref(slots_[i].packet, packets[i]);
     }
-    RunParallelFor(count, [this](uint64_t index) {
-        Slot& slot = contexts_[index];
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        decoding_ = true;
+    }
+    // Without the worker the decode runs here, as it would alone.
+    if (!worker_ || !worker_->Queue([this] { DecodeStarted(); })) DecodeStarted();
+}
+
+void PictureBatch::DecodeStarted() {
+    RunParallelFor(started_, [this](uint64_t index) {
+        Slot& slot = slots_[index];
         slot.result = avcodec_send_packet(slot.context, slot.packet);
         av_packet_unref(slot.packet);
         if (slot.result >= 0) slot.result = avcodec_receive_frame(slot.context, slot.picture);
     });
+    const std::lock_guard<std::mutex> lock(mutex_);
+    decoding_ = false;
+    finished_.notify_all();
+}
+
+void PictureBatch::Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return !decoding_; });
+}
+
+bool PictureBatch::Collect() {
+    Wait();
     bool memory = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        Slot& slot = contexts_[i];
+    for (std::size_t i = 0; i < started_; ++i) {
+        Slot& slot = slots_[i];
         if (slot.result == AVERROR(ENOMEM)) memory = false;
-        if (slot.result >= 0) {
-            waiting_.push_back(&slot);
-        } else {
+        if (slot.result < 0) {
             av_frame_unref(slot.picture);
+            continue;
         }
+        AVFrame* kept = av_frame_alloc();
+        if (kept == nullptr) {
+            memory = false;
+            av_frame_unref(slot.picture);
+            continue;
+        }
+        av_frame_move_ref(kept, slot.picture);
+        waiting_.push_back({kept, slot.packetDts});
     }
+    started_ = 0;
     if (!memory) Drop();
     return memory;
 }
 
 bool PictureBatch::TakePicture(AVFrame* into, int64_t& packetDts) {
     if (!HasPicture()) return false;
-    Slot* slot = waiting_[next_++];
+    Waiting& taken = waiting_[next_++];
     av_frame_unref(into);
-    av_frame_move_ref(into, slot->picture);
-    packetDts = slot->packetDts;
-    if (next_ == waiting_.size()) Drop();
+    av_frame_move_ref(into, taken.picture);
+    av_frame_free(&taken.picture);
+    packetDts = taken.packetDts;
+    if (next_ == waiting_.size()) {
+        waiting_.clear();
+        next_ = 0;
+    }
     return true;
+}
+
+void PictureBatch::Drop() {
+    Wait();
+    for (std::size_t i = 0; i < started_; ++i) av_frame_unref(slots_[i].picture);
+    started_ = 0;
+    for (Waiting& left : waiting_) av_frame_free(&left.picture);
+    waiting_.clear();
+    next_ = 0;
 }
