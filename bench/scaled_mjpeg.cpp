@@ -1,8 +1,10 @@
 // Motion JPEG at half size, as the reduced-size display reads it: the
 // player's decoder, set up as a track's film thread sets it, against ffmpeg
 // decoding with "-lowres 1" and against ffmpeg decoding full pictures and
-// scaling them down, all to a null output, ffmpeg on every usable CPU (its
-// Motion-JPEG decoder has no threads, so that is its best). Two clips: 4:4:4,
+// scaling them down, all to a null output, ffmpeg on one thread: its
+// Motion-JPEG decoder has no threads, and more only slowed its scaling on a
+// loaded machine (19.8 to 32.9 frames/s on 13 against 40 to 48 on one), so
+// one is its best. Two clips: 4:4:4,
 // which the player's JPEG path decodes straight to the smaller size, and
 // 4:2:2, which that path leaves to the general decoder (it takes only pictures
 // it decodes as that decoder would), several pictures at once, then scaled.
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const Clip* c = &clip;
-        const std::string threads = "-threads " + std::to_string(UsableHardwareThreads());
+        const std::string threads = "-threads 1";
         benchmark::RegisterBenchmark(MeasureName(clip, "ours").c_str(), [c](benchmark::State& s) { Ours(s, *c); })
             ->UseRealTime()
             ->MinTime(3.0);

@@ -239,7 +239,7 @@ public:
     AVPacket* heldPacket = nullptr;
     bool packetHeld = false;
 
-    // ---- Pictures decoded several at once (Motion JPEG, film threads) ------------------
+    // ---- Pictures decoded several at once (Motion JPEG, ProRes; film threads) ----------
     PictureBatch pictureBatch;
     std::vector<AVPacket*> batchPackets;  // the packets of the next batch, allocated with it
     int batchReadResult = 0;              // a read's failure met while gathering, for the loop's next read
@@ -277,7 +277,7 @@ private:
     // Out of memory: the read fails and the next one starts again at the frame it was at.
     bool FailForMemory();
     bool DirectPathApplies(const AVPacket* source) const;
-    // Opens the picture batch for a software Motion-JPEG clip of the film threads.
+    // Opens the picture batch for a software Motion-JPEG or ProRes clip of the film threads.
     void OpenPictureBatch(const AVCodecParameters& parameters);
     void ClosePictureBatch();
     // Gathers the next packets up to the batch's capacity, the video packet in

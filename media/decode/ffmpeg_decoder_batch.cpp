@@ -1,7 +1,7 @@
-// Motion-JPEG pictures of the film threads decoded several at once
-// (picture_batch.h): FFmpeg's decoder of this version has no threads for
-// them, and one picture at a time leaves the decode the slowest step of
-// playing such a clip.
+// Pictures of intra-only clips of the film threads decoded several at once
+// (picture_batch.h): Motion JPEG, whose decoder in this FFmpeg has no threads,
+// and ProRes, which decodes with slice threads only (frame threads would
+// change how a seek fills) and so decoded nothing while a frame converted.
 #include <algorithm>
 
 extern "C" {
@@ -19,12 +19,17 @@ namespace {
 // for little gain once the conversion is the slower step.
 constexpr int32_t kMostBatchPictures = 4;
 
+// Codecs whose pictures each decode alone, the same on any context.
+bool BatchesPictures(const AVCodecParameters& parameters) {
+    if (parameters.codec_id == AV_CODEC_ID_PRORES) return true;
+    return parameters.codec_id == AV_CODEC_ID_MJPEG && !HasOwnMotionJpegQuirks(parameters.codec_tag);
+}
+
 }  // namespace
 
 void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
     ClosePictureBatch();
-    const bool suits = manyThreads && parameters.codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
-                       !gpuSlot.active && !HasOwnMotionJpegQuirks(parameters.codec_tag);
+    const bool suits = manyThreads && hwSurfaceFormat == -1 && !gpuSlot.active && BatchesPictures(parameters);
     const int32_t count = std::min(kMostBatchPictures, static_cast<int32_t>(UsableHardwareThreads()));
     if (!suits || count < 2 || !pictureBatch.Open(parameters, count)) return;
     for (int32_t i = 0; i < count; ++i) {

@@ -1,5 +1,5 @@
-// Motion-JPEG pictures decoded several at once must be the pictures one
-// decoder gives one at a time: the same bytes, numbers and order, at full and
+// Motion-JPEG and ProRes pictures decoded several at once must be the
+// pictures one decoder gives one at a time: the same bytes, numbers and order, at full and
 // reduced size, through a seek and on to the clip's end, with the sound's
 // packets read between them.
 #include <cstdint>
@@ -18,30 +18,35 @@ constexpr int kBatchClipFrames = 23;  // not a multiple of a batch: the last one
 
 struct BatchClip {
     const char* name;
+    const char* codec;
+    const char* setting;  // the codec's quality or profile option, and its value
+    const char* value;
     const char* pixelFormat;
 };
 
-std::string MotionJpegClip(const BatchClip& clip) {
-    return testsupport::SharedSample(clip.name, testsupport::FFmpegRecipe({"-f",
-                                                                           "lavfi",
-                                                                           "-i",
-                                                                           "testsrc2=size=322x182:rate=24",
-                                                                           "-f",
-                                                                           "lavfi",
-                                                                           "-i",
-                                                                           "sine=frequency=440:sample_rate=48000",
-                                                                           "-frames:v",
-                                                                           std::to_string(kBatchClipFrames),
-                                                                           "-shortest",
-                                                                           "-c:v",
-                                                                           "mjpeg",
-                                                                           "-q:v",
-                                                                           "4",
-                                                                           "-pix_fmt",
-                                                                           clip.pixelFormat,
-                                                                           "-c:a",
-                                                                           "pcm_s16le",
-                                                                           testsupport::kSampleOut}));
+// A clip of the pattern with sound, whose packets lie between the pictures'.
+std::string BatchedClip(const BatchClip& clip) {
+    const std::vector<std::string> recipe = {"-f",
+                                             "lavfi",
+                                             "-i",
+                                             "testsrc2=size=322x182:rate=24",
+                                             "-f",
+                                             "lavfi",
+                                             "-i",
+                                             "sine=frequency=440:sample_rate=48000",
+                                             "-frames:v",
+                                             std::to_string(kBatchClipFrames),
+                                             "-shortest",
+                                             "-c:v",
+                                             clip.codec,
+                                             clip.setting,
+                                             clip.value,
+                                             "-pix_fmt",
+                                             clip.pixelFormat,
+                                             "-c:a",
+                                             "pcm_s16le",
+                                             testsupport::kSampleOut};
+    return testsupport::SharedSample(clip.name, testsupport::FFmpegRecipe(recipe));
 }
 
 struct BatchedPicture {
@@ -82,9 +87,10 @@ std::vector<BatchedPicture> ReadBatchedClip(const std::string& path, float scale
 }
 
 TEST(PictureBatch, GivesTheOneAtATimePicturesAtEverySizeThroughASeek) {
-    for (const BatchClip& clip :
-         {BatchClip{"batch_mjpeg422.avi", "yuvj422p"}, BatchClip{"batch_mjpeg420.avi", "yuvj420p"}}) {
-        const std::string path = MotionJpegClip(clip);
+    for (const BatchClip& clip : {BatchClip{"batch_mjpeg422.avi", "mjpeg", "-q:v", "4", "yuvj422p"},
+                                  BatchClip{"batch_mjpeg420.avi", "mjpeg", "-q:v", "4", "yuvj420p"},
+                                  BatchClip{"batch_prores4444.mov", "prores_ks", "-profile:v", "4", "yuva444p10le"}}) {
+        const std::string path = BatchedClip(clip);
         ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << clip.name;
         for (const float scale : {1.0f, 0.5f}) {
             SCOPED_TRACE(std::string(clip.pixelFormat) + " at " + std::to_string(scale));
