@@ -16,22 +16,13 @@ extern "C" {
 
 namespace {
 
-// Pictures a batch decodes at once; more waiting pictures hold more memory
-// for little gain once the conversion is the slower step.
-constexpr int32_t kMostBatchPictures = 4;
-// What the pictures of two batches (one waiting, one decoding) may hold: four
-// at 1080p, two at 4K, none above (such clips decode one at a time).
-constexpr int64_t kBatchBytes = int64_t{192} << 20;
-
 // Pictures a batch may take for the stream's picture size; the sample format
 // unknown, the largest the codecs give (four planes of 16 bits) is assumed.
 int32_t BatchPictures(const AVCodecParameters& parameters) {
     int64_t bytes =
         av_image_get_buffer_size(static_cast<AVPixelFormat>(parameters.format), parameters.width, parameters.height, 1);
     if (bytes <= 0) bytes = int64_t{8} * std::max(parameters.width, 1) * std::max(parameters.height, 1);
-    const int64_t fitting = kBatchBytes / (2 * bytes);
-    const auto processors = static_cast<int64_t>(UsableHardwareThreads());
-    return static_cast<int32_t>(std::min({fitting, processors, int64_t{kMostBatchPictures}}));
+    return PicturesPerBatch(bytes, static_cast<int32_t>(UsableHardwareThreads()));
 }
 
 // Codecs whose pictures each decode alone, the same on any context.

@@ -1,11 +1,29 @@
 #include "media/decode/picture_batch.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
 #include "foundation/concurrency.h"
 #include "foundation/worker_pool.h"
+
+namespace {
+
+// Pictures a batch decodes at once; more waiting pictures hold more memory
+// for little gain once the conversion is the slower step.
+constexpr int64_t kMostBatchPictures = 4;
+// What the pictures of two batches may hold: four at 1080p, three at 4K
+// (4:2:2, 10 bits), none at 8K.
+constexpr int64_t kBatchBytes = int64_t{192} << 20;
+
+}  // namespace
+
+int32_t PicturesPerBatch(int64_t pictureBytes, int32_t processors) {
+    if (pictureBytes <= 0 || processors < 1) return 0;
+    return static_cast<int32_t>(std::min({kBatchBytes / (2 * pictureBytes), int64_t{processors}, kMostBatchPictures}));
+}
 
 PictureBatch::PictureBatch() = default;
 

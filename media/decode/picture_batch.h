@@ -19,6 +19,11 @@ struct AVFrame;
 struct AVPacket;
 class WorkerPool;
 
+// Pictures a batch takes for pictures of `pictureBytes` each: at most 4, at
+// most one a processor, and the pictures of two batches (one waiting, one
+// decoding) within 192 MB; below 2 the clip is not batched.
+int32_t PicturesPerBatch(int64_t pictureBytes, int32_t processors);
+
 class PictureBatch {
 public:
     PictureBatch();

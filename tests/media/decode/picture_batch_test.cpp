@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/picture_batch.h"
 #include "tests/support/shared_sample.h"
 
 namespace {
@@ -103,6 +104,20 @@ TEST(PictureBatch, GivesTheOneAtATimePicturesAtEverySizeThroughASeek) {
                 EXPECT_TRUE(batched[i].bytes == alone[i].bytes) << "picture " << i << ", frame " << alone[i].number;
             }
         }
+    }
+}
+
+TEST(PictureBatch, ABatchStaysWithinItsMemoryAndTheProcessors) {
+    struct Case {
+        int64_t pictureBytes;
+        int32_t processors;
+        int32_t pictures;
+    };
+    // 1080p and 4K 4:2:2 at 10 bits, 8K, one processor, and an unknown size.
+    for (const Case& c : {Case{1920 * 1080 * 4, 15, 4}, Case{3840 * 2160 * 4, 15, 3}, Case{7680 * 4320 * 4, 15, 0},
+                          Case{1920 * 1080 * 4, 1, 1}, Case{0, 15, 0}}) {
+        EXPECT_EQ(PicturesPerBatch(c.pictureBytes, c.processors), c.pictures)
+            << c.pictureBytes << " bytes on " << c.processors << " processors";
     }
 }
 
