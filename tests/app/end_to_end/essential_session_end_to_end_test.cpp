@@ -97,7 +97,9 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
         20s))
         << host_->Log();
     KeepScreen("essential_start_session_dialog");
-    ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, create["rects"]["cancel"]));
+    // The dialog is placed over its first frames: click Cancel where it holds still.
+    ASSERT_TRUE(testsupport::ScriptedClickSettled(
+        *host_, [](json& status) { return status["session_ui"]["create"]["rects"]["cancel"]; }));
     ASSERT_TRUE(WaitFor([&] { return AskOk(*host_, {{"cmd", "status"}})["session_ui"]["create"].is_null(); }, 20s));
 
     const json created = AskOk(*host_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
