@@ -129,7 +129,7 @@ bool& RowsWrap() {
 }
 
 // The form of the bar drawn now: with the tool buttons' names and the values' labels, or without.
-PaintBarForm& Form() {
+PaintBarForm& DrawnBarForm() {
     static PaintBarForm form;  // main thread
     return form;
 }
@@ -191,7 +191,7 @@ float ToolButtonWidth(const ToolButton& button, bool names) {
 
 // The button, named or as its glyph with the name as its tooltip; true when clicked.
 bool ToolButtonPressed(const ToolButton& button, bool on) {
-    if (Form().tool_names) return ImGui::Button(button.label);
+    if (DrawnBarForm().tool_names) return ImGui::Button(button.label);
     const float side = ImGui::GetFrameHeight();
     const std::string id = std::string("##PaintTool") + button.label;
     const bool clicked = DrawIconButton(id.c_str(), button.glyph, ImVec2(side, side), on, false, 0, IconTextures{});
@@ -206,7 +206,7 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
 
 void DrawToolButtons(const PaintBarContext& context) {
     for (const ToolButton& button : kToolButtons) {
-        SameLineOrWrap(ToolButtonWidth(button, Form().tool_names));
+        SameLineOrWrap(ToolButtonWidth(button, DrawnBarForm().tool_names));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ToolButtonPressed(button, on)) {
@@ -418,9 +418,9 @@ float PaintValueWidth(const char* label, const char* widest, bool labels) {
 void PaintValueItem(const char* label, float& value, float min, float max, const char* format, int32_t kind,
                     float multiplier, const char* widest) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = PaintValueWidth(label, widest, Form().labels);
-    const PaintSliderGeometry geometry{at.x, at.y,      width, ImGui::GetFrameHeight(), Form().labels ? label : nullptr,
-                                       kind, multiplier};
+    const float width = PaintValueWidth(label, widest, DrawnBarForm().labels);
+    const PaintSliderGeometry geometry{
+        at.x, at.y, width, ImGui::GetFrameHeight(), DrawnBarForm().labels ? label : nullptr, kind, multiplier};
     PaintValueSlider(label, value, min, max, format, &geometry);
     Note(ItemName(label), "settings");
 }
@@ -462,18 +462,18 @@ void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
 // cursor (the size after the items before it on their line, when it fits).
 void DrawValueItems() {
     LivePaintSettings& live = LivePaint();
-    SameLineOrWrap(PaintValueWidth("Size", "100.0", Form().labels));
+    SameLineOrWrap(PaintValueWidth("Size", "100.0", DrawnBarForm().labels));
     PaintValueItem("Size", live.size, 1.0f, 100.0f, "%.1f", 3, 1.0f, "100.0");
-    SameLineOrWrap(PaintValueWidth("Opacity", "100 %", Form().labels));
+    SameLineOrWrap(PaintValueWidth("Opacity", "100 %", DrawnBarForm().labels));
     PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
-    SameLineOrWrap(PaintValueWidth("Softness", "0.00", Form().labels));
+    SameLineOrWrap(PaintValueWidth("Softness", "0.00", DrawnBarForm().labels));
     PaintValueItem("Softness", live.softness, 0.0f, 1.0f, "%.2f", 5, 1.0f, "0.00");
 }
 
 // How many frames a new drawing holds, at the cursor; what follows stays on its line.
 void DrawHoldField() {
     ImGui::SetNextItemWidth(HoldFieldWidth());
-    ImGui::InputInt(Form().labels ? "Hold" : "##Hold", &PaintTools().hold);
+    ImGui::InputInt(DrawnBarForm().labels ? "Hold" : "##Hold", &PaintTools().hold);
     Note("hold", "settings");
     ImGui::SameLine();
     PaintTools().hold = std::clamp(PaintTools().hold, 1, 999);
@@ -573,7 +573,7 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
         NoteTarget() = &row.items;
         LineStart() = true;
         RowsWrap() = true;
-        Form() = PaintBarForm{};
+        DrawnBarForm() = PaintBarForm{};
         DrawEssentialRowItems(context, *context.tool >= 0 && *context.tool <= 3);
         NoteTarget() = nullptr;
     }
@@ -667,11 +667,11 @@ void DrawPaintColorBar(const PaintBarContext& context) {
         // wraps the rows of its narrowest when even that is too wide, so no
         // control is left past the viewer's side.
         const bool skinned = ActiveThemeId() != kThemeClassic;
-        Form() = skinned ? FloatingBarForm(context, report.room_width) : PaintBarForm{};
-        RowsWrap() = !skinned || !Form().fits;
-        report.tool_names_shown = Form().tool_names;
-        report.labels_shown = Form().labels;
-        report.fits = Form().fits;
+        DrawnBarForm() = skinned ? FloatingBarForm(context, report.room_width) : PaintBarForm{};
+        RowsWrap() = !skinned || !DrawnBarForm().fits;
+        report.tool_names_shown = DrawnBarForm().tool_names;
+        report.labels_shown = DrawnBarForm().labels;
+        report.fits = DrawnBarForm().fits;
         LineStart() = true;
         if (skinned) {
             DrawPaintBarGrip(s);
