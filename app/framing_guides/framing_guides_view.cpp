@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/menu_bar/menu_body_items.h"
 #include "foundation/main_loop_wake.h"
 #include "model/framing_guide_geometry.h"
 #include "model/json_members.h"
@@ -89,27 +90,43 @@ void DrawFramingGuides(float x, float y, float w, float h) {
     draw->PopClipRect();
 }
 
+namespace {
+
+// The item just drawn, for the Essential View menu's report (under `traced`)
+// and as an entry of the menu bar's body (under its label).
+void NoteGuidesItem(const char* traced, const char* label, bool checked) {
+    TraceItemRect(traced);
+    NoteMenuBodyItem(label, checked);
+}
+
+}  // namespace
+
 void DrawGuidesMenuItems() {
     FramingGuides guides = CurrentFramingGuides();
-    if (ImGui::MenuItem("Off", nullptr, !AnyGuideOn(guides))) {
+    const bool off = !AnyGuideOn(guides);
+    if (ImGui::MenuItem("Off", nullptr, off)) {
         guides.mask = 0;
         guides.safe_areas = false;
         guides.center_cross = false;
     }
-    TraceItemRect("Off");
-    if (ImGui::MenuItem("Safe Areas (Title 90 % / Action 93 %)", nullptr, guides.safe_areas))
-        guides.safe_areas = !guides.safe_areas;
-    TraceItemRect("Safe Areas");
-    if (ImGui::MenuItem("Center Cross", nullptr, guides.center_cross)) guides.center_cross = !guides.center_cross;
-    TraceItemRect("Center Cross");
+    NoteGuidesItem("Off", "Off", off);
+    constexpr const char* kSafeAreas = "Safe Areas (Title 90 % / Action 93 %)";
+    const bool safe = guides.safe_areas;
+    if (ImGui::MenuItem(kSafeAreas, nullptr, safe)) guides.safe_areas = !guides.safe_areas;
+    NoteGuidesItem("Safe Areas", kSafeAreas, safe);
+    const bool cross = guides.center_cross;
+    if (ImGui::MenuItem("Center Cross", nullptr, cross)) guides.center_cross = !guides.center_cross;
+    NoteGuidesItem("Center Cross", "Center Cross", cross);
     for (uint32_t mask = 1; mask <= kLastFramingMask; ++mask) {
-        if (ImGui::MenuItem(kGuideMaskNames[mask - 1], nullptr, guides.mask == mask))
+        const bool shown = guides.mask == mask;
+        if (ImGui::MenuItem(kGuideMaskNames[mask - 1], nullptr, shown))
             guides.mask = FramingMaskPicked(guides.mask, mask);
-        TraceItemRect(kGuideMaskNames[mask - 1]);
+        NoteGuidesItem(kGuideMaskNames[mask - 1], kGuideMaskNames[mask - 1], shown);
     }
     ImGui::SetNextItemWidth(8.0f * ImGui::GetFontSize());
     int opacity = guides.opacity;
     if (ImGui::SliderInt("Mask Opacity", &opacity, 0, 100, "%d %%")) guides.opacity = opacity;
+    NoteMenuBodyItem("Mask Opacity");
     ApplyFramingGuides(guides);
 }
 

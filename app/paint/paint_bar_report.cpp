@@ -58,13 +58,6 @@ ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
     return box;
 }
 
-// The bar as drawn keeps within the room the viewer leaves it; the classic
-// panel and a viewer that sets no limit always count as fitting.
-bool BarFitsItsRoom(const PaintBarReport& report) {
-    if (report.room_width <= 0.0f || !report.rect.drawn) return true;
-    return report.rect.max_x - report.rect.min_x <= report.room_width + 0.5f;
-}
-
 // The essential row's items by name, and the presets button among them.
 json EssentialRowJson(const EssentialPaintRowReport& row, int64_t now) {
     if (!Recent(row.frame, now)) return nullptr;
@@ -127,10 +120,10 @@ json BarGeometryJson(const BarGeometryKey& key) {
     bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
     bar["close"] = bar_drawn && report.close.drawn ? ItemRectJson(report.close) : json();
     const ToolBox box = ToolBoxOf(report, now);
-    bar["fits"] = !bar_drawn || BarFitsItsRoom(report);
-    // Every tool button carries its tool's name, so the name shows wherever the buttons do.
-    bar["tool_name_shown"] = bar_drawn && box.drawn;
-    bar["labels_shown"] = skinned;
+    // The form the floating bar took; the classic panel always fits and shows its names.
+    bar["fits"] = !bar_drawn || report.fits;
+    bar["tool_name_shown"] = skinned && report.tool_names_shown;
+    bar["labels_shown"] = skinned && report.labels_shown;
     bar["tool_box"] = {{"drawn", box.drawn},
                        {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
                        {"inside_bar", drawn && Inside(box.rect, report.rect)}};

@@ -25,6 +25,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -119,6 +120,20 @@ float& RowRightEdge() {
     return edge;
 }
 
+// Whether the rows drawn now wrap at that edge: the essential row and the
+// classic panel do; the floating bar takes the form that fits instead, and
+// wraps only when none does.
+bool& RowsWrap() {
+    static bool wrap = true;  // main thread
+    return wrap;
+}
+
+// The form of the bar drawn now: with the tool buttons' names and the values' labels, or without.
+PaintBarForm& DrawnBarForm() {
+    static PaintBarForm form;  // main thread
+    return form;
+}
+
 float ButtonWidth(const char* label) {
     return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
@@ -130,7 +145,7 @@ void SameLineOrWrap(float next_width) {
     const float edge = RowRightEdge();
     const float next_x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
     // Left off the line, the next item starts the next one by itself.
-    if (edge > 0.0f && next_x + next_width > edge) return;
+    if (RowsWrap() && edge > 0.0f && next_x + next_width > edge) return;
     ImGui::SameLine();
 }
 
@@ -157,16 +172,32 @@ struct ToolButton {
     const char* label;
     int32_t tool;
     int32_t shape;  // -1 for tools without a shape kind
+    int glyph;      // what the button shows without its name
 };
 
-constexpr std::array<ToolButton, 8> kToolButtons = {{{"Brush", 0, -1},
-                                                     {"Text", 1, -1},
-                                                     {"Arrow", 2, -1},
-                                                     {"Square", 3, 0},
-                                                     {"Circle", 3, 1},
-                                                     {"Eraser", kToolEraser, -1},
-                                                     {"Picker", kToolColorPicker, -1},
-                                                     {"Select", -1, -1}}};
+constexpr std::array<ToolButton, 8> kToolButtons = {{{"Brush", 0, -1, kIconGlyphBrush},
+                                                     {"Text", 1, -1, kIconGlyphText},
+                                                     {"Arrow", 2, -1, kIconGlyphArrow},
+                                                     {"Square", 3, 0, kIconGlyphRectangles},
+                                                     {"Circle", 3, 1, kIconGlyphRing},
+                                                     {"Eraser", kToolEraser, -1, kIconGlyphEraserBlock},
+                                                     {"Picker", kToolColorPicker, -1, kIconGlyphPipette},
+                                                     {"Select", -1, -1, kIconGlyphSelect}}};
+
+// A tool button's width: its name's, or a square the height of a field.
+float ToolButtonWidth(const ToolButton& button, bool names) {
+    return names ? ButtonWidth(button.label) : ImGui::GetFrameHeight();
+}
+
+// The button, named or as its glyph with the name as its tooltip; true when clicked.
+bool ToolButtonPressed(const ToolButton& button, bool on) {
+    if (DrawnBarForm().tool_names) return ImGui::Button(button.label);
+    const float side = ImGui::GetFrameHeight();
+    const std::string id = std::string("##PaintTool") + button.label;
+    const bool clicked = DrawIconButton(id.c_str(), button.glyph, ImVec2(side, side), on, false, 0, IconTextures{});
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", button.label);
+    return clicked;
+}
 
 bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
     if (button.tool < 0) return select_mode && tool < 0;
@@ -175,10 +206,10 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
 
 void DrawToolButtons(const PaintBarContext& context) {
     for (const ToolButton& button : kToolButtons) {
-        SameLineOrWrap(ButtonWidth(button.label));
+        SameLineOrWrap(ToolButtonWidth(button, DrawnBarForm().tool_names));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ImGui::Button(button.label)) {
+        if (ToolButtonPressed(button, on)) {
             *context.tool = button.tool;
             if (button.shape >= 0) PaintTools().shape_kind = button.shape;
             if (context.select_mode) *context.select_mode = button.tool < 0;
@@ -188,19 +219,26 @@ void DrawToolButtons(const PaintBarContext& context) {
     }
 }
 
+struct SelectMode {
+    const char* label;
+    int32_t mode;
+    const char* tip;
+};
+
+constexpr std::array<SelectMode, 2> kSelectModes = {
+    {{"Rectangle##PaintSelectRectangle", kSelectRectangle,
+      "Select by a rectangle: drag around the drawings (Shift: add)"},
+     {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}}};
+
+// The selection modes show while the select tool is in hand for itself.
+bool SelectModesShown(const PaintBarContext& context) {
+    return *context.tool < 0 && context.select_mode && *context.select_mode;
+}
+
 // With the select tool: how a press on empty picture picks drawings.
 void DrawSelectModeButtons(const PaintBarContext& context) {
-    if (*context.tool >= 0 || !context.select_mode || !*context.select_mode) return;
-    struct Mode {
-        const char* label;
-        int32_t mode;
-        const char* tip;
-    };
-    static const Mode kModes[] = {
-        {"Rectangle##PaintSelectRectangle", kSelectRectangle,
-         "Select by a rectangle: drag around the drawings (Shift: add)"},
-        {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
-    for (const Mode& mode : kModes) {
+    if (!SelectModesShown(context)) return;
+    for (const SelectMode& mode : kSelectModes) {
         SameLineOrWrap(ButtonWidth(mode.label));
         const bool on = SelectModeKind() == mode.mode;
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
@@ -213,6 +251,8 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         if (on) ImGui::PopStyleColor();
     }
 }
+
+const char* DrawingsButtonLabel() { return PaintTools().drawings_shown ? "Hide" : "Show"; }
 
 void DrawHistoryButtons(const PaintBarContext& context) {
     SameLineOrWrap(ButtonWidth("Undo"));
@@ -234,16 +274,19 @@ void DrawHistoryButtons(const PaintBarContext& context) {
     Report().clear_state = HistoryState(context.strokes > 0);
     ImGui::EndDisabled();
     bool& shown = PaintTools().drawings_shown;
-    SameLineOrWrap(std::max(ButtonWidth("Hide"), ButtonWidth("Show")));
-    if (ImGui::Button(shown ? "Hide" : "Show")) shown = !shown;
+    SameLineOrWrap(ButtonWidth(DrawingsButtonLabel()));
+    if (ImGui::Button(DrawingsButtonLabel())) shown = !shown;
     Note("drawings", "display");
 }
 
+constexpr const char* kOnionLabel = "Onion";
+constexpr const char* kOnionSettingsLabel = "...##onion_settings";
+
 void DrawOnionControls(const PaintBarContext& context) {
-    ImGui::Checkbox("Onion", &PaintTools().onion_on);
+    ImGui::Checkbox(kOnionLabel, &PaintTools().onion_on);
     Note("onion", "display");
     ImGui::SameLine();
-    if (ImGui::Button("...##onion_settings")) ImGui::OpenPopup("##onion_popover");
+    if (ImGui::Button(kOnionSettingsLabel)) ImGui::OpenPopup("##onion_popover");
     Note("onion_settings", "display");
     if (!ImGui::BeginPopup("##onion_popover")) return;
     Report().open_popovers.push_back("onion");
@@ -362,48 +405,111 @@ void DrawEndButtons(const PaintBarContext& context) {
     ImGui::Dummy(ImVec2(std::max(bar.width - (bar.close_x + bar.close_width), 0.0f), height));
 }
 
+// A value item's width: its widest value, and its label when labels show.
+float PaintValueWidth(const char* label, const char* widest, bool labels) {
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    const float value = std::round(16.0f * s + ImGui::CalcTextSize(widest).x);
+    return labels ? value + 6.0f * s + ImGui::CalcTextSize(label).x : value;
+}
+
 // One of the three value items at the cursor, as wide as its widest value and
-// its label, and recorded as the item named by the label in lower case.
+// its label (when labels show), and recorded as the item named by the label
+// in lower case.
 void PaintValueItem(const char* label, float& value, float min, float max, const char* format, int32_t kind,
                     float multiplier, const char* widest) {
-    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = std::round(16.0f * s + ImGui::CalcTextSize(widest).x) + 6.0f * s + ImGui::CalcTextSize(label).x;
-    const PaintSliderGeometry geometry{at.x, at.y, width, ImGui::GetFrameHeight(), label, kind, multiplier};
+    const float width = PaintValueWidth(label, widest, DrawnBarForm().labels);
+    const PaintSliderGeometry geometry{
+        at.x, at.y, width, ImGui::GetFrameHeight(), DrawnBarForm().labels ? label : nullptr, kind, multiplier};
     PaintValueSlider(label, value, min, max, format, &geometry);
     Note(ItemName(label), "settings");
 }
 
-// The swatches, with `beside_swatches` (the history) drawn after them on
-// their line, then the value sliders and the hold.
-void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
+// Room for three digits beside the hold field's two step buttons.
+float HoldFieldWidth() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::CalcTextSize("999").x + 2.0f * style.FramePadding.x +
+           2.0f * (ImGui::GetFrameHeight() + style.ItemInnerSpacing.x);
+}
+
+// A colour swatch's side, 18 pixels at scale 1.
+float SwatchSide() { return std::round(18.0f * (UiScale() > 0.0f ? UiScale() : 1.0f)); }
+
+// The swatches on a line of their own, with `beside_swatches` (the history)
+// drawn after them on it.
+void DrawSwatches(const std::function<void()>& beside_swatches = {}) {
     LineStart() = false;
     LivePaintSettings& live = LivePaint();
     for (const Swatch& swatch : kSwatches) {
         const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
-        if (ImGui::ColorButton(swatch.label, colour, ImGuiColorEditFlags_NoTooltip, ImVec2(18.0f, 18.0f))) {
+        if (ImGui::ColorButton(swatch.label, colour, ImGuiColorEditFlags_NoTooltip,
+                               ImVec2(SwatchSide(), SwatchSide()))) {
             live.color = swatch.colour;
             live.has_color = true;
         }
         Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         ImGui::SameLine();
     }
-    if (beside_swatches) beside_swatches();
-    else
-        ImGui::NewLine();
+    if (beside_swatches) {
+        beside_swatches();
+        return;
+    }
+    ImGui::NewLine();
+    LineStart() = true;
+}
+
+// The size, opacity and softness of new drawings, side by side from the
+// cursor (the size after the items before it on their line, when it fits).
+void DrawValueItems() {
+    LivePaintSettings& live = LivePaint();
+    SameLineOrWrap(PaintValueWidth("Size", "100.0", DrawnBarForm().labels));
     PaintValueItem("Size", live.size, 1.0f, 100.0f, "%.1f", 3, 1.0f, "100.0");
-    ImGui::SameLine();
+    SameLineOrWrap(PaintValueWidth("Opacity", "100 %", DrawnBarForm().labels));
     PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
-    ImGui::SameLine();
+    SameLineOrWrap(PaintValueWidth("Softness", "0.00", DrawnBarForm().labels));
     PaintValueItem("Softness", live.softness, 0.0f, 1.0f, "%.2f", 5, 1.0f, "0.00");
-    // Room for three digits beside the field's two step buttons.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize("999").x + 2.0f * style.FramePadding.x +
-                            2.0f * (ImGui::GetFrameHeight() + style.ItemInnerSpacing.x));
-    ImGui::InputInt("Hold", &PaintTools().hold);
+}
+
+// How many frames a new drawing holds, at the cursor; what follows stays on its line.
+void DrawHoldField() {
+    ImGui::SetNextItemWidth(HoldFieldWidth());
+    ImGui::InputInt(DrawnBarForm().labels ? "Hold" : "##Hold", &PaintTools().hold);
     Note("hold", "settings");
     ImGui::SameLine();
     PaintTools().hold = std::clamp(PaintTools().hold, 1, 999);
+}
+
+// The floating bar's width in one form, row by row as it is drawn: the
+// grip, the tools and the three values; the swatches with the history beside
+// them; the hold and the onion skin with the end buttons.
+float FloatingBarWidth(const PaintBarContext& context, bool names, bool labels, bool grip) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float gap = style.ItemSpacing.x;
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    float tools = grip ? std::round(14.0f * s) : -gap;
+    for (const ToolButton& button : kToolButtons) tools += gap + ToolButtonWidth(button, names);
+    if (SelectModesShown(context))
+        for (const SelectMode& mode : kSelectModes) tools += gap + ButtonWidth(mode.label);
+    float swatches = static_cast<float>(kSwatches.size()) * (SwatchSide() + gap);
+    for (const char* label : {"Undo", "Redo", "Clear"}) swatches += ButtonWidth(label) + gap;
+    swatches += ButtonWidth(DrawingsButtonLabel());
+    tools += gap + PaintValueWidth("Size", "100.0", labels) + gap + PaintValueWidth("Opacity", "100 %", labels) + gap +
+             PaintValueWidth("Softness", "0.00", labels);
+    const float hold_label = labels ? style.ItemInnerSpacing.x + ImGui::CalcTextSize("Hold").x : 0.0f;
+    const float onion = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(kOnionLabel).x;
+    PaintBarLayout measured;
+    measured.width = HoldFieldWidth() + hold_label + gap + onion + gap + ButtonWidth(kOnionSettingsLabel) + gap;
+    PaintBarLayout ended;
+    AppendPaintBarEndButtons(ended, measured, s);
+    return std::max({tools, swatches, ended.width});
+}
+
+// The fullest form of the floating bar that fits the room its viewer leaves.
+PaintBarForm FloatingBarForm(const PaintBarContext& context, float room) {
+    const std::array<float, 3> widths = {FloatingBarWidth(context, true, true, true),
+                                         FloatingBarWidth(context, true, false, true),
+                                         FloatingBarWidth(context, false, false, true)};
+    return ChoosePaintBarForm(widths, room);
 }
 
 }  // namespace
@@ -423,7 +529,9 @@ EssentialPaintRowReport& RowReport() {
 // the selection modes, the history and show or hide, and the presets last.
 void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
     if (drawing_tool) {
-        DrawValueControls();
+        DrawSwatches();
+        DrawValueItems();
+        DrawHoldField();
         DrawOnionControls(context);
     }
     DrawSelectModeButtons(context);
@@ -464,6 +572,8 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
         report.history_frame = row.frame;
         NoteTarget() = &row.items;
         LineStart() = true;
+        RowsWrap() = true;
+        DrawnBarForm() = PaintBarForm{};
         DrawEssentialRowItems(context, *context.tool >= 0 && *context.tool <= 3);
         NoteTarget() = nullptr;
     }
@@ -552,16 +662,29 @@ void DrawPaintColorBar(const PaintBarContext& context) {
             place.moved_x = at.x;
             place.moved_y = at.y;
         }
-        // The classic theme's panel has no grip: the window itself is dragged.
+        // The classic theme's panel has no grip (the window itself is dragged)
+        // and wraps its rows; the bar takes the form that fits its room, and
+        // wraps the rows of its narrowest when even that is too wide, so no
+        // control is left past the viewer's side.
+        const bool skinned = ActiveThemeId() != kThemeClassic;
+        DrawnBarForm() = skinned ? FloatingBarForm(context, report.room_width) : PaintBarForm{};
+        RowsWrap() = !skinned || !DrawnBarForm().fits;
+        report.tool_names_shown = DrawnBarForm().tool_names;
+        report.labels_shown = DrawnBarForm().labels;
+        report.fits = DrawnBarForm().fits;
         LineStart() = true;
-        if (ActiveThemeId() != kThemeClassic) {
+        if (skinned) {
             DrawPaintBarGrip(s);
             LineStart() = false;
         }
+        // The tools and the values of new drawings on the first row, the
+        // colours with the history on the second, the hold and the onion skin
+        // with the end buttons on the third.
         DrawToolButtons(context);
         DrawSelectModeButtons(context);
-        // The history sits beside the swatches, so the tools' row stays short.
-        DrawValueControls([&context] { DrawHistoryButtons(context); });
+        DrawValueItems();
+        DrawSwatches([&context] { DrawHistoryButtons(context); });
+        DrawHoldField();
         DrawOnionControls(context);
         ImGui::SameLine();
         DrawEndButtons(context);

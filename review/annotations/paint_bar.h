@@ -72,9 +72,14 @@ struct PaintBarReport {
     bool grip_hovered = false;
     bool dragging = false;  // the grip is held and the bar has moved
     // The width the viewer leaves the bar (its sides less the margins); 0 when
-    // it sets no limit. The rows wrap to keep within it, but a row that does
-    // not wrap (the swatches, the values) can still be wider.
+    // it sets no limit. The bar takes the fullest of its forms that keeps
+    // within it: the tool buttons' names and the values' labels drop as room
+    // shortens; `fits` is false when even the narrowest form is wider, and
+    // that form's rows then wrap to stay within the room.
     float room_width = 0.0f;
+    bool tool_names_shown = true;
+    bool labels_shown = true;
+    bool fits = true;
     bool operator==(const PaintBarReport&) const = default;
 };
 

@@ -25,3 +25,9 @@ PaintBarLayout& AppendPaintBarEndButtons(PaintBarLayout& result, PaintBarLayout&
     measured = PaintBarLayout{};
     return result;
 }
+
+PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room) {
+    if (room <= 0.0f || widths[0] <= room) return {true, true, true};
+    if (widths[1] <= room) return {true, false, true};
+    return {false, false, widths[2] <= room};
+}

@@ -2,6 +2,7 @@
 // The measured paint settings bar: its width, where its group separators
 // stand, and the two buttons at its end (the presets and the close button).
 // Positions are x from the bar's left edge, in pixels.
+#include <array>
 #include <vector>
 
 struct PaintBarLayout {
@@ -18,3 +19,19 @@ struct PaintBarLayout {
 // positive or not a number counting as 1), and the new width. `measured` is
 // moved into `result`, lists included, and left empty; returns `result`.
 PaintBarLayout& AppendPaintBarEndButtons(PaintBarLayout& result, PaintBarLayout& measured, float scale);
+
+// The form the floating bar takes in the room it has: the fullest of its
+// three forms that fits, widest first: the tool buttons' names and the
+// values' labels, then the names without the labels, then neither (the tool
+// buttons show their glyphs). When even the narrowest is wider than the room,
+// the bar is drawn at its narrowest and does not fit.
+struct PaintBarForm {
+    bool tool_names = true;
+    bool labels = true;
+    bool fits = true;
+    bool operator==(const PaintBarForm&) const = default;
+};
+
+// `widths` the bar's whole width in each form, fullest first; `room` the
+// width the viewer leaves it, 0 (or less) for no limit.
+PaintBarForm ChoosePaintBarForm(const std::array<float, 3>& widths, float room);

@@ -14,6 +14,8 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,8 @@ struct SweepRow {
     // ended (a suite's last row); "window:Title", whether a window of that
     // title shows; "windows:pointer", a member of the "windows" answer;
     // "clipboard:", the text on the clipboard; "check:Menu>Entry", that entry's check;
+    // "ask:command/pointer", a member of that automation command's answer;
+    // "front:A|B", whether the window titled A lies in front of the one titled B;
     // "none:why", no effect the user can see in this state (the reason says
     // which Part says so and where the effect is tested), the press only
     // must leave the player answering.
@@ -88,6 +92,9 @@ struct SweepRow {
     // A rectangle of "status" (a JSON pointer, the window's terms) the pointer
     // rests in for the press; empty: over the picture.
     const char* over = "";
+    // Picture fractions "u,v" where the screen's pixels must change too (for
+    // an effect that is drawn); empty: none.
+    const char* seen = "";
 };
 
 template <typename Suite>
@@ -382,6 +389,53 @@ protected:
         return false;
     }
 
+    // The member at `pointer` of the answer to the automation command `command`.
+    static nlohmann::json AnswerMember(const std::string& command, const std::string& pointer) {
+        const std::optional<nlohmann::json> answer = player_->Ask({{"cmd", command}}, std::chrono::seconds(20));
+        return answer ? answer->value(nlohmann::json::json_pointer(pointer), nlohmann::json()) : nlohmann::json();
+    }
+
+    // The picture fractions of a row's "seen", or none.
+    static std::optional<std::array<double, 2>> SeenAt(const SweepRow& row) {
+        std::array<double, 2> at{};
+        if (std::sscanf(row.seen, "%lf,%lf", &at[0], &at[1]) != 2) return std::nullopt;
+        return at;
+    }
+
+    static bool ColoursApart(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[c] - b[c]) > 8.0) return true;
+        return false;
+    }
+
+    // Whether the interface shows a window whose title begins with `front`
+    // in front of one whose title begins with `behind` (its windows are
+    // listed back to front).
+    static bool InFront(const std::string& front, const std::string& behind) {
+        const nlohmann::json order = Status().value("/paint_over/display_order"_json_pointer, nlohmann::json::array());
+        bool behind_seen = false;
+        for (const nlohmann::json& window : order) {
+            const std::string name = window.value("name", "");
+            if (name.rfind(behind, 0) == 0) behind_seen = true;
+            if (name.rfind(front, 0) == 0 && behind_seen) return true;
+        }
+        return false;
+    }
+
+    // The names of the menu bar's and the viewer menu's entries drawn now, for a message.
+    static std::string EntriesDrawn() {
+        std::string names;
+        const nlohmann::json status = Status();
+        const nlohmann::json bar = status["menu_bar"];
+        if (bar.is_object())
+            for (const auto& [name, entry] : bar["items"].items()) names += " \"" + name + "\"";
+        names += "; the viewer's menu";
+        const nlohmann::json viewer =
+            status.value("/viewport/context_menu/items"_json_pointer, nlohmann::json::object());
+        for (const auto& [name, entry] : viewer.items()) names += " \"" + name + "\"";
+        return names;
+    }
+
     // What `member` shows now.
     static nlohmann::json Read(const std::string& member) {
         if (member.rfind("chooser:", 0) == 0) return ChooserTitles();
@@ -394,10 +448,14 @@ protected:
         if (member.rfind("check:", 0) == 0) return MenuCheck(member.substr(6));
         if (member.rfind("window:", 0) == 0) return WindowShown(member.substr(7));
         if (member.rfind("clipboard:", 0) == 0) return ShellOutput("xclip -o -selection clipboard 2>/dev/null");
-        if (member.rfind("windows:", 0) == 0) {
-            const std::optional<nlohmann::json> windows = player_->Ask({{"cmd", "windows"}}, std::chrono::seconds(20));
-            return windows ? windows->value(nlohmann::json::json_pointer(member.substr(8)), nlohmann::json())
-                           : nlohmann::json();
+        if (member.rfind("windows:", 0) == 0) return AnswerMember("windows", member.substr(8));
+        if (member.rfind("ask:", 0) == 0) {
+            const size_t slash = member.find('/');
+            return AnswerMember(member.substr(4, slash - 4), member.substr(slash));
+        }
+        if (member.rfind("front:", 0) == 0) {
+            const size_t bar = member.find('|');
+            return InFront(member.substr(6, bar - 6), member.substr(bar + 1));
         }
         if (member.rfind("none:", 0) == 0) return Status().contains("playback");
         return Status().value(nlohmann::json::json_pointer(member), nlohmann::json());
@@ -425,15 +483,24 @@ protected:
         if (!row.shown.is_null())
             ASSERT_TRUE(WaitFor([&] { return (before = Read(row.member)) != row.shown; }, std::chrono::seconds(10)))
                 << row.member << " is " << before.dump() << " already: the row must start elsewhere";
+        const std::optional<std::array<double, 2>> seen = SeenAt(row);
+        const std::array<double, 3> pixels_before = seen ? ColourAt((*seen)[0], (*seen)[1]) : std::array<double, 3>{};
         if (!Press(row.press, row.over)) {
+            const std::string drawn = EntriesDrawn();
             // A menu left open would take the next row's first click.
             HoldKey(*player_, "Escape");
             HoldKey(*player_, "Escape");
-            FAIL() << row.press << " could not be pressed where it is drawn";
+            FAIL() << row.press << " could not be pressed where it is drawn; the bar draws" << drawn;
         }
         nlohmann::json now;
         EXPECT_TRUE(WaitFor([&] { return Shows(row, before, now = Read(row.member)); }, std::chrono::seconds(15)))
             << row.member << " was " << before.dump() << ", is " << now.dump();
+        if (seen) {
+            std::array<double, 3> pixels{};
+            EXPECT_TRUE(WaitFor([&] { return ColoursApart(pixels = ColourAt((*seen)[0], (*seen)[1]), pixels_before); },
+                                std::chrono::seconds(15)))
+                << "the screen at " << row.seen << " stays " << pixels[0] << " " << pixels[1] << " " << pixels[2];
+        }
         if (exit_code_) return;  // the player is gone: nothing to put back
         ASSERT_TRUE(Press(row.then));
         AskOk(*player_, {{"cmd", "pause"}});

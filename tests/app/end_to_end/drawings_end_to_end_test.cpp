@@ -403,29 +403,67 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
     Quit(*player);
 }
 
-// What the bar reports of its layout is what it draws: the tool buttons carry
-// their names (read off the screen), and the bar fits its room while the
-// viewer leaves room for its widest row, on the whole screen and in a narrow
-// window, but not once a larger interface scale widens it past the viewer.
-TEST_F(DrawingsPaintBarEndToEnd, TheBarsFitAndToolNamesAreTheBarAsDrawn) {
-    auto player = Start();
-    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
-    AwaitPicture(*player);
-    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+// The bar takes the fullest of its forms that fits the room its viewer leaves
+// it (the viewer's width less 10 pixels a side at scale 1): the tool buttons'
+// names and the values' labels, then without the labels, then without both
+// (the tool buttons show glyphs). What "status" says of the form is what the
+// screen shows: the names and labels are read off it, and a bar said to fit
+// keeps within its room. One that does not fit even so wraps its rows, so
+// its controls stay inside the viewer.
+TEST_F(DrawingsPaintBarEndToEnd, TheBarTakesTheFullestFormThatFitsItsRoom) {
     struct Case {
         const char* name;
-        int width, height, percent;  // a width of 0 fills the screen
-        bool fits;
+        int width, height;  // a width of 0 fills the screen
+        bool names, labels, fits;
     };
-    const Case cases[] = {{"the whole screen", 0, 0, 100, true},
-                          {"a narrow window", 640, 600, 100, true},
-                          {"a narrow window at twice the scale", 640, 600, 200, false}};
-    for (const Case& one : cases) {
+    // The whole screen holds the full bar at 1280x720 and 1920x1080 alike.
+    const Case at_one[] = {
+        {"the whole screen", 0, 0, true, true, true},        {"a wide window", 1240, 680, true, true, true},
+        {"a middling window", 1100, 680, true, false, true}, {"a narrow window", 900, 600, false, false, true},
+        {"the least window", 640, 600, false, false, false},
+    };
+    // The interface's fonts take a new size at the next start. At twice the
+    // size even the narrowest bar is wider than a 1280 screen's viewer leaves it.
+    testsupport::Rgb8Picture display;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), display));
+    const bool wide_screen = display.width >= 1900;
+    const Case at_two[] = {
+        {"the whole screen at twice the size", 0, 0, false, false, wide_screen},
+        {"a narrow window at twice the size", 900, 600, false, false, false},
+    };
+    std::unique_ptr<PlayerProcess> player;
+    // Pixels of a status rectangle that stand apart from its top-left corner's colour.
+    const auto InkedPixels = [&](const json& rect) {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return 0;
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player);
+        const int x0 = corner.x + static_cast<int>(rect[0].get<double>()) + 2;
+        const int y0 = corner.y + static_cast<int>(rect[1].get<double>()) + 2;
+        const int x1 = std::min(corner.x + static_cast<int>(rect[2].get<double>()) - 2, screen.width);
+        const int y1 = std::min(corner.y + static_cast<int>(rect[3].get<double>()) - 2, screen.height);
+        if (x0 < 0 || y0 < 0 || x0 >= x1 || y0 >= y1) return 0;
+        const auto at = [&](int x, int y) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            return p[0] + p[1] + p[2];
+        };
+        int inked = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) inked += std::abs(at(x, y) - at(x0, y0)) > 60 ? 1 : 0;
+        return inked;
+    };
+    const auto read_words = [&](const json& rect) {
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player);
+        const testsupport::Box shown{corner.x + static_cast<int>(rect[0].get<double>()),
+                                     corner.y + static_cast<int>(rect[1].get<double>()),
+                                     static_cast<int>(rect[2].get<double>() - rect[0].get<double>()),
+                                     static_cast<int>(rect[3].get<double>() - rect[1].get<double>())};
+        return testsupport::ReadScreenText(dir_.Path(), shown);
+    };
+    const auto check = [&](const Case& one, int percent) {
         SCOPED_TRACE(one.name);
         if (one.width == 0) testsupport::FillTheScreen(*player);
         else
             AskOk(*player, {{"cmd", "set-window-size"}, {"width", one.width}, {"height", one.height}});
-        AskOk(*player, {{"cmd", "set-ui-scale"}, {"percent", one.percent}});
         json bar, viewer, last;
         // The bar is read once it draws the same two frames running.
         ASSERT_TRUE(WaitFor(
@@ -437,27 +475,46 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsFitAndToolNamesAreTheBarAsDrawn) {
                 const json windows = AskOk(*player, {{"cmd", "windows"}});
                 for (const json& view : windows["views"])
                     if (view.value("view", "") == "viewport") viewer = view["rect"];
-                return bar.value("drawn", false) && bar["tool_box"].value("drawn", false) && viewer.is_object() &&
-                       bar["rect"] == last["rect"];
+                return bar.value("drawn", false) && viewer.is_object() && bar["rect"] == last["rect"];
             },
             30s))
             << bar.dump();
-        EXPECT_EQ(bar.value("fits", !one.fits), one.fits) << bar["rect"].dump() << " in " << viewer.dump();
-        // Fitting is keeping inside the viewer's sides, 10 pixels (at scale 1) in.
-        const double margin = std::round(10.0 * one.percent / 100.0);
-        const double room = viewer.value("w", 0.0) - 2 * margin;
-        EXPECT_EQ(bar["rect"][2].get<double>() - bar["rect"][0].get<double>() <= room + 0.5, one.fits);
-        EXPECT_TRUE(bar.value("tool_name_shown", false));
-        const json box = bar["tool_box"]["rect"];
-        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*player);
-        const testsupport::Box shown{corner.x + static_cast<int>(box[0].get<double>()),
-                                     corner.y + static_cast<int>(box[1].get<double>()),
-                                     static_cast<int>(box[2].get<double>() - box[0].get<double>()),
-                                     static_cast<int>(box[3].get<double>() - box[1].get<double>())};
-        const std::string words = testsupport::ReadScreenText(dir_.Path(), shown);
-        EXPECT_NE(words.find("Brush"), std::string::npos) << "the tool box reads \"" << words << "\"";
+        testsupport::KeepScreenGrab(dir_.Path(), std::string("paint-bar-") + one.name);
+        const double room = viewer.value("w", 0.0) - 2 * std::round(10.0 * percent / 100.0);
+        const double width = bar["rect"][2].get<double>() - bar["rect"][0].get<double>();
+        EXPECT_EQ(bar.value("tool_name_shown", !one.names), one.names);
+        EXPECT_EQ(bar.value("labels_shown", !one.labels), one.labels);
+        EXPECT_EQ(bar.value("fits", !one.fits), one.fits) << width << " in " << room;
+        if (one.fits) EXPECT_LE(width, room + 0.5);
+        json brush, opacity;
+        for (const json& item : bar["items"]) {
+            EXPECT_LE(item["rect"][2].get<double>(), viewer.value("x", 0.0) + viewer.value("w", 0.0))
+                << item["item"] << " leaves the viewer";
+            if (item["item"] == "brush") brush = item["rect"];
+            if (item["item"] == "opacity") opacity = item["rect"];
+        }
+        ASSERT_TRUE(brush.is_array() && opacity.is_array()) << bar["items"].dump();
+        const std::string tool = read_words(brush), value = read_words(opacity);
+        EXPECT_EQ(tool.find("Brush") != std::string::npos, one.names) << "the brush button reads \"" << tool << "\"";
+        EXPECT_EQ(value.find("Opacity") != std::string::npos, one.labels)
+            << "the opacity item reads \"" << value << "\"";
+        // Without its name the button shows its glyph: never one flat colour.
+        EXPECT_GT(InkedPixels(brush), 10) << "the brush button is blank";
+    };
+    for (const int percent : {100, 200}) {
+        player = Start();
+        testsupport::FillTheScreen(*player);
+        AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+        AwaitPicture(*player);
+        AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+        if (percent == 100) {
+            for (const Case& one : at_one) check(one, percent);
+            AskOk(*player, {{"cmd", "set-ui-scale"}, {"percent", 200}});
+        } else {
+            for (const Case& one : at_two) check(one, percent);
+        }
+        Quit(*player);
     }
-    Quit(*player);
 }
 
 // A bar resting at its corner keeps to it when the window grows, instead of
@@ -510,15 +567,16 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItB
     ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("hovered", false); }, 20s));
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
-    PointerTo(*player, {gx + 20, gy - 30});
-    PointerTo(*player, {gx + 40, gy - 60});
+    // The full bar leaves the 1280 screen's viewer some 38 pixels to its right.
+    PointerTo(*player, {gx + 15, gy - 30});
+    PointerTo(*player, {gx + 30, gy - 60});
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("dragging", false); }, 20s));
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     EXPECT_TRUE(WaitFor(
         [&] {
             bar = Status(*player)["paint_bar"];
             return bar["place"].value("moved", false) && !bar["grip"].value("dragging", true) &&
-                   bar["place"]["at"] == json::array({home[0].get<double>() + 40, home[1].get<double>() - 60});
+                   bar["place"]["at"] == json::array({home[0].get<double>() + 30, home[1].get<double>() - 60});
         },
         20s))
         << home.dump() << " " << bar["place"].dump();

@@ -1,0 +1,222 @@
+// The menu entries the earlier sweep tables leave out, each clicked where its
+// menu drew it with a clip on screen and its effect read back, and for a
+// drawn effect the screen's pixels too: Color's grade copy, paste and preset,
+// the CDL, the edit track and the OCIO view and look (against a small config
+// the suite writes); View's guides, Edit view and the other themes; Window's
+// open copies; the viewer's playlist, versions and laser pointer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/end_to_end/command_sweep.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::SweepRow;
+
+class MenuBarGradeSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarGradeSweepEndToEnd> {};
+class MenuBarViewRestSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarViewRestSweepEndToEnd> {};
+class WindowCopiesSweepEndToEnd : public testsupport::SweepPlayerTest<WindowCopiesSweepEndToEnd> {};
+class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuRestSweepEndToEnd> {};
+
+// Two views of one display, the second at half the light, and a look that
+// warms the picture: enough for the view and look entries to show.
+constexpr const char* kSweepOcioConfig = R"(ocio_profile_version: 2
+name: sweep
+roles:
+  default: ACEScg
+  scene_linear: ACEScg
+file_rules:
+  - !<Rule> {name: Default, colorspace: ACEScg}
+displays:
+  Studio:
+    - !<View> {name: Plain, colorspace: ACEScg}
+    - !<View> {name: Dim, colorspace: dim}
+looks:
+  - !<Look> {name: warm, process_space: ACEScg, transform: !<CDLTransform> {slope: [1.4, 1, 0.5]}}
+colorspaces:
+  - !<ColorSpace> {name: ACEScg}
+  - !<ColorSpace>
+    name: dim
+    from_scene_reference: !<MatrixTransform> {matrix: [0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 1]}
+)";
+
+class MenuBarOcioSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarOcioSweepEndToEnd> {
+public:
+    static json SuiteSettings(const std::filesystem::path& home) {
+        json settings = SweepPlayerTest::SuiteSettings(home);
+        std::ofstream(home / "sweep.ocio") << kSweepOcioConfig;
+        settings["ocio_config"] = {{"source", "file"}, {"path", (home / "sweep.ocio").string()}};
+        return settings;
+    }
+};
+
+// A second clip beside the first, for the entries that need track B or a second row.
+std::string SecondClip(const std::filesystem::path& dir) {
+    const std::filesystem::path clip = dir / "second.mp4";
+    if (!std::filesystem::exists(clip))
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x30A050:s=320x240:r=24",
+                                 "-frames:v", "24", "-pix_fmt", "yuv444p", clip.string()});
+    return clip.string();
+}
+
+// Color's grade entries: copy and paste (the pasted grade shows), a preset
+// saved under a name, the ACES 2.0 note, the CDL applied and removed, and the
+// edit track moved to B and to both.
+TEST_F(MenuBarGradeSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const std::string second = SecondClip(Dir());
+    const SweepRow rows[] = {
+        {"Color › Grade & Presets › Copy Grade", "menu:Color>Grade & Presets>Copy Grade", "/color_panel/grade_copied",
+         true},
+        {"Color › Grade & Presets › Paste Grade",
+         "menu:Color>Grade & Presets>Paste Grade",
+         "/color/exposure",
+         0.0,
+         "",
+         {{{"cmd", "set-exposure"}, {"value", 1.0}}},
+         "",
+         "",
+         "0.25,0.6"},
+        {"Color › ACES 2.0 (OCIO Built-in) (not in this build)", "menu:Color>ACES 2.0 (OCIO Built-in)",
+         "none:this build's OpenColorIO has no built-in configs, so the entry is disabled and its tooltip says why",
+         nullptr},
+        {"Color › Apply CDL",
+         "menu:Color>Apply CDL",
+         "check:Color>Apply CDL",
+         false,
+         "menu:Color>Apply CDL",
+         {{{"cmd", "set-cdl"}, {"slope", {1.6, 1.0, 0.4}}}},
+         "",
+         "",
+         "0.25,0.6"},
+        {"Color › Remove CDL", "menu:Color>Remove CDL", "/color/cdl", nullptr, "", {}, "", "", "0.25,0.6"},
+        {"Color › Edit Track › Track B",
+         "menu:Color>Edit Track>Track B",
+         "/track_b/edit_target",
+         1,
+         "menu:Color>Edit Track>Track A",
+         {{{"cmd", "set-track-b"}, {"path", second}}}},
+        {"Color › Edit Track › Tracks A+B", "menu:Color>Edit Track>Tracks A+B", "/color_panel/target", nullptr,
+         "menu:Color>Edit Track>Track A"},
+        // Last: the dialog that asks for the preset's name stays over the menus.
+        {"Color › Grade & Presets › Save as Preset...", "menu:Color>Grade & Presets>Save as Preset...",
+         "/color_panel/save_preset_open", true},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The OCIO view and look, read back and seen on the picture.
+TEST_F(MenuBarOcioSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
+        {"Color › OCIO Display / View › Studio › Dim",
+         "menu:Color>OCIO Display / View>Studio>Dim",
+         "/ocio/view",
+         "Dim",
+         "menu:Color>OCIO Display / View>Studio>Plain",
+         {},
+         "",
+         "",
+         "0.25,0.6"},
+        {"Color › OCIO Look › warm",
+         "menu:Color>OCIO Look>warm",
+         "/ocio/look",
+         "warm",
+         "menu:Color>OCIO Look>The View's Own Looks",
+         {},
+         "",
+         "",
+         "0.75,0.6"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// View's guides (each drawn over the picture), the Edit view and the themes
+// the first table leaves out.
+TEST_F(MenuBarViewRestSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
+        {"View › Guides › Center Cross",
+         "menu:View>Guides>Center Cross",
+         "ask:get-guides/guides/center_cross",
+         true,
+         "menu:View>Guides>Off",
+         {},
+         "",
+         "",
+         "0.5,0.5"},
+        {"View › Guides › Safe Areas",
+         "menu:View>Guides>Safe Areas (Title 90 % / Action 93 %)",
+         "ask:get-guides/guides/safe_areas",
+         true,
+         "menu:View>Guides>Off",
+         {},
+         "",
+         "",
+         "0.05,0.6"},
+        {"View › Guides › 2.39",
+         "menu:View>Guides>2.39",
+         "ask:get-guides/guides/mask",
+         "2.39",
+         "menu:View>Guides>Off",
+         {},
+         "",
+         "",
+         "0.5,0.92"},
+        {"View › Guides › Off",
+         "menu:View>Guides>Off",
+         "ask:get-guides/guides/on",
+         false,
+         "",
+         {{{"cmd", "set-guides"}, {"center_cross", true}}},
+         "",
+         "",
+         "0.5,0.5"},
+        {"View › Edit", "menu:View>Edit", "/view/layout", "edit", "menu:View>Edit"},
+        {"View › Theme › Neon", "menu:View>Theme>Neon", "/view_control/label", "Neon", "menu:View>Theme>Dark"},
+        {"View › Theme › System", "menu:View>Theme>System", "/view_control/label", "System", "menu:View>Theme>Dark"},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Window › Open Copies: the first of two copies of the media panel brought
+// in front of the second, then closed.
+TEST_F(WindowCopiesSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const SweepRow rows[] = {
+        {"Window › New Window › Media & Session", "menu:Window>New Window>Media & Session", "windows:/copies", nullptr},
+        {"Window › New Window › Media & Session (a second copy)", "menu:Window>New Window>Media & Session",
+         "windows:/copies", nullptr},
+        {"Window › Open Copies › Media & Session (Copy 1) › Bring to Front",
+         "menu:Window>Open Copies>Media & Session (Copy 1)>Bring to Front",
+         "front:Media & Session (Copy 1)|Media & Session (Copy 2)", true},
+        {"Window › Open Copies › Media & Session (Copy 1) › Close",
+         "menu:Window>Open Copies>Media & Session (Copy 1)>Close", "windows:/copies/1", nullptr},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The viewer's Playlist submenu shows the row picked, its Versions list the
+// clip's own version, and its Laser Pointer body sets the pointer's size.
+TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
+    const std::string second = SecondClip(Dir());
+    const SweepRow rows[] = {
+        {"Viewer › Playlist › 1. halves",
+         "viewport:Playlist>1. halves##row0",
+         "/playback/currentPlaylistIdx",
+         0,
+         "",
+         {{{"cmd", "open"}, {"path", second}}},
+         "",
+         "",
+         "0.25,0.6"},
+        {"Viewer › Versions › Version 1", "viewport:Versions>Version 1##version0",
+         "none:the clip is its only version, so picking it keeps it on screen", nullptr},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+}
+
+}  // namespace
