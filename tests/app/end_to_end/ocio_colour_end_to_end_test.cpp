@@ -368,13 +368,13 @@ TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
     ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "sRGB Texture"; }, 30s))
         << Ocio(*player).dump();
 
-    ASSERT_TRUE(testsupport::HoldKey(*player, "n"));
+    ASSERT_TRUE(testsupport::TapKey(*player, "n"));
     ASSERT_TRUE(WaitFor(
         [&] {
             return testsupport::AskOk(*player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
         },
         30s));
-    ASSERT_TRUE(testsupport::HoldKey(*player, "h"));
+    ASSERT_TRUE(testsupport::TapKey(*player, "h"));
     EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "ACEScg"; }, 30s))
         << Ocio(*player).dump();
     EXPECT_EQ(Ocio(*player).value("input_space_a", ""), "sRGB Texture");
