@@ -28,6 +28,7 @@ for tree in "${trees[@]}"; do
   cmake --preset "$tree" >/dev/null
   cmake --build --preset "$tree" --parallel "$processors"
   built=$(date +%s)
+  bash scripts/test-seed-costs.sh "$root/build-$tree"
   ctest --preset "$tree" --parallel "$processors" || status=1
   done_at=$(date +%s)
   echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors"

@@ -17,6 +17,8 @@ built=$(date +%s)
 label_args=(-LE slow)
 [ "${DOVRANE_SLOW_TESTS:-0}" = "1" ] && label_args=()
 
+bash scripts/test-seed-costs.sh "$root/build"  # the longest entries start first
+
 status=0
 ctest --test-dir "$root/build" --output-on-failure -j "$processors" "${label_args[@]}" || status=$?
 done_at=$(date +%s)

@@ -248,7 +248,12 @@ json HueRangesWindowStateJson() {
     json drawn = nullptr;
     if (live.hue_ranges_open && DrawnLately(live.hue_frame)) {
         const HueRangesEditorResult& r = live.hue_drawn;
+        json list = json::array();
+        for (const HueRangesEditorResult::ListEntry& entry : r.list)
+            list.push_back(
+                {{"name", HueRangeName(entry.item)}, {"rect", Rect(entry.rect)}, {"changed", entry.changed}});
         drawn = {{"selector", Rect(r.combo)},
+                 {"list", list},
                  {"reset", Rect(r.reset)},
                  {"reset_all", Rect(r.reset_all)},
                  {"sliders", json::array({Rect(r.rows[0]), Rect(r.rows[1]), Rect(r.rows[2])})},

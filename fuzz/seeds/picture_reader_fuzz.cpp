@@ -8,10 +8,10 @@ namespace {
 
 // The target's extensions, in its order.
 const char* const kExtensionOrder[] = {"exr", "dpx", "tif", "png", "jpg", "kvbx"};
-constexpr int kExtensionCount = 6;
+constexpr int kSeedExtensionCount = 6;
 
 int ExtensionIndex(const std::string& extension) {
-    for (int i = 0; i < kExtensionCount; ++i)
+    for (int i = 0; i < kSeedExtensionCount; ++i)
         if (extension == kExtensionOrder[i]) return i;
     return 0;
 }
@@ -25,7 +25,7 @@ std::vector<FuzzSeed> FuzzSeeds() {
         // 8-bit whole with alpha; 32-bit at half scale in parallel steps.
         seeds.push_back({file.extension + "_8bit", std::string{char(index), char(0x04)} + file.bytes});
         seeds.push_back({file.extension + "_float_half_parallel",
-                         std::string{char(index + 2 * kExtensionCount), char(0x09)} + file.bytes});
+                         std::string{char(index + 2 * kSeedExtensionCount), char(0x09)} + file.bytes});
     }
     return seeds;
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+[[maybe_unused]] const bool kExportFullDiskMounts = testsupport::MakesSmallFilesystems("ExportOnAFullDisk");
+
 std::string FullDiskSampleMovie() {
     return testsupport::SharedSample(
         "export_full_disk_clip.mov",

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/environment_test_hooks.h"
 #include "tests/support/skip_kind.h"
@@ -63,10 +64,19 @@ void UseImageModuleFileForTest(const std::string& path) __attribute__((weak));
 // the foundation library has none.
 int32_t JoinOwnedThreadsAtClose(std::chrono::milliseconds limit) __attribute__((weak));
 
+// A program with cases that mount small file systems enters its mount
+// namespace here, before any case runs (tests/support/small_filesystem.h).
+// Weak: only such a program links it.
+namespace testsupport {
+void EnterMountNamespaceForChosenSuites(char** argv) __attribute__((weak));
+}  // namespace testsupport
+
 int main(int argc, char** argv) {
     // Before any case starts a thread that reads them.
     SetTestHooks(testsupport::TestHooksFromEnvironment());
+    std::vector<char*> given(argv, argv + argc + 1);  // GoogleTest takes its flags out of argv
     testing::InitGoogleTest(&argc, argv);
+    if (testsupport::EnterMountNamespaceForChosenSuites) testsupport::EnterMountNamespaceForChosenSuites(given.data());
     if (detail::UseImageModuleFileForTest) detail::UseImageModuleFileForTest(DOVRANE_IMAGE_MODULE_FILE);
     const int status = RUN_ALL_TESTS();
     if (JoinOwnedThreadsAtClose) JoinOwnedThreadsAtClose(std::chrono::seconds(10));

@@ -82,6 +82,7 @@ void DrawCombo(HueRanges& ranges, HueRangesEditorState& state, const HueRangesEd
                 state.item = item;
                 out.selection_changed = true;
             }
+            out.list.push_back({item, HueItemRect(), changed});
             if (changed) {
                 const float tag = ImGui::CalcTextSize("changed").x;
                 ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - tag - style.ItemSpacing.x);

@@ -35,6 +35,14 @@ struct HueRangesEditorResult {
     bool selection_changed = false, reset_pressed = false, reset_all_pressed = false;
     ScopeRect combo, reset, reset_all, before, after;
     std::array<ScopeRect, 3> rows{};  // hue, saturation, lightness
+    // While the selector's list is open, its entries as drawn: item -1
+    // ("Global") first, then each range, and whether each is changed.
+    struct ListEntry {
+        int32_t item = -1;
+        ScopeRect rect;
+        bool changed = false;
+    };
+    std::vector<ListEntry> list;
     std::array<uint32_t, kHueStripSamples> before_colours{}, after_colours{};
     std::string tooltip;  // the last tooltip shown
 };

@@ -106,6 +106,7 @@ void OcioInputRow(ColorPanelOutput& out, const ColorPanelModel& m, const Place& 
             const bool current = m.ocio_spaces[i] == m.ocio_input_space;
             if (ImGui::Selectable(m.ocio_spaces[i].c_str(), current) && !current)
                 out.ocio_input_choice = static_cast<int32_t>(i);
+            Keep(out, ("input_space_item:" + m.ocio_spaces[i]).c_str(), LastItem());
             ImGui::PopID();
         }
         ImGui::EndCombo();

@@ -218,17 +218,29 @@ TEST_F(ColourEditorsEndToEnd, HueRangesFromAScriptShowAndTheWindowsResetTakesThe
     ASSERT_TRUE(WaitFor([&] { return (hue = Editors("hue_ranges"))["drawn"].is_object(); }, 20s)) << hue.dump();
     EXPECT_EQ(hue.value("selected_window", ""), "global");
     KeepScreen("hue_ranges_window.png");
-    // The range selector lists Reds, marked as changed.
-    const json selector = hue["drawn"]["selector"];
-    ASSERT_TRUE(ClickCorners(selector));
-    testsupport::WaitForDrawnFrames(*player_, 3);
-    std::optional<std::pair<int, int>> reds;
-    const testsupport::Box list =
-        testsupport::PlayerWindowCorner(*player_).Of({selector[0].get<int>(), selector[3].get<int>(), 300, 220});
-    ASSERT_TRUE(WaitFor([&] { return (reds = testsupport::FindWordOnScreen(Dir(), "Reds", list)).has_value(); }, 20s));
+    // The range selector lists Reds, marked as changed, and no other range
+    // so; the list is placed over its first frames, so it is read once it
+    // holds still.
+    ASSERT_TRUE(ClickCorners(hue["drawn"]["selector"]));
+    const json list = testsupport::SettledRect(*player_, [](json& status) {
+        const json entries = status["color_panel"]["hue_ranges"]["drawn"].value("list", json::array());
+        return entries.empty() ? json() : entries;
+    });
+    ASSERT_TRUE(list.is_array()) << Editors("hue_ranges").dump();
+    json reds;
+    for (const json& entry : list) {
+        if (entry.value("name", "") == "reds") reds = entry;
+        else
+            EXPECT_FALSE(entry.value("changed", true)) << entry.dump();
+    }
     KeepScreen("hue_ranges_selector.png");
-    ASSERT_TRUE(testsupport::ClickAt(reds->first, reds->second));
-    ASSERT_TRUE(WaitFor([] { return Editors("hue_ranges").value("selected_window", "") == "reds"; }, 20s));
+    ASSERT_TRUE(reds.is_object()) << list.dump();
+    EXPECT_TRUE(reds.value("changed", false)) << reds.dump();
+    const auto at = testsupport::CentreOnDisplay(*player_, reds["rect"]);
+    ASSERT_TRUE(at.has_value());
+    testsupport::HoverAndClick(*player_, at->first, at->second);
+    ASSERT_TRUE(WaitFor([] { return Editors("hue_ranges").value("selected_window", "") == "reds"; }, 20s))
+        << reds.dump() << " in " << Editors("hue_ranges").dump();
     ASSERT_TRUE(ClickCorners(hue["drawn"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return ScreenShows(plain); }, 20s));
 }

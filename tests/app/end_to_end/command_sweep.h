@@ -205,8 +205,8 @@ protected:
         // A menu still open (a click on a disabled entry keeps it so) would
         // close on its title's click instead of opening.
         if (MenuOpen(Status())) {
-            HoldKey(*player_, "Escape");
-            HoldKey(*player_, "Escape");
+            TapKey(*player_, "Escape");
+            TapKey(*player_, "Escape");
             WaitFor([] { return !MenuOpen(Status()); }, std::chrono::seconds(20));
         }
         const nlohmann::json title = SettledRect(*player_, [&](nlohmann::json& status) {
@@ -251,8 +251,8 @@ protected:
             } else if (drag) {
                 // A drag leaves the menu open, where it would take the next row's click.
                 DragRightFrom({x, y});
-                HoldKey(*player_, "Escape");
-                HoldKey(*player_, "Escape");
+                TapKey(*player_, "Escape");
+                TapKey(*player_, "Escape");
             } else {
                 HoverAndClick(*player_, x, y);
                 pointer_ = {x, y};
@@ -277,7 +277,7 @@ protected:
         const std::string menu = path.substr(0, path.find('>')), entry = path.substr(path.find('>') + 1);
         const nlohmann::json open = OpenBarMenu(menu);
         const nlohmann::json item = open.is_null() ? nlohmann::json() : open["menu_bar"]["items"][entry];
-        HoldKey(*player_, "Escape");
+        TapKey(*player_, "Escape");
         WaitFor(
             [&] {
                 const nlohmann::json bar = Status()["menu_bar"];
@@ -367,8 +367,8 @@ protected:
             if (over.empty()) RestOverPicture();
             else if (!RestOver(over))
                 return false;
-            // A bare key is held over drawn frames, so it is seen before the next automation command.
-            if (!(chord.find('+') == std::string::npos ? HoldKey(*player_, chord) : PressChord(*player_, chord)))
+            // A bare key is tapped and two frames drawn, so it is seen before the next automation command.
+            if (!(chord.find('+') == std::string::npos ? TapKey(*player_, chord) : PressChord(*player_, chord)))
                 return false;
         }
         return true;
@@ -488,8 +488,8 @@ protected:
         if (!Press(row.press, row.over)) {
             const std::string drawn = EntriesDrawn();
             // A menu left open would take the next row's first click.
-            HoldKey(*player_, "Escape");
-            HoldKey(*player_, "Escape");
+            TapKey(*player_, "Escape");
+            TapKey(*player_, "Escape");
             FAIL() << row.press << " could not be pressed where it is drawn; the bar draws" << drawn;
         }
         nlohmann::json now;

@@ -214,7 +214,7 @@ TEST_F(ControlSweepEndToEnd, EscapeEndsADragMode) {
     const auto banner = [] { return Status().value("/viewport/info_line_state/banner"_json_pointer, std::string()); };
     ASSERT_TRUE(testsupport::PressChord(*player_, "e"));
     ASSERT_TRUE(WaitFor([&] { return !banner().empty(); }, 20s));
-    ASSERT_TRUE(testsupport::HoldKey(*player_, "Escape"));
+    ASSERT_TRUE(testsupport::TapKey(*player_, "Escape"));
     EXPECT_TRUE(WaitFor([&] { return banner().empty(); }, 20s)) << banner();
     EXPECT_FALSE(Status().value("/viewport/fullscreen"_json_pointer, false)) << "Escape was the drag mode's";
 }
@@ -244,7 +244,7 @@ TEST_F(ControlSweepEndToEnd, TheAbMenuOpensOnARightClickOnceCompareIsOn) {
     };
     const auto press_w = [&](bool on) {
         RestPointerAt(place_.At(0.5, 0.5));
-        EXPECT_TRUE(testsupport::HoldKey(*player_, "w"));
+        EXPECT_TRUE(testsupport::TapKey(*player_, "w"));
         EXPECT_TRUE(WaitFor([&] { return comparing() == on; }, 20s)) << "W should turn compare " << (on ? "on" : "off");
     };
     const std::filesystem::path other = Dir() / "grey_b.mp4";
@@ -263,7 +263,7 @@ TEST_F(ControlSweepEndToEnd, TheAbMenuOpensOnARightClickOnceCompareIsOn) {
     EXPECT_TRUE(WaitFor([&] { return menu_shown(button); }, 20s)) << "the A/B menu with compare on";
     testsupport::KeepScreenGrab(Dir(), "control_sweep_ab_menu");
 
-    ASSERT_TRUE(testsupport::HoldKey(*player_, "Escape"));
+    ASSERT_TRUE(testsupport::TapKey(*player_, "Escape"));
     press_w(false);
     AskOk(*player_, {{"cmd", "clear-track-b"}});
     ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
@@ -280,7 +280,7 @@ TEST_F(ControlSweepEndToEnd, SkipKeysMoveBetweenTheRows) {
     for (const auto& [key, shown] : {std::pair{"Next", 1}, {"Prior", 0}}) {
         SCOPED_TRACE(key);
         RestPointerAt(place_.At(0.5, 0.5));
-        ASSERT_TRUE(testsupport::HoldKey(*player_, key));
+        ASSERT_TRUE(testsupport::TapKey(*player_, key));
         EXPECT_TRUE(WaitFor([&] { return row() == shown; }, 30s)) << "row " << row();
     }
     AskOk(*player_, {{"cmd", "pause"}});

@@ -47,7 +47,7 @@ TEST_F(DecisionKeysEndToEnd, EachKeyDecidesTheShotOnScreenAndOpensTheNext) {
         {"2", {1, 2, 0}, 2},  // Pending
     };
     for (const auto& press : presses) {
-        ASSERT_TRUE(testsupport::HoldKey(*player, press.key)) << press.key;
+        ASSERT_TRUE(testsupport::TapKey(*player, press.key)) << press.key;
         json saved;
         EXPECT_TRUE(WaitFor(
             [&] {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -83,18 +84,9 @@ TEST_F(DefaultWindowEndToEnd, ThreeRowsShowAndNoWidgetIdOrMissingGlyphInAnyTheme
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", (dir_ / "screen.ppm").string(), kept.string()});
     }
     // The Export window's segmented rows (Color, Size) show their words, never their ids.
-    const testsupport::Box menu_bar{window->x, window->y, 400, 30}, file_menu_area{window->x, window->y, 400, 500};
-    std::optional<std::pair<int, int>> file_menu, entry;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", menu_bar)).has_value(); }, 30s));
-    ASSERT_TRUE(testsupport::ClickAt(file_menu->first, file_menu->second));
-    ASSERT_TRUE(WaitFor(
-        [&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Frames", file_menu_area)).has_value(); },
-        30s))
-        << "File clicked at " << file_menu->first << "," << file_menu->second
-        << "; the pointer as the player took it:\n"
-        << AskOk(player, {{"cmd", "status"}})["redraw"]["pointer_input"].dump(1);
-    ASSERT_TRUE(testsupport::ClickAt(entry->first, entry->second));
+    // File and its Frames entry are clicked where "status" puts them.
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, "File", "Frames"))
+        << AskOk(player, {{"cmd", "status"}})["menu_bar"].dump();
     std::string export_text;
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -82,23 +82,11 @@ protected:
         return ClickRect(state["buttons"][label]);
     }
 
-    // The window's menu bar, wherever the display placed the window.
-    static testsupport::Box MenuBarBox() {
-        const auto window = testsupport::WindowBox();
-        return window ? testsupport::Box{window->x, window->y, 400, 30} : testsupport::Box{0, 0, 400, 30};
-    }
-
     // File, then "Finish Review..." where the menu drew it.
     bool ChooseFinishReview(PlayerProcess& player) {
-        std::optional<std::pair<int, int>> file_menu;
-        if (!WaitFor(
-                [&] {
-                    return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
-                },
-                30s) ||
-            clicked_ == nullptr)
-            return false;
-        testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
+        const json file_menu = testsupport::SettledRect(
+            player, [](json& status) { return testsupport::MenuBarItemHolding(status, "File", -1.0, 1.0); });
+        if (clicked_ == nullptr || !testsupport::HoverAndClickCorners(*clicked_, file_menu)) return false;
         json item;
         if (!WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s)) return false;
         return ClickRect(item);
@@ -118,35 +106,9 @@ protected:
         testsupport::WriteWholeFile(dir_ / "answer", path.string() + "\n");
     }
 
-    // File, then the entry holding `word`, found where the screen shows it;
-    // a menu whose entry is not read (a notice passing over it) is closed
-    // and opened again.
+    // File, then the first entry holding `word`, each where "status" puts it.
     bool ChooseFileEntry(const std::string& word) {
-        const auto window = testsupport::WindowBox();
-        if (!window) return false;
-        const testsupport::Box menu{window->x, window->y, 420, 700};
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            std::optional<std::pair<int, int>> file_menu, entry;
-            if (!WaitFor(
-                    [&] {
-                        return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox()))
-                            .has_value();
-                    },
-                    30s) ||
-                clicked_ == nullptr)
-                continue;
-            testsupport::HoverAndClick(*clicked_, file_menu->first, file_menu->second);
-            if (WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, menu)).has_value(); },
-                        10s)) {
-                testsupport::HoverAndClick(*clicked_, entry->first, entry->second);
-                return true;
-            }
-            testsupport::TypeKeys("Escape");
-            // The pointer off the menu bar, so that "File" reads again.
-            testsupport::RunProgram(
-                {"xdotool", "mousemove", std::to_string(window->x + 640), std::to_string(window->y + 300)});
-        }
-        return false;
+        return clicked_ != nullptr && testsupport::ChooseMenuBarEntry(*clicked_, "File", word);
     }
 
     testsupport::TempDir dir_;

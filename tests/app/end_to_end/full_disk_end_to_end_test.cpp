@@ -1,16 +1,16 @@
 // The player on a full disk: its profile folder and the folder a script saves
 // playlists to are small filesystems made for the test and then filled. Every
 // save that cannot be written leaves the previous file whole, says why, and
-// the player goes on answering.
+// the player goes on answering. The file systems are mounted in the test
+// process's own mount namespace, which the player inherits.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -27,6 +28,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
+
+[[maybe_unused]] const bool kFullDiskMounts = testsupport::MakesSmallFilesystems("FullDisk");
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -69,11 +72,9 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        if (::geteuid() != 0) SKIP_MISSING() << "mounting a small filesystem for the test needs root";
-        for (const std::filesystem::path& folder : {dir_ / "profile", dir_ / "saves", dir_ / "cache"}) {
-            std::filesystem::create_directories(folder);
-            ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m"), 0) << folder;
-            mounted_.push_back(folder);
+        for (const char* name : {"profile", "saves", "cache"}) {
+            mounted_.push_back(std::make_unique<testsupport::SmallFilesystem>(4 * 1024 * 1024, dir_ / name));
+            if (!mounted_.back()->Available()) SKIP_MISSING() << "no small file system: " << mounted_.back()->Problem();
         }
         std::filesystem::create_directories(Profile());
         ASSERT_TRUE(testsupport::CopyShortTestClip(dir_ / "one.mp4"));
@@ -81,13 +82,13 @@ protected:
     }
     void TearDown() override {
         player_.reset();
-        for (const std::filesystem::path& folder : mounted_) ::umount2(folder.c_str(), MNT_DETACH);
+        mounted_.clear();
     }
 
     std::filesystem::path Profile() const { return dir_ / "profile" / "DovraneReview"; }
 
     testsupport::TempDir dir_;
-    std::vector<std::filesystem::path> mounted_;
+    std::vector<std::unique_ptr<testsupport::SmallFilesystem>> mounted_;
     std::unique_ptr<PlayerProcess> player_;
 };
 
@@ -204,8 +205,9 @@ TEST_F(FullDisk, AFullCacheDiskTurnsTheShaderCacheOffAndThePlayerRuns) {
 // so the pictures and scopes built afterwards find no mapping to fault.
 TEST_F(FullDisk, ACacheDiskThatFillsWhileThePlayerRunsKillsNothing) {
     const std::filesystem::path cache = dir_ / "cache";
-    ASSERT_EQ(::umount2(cache.c_str(), MNT_DETACH), 0);
-    ASSERT_EQ(::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=80m"), 0);
+    mounted_[2].reset();  // the small cache disk gives way to a roomy one
+    mounted_[2] = std::make_unique<testsupport::SmallFilesystem>(80 * 1024 * 1024, cache);
+    ASSERT_TRUE(mounted_[2]->Available()) << mounted_[2]->Problem();
     const std::filesystem::path picture = dir_ / "plate.png";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=640x360",
                                        "-frames:v", "1", picture.string()}),

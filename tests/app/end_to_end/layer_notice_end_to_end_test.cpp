@@ -183,7 +183,7 @@ TEST(LayerNoticeEndToEnd, WhileTrackBIsEditedTheNoticeNamesBsLayer) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = LayerCard(player)).is_null(); }, 30s)) << player.Log();
     EXPECT_EQ(card.value("text", "").find("'" + b_second + "'"), std::string::npos) << card.dump();
 
-    ASSERT_TRUE(testsupport::HoldKey(player, "n"));
+    ASSERT_TRUE(testsupport::TapKey(player, "n"));
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             return testsupport::AskOk(player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;

@@ -293,7 +293,6 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
 // panel while the grade edits B is kept beside B's clip, logged, and B is
 // shown through it, while A keeps the space its file rule gives.
 TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
-    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) SKIP_MISSING() << "needs tesseract";
     const std::array<int, 3> plate_b = {64, 128, 38};
     const std::string b_path = (dir_ / "plate_b.png").string();
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.251,0.502,0.149", "320x240", "3",
@@ -321,8 +320,6 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
                               (rect[1].get<int>() + rect[3].get<int>()) / 2);
     };
     ASSERT_NO_FATAL_FAILURE(BringInputSpaceRowIntoSight(*player));
-    const json window = testsupport::AskOk(*player, {{"cmd", "status"}})["window"]["size"];
-    const int width = window[0].get<int>(), foot = window[1].get<int>() - 24;
     bool picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
         if (!panel()["rects"].contains("input_space")) {
@@ -336,14 +333,10 @@ TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
         const auto [x, y] = centre(combo);
         testsupport::ClickAt(x, y);
         testsupport::WaitForDrawnFrames(*player, 3);
-        // The list opens below the combo, or above it near the window's foot.
-        // The Input row just above the combo names the working space
-        // ("sRGB Texture \u2192 ACEScg"): the word is looked for where the list
-        // lies, below the combo first, so a click never lands on that label.
-        const int left = std::max(combo[0].get<int>() - 200, 0), below = combo[3].get<int>() + 1;
-        const int above = combo[1].get<int>() - 1, top = std::max(above - 300, 24);
-        auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, below, width - left, foot - below});
-        if (!item) item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, width - left, above - top});
+        // The list's entry, where the panel drew it once the list holds still.
+        const auto item = testsupport::CentreOnDisplay(*player, testsupport::SettledRect(*player, [&](json& status) {
+            return status["color_panel"]["rects"].value("input_space_item:ACEScg", json());
+        }));
         if (item) Press(*player, item->first, item->second);
         picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
         if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});
@@ -375,13 +368,13 @@ TEST_F(OcioColourEndToEnd, ABuiltInSpacePickedForTrackBWinsOverTheFileRules) {
     ASSERT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "sRGB Texture"; }, 30s))
         << Ocio(*player).dump();
 
-    ASSERT_TRUE(testsupport::HoldKey(*player, "n"));
+    ASSERT_TRUE(testsupport::TapKey(*player, "n"));
     ASSERT_TRUE(WaitFor(
         [&] {
             return testsupport::AskOk(*player, {{"cmd", "status"}}).value("/track_b/edit_target"_json_pointer, 0) == 1;
         },
         30s));
-    ASSERT_TRUE(testsupport::HoldKey(*player, "h"));
+    ASSERT_TRUE(testsupport::TapKey(*player, "h"));
     EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("input_space_b", "") == "ACEScg"; }, 30s))
         << Ocio(*player).dump();
     EXPECT_EQ(Ocio(*player).value("input_space_a", ""), "sRGB Texture");

@@ -279,11 +279,7 @@ bool PressChord(PlayerProcess& player, const std::string& chord) {
     return RunProgram({"xdotool", "keyup", modifiers}) == 0 && pressed;
 }
 
-bool HoldKey(PlayerProcess& player, const std::string& key) {
-    if (RunProgram({"xdotool", "keydown", key}) != 0) return false;
-    const bool seen = WaitForDrawnFrames(player, 2);
-    return RunProgram({"xdotool", "keyup", key}) == 0 && seen && WaitForDrawnFrames(player, 1);
-}
+bool TapKey(PlayerProcess& player, const std::string& key) { return TypeKeys(key) && WaitForDrawnFrames(player, 2); }
 
 void FillTheScreen(PlayerProcess& player) {
     const std::optional<nlohmann::json> windows = player.Ask({{"cmd", "windows"}}, std::chrono::seconds(20));

@@ -98,9 +98,13 @@ bool TypeKeys(const std::string& keys);
 // down and stay for two drawn frames around the key, so a slow frame cannot
 // fold the whole chord into one and read the key without them.
 bool PressChord(PlayerProcess& player, const std::string& chord);
-// One key held down over two drawn frames, then let go: a key pressed and
-// let go between two frames of a busy player would never be seen down.
-bool HoldKey(PlayerProcess& player, const std::string& key);
+// One key pressed and let go at once, then two drawn frames, so that the
+// next automation command comes after the player took it: the player keeps
+// a tap that falls between two of its frames for the next frame
+// (app/input/key_taps.h). Not held down over the frames: when a frame of a
+// busy player takes longer than the interface's key repeat delay (0.275 s),
+// a held arrow key steps again.
+bool TapKey(PlayerProcess& player, const std::string& key);
 
 // Waits until the player has made `count` more frames ("status" "redraw"
 // "frames"), so that a pointer or key event sent before is seen in a frame of

@@ -431,7 +431,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ChooseFromMenu(player, "Help", "About...");
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
         EXPECT_FALSE(Status(player)["windows"]["about"]["colour_versions"].value("open", true));
-        ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
+        ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["about"].value("open", false); }, 20s));
 
         AskOk(player, {{"cmd", "quit"}});

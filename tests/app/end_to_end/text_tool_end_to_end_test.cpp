@@ -119,7 +119,7 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
         << AskOk(player, {{"cmd", "status"}})["annotations"].dump();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"], picture_before) << "the picture moved";
 
-    ASSERT_TRUE(testsupport::HoldKey(player, "Escape"));
+    ASSERT_TRUE(testsupport::TapKey(player, "Escape"));
     json status;
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -250,9 +250,9 @@ TEST_F(TrackBEndToEnd, TrackBsHandPickedInputSpaceStaysAcrossRowsAndARestart) {
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
     const int a_space = spaces().second;
     ASSERT_NE(a_space, 0) << "a movie starts from the display space, not the one picked below";
-    ASSERT_TRUE(testsupport::HoldKey(*player_, "n"));
+    ASSERT_TRUE(testsupport::TapKey(*player_, "n"));
     ASSERT_TRUE(WaitFor([&] { return Status().value("/track_b/edit_target"_json_pointer, 0) == 1; }, 30s));
-    ASSERT_TRUE(testsupport::HoldKey(*player_, "h"));
+    ASSERT_TRUE(testsupport::TapKey(*player_, "h"));
     ASSERT_TRUE(WaitFor([&] { return spaces().first == 0; }, 30s)) << Status().value("track_b", json()).dump();
 
     AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});

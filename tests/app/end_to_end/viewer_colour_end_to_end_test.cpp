@@ -48,10 +48,14 @@ protected:
         return testsupport::StartPlayerWithSettings(dir_.Path(), settings);
     }
 
-    // Opens the picture and waits until a good part of the screen shows `colour`.
-    int ShownPixels(PlayerProcess& player, const std::string& name, const std::array<int, 3>& colour) {
+    void Open(PlayerProcess& player, const std::string& name) {
         const auto answer = player.Ask({{"cmd", "open"}, {"path", (dir_ / name).string()}}, 20s);
         EXPECT_TRUE(answer && answer->value("status", "") == "ok") << name << "\n" << player.Log();
+    }
+
+    // Opens the picture and waits until a good part of the screen shows `colour`.
+    int ShownPixels(PlayerProcess& player, const std::string& name, const std::array<int, 3>& colour) {
+        Open(player, name);
         int shown = 0;
         for (int attempt = 0; attempt < 50 && shown < kEnough; ++attempt, std::this_thread::sleep_for(200ms)) {
             testsupport::Rgb8Picture screen;
@@ -108,12 +112,24 @@ TEST_F(ViewerColourEndToEnd, NotANumberIsShownBlackOnTheViewerBackground) {
     const auto player = StartWith(json::object());
     const auto themed = player->Ask({{"cmd", "set-theme"}, {"value", "light"}}, 20s);
     ASSERT_TRUE(themed && themed->value("status", "") == "ok") << player->Log();
-    EXPECT_GE(ShownPixels(*player, "nan.exr", {0, 0, 0}), kEnough);
-    testsupport::Rgb8Picture screen;
-    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
-    EXPECT_EQ(testsupport::CountPixelsNear(screen, {0, 255, 255}, 24), 0) << "NaN drawn as cyan";
+    Open(*player, "nan.exr");
+    // The theme and the picture each reach the screen some frames after
+    // their answers, not always together: under load the black picture was
+    // seen on the dark theme's background, so one grab must show both.
     const std::array<int, 3> neutral = {0x76, 0x76, 0x76};
-    EXPECT_GE(testsupport::CountPixelsNear(screen, neutral, 2), kEnough) << "the viewer background is not neutral";
+    testsupport::Rgb8Picture screen;
+    int black = 0, background = 0;
+    testsupport::WaitFor(
+        [&] {
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            black = testsupport::CountPixelsNear(screen, {0, 0, 0}, 3);
+            background = testsupport::CountPixelsNear(screen, neutral, 2);
+            return black >= kEnough && background >= kEnough;
+        },
+        20s);
+    EXPECT_GE(black, kEnough) << "the NaN picture is not black";
+    EXPECT_GE(background, kEnough) << "the viewer background is not neutral";
+    EXPECT_EQ(testsupport::CountPixelsNear(screen, {0, 255, 255}, 24), 0) << "NaN drawn as cyan";
     Quit(*player);
 }
 

@@ -637,7 +637,7 @@ TEST_F(WindowMenuEndToEnd, EveryWayOfTogglingABSwitchesTheSameCompare) {
                          static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
          }},
         {"Window menu", [&] { ChooseWindowMenu(*player, kLayoutAbModeY); }},
-        {"key", [&] { ASSERT_TRUE(testsupport::HoldKey(*player, "w")); }},
+        {"key", [&] { ASSERT_TRUE(testsupport::TapKey(*player, "w")); }},
     };
     for (const auto& [way, toggle] : ways) {
         for (const bool on : {false, true}) {

@@ -24,6 +24,8 @@
 
 namespace {
 
+[[maybe_unused]] const bool kScreenshotFullDiskMounts = testsupport::MakesSmallFilesystems("ScreenshotCommandTest");
+
 using nlohmann::json;
 
 const std::vector<std::string> kFFmpeg = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};

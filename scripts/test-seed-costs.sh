@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Gives a build folder that has no record of how long each test entry ran
+# the tree's record (tests/support/ctest_costs.txt: the entries over 3 s, in
+# ctest's own format), so that ctest starts the longest first. Without it a
+# fresh folder runs its entries in the order they were declared, and the
+# longest suites could start last, on one core while the others stand idle.
+# A folder that has run keeps its own record, which ctest updates.
+# Refresh the tree's record from a full run on a quiet machine:
+#   awk '$0 == "---" {exit} NF == 3 && $3 >= 3 {printf "%s 1 %.1f\n", $1, $3}' \
+#     build/Testing/Temporary/CTestCostData.txt | sort -k3,3 -rn >tests/support/ctest_costs.txt
+# Usage: scripts/test-seed-costs.sh build-folder
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+costs="$1/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { cat "$root/tests/support/ctest_costs.txt"; echo "---"; } >"$costs"
+fi
