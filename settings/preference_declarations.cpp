@@ -568,6 +568,6 @@ constexpr std::array kKeys{
 std::span<const PreferenceKey> PreferenceKeys() { return kKeys; }
 
 float ClampSequenceFps(float fps) {
-    if (std::isnan(fps)) return 24.0f;
+    if (std::isnan(fps)) return ShownPreferences{}.sequence_default_fps;
     return std::clamp(fps, float(kSequenceFpsLimits.low), float(kSequenceFpsLimits.high));
 }

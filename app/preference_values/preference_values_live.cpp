@@ -73,8 +73,7 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
 // What an editor may leave outside the bounds of the value in force, put back
 // inside them once the copy was taken over.
 void KeepAppliedInsideBounds(LivePreferences& live) {
-    const float fps = live.sequence_default_fps;
-    live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
+    live.sequence_default_fps = ClampSequenceFps(live.sequence_default_fps);
     live.still_seconds = std::clamp(live.still_seconds.Load(), 0, 10);
     live.info_bar.scale = std::clamp(live.info_bar.scale, 0.5f, 3.0f);
     if (live.watermark_custom_text.size() > kWatermarkTextBytes) live.watermark_custom_text.resize(kWatermarkTextBytes);
@@ -118,7 +117,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
 
 void CapturePreferenceDefaults() {
     PreferenceValues defaults = CapturePreferenceValues();
-    defaults.dpi_scale = 1.0f;
+    defaults.dpi_scale = ShownPreferences{}.dpi_scale;  // the start-up may have read it early
     defaults.ram_limit_gb = ClampedRamLimitGb(MachineRamLimitGb(), MachineRamLimitGb());
     KeepFirstStartPreferenceValues(std::move(defaults));
 }
@@ -173,7 +172,8 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     static_cast<ShownPreferences&>(live) = after;
     KeepAppliedInsideBounds(live);
     if (after.dpi_scale != before.dpi_scale) {
-        live.dpi_scale = std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : 1.0f;
+        live.dpi_scale =
+            std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : ShownPreferences{}.dpi_scale;
         changed.push_back("dpi_scale");
     }
     const auto themes = OfferedThemeIds();
