@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "settings/preference_values.h"
@@ -29,7 +31,7 @@ struct MemberIn {
 };
 template <typename Record, typename T>
 constexpr MemberIn<Record, T> In(Record ShownPreferences::*record, T Record::*member) {
-    return {record, member};
+    return {.record = record, .member = member};
 }
 
 // The setting a control of a page edits, as a member of the working copy.
@@ -60,17 +62,9 @@ const T& SettingIn(const PreferenceValues& values, MemberIn<Record, T> setting) 
 }
 
 // The plain type of a setting's value (an atomic one's value type).
-template <typename Held>
-struct PlainOf {
-    using type = Held;
-};
-template <typename T>
-struct PlainOf<AtomicPreference<T>> {
-    using type = T;
-};
 template <typename Setting>
-using SettingType = typename PlainOf<
-    std::remove_cvref_t<decltype(SettingIn(std::declval<const PreferenceValues&>(), std::declval<Setting>()))>>::type;
+using SettingType = PreferenceValueOf<
+    std::remove_cvref_t<decltype(SettingIn(std::declval<const PreferenceValues&>(), std::declval<Setting>()))>>;
 
 // A setting's value in a working copy.
 template <typename Setting>
