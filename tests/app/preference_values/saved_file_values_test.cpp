@@ -23,8 +23,8 @@ using nlohmann::json;
 
 namespace {
 
-// What the window showed for tests/settings/files/full_settings.json before its
-// copy and the live settings were one record, in the record's terms: the
+// What the window showed for files/saved_before.json (a file the player wrote)
+// before its copy and the live settings were one record, in the record's terms: the
 // dictation language is its code ("fr" is 1, which the menu lists second), the
 // slow-decode choice the stored tier (0 "auto"), the disk cache's exit switch
 // the clear-on-exit flag the file stores inverted.
@@ -148,15 +148,18 @@ TEST(SavedFileValuesTest, AFileOfAnEarlierVersionShowsTheValuesItShowedThen) {
     SetMachineRamLimitGb(64);
     InstallGpuDecodePreferences();
     const std::filesystem::path file =
-        std::filesystem::path(testsupport::kSourceDir) / "tests/settings/files/full_settings.json";
+        std::filesystem::path(testsupport::kSourceDir) / "tests/app/preference_values/files/saved_before.json";
     ReadPreferences(json::parse(testsupport::ReadWholeFile(file)));
     const json shown = ShownValues(CapturePreferenceValues());
+    const json fresh = ShownValues(PreferenceValues{});
     const json before = json::parse(kShownBefore);
     for (const auto& [name, value] : before.items()) {
         ASSERT_TRUE(shown.contains(name)) << name << " is no longer shown";
         EXPECT_EQ(shown[name], value) << name;
     }
-    EXPECT_EQ(shown.size(), before.size()) << "every setting shown is compared";
+    // A setting added since the file was written shows its default.
+    for (const auto& [name, value] : shown.items())
+        if (!before.contains(name)) EXPECT_EQ(value, fresh[name]) << name;
     Preferences() = kept;
     InterfaceState() = kept_interface;
     SetMachineRamLimitGb(0);
