@@ -27,3 +27,16 @@ public:
 private:
     std::atomic<T> value_{};
 };
+
+// The plain type of a preference held as `Held`: T for an AtomicPreference<T>,
+// else `Held` itself.
+template <typename Held>
+struct PreferenceValueType {
+    using type = Held;
+};
+template <typename T>
+struct PreferenceValueType<AtomicPreference<T>> {
+    using type = T;
+};
+template <typename Held>
+using PreferenceValueOf = typename PreferenceValueType<Held>::type;

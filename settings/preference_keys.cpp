@@ -21,15 +21,6 @@ using Rule = ReadRule;
 
 // ---- Reading one key ------------------------------------------------------------
 
-template <typename T>
-struct ValueOf {
-    using type = T;
-};
-template <typename T>
-struct ValueOf<AtomicPreference<T>> {
-    using type = T;
-};
-
 const LivePreferences& Defaults() {
     static const LivePreferences defaults;
     return defaults;
@@ -81,7 +72,7 @@ Number NarrowNumber(double value) {
 
 template <typename Holder>
 void ReadValue(const PreferenceKey& row, Holder LivePreferences::*member, const nlohmann::json* value) {
-    using T = typename ValueOf<Holder>::type;
+    using T = PreferenceValueOf<Holder>;
     Holder& live = Preferences().*member;
     const auto reset = [&] { live = Defaults().*member; };
 
@@ -150,7 +141,7 @@ void ReadKey(const PreferenceKey& row, const nlohmann::json& settings) {
 
 template <typename Holder>
 void WriteValue(const PreferenceKey& row, Holder LivePreferences::*member, nlohmann::json& settings) {
-    using T = typename ValueOf<Holder>::type;
+    using T = PreferenceValueOf<Holder>;
     const T value = Preferences().*member;
     if constexpr (std::is_same_v<T, bool>) {
         settings[row.key] = row.write_rule == WriteRule::Inverted ? !value : value;

@@ -2,8 +2,9 @@
 // The one declaration of every preference: for each key, where its live value
 // is kept, the rule by which the load takes it, its limits, how the save writes
 // it back, and where the Preferences window shows it (its page, its label, the
-// member of the window's copy). The defaults are those of LivePreferences (for
-// the preferences the window's copy holds alike, of PlainPreferences). The
+// member of the window's copy). A default is its field's initialiser in
+// LivePreferences or in the ShownPreferences it is made of, which the load's
+// "default" rule and the window's first-start record both read. The
 // entries are in settings/preference_declarations.cpp; the load, the save, the
 // window's pages, its search and its reset all read them.
 //

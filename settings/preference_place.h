@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 inline constexpr int32_t kPreferencesSectionCount = 11;
 inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance = 2, kPrefsInfoBar = 3,
@@ -18,10 +20,71 @@ inline constexpr int32_t kPrefsGeneral = 0, kPrefsPlayback = 1, kPrefsAppearance
                          kPrefsTrackers = 9, kPrefsNotifications = 10;
 inline constexpr int32_t kNoPreferencesPage = -1;
 
+// A member of a record that the working copy holds (the info bar's texts, the
+// watermark's layout, the dictation switches): the record, then the member.
+template <typename Record, typename T>
+struct MemberIn {
+    Record ShownPreferences::*record;
+    T Record::*member;
+
+    bool operator==(const MemberIn&) const = default;
+};
+template <typename Record, typename T>
+constexpr MemberIn<Record, T> In(Record ShownPreferences::*record, T Record::*member) {
+    return {.record = record, .member = member};
+}
+
 // The setting a control of a page edits, as a member of the working copy.
 using PreferencesSetting =
     std::variant<std::monostate, bool PreferenceValues::*, int32_t PreferenceValues::*, float PreferenceValues::*,
-                 std::string PreferenceValues::*, std::array<std::string, 6> PreferenceValues::*>;
+                 std::string PreferenceValues::*, AtomicPreference<bool> PreferenceValues::*,
+                 AtomicPreference<int32_t> PreferenceValues::*, AtomicPreference<float> PreferenceValues::*,
+                 MemberIn<BurnInSpec, std::array<std::string, kBurnInSlotCount>>, MemberIn<BurnInSpec, float>,
+                 MemberIn<BurnInSpec, bool>, MemberIn<WatermarkLayout, int32_t>, MemberIn<WatermarkLayout, float>,
+                 MemberIn<DictationSettings, bool>, MemberIn<DictationSettings, int32_t>>;
+
+// Where a setting is held in a working copy.
+template <typename Record, typename Held>
+Held& SettingIn(PreferenceValues& values, Held Record::*member) {
+    return values.*member;
+}
+template <typename Record, typename Held>
+const Held& SettingIn(const PreferenceValues& values, Held Record::*member) {
+    return values.*member;
+}
+template <typename Record, typename T>
+T& SettingIn(PreferenceValues& values, MemberIn<Record, T> setting) {
+    return (values.*setting.record).*setting.member;
+}
+template <typename Record, typename T>
+const T& SettingIn(const PreferenceValues& values, MemberIn<Record, T> setting) {
+    return (values.*setting.record).*setting.member;
+}
+
+// The plain type of a setting's value (an atomic one's value type).
+template <typename Setting>
+using SettingType = PreferenceValueOf<
+    std::remove_cvref_t<decltype(SettingIn(std::declval<const PreferenceValues&>(), std::declval<Setting>()))>>;
+
+// A setting's value in a working copy.
+template <typename Setting>
+SettingType<Setting> SettingValue(const PreferenceValues& values, Setting setting) {
+    return SettingIn(values, setting);
+}
+
+// Hands `edit` the setting's value as a plain T& (a copy for an atomic one,
+// stored back after) and keeps what it leaves there.
+template <typename Setting, typename Edit>
+void EditSetting(PreferenceValues& values, Setting setting, Edit&& edit) {
+    auto& held = SettingIn(values, setting);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(held)>, SettingType<Setting>>) {
+        edit(held);
+    } else {
+        SettingType<Setting> value = held;
+        edit(value);
+        held = value;
+    }
+}
 
 struct PreferencePlace {
     int32_t section = kNoPreferencesPage;  // none: the window shows no control for it

@@ -2,7 +2,8 @@
 // The live preferences: one process-wide value per preference, each at its
 // static default until the settings file is read. The main thread owns them;
 // a preference that worker threads read is kept in an atomic member. Those the
-// Preferences window's copy holds alike are in the shared PlainPreferences.
+// Preferences window shows are the shared ShownPreferences; the members here
+// are the ones it does not show.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,17 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/plain_preferences.h"
-#include "model/watermark_preset.h"
 #include "settings/atomic_preference.h"
-#include "settings/burn_in_slots.h"
 #include "settings/contact_sheet_preferences.h"
-#include "settings/dictation_preferences.h"
 #include "settings/ocio_preferences.h"
 #include "settings/onion_skin.h"
-#include "settings/watermark_layout.h"
+#include "settings/shown_preferences.h"
 
-struct LivePreferences : PlainPreferences {
+struct LivePreferences : ShownPreferences {
     // The program version that wrote the file as loaded; empty when absent.
     // The release notes compare it with the running version.
     std::string saved_by_version;
@@ -34,9 +31,6 @@ struct LivePreferences : PlainPreferences {
 
     // ---- Playback and frames ----
     bool align_start_frames = true;
-    AtomicPreference<float> sequence_default_fps{24.0f};
-    AtomicPreference<bool> auto_detect_sequence{true};
-    AtomicPreference<int32_t> still_seconds{0};  // a still's hold in a playlist played through
 
     // ---- Watermark, laser and paint ----
     OnionSkinSettings onion_skin;
@@ -46,21 +40,9 @@ struct LivePreferences : PlainPreferences {
     float laser_size = 4.0f;
     AtomicPreference<bool> laser_sound{false};
     std::array<float, 4> laser_color{1.0f, 77.0f / 255.0f, 77.0f / 255.0f, 1.0f};  // red, green, blue, alpha
-    WatermarkLayout watermark_layout;
-    std::vector<WatermarkPreset> watermark_presets;
 
     // ---- Decoding, caches and display ----
-    // In force only where the graphics card supports BPTC textures.
-    AtomicPreference<bool> kvbx_bc6h_vram{false};
-    int32_t slow_decode_tier = 1;  // 0 "auto" (a slow clip moves one proxy tier down), 1 "off"
-    DictationSettings dictated_notes;
-    BurnInSpec info_bar;
-    float dpi_scale = 1.0f;
-    // Stored in the file the other way round, as `disk_cache_keep_across_sessions`.
-    bool disk_cache_clear_on_exit = false;
-    int32_t ram_limit_gb = 16;
     bool ram_limit_chosen = false;
-    int32_t vram_ring_manual_gb = 0;  // 0 automatic
     bool dont_wait_incomplete_shots = false;
     OcioConfigChoice ocio_config;
     OcioViewChoice ocio_view;
@@ -70,8 +52,6 @@ struct LivePreferences : PlainPreferences {
     // The studio's OpenID Connect server for the enterprise sign-in; empty for none.
     std::string enterprise_sso_issuer;
     std::string enterprise_sso_client_id;
-    // Mirrored for other threads by the on-screen notices (SetToastsEnabled).
-    bool enable_chat_notifications = true;
     AtomicPreference<uint32_t> dismissed_notices{0};  // bits of DismissedNoticeNames
     bool timeline_close_notice_seen = false;
     bool timeline_pinned = false;

@@ -29,12 +29,12 @@ WatermarkPresetSettings PresetSettingsFromPreferences(const PreferenceValues& v)
     s.custom_text = v.watermark_custom_text;
     s.image_path = v.watermark_image_path;
     s.pos_mode = v.watermark_pos_mode;
-    s.cell = v.watermark_cell;
+    s.cell = v.watermark_layout.cell;
     s.scale = v.watermark_scale;
     s.opacity = v.watermark_opacity;
-    s.tile_angle = v.watermark_tile_angle;
-    s.tile_spacing = v.watermark_tile_spacing;
-    s.legibility = v.watermark_legibility;
+    s.tile_angle = v.watermark_layout.tile_angle;
+    s.tile_spacing = v.watermark_layout.tile_spacing;
+    s.legibility = v.watermark_layout.legibility;
     return s;
 }
 
@@ -48,13 +48,13 @@ void ApplyPresetSettings(const WatermarkPresetSettings& s, PreferenceValues& v) 
     v.watermark_custom_text = CutAtCharacter(s.custom_text, kCustomTextBytes);
     v.watermark_image_path = CutAtCharacter(s.image_path, kImagePathBytes);
     v.watermark_pos_mode = s.pos_mode;
-    v.watermark_cell = s.cell;
+    v.watermark_layout.cell = s.cell;
     if (const int32_t fixed = FixedPositionOfCell(s.cell); fixed >= 0) v.watermark_fixed_pos = fixed;
     v.watermark_scale = s.scale;
     v.watermark_opacity = s.opacity;
-    v.watermark_tile_angle = s.tile_angle;
-    v.watermark_tile_spacing = s.tile_spacing;
-    v.watermark_legibility = s.legibility;
+    v.watermark_layout.tile_angle = s.tile_angle;
+    v.watermark_layout.tile_spacing = s.tile_spacing;
+    v.watermark_layout.legibility = s.legibility;
 }
 
 void ApplySelectedWatermarkPreset(PreferenceValues& values, WatermarkPresetBlock& block) {

@@ -4,7 +4,7 @@
 // sentence the block shows.
 #include <string>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 #include "model/watermark_preset_names.h"
 
 struct WatermarkPresetBlock {

@@ -26,7 +26,7 @@
 
 namespace {
 
-// The shared plain preferences whose change is told by their own name in the
+// The shown preferences whose change is told by their own name in the
 // list of what a change touched (the caches' are told as one, below).
 // clang-format off
 #define DOVRANE_PLAIN_PREFERENCES(X)                                                                                   \
@@ -70,8 +70,22 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
     }
 }
 
+// What an editor may leave outside the bounds of the value in force, put back
+// inside them once the copy was taken over.
+void KeepAppliedInsideBounds(LivePreferences& live) {
+    live.sequence_default_fps = ClampSequenceFps(live.sequence_default_fps);
+    live.still_seconds = std::clamp(live.still_seconds.Load(), 0, 10);
+    live.info_bar.scale = std::clamp(live.info_bar.scale, 0.5f, 3.0f);
+    if (live.watermark_custom_text.size() > kWatermarkTextBytes) live.watermark_custom_text.resize(kWatermarkTextBytes);
+    live.watermark_layout.cell = std::clamp(live.watermark_layout.cell, 0, 8);
+    live.disk_cache_max_gb = std::clamp(live.disk_cache_max_gb, 1, 4096);
+    if (live.cache_bit_depth != 16 && live.cache_bit_depth != 32) live.cache_bit_depth = 8;
+    live.tracker_cache_days = std::clamp(live.tracker_cache_days, 1, 365);
+}
+
 void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& after,
-                      const PreferenceApplyTargets& targets, std::vector<const char*>& changed) {
+                      const PreferenceApplyTargets& targets, bool slow_decode_changed,
+                      std::vector<const char*>& changed) {
     LivePreferences& live = Preferences();
     if (after.ram_limit_gb != before.ram_limit_gb) {
         live.ram_limit_gb = ClampedRamLimitGb(after.ram_limit_gb, MachineRamLimitGb());
@@ -79,26 +93,16 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
         if (targets.ram_cache != nullptr) UpdateRamCacheLimit(*targets.ram_cache, false);
         changed.push_back("ram_limit_gb");
     }
-    if (after.slow_decode_auto != before.slow_decode_auto) {
-        SetSlowDecodeTier(!after.slow_decode_auto);
-        changed.push_back("slow_decode_tier");
-    }
-    const bool disk_changed = after.disk_cache_enabled != before.disk_cache_enabled ||
-                              after.disk_cache_keep_across_sessions != before.disk_cache_keep_across_sessions ||
-                              after.disk_cache_max_gb != before.disk_cache_max_gb;
-    live.disk_cache_clear_on_exit = after.disk_cache_keep_across_sessions;
-    live.disk_cache_max_gb = std::clamp(after.disk_cache_max_gb, 1, 4096);
-    if (disk_changed) {
+    if (slow_decode_changed) changed.push_back("slow_decode_tier");
+    if (after.disk_cache_enabled != before.disk_cache_enabled ||
+        after.disk_cache_clear_on_exit != before.disk_cache_clear_on_exit ||
+        after.disk_cache_max_gb != before.disk_cache_max_gb) {
         ApplyDiskCachePreferences(ProcessDiskCache());
         changed.push_back("disk_cache");
     }
-    const bool depth_changed = after.cache_bit_depth != before.cache_bit_depth ||
-                               after.cache_float != before.cache_float ||
-                               after.cache_8bit_save_ram != before.cache_8bit_save_ram ||
-                               after.kvbx_bc6h_vram != before.kvbx_bc6h_vram || after.load_alpha != before.load_alpha;
-    live.cache_bit_depth = after.cache_bit_depth == 16 || after.cache_bit_depth == 32 ? after.cache_bit_depth : 8;
-    live.kvbx_bc6h_vram = after.kvbx_bc6h_vram;
-    if (depth_changed) {
+    if (after.cache_bit_depth != before.cache_bit_depth || after.cache_float != before.cache_float ||
+        after.cache_8bit_save_ram != before.cache_8bit_save_ram || after.kvbx_bc6h_vram != before.kvbx_bc6h_vram ||
+        after.load_alpha != before.load_alpha) {
         ClearFrameCaches(targets.ram_cache);  // decoded again at the new depth
         changed.push_back("cache_depth");
     }
@@ -107,14 +111,13 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
         ComputeVramRingBudget();
         changed.push_back("vram_ring_manual_gb");
     }
-    live.tracker_cache_days = std::clamp(after.tracker_cache_days, 1, 365);
 }
 
 }  // namespace
 
 void CapturePreferenceDefaults() {
     PreferenceValues defaults = CapturePreferenceValues();
-    defaults.dpi_scale = 1.0f;
+    defaults.dpi_scale = ShownPreferences{}.dpi_scale;  // the start-up may have read it early
     defaults.ram_limit_gb = ClampedRamLimitGb(MachineRamLimitGb(), MachineRamLimitGb());
     KeepFirstStartPreferenceValues(std::move(defaults));
 }
@@ -122,40 +125,19 @@ void CapturePreferenceDefaults() {
 int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) { return std::clamp(wanted, 1, std::max(ceiling_gb, 1)); }
 
 PreferenceValues CapturePreferenceValues() {
-    const LivePreferences& live = Preferences();
     PreferenceValues values;
-    static_cast<PlainPreferences&>(values) = live;
-    values.dictation_on = live.dictated_notes.enabled;
-    values.dictation_language_pos = DictationLanguagePosition(live.dictated_notes.language);
+    static_cast<ShownPreferences&>(values) = Preferences();
     values.user_name = InterfaceState().typed_identity.name;
     values.user_email = InterfaceState().typed_identity.email;
-    values.sequence_default_fps = live.sequence_default_fps.Load();
-    values.auto_detect_sequence = live.auto_detect_sequence.Load();
-    values.still_seconds = live.still_seconds.Load();
-    values.dpi_scale = live.dpi_scale;
     const auto themes = OfferedThemeIds();
     const auto theme = std::find(themes.begin(), themes.end(), ChosenThemeId());
     values.theme_pos = theme == themes.end() ? 0 : int32_t(theme - themes.begin());
     values.essential_level = InterfaceLevel() == kInterfaceEssential;
-    values.info_bar_texts = live.info_bar.slots;
-    values.info_bar_scale = live.info_bar.scale;
-    values.info_bar_background = live.info_bar.background;
     values.ab_label_mode = InterfaceState().ab_label_mode;
-    values.watermark_cell = live.watermark_layout.cell;
-    values.watermark_tile_angle = live.watermark_layout.tile_angle;
-    values.watermark_tile_spacing = live.watermark_layout.tile_spacing;
-    values.watermark_legibility = live.watermark_layout.legibility;
-    values.watermark_presets = live.watermark_presets;
-    values.enable_chat_notifications = live.enable_chat_notifications;
-    values.ram_limit_gb = live.ram_limit_gb;
-    values.slow_decode_auto = live.slow_decode_tier == 0;
-    values.disk_cache_keep_across_sessions = live.disk_cache_clear_on_exit;
-    values.kvbx_bc6h_vram = live.kvbx_bc6h_vram.Load();
     const GpuDecodeSwitches& gpu = GpuDecode();
     values.kvor_gpu_decode = gpu.kvor_gpu_decode.load();
     values.gpu_yuv_upload = gpu.gpu_yuv_upload.load();
     values.gpu_video_decode = gpu.gpu_video_decode.load();
-    values.vram_ring_manual_gb = live.vram_ring_manual_gb;
     return values;
 }
 
@@ -170,13 +152,14 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
                                                const PreferenceApplyTargets& targets) {
     std::vector<const char*> changed;
     LivePreferences& live = Preferences();
-    if (after.dictation_on != before.dictation_on || after.dictation_language_pos != before.dictation_language_pos) {
-        DictationSettings dictation = live.dictated_notes;
-        dictation.enabled = after.dictation_on;
-        dictation.language = DictationLanguageAtPosition(after.dictation_language_pos);
+    // These two compare with the value in force, so they run before it is replaced.
+    const DictationSettings& dictation = after.dictated_notes;
+    if (dictation.enabled != before.dictated_notes.enabled || dictation.language != before.dictated_notes.language) {
         dictation.Apply();
         changed.push_back("dictated_notes");
     }
+    const bool slow_decode_changed = after.slow_decode_tier != before.slow_decode_tier;
+    if (slow_decode_changed) SetSlowDecodeTier(after.slow_decode_tier != 0);
     if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
         CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
@@ -186,14 +169,11 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
     // clang-format on
     DOVRANE_PLAIN_PREFERENCES(DOVRANE_NOTE_CHANGE)
 #undef DOVRANE_NOTE_CHANGE
-    static_cast<PlainPreferences&>(live) = after;
-    const float fps = after.sequence_default_fps;
-    live.sequence_default_fps = std::isnan(fps) ? 24.0f : std::clamp(fps, 1.0f, 240.0f);
-    if (after.auto_detect_sequence != live.auto_detect_sequence.Load())
-        live.auto_detect_sequence = after.auto_detect_sequence;
-    live.still_seconds = std::clamp(after.still_seconds, 0, 10);
+    static_cast<ShownPreferences&>(live) = after;
+    KeepAppliedInsideBounds(live);
     if (after.dpi_scale != before.dpi_scale) {
-        live.dpi_scale = std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : 1.0f;
+        live.dpi_scale =
+            std::isfinite(after.dpi_scale) ? std::clamp(after.dpi_scale, 0.5f, 3.0f) : ShownPreferences{}.dpi_scale;
         changed.push_back("dpi_scale");
     }
     const auto themes = OfferedThemeIds();
@@ -205,21 +185,12 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
         SetInterfaceLevel(after.essential_level ? kInterfaceEssential : kInterfaceComplete, targets.playhead);
         changed.push_back("ui_level");
     }
-    live.info_bar.slots = after.info_bar_texts;
-    live.info_bar.scale = std::clamp(after.info_bar_scale, 0.5f, 3.0f);
-    live.info_bar.background = after.info_bar_background;
     InterfaceState().ab_label_mode = std::clamp(after.ab_label_mode, 0, 2);
-    live.watermark_custom_text = after.watermark_custom_text.substr(0, kWatermarkTextBytes);
-    live.watermark_layout.cell = std::clamp(after.watermark_cell, 0, 8);
-    live.watermark_layout.tile_angle = after.watermark_tile_angle;
-    live.watermark_layout.tile_spacing = after.watermark_tile_spacing;
-    live.watermark_layout.legibility = after.watermark_legibility;
-    if (after.watermark_presets != before.watermark_presets) live.watermark_presets = after.watermark_presets;
     if (after.enable_chat_notifications != before.enable_chat_notifications) {
         SetChatNotificationsEnabled(after.enable_chat_notifications);
         changed.push_back("enable_chat_notifications");
     }
     ApplyGpuSwitches(before, after, changed);
-    ApplyCacheFields(before, after, targets, changed);
+    ApplyCacheFields(before, after, targets, slow_decode_changed, changed);
     return changed;
 }

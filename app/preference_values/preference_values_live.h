@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 class RAMCache;
 

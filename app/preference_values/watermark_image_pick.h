@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 // The "Select Watermark Image" open dialog; `chosen` gets the picked path.
 void BrowseWatermarkImage(std::function<void(const std::string&)> chosen);

@@ -79,7 +79,7 @@ TEST(WatermarkPresetBlock, EachOperationChangesTheListAndSaysWhatHappened) {
     PreferenceValues values;
     WatermarkPresetBlock block;
     values.watermark_opacity = 0.6f;
-    values.watermark_cell = 2;
+    values.watermark_layout.cell = 2;
     block.name_field = "Client";
     SaveNewWatermarkPreset(values, block);
     EXPECT_EQ(block.message, "Saved.");
@@ -105,13 +105,13 @@ TEST(WatermarkPresetBlock, EachOperationChangesTheListAndSaysWhatHappened) {
     EXPECT_EQ(block.message, "A preset already has that name.");
 
     values.watermark_opacity = 0.1f;
-    values.watermark_cell = 4;
+    values.watermark_layout.cell = 4;
     values.watermark_fixed_pos = 0;
     block.selected = "client";
     ApplySelectedWatermarkPreset(values, block);
     EXPECT_EQ(block.message, "Applied.");
     EXPECT_EQ(values.watermark_opacity, 0.6f);
-    EXPECT_EQ(values.watermark_cell, 2);
+    EXPECT_EQ(values.watermark_layout.cell, 2);
     EXPECT_EQ(values.watermark_fixed_pos, 1) << "the top right cell's older position";
 
     DeleteSelectedWatermarkPreset(values, block);

@@ -23,12 +23,23 @@ void Change(float& value) { value += 0.5f; }
 void Change(std::string& value) { value += "x"; }
 void Change(std::array<std::string, 6>& texts) { texts[2] += "x"; }
 void Change(std::vector<WatermarkPreset>& presets) { presets.emplace_back(); }
+template <typename T>
+void Change(AtomicPreference<T>& held) {
+    T value = held;
+    Change(value);
+    held = value;
+}
 
 // A member of the working copy, its own or one it shares with the live settings.
 template <typename T, typename Record>
 std::function<void(PreferenceValues&)> FieldChange(T Record::*field) {
     static_assert(std::is_base_of_v<Record, PreferenceValues>);
     return [field](PreferenceValues& values) { Change(values.*field); };
+}
+// A member of a record the working copy holds.
+template <typename T, typename Record>
+std::function<void(PreferenceValues&)> FieldChange(Record ShownPreferences::*record, T Record::*field) {
+    return [record, field](PreferenceValues& values) { Change(values.*record.*field); };
 }
 
 struct FieldPage {
@@ -43,8 +54,10 @@ const std::vector<FieldPage>& EveryField() {
         {"open_in_running_player", FieldChange(&PreferenceValues::open_in_running_player), kPrefsGeneral},
         {"check_for_updates", FieldChange(&PreferenceValues::check_for_updates), kPrefsGeneral},
         {"ruffle_exporter_path", FieldChange(&PreferenceValues::ruffle_exporter_path), kPrefsGeneral},
-        {"dictation_on", FieldChange(&PreferenceValues::dictation_on), kPrefsGeneral},
-        {"dictation_language_pos", FieldChange(&PreferenceValues::dictation_language_pos), kPrefsGeneral},
+        {"dictated_notes.enabled", FieldChange(&PreferenceValues::dictated_notes, &DictationSettings::enabled),
+         kPrefsGeneral},
+        {"dictated_notes.language", FieldChange(&PreferenceValues::dictated_notes, &DictationSettings::language),
+         kPrefsGeneral},
         {"user_name", FieldChange(&PreferenceValues::user_name), kNoPage},
         {"user_email", FieldChange(&PreferenceValues::user_email), kNoPage},
         {"resume_playback_by_default", FieldChange(&PreferenceValues::resume_playback_by_default), kPrefsPlayback},
@@ -66,9 +79,9 @@ const std::vector<FieldPage>& EveryField() {
         {"theme_pos", FieldChange(&PreferenceValues::theme_pos), kNoPage},
         {"essential_level", FieldChange(&PreferenceValues::essential_level), kNoPage},
         {"info_bar_enabled", FieldChange(&PreferenceValues::info_bar_enabled), kPrefsInfoBar},
-        {"info_bar_texts", FieldChange(&PreferenceValues::info_bar_texts), kPrefsInfoBar},
-        {"info_bar_scale", FieldChange(&PreferenceValues::info_bar_scale), kPrefsInfoBar},
-        {"info_bar_background", FieldChange(&PreferenceValues::info_bar_background), kPrefsInfoBar},
+        {"info_bar.slots", FieldChange(&PreferenceValues::info_bar, &BurnInSpec::slots), kPrefsInfoBar},
+        {"info_bar.scale", FieldChange(&PreferenceValues::info_bar, &BurnInSpec::scale), kPrefsInfoBar},
+        {"info_bar.background", FieldChange(&PreferenceValues::info_bar, &BurnInSpec::background), kPrefsInfoBar},
         {"info_bar_on_top", FieldChange(&PreferenceValues::info_bar_on_top), kPrefsInfoBar},
         {"ab_label_mode", FieldChange(&PreferenceValues::ab_label_mode), kPrefsInfoBar},
         {"ab_label_show_clip_name", FieldChange(&PreferenceValues::ab_label_show_clip_name), kPrefsInfoBar},
@@ -87,10 +100,14 @@ const std::vector<FieldPage>& EveryField() {
         {"watermark_fixed_pos", FieldChange(&PreferenceValues::watermark_fixed_pos), kPrefsWatermark},
         {"watermark_scale", FieldChange(&PreferenceValues::watermark_scale), kPrefsWatermark},
         {"watermark_opacity", FieldChange(&PreferenceValues::watermark_opacity), kPrefsWatermark},
-        {"watermark_cell", FieldChange(&PreferenceValues::watermark_cell), kPrefsWatermark},
-        {"watermark_tile_angle", FieldChange(&PreferenceValues::watermark_tile_angle), kPrefsWatermark},
-        {"watermark_tile_spacing", FieldChange(&PreferenceValues::watermark_tile_spacing), kPrefsWatermark},
-        {"watermark_legibility", FieldChange(&PreferenceValues::watermark_legibility), kPrefsWatermark},
+        {"watermark_layout.cell", FieldChange(&PreferenceValues::watermark_layout, &WatermarkLayout::cell),
+         kPrefsWatermark},
+        {"watermark_layout.tile_angle", FieldChange(&PreferenceValues::watermark_layout, &WatermarkLayout::tile_angle),
+         kPrefsWatermark},
+        {"watermark_layout.tile_spacing",
+         FieldChange(&PreferenceValues::watermark_layout, &WatermarkLayout::tile_spacing), kPrefsWatermark},
+        {"watermark_layout.legibility", FieldChange(&PreferenceValues::watermark_layout, &WatermarkLayout::legibility),
+         kPrefsWatermark},
         {"watermark_presets", FieldChange(&PreferenceValues::watermark_presets), kNoPage},
         {"enable_chat_notifications", FieldChange(&PreferenceValues::enable_chat_notifications), kPrefsNotifications},
         {"notify_chat_messages", FieldChange(&PreferenceValues::notify_chat_messages), kPrefsNotifications},
@@ -100,10 +117,9 @@ const std::vector<FieldPage>& EveryField() {
         {"notify_reactions", FieldChange(&PreferenceValues::notify_reactions), kPrefsNotifications},
         {"ram_limit_gb", FieldChange(&PreferenceValues::ram_limit_gb), kPrefsCache},
         {"preload_all_to_ram", FieldChange(&PreferenceValues::preload_all_to_ram), kPrefsCache},
-        {"slow_decode_auto", FieldChange(&PreferenceValues::slow_decode_auto), kPrefsCache},
+        {"slow_decode_tier", FieldChange(&PreferenceValues::slow_decode_tier), kPrefsCache},
         {"disk_cache_enabled", FieldChange(&PreferenceValues::disk_cache_enabled), kPrefsCache},
-        {"disk_cache_keep_across_sessions", FieldChange(&PreferenceValues::disk_cache_keep_across_sessions),
-         kPrefsCache},
+        {"disk_cache_clear_on_exit", FieldChange(&PreferenceValues::disk_cache_clear_on_exit), kPrefsCache},
         {"disk_cache_max_gb", FieldChange(&PreferenceValues::disk_cache_max_gb), kPrefsCache},
         {"cache_bit_depth", FieldChange(&PreferenceValues::cache_bit_depth), kPrefsCache},
         {"cache_float", FieldChange(&PreferenceValues::cache_float), kPrefsCache},

@@ -48,8 +48,9 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     ImGui::EndDisabled();
     v.cache_float = v.cache_bit_depth == 32;
     ImGui::BeginDisabled(!model.bptc);
-    if (ImGui::Checkbox("KVOR: BC6H companion in VRAM (1 byte/px)", &v.kvbx_bc6h_vram)) {
-        v.kvbx_bc6h_vram = v.kvbx_bc6h_vram && model.bptc;
+    bool companion = v.kvbx_bc6h_vram;
+    if (ImGui::Checkbox("KVOR: BC6H companion in VRAM (1 byte/px)", &companion)) {
+        v.kvbx_bc6h_vram = companion && model.bptc;
         out.flush = true;
     }
     ImGui::EndDisabled();
@@ -116,7 +117,7 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
     ImGui::TextDisabled("Scratch Disk Cache (L2)");
     ImGui::Checkbox("Enable L2 Disk Cache", &v.disk_cache_enabled);
     if (!v.disk_cache_enabled) return;
-    ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_keep_across_sessions);
+    ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_clear_on_exit);
     Tooltip(
         "When enabled (default), temporary cached frames are wiped on quitting.\n"
         "When disabled (persistent mode), cached frames are preserved across sessions.");

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 struct ClassicCacheModel {
     PreferenceValues values;  // edited in place

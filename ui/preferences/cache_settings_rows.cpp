@@ -133,9 +133,9 @@ bool EightBitSavingRow(const CacheRowsContext& c, PreferenceValues& v) {
 }
 
 bool SlowDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
-    int32_t shown = v.slow_decode_auto ? 0 : 1;
+    int32_t shown = v.slow_decode_tier == 0 ? 0 : 1;
     ComboRowSpec row;
-    row.label = PreferenceLabel(&V::slow_decode_auto);
+    row.label = PreferenceLabel(&V::slow_decode_tier);
     row.id = "##slow_decode_page";
     row.items = kSlowItems;
     row.count = 2;
@@ -147,7 +147,7 @@ bool SlowDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
         "are\nskipped, with the warning.";
     const bool changed = DrawPrefsComboRow(row, shown);
     MarkRow(c, row.label);
-    if (changed) v.slow_decode_auto = shown == 0;
+    if (changed) v.slow_decode_tier = shown;
     return changed;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 struct CacheRowsContext {
     int32_t hard_ceiling_gb = 16;   // 80 % of the machine's RAM, whole GiB

@@ -230,9 +230,11 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     p.Edited(LoadAlphaRow(c, v));
     ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
-    Switch(p, PreferenceLabel(&V::kvbx_bc6h_vram), v.kvbx_bc6h_vram, f.bptc_available,
-           f.bptc_available ? "For .kvbx frames written with a BC6H companion: decoded by the GPU."
-                            : "This GPU's OpenGL has no BPTC texture compression.");
+    EditSetting(v, &V::kvbx_bc6h_vram, [&](bool& companion) {
+        Switch(p, PreferenceLabel(&V::kvbx_bc6h_vram), companion, f.bptc_available,
+               f.bptc_available ? "For .kvbx frames written with a BC6H companion: decoded by the GPU."
+                                : "This GPU's OpenGL has no BPTC texture compression.");
+    });
     Switch(p, PreferenceLabel(&V::kvor_gpu_decode), v.kvor_gpu_decode, true, f.kvor_gpu_status);
     Switch(p, PreferenceLabel(&V::gpu_yuv_upload), v.gpu_yuv_upload, true, f.gpu_yuv_status);
 }
@@ -308,9 +310,9 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
         ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
         ImGui::PopStyleColor();
     }
-    bool clear_on_exit = !v.disk_cache_keep_across_sessions;
-    p.Check(PreferenceLabel(&V::disk_cache_keep_across_sessions), clear_on_exit);
-    v.disk_cache_keep_across_sessions = !clear_on_exit;
+    bool clear_on_exit = !v.disk_cache_clear_on_exit;
+    p.Check(PreferenceLabel(&V::disk_cache_clear_on_exit), clear_on_exit);
+    v.disk_cache_clear_on_exit = !clear_on_exit;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip(
             "When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "

@@ -75,16 +75,21 @@ public:
         Mark(label);
     }
     // The rows of one setting, labelled as the setting's entry names it.
-    void Check(PreferenceValues& v, bool PreferenceValues::*setting) { Check(PreferenceLabel(setting), v.*setting); }
-    void Int(PreferenceValues& v, int32_t PreferenceValues::*setting, int32_t low, int32_t high) {
-        Int(PreferenceLabel(setting), v.*setting, low, high);
+    template <typename Setting>
+    void Check(PreferenceValues& v, Setting setting) {
+        EditSetting(v, setting, [&](bool& value) { Check(PreferenceLabel(setting), value); });
     }
-    void Float(PreferenceValues& v, float PreferenceValues::*setting, float low, float high, const char* format,
-               float room = 0.0f) {
-        Float(PreferenceLabel(setting), v.*setting, low, high, format, room);
+    template <typename Setting>
+    void Int(PreferenceValues& v, Setting setting, int32_t low, int32_t high) {
+        EditSetting(v, setting, [&](int32_t& value) { Int(PreferenceLabel(setting), value, low, high); });
     }
-    void Choice(PreferenceValues& v, int32_t PreferenceValues::*setting, const std::vector<const char*>& items) {
-        Choice(PreferenceLabel(setting), v.*setting, items);
+    template <typename Setting>
+    void Float(PreferenceValues& v, Setting setting, float low, float high, const char* format, float room = 0.0f) {
+        EditSetting(v, setting, [&](float& value) { Float(PreferenceLabel(setting), value, low, high, format, room); });
+    }
+    template <typename Setting>
+    void Choice(PreferenceValues& v, Setting setting, const std::vector<const char*>& items) {
+        EditSetting(v, setting, [&](int32_t& value) { Choice(PreferenceLabel(setting), value, items); });
     }
     // `room` is kept free at the right for a button the caller puts beside it.
     void Float(const char* label, float& value, float low, float high, const char* format, float room = 0.0f) {

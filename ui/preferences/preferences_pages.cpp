@@ -71,8 +71,13 @@ void GeneralPage(Page& p, PreferenceValues& v) {
                                            : ("In use: " + p.facts_.flash_exporter).c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
-    p.Check(v, &V::dictation_on);
-    p.Choice(v, &V::dictation_language_pos, {"Auto", "English", "French", "Spanish", "German"});
+    p.Check(v, In(&V::dictated_notes, &DictationSettings::enabled));
+    // The menu lists the languages in an order of its own.
+    int32_t language = DictationLanguagePosition(v.dictated_notes.language);
+    p.Choice(PreferenceLabel(In(&V::dictated_notes, &DictationSettings::language)), language,
+             {"Auto", "English", "French", "Spanish", "German"});
+    if (language != DictationLanguagePosition(v.dictated_notes.language))
+        v.dictated_notes.language = DictationLanguageAtPosition(language);
     p.EndCardHere();
     p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
     // Empty fields show what is used in their place: the account's or the system's name.
@@ -96,8 +101,10 @@ void PlaybackPage(Page& p, PreferenceValues& v) {
     p.Int(v, &V::default_start_number, 0, 100000);
     p.Float(v, &V::sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
     p.Check(v, &V::auto_detect_sequence);
-    p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), v.still_seconds,
-             {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
+    EditSetting(v, &V::still_seconds, [&](int32_t& seconds) {
+        p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), seconds,
+                 {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
+    });
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
@@ -139,14 +146,14 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
                                     "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
         p.Text(kSlots[i], p.state_.info_bar_texts[static_cast<size_t>(i)],
-               p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar_texts[static_cast<size_t>(i)]);
+               p.state_.info_bar_taken[static_cast<size_t>(i)], v.info_bar.slots[static_cast<size_t>(i)]);
     if (p.Button("Reset to the Dailies Layout")) {
-        v.info_bar_texts = BurnInSpec{}.slots;  // the built-in slots are the dailies layout
+        v.info_bar.slots = BurnInSpec{}.slots;  // the built-in slots are the dailies layout
         p.Edited(true);
     }
     p.Hint(("Tokens: " + BracedTokenList(p.facts_.burn_in_token_names)).c_str());
-    p.Float(v, &V::info_bar_scale, 0.5f, 3.0f, "%.2f");
-    p.Check(v, &V::info_bar_background);
+    p.Float(v, In(&V::info_bar, &BurnInSpec::scale), 0.5f, 3.0f, "%.2f");
+    p.Check(v, In(&V::info_bar, &BurnInSpec::background));
     int32_t place = v.info_bar_on_top ? 1 : 0;
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), place == 0)) place = 0;
     p.Mark(PreferenceLabel(&V::info_bar_on_top));

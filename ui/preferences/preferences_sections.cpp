@@ -186,8 +186,8 @@ bool ResetPreferencesSection(int32_t section, PreferenceValues& values, const Pr
         std::visit(
             [&](auto member) {
                 if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                    if (!(values.*member == defaults.*member)) differed = true;
-                    values.*member = defaults.*member;
+                    if (!(SettingValue(values, member) == SettingValue(defaults, member))) differed = true;
+                    SettingIn(values, member) = SettingIn(defaults, member);
                 }
             },
             item.setting);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 #include "settings/preference_place.h"
 
 struct PreferencesSection {

@@ -121,11 +121,14 @@ void Tabs::General() {
     v.default_start_number = std::clamp(v.default_start_number, 0, 10000000);
     Note("Default Start Frame:");
     ImGui::SetNextItemWidth(100.0f);
-    requests_.changed |= ImGui::InputFloat("Frame rate for image sequences without one:##sequence_default_fps",
-                                           &v.sequence_default_fps, 0.0f, 0.0f, "%.3f");
-    v.sequence_default_fps = ClampSequenceFps(v.sequence_default_fps);
+    EditSetting(v, &V::sequence_default_fps, [&](float& fps) {
+        requests_.changed |= ImGui::InputFloat("Frame rate for image sequences without one:##sequence_default_fps",
+                                               &fps, 0.0f, 0.0f, "%.3f");
+        fps = ClampSequenceFps(fps);
+    });
     Note("Frame rate for image sequences without one:");
-    Check(PreferenceLabel(&V::auto_detect_sequence), v.auto_detect_sequence);
+    EditSetting(v, &V::auto_detect_sequence,
+                [&](bool& detect) { Check(PreferenceLabel(&V::auto_detect_sequence), detect); });
     Check(PreferenceLabel(&V::show_hover_indicators), v.show_hover_indicators);
     Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"},
           std::round(160 * s_));
@@ -207,9 +210,10 @@ void Tabs::InfoBar() {
     static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
                                     "Bottom Left", "Bottom Center", "Bottom Right"};
     for (size_t i = 0; i < 6; ++i)
-        Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar_texts[i]);
-    Slider(PreferenceLabel(&V::info_bar_scale), v.info_bar_scale, 0.5f, 2.5f, "%.2fx", std::round(200 * s_));
-    Check(PreferenceLabel(&V::info_bar_background), v.info_bar_background);
+        Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar.slots[i]);
+    Slider(PreferenceLabel(In(&V::info_bar, &BurnInSpec::scale)), v.info_bar.scale, 0.5f, 2.5f, "%.2fx",
+           std::round(200 * s_));
+    Check(PreferenceLabel(In(&V::info_bar, &BurnInSpec::background)), v.info_bar.background);
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), !v.info_bar_on_top) && v.info_bar_on_top) {
         v.info_bar_on_top = false;
         requests_.changed = true;
@@ -223,7 +227,7 @@ void Tabs::InfoBar() {
     Note("Above the image");
     ImGui::TextDisabled("In A/B the bar describes the editing track (Track A / Track B in the Inspector).");
     if (ImGui::Button("Reset to the Dailies Layout")) {
-        v.info_bar_texts = BurnInSpec{}.slots;
+        v.info_bar.slots = BurnInSpec{}.slots;
         requests_.changed = true;
     }
     Note("Reset to the Dailies Layout");
@@ -253,17 +257,18 @@ void Tabs::Cache() {
           "Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse playback, real-time "
           "FPS scrubbing and zero latency.");
     Heading("When Decoding Is Too Slow");
-    int32_t slow = v.slow_decode_auto ? 0 : 1;
+    const int32_t shown_tier = v.slow_decode_tier == 0 ? 0 : 1;
+    int32_t slow = shown_tier;
     Combo("##slow_decode_tier", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"},
           std::round(300 * s_));
-    v.slow_decode_auto = slow == 0;
+    if (slow != shown_tier) v.slow_decode_tier = slow;
     Heading("Scratch Disk Cache (L2)");
     Check("Enable L2 Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
     if (v.disk_cache_enabled) {
         ImGui::Indent(15.0f);
-        bool clear_on_exit = !v.disk_cache_keep_across_sessions;
+        bool clear_on_exit = !v.disk_cache_clear_on_exit;
         Check("Clear disk cache on exit (Keep SSD clean)", clear_on_exit);
-        v.disk_cache_keep_across_sessions = !clear_on_exit;
+        v.disk_cache_clear_on_exit = !clear_on_exit;
         ImGui::TextUnformatted("Disk Quota (GB):");
         SliderInt("##disk_quota", v.disk_cache_max_gb, 5, 250, "%d GB");
         const double used = static_cast<double>(f.disk_cache_bytes) / kGiB;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/item_rect.h"
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 #include "ui/preferences/viewer_watermark_controls.h"
 
 struct ImFont;

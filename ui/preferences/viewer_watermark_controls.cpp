@@ -60,7 +60,7 @@ public:
         return pressed && enabled;
     }
     void SetCell(int32_t cell) {
-        v.watermark_cell = cell;
+        v.watermark_layout.cell = cell;
         if (const int32_t fixed = FixedPositionOfCell(cell); fixed >= 0) v.watermark_fixed_pos = fixed;
         changed = true;
     }
@@ -128,16 +128,16 @@ void WatermarkControls::Position(bool card_layout) {
         if (card_layout) {
             ImGui::TextUnformatted("Fixed Position");
             Mark("Fixed Position");
-            const int32_t clicked = DrawWatermarkCellPicker("wm_page", v.watermark_cell, s, nullptr);
-            if (clicked >= 0 && clicked != v.watermark_cell) SetCell(clicked);
+            const int32_t clicked = DrawWatermarkCellPicker("wm_page", v.watermark_layout.cell, s, nullptr);
+            if (clicked >= 0 && clicked != v.watermark_layout.cell) SetCell(clicked);
         } else {
             static constexpr const char* kPlaces[] = {"Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"};
-            const int32_t shown = FixedPositionOfCell(v.watermark_cell);
+            const int32_t shown = FixedPositionOfCell(v.watermark_layout.cell);
             if (ImGui::BeginCombo("Fixed Position", shown >= 0 ? kPlaces[shown] : "")) {
                 for (int32_t k = 0; k < 5; ++k)
                     if (ImGui::Selectable(kPlaces[k], k == shown)) {
                         v.watermark_fixed_pos = k;
-                        v.watermark_cell = CellOfFixedPosition(k);
+                        v.watermark_layout.cell = CellOfFixedPosition(k);
                         changed = true;
                     }
                 ImGui::EndCombo();
@@ -152,9 +152,9 @@ void WatermarkControls::Position(bool card_layout) {
 void WatermarkControls::Layout(bool card_layout) {
     ImGui::Separator();
     if (v.watermark_pos_mode == 0 && !card_layout) {
-        if (ImGui::BeginCombo("Grid Position", WatermarkCellLabel(v.watermark_cell))) {
+        if (ImGui::BeginCombo("Grid Position", WatermarkCellLabel(v.watermark_layout.cell))) {
             for (int32_t cell = 0; cell < 9; ++cell)
-                if (ImGui::Selectable(WatermarkCellLabel(cell), cell == v.watermark_cell)) SetCell(cell);
+                if (ImGui::Selectable(WatermarkCellLabel(cell), cell == v.watermark_layout.cell)) SetCell(cell);
             ImGui::EndCombo();
         }
         Mark("Grid Position");
@@ -162,16 +162,19 @@ void WatermarkControls::Layout(bool card_layout) {
     const bool tiled = v.watermark_pos_mode == 2;
     if (tiled || card_layout) {
         ImGui::BeginDisabled(!tiled);
-        if (Slider(PreferenceLabel(&V::watermark_tile_angle), v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg"))
-            v.watermark_tile_angle = ClampTileAngle(v.watermark_tile_angle);
-        if (Slider(PreferenceLabel(&V::watermark_tile_spacing), v.watermark_tile_spacing, 0.5f, 8.0f, "%.1f"))
-            v.watermark_tile_spacing = ClampTileSpacing(v.watermark_tile_spacing);
+        if (Slider(PreferenceLabel(In(&V::watermark_layout, &WatermarkLayout::tile_angle)),
+                   v.watermark_layout.tile_angle, -90.0f, 90.0f, "%.0f deg"))
+            v.watermark_layout.tile_angle = ClampTileAngle(v.watermark_layout.tile_angle);
+        if (Slider(PreferenceLabel(In(&V::watermark_layout, &WatermarkLayout::tile_spacing)),
+                   v.watermark_layout.tile_spacing, 0.5f, 8.0f, "%.1f"))
+            v.watermark_layout.tile_spacing = ClampTileSpacing(v.watermark_layout.tile_spacing);
         ImGui::EndDisabled();
     }
     const bool text = v.watermark_type == 0;
     if (text || card_layout) {
         ImGui::BeginDisabled(!text);
-        Combo(PreferenceLabel(&V::watermark_legibility), v.watermark_legibility, {"Off", "Outline", "Shadow"});
+        Combo(PreferenceLabel(In(&V::watermark_layout, &WatermarkLayout::legibility)), v.watermark_layout.legibility,
+              {"Off", "Outline", "Shadow"});
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kLegibilityHelp);
         ImGui::EndDisabled();
     }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 #include "settings/watermark_preset_actions.h"
 
 // What lives between frames: the edit buffers and the presets block.

@@ -8,7 +8,7 @@
 #include "app/loop/state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "dictation/dictation_control.h"
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 #include "settings/session_config.h"
 
 namespace {
@@ -21,8 +21,8 @@ DictationCommandHooks CommandHooksFor(const MainLoopState& state) {
     hooks.apply_switch_and_language = [frame](bool enabled, int32_t language) {
         const PreferenceValues before = CapturePreferenceValues();
         PreferenceValues after = before;
-        after.dictation_on = enabled;
-        after.dictation_language_pos = DictationLanguagePosition(language);
+        after.dictated_notes.enabled = enabled;
+        after.dictated_notes.language = language;
         PreferenceApplyTargets targets;
         targets.playhead = frame;
         ApplyPreferenceValues(before, after, targets);

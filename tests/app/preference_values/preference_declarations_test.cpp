@@ -87,12 +87,12 @@ protected:
 
     // The preference is changed in the window, saved, put back everywhere it
     // lives, and loaded from the save.
-    template <typename T>
-    void SavedAndLoaded(const PreferenceKey& row, T PreferenceValues::*member) {
+    template <typename Setting>
+    void SavedAndLoaded(const PreferenceKey& row, Setting member) {
         const PreferenceValues before = CapturePreferenceValues();
         PreferenceValues after = before;
-        after.*member = OtherValue(row.limits, before.*member);
-        ASSERT_NE(after.*member, before.*member);
+        SettingIn(after, member) = OtherValue(row.limits, SettingValue(before, member));
+        ASSERT_NE(SettingValue(after, member), SettingValue(before, member));
         json saved_before = json::object();
         WritePreferences(saved_before);
         ApplyPreferenceValues(before, after, {});
@@ -102,29 +102,31 @@ protected:
             ASSERT_TRUE(saved.contains(row.key)) << "saved under its key";
             EXPECT_NE(saved[row.key], saved_before.value(row.key, json())) << "the change shows under its key";
             ApplyPreferenceValues(after, before, {});
-            ASSERT_EQ(CapturePreferenceValues().*member, before.*member) << "put back before the load";
+            ASSERT_EQ(SettingValue(CapturePreferenceValues(), member), SettingValue(before, member))
+                << "put back before the load";
             ReadPreferences(saved);
-            EXPECT_EQ(CapturePreferenceValues().*member, after.*member) << "loaded back";
+            EXPECT_EQ(SettingValue(CapturePreferenceValues(), member), SettingValue(after, member)) << "loaded back";
         }
         ApplyPreferenceValues(CapturePreferenceValues(), before, {});
     }
 
-    template <typename T>
-    void PutBackByItsPage(const PreferenceKey& row, T PreferenceValues::*member) {
+    template <typename Setting>
+    void PutBackByItsPage(const PreferenceKey& row, Setting member) {
         const PreferenceValues defaults;
         PreferenceValues values = defaults;
-        values.*member = OtherValue(row.limits, defaults.*member);
+        SettingIn(values, member) = OtherValue(row.limits, SettingValue(defaults, member));
         EXPECT_TRUE(ResetPreferencesSection(row.place.section, values, defaults));
-        EXPECT_EQ(values.*member, defaults.*member) << "reset gives the default";
+        EXPECT_EQ(SettingValue(values, member), SettingValue(defaults, member)) << "reset gives the default";
     }
 
-    template <typename T>
-    void KeptInsideItsLimits(const PreferenceKey& row, T PreferenceValues::*member) {
+    template <typename Setting>
+    void KeptInsideItsLimits(const PreferenceKey& row, Setting member) {
+        using T = SettingType<Setting>;
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
             if (!HasLimits(row.limits)) return;
             const double outside = OutsideValue(row.limits);
             ReadPreferences({{row.key, outside}});
-            const T held = CapturePreferenceValues().*member;
+            const T held = SettingValue(CapturePreferenceValues(), member);
             EXPECT_TRUE(Inside(row.limits, double(held))) << outside << " gave " << held;
         }
     }

@@ -3,18 +3,17 @@
 // a PreferenceValues copy of them and hands the changed copy back, and it reads
 // the facts it shows but does not edit from a PreferencesContext.
 //
-// Each member of PreferenceValues mirrors one live setting; a setting stored in
-// the settings file gives the member its key as name. The members the live
-// settings hold alike come from PlainPreferences, with a fresh profile's
-// defaults; the defaults below are those of a default record, not the
-// first-start values of the live settings.
+// PreferenceValues is the live settings' ShownPreferences, copied whole, with
+// the values of the other stores the window shows beside them (the typed
+// identity, the interface state, the GPU decode switches), which the capture
+// fills from those stores.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "model/plain_preferences.h"
-#include "model/watermark_preset.h"
+#include "settings/interface_state_words.h"
+#include "settings/shown_preferences.h"
 
 struct ImFont;  // the interface library's font; the record only points at it
 
@@ -26,35 +25,15 @@ int32_t DictationLanguagePosition(int32_t language);
 // The language code at a menu position; 0 for a position outside the menu.
 int32_t DictationLanguageAtPosition(int32_t position);
 
-struct PreferenceValues : PlainPreferences {
-    bool dictation_on = false;
-    int32_t dictation_language_pos = 0;  // see DictationLanguagePosition
+struct PreferenceValues : ShownPreferences {
     std::string user_name;
     std::string user_email;
-    float sequence_default_fps = 24.0f;
-    bool auto_detect_sequence = true;
-    int32_t still_seconds = 0;
-    float dpi_scale = 1.0f;
-    int32_t theme_pos = 0;                      // position among the offered themes (`appearance`)
-    bool essential_level = false;               // the interface level is "essential" (`ui_level`)
-    std::array<std::string, 6> info_bar_texts;  // slot templates, top left .. bottom right
-    float info_bar_scale = 1.0f;
-    bool info_bar_background = true;
-    int32_t ab_label_mode = 1;  // 0 always, 1 on interaction, 2 never
-    int32_t watermark_cell = 6;
-    float watermark_tile_angle = -30.0f;  // degrees
-    float watermark_tile_spacing = 2.0f;
-    int32_t watermark_legibility = kLegibilityShadow;  // 0 off, 1 outline, 2 shadow
-    std::vector<WatermarkPreset> watermark_presets;
-    bool enable_chat_notifications = true;
-    int32_t ram_limit_gb = 16;
-    bool slow_decode_auto = false;  // `slow_decode_tier` is "auto"
-    bool disk_cache_keep_across_sessions = false;
-    bool kvbx_bc6h_vram = false;
+    int32_t theme_pos = 0;         // position among the offered themes (`appearance`)
+    bool essential_level = false;  // the interface level is "essential" (`ui_level`)
+    int32_t ab_label_mode = kAbLabelOnInteraction;
     bool kvor_gpu_decode = false;
     bool gpu_yuv_upload = false;
     bool gpu_video_decode = false;
-    int32_t vram_ring_manual_gb = 0;
 
     bool operator==(const PreferenceValues&) const = default;
 };

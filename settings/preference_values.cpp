@@ -1,4 +1,4 @@
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 #include <algorithm>
 #include <utility>

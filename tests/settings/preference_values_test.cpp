@@ -1,4 +1,4 @@
-#include "model/preference_values.h"
+#include "settings/preference_values.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,10 @@ TEST(PreferenceValuesTest, ADefaultRecordHoldsTheRecordDefaults) {
     const PreferenceValues values;
     EXPECT_EQ(values.watermark_custom_text, "CONFIDENTIAL");
     EXPECT_EQ(values.watermark_opacity, 0.25f);
-    EXPECT_EQ(values.watermark_tile_angle, -30.0f);
-    EXPECT_EQ(values.watermark_tile_spacing, 2.0f);
-    EXPECT_EQ(values.watermark_cell, 6);
-    EXPECT_EQ(values.watermark_legibility, 2);
+    EXPECT_EQ(values.watermark_layout.tile_angle, -30.0f);
+    EXPECT_EQ(values.watermark_layout.tile_spacing, 2.0f);
+    EXPECT_EQ(values.watermark_layout.cell, 6);
+    EXPECT_EQ(values.watermark_layout.legibility, 2);
     EXPECT_EQ(values.ram_limit_gb, 16);
     EXPECT_EQ(values.disk_cache_max_gb, 50);
     EXPECT_EQ(values.cache_bit_depth, 8);
@@ -46,23 +46,23 @@ TEST(PreferenceValuesTest, ADefaultRecordHoldsTheRecordDefaults) {
     EXPECT_EQ(values.sequence_default_fps, 24.0f);
     EXPECT_FALSE(values.show_watermark);  // shared with the live settings: a fresh profile's
     EXPECT_EQ(values.ab_label_mode, 1);
-    EXPECT_FALSE(values.disk_cache_keep_across_sessions);
-    for (const std::string& text : values.info_bar_texts) EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(values.disk_cache_clear_on_exit);
+    EXPECT_EQ(values.slow_decode_tier, 1);
 }
 
 TEST(PreferenceValuesTest, CopiesAreIndependentAndMovesEmptyOnlyTextsAndLists) {
     PreferenceValues original;
     original.watermark_presets = TwoPresets();
-    original.info_bar_texts[0] = "{clip}";
+    original.info_bar.slots[0] = "{clip}";
     original.user_name = "Ada";
     original.ram_limit_gb = 24;
 
     PreferenceValues copy = original;
     ASSERT_EQ(copy.watermark_presets.size(), 2u);
     copy.watermark_presets[0].name = "Changed";
-    copy.info_bar_texts[0] = "{shot}";
+    copy.info_bar.slots[0] = "{shot}";
     EXPECT_EQ(original.watermark_presets[0].name, "Client");
-    EXPECT_EQ(original.info_bar_texts[0], "{clip}");
+    EXPECT_EQ(original.info_bar.slots[0], "{clip}");
     EXPECT_NE(copy, original);
 
     PreferenceValues moved = std::move(original);
