@@ -20,12 +20,13 @@ struct Anchor {
 
 // The four conversion lines the stages replace, in stage order.
 constexpr Anchor kStageAnchors[4] = {
-    {"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);", "colorA.rgb = OcioInA(colorA.rgb, InputSpaceA);"},
-    {"colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);", "colorA.rgb = OcioOutA(colorA.rgb);"},
-    {"colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);", "colorB.rgb = OcioInB(colorB.rgb, InputSpaceB);"},
-    {"colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);", "colorB.rgb = OcioOutB(colorB.rgb);"},
+    {"return ToLinearACEScg(c, InputSpaceA);", "return OcioInA(c, InputSpaceA);"},
+    {"return FromLinearACEScg(c, DisplaySpaceA);", "return OcioOutA(c);"},
+    {"return ToLinearACEScg(c, InputSpaceB);", "return OcioInB(c, InputSpaceB);"},
+    {"return FromLinearACEScg(c, DisplaySpaceB);", "return OcioOutB(c);"},
 };
-constexpr const char* kMainAnchor = "void main()";
+// The stages' functions go before the first function that calls them.
+constexpr const char* kStagesAnchor = "vec3 TrackToLinear(vec3 c, int track)";
 
 std::size_t CountOf(std::string_view text, std::string_view what) {
     std::size_t count = 0;
@@ -150,7 +151,7 @@ std::string ComposeOcioShader(std::string_view fragment_template, const OcioStag
                               std::string& error) {
     error.clear();
     for (const char* anchor :
-         {kStageAnchors[0].line, kStageAnchors[2].line, kStageAnchors[1].line, kStageAnchors[3].line, kMainAnchor}) {
+         {kStageAnchors[0].line, kStageAnchors[2].line, kStageAnchors[1].line, kStageAnchors[3].line, kStagesAnchor}) {
         if (CountOf(fragment_template, anchor) == 1) continue;
         error = std::string("the viewport shader does not have \"") + anchor + "\" exactly once";
         return {};
@@ -165,7 +166,7 @@ std::string ComposeOcioShader(std::string_view fragment_template, const OcioStag
     block += "\n        ";
     std::string text(fragment_template);
     for (const Anchor& anchor : kStageAnchors) ReplaceOnce(text, anchor.line, anchor.replacement);
-    text.insert(text.find(kMainAnchor), block);
+    text.insert(text.find(kStagesAnchor), block);
     return text;
 }
 

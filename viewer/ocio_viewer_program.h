@@ -15,7 +15,7 @@
 #include "viewer/ocio_gpu_program.h"
 
 // The fragment text with the stages in; empty with `error` set when one of the
-// anchors (the four conversion lines and "void main()") is not there exactly once.
+// anchors (the four conversion lines and the first function calling them) is not there exactly once.
 std::string ComposeOcioShader(std::string_view fragment_template, const OcioStageText (&stages)[4], std::string& error);
 
 struct OcioLutBinding {

@@ -354,6 +354,55 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
 #define AB_DIFFERENCE_ON (ABDifference == 1)
 #endif
 
+        // A track's conversions into and out of the working space (the places
+        // an OpenColorIO configuration's own stages take) and its CDL; `track`
+        // is 0 for A and 1 for B, a constant at every call, so each call keeps
+        // only its own track's lines.
+        vec3 TrackToLinear(vec3 c, int track)
+        {
+            if (track == 0) return ToLinearACEScg(c, InputSpaceA);
+            return ToLinearACEScg(c, InputSpaceB);
+        }
+
+        vec3 TrackFromLinear(vec3 c, int track)
+        {
+            if (track == 0) return FromLinearACEScg(c, DisplaySpaceA);
+            return FromLinearACEScg(c, DisplaySpaceB);
+        }
+
+        vec3 TrackCdl(vec3 c, int track)
+        {
+#if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
+            if (track == 0 && CdlOnA != 0) return ApplyCdl(c, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
+#endif
+#if !defined(VK_NO_CDL) && !defined(VIEWER_B_CDL_OFF)
+            if (track == 1 && CdlOnB != 0) return ApplyCdl(c, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
+#endif
+            return c;
+        }
+
+        // One track from its picture's values to the display's: input
+        // conversion, grade, CDL, display conversion with the view LUT, and
+        // the channel shown.
+        vec4 TrackStages(vec4 c, int track, int off, float temp, float tint, vec3 offset, vec3 rgbMult, float exposure,
+                         bool levelsOn, float inBlack, float inWhite, float inGamma, float outBlack, float outWhite,
+                         float brightness, float contrast, bool hueSaturationOn, float hue, float saturation,
+                         int hueRangesOn, vec3 hueRanges[6], float hueLightness,
+                         int curvesOn, vec3 curveLo, vec3 curveHi, bool gammaOn, float gamma, int channelMask)
+        {
+            if ((off & 1) == 0) c.rgb = TrackToLinear(c.rgb, track);
+            c.rgb = GradeStages(c.rgb, off, temp, tint, offset, rgbMult, exposure,
+                                levelsOn, inBlack, inWhite, inGamma, outBlack, outWhite, brightness, contrast,
+                                hueSaturationOn, hue, saturation, hueRangesOn, hueRanges, hueLightness,
+                                track, curvesOn, curveLo, curveHi, gammaOn, gamma);
+            c.rgb = TrackCdl(c.rgb, track);
+            if ((off & 512) == 0) {
+                c.rgb = TrackFromLinear(c.rgb, track);
+                if (VIEW_LUT_ON) c.rgb = ViewLut(c.rgb);
+            }
+            return ApplyChannelMask(c, channelMask);
+        }
+
         void main()
         {
             vec2 s = PictureCoordinate(Frag_UV);
@@ -367,35 +416,15 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             if (HasBadValue(colorA.rgb)) colorA.rgb = vec3(0.0);
             if (CompareOn && HasBadValue(colorB.rgb)) colorB.rgb = vec3(0.0);
 
-            if ((StagesOffA & 1) == 0) colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);
-            colorA.rgb = GradeStages(colorA.rgb, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
-                                     A_LEVELS_ON, InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
-                                     A_HUE_SATURATION_ON, HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
-                                     0, A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, A_GAMMA_ON, GammaA);
-#if !defined(VK_NO_CDL) && !defined(VIEWER_A_CDL_OFF)
-            if (CdlOnA != 0) colorA.rgb = ApplyCdl(colorA.rgb, CdlSlopeA, CdlOffsetA, CdlPowerA, CdlSatA);
-#endif
-            if ((StagesOffA & 512) == 0) {
-                colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);
-                if (VIEW_LUT_ON) colorA.rgb = ViewLut(colorA.rgb);
-            }
-            colorA = ApplyChannelMask(colorA, ChannelMaskA);
-
-            if (CompareOn) {
-                if ((StagesOffB & 1) == 0) colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);
-                colorB.rgb = GradeStages(colorB.rgb, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
-                                         B_LEVELS_ON, InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
-                                         B_HUE_SATURATION_ON, HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
-                                         1, B_CURVES_ON, CurveLoSlopeB, CurveHiSlopeB, B_GAMMA_ON, GammaB);
-#if !defined(VK_NO_CDL) && !defined(VIEWER_B_CDL_OFF)
-                if (CdlOnB != 0) colorB.rgb = ApplyCdl(colorB.rgb, CdlSlopeB, CdlOffsetB, CdlPowerB, CdlSatB);
-#endif
-                if ((StagesOffB & 512) == 0) {
-                    colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);
-                    if (VIEW_LUT_ON) colorB.rgb = ViewLut(colorB.rgb);
-                }
-                colorB = ApplyChannelMask(colorB, ChannelMaskB);
-            }
+            colorA = TrackStages(colorA, 0, StagesOffA, TempA, TintA, OffsetA, RGBMultA, ExposureA,
+                                 A_LEVELS_ON, InBlackA, InWhiteA, InGammaA, OutBlackA, OutWhiteA, BrightnessA, ContrastA,
+                                 A_HUE_SATURATION_ON, HueA, SaturationA, A_HUE_RANGES_ON, HueRangeA, HueLightnessA,
+                                 A_CURVES_ON, CurveLoSlopeA, CurveHiSlopeA, A_GAMMA_ON, GammaA, ChannelMaskA);
+            if (CompareOn)
+                colorB = TrackStages(colorB, 1, StagesOffB, TempB, TintB, OffsetB, RGBMultB, ExposureB,
+                                     B_LEVELS_ON, InBlackB, InWhiteB, InGammaB, OutBlackB, OutWhiteB, BrightnessB, ContrastB,
+                                     B_HUE_SATURATION_ON, HueB, SaturationB, B_HUE_RANGES_ON, HueRangeB, HueLightnessB,
+                                     B_CURVES_ON, CurveLoSlopeB, CurveHiSlopeB, B_GAMMA_ON, GammaB, ChannelMaskB);
 
             // Wipe: t runs from 0 to 1 across the picture along the direction,
             // so ABSwipe 2 shows only A and -1 only B whatever the angle.

@@ -24,26 +24,25 @@ using viewertest::Rgba;
 
 TEST(OcioViewerProgramText, EachAnchorMustBeThereExactlyOnce) {
     const std::string lines =
-        "colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\ncolorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);\n"
-        "colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);\n"
-        "colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);\n";
+        "return ToLinearACEScg(c, InputSpaceA);\nreturn ToLinearACEScg(c, InputSpaceB);\n"
+        "return FromLinearACEScg(c, DisplaySpaceA);\n"
+        "return FromLinearACEScg(c, DisplaySpaceB);\n";
+    const std::string first_caller = "vec3 TrackToLinear(vec3 c, int track)\n{}\n";
     OcioStageText stages[4];
     stages[kOcioOutA] = {"vec4 OcioStageOutA(vec4 c) { return c; }", "OcioStageOutA"};
     std::string error;
-    const std::string text = ComposeOcioShader(lines + "void main()\n{}\n", stages, error);
+    const std::string text = ComposeOcioShader(lines + first_caller, stages, error);
     EXPECT_EQ(error, "");
     EXPECT_NE(text.find("vec3 OcioInA(vec3 c, int s) { return ToLinearACEScg(c, s); }"), std::string::npos) << text;
     EXPECT_NE(text.find("vec3 OcioOutA(vec3 c) { return OcioStageOutA(vec4(c, 1.0)).rgb; }"), std::string::npos);
     EXPECT_NE(text.find("vec3 OcioOutB(vec3 c) { return FromLinearACEScg(c, DisplaySpaceB); }"), std::string::npos);
-    EXPECT_NE(text.find("colorA.rgb = OcioOutA(colorA.rgb);"), std::string::npos);
-    EXPECT_LT(text.find("OcioStageOutA(vec4 c)"), text.find("void main()"));
+    EXPECT_NE(text.find("return OcioOutA(c);"), std::string::npos);
+    EXPECT_LT(text.find("OcioStageOutA(vec4 c)"), text.find("vec3 TrackToLinear("));
 
-    EXPECT_EQ(ComposeOcioShader(lines + "// void main()\nvoid main()\n", stages, error), "");
-    EXPECT_EQ(error, "the viewport shader does not have \"void main()\" exactly once");
-    EXPECT_EQ(ComposeOcioShader("void main()", stages, error), "");
-    EXPECT_EQ(
-        error,
-        "the viewport shader does not have \"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);\" exactly once");
+    EXPECT_EQ(ComposeOcioShader(lines + "// " + first_caller + first_caller, stages, error), "");
+    EXPECT_EQ(error, "the viewport shader does not have \"vec3 TrackToLinear(vec3 c, int track)\" exactly once");
+    EXPECT_EQ(ComposeOcioShader(first_caller, stages, error), "");
+    EXPECT_EQ(error, "the viewport shader does not have \"return ToLinearACEScg(c, InputSpaceA);\" exactly once");
 }
 
 TEST(OcioViewerProgramText, LutsTakeUnitsFromFourWhileTheCardHasThem) {

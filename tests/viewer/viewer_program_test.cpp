@@ -29,10 +29,10 @@ std::vector<std::string> TakeLogLines() {
 
 TEST(ViewerProgramText, HoldsEachReplaceableStageLineAndMainExactlyOnce) {
     const std::string fragment = AssembleViewerFragmentText();
-    for (std::string_view line : {"colorA.rgb = ToLinearACEScg(colorA.rgb, InputSpaceA);",
-                                  "colorB.rgb = ToLinearACEScg(colorB.rgb, InputSpaceB);",
-                                  "colorA.rgb = FromLinearACEScg(colorA.rgb, DisplaySpaceA);",
-                                  "colorB.rgb = FromLinearACEScg(colorB.rgb, DisplaySpaceB);", "void main()"}) {
+    for (std::string_view line :
+         {"return ToLinearACEScg(c, InputSpaceA);", "return ToLinearACEScg(c, InputSpaceB);",
+          "return FromLinearACEScg(c, DisplaySpaceA);", "return FromLinearACEScg(c, DisplaySpaceB);",
+          "vec3 TrackToLinear(vec3 c, int track)", "void main()"}) {
         EXPECT_EQ(CountOf(fragment, line), 1u) << line;
     }
     // Both stages and the shared constants went in; no marker is left behind.
