@@ -1,16 +1,18 @@
 // How long a window takes to show its content in the idle player, from the
-// command that opens it: the viewer's contact-sheet layout over six rows whose
-// pictures the player already holds, the Scopes window, the inspector (its
-// key, F1) and the Export window (its File menu entry, clicked). The player is
-// paused and left alone before each opening; the screen is then read straight
-// from the X server, so nothing but the opening wakes the player. A window has
-// settled at the last change of the screen before it stays still for 1.5 s;
-// its content is checked in "status" after that, so the asking cannot draw it.
-// The edit and steps layouts of the viewer are opened the same way.
-// Goal: settled within 0.35 s. DOVRANE_BENCH_BEFORE names a second build of
-// the player, measured in turn with this one in the same run;
-// DOVRANE_BENCH_WINDOW_ROWS the playlist's rows (6 unless set: 1000 for a
-// long playlist, run beside a 10-row run for the ratio).
+// click that opens it: every window of the Window menu and every view of the
+// View menu, each chosen where the menu drew its entry (the pointer rests on
+// the entry first, so its highlight is not timed), the inspector by its key
+// (F1) and the Export window by its File menu entry. A panel shown from the
+// start is hidden first and timed as it comes back. The player is paused and
+// left alone before each opening; the screen is then read straight from the X
+// server, so nothing but the opening wakes the player. A window has settled
+// at the last change of the screen before it stays still for 1.5 s; its
+// content is checked in "status" after that, so the asking cannot draw it.
+// Goal: settled within 0.35 s at 1,000 rows. DOVRANE_BENCH_BEFORE names a
+// second build of the player, measured in turn with this one in the same
+// run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row counts, comma-separated
+// ("10,1000" unless set; the ratio of each to the first is printed) and
+// DOVRANE_BENCH_WINDOW_ROUNDS the rounds (3 unless set).
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
 #include <sys/wait.h>
@@ -37,16 +39,24 @@ namespace {
 using nlohmann::json;
 using WcClock = std::chrono::steady_clock;
 
-constexpr int kRounds = 3;
+int gRounds = 3;  // DOVRANE_BENCH_WINDOW_ROUNDS sets another count
 constexpr double kGoalSeconds = 0.35;
-int gRows = 6;
+int gRows = 10;
 constexpr auto kFallAsleep = std::chrono::milliseconds(1600);  // past the loop's input hold
 constexpr auto kStill = std::chrono::milliseconds(1500);
 constexpr auto kGiveUp = std::chrono::seconds(30);
-constexpr int kFileMenuX = 52, kMenuY = 11;
+constexpr int kFileMenuX = 52, kMenuY = 11, kInertX = 800;
 // The memory line at the media panel's foot counts free memory and changes on
 // its own; it is left out of the screen's checksum.
 constexpr int kFootX1 = 256, kFootY0 = 680;
+// A focused text field's cursor blinks for as long as the window is open: the
+// console's input line is left out too while the console is measured.
+struct QuietRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+QuietRect gQuiet;
+constexpr int kConsoleInputLine = 64;  // the input line and its margin at the console's foot
 
 uint64_t ScreenHash(Display* display) {
     XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 720, AllPlanes, ZPixmap);
@@ -56,7 +66,8 @@ uint64_t ScreenHash(Display* display) {
     for (int y = 0; y < image->height; ++y) {
         const unsigned char* row = reinterpret_cast<unsigned char*>(image->data) + y * image->bytes_per_line;
         const int skip = y >= kFootY0 ? kFootX1 * bytes_per_pixel : 0;
-        for (int i = skip; i < image->width * bytes_per_pixel; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+        for (int i = skip; i < image->width * bytes_per_pixel; ++i)
+            if (!gQuiet.Holds(i / bytes_per_pixel, y)) hash = (hash ^ row[i]) * 1099511628211ull;
     }
     XDestroyImage(image);
     return hash;
@@ -134,61 +145,174 @@ bool ExportShown(benchplayer::LineClient& client) {
     return ui.value("open", false) && ui["groups"].is_array() && !ui["groups"].empty();
 }
 
+// The rectangle "status" gives the bar's title or entry `name` (null while it is not drawn).
+json BarItemRect(benchplayer::LineClient& client, const std::string& name) {
+    const json bar = StatusOf(client)["menu_bar"];
+    if (!bar.is_object() || !bar["items"].contains(name)) return nullptr;
+    return bar["items"][name]["rect"];
+}
+
+void MovePointerTo(const json& rect) {
+    Xdotool({"mousemove", std::to_string(static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2)),
+             std::to_string(static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2))});
+}
+
+// Opens the bar's menu `menu` and moves the pointer onto its entry `entry`
+// (a timed click follows the opening's own wait for rest); false when either
+// was not drawn.
+bool PointAtMenuEntry(benchplayer::LineClient& client, const char* menu, const char* entry) {
+    const json title = BarItemRect(client, menu);
+    if (!title.is_array()) return false;
+    MovePointerTo(title);
+    Xdotool({"click", "1"});
+    json rect;
+    benchplayer::WaitUntil(
+        [&] {
+            rect = BarItemRect(client, entry);
+            return rect.is_array();
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
+    if (!rect.is_array()) {
+        Xdotool({"key", "Escape"});
+        return false;
+    }
+    MovePointerTo(rect);
+    return true;
+}
+
+// The entry chosen where it is drawn, untimed (a panel hidden before it is
+// timed coming back, a window closed after it was timed).
+void ChooseMenuEntry(Display* display, benchplayer::LineClient& client, const char* menu, const char* entry) {
+    if (PointAtMenuEntry(client, menu, entry)) Xdotool({"click", "1"});
+    Rest(display);
+}
+
 struct Window {
     const char* name;
-    std::function<void(benchplayer::LineClient&)> open;
-    std::function<void(benchplayer::LineClient&)> close;
+    const char* menu = nullptr;  // the bar's menu and entry that open it; null: `open` does
+    const char* entry = nullptr;
+    bool panel = false;  // hidden first when `shown` says it is on screen, then timed coming back
+    std::function<void(Display*, benchplayer::LineClient&)> before;  // untimed, before the timed opening
     std::function<bool(benchplayer::LineClient&)> shown;
+    std::function<void(benchplayer::LineClient&)> open;   // without a menu entry: the timed opening
+    std::function<void(benchplayer::LineClient&)> close;  // empty: the menu entry closes it again
 };
 
 void OpenExportFromFileMenu(benchplayer::LineClient& client) {
     const json item = StatusOf(client)["export_ui"]["menu_item"];
     if (!item.is_array()) return;
-    Xdotool({"mousemove", std::to_string(static_cast<int>((item[0].get<double>() + item[2].get<double>()) / 2)),
-             std::to_string(static_cast<int>((item[1].get<double>() + item[3].get<double>()) / 2)), "click", "1"});
-}
-
-// The opener or closer that switches the viewer to `layout`.
-std::function<void(benchplayer::LineClient&)> SwitchLayout(const char* layout) {
-    return [layout](benchplayer::LineClient& c) { c.Ask({{"cmd", "view"}, {"layout", layout}}); };
+    MovePointerTo(item);
+    Xdotool({"click", "1"});
 }
 
 std::function<bool(benchplayer::LineClient&)> LayoutIs(const char* layout) {
     return [layout](benchplayer::LineClient& c) { return LayoutShown(c, layout); };
 }
 
-std::vector<Window> Windows() {
-    return {
-        {"contact-sheet layout", SwitchLayout("contact-sheet"), SwitchLayout("picture"), SheetShown},
-        {"edit layout", SwitchLayout("edit"), SwitchLayout("picture"), LayoutIs("edit")},
-        {"steps layout",
-         [](benchplayer::LineClient& c) {
-             c.Ask({{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
-             SwitchLayout("steps")(c);
-         },
-         SwitchLayout("picture"), LayoutIs("steps")},
-        {"Scopes",
-         [](benchplayer::LineClient& c) {
-             c.Ask({{"cmd", "scopes"}, {"open", true}});
-         },
-         [](benchplayer::LineClient& c) {
-             c.Ask({{"cmd", "scopes"}, {"open", false}});
-         },
-         ScopesShown},
-        {"inspector (F1)",
-         [](benchplayer::LineClient&) {
-             Xdotool({"key", "F1"});
-         },
-         [](benchplayer::LineClient&) {
-             Xdotool({"key", "F1"});
-         },
-         InspectorShown},
-        {"Export (File menu entry)", OpenExportFromFileMenu,
-         [](benchplayer::LineClient&) {
-             Xdotool({"key", "Escape"});
-         },
-         ExportShown},
+// True when the member of "status" at `pointer` is true.
+std::function<bool(benchplayer::LineClient&)> StatusSays(const char* pointer) {
+    return [pointer](benchplayer::LineClient& c) {
+        const json value = StatusOf(c).value(json::json_pointer(pointer), json());
+        return value.is_boolean() && value.get<bool>();
     };
+}
+
+bool ViewOnScreen(benchplayer::LineClient& client, const char* title) {
+    const json views = client.Ask({{"cmd", "windows"}}).value("views", json::array());
+    return std::any_of(views.begin(), views.end(), [title](const json& view) {
+        return view.value("title", "") == title && view.value("on_screen", false);
+    });
+}
+
+std::function<bool(benchplayer::LineClient&)> ViewShown(const char* title) {
+    return [title](benchplayer::LineClient& c) { return ViewOnScreen(c, title); };
+}
+
+void NoAction(benchplayer::LineClient&) {}
+void NothingBefore(Display*, benchplayer::LineClient&) {}
+
+// The console opened and closed once, untimed, for the place of its input line.
+void FindConsoleInputLine(Display* display, benchplayer::LineClient& client) {
+    ChooseMenuEntry(display, client, "Window", "Console");
+    const json order = StatusOf(client).value(json::json_pointer("/paint_over/display_order"), json::array());
+    for (const json& window : order)
+        if (window.value("name", "") == "Console" && window["rect"].is_array()) {
+            const json& r = window["rect"];
+            gQuiet = {static_cast<int>(r[0].get<double>()), static_cast<int>(r[3].get<double>()) - kConsoleInputLine,
+                      static_cast<int>(r[2].get<double>()), static_cast<int>(r[3].get<double>())};
+        }
+    ChooseMenuEntry(display, client, "Window", "Console");
+}
+
+// A window or view the menu entry opens and closes.
+Window MenuWindow(const char* name, const char* menu, const char* entry,
+                  std::function<bool(benchplayer::LineClient&)> shown) {
+    return {name, menu, entry, false, NothingBefore, std::move(shown), NoAction, nullptr};
+}
+
+// A panel: shown or hidden by the entry, on screen as `shown` says.
+Window MenuPanel(const char* name, const char* menu, const char* entry,
+                 std::function<bool(benchplayer::LineClient&)> shown) {
+    return {name, menu, entry, true, NothingBefore, std::move(shown), NoAction, nullptr};
+}
+
+// A panel on screen as "windows" lists it under `title`.
+Window MenuPanel(const char* name, const char* menu, const char* entry, const char* title) {
+    return MenuPanel(name, menu, entry, ViewShown(title));
+}
+
+std::vector<Window> Windows() {
+    std::vector<Window> windows = {
+        MenuWindow("View > Contact Sheet Layout", "View", "Contact Sheet Layout", SheetShown),
+        MenuWindow("View > Edit", "View", "Edit", LayoutIs("edit")),
+        MenuWindow("View > Steps (beta)", "View", "Steps (beta)", LayoutIs("steps")),
+        MenuPanel("Window > Media & Session", "Window", "Media & Session", "Media & Session"),
+        MenuPanel("Window > Inspector & Tools", "Window", "Inspector & Tools", "Inspector & Tools"),
+        MenuPanel("Window > Timeline", "Window", "Timeline", "Timeline & Version Board"),
+        MenuPanel("Window > Contact Sheet 2D", "Window", "Contact Sheet 2D", "Contact Sheet 2D"),
+        MenuPanel("Window > Review Session", "Window", "Review Session", "Review Session"),
+        // At the Complete level the entry shows and hides the board's tab.
+        MenuPanel("Window > Versions", "Window", "Versions",
+                  [](benchplayer::LineClient& c) { return StatusOf(c)["version_board_ui"].is_object(); }),
+        MenuPanel("Window > Session Review", "Window", "Session Review", "Session Review"),
+        MenuWindow("Window > Online Review", "Window", "Online Review", StatusSays("/online_review/open")),
+        MenuPanel("Window > Chat & Comms", "Window", "Chat & Comms", "Chat & Comms"),
+        MenuPanel("Window > Console", "Window", "Console", "Console"),
+        MenuWindow("Window > Scopes", "Window", "Scopes", ScopesShown),
+    };
+    // The Steps view lists the steps it was built with.
+    windows[2].before = [](Display*, benchplayer::LineClient& c) {
+        c.Ask({{"cmd", "steps"}, {"action", "build"}, {"steps", json::array({{{"current", true}}})}});
+    };
+    for (Window& window : windows)
+        if (window.entry != nullptr && std::string(window.entry) == "Console") window.before = FindConsoleInputLine;
+    Window inspector{"inspector (F1)",
+                     nullptr,
+                     nullptr,
+                     false,
+                     NothingBefore,
+                     InspectorShown,
+                     [](benchplayer::LineClient&) {
+                         Xdotool({"key", "F1"});
+                     },
+                     [](benchplayer::LineClient&) {
+                         Xdotool({"key", "F1"});
+                     }};
+    Window export_window{"Export (File menu entry)",
+                         nullptr,
+                         nullptr,
+                         false,
+                         [](Display*, benchplayer::LineClient&) {
+                             Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
+                         },
+                         ExportShown,
+                         OpenExportFromFileMenu,
+                         [](benchplayer::LineClient&) {
+                             Xdotool({"key", "Escape"});
+                         }};
+    windows.push_back(std::move(inspector));
+    windows.push_back(std::move(export_window));
+    return windows;
 }
 
 struct Figures {
@@ -197,6 +321,46 @@ struct Figures {
 };
 
 using benchstats::Median;
+
+// "lowest to highest" of the measures.
+std::string Spread(const std::vector<double>& values) {
+    if (values.empty()) return "none";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f to %.2f", *low, *high);
+    return text;
+}
+
+// After a timed click the pointer goes to the bar's empty middle, where
+// nothing answers a resting pointer: a tooltip of what the window opened
+// under it would come a second later and read as the window still changing.
+void ClickAndMoveAside() { Xdotool({"click", "1", "mousemove", std::to_string(kInertX), std::to_string(kMenuY)}); }
+
+void MeasureWindow(Display* display, benchplayer::LineClient& client, const Window& window, Figures& figures) {
+    window.before(display, client);
+    const bool shown_before = window.panel && window.shown(client);
+    if (shown_before) ChooseMenuEntry(display, client, window.menu, window.entry);
+    if (window.menu == nullptr) Rest(display);
+    if (window.menu != nullptr && !PointAtMenuEntry(client, window.menu, window.entry)) {
+        std::fprintf(stderr, "%s: the menu entry was not drawn.\n", window.name);
+        return;
+    }
+    const Settling s = Open(display, [&] {
+        if (window.menu != nullptr) ClickAndMoveAside();
+        else
+            window.open(client);
+    });
+    figures.first.push_back(s.first);
+    figures.settled.push_back(s.settled);
+    ++figures.tries;
+    if (window.shown(client)) ++figures.shown;
+    Rest(display);
+    if (window.close) window.close(client);
+    else if (!shown_before)
+        ChooseMenuEntry(display, client, window.menu, window.entry);
+    Rest(display);
+    gQuiet = {};
+}
 
 // One player's run: the playlist loaded and its pictures made, then each window opened and closed.
 bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const char* player,
@@ -222,33 +386,39 @@ bool MeasurePlayer(Display* display, const benchplayer::fs::path& home, const ch
     std::this_thread::sleep_for(std::chrono::seconds(8));
     Rest(display);
     const std::vector<Window> windows = Windows();
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-        if (std::string(windows[w].name).rfind("Export", 0) ==
-            0) {  // the File menu opened first, the time taken from the entry's click
-            Xdotool({"mousemove", std::to_string(kFileMenuX), std::to_string(kMenuY), "click", "1"});
-            Rest(display);
-        }
-        const Settling s = Open(display, [&] { windows[w].open(client); });
-        figures[w].first.push_back(s.first);
-        figures[w].settled.push_back(s.settled);
-        ++figures[w].tries;
-        if (windows[w].shown(client)) ++figures[w].shown;
-        windows[w].close(client);
-        Rest(display);
-    }
+    for (std::size_t w = 0; w < windows.size(); ++w) MeasureWindow(display, client, windows[w], figures[w]);
     client.Ask({{"cmd", "quit"}});
     waitpid(benchplayer::gPlayer, nullptr, 0);
     return true;
 }
 
-void Report(const char* build, const std::vector<Figures>& figures) {
+void Report(const char* build, int rows, const std::vector<Figures>& figures, const std::vector<Figures>* fewer,
+            int fewer_rows) {
     const std::vector<Window> windows = Windows();
     for (std::size_t w = 0; w < windows.size(); ++w) {
         const double settled = Median(figures[w].settled, -1.0);
-        std::printf("%-7s %-26s first change %6.2f s, settled %6.2f s, content %d/%d (goal settled <= %.2f s: %s)\n",
-                    build, windows[w].name, Median(figures[w].first, -1.0), settled, figures[w].shown, figures[w].tries,
-                    kGoalSeconds, settled >= 0.0 && settled <= kGoalSeconds ? "met" : "NOT met");
+        std::printf("%-6s %4d rows  %-30s first change %5.2f s, settled %5.2f s (%s), content %d/%d", build, rows,
+                    windows[w].name, Median(figures[w].first, -1.0), settled, Spread(figures[w].settled).c_str(),
+                    figures[w].shown, figures[w].tries);
+        if (fewer != nullptr) {
+            const double base = Median((*fewer)[w].settled, -1.0);
+            std::printf(", %.2fx the %d rows' %.2f s", base > 0.0 ? settled / base : 0.0, fewer_rows, base);
+        }
+        std::printf(" (goal settled <= %.2f s: %s)\n", kGoalSeconds,
+                    settled >= 0.0 && settled <= kGoalSeconds ? "met" : "NOT met");
     }
+}
+
+std::vector<int> RowCounts() {
+    std::vector<int> counts;
+    const char* asked = std::getenv("DOVRANE_BENCH_WINDOW_ROWS");
+    std::string text = asked != nullptr && *asked != '\0' ? asked : "10,1000";
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        counts.push_back(std::max(1, std::atoi(text.substr(at, comma - at).c_str())));
+        at = comma + 1;
+    }
+    return counts;
 }
 
 }  // namespace
@@ -263,32 +433,50 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const benchplayer::fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
-    if (const char* rows = std::getenv("DOVRANE_BENCH_WINDOW_ROWS")) gRows = std::max(1, std::atoi(rows));
+    const std::vector<int> counts = RowCounts();
+    if (const char* rounds = std::getenv("DOVRANE_BENCH_WINDOW_ROUNDS")) gRounds = std::max(1, std::atoi(rounds));
     if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=10",
                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0 ||
-        !benchplayer::WriteLinkedPlaylist(home, clip, gRows, nullptr)) {
-        std::fprintf(stderr, "The clip or its playlist could not be made.\n");
+                               benchmedia::ErrorOutput::Show) != 0) {
+        std::fprintf(stderr, "The clip could not be made.\n");
         return 1;
     }
+    for (const int count : counts)
+        if (!benchplayer::WriteLinkedPlaylist(home / std::to_string(count), clip, count, nullptr)) {
+            std::fprintf(stderr, "The playlist of %d rows could not be made.\n", count);
+            return 1;
+        }
     const std::string built =
         (benchplayer::fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "DovraneReview").string();
     const char* before = std::getenv("DOVRANE_BENCH_BEFORE");
     const bool both = before != nullptr && *before != '\0';
-    std::vector<Figures> after_figures(Windows().size()), before_figures(Windows().size());
-    std::printf("%d rows; load at the start: %s\n", gRows, benchmedia::LoadAverages().c_str());
+    const std::size_t window_count = Windows().size();
+    std::vector<std::vector<Figures>> after_figures(counts.size(), std::vector<Figures>(window_count));
+    std::vector<std::vector<Figures>> before_figures = after_figures;
+    std::printf("rows:");
+    for (const int count : counts) std::printf(" %d", count);
+    std::printf("; load at the start: %s\n", benchmedia::LoadAverages().c_str());
     std::fflush(stdout);  // the players are forked: an unwritten buffer would be written by each
-    for (int round = 0; round < kRounds; ++round) {
-        if (both && !MeasurePlayer(display, home, before, before_figures)) return 1;
-        if (!MeasurePlayer(display, home, built.c_str(), after_figures)) {
-            std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-            return 1;
+    for (int round = 0; round < gRounds; ++round) {
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+            gRows = counts[c];
+            const benchplayer::fs::path rows_home = home / std::to_string(gRows);
+            if (both && !MeasurePlayer(display, rows_home, before, before_figures[c])) return 1;
+            if (!MeasurePlayer(display, rows_home, built.c_str(), after_figures[c])) {
+                std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", rows_home.c_str());
+                return 1;
+            }
+            std::printf("round %d, %d rows done; load %s\n", round + 1, gRows, benchmedia::LoadAverages().c_str());
+            std::fflush(stdout);
         }
     }
     XCloseDisplay(display);
     std::printf("load at the end: %s\n", benchmedia::LoadAverages().c_str());
-    if (both) Report("before", before_figures);
-    Report(both ? "after" : "", after_figures);
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        const std::vector<Figures>* fewer = c > 0 ? &after_figures[0] : nullptr;
+        if (both) Report("before", counts[c], before_figures[c], c > 0 ? &before_figures[0] : nullptr, counts[0]);
+        Report(both ? "after" : "", counts[c], after_figures[c], fewer, counts[0]);
+    }
     benchplayer::fs::remove_all(home);
     return 0;
 }

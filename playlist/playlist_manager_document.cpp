@@ -108,6 +108,8 @@ std::vector<IncomingRow> PrepareIncomingRows(const json& root, const PlaylistDoc
                                              DocumentPathContext& paths, std::vector<std::string>& missing, bool append,
                                              bool rows_before) {
     std::vector<IncomingRow> incoming;
+    // Room for every row at once: a row is copied, not moved, each time the list grows.
+    incoming.reserve(root.at("playlist").size());
     std::size_t document_row = 0;
     for (const json& element : root.at("playlist")) {
         const std::string written = JsonStringOr(element, "path");
@@ -273,6 +275,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
     const uint64_t first_new = rows_.size();
     std::vector<std::string> warnings;  // the parse already logged these
     std::vector<std::string> probed_later;
+    rows_.reserve(rows_.size() + incoming.size());
     for (IncomingRow& row : incoming) {
         if (row.media && row.media->probe_pending) probed_later.push_back(row.media->row.path);
         rows_.push_back(row.media ? std::move(row.media->row) : PlaylistItem{});

@@ -253,6 +253,9 @@ CardPictureShown DrawCardPicture(const ContactSheetPlayer& player, ImDrawList* d
     context.rows = rows;
     context.scrub_fraction = scrub_fraction;
     context.poster = row.texture;
+    const ImVec2 view_min = draw->GetClipRectMin(), view_max = draw->GetClipRectMax();
+    context.on_screen = rects.picture.x1 > view_min.x && rects.picture.x0 < view_max.x &&
+                        rects.picture.y1 > view_min.y && rects.picture.y0 < view_max.y;
     return DrawContactSheetCardPicture(context);
 }
 

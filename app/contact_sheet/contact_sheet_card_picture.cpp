@@ -78,6 +78,7 @@ ContactSheetCellAsk AskOf(const CardPictureContext& c, const PlaylistItem& row) 
     ask.card_w = static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0);
     ask.card_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
     ask.cells = std::max(1, c.rows);
+    ask.on_screen = c.on_screen;
     ask.playhead = c.playhead;
     ask.first = c.in_point;
     ask.last = c.out_point;

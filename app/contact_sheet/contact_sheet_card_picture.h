@@ -34,6 +34,7 @@ struct CardPictureContext {
     int32_t rows = 1;
     float scrub_fraction = -1.0f;  // where the pointer is over a card with Multi-Play, -1 when nobody scrubs
     uint32_t poster = 0;           // the row's thumbnail, standing in for a strip picture not made yet
+    bool on_screen = true;         // the picture lies within the canvas's visible area
 };
 
 struct CardPictureShown {

@@ -45,6 +45,23 @@ TEST(NeighbourShotVersionPaths, FollowsThePlaylistOrderThenTheMatrixOrder) {
     EXPECT_EQ(Neighbours(matrix, {}, "/b/comp_v1.mov"), (std::vector<std::string>{"/a/anim_v1.mov", "/c/anim_v1.mov"}));
 }
 
+// A path two shots play places the first of them in map order by its row;
+// the clip's own shot is the first in play order that plays it.
+TEST(NeighbourShotVersionPaths, APathOfTwoShotsPlacesTheFirstInMapOrder) {
+    VersionMatrix matrix;
+    auto& shots = matrix.sequences["SQ"].shots;
+    shots["A"].departments["anim"].versions = {PlayedVersion("/x.mov")};
+    auto& anim = shots["B"].departments["anim"];
+    anim.versions = {PlayedVersion("/x.mov"), PlayedVersion("/b.mov")};
+    anim.active_version = 1;
+    shots["C"].departments["anim"].versions = {PlayedVersion("/c.mov")};
+    const std::vector<std::string> rows = {"/c.mov", "/x.mov"};  // play order C, A, then B
+    EXPECT_EQ(Neighbours(matrix, rows, "/x.mov"), (std::vector<std::string>{"/c.mov", "/b.mov"}));
+    EXPECT_EQ(Neighbours(matrix, rows, "/b.mov"), (std::vector<std::string>{"/x.mov"}));
+    EXPECT_EQ(Neighbours(matrix, {"/b.mov", "/x.mov"}, "/x.mov"), (std::vector<std::string>{"/x.mov"}))
+        << "B placed first by its own row, and it plays the clip too";
+}
+
 TEST(NeighbourShotVersionPaths, PathsCompareExactly) {
     const VersionMatrix matrix = ThreeShots();
     EXPECT_TRUE(Neighbours(matrix, {}, "/B/ANIM_V1.MOV").empty()) << "another case is another file";

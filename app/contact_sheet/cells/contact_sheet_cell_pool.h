@@ -1,7 +1,8 @@
 #pragma once
 // The contact sheet's picture pool: workers "qj-csheet-N" take frames from
-// the job list the main thread replaces each tick, most wanted frame of every
-// cell before any cell's second, decode them (a movie stays open and reads
+// the job list the main thread replaces each tick (the cards on screen
+// listed first), most wanted frame of every cell before any cell's second,
+// in list order, decode them (a movie stays open and reads
 // forward; an image sequence's files are listed once per frame count), scale
 // them to the cell's tier size, grade them as the row is graded and hand the
 // RGBA8 pictures back through a lock-free queue. Open decoders are bounded by

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -201,6 +202,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     }
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
+    cell.on_screen = ask.on_screen;
     ContactSheetWantRequest want;
     want.wanted = ask.frame;
     want.count = row.duration;
@@ -515,8 +517,6 @@ void PumpContactSheetCells() {
         if (!result) break;
         FileResult(*result, now);
     }
-    std::vector<ContactSheetCellJob> jobs;
-    int32_t demand = 0;
     for (auto it = ContactSheetCellCache().begin(); it != ContactSheetCellCache().end();) {
         ContactSheetCell& cell = it->second;
         if (now - cell.last_request > kForgetAfter) {
@@ -531,17 +531,29 @@ void PumpContactSheetCells() {
             cell.tier = 0.0f;
             cell.tier_w = 0;
         }
-        const bool steps = it->first.rfind("steps:", 0) == 0;
-        if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item && (cell.tier_w > 0 || steps)) {
-            ++demand;
-            // A picture graded before the input space is settled would be refused: only the facts are asked for.
-            ContactSheetCellJob job = JobOf(it->first, cell, now);
-            if (!job.frames.empty() && (job.facts_only || cell.grade.resolved)) jobs.push_back(std::move(job));
-        }
         ++it;
     }
+    int32_t demand = 0;
+    std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(now, demand);
     if (!jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
     ReplaceContactSheetJobs(std::move(jobs), demand);
+}
+
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand) {
+    std::vector<ContactSheetCellJob> jobs, out_of_view;
+    demand = 0;
+    for (const auto& [key, cell] : ContactSheetCellCache()) {
+        const bool steps = key.rfind("steps:", 0) == 0;
+        if (!cell.ring_requested || now - cell.last_request > kRingWindow || !cell.item || (cell.tier_w < 1 && !steps))
+            continue;
+        ++demand;
+        // A picture graded before the input space is settled would be refused: only the facts are asked for.
+        ContactSheetCellJob job = JobOf(key, cell, now);
+        if (job.frames.empty() || !(job.facts_only || cell.grade.resolved)) continue;
+        (cell.on_screen ? jobs : out_of_view).push_back(std::move(job));
+    }
+    jobs.insert(jobs.end(), std::make_move_iterator(out_of_view.begin()), std::make_move_iterator(out_of_view.end()));
+    return jobs;
 }
 
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }

@@ -68,6 +68,7 @@ struct ContactSheetCell {
     std::vector<int32_t> wanted_frames;
     double last_request = 0.0;
     int32_t drawn = -1;
+    bool on_screen = true;  // its card's picture was within the view when last asked for
     int32_t state = kCardWaiting;
     int32_t late_by = 0;
     std::string source = "none";
@@ -99,6 +100,7 @@ struct ContactSheetCellAsk {
     bool reverse = false;
     ContactSheetClipTiming timing;
     bool steps_pane = false;
+    bool on_screen = true;  // the picture lies within the view's visible area
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);
@@ -153,6 +155,12 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 // Main thread, once a tick: uploads finished pictures, forgets cells not
 // asked for in 5 s and hands the pool the frames still wanted.
 void PumpContactSheetCells();
+// The jobs the pump hands the pool now, and the cells asking (`demand`): the
+// cells whose pictures are on screen first, then those scrolled or clipped
+// out of view, each group in the cells' order. The pool takes every job's
+// first frame in list order, so what the viewer shows settles before the
+// cards nobody sees are made.
+std::vector<ContactSheetCellJob> ContactSheetCellJobsNow(double now, int32_t& demand);
 // The frame cache's byte budget the sheet's share is taken from.
 void SetContactSheetCacheBudget(uint64_t cache_budget_bytes);
 uint64_t ContactSheetPictureBudgetNow();
