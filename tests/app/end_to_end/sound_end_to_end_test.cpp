@@ -128,6 +128,18 @@ protected:
         return player_->Log().find("ma_device_init FAILED") == std::string::npos;
     }
 
+    nlohmann::json Audio() {
+        const std::optional<nlohmann::json> status = player_->Ask({{"cmd", "status"}}, 20s);
+        return status ? status->value("audio", nlohmann::json::object()) : nlohmann::json::object();
+    }
+
+    // The device plays sound now; asks for play first, since a clip at its
+    // end stops.
+    bool Heard() {
+        player_->Ask({{"cmd", "play"}}, 20s);
+        return Audio().value("out_rms", 0.0) > 0.01;
+    }
+
     void Quit() {
         ASSERT_TRUE(player_->Ask({{"cmd", "quit"}}, 20s));
         EXPECT_EQ(player_->WaitForExit(30s), std::optional<int>(0)) << player_->Log();
@@ -152,6 +164,45 @@ TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
     ASSERT_NE(stopped, std::string::npos) << player.Log();
     ASSERT_TRUE(player.Ask({{"cmd", "play"}}, 20s));
     EXPECT_NE(WaitForLogLine(player, "[Audio] device started again (", stopped), std::string::npos) << player.Log();
+    Quit();
+}
+
+// The mute the key, the toolbar and "toggle-mute" share reaches what the
+// device plays: the output level falls to silence while muted and comes back
+// with the sound.
+TEST_F(SoundEndToEnd, MutingSilencesWhatTheDevicePlays) {
+    if (!Start(true)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump() << player.Log();
+
+    const std::optional<nlohmann::json> muted = player.Ask({{"cmd", "toggle-mute"}}, 20s);
+    ASSERT_TRUE(muted.has_value() && muted->value("mute", false)) << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Audio().value("out_rms", 1.0) == 0.0; }, 10s)) << Audio().dump();
+
+    ASSERT_TRUE(player.Ask({{"cmd", "toggle-mute"}}, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump();
+    Quit();
+}
+
+// Track B's sound is heard while the compare is on: with a silent clip on A
+// and the tone on B (which starts the compare), the tone plays until the
+// compare ends.
+TEST_F(SoundEndToEnd, TrackBIsHeardWhileCompared) {
+    const std::string silent = (dir_ / "silent.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=160x90:rate=24:duration=6", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", silent}),
+              0);
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", silent}}, 20s));
+    const std::optional<nlohmann::json> b = player.Ask({{"cmd", "set-track-b"}, {"path", movie_}}, 20s);
+    ASSERT_TRUE(b.has_value() && b->value("status", "") == "ok") << (b ? b->dump() : player.Log());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump();
+
+    const std::optional<nlohmann::json> compared = player.Ask({{"cmd", "toggle-ab"}}, 20s);
+    ASSERT_TRUE(compared.has_value() && !compared->value("value", true)) << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Audio().value("out_rms", 1.0) == 0.0; }, 10s)) << Audio().dump();
     Quit();
 }
 
