@@ -206,6 +206,25 @@ TEST_F(SoundEndToEnd, TrackBIsHeardWhileCompared) {
     Quit();
 }
 
+// The sound of a clip at another rate than 24 is read at the clip's own
+// rate, so it plays at its own speed beside the picture.
+TEST_F(SoundEndToEnd, TheSoundFollowsTheClipsOwnRate) {
+    const std::string thirty = (dir_ / "thirty.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                       "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=30:duration=6",
+                                       "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
+                                       "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                       "-c:a",   "aac",     "-shortest", thirty}),
+              0);
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", thirty}}, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard() && Audio().value("media_fps", 0.0) == 30.0; }, 30s))
+        << Audio().dump();
+    EXPECT_EQ(Audio().value("speed", 0.0), 1.0) << Audio().dump();
+    Quit();
+}
+
 // A clip with sound opened and never played: the device that runs since the
 // start is not needed, so it stops 3 s after the start.
 TEST_F(SoundEndToEnd, TheDeviceStopsBeforeAnythingEverPlayed) {
