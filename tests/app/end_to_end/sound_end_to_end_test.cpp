@@ -104,18 +104,24 @@ bool DeclareLongSound(const std::string& path, uint32_t seconds) {
     return false;
 }
 
+// Six seconds of the test picture at `rate` frames a second with a 440 Hz
+// tone; ffmpeg's exit status.
+int MakeToneMovie(const std::string& path, int rate) {
+    return testsupport::RunProgram(
+        {"ffmpeg", "-v",      "error",     "-y",
+         "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=" + std::to_string(rate) + ":duration=6",
+         "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
+         "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+         "-c:a",   "aac",     "-shortest", path});
+}
+
 // A player on SDL's dummy sound driver with a clip with sound beside it; the
 // clip is given at launch (which plays it) or opened later (which does not).
 class SoundEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
-                                           "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=24:duration=6",
-                                           "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
-                                           "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
-                                           "-c:a",   "aac",     "-shortest", movie_}),
-                  0);
+        ASSERT_EQ(MakeToneMovie(movie_, 24), 0);
     }
 
     // False (the test skipped) when the dummy device cannot be opened here.
@@ -210,12 +216,7 @@ TEST_F(SoundEndToEnd, TrackBIsHeardWhileCompared) {
 // rate, so it plays at its own speed beside the picture.
 TEST_F(SoundEndToEnd, TheSoundFollowsTheClipsOwnRate) {
     const std::string thirty = (dir_ / "thirty.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
-                                       "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=30:duration=6",
-                                       "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
-                                       "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
-                                       "-c:a",   "aac",     "-shortest", thirty}),
-              0);
+    ASSERT_EQ(MakeToneMovie(thirty, 30), 0);
     if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", thirty}}, 20s));
