@@ -53,9 +53,6 @@ bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlVal
 ViewportState::ViewportState(const ViewportCapture& capture)
     : ViewportCommon(capture),
       kind(kViewportStateFromLiveView),
-      has_normalised_pan(capture.viewport_width > 0.0f && capture.viewport_height > 0.0f),
-      pan_nx(capture.viewport_width > 0.0f ? capture.pan_x / capture.viewport_width : 0.0f),
-      pan_ny(capture.viewport_height > 0.0f ? capture.pan_y / capture.viewport_height : 0.0f),
       ab_view(capture.ab_mode ? AbViewName(capture.compare_view) : "wipe") {
     for (std::string* text : {&session_id, &sender_id, &video_path_b, &sequence_first_path_b, &input_space_name_a,
                               &input_space_name_b, &ocio_config_id, &ocio_display, &ocio_view, &ocio_look})

@@ -52,8 +52,6 @@ struct ViewportCommon {
 // What the live view shows at capture time, gathered by the playback layer;
 // every member is filled before use.
 struct ViewportCapture : ViewportCommon {
-    float viewport_width = 0.0f;  // the viewer's size in pixels
-    float viewport_height = 0.0f;
     int32_t compare_view = 0;  // 0 A alone, 1 wipe, 2 B alone
     GradingParams grade_a;
     GradingParams grade_b;
@@ -61,15 +59,15 @@ struct ViewportCapture : ViewportCommon {
 
 struct ViewportState : ViewportCommon {
     ViewportState() = default;
-    // Fills the state from the live view: kind 3, pan normalised by the
-    // viewport's size, the compare view as "a", "b" or "wipe", both grades,
-    // layers, track B's media, colour names and CDLs. Texts are made well-formed
-    // UTF-8, since they travel in JSON messages.
+    // Fills the state from the live view: kind 3, the compare view as "a", "b"
+    // or "wipe", both grades, layers, track B's media, colour names and CDLs
+    // (the normalised pan is the sender's, who knows the picture on screen).
+    // Texts are made well-formed UTF-8, since they travel in JSON messages.
     explicit ViewportState(const ViewportCapture& capture);
 
     int32_t kind = 0;
     bool has_normalised_pan = false;  // pan_nx and pan_ny are valid
-    float pan_nx = 0.0f;              // pan over the viewport's width and height
+    float pan_nx = 0.0f;              // pan over the shown picture's width and height
     float pan_ny = 0.0f;
 
     // Grade of track A, under the names of GradingParams with the suffix "_a".

@@ -37,7 +37,6 @@ ClassicToolbarMetrics ToolbarMetrics(float available, float s, float u, bool too
                     static_cast<float>(m.wide_count) * m.wide_width + m.ab_width +
                     static_cast<float>(m.item_count - 1) * m.gap;
     m.left_margin = std::max((available - m.total_width) * 0.5f, 10.0f * s);
-    m.unit_ratio = s > 0.0f ? u / s : 1.0f;
     return m;
 }
 

@@ -18,7 +18,6 @@ struct ClassicToolbarMetrics {
     float ab_width = 0.0f;  // the A/B view segments; 0 without compare
     float total_width = 0.0f;
     float left_margin = 0.0f;
-    float unit_ratio = 1.0f;  // u / s
 };
 
 // The row's metrics at unit `u` for the interface scale `s`.

@@ -18,7 +18,6 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     row.row = context.current_row;
     row.prefix = context.prefix;
     row.start_number = context.start_number;
-    row.cache_generation = context.cache_generation;
     row.clip_fps = context.clip_fps;
     const EditBandTexts& texts = kept.texts.Get(model, row, context.current_frame, input.playhead);
     input.left_text = texts.left;

@@ -19,9 +19,8 @@ struct EditBandContext {
     int32_t current_frame = 0;
     int64_t start_number = 0;  // the number shown for frame 0 of the row
     std::string prefix;        // EditCounterPrefix of the current row
-    int64_t cache_generation = 0;
-    double clip_fps = 24.0;  // the rate of the clip on screen
-    float scale = 1.0f;      // the interface scale
+    double clip_fps = 24.0;    // the rate of the clip on screen
+    float scale = 1.0f;        // the interface scale
     std::function<void(int32_t row)> load_row;
     std::function<void(int32_t frame)> set_current_frame;
 };

@@ -13,8 +13,7 @@ struct EditCounterRow {
     int32_t row = -1;          // the current row
     std::string prefix;        // EditCounterPrefix of the current row
     int64_t start_number = 0;  // the number the player shows for frame 0
-    int64_t cache_generation = 0;
-    double clip_fps = 24.0;  // the rate of the clip on screen
+    double clip_fps = 24.0;    // the rate of the clip on screen
 
     bool operator==(const EditCounterRow&) const = default;
 };

@@ -9,6 +9,7 @@
 #include "platform/threads.h"
 #include "playback/audio_playback.h"
 #include "playback/audio_whole_tracks.h"
+#include "playback/track_view_flags.h"
 
 namespace {
 
@@ -197,6 +198,13 @@ void AudioDeviceCallback(PlaybackAudioState& state, float* out, int32_t frames) 
     if (state.add_on && state.master_sound_on.load(kRelaxed)) {
         state.add_on(out, frames, 2, kPlaybackAudioRate, state.volume.load(kRelaxed));
     }
+}
+
+void PublishSoundSwitches(PlaybackAudioState& state, const TimelineTrackFlags& tracks, bool compare_on) {
+    state.master_sound_on.store(tracks.sound_on, kRelaxed);
+    state.track_a_audible.store(tracks.tracks[0].audio_on, kRelaxed);
+    state.track_b_audible.store(tracks.tracks[1].audio_on, kRelaxed);
+    state.compare_active.store(compare_on, kRelaxed);
 }
 
 bool PlaybackSoundOn(bool master_sound_on, bool track_a_audible, bool track_b_audible, bool compare_active) {

@@ -13,6 +13,7 @@
 
 class AudioRing;
 class WholeTrackAudioCache;
+struct TimelineTrackFlags;
 
 // Loop mode under which the backward leg of the loop is silent.
 inline constexpr int32_t kPingPongLoopMode = 3;
@@ -92,6 +93,10 @@ void NameAudioThreadOnce(std::string_view name);
 // The device's data callback ("qj-audio"): the mix, then the add-on while
 // the master sound is on.
 void AudioDeviceCallback(PlaybackAudioState& state, float* out, int32_t frames);
+
+// Hands the timeline's sound switches and the compare to the audio callback,
+// which reads them from `state` on its own thread. Main thread, every tick.
+void PublishSoundSwitches(PlaybackAudioState& state, const TimelineTrackFlags& tracks, bool compare_on);
 
 // Master sound on and (track A audible, or B compared and audible).
 bool PlaybackSoundOn(bool master_sound_on, bool track_a_audible, bool track_b_audible, bool compare_active);

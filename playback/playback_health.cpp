@@ -79,7 +79,6 @@ void UpdatePlaybackHealth(PlaybackHealth& health, const PlaybackTurn& turn) {
     double tolerance = 1.5 * interval;
     if (turn.clip_rate > 0.0) tolerance = std::min(tolerance, 1.0 / turn.clip_rate);
     health.late_tolerance = std::max(tolerance, kLeastTolerance);
-    health.measured = true;
 
     const bool playing = turn.counting && turn.shown_playing;
     health.lost_frames = turn.skipped_total;

@@ -45,7 +45,6 @@ struct PlaybackHealth {
     int32_t last_shown_frame = -1;
     int32_t display_hz = 60;
     double late_tolerance = 0.025;  // seconds
-    bool measured = false;          // late_tolerance was worked out at least once
 };
 
 void UpdatePlaybackHealth(PlaybackHealth& health, const PlaybackTurn& turn);

@@ -1,7 +1,6 @@
 #pragma once
 // What the main loop's clock publishes for other threads: the playhead the
-// audio callback and track B's film thread follow, and the re-seek requests
-// the film threads take.
+// audio callback follows, and the re-seek requests the film threads take.
 #include <atomic>
 #include <cstdint>
 
@@ -13,7 +12,6 @@ struct PlaybackAudioState;
 // dynamic targets and re-seek requests in `film`.
 struct PlaybackOutlets {
     std::atomic<int32_t> audio_playhead{0};
-    std::atomic<int32_t> track_b_playhead{0};
     std::atomic<bool> playing{false};
     std::atomic<double> accumulator{0.0};
     std::atomic<float> fps{24.0f};

@@ -25,8 +25,6 @@ struct PlayerContext {
     FrameDataPtr frame_b;
     int32_t width = 0;  // of A's picture on screen
     int32_t height = 0;
-    int32_t* shown_frame_a = nullptr;  // the frames whose pictures are up on each track
-    int32_t* shown_frame_b = nullptr;
     RAMCache* ram_cache = nullptr;
     MemoryPool* pool = nullptr;
     std::string track_a_path;

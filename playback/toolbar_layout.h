@@ -24,10 +24,9 @@ struct ToolbarMeasures {
     float pixel_aspect_width = 0.0f;
     float ab_segmented_width = 0.0f;
     // One-line extras: the paint bar control is offered; the decision control
-    // is offered; extras are present without a decision control.
+    // is offered.
     bool paint_control = false;
     bool decision_control = false;
-    bool one_line_without_decision = false;
     float decision_width = 0.0f;
 
     bool operator==(const ToolbarMeasures&) const = default;

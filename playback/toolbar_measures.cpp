@@ -44,7 +44,6 @@ ToolbarMeasures TimelineToolbarMeasuresWith(const TimelineToolbarModel& model, f
     const ToolbarOneLineModel& extras = model.one_line;
     m.paint_control = extras.present && extras.paint_control_shown;
     m.decision_control = extras.present && extras.decision_control_shown;
-    m.one_line_without_decision = extras.present && !extras.decision_control_shown;
     const float button = extras.present ? 26.0f : 34.0f;
     m.decision_width = 2.0f * RoundMeasure(2.0f * s) + 3.0f * RoundMeasure(button * s);
     return m;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "foundation/debug_log.h"
@@ -132,11 +133,7 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
     if (hooks.drop_active_item) hooks.drop_active_item();
 
     const int32_t index = std::clamp(step.row, 0, RowCount(playlist));
-    {
-        std::unique_lock<std::mutex> frame_maps;
-        if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
-        playlist.InsertAt(static_cast<uint64_t>(index), step.removed);
-    }
+    playlist.InsertAt(static_cast<uint64_t>(index), step.removed);
     if (!step.removed.path.empty() && hooks.queue_row_path_request)
         hooks.queue_row_path_request(index, step.removed.path);
     const int32_t current = CurrentRowIndex();
@@ -259,27 +256,18 @@ bool RemovePlaylistRowForAutomation(int32_t row, const std::function<void(int32_
 
 bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool& playing,
                                     const DeleteRowsHooks& hooks) {
-    int32_t row_to_load = -1;
-    {
-        std::unique_lock<std::mutex> frame_maps;
-        if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
-        if (!Inside(playlist, row)) return false;
-        const int32_t current = CurrentRowIndex();
-        RemoveRowWithNotice(playlist, row, hooks);
-        if (row == current) {
-            SetCurrentRowIndex(-1);
-            if (playlist.empty()) {
-                TrackMovies().SetMovie(0, false, "");
-                TrackClipFiles(0).Assign({});
-                playing = false;
-            } else {
-                row_to_load = std::min(RowCount(playlist) - 1, row);
-            }
-        } else if (row < current) {
-            SetCurrentRowIndex(current - 1);
-        }
+    if (!Inside(playlist, row)) return false;
+    const int32_t current = CurrentRowIndex();
+    RemoveRowWithNotice(playlist, row, hooks);
+    if (row < current) SetCurrentRowIndex(current - 1);
+    if (row != current) return true;
+    SetCurrentRowIndex(-1);
+    if (playlist.empty()) {
+        TrackMovies().SetMovie(0, false, "");
+        TrackClipFiles(0).Assign({});
+        playing = false;
+    } else {
+        Load(hooks, std::min(RowCount(playlist) - 1, row));
     }
-    // Loading takes the frame-map mutex itself, so it runs after the release.
-    if (row_to_load >= 0) Load(hooks, row_to_load);
     return true;
 }

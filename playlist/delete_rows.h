@@ -6,7 +6,6 @@
 // notes notice. Main thread.
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +55,6 @@ bool RowRemovalUndoOffered(const PlaylistManager& playlist, double now);
 // What the undo needs from above the playlist; empty members are skipped.
 struct UndoRowRemovalHooks {
     std::function<void()> drop_active_item;
-    std::mutex* frame_map_mutex = nullptr;  // held around the insertion
     std::function<void(int32_t row, const std::string& path)> queue_row_path_request;
     std::function<void(int32_t row)> load_row;
 };
@@ -87,9 +85,6 @@ struct DeleteRowsHooks {
     std::function<void()> drop_active_item;
     std::function<void(int32_t row)> load_row;
     std::function<void()> clear_playlist;
-    // For "playlist-remove": the frame-map mutex (the one ClearPlaylistAndCaches
-    // takes; null: not taken).
-    std::mutex* frame_map_mutex = nullptr;
 };
 
 void SetDeleteRowsHooks(DeleteRowsHooks hooks);
@@ -117,8 +112,7 @@ void DeletePickedRows();
 // row is. Returns the count to confirm, or 0.
 int32_t ApplyPlaylistDeleteKey(PlaylistManager& playlist, RowPickState& picks, const DeleteRowsHooks& hooks);
 
-// "playlist-remove": the removal and the current row's change under the
-// frame-map mutex. Removing the current row of a now empty playlist empties
+// "playlist-remove": the removal and the current row's change. Removing the current row of a now empty playlist empties
 // track A and stops playback. False for a row outside the playlist.
 bool RemovePlaylistRowForAutomation(int32_t row, const std::function<void(int32_t)>& load_row, bool& playing);
 bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool& playing,

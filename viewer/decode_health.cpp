@@ -81,7 +81,6 @@ DecodeMeterRow MakeDecodeMeterRow(bool track_b, const DecodeTrackHealth& track, 
     if (!track.valid) return row;
     const double budget = BudgetMs(fps);
     if (budget > 0.0 && std::isfinite(budget)) {
-        row.has_budget = true;
         const double ms = std::isfinite(track.ms_per_frame) && track.ms_per_frame > 0.0 ? track.ms_per_frame : 0.0;
         const double ratio = ms / budget;
         row.fraction = static_cast<float>(std::clamp(ratio, 0.0, 1.0));

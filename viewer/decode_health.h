@@ -56,7 +56,6 @@ struct DecodeMeterRow {
     std::string tooltip;
     float fraction = 0.0f;
     int32_t level = 3;  // 0 under 80 % of the budget, 1 up to it, 2 over, 3 no budget
-    bool has_budget = false;
     bool valid = false;
 };
 DecodeMeterRow MakeDecodeMeterRow(bool track_b, const DecodeTrackHealth& track, double fps);

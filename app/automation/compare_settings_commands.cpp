@@ -5,6 +5,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "app/compare/ab_compare_toggle.h"
+#include "app/compare/ab_labels.h"
 #include "app/compare/compare_commands.h"
 #include "automation/automation_event_sender.h"
 #include "app/inspector/metadata_panel.h"
@@ -52,7 +53,9 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
     hooks.save_preferences = [] { SaveSessionConfigNow(); };
-    return JsonText(HandleSetAbLabelModeCommand(compare, request.Json(), hooks));
+    const nlohmann::json answer = HandleSetAbLabelModeCommand(compare, request.Json(), hooks);
+    StampAbLabelInteraction(compare.label_interaction_time);
+    return JsonText(answer);
 }
 
 // The inspector's Metadata tab lists the chosen track until the A/B view

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -215,10 +216,21 @@ float AbLabelFade(int32_t mode, bool held, double since_activity) {
     return static_cast<float>((kLabelGoneSeconds - since_activity) / (kLabelGoneSeconds - kLabelFullSeconds));
 }
 
+namespace {
+
+double& LastLabelActivity() {
+    static double last_activity = -100.0;
+    return last_activity;
+}
+
+}  // namespace
+
+void StampAbLabelInteraction(double now) { LastLabelActivity() = std::max(LastLabelActivity(), now); }
+
 float AbLabelOpacity(const MainLoopState& state, bool held) {
     static AbSetUp last;
-    static double last_activity = -100.0;
-    const double now = ImGui::GetTime();
+    double& last_activity = LastLabelActivity();
+    const double now = glfwGetTime();
     const AbSetUp now_set_up{state.ab_compare_on, state.ab_view, RowPath(CurrentRowIndex()), TrackBSourcePath()};
     if (!(now_set_up == last)) {
         last = now_set_up;

@@ -59,6 +59,10 @@ float AbLabelFade(int32_t mode, bool held, double since_activity);
 // source since the last call counts as activity, and so does `held`.
 float AbLabelOpacity(const MainLoopState& state, bool held);
 
+// Counts as an interaction with the labels at `now` (glfwGetTime seconds):
+// choosing their visibility shows them afresh. Main thread.
+void StampAbLabelInteraction(double now);
+
 // Draws both labels over the picture at (x, y) of size w x h while comparing.
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h);
 

@@ -10,6 +10,7 @@
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/session/state/session_state.h"
 #include "app/timeline/playback_toolbar_actions.h"
 #include "app/timeline/player_toolbar.h"
 #include "app/viewport/viewport_pointer.h"
@@ -36,6 +37,7 @@ PresentationInput PresentationInputOf(const PlayerLoop& loop, const KeyboardRead
     in.full_screen = full_screen;
     in.full_screen_enter_pending = loop.state.fullscreen_request == 1;
     in.playing = loop.state.playing;
+    in.in_session = loop.session.session_active;
     in.media_loaded = Playlist().size() > 0 || loop.facts.frame_count_a > 0;
     in.now = glfwGetTime();
     return in;

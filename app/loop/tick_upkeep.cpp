@@ -28,6 +28,8 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/track_movie_state.h"
 #include "media/gpu/vram_budget.h"
+#include "playback/playback_audio.h"
+#include "playback/track_view_flags.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/earlier_notes_store.h"
 #include "ui/layout/turn_phases.h"
@@ -158,6 +160,7 @@ bool RunTickHead(PlayerLoop& loop) {
     if (state.quit) return false;
     CountTick(state);
     TakeOpenedSoundDevice(loop.owner, loop.audio_device, glfwGetTime());
+    PublishSoundSwitches(PlaybackAudioShared(), TimelineTracks(), state.ab_compare_on);
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);
     TrackMainWindowNormalRect();

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
 #include "playback/playback_outlets.h"
 #include "playback/audio_extract.h"
 #include "platform/audio_device.h"
@@ -55,6 +57,9 @@ void TakeOpenedSoundDevice(PlayerServicesOwner& owner, AudioDeviceState& state, 
 void KeepSoundDevice(AudioDevice* device, AudioDeviceState& state, const PlaybackOutlets& outlets, int32_t frame,
                      double now) {
     PlaybackAudioState& audio = PlaybackAudioShared();
+    // The sound is read at the clip's own rate, as track A's film thread found
+    // it when it opened the movie.
+    if (TrackMovies().movie_a.load()) audio.media_frame_rate.store(FilmThreads().Track(kFilmTrackA).frame_rate.load());
     AudioUpkeepContext context;
     context.device = device;
     context.read_position = &audio.sample_position;

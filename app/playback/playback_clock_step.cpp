@@ -379,7 +379,6 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
         }
         clock.last_frame_seen = current;
         outlets.audio_playhead.store(current);
-        outlets.track_b_playhead.store(SaturatingAdd(current, facts.track_b_offset));
     }
     outlets.accumulator.store(state.frame_time_accumulator);
     outlets.playing.store(state.playing);

@@ -53,7 +53,6 @@ void ResetPlayback(PlayerLoop& loop) {
     PlaybackOutlets& outlets = loop.owner.outlets;
     outlets.playing.store(false);
     outlets.audio_playhead.store(0);
-    outlets.track_b_playhead.store(0);
     outlets.accumulator.store(0.0);
     PlaybackAudioShared().sample_position.store(0);
     loop.state.playing = false;

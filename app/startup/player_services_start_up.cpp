@@ -220,8 +220,6 @@ void FillPlayerContext(PlayerServicesOwner& owner, MainLoopState& state, const P
     PlayerContext& context = owner.context;
     context.current_frame = &state.current_frame;
     context.playing = &state.playing;
-    context.shown_frame_a = &state.shown_frame_a;
-    context.shown_frame_b = &state.shown_frame_b;
     context.ram_cache = owner.ram_cache.get();
     context.pool = owner.pool.get();
     context.load_row = RowLoader(state, options);

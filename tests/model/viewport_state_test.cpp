@@ -19,8 +19,6 @@ ViewportCapture LiveView() {
     view.zoom = 2.0f;
     view.pan_x = 96.0f;
     view.pan_y = -54.0f;
-    view.viewport_width = 1920.0f;
-    view.viewport_height = 1080.0f;
     view.ab_mode = true;
     view.compare_view = 1;
     view.ab_swipe = 0.4f;
@@ -41,9 +39,6 @@ TEST(ViewportCaptureTest, FillsTheStateFromTheLiveView) {
     EXPECT_EQ(state.kind, kViewportStateFromLiveView);
     EXPECT_EQ(state.session_id, "s-1");
     EXPECT_EQ(state.sender_id, "seat-7");
-    EXPECT_TRUE(state.has_normalised_pan);
-    EXPECT_FLOAT_EQ(state.pan_nx, 0.05f);
-    EXPECT_FLOAT_EQ(state.pan_ny, -0.05f);
     EXPECT_EQ(state.ab_view, "wipe");
     EXPECT_EQ(state.exposure_a, 0.5f);
     EXPECT_EQ(state.stages_off_a, 513u);
@@ -82,15 +77,6 @@ TEST(ViewportCaptureTest, ComparedViewBecomesAWord) {
     }
 }
 
-TEST(ViewportCaptureTest, AViewportWithoutAreaHasNoNormalisedPan) {
-    ViewportCapture view = LiveView();
-    view.viewport_width = 0.0f;
-    const ViewportState state(view);
-    EXPECT_EQ(state.pan_nx, 0.0f);
-    EXPECT_FLOAT_EQ(state.pan_ny, -0.05f);  // the height is still known
-    EXPECT_FALSE(state.has_normalised_pan);
-}
-
 TEST(ViewportCaptureTest, TextsBecomeWellFormedUtf8) {
     ViewportCapture view = LiveView();
     view.video_path_b = "/shots/caf\xe9.mov";  // Latin-1 file name
@@ -116,7 +102,7 @@ TEST(ViewportDiffers, EachSharedMemberCounts) {
     const std::vector<std::pair<const char*, void (*)(ViewportState&)>> changes = {
         {"zoom", [](ViewportState& s) { s.zoom = 2.5f; }},
         {"pan_ny", [](ViewportState& s) { s.pan_ny = 0.1f; }},
-        {"has_normalised_pan", [](ViewportState& s) { s.has_normalised_pan = false; }},
+        {"has_normalised_pan", [](ViewportState& s) { s.has_normalised_pan = true; }},
         {"flip_v", [](ViewportState& s) { s.flip_v = true; }},
         {"ab_angle", [](ViewportState& s) { s.ab_angle = 15.0f; }},
         {"ab_view", [](ViewportState& s) { s.ab_view = "b"; }},

@@ -163,7 +163,6 @@ TEST(OneLineToolbarLayout, DecisionControlTakesThePixelAspectPlaceAndDropsAnnota
 TEST(OneLineToolbarLayout, WithoutDecisionKeepsAnnotateAndViewAndFoldsThePaintBarAtSix) {
     ToolbarMeasures m = FullMeasures(3000.0f);
     m.paint_control = true;
-    m.one_line_without_decision = true;
     TimelineToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_TRUE(layout.group_present[kTlGroupAnnotate]);
     EXPECT_TRUE(layout.folded.empty());

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -211,8 +210,6 @@ TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
     AddRows("ab");
     SetCurrentRowIndex(1);
     bool playing = true;
-    std::mutex frame_maps;
-    hooks_.frame_map_mutex = &frame_maps;
     TrackMovies().SetMovie(0, true, "/shots/a.mov");
     TrackClipFiles(0).Assign({"/shots/a.mov"});
 
@@ -226,25 +223,14 @@ TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
     EXPECT_TRUE(TrackClipFiles(0).IsEmpty());
     EXPECT_FALSE(playing);
     EXPECT_TRUE(loads_.empty());
-    EXPECT_TRUE(frame_maps.try_lock()) << "the frame-map mutex is released";
-    frame_maps.unlock();
 }
 
-TEST_F(DeleteRowsTest, AutomationRemovalOfTheCurrentRowLoadsItsSuccessorAfterTheLock) {
+TEST_F(DeleteRowsTest, AutomationRemovalOfTheCurrentRowLoadsItsSuccessor) {
     AddRows("abc");
     SetCurrentRowIndex(1);
     bool playing = true;
-    std::mutex frame_maps;
-    hooks_.frame_map_mutex = &frame_maps;
-    bool lock_free_while_loading = false;
-    hooks_.load_row = [&](int32_t row) {
-        loads_.push_back(row);
-        lock_free_while_loading = frame_maps.try_lock();
-        if (lock_free_while_loading) frame_maps.unlock();
-    };
     EXPECT_TRUE(RemovePlaylistRowForAutomation(playlist_, 1, playing, hooks_));
     EXPECT_EQ(loads_, (std::vector<int32_t>{1}));
-    EXPECT_TRUE(lock_free_while_loading);
     EXPECT_TRUE(playing);
 }
 

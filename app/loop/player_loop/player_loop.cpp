@@ -21,8 +21,6 @@ PlayerContext TickPlayerContext(PlayerLoop& loop) {
     context.current_frame = &loop.state.current_frame;
     context.playing = &loop.state.playing;
     SetTickFrames(context, loop);
-    context.shown_frame_a = &loop.state.shown_frame_a;
-    context.shown_frame_b = &loop.state.shown_frame_b;
     context.load_row = RowLoader(loop, false);
     return context;
 }

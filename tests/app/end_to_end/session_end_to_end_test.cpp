@@ -346,6 +346,23 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     AskOk(*guest, {{"cmd", "quit"}});
 }
 
+// Presentation mode starts a stopped clip only outside a review session: the
+// host's playhead is the room's, so entering it there leaves playback alone.
+TEST_F(SessionEndToEnd, PresentationInASessionLeavesPlaybackAlone) {
+    uint16_t port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, port);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+    ASSERT_TRUE(WaitFor([&] { return SeatStatus(*host).value("in_session", false); }, 20s)) << host->Log();
+
+    AskOk(*host, {{"cmd", "set-presentation"}, {"value", true}});
+    const auto status = [&] { return host->Ask({{"cmd", "status"}}, 20s).value_or(json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return status()["viewport"].value("presentation", false); }, 20s)) << host->Log();
+    // The press would come on the frame after the change.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 5)) << host->Log();
+    EXPECT_EQ(status()["playback"].value("state", ""), "paused") << status()["playback"].dump();
+}
+
 TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     uint16_t host_port = 0, guest_port = 0;
     auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);

@@ -104,18 +104,24 @@ bool DeclareLongSound(const std::string& path, uint32_t seconds) {
     return false;
 }
 
+// Six seconds of the test picture at `rate` frames a second with a 440 Hz
+// tone; ffmpeg's exit status.
+int MakeToneMovie(const std::string& path, int rate) {
+    return testsupport::RunProgram(
+        {"ffmpeg", "-v",      "error",     "-y",
+         "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=" + std::to_string(rate) + ":duration=6",
+         "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
+         "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+         "-c:a",   "aac",     "-shortest", path});
+}
+
 // A player on SDL's dummy sound driver with a clip with sound beside it; the
 // clip is given at launch (which plays it) or opened later (which does not).
 class SoundEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
-                                           "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=24:duration=6",
-                                           "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
-                                           "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
-                                           "-c:a",   "aac",     "-shortest", movie_}),
-                  0);
+        ASSERT_EQ(MakeToneMovie(movie_, 24), 0);
     }
 
     // False (the test skipped) when the dummy device cannot be opened here.
@@ -126,6 +132,18 @@ protected:
         player_ = std::make_unique<PlayerProcess>(dir_.Path(), arguments);
         EXPECT_TRUE(player_->Connect(port, 60s)) << player_->Log();
         return player_->Log().find("ma_device_init FAILED") == std::string::npos;
+    }
+
+    nlohmann::json Audio() {
+        const std::optional<nlohmann::json> status = player_->Ask({{"cmd", "status"}}, 20s);
+        return status ? status->value("audio", nlohmann::json::object()) : nlohmann::json::object();
+    }
+
+    // The device plays sound now; asks for play first, since a clip at its
+    // end stops.
+    bool Heard() {
+        player_->Ask({{"cmd", "play"}}, 20s);
+        return Audio().value("out_rms", 0.0) > 0.01;
     }
 
     void Quit() {
@@ -152,6 +170,59 @@ TEST_F(SoundEndToEnd, TheDeviceStopsWhenIdleAndStartsAgainToPlay) {
     ASSERT_NE(stopped, std::string::npos) << player.Log();
     ASSERT_TRUE(player.Ask({{"cmd", "play"}}, 20s));
     EXPECT_NE(WaitForLogLine(player, "[Audio] device started again (", stopped), std::string::npos) << player.Log();
+    Quit();
+}
+
+// The mute the key, the toolbar and "toggle-mute" share reaches what the
+// device plays: the output level falls to silence while muted and comes back
+// with the sound.
+TEST_F(SoundEndToEnd, MutingSilencesWhatTheDevicePlays) {
+    if (!Start(true)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump() << player.Log();
+
+    const std::optional<nlohmann::json> muted = player.Ask({{"cmd", "toggle-mute"}}, 20s);
+    ASSERT_TRUE(muted.has_value() && muted->value("mute", false)) << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Audio().value("out_rms", 1.0) == 0.0; }, 10s)) << Audio().dump();
+
+    ASSERT_TRUE(player.Ask({{"cmd", "toggle-mute"}}, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump();
+    Quit();
+}
+
+// Track B's sound is heard while the compare is on: with a silent clip on A
+// and the tone on B (which starts the compare), the tone plays until the
+// compare ends.
+TEST_F(SoundEndToEnd, TrackBIsHeardWhileCompared) {
+    const std::string silent = (dir_ / "silent.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=160x90:rate=24:duration=6", "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", silent}),
+              0);
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", silent}}, 20s));
+    const std::optional<nlohmann::json> b = player.Ask({{"cmd", "set-track-b"}, {"path", movie_}}, 20s);
+    ASSERT_TRUE(b.has_value() && b->value("status", "") == "ok") << (b ? b->dump() : player.Log());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard(); }, 30s)) << Audio().dump();
+
+    const std::optional<nlohmann::json> compared = player.Ask({{"cmd", "toggle-ab"}}, 20s);
+    ASSERT_TRUE(compared.has_value() && !compared->value("value", true)) << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Audio().value("out_rms", 1.0) == 0.0; }, 10s)) << Audio().dump();
+    Quit();
+}
+
+// The sound of a clip at another rate than 24 is read at the clip's own
+// rate, so it plays at its own speed beside the picture.
+TEST_F(SoundEndToEnd, TheSoundFollowsTheClipsOwnRate) {
+    const std::string thirty = (dir_ / "thirty.mp4").string();
+    ASSERT_EQ(MakeToneMovie(thirty, 30), 0);
+    if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
+    PlayerProcess& player = *player_;
+    ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", thirty}}, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Heard() && Audio().value("media_fps", 0.0) == 30.0; }, 30s))
+        << Audio().dump();
+    EXPECT_EQ(Audio().value("speed", 0.0), 1.0) << Audio().dump();
     Quit();
 }
 

@@ -118,6 +118,23 @@ TEST_F(ViewerOverlayPlacesEndToEnd, CompareOverlaysKeepClearOfOneAnother) {
         << "label " << label.dump() << " chip " << chip.dump() << " check " << check.dump();
 }
 
+// The labels shown "on interaction" come back when that mode is chosen, as
+// they do after a change of the compare, and fade again.
+TEST_F(ViewerOverlayPlacesEndToEnd, ChoosingLabelsOnInteractionShowsThemAgain) {
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (dir_ / "overlay_smptebars.mp4").string()}});
+    AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "interaction"}});
+    const auto b_label_shown = [&] {
+        for (const json& drawn : Member(Status()["viewport"], "ab_labels"))
+            if (drawn.value("track", "") == "B") return drawn.value("shown", false);
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !b_label_shown(); }, 30s)) << Status()["viewport"].dump();
+
+    AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "interaction"}});
+    EXPECT_TRUE(WaitFor(b_label_shown, 10s)) << Status()["viewport"].dump();
+    EXPECT_TRUE(WaitFor([&] { return !b_label_shown(); }, 30s)) << Status()["viewport"].dump();
+}
+
 TEST_F(ViewerOverlayPlacesEndToEnd, EssentialContextLineStaysOverTheViewer) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const std::optional<testsupport::Box> window = testsupport::WindowBox();
