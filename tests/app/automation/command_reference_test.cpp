@@ -121,27 +121,39 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
 namespace {
 
 // The word a reader finds a member's type by in its "type and range" column
-// (a text may be shown as the choice of its quoted values); null for a member
-// whose handler reads it itself.
+// (a text may be shown as the choice of its quoted values).
 const char* TypeWord(MemberKind kind) {
     switch (kind) {
         case MemberKind::Boolean: return "true";
         case MemberKind::Text: return "text";
         case MemberKind::Number: return "number";
         case MemberKind::Whole:
-        case MemberKind::Int32: return "integer";
-        default: return nullptr;
+        case MemberKind::Int32:
+        case MemberKind::Integer: return "integer";
+        case MemberKind::Track: return "\"A\"";
+        case MemberKind::Array: return "array";
+        case MemberKind::Object: return "object";
+        case MemberKind::OneOf: return nullptr;  // each of its kinds is said
     }
+    return nullptr;
+}
+
+bool SaysTheType(const CommandMember& member, const std::string& range) {
+    if (member.kind == MemberKind::OneOf) {
+        for (const CommandMember& part : member.parts)
+            if (!SaysTheType(part, range)) return false;
+        return true;
+    }
+    const bool choice = member.kind == MemberKind::Text && range.rfind('"', 0) == 0;  // "a" or "b"
+    // false is a value of a true-or-false member, and the only one some take.
+    const bool flag = member.kind == MemberKind::Boolean && range.find("false") != std::string::npos;
+    return choice || flag || range.find(TypeWord(member.kind)) != std::string::npos;
 }
 
 TEST(AutomationReference, EachCheckedMemberSaysItsType) {
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         for (const CommandMember& member : entry.members) {
-            const char* word = TypeWord(member.kind);
-            if (word == nullptr) continue;
-            const std::string range = MemberRangeText(member);
-            const bool choice = member.kind == MemberKind::Text && range.rfind('"', 0) == 0;  // "a" or "b"
-            EXPECT_TRUE(choice || range.find(word) != std::string::npos)
+            EXPECT_TRUE(SaysTheType(member, MemberRangeText(member)))
                 << entry.name << "." << member.name << ": " << MemberRangeText(member);
         }
     }
