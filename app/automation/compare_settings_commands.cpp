@@ -249,7 +249,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
                                 R"({"cmd":"set-align-start-frames","value":true})",
                                 R"({"cmd":"set-align-start-frames","status":"ok","value":true})"}},
                               "value must be true or false"),
-            AlignStartFramesInForce),
+            {"value"}, AlignStartFramesInForce),
         WithRefusalMembers(
             {"set-playlist-playback",
              IpcSetPlaylistPlayback,
@@ -262,7 +262,7 @@ std::vector<CommandEntry> CompareSettingsCommands() {
               "reason, and the settings in force are answered either way.",
               R"({"cmd":"set-playlist-playback","continuous":true})",
               R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"}},
-            PlaylistPlaybackInForce),
+            {"continuous?", "dont_wait_incomplete_shots?", "loop_mode?"}, PlaylistPlaybackInForce),
         std::move(preload),
         {"set-track-b",
          OnLoop(IpcSetTrackB),

@@ -264,7 +264,7 @@ std::vector<CommandEntry> ExportEngineCommands() {
               "each run.",
               R"j({"cmd":"export-recipe","action":"list"})j",
               R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
-            ActionOfRecipeRequest),
+            {"action?"}, ActionOfRecipeRequest),
         {"export-presets",
          ExportPresetsCommand,
          {},

@@ -275,7 +275,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;
-    return CommandOk("ram-info", std::move(answer));
+    return CommandOk("ram-info", answer);
 }
 
 const std::string kSwitch = "true or false; optional (without it the answer only tells)";

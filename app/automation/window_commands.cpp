@@ -341,13 +341,12 @@ namespace {
 
 // A refused size names the screen's work area, as the handler's own refusals do.
 CommandEntry WithWorkAreaInRefusals(CommandEntry entry) {
-    entry.refusal_members = [](const json&, const std::string&, PlayerLoop& loop) {
+    return WithRefusalMembers(std::move(entry), {"work_area?"}, [](const json&, const std::string&, PlayerLoop& loop) {
         json members = json::object();
         if (WindowFullScreen().on) return members;
         if (const std::optional<Area> area = WorkAreaOfWindow(loop.window)) members["work_area"] = AreaJson(*area);
         return members;
-    };
-    return entry;
+    });
 }
 
 }  // namespace

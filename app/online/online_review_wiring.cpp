@@ -1,5 +1,7 @@
 #include "app/online/online_review_wiring.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
@@ -78,10 +80,9 @@ namespace {
 CommandEntry OnlineReviewEntry(CommandEntry entry) {
     entry.refusal_layout = AnswerLayout::SortedAsMessage;
     entry.missing_answer = kNotAtThisStep;
-    entry.refusal_members = [](const json& request, const std::string&, PlayerLoop&) {
+    return WithRefusalMembers(std::move(entry), {"action"}, [](const json& request, const std::string&, PlayerLoop&) {
         return json{{"action", Member(request, "action")}};
-    };
-    return entry;
+    });
 }
 
 }  // namespace

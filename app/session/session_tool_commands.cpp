@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -190,6 +191,18 @@ const std::vector<std::string> kStreamAnswer = {
     "width",
 };
 
+constexpr const char* kNoStreamSwitch = "missing boolean 'on'";
+
+// A refused switch answers the stream's record too, as the handler's own refusals do.
+CommandEntry WithStreamRecordInRefusals(CommandEntry entry) {
+    entry.missing_answer = kNoStreamSwitch;
+    return WithRefusalMembers(std::move(entry), kStreamAnswer, [](const json&, const std::string&, PlayerLoop& loop) {
+        json record = json::object();
+        StreamStatusJson(loop.session, record);
+        return record;
+    });
+}
+
 }  // namespace
 
 std::vector<CommandEntry> SessionToolCommands() {
@@ -228,15 +241,20 @@ std::vector<CommandEntry> SessionToolCommands() {
          kStreamAnswer,
          {"The guest stream's state, its companion program and its counts.", R"j({"cmd":"stream-status"})j",
           R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"}},
-        {"stream-enable",
-         OnLoop(IpcStreamEnable),
-         {FlagMember("on").Doc("true or false, required", "streaming"),
-          IntegerMember("width").Doc("integer, 16 to 4096; default 1920", "the stream's width"),
-          IntegerMember("height").Doc("integer, 16 to 4096; default 1080", "the stream's height")},
-         kStreamAnswer,
-         {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
-          "may start it. Answers as \"stream-status\".",
-          R"j({"cmd":"stream-enable","on":true})j",
-          R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}},
+        WithStreamRecordInRefusals(
+            {"stream-enable",
+             OnLoop(IpcStreamEnable),
+             {FlagMember("on").Required().RefusedAs(kNoStreamSwitch).Doc("true or false, required", "streaming"),
+              IntegerMember("width")
+                  .RefusedAs("'width' must be an integer (16 to 4096)")
+                  .Doc("integer, 16 to 4096; default 1920", "the stream's width"),
+              IntegerMember("height")
+                  .RefusedAs("'height' must be an integer (16 to 4096)")
+                  .Doc("integer, 16 to 4096; default 1080", "the stream's height")},
+             kStreamAnswer,
+             {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
+              "may start it. Answers as \"stream-status\".",
+              R"j({"cmd":"stream-enable","on":true})j",
+              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}}),
     };
 }

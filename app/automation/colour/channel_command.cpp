@@ -61,6 +61,6 @@ std::vector<CommandEntry> ChannelCommands() {
          "now show the same. A text it does not know is refused and changes nothing.",
          R"({"cmd":"set-channel","value":"Luma","track":"B"})",
          R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}};
-    set_channel.refusal_members = [](const json& body, const std::string&, PlayerLoop&) { return ChannelAsked(body); };
-    return {std::move(set_channel)};
+    return {WithRefusalMembers(std::move(set_channel), {"value"},
+                               [](const json& body, const std::string&, PlayerLoop&) { return ChannelAsked(body); })};
 }

@@ -246,10 +246,9 @@ namespace {
 // A refused colour space also says "unknown color space" in "error", as the
 // handler's own refusals do.
 CommandEntry WithColourSpaceError(CommandEntry entry) {
-    entry.refusal_members = [](const json&, const std::string&, PlayerLoop&) {
+    return WithRefusalMembers(std::move(entry), {"error"}, [](const json&, const std::string&, PlayerLoop&) {
         return json{{"error", "unknown color space"}};
-    };
-    return entry;
+    });
 }
 
 }  // namespace

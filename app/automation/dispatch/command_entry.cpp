@@ -338,7 +338,8 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
     return entry;
 }
 
-CommandEntry WithRefusalMembers(CommandEntry entry, RefusalMembers members) {
+CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members) {
+    entry.refusal_answer = std::move(names);
     entry.refusal_members = std::move(members);
     return entry;
 }

@@ -133,8 +133,11 @@ struct CommandEntry {
     // That refusal's layout, where it is not `refusal_layout`.
     std::optional<AnswerLayout> missing_layout{};
     // Members a refusal carries beside its reason, as the handler's own
-    // refusals carry them (the screen's work area, the value refused).
+    // refusals carry them (the screen's work area, the value refused), and
+    // their names as the reference lists them (a name ending in "?" is there
+    // only for some refusals).
     RefusalMembers refusal_members{};
+    std::vector<std::string> refusal_answer{};
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
@@ -144,8 +147,8 @@ struct CommandEntry {
 // where it is not the entry's.
 CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::optional<AnswerLayout> layout = {});
 
-// The entry with the members its refusals carry beside the reason.
-CommandEntry WithRefusalMembers(CommandEntry entry, RefusalMembers members);
+// The entry with the members its refusals carry beside the reason, named in `names`.
+CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members);
 
 // The declared members of a request once checked: each present or
 // defaulted member by its name.

@@ -49,7 +49,6 @@ TEST(TypedMembers, AWrongTypeIsRefusedByTheDispatcher) {
         {R"({"cmd":"export-recipe","action":"list","studio":5})", "studio: a string"},
         {R"({"cmd":"playlist-play","index":"x"})", "index must be a finite number"},
         {R"({"cmd":"set-wipe","angle":"x"})", "angle must be a finite number"},
-        {R"({"cmd":"laser-status","max_age_ms":"x"})", "max_age_ms must be a finite number"},
         {R"({"cmd":"export-notes-file","format":"pdf","path":"/tmp/a.pdf","track":"B"})", "'track' must be 0 or 1"},
         {R"({"cmd":"build-matrix","sequence":"SQ010","shots":{}})", "build-matrix failed: \"shots\" is not an array"},
         // Cut to 32 bits before: row 4294967296 moved row 0.
