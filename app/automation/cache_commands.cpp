@@ -97,8 +97,10 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
               .Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"),
           TextMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
           TextMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
-          DescribedMember("before").Doc("for \"older-than\": a UTC date text or Unix seconds",
-                                        "entries last used before it go")},
+          OneOfMember("before", {TextMember("before"), IntegerMember("before")})
+              .RefusedAs("'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds")
+              .Doc("for \"older-than\": a UTC date text or Unix seconds (an integer)",
+                   "entries last used before it go")},
          {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames", "scope",
           "total_bytes"},
          {"Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",

@@ -7,8 +7,25 @@
 
 namespace {
 
+std::string Code(const std::string& text) { return "`" + text + "`"; }
+
+// A refusal's members beside "cmd", "status" and its reason, as the entry
+// declares them: where the reason goes and what else it carries.
+std::string RefusalText(const CommandEntry& entry) {
+    std::string text;
+    if (entry.refusal_layout == AnswerLayout::SortedWithMessage) text = "the reason also in `\"message\"`";
+    if (entry.refusal_layout == AnswerLayout::SortedAsMessage) text = "the reason in `\"message\"`, not `\"reason\"`";
+    for (std::string name : entry.refusal_answer) {
+        const bool sometimes = !name.empty() && name.back() == '?';
+        if (sometimes) name.pop_back();
+        text += (text.empty() ? "" : "; ") + Code("\"" + name + "\"") + (sometimes ? " (for some refusals)" : "");
+    }
+    return text;
+}
+
 CommandReference ReferenceOfEntry(const CommandEntry& entry) {
-    CommandReference reference{entry.name, entry.doc.summary, {}, entry.doc.example, entry.doc.example_answer};
+    CommandReference reference{entry.name,        entry.doc.summary,        {},
+                               entry.doc.example, entry.doc.example_answer, RefusalText(entry)};
     for (const CommandMember& member : entry.members)
         reference.members.push_back({member.name, MemberRangeText(member), member.text});
     return reference;
@@ -24,8 +41,6 @@ std::vector<CommandReference> MakeReference() {
     return all;
 }
 
-std::string Code(const std::string& text) { return "`" + text + "`"; }
-
 std::string CommandSection(const CommandReference& command) {
     std::string out = "### " + Code(command.name) + "\n\n" + command.summary + "\n\n";
     if (command.members.empty()) {
@@ -36,6 +51,7 @@ std::string CommandSection(const CommandReference& command) {
             out += "| " + Code(member.name) + " | " + member.range + " | " + member.text + " |\n";
         out += "\n";
     }
+    if (!command.refusal.empty()) out += "A refusal holds " + command.refusal + ".\n\n";
     return out + "    " + command.example + "\n    " + command.answer + "\n\n";
 }
 

@@ -16,8 +16,9 @@ struct CommandReference {
     std::string name;
     std::string summary;
     std::vector<ReferenceMember> members;
-    std::string example;  // one request line
-    std::string answer;   // its answer line
+    std::string example;    // one request line
+    std::string answer;     // its answer line
+    std::string refusal{};  // what a refusal holds beside "cmd", "status" and "reason", when more
 };
 
 struct EventReference {

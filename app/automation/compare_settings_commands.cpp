@@ -170,6 +170,24 @@ std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
 
 }  // namespace
 
+namespace {
+
+// The setting in force, which every answer names, refused or not.
+json AlignStartFramesInForce(const json&, const std::string&, PlayerLoop&) {
+    return {{"value", Preferences().align_start_frames}};
+}
+
+// The settings in force, which the handler's refusals name; a refused
+// "dont_wait_incomplete_shots" has always been answered without them.
+json PlaylistPlaybackInForce(const json&, const std::string& member, PlayerLoop& loop) {
+    if (member == "dont_wait_incomplete_shots") return json::object();
+    return {{"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
+            {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
+            {"continuous", loop.state.playlist_playback}};
+}
+
+}  // namespace
+
 std::vector<CommandEntry> CompareSettingsCommands() {
     // A missing value is refused as a wrong one, as these two always were.
     auto flag = [](std::string meaning) {
@@ -223,24 +241,31 @@ std::vector<CommandEntry> CompareSettingsCommands() {
          {"value"},
          {"Chooses the track the inspector's Metadata tab lists; refused while compare is off.",
           R"({"cmd":"set-metadata-track","value":"b"})", R"({"cmd":"set-metadata-track","status":"ok","value":"b"})"}},
-        {"set-align-start-frames",
-         HandleAlignStartFramesIpc,
-         {DescribedMember("value").Doc("true or false, required", "aligned")},
-         {"value"},
-         {"Lines up tracks A and B by their first frame numbers, or not; saved with the preferences. The setting "
-          "in force is answered, refused or not.",
-          R"({"cmd":"set-align-start-frames","value":true})",
-          R"({"cmd":"set-align-start-frames","status":"ok","value":true})"}},
-        {"set-playlist-playback",
-         IpcSetPlaylistPlayback,
-         {DescribedMember("loop_mode").Doc("integer 0 to 3, optional", "the loop mode"),
-          FlagMember("dont_wait_incomplete_shots").Doc("true or false, optional", "plays on past shots still loading"),
-          DescribedMember("continuous").Doc("true or false, optional", "plays on from one row to the next")},
-         {"continuous", "dont_wait_incomplete_shots", "loop_mode"},
-         {"Sets how the playlist plays; each given member is applied, the first refused one is answered as the "
-          "reason, and the settings in force are answered either way.",
-          R"({"cmd":"set-playlist-playback","continuous":true})",
-          R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"}},
+        WithRefusalMembers(
+            WithMissingAnswer({"set-align-start-frames",
+                               HandleAlignStartFramesIpc,
+                               {FlagMember("value").Required().Doc("true or false, required", "aligned")},
+                               {"value"},
+                               {"Lines up tracks A and B by their first frame numbers, or not; saved with the "
+                                "preferences. The setting "
+                                "in force is answered, refused or not.",
+                                R"({"cmd":"set-align-start-frames","value":true})",
+                                R"({"cmd":"set-align-start-frames","status":"ok","value":true})"}},
+                              "value must be true or false"),
+            {"value"}, AlignStartFramesInForce),
+        WithRefusalMembers(
+            {"set-playlist-playback",
+             IpcSetPlaylistPlayback,
+             {IntegerMember("loop_mode").Doc("integer, 0 to 3, optional", "the loop mode"),
+              FlagMember("dont_wait_incomplete_shots")
+                  .Doc("true or false, optional", "plays on past shots still loading"),
+              FlagMember("continuous").Doc("true or false, optional", "plays on from one row to the next")},
+             {"continuous", "dont_wait_incomplete_shots", "loop_mode"},
+             {"Sets how the playlist plays; each given member is applied, the first refused one is answered as the "
+              "reason, and the settings in force are answered either way.",
+              R"({"cmd":"set-playlist-playback","continuous":true})",
+              R"({"cmd":"set-playlist-playback","continuous":true,"dont_wait_incomplete_shots":false,"loop_mode":1,"status":"ok"})"}},
+            {"continuous?", "dont_wait_incomplete_shots?", "loop_mode?"}, PlaylistPlaybackInForce),
         std::move(preload),
         {"set-track-b",
          OnLoop(IpcSetTrackB),

@@ -170,6 +170,17 @@ std::string ExportPresetsCommand(IpcRequest&, MainLoopState&, PlayerServices&, P
 
 }  // namespace
 
+namespace {
+
+// The refusals of the action and of the members read for it name the
+// action asked for, as the handler's own do.
+json ActionOfRecipeRequest(const json& request, const std::string& member, PlayerLoop&) {
+    if (!member.empty() && member != "action" && member != "recipe" && member != "clips") return json::object();
+    return {{"action", JsonStringField(request, "action")}};
+}
+
+}  // namespace
+
 std::vector<CommandEntry> ExportEngineCommands() {
     return {
         {"export",
@@ -198,10 +209,11 @@ std::vector<CommandEntry> ExportEngineCommands() {
               .Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
                    "the colours: as filed, as the viewer shows them, the clip's saved grade, "
                    "or the job's own"),
-          DescribedMember("in").Doc("integer; default the first frame", "the first frame to export"),
-          DescribedMember("out").Doc("integer, not before \"in\"; default the last frame", "the last frame to export"),
-          DescribedMember("step").Doc("integer, at least 1; default 1", "every how many frames"),
-          DescribedMember("padding").Doc("integer, 1 to 10; default 4", "digits of a sequence's frame numbers"),
+          NumberMember("in").Doc("number, a whole one; default the first frame", "the first frame to export"),
+          NumberMember("out").Doc("number, a whole one not before \"in\"; default the last frame",
+                                  "the last frame to export"),
+          NumberMember("step").Doc("number, a whole one at least 1; default 1", "every how many frames"),
+          NumberMember("padding").Doc("number, a whole one 1 to 10; default 4", "digits of a sequence's frame numbers"),
           TextMember("audio")
               .RefusedAs("audio: none, pcm or aac")
               .Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
@@ -232,21 +244,27 @@ std::vector<CommandEntry> ExportEngineCommands() {
          {},
          {"Asks the export in progress to stop; answered at once, running or not.", R"j({"cmd":"export-cancel"})j",
           R"j({"status":"ok","cmd":"export-cancel"})j"}},
-        {"export-recipe",
-         ExportRecipeCommand,
-         {DescribedMember("action").Doc("\"list\" or \"run\", required", "what to do"),
-          TextMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
-          TextMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
-          DescribedMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
-          DescribedMember("clips").Doc("array of row indices; default every row", "the rows"),
-          TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
-          TextMember("session").Doc("text; optional", "the session's name, likewise"),
-          TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
-         {"action", "recipes", "recipes_dir"},
-         {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
-          "each run.",
-          R"j({"cmd":"export-recipe","action":"list"})j",
-          R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+        WithRefusalMembers(
+            {"export-recipe",
+             ExportRecipeCommand,
+             {TextMember("action")
+                  .RefusedAs("action: \"run\" or \"list\"")
+                  .Doc("\"list\" or \"run\", required", "what to do"),
+              TextMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
+              TextMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
+              ObjectMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
+              ArrayMember("clips", WholeMember("clip", 0, INT32_MAX))
+                  .RefusedAs("clips: an array of playlist indices (0-based)")
+                  .Doc("array of row indices; default every row", "the rows"),
+              TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
+              TextMember("session").Doc("text; optional", "the session's name, likewise"),
+              TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
+             {"action", "recipes", "recipes_dir"},
+             {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
+              "each run.",
+              R"j({"cmd":"export-recipe","action":"list"})j",
+              R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+            {"action?"}, ActionOfRecipeRequest),
         {"export-presets",
          ExportPresetsCommand,
          {},

@@ -11,6 +11,7 @@
 #include "automation/ipc_arguments.h"
 #include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/dispatch/command_dispatch.h"
+#include "ui/theme_names.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
@@ -165,7 +166,9 @@ std::vector<CommandEntry> InterfaceCommands() {
         {"dump-thumbnails",
          IpcDumpThumbnails,
          {TextMember("output").Doc("text; required for track A", "the PNG file"),
-          DescribedMember("track").Doc(kTrackMemberRange, "the track")},
+          TrackMember("track")
+              .RefusedAs("unknown track (A or B)", AnswerLayout::StatusFirst)
+              .Doc(kTrackMemberRange, "the track")},
          {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals",
           "thumb_height", "thumb_width", "track"},
          {"Writes a track's timeline thumbnails, graded as the timeline shows them, side by side in one PNG and "
@@ -175,9 +178,10 @@ std::vector<CommandEntry> InterfaceCommands() {
           R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
         {"set-theme",
          IpcSetTheme,
-         {DescribedMember("value").Doc(
-             "\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
-             "the display mode")},
+         {TextMember("value")
+              .RefusedBy([](const json&) { return ParseThemeChoice("").error; })
+              .Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
+                   "the display mode")},
          {"value"},
          {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
           "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "

@@ -260,7 +260,7 @@ std::vector<CommandEntry> LoadingCommands() {
         return TextMember("path").TypedByLibrary().Doc(std::move(range), std::move(meaning));
     };
     const CommandMember row =
-        DescribedMember("index").Required().Doc("integer, 0 to the last row, required", "the row");
+        NumberMember("index").Required().Doc("number, a row index: 0 to the last row, required", "the row");
     CommandEntry load_playlist{
         "load-playlist",
         LoadPlaylist,
@@ -290,7 +290,7 @@ std::vector<CommandEntry> LoadingCommands() {
         {"playlist-add",
          PlaylistAdd,
          {path("text, required", "an existing media file").Required(),
-          DescribedMember("x_tracking").Doc("object, optional", "pipeline tracking data kept with the row")},
+          ObjectMember("x_tracking").Doc("object, optional", "pipeline tracking data kept with the row")},
          {"index?"},
          {"Adds a row for a media file; its probe runs in the background.",
           R"({"cmd":"playlist-add","path":"/shots/sh020.mov"})", R"({"cmd":"playlist-add","index":1,"status":"ok"})"}},
@@ -308,9 +308,9 @@ std::vector<CommandEntry> LoadingCommands() {
           R"({"status":"ok","cmd":"playlist-remove"})"}},
         {"playlist-move",
          PlaylistMove,
-         {DescribedMember("from").Required().Doc("integer, 0 to the last row, required", "the row to move"),
-          DescribedMember("to").Required().Doc("integer, 0 to the row count, required",
-                                               "the place before which it goes, counted with it still in")},
+         {Int32Member("from").Required().Doc("integer, 0 to the last row, required", "the row to move"),
+          Int32Member("to").Required().Doc("integer, 0 to the row count, required",
+                                           "the place before which it goes, counted with it still in")},
          {},
          {"Moves a row; places outside the playlist change nothing.", R"({"cmd":"playlist-move","from":0,"to":2})",
           R"({"status":"ok","cmd":"playlist-move"})"}},
@@ -321,7 +321,9 @@ std::vector<CommandEntry> LoadingCommands() {
          {"Empties the playlist.", R"({"cmd":"playlist-clear"})", R"({"status":"ok","cmd":"playlist-clear"})"}},
         {"drop",
          Drop,
-         {DescribedMember("paths").Doc("array of texts; or \"path\", one text; required", "the files"),
+         {ArrayMember("paths")
+              .RefusedAs("missing 'paths'")
+              .Doc("array of texts; or \"path\", one text; required", "the files"),
           TextMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
                                "a place on screen; refused while not shown"),
           NumberMember("x").Doc("number, with \"y\"; optional", "window pixels"),

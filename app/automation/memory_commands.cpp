@@ -51,12 +51,15 @@ constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
 
 // The RAM limit is read as a whole number before it is clamped, so that a
 // fraction or a boolean never turns silently into a limit.
+std::string RamLimitRefusal(const json&) {
+    return "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB());
+}
+
 std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
     const json& body = request.Json();
     std::optional<int64_t> value;
     if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
-        return CommandRefusal("set-ram-limit-gb",
-                              "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB()));
+        return CommandRefusal("set-ram-limit-gb", RamLimitRefusal(body));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
     const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
     // The limit is a setting like any other: kept in the file at once, and a
@@ -272,7 +275,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;
-    return CommandOk("ram-info", std::move(answer));
+    return CommandOk("ram-info", answer);
 }
 
 const std::string kSwitch = "true or false; optional (without it the answer only tells)";
@@ -281,7 +284,7 @@ CommandEntry GpuSwitchEntry(const std::string& name, const std::string& what, co
                             const std::string& summary) {
     return {name,
             IpcGpuSwitch,
-            {DescribedMember("value").Doc(kSwitch, "on")},
+            {FlagMember("value").Doc(kSwitch, "on")},
             {member, "value"},
             {"Switches " + what + " (a beta) and saves the choice; answers the switch and its state.",
              R"({"cmd":")" + name + R"(","value":false})",
@@ -307,7 +310,10 @@ std::vector<CommandEntry> MemoryCommands() {
     return {
         {"set-ram-limit-gb",
          OnLoop(IpcSetRamLimitGb),
-         {DescribedMember("value").Required().Doc("integer, required; 1 to the machine's ceiling", "GiB")},
+         {WholeMember("value", INT32_MIN, INT32_MAX)
+              .Required()
+              .RefusedBy(RamLimitRefusal)
+              .Doc("integer, required; 1 to the machine's ceiling", "GiB")},
          {"value"},
          {"Sets the RAM cache's limit in GiB and saves it; a number above the machine's ceiling is held to it. A "
           "save that fails answers an error with the reason and the limit in force.",
@@ -372,7 +378,9 @@ std::vector<CommandEntry> MemoryCommands() {
           R"j({"cmd":"set-hardware-decode","status":"ok","value":true})j"}},
         {"set-slow-decode-tier",
          IpcSetSlowDecodeTier,
-         {DescribedMember("value").Doc("\"auto\" or \"off\" (letter case free); optional", "the rule")},
+         {TextMember("value")
+              .RefusedAs("unknown value \"\": auto or off")
+              .Doc("\"auto\" or \"off\" (letter case free); optional", "the rule")},
          {"value"},
          {"Lets the player drop to a lower proxy tier while decoding cannot keep up (\"auto\"), or never "
           "(\"off\"); saved. Without \"value\" only answers.",

@@ -154,7 +154,8 @@ std::vector<CommandEntry> TransportCommands() {
                                                "brings it into the in-to-out range: before the in point it plays on "
                                                "from the in point, past the out point the pass ends there as at the "
                                                "clip's end (with looping on, back to the in point)"),
-                      DescribedMember("display_frame")
+                      IntegerMember("display_frame")
+                          .RefusedAs("display_frame: an integer, a number the ruler shows")
                           .Doc("integer, a frame number the ruler shows for the shot on screen",
                                "the frame as numbered on the ruler (a sequence's first number and on)")},
                      {"frame", "display_frame?"},

@@ -161,14 +161,26 @@ int32_t IpcLayerCountOfTrack(int32_t track) {
     return std::max<int32_t>(1, static_cast<int32_t>(IpcLayerNamesOfTrack(track).size()));
 }
 
+// The layer a request names among the track's layers, or the refusal; the
+// range is the layers of the track's picture, known only when asked.
+std::string ReadLayerOfTrack(const json& request, int32_t track_idx, std::optional<int64_t>& layer) {
+    const std::string refusal = ReadWholeInRange(request, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
+    if (refusal.empty()) return {};
+    return refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")";
+}
+
+// A "layer_idx" that is not a number, refused with the track's range.
+std::string LayerOfWrongKind(const json& request) {
+    const auto track = request.find("track_idx");
+    std::optional<int64_t> layer;
+    return ReadLayerOfTrack(request, track != request.end() && *track == 1 ? 1 : 0, layer);
+}
+
 std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const int32_t track_idx = static_cast<int32_t>(*request.Args().Whole("track_idx"));
     std::optional<int64_t> layer;
-    // The range is the layers of the track's picture, known only now.
-    if (std::string refusal =
-            ReadWholeInRange(request.Json(), "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
-        !refusal.empty())
-        return CommandRefusal("set-layer", refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")");
+    if (std::string refusal = ReadLayerOfTrack(request.Json(), track_idx, layer); !refusal.empty())
+        return CommandRefusal("set-layer", refusal);
     SelectTrackLayer(track_idx, static_cast<int32_t>(*layer));
     return CommandOk("set-layer", {{"track_idx", track_idx}, {"layer_idx", *layer}});
 }
@@ -257,9 +269,10 @@ std::vector<CommandEntry> ViewerCommands() {
           R"({"status":"ok","cmd":"set-fps"})"}},
         {"set-start",
          IpcSetStart,
-         {DescribedMember("value").Doc(
-             "integer, required; at most 10000000, a negative one takes the shot's own start back",
-             "the number of its first frame")},
+         {IntegerMember("value")
+              .RefusedAs("value: an integer up to 10000000 (a negative one takes the shot's start away)")
+              .Doc("integer, required; at most 10000000, a negative one takes the shot's own start back",
+                   "the number of its first frame")},
          {"start_frame"},
          {"Numbers the shot on screen from another first frame.", R"({"cmd":"set-start","value":1001})",
           R"({"cmd":"set-start","start_frame":1001,"status":"ok"})"}},
@@ -280,10 +293,12 @@ std::vector<CommandEntry> ViewerCommands() {
           R"({"cmd":"set-gamma","status":"ok"})"}},
         {"set-layer",
          IpcSetLayer,
-         {DescribedMember("layer_idx")
+         // The track is checked before the layer, whose range it gives.
+         {WholeMember("track_idx", 0, 1).Default(0).Doc("integer, 0 or 1; default 0", "the track"),
+          WholeMember("layer_idx", INT64_MIN, INT64_MAX)
               .Required()
-              .Doc("integer, required; 0 to the track's layer count less one", "the layer"),
-          WholeMember("track_idx", 0, 1).Default(0).Doc("integer, 0 or 1; default 0", "the track")},
+              .RefusedBy(LayerOfWrongKind)
+              .Doc("integer, required; 0 to the track's layer count less one", "the layer")},
          {"layer_idx", "track_idx"},
          {"Shows one layer of a layered picture (EXR layers and parts).", R"({"cmd":"set-layer","layer_idx":1})",
           R"({"cmd":"set-layer","layer_idx":1,"status":"ok","track_idx":0})"}},

@@ -143,14 +143,20 @@ std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_
 
 int Percent(float scale) { return static_cast<int>(std::lround(scale * 100.0f)); }
 
+std::string UiScalePercentRefusal(const json&) { return "percent must be a whole number: " + UiScaleStepsText(); }
+
+std::string UiLevelRefusal(const json& body) {
+    return "unknown interface level " + body.at("value").dump(-1, ' ', false, json::error_handler_t::replace) +
+           ": essential or complete";
+}
+
 std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto percent = body.find("percent");
     const int previous = Percent(UiScale());
     const bool given = percent != body.end();
     if (given) {
-        if (!percent->is_number_integer())
-            return CommandRefusal("set-ui-scale", "percent must be a whole number: " + UiScaleStepsText());
+        if (!percent->is_number_integer()) return CommandRefusal("set-ui-scale", UiScalePercentRefusal(body));
         const int64_t asked = percent->get<int64_t>();
         if (std::find(std::begin(kUiScaleSteps), std::end(kUiScaleSteps), asked) == std::end(kUiScaleSteps))
             return CommandRefusal("set-ui-scale", "percent " + std::to_string(asked) +
@@ -184,9 +190,7 @@ std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServi
     if (value != body.end()) {
         int32_t level = 0;
         if (!value->is_string() || !ParseInterfaceLevelWord(value->get<std::string>(), level))
-            return CommandRefusal("set-ui-level", "unknown interface level " +
-                                                      value->dump(-1, ' ', false, json::error_handler_t::replace) +
-                                                      ": essential or complete");
+            return CommandRefusal("set-ui-level", UiLevelRefusal(body));
         if (level != InterfaceLevel()) {
             StoreInterfaceLevel(level);
             WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
@@ -333,20 +337,41 @@ std::string ResetLayoutOfLoop(IpcRequest&, PlayerLoop& loop) {
 
 }  // namespace
 
+namespace {
+
+// A refused size names the screen's work area, as the handler's own refusals do.
+CommandEntry WithWorkAreaInRefusals(CommandEntry entry) {
+    return WithRefusalMembers(std::move(entry), {"work_area?"}, [](const json&, const std::string&, PlayerLoop& loop) {
+        json members = json::object();
+        if (WindowFullScreen().on) return members;
+        if (const std::optional<Area> area = WorkAreaOfWindow(loop.window)) members["work_area"] = AreaJson(*area);
+        return members;
+    });
+}
+
+}  // namespace
+
 std::vector<CommandEntry> WindowCommands() {
     return {
-        {"set-window-size",
-         OnLoop(SetWindowSizeOfLoop),
-         {DescribedMember("width").Doc("integer, required; 640 to the work area's width", "pixels"),
-          DescribedMember("height").Doc("integer, required; 480 to the work area's height", "pixels")},
-         {"asked", "framebuffer", "height", "left_maximized", "pos", "width", "work_area"},
-         {"Resizes the main window (a maximized one is restored first) and keeps it on its screen; refused in full "
-          "screen. The answer waits up to half a second for the window manager.",
-          R"j({"cmd":"set-window-size","width":1280,"height":720})j",
-          R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"}},
+        WithWorkAreaInRefusals(
+            {"set-window-size",
+             OnLoop(SetWindowSizeOfLoop),
+             {IntegerMember("width")
+                  .RefusedAs("width must be a whole number of pixels")
+                  .Doc("integer, required; 640 to the work area's width", "pixels"),
+              IntegerMember("height")
+                  .RefusedAs("height must be a whole number of pixels")
+                  .Doc("integer, required; 480 to the work area's height", "pixels")},
+             {"asked", "framebuffer", "height", "left_maximized", "pos", "width", "work_area"},
+             {"Resizes the main window (a maximized one is restored first) and keeps it on its screen; refused in full "
+              "screen. The answer waits up to half a second for the window manager.",
+              R"j({"cmd":"set-window-size","width":1280,"height":720})j",
+              R"j({"asked":[1280,720],"cmd":"set-window-size","framebuffer":[1280,720],"height":720,"left_maximized":false,"pos":[0,0],"status":"ok","width":1280,"work_area":[0,0,1280,720]})j"}}),
         {"set-ui-scale",
          IpcSetUiScale,
-         {DescribedMember("percent").Doc("100, 125, 150 or 200; optional", "the interface's size")},
+         {IntegerMember("percent")
+              .RefusedBy(UiScalePercentRefusal)
+              .Doc("integer: 100, 125, 150 or 200; optional", "the interface's size")},
          {"font_scale_percent", "percent", "previous_percent", "restart_for_fonts", "saved", "ui_scale"},
          {"Scales the interface and saves the choice; without \"percent\" only answers the scale. A save that "
           "fails answers an error with the reason, \"saved\" false and the scale in force.",
@@ -354,7 +379,7 @@ std::vector<CommandEntry> WindowCommands() {
           R"j({"cmd":"set-ui-scale","font_scale_percent":100,"percent":125,"previous_percent":100,"restart_for_fonts":true,"saved":true,"status":"ok","ui_scale":1.25})j"}},
         {"set-ui-level",
          IpcSetUiLevel,
-         {DescribedMember("value").Doc("\"essential\" or \"complete\"; optional", "the level")},
+         {TextMember("value").RefusedBy(UiLevelRefusal).Doc("\"essential\" or \"complete\"; optional", "the level")},
          {"value"},
          {"Chooses the Essential or the Complete interface and saves it; without \"value\" only answers the level.",
           R"j({"cmd":"set-ui-level","value":"essential"})j",

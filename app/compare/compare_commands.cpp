@@ -59,31 +59,44 @@ CommandHandler OnCompare(CompareHandler handler) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kAbViewWords = "value must be \"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\"";
+
+}  // namespace
+
 std::vector<CommandEntry> CompareCommands() {
     return {
-        {"set-ab-mode",
-         OnCompare(HandleSetAbModeCommand),
-         {DescribedMember("value").Doc("true or false, required", "compare on")},
-         {"value"},
-         {"Switches A/B compare on or off.", R"j({"cmd":"set-ab-mode","value":true})j",
-          R"j({"cmd":"set-ab-mode","status":"ok","value":true})j"}},
-        {"set-ab-view",
-         OnCompare(HandleSetAbViewCommand),
-         {DescribedMember("value").Doc("\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required",
-                                       "the view"),
-          DescribedMember("gain").Doc("whole number, 1 to 16, optional",
-                                      "checked and answered in \"gain\", which is otherwise 1; the viewer's "
-                                      "difference gain stays as it was")},
-         {"gain", "value"},
-         {"Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
-          R"j({"cmd":"set-ab-view","value":"wipe"})j",
-          R"j({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})j"}},
+        WithMissingAnswer({"set-ab-mode",
+                           OnCompare(HandleSetAbModeCommand),
+                           {FlagMember("value").Required().Doc("true or false, required", "compare on")},
+                           {"value"},
+                           {"Switches A/B compare on or off.", R"j({"cmd":"set-ab-mode","value":true})j",
+                            R"j({"cmd":"set-ab-mode","status":"ok","value":true})j"}},
+                          "value must be true or false"),
+        WithMissingAnswer(
+            {"set-ab-view",
+             OnCompare(HandleSetAbViewCommand),
+             {TextMember("value")
+                  .Required()
+                  .RefusedAs(kAbViewWords)
+                  .Doc("\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required", "the view"),
+              WholeMember("gain", 1, 16)
+                  .RefusedAs("gain must be a whole number from 1 to 16")
+                  .Doc("integer, 1 to 16, optional",
+                       "checked and answered in \"gain\", which is otherwise 1; the viewer's "
+                       "difference gain stays as it was")},
+             {"gain", "value"},
+             {"Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
+              R"j({"cmd":"set-ab-view","value":"wipe"})j",
+              R"j({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})j"}},
+            kAbViewWords),
         {"set-wipe",
          OnCompare(HandleSetWipeCommand),
-         {DescribedMember("position")
+         {NumberMember("position")
               .Doc("number, optional; held to 0 to 1, 0.5 when not finite", "where the line crosses"),
-          DescribedMember("angle").Doc("number, optional; kept in 0 to 360 (-90 gives 270)",
-                                       "the line's angle in degrees")},
+          NumberMember("angle").Doc("number, optional; kept in 0 to 360 (-90 gives 270)",
+                                    "the line's angle in degrees")},
          {"angle", "position"},
          {"Moves or turns the wipe line and answers both as they now are.",
           R"j({"cmd":"set-wipe","position":0.25,"angle":90})j",

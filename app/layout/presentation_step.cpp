@@ -119,7 +119,7 @@ std::vector<CommandEntry> PresentationCommands() {
     return {
         {"set-presentation",
          IpcSetPresentation,
-         {DescribedMember("value").Doc("true or false, required", "presentation on")},
+         {FlagMember("value").Required().Doc("true or false, required", "presentation on")},
          {"value"},
          {"Enters or leaves the presentation mode on the next frame: the panels go away until the pointer nears "
           "the bottom of the window.",
@@ -127,7 +127,7 @@ std::vector<CommandEntry> PresentationCommands() {
           R"j({"cmd":"set-presentation","status":"ok","value":true})j"}},
         {"set-fullscreen",
          IpcSetFullscreen,
-         {DescribedMember("value").Doc("true or false, required", "full screen")},
+         {FlagMember("value").Required().Doc("true or false, required", "full screen")},
          {"value"},
          {"Enters or leaves full screen on the next frame, as View > Fullscreen does.",
           R"j({"cmd":"set-fullscreen","value":true})j", R"j({"cmd":"set-fullscreen","status":"ok","value":true})j"}},

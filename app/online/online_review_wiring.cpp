@@ -1,5 +1,7 @@
 #include "app/online/online_review_wiring.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
@@ -14,9 +16,11 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kNotAtThisStep = "not accepted: not at this step";
+
 std::string Answer(const std::string& action, bool accepted) {
     json answer{{"cmd", "online-review"}, {"status", accepted ? "ok" : "error"}, {"action", action}};
-    if (!accepted) answer["message"] = "not accepted: not at this step";
+    if (!accepted) answer["message"] = kNotAtThisStep;
     return JsonText(answer);
 }
 
@@ -69,22 +73,39 @@ std::string OnlineReviewCommand(IpcRequest& request, MainLoopState&, PlayerServi
 
 }  // namespace
 
+namespace {
+
+// A refused request is answered as a step that does not fit: its reason in
+// "message" and the action asked for.
+CommandEntry OnlineReviewEntry(CommandEntry entry) {
+    entry.refusal_layout = AnswerLayout::SortedAsMessage;
+    entry.missing_answer = kNotAtThisStep;
+    return WithRefusalMembers(std::move(entry), {"action"}, [](const json& request, const std::string&, PlayerLoop&) {
+        return json{{"action", Member(request, "action")}};
+    });
+}
+
+}  // namespace
+
 std::vector<CommandEntry> OnlineReviewCommands() {
     return {
-        {"online-review",
-         OnlineReviewCommand,
-         {DescribedMember("action").Doc("\"open\", \"start\", \"end\", \"send-code\", \"verify\" or \"sign-out\", "
-                                        "required",
-                                        "the step"),
-          DescribedMember("name").Doc("text; default \"Online review\"",
-                                      "the review's name, for \"open\" and \"start\""),
-          DescribedMember("email").Doc("text", "for \"send-code\""),
-          DescribedMember("code").Doc("text", "for \"verify\"")},
-         {"action"},
-         {"Works the online review as its window does. \"open\", \"start\" and \"end\" are always allowed; "
-          "\"send-code\", \"verify\" and \"sign-out\" only against a relay named by the environment. A step that "
-          "does not fit the review's state is answered \"not accepted: not at this step\".",
-          R"j({"cmd":"online-review","action":"open","name":"Dailies"})j",
-          R"j({"action":"open","cmd":"online-review","status":"ok"})j"}},
+        OnlineReviewEntry(
+            {"online-review",
+             OnlineReviewCommand,
+             {TextMember("action")
+                  .Required()
+                  .RefusedAs(kNotAtThisStep)
+                  .Doc("\"open\", \"start\", \"end\", \"send-code\", \"verify\" or \"sign-out\", "
+                       "required",
+                       "the step"),
+              TextMember("name").Doc("text; default \"Online review\"",
+                                     "the review's name, for \"open\" and \"start\""),
+              TextMember("email").Doc("text", "for \"send-code\""), TextMember("code").Doc("text", "for \"verify\"")},
+             {"action"},
+             {"Works the online review as its window does. \"open\", \"start\" and \"end\" are always allowed; "
+              "\"send-code\", \"verify\" and \"sign-out\" only against a relay named by the environment. A step that "
+              "does not fit the review's state is answered \"not accepted: not at this step\".",
+              R"j({"cmd":"online-review","action":"open","name":"Dailies"})j",
+              R"j({"action":"open","cmd":"online-review","status":"ok"})j"}}),
     };
 }

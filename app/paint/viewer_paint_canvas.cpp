@@ -252,10 +252,10 @@ std::vector<CommandEntry> PaintCommands() {
     return {
         {"set-tool",
          SetToolOfLoop,
-         {DescribedMember("tool").Doc("\"pen\" (\"brush\"), \"text\", \"arrow\", \"rect\" (\"rectangle\", "
-                                      "\"square\", \"shape\"), \"circle\" (\"ellipse\"), \"laser\", \"eraser\", "
-                                      "\"pipette\" (\"eyedropper\") or \"select\" (\"move\"); optional",
-                                      "the tool")},
+         {TextMember("tool").Doc("\"pen\" (\"brush\"), \"text\", \"arrow\", \"rect\" (\"rectangle\", "
+                                 "\"square\", \"shape\"), \"circle\" (\"ellipse\"), \"laser\", \"eraser\", "
+                                 "\"pipette\" (\"eyedropper\") or \"select\" (\"move\"); optional",
+                                 "the tool")},
          {"tool"},
          {"Takes up a drawing tool, as the paint bar does. Any other name, or none, puts the tool down; it is "
           "answered \"ok\" all the same.",

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -190,35 +191,47 @@ const std::vector<std::string> kStreamAnswer = {
     "width",
 };
 
+constexpr const char* kNoStreamSwitch = "missing boolean 'on'";
+
+// A refused switch answers the stream's record too, as the handler's own refusals do.
+CommandEntry WithStreamRecordInRefusals(CommandEntry entry) {
+    entry.missing_answer = kNoStreamSwitch;
+    return WithRefusalMembers(std::move(entry), kStreamAnswer, [](const json&, const std::string&, PlayerLoop& loop) {
+        json record = json::object();
+        StreamStatusJson(loop.session, record);
+        return record;
+    });
+}
+
 }  // namespace
 
 std::vector<CommandEntry> SessionToolCommands() {
     return {
         {"chat-send",
          OnLoop(IpcChatSend),
-         {DescribedMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
+         {TextMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
          {},
          {"Sends a chat message to the review session.", R"j({"cmd":"chat-send","text":"softer key, please"})j",
           R"j({"cmd":"chat-send","status":"ok"})j"}},
         {"chat-log",
          OnLoop(IpcChatLog),
-         {DescribedMember("last").Doc("integer; optional", "only the last so many")},
+         {WholeMember("last", INT32_MIN, INT32_MAX).Doc("integer; optional", "only the last so many")},
          {"messages"},
          {"The session's chat: each message with \"sender_name\", \"sender_id\", \"is_host\", \"text\", "
           "\"timestamp\", the message it answers (\"parent_sender_name\", \"parent_text\") and its reactions.",
           R"j({"cmd":"chat-log","last":10})j", R"j({"cmd":"chat-log","messages":[],"status":"ok"})j"}},
         {"laser",
          OnLoop(IpcLaser),
-         {DescribedMember("x").Doc("number; default 0.5", "across the picture, 0 to 1"),
-          DescribedMember("y").Doc("number; default 0.5", "down the picture, 0 to 1"),
-          DescribedMember("active").Doc("true or false; default true", "the pointer shown")},
+         {NumberMember("x").Doc("number; default 0.5", "across the picture, 0 to 1"),
+          NumberMember("y").Doc("number; default 0.5", "down the picture, 0 to 1"),
+          FlagMember("active").Doc("true or false; default true", "the pointer shown")},
          {},
          {"Shows this seat's laser pointer to the session at a point of the picture; outside a session it is "
           "answered and goes nowhere.",
           R"j({"cmd":"laser","x":0.25,"y":0.5})j", R"j({"status":"ok","cmd":"laser"})j"}},
         {"laser-status",
          OnLoop(IpcLaserStatus),
-         {DescribedMember("max_age_ms").Doc("number; default 2000, held to 0 to 3600000", "how old a pointer may be")},
+         {NumberMember("max_age_ms").Doc("number; default 2000, held to 0 to 3600000", "how old a pointer may be")},
          {"lasers", "max_age_ms", "session_id"},
          {"The laser pointers the session's seats showed lately.", R"j({"cmd":"laser-status"})j",
           R"j({"cmd":"laser-status","lasers":[],"max_age_ms":2000,"session_id":"","status":"ok"})j"}},
@@ -228,15 +241,20 @@ std::vector<CommandEntry> SessionToolCommands() {
          kStreamAnswer,
          {"The guest stream's state, its companion program and its counts.", R"j({"cmd":"stream-status"})j",
           R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"}},
-        {"stream-enable",
-         OnLoop(IpcStreamEnable),
-         {DescribedMember("on").Doc("true or false, required", "streaming"),
-          DescribedMember("width").Doc("integer, 16 to 4096; default 1920", "the stream's width"),
-          DescribedMember("height").Doc("integer, 16 to 4096; default 1080", "the stream's height")},
-         kStreamAnswer,
-         {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
-          "may start it. Answers as \"stream-status\".",
-          R"j({"cmd":"stream-enable","on":true})j",
-          R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}},
+        WithStreamRecordInRefusals(
+            {"stream-enable",
+             OnLoop(IpcStreamEnable),
+             {FlagMember("on").Required().RefusedAs(kNoStreamSwitch).Doc("true or false, required", "streaming"),
+              IntegerMember("width")
+                  .RefusedAs("'width' must be an integer (16 to 4096)")
+                  .Doc("integer, 16 to 4096; default 1920", "the stream's width"),
+              IntegerMember("height")
+                  .RefusedAs("'height' must be an integer (16 to 4096)")
+                  .Doc("integer, 16 to 4096; default 1080", "the stream's height")},
+             kStreamAnswer,
+             {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
+              "may start it. Answers as \"stream-status\".",
+              R"j({"cmd":"stream-enable","on":true})j",
+              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}}),
     };
 }

@@ -377,16 +377,25 @@ std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, Pla
 
 }  // namespace
 
+namespace {
+
+// What a join without an address is told: the address reader's own words.
+std::string EnterTheAddress() { return ParseSessionAddress("").error; }
+
+}  // namespace
+
 std::vector<CommandEntry> SessionCommands() {
-    return {
+    std::vector<CommandEntry> entries = {
         {"session-create",
          SessionCreateCommand,
-         {DescribedMember("reach").Doc("\"network\" or \"this_computer\"; default network", "who can join"),
-          DescribedMember("password").Doc("text, optional", "the session's password"),
-          DescribedMember("name").Doc("text; default \"Review Session\"", "the session's name"),
-          DescribedMember("user_name").Doc("text; default the local name", "the host's name"),
-          DescribedMember("user_email").Doc("text; default the local e-mail address", "the host's e-mail address"),
-          DescribedMember("transcode_proxies").Doc("true or false, optional", "makes proxies for upload")},
+         {TextMember("reach")
+              .RefusedAs("reach must be \"network\" or \"this_computer\"")
+              .Doc("\"network\" or \"this_computer\"; default network", "who can join"),
+          TextMember("password").Doc("text, optional", "the session's password"),
+          TextMember("name").Doc("text; default \"Review Session\"", "the session's name"),
+          TextMember("user_name").Doc("text; default the local name", "the host's name"),
+          TextMember("user_email").Doc("text; default the local e-mail address", "the host's e-mail address"),
+          FlagMember("transcode_proxies").Doc("true or false, optional", "makes proxies for upload")},
          {"link", "links", "listen", "password_set", "session_id", "password?"},
          {"Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
           "cannot start answers its reason in \"reason\" and \"message\".",
@@ -394,15 +403,19 @@ std::vector<CommandEntry> SessionCommands() {
           R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
         {"session-join",
          SessionJoinCommand,
-         {DescribedMember("address").Doc(
-              "text",
-              "the session's address or link: a hosted session's invitation `wss://host:9000/SESS-...?fp=<certificate "
-              "fingerprint>` (a plain `ws://` address is refused as an old invitation unless it leads to a test relay "
-              "on another port of this computer), or a relay's `wss://` address"),
-          DescribedMember("password").Doc("text; default none", "the session's password"),
-          DescribedMember("user_name").Doc("text; default the local name", "the name the others see"),
-          DescribedMember("user_email").Doc("text; default the local e-mail address", "the e-mail address"),
-          DescribedMember("host_token").Doc("text, optional", "the host's token, to join as the host")},
+         {TextMember("address")
+              .Required()
+              .RefusedAs(EnterTheAddress())
+              .Doc("text",
+                   "the session's address or link: a hosted session's invitation "
+                   "`wss://host:9000/SESS-...?fp=<certificate "
+                   "fingerprint>` (a plain `ws://` address is refused as an old invitation unless it leads to a test "
+                   "relay "
+                   "on another port of this computer), or a relay's `wss://` address"),
+          TextMember("password").Doc("text; default none", "the session's password"),
+          TextMember("user_name").Doc("text; default the local name", "the name the others see"),
+          TextMember("user_email").Doc("text; default the local e-mail address", "the e-mail address"),
+          TextMember("host_token").Doc("text, optional", "the host's token, to join as the host")},
          {"is_host", "session_id", "url"},
          {"Joins a review session; answered before the connection is made, so \"session-status\" (\"connected\", "
           "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
@@ -416,7 +429,7 @@ std::vector<CommandEntry> SessionCommands() {
           R"j({"status":"ok","cmd":"session-leave"})j"}},
         {"voice-test",
          VoiceTestCommand,
-         {DescribedMember("seconds").Doc("number; default 1", "how long")},
+         {NumberMember("seconds").Doc("number; default 1", "how long")},
          {"backend", "seconds"},
          {"Plays a test tone on the voice chat's output device and answers the seconds and the sound backend; "
           "without a running device it answers why.",
@@ -475,7 +488,7 @@ std::vector<CommandEntry> SessionCommands() {
           R"j({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})j"}},
         {"session-pass-baton",
          SessionPassBatonCommand,
-         {DescribedMember("participant_id").Doc("text", "the participant")},
+         {TextMember("participant_id").Doc("text", "the participant")},
          {},
          {"Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
           "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
@@ -483,13 +496,20 @@ std::vector<CommandEntry> SessionCommands() {
           R"j({"cmd":"session-pass-baton","status":"ok"})j"}},
         {"session-set-sync",
          SessionSetSyncCommand,
-         {DescribedMember("locked").Doc("true or false; default true (also for a value that is not true or false)",
-                                        "follow")},
+         {FlagMember("locked").Doc("true or false; default true", "follow")},
          {"locked"},
          {"Follows the session's driver, or plays on one's own; unlocked, the rows get their own grades back.",
           R"j({"cmd":"session-set-sync","locked":false})j",
           R"j({"status":"ok","cmd":"session-set-sync","locked":false})j"}},
     };
+    // Their refusals say the reason in "message" too; a join's in "message"
+    // alone, as its status answer does.
+    for (CommandEntry& entry : entries) {
+        entry.refusal_layout =
+            entry.name == "session-join" ? AnswerLayout::SortedAsMessage : AnswerLayout::SortedWithMessage;
+        if (entry.name == "session-join") entry.missing_answer = EnterTheAddress();
+    }
+    return entries;
 }
 
 void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {

@@ -207,9 +207,9 @@ std::vector<CommandEntry> SendLogCommands() {
     return {
         {"send-log",
          IpcSendLog,
-         {DescribedMember("open").Doc("true; optional", "opens the window"),
-          DescribedMember("include_crash").Doc("true or false; optional", "the last crash report goes with the log"),
-          DescribedMember("note").Doc("text; optional", "the note to the support team")},
+         {FlagMember("open").Doc("true; optional", "opens the window"),
+          FlagMember("include_crash").Doc("true or false; optional", "the last crash report goes with the log"),
+          TextMember("note").Doc("text; optional", "the note to the support team")},
          {"send_log"},
          {"Opens the Send log window, ticks its crash box or writes its note; answers the window's state.",
           R"j({"cmd":"send-log","open":true})j",

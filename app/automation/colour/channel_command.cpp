@@ -1,5 +1,7 @@
 #include "app/automation/colour/channel_command.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
@@ -12,20 +14,25 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kUnknownChannel =
+    "unknown channel: RGBA, Red, Green, Blue, Alpha or Luminance (or R, G, B, A, Luma, L)";
+
+// The channel asked for, as every answer names it.
+json ChannelAsked(const json& body) {
+    const json& value = body.at("value");
+    return {{"value", value.is_string() ? value.get<std::string>() : JsonText(value)}};
+}
+
 std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end()) return {};
-    const std::string text = value->is_string() ? value->get<std::string>() : JsonText(*value);
-    json answer = {{"value", text}};
+    json answer = ChannelAsked(body);
     const bool has_track = body.contains("track");
     const int track = has_track ? ParseIpcTrackArg(body) : -1;
     if (has_track && track < 0) return CommandRefusal("set-channel", "track must be \"A\" or \"B\"", answer);
-    const int channel = ChannelViewOfText(text);
-    if (channel < 0)
-        return CommandRefusal("set-channel",
-                              "unknown channel: RGBA, Red, Green, Blue, Alpha or Luminance (or R, G, B, A, Luma, L)",
-                              answer);
+    const int channel = ChannelViewOfText(answer["value"].get<std::string>());
+    if (channel < 0) return CommandRefusal("set-channel", kUnknownChannel, answer);
     SetTrackChannelView(channel, track);
     const ViewerDrawState& draw = MainViewerDrawState();
     if (has_track) answer["track"] = track == 1 ? "B" : "A";
@@ -36,18 +43,24 @@ std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, Pla
 }  // namespace
 
 std::vector<CommandEntry> ChannelCommands() {
-    return {
-        {"set-channel",
-         SetChannel,
-         {DescribedMember("value").Doc(
-              "\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
-              "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
-              "the channel"),
-          DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default both", "the track")},
-         {"linked", "track?", "value"},
-         {"Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
-          "now show the same. A text it does not know is refused and changes nothing.",
-          R"({"cmd":"set-channel","value":"Luma","track":"B"})",
-          R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}},
-    };
+    CommandEntry set_channel{
+        "set-channel",
+        SetChannel,
+        {TextMember("value")
+             .Required()
+             .RefusedAs(kUnknownChannel)
+             .Doc("\"RGBA\", \"Red\" or \"R\", \"Green\" or \"G\", \"Blue\" or \"B\", \"Alpha\" or \"A\", "
+                  "\"Luminance\", \"Luma\" or \"L\" (letter case as written), required",
+                  "the channel"),
+         TrackMember("track")
+             .RefusedAs("track must be \"A\" or \"B\"")
+             .Default(nullptr)
+             .Doc("0, 1, \"A\" or \"B\"; default both", "the track")},
+        {"linked", "track?", "value"},
+        {"Shows one channel of the picture on both tracks, or on the given one; \"linked\" tells whether A and B "
+         "now show the same. A text it does not know is refused and changes nothing.",
+         R"({"cmd":"set-channel","value":"Luma","track":"B"})",
+         R"({"cmd":"set-channel","linked":false,"status":"ok","track":"B","value":"Luma"})"}};
+    return {WithRefusalMembers(std::move(set_channel), {"value"},
+                               [](const json& body, const std::string&, PlayerLoop&) { return ChannelAsked(body); })};
 }

@@ -241,16 +241,38 @@ std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, Playe
 
 }  // namespace
 
+namespace {
+
+// A refused colour space also says "unknown color space" in "error", as the
+// handler's own refusals do.
+CommandEntry WithColourSpaceError(CommandEntry entry) {
+    return WithRefusalMembers(std::move(entry), {"error"}, [](const json&, const std::string&, PlayerLoop&) {
+        return json{{"error", "unknown color space"}};
+    });
+}
+
+}  // namespace
+
 std::vector<CommandEntry> ColourSpaceCommands() {
     return {
         {"set-cdl",
          HandleColorSpaceIpc,
-         {DescribedMember("row").Doc("integer, 0 to 1000000; default the row on screen", "the row"),
-          DescribedMember("slope").Doc("three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"),
-          DescribedMember("offset").Doc("three numbers, each -100 to 100; default 0, 0, 0",
-                                        "red, green and blue offset"),
-          DescribedMember("power").Doc("three numbers, each above 0 and at most 100; default 1, 1, 1",
-                                       "red, green and blue power"),
+         {WholeMember("row", 0, 1000000)
+              .RefusedAs("row is not a row number")
+              .Doc("integer, 0 to 1000000; default the row on screen", "the row"),
+          ArrayMember("slope", NumberMember("slope"))
+              .Items(3, 3)
+              .RefusedAs("slope is not a list of three numbers")
+              .Doc("array of three numbers, each 0 to 100; default 1, 1, 1", "red, green and blue slope"),
+          ArrayMember("offset", NumberMember("offset"))
+              .Items(3, 3)
+              .RefusedAs("offset is not a list of three numbers")
+              .Doc("array of three numbers, each -100 to 100; default 0, 0, 0", "red, green and blue offset"),
+          ArrayMember("power", NumberMember("power"))
+              .Items(3, 3)
+              .RefusedAs("power is not a list of three numbers")
+              .Doc("array of three numbers, each above 0 and at most 100; default 1, 1, 1",
+                   "red, green and blue power"),
           NumberMember("saturation")
               .RefusedAs("saturation is not a number")
               .Doc("number, 0 to 100; default 1", "the saturation"),
@@ -274,16 +296,21 @@ std::vector<CommandEntry> ColourSpaceCommands() {
           "are still being read\" or the first member refused when it cannot.",
           R"({"cmd":"set-cdl","row":0,"slope":[1.25,1.0,0.75]})",
           R"({"cdl":{"offset":[0.0,0.0,0.0],"power":[1.0,1.0,1.0],"saturation":1.0,"slope":[1.25,1.0,0.75],"source":"pipeline"},"cmd":"set-cdl","row":0,"status":"ok"})"}},
-        {"set-colorspace",
-         HandleColorSpaceIpc,
-         {DescribedMember("value").Doc(
-             "text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", \"AdobeRGB\", "
-             "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the configuration",
-             "the space")},
-         {},
-         {"Sets the input colour space of the shot on screen: a built-in space, one of the OCIO configuration in "
-          "use, or \"Auto\" to let the file decide again.",
-          R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"}},
+        WithColourSpaceError(
+            {"set-colorspace",
+             HandleColorSpaceIpc,
+             {TextMember("value")
+                  .Required()
+                  .RefusedAs("value must be a color space name (a string)")
+                  .Doc("text, required: \"Auto\", \"Linear\", \"ACEScg\", \"sRGB\", \"ACES2065-1\", \"AP0\", "
+                       "\"AdobeRGB\", "
+                       "\"ProPhoto\", \"Rec709\", \"LinearsRGB\", \"LogC3\", \"LogC4\" or a colour space of the "
+                       "configuration",
+                       "the space")},
+             {},
+             {"Sets the input colour space of the shot on screen: a built-in space, one of the OCIO configuration in "
+              "use, or \"Auto\" to let the file decide again.",
+              R"({"cmd":"set-colorspace","value":"Rec709"})", R"({"status":"ok","cmd":"set-colorspace"})"}}),
         {"set-ocio-view",
          HandleColorSpaceIpc,
          {TextMember("display")

@@ -93,15 +93,18 @@ std::vector<CommandEntry> WhiteBalanceCommands() {
           NumberMember("tint")
               .RefusedAs("tint must be a number")
               .Doc("number; held to -1 to 1", "the tint; one of the two is required"),
-          DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default A", "the track")},
+          TrackMember("track").Doc(kTrackMemberRange, "the track")},
          {"offset", "temp", "tint", "track"},
          {"Sets the white balance of a track's grade and answers its temperature, tint and offset as they now are.",
           R"({"cmd":"set-white-balance","temp":0.25,"tint":-0.5})",
           R"({"cmd":"set-white-balance","offset":[0.0,0.0,0.0],"status":"ok","temp":0.25,"tint":-0.5,"track":"A"})"}},
         {"set-offset",
          IpcSetWhiteBalanceOrOffset,
-         {DescribedMember("value").Doc("three numbers, each held to -1 to 1, required", "red, green and blue offset"),
-          DescribedMember("track").Doc("0, 1, \"A\" or \"B\"; default A", "the track")},
+         {ArrayMember("value", NumberMember("value"))
+              .Items(3, 3)
+              .RefusedAs("value must be [r, g, b], three numbers")
+              .Doc("array of three numbers, each held to -1 to 1, required", "red, green and blue offset"),
+          TrackMember("track").Doc(kTrackMemberRange, "the track")},
          {"offset", "temp", "tint", "track"},
          {"Sets the offset of a track's grade and answers its temperature, tint and offset as they now are.",
           R"({"cmd":"set-offset","value":[0.125,0,-0.125]})",

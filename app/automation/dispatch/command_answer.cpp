@@ -7,7 +7,7 @@ namespace {
 using nlohmann::json;
 
 std::string AnswerLine(std::string_view command, std::string_view status, json members, AnswerLayout layout) {
-    if (layout == AnswerLayout::Sorted) {
+    if (layout != AnswerLayout::StatusFirst) {
         members["cmd"] = std::string(command);
         members["status"] = std::string(status);
         return JsonText(members);
@@ -25,6 +25,8 @@ std::string CommandOk(std::string_view command, const json& extra, AnswerLayout 
 
 std::string CommandRefusal(std::string_view command, std::string_view reason, const json& extra, AnswerLayout layout) {
     json members = extra.is_object() ? extra : json::object();
-    members["reason"] = std::string(reason);
+    if (layout != AnswerLayout::SortedAsMessage) members["reason"] = std::string(reason);
+    if (layout == AnswerLayout::SortedWithMessage || layout == AnswerLayout::SortedAsMessage)
+        members["message"] = std::string(reason);
     return AnswerLine(command, "error", std::move(members), layout);
 }

@@ -10,6 +10,10 @@
 enum class AnswerLayout {
     Sorted,
     StatusFirst,
+    // Sorted, a refusal's reason also in "message", as the session commands answer.
+    SortedWithMessage,
+    // Sorted, a refusal's reason in "message" alone, as the online review answers.
+    SortedAsMessage,
 };
 
 // {"cmd":..,"status":"ok"} with `extra`'s members.

@@ -68,20 +68,28 @@ bool HasTrackingObject(const nlohmann::json& request) {
     return found != request.end() && found->is_object();
 }
 
+void SendRefusal(const CommandEntry& entry, IpcRequest& request, PlayerLoop& loop, const std::string& reason,
+                 AnswerLayout layout, const std::string& member) {
+    if (entry.on_refusal) entry.on_refusal(request.Json(), reason);
+    nlohmann::json extra =
+        entry.refusal_members ? entry.refusal_members(request.Json(), member, loop) : nlohmann::json::object();
+    request.Send(CommandRefusal(entry.name, reason, extra, layout));
+}
+
 // Checks the entry's members, then runs its handler; a missing required
 // member is left to the request's fallback answer unless the entry says its own.
 void RunEntry(const CommandEntry& entry, IpcRequest& request, MainLoopState& state, PlayerServices& services,
               PlayerLoop& loop) {
     std::string refusal;
-    switch (CheckCommandMembers(entry, request.Json(), request.CheckedArgs(), refusal)) {
+    AnswerLayout layout = entry.refusal_layout;
+    std::string member;
+    switch (CheckCommandMembers(entry, request.Json(), request.CheckedArgs(), refusal, &layout, &member)) {
         case MemberCheck::Missing:
-            if (!entry.missing_answer.empty())
-                request.Send(
-                    CommandRefusal(entry.name, entry.missing_answer, nlohmann::json::object(), entry.refusal_layout));
+            if (entry.missing_answer.empty()) return;
+            SendRefusal(entry, request, loop, entry.missing_answer, entry.missing_layout.value_or(entry.refusal_layout),
+                        {});
             return;
-        case MemberCheck::Refused:
-            request.Send(CommandRefusal(entry.name, refusal, nlohmann::json::object(), entry.refusal_layout));
-            return;
+        case MemberCheck::Refused: SendRefusal(entry, request, loop, refusal, layout, member); return;
         case MemberCheck::Fine: break;
     }
     std::string answer = entry.handler(request, state, services, loop);

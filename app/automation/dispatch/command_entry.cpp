@@ -63,6 +63,7 @@ std::string DoesNotFitInt32(const std::string& member, const json& value) {
 // The value as the JSON library converts it, throwing its own type error.
 json LibraryTypedValue(const CommandMember& member, const json& value) {
     switch (member.kind) {
+        case MemberKind::Integer: return value.get<int64_t>();
         case MemberKind::Number: return value.get<double>();
         case MemberKind::Boolean: return value.get<bool>();
         case MemberKind::Text: return value.get<std::string>();
@@ -70,55 +71,136 @@ json LibraryTypedValue(const CommandMember& member, const json& value) {
     }
 }
 
-// Reads one present member by its kind: the refusal, or an empty text with
-// the checked value put in `args`.
-std::string ReadMember(const CommandMember& arg, const json& request, CommandArgs& args) {
+std::string KindNoun(const CommandMember& arg);
+
+// The item count of an Array as the refusal and the reference say it.
+std::string ItemCountText(const CommandMember& arg) {
+    if (arg.items_lo == 0 && arg.items_hi == std::numeric_limits<std::size_t>::max()) return "";
+    if (arg.items_lo == arg.items_hi) return std::to_string(arg.items_lo) + " ";
+    if (arg.items_hi == std::numeric_limits<std::size_t>::max())
+        return "at least " + std::to_string(arg.items_lo) + " ";
+    return std::to_string(arg.items_lo) + " to " + std::to_string(arg.items_hi) + " ";
+}
+
+std::string ArrayNoun(const CommandMember& arg) {
+    if (arg.parts.empty()) return "an array of " + ItemCountText(arg) + "items";
+    return "an array of " + ItemCountText(arg) + "items, each " + KindNoun(arg.parts.front());
+}
+
+// What a value of the kind is, as a refusal says it: "x must be <noun>".
+std::string KindNoun(const CommandMember& arg) {
+    switch (arg.kind) {
+        case MemberKind::Whole:
+            return "a whole number from " + std::to_string(arg.whole_lo) + " to " + std::to_string(arg.whole_hi);
+        case MemberKind::Int32: return "a 32-bit whole number";
+        case MemberKind::Integer: return "an integer";
+        case MemberKind::Number:
+            return arg.number_lo
+                       ? "a finite number from " + NumberText(*arg.number_lo) + " to " + NumberText(*arg.number_hi)
+                       : "a finite number";
+        case MemberKind::Boolean: return "true or false";
+        case MemberKind::Track: return "track A or B";
+        case MemberKind::Text: return "a string";
+        case MemberKind::Array: return ArrayNoun(arg);
+        case MemberKind::Object: return "an object";
+        case MemberKind::OneOf: {
+            std::string noun;
+            for (const CommandMember& part : arg.parts) noun += (noun.empty() ? "" : ", or ") + KindNoun(part);
+            return noun;
+        }
+    }
+    return {};
+}
+
+std::string ReadValue(const CommandMember& arg, const json& given, json& checked);
+
+std::string ReadArray(const CommandMember& arg, const json& given, json& checked) {
+    const std::string refusal = arg.name + " must be " + ArrayNoun(arg);
+    if (!given.is_array() || given.size() < arg.items_lo || given.size() > arg.items_hi) return refusal;
+    checked = given;
+    if (arg.parts.empty()) return {};
+    checked = json::array();
+    for (const json& item : given) {
+        json read;
+        if (!ReadValue(arg.parts.front(), item, read).empty()) return refusal;
+        checked.push_back(std::move(read));
+    }
+    return {};
+}
+
+std::string ReadOneOf(const CommandMember& arg, const json& given, json& checked) {
+    for (const CommandMember& part : arg.parts)
+        if (ReadValue(part, given, checked).empty()) return {};
+    return arg.name + " must be " + KindNoun(arg);
+}
+
+// The value the readers of single members see: the member alone in a request.
+json Alone(const CommandMember& arg, const json& given) { return json{{arg.name, given}}; }
+
+// Reads one present value by its member's kind: the refusal, or an empty
+// text with the checked value put in `checked`.
+std::string ReadValue(const CommandMember& arg, const json& given, json& checked) {
     if (arg.library_typed) {
-        args.Set(arg.name, LibraryTypedValue(arg, request.at(arg.name)));
+        checked = LibraryTypedValue(arg, given);
         return {};
     }
     switch (arg.kind) {
         case MemberKind::Int32: {
-            const json& given = request.at(arg.name);
             const std::optional<int32_t> value = Int32Of(given);
             if (!value) return DoesNotFitInt32(arg.name, given);
-            args.Set(arg.name, *value);
+            checked = *value;
             return {};
         }
         case MemberKind::Whole: {
             std::optional<int64_t> value;
-            std::string refusal = ReadWholeInRange(request, arg.name, arg.whole_lo, arg.whole_hi, value);
-            if (refusal.empty()) args.Set(arg.name, *value);
+            std::string refusal = ReadWholeInRange(Alone(arg, given), arg.name, arg.whole_lo, arg.whole_hi, value);
+            if (refusal.empty()) checked = *value;
             return refusal;
         }
         case MemberKind::Number: {
             std::optional<double> value;
-            std::string refusal = ReadFiniteNumber(request, arg.name, value);
+            std::string refusal = ReadFiniteNumber(Alone(arg, given), arg.name, value);
             if (refusal.empty() && !WithinNumberRange(arg, *value)) refusal = NumberRangeRefusal(arg);
-            if (refusal.empty()) args.Set(arg.name, *value);
+            if (refusal.empty()) checked = *value;
             return refusal;
+        }
+        case MemberKind::Integer: {
+            if (!given.is_number_integer()) return arg.name + " must be an integer";
+            checked = given;
+            return {};
         }
         case MemberKind::Boolean: {
-            std::optional<bool> value;
-            std::string refusal = ReadBoolean(request, arg.name, value);
-            if (refusal.empty()) args.Set(arg.name, *value);
-            return refusal;
+            if (!given.is_boolean()) return arg.name + " must be true or false";
+            checked = given;
+            return {};
         }
         case MemberKind::Track: {
-            const int track = ParseIpcTrackArg(json{{"track", request.at(arg.name)}});
+            const int track = ParseIpcTrackArg(json{{"track", given}});
             if (track < 0) return "unknown track (A or B)";
-            args.Set(arg.name, track);
+            checked = track;
             return {};
         }
         case MemberKind::Text: {
-            std::optional<std::string> value;
-            std::string refusal = ReadText(request, arg.name, value);
-            if (refusal.empty()) args.Set(arg.name, *value);
-            return refusal;
+            if (!given.is_string()) return arg.name + ": a string";
+            checked = given;
+            return {};
         }
-        case MemberKind::Described: args.Set(arg.name, request.at(arg.name)); return {};
+        case MemberKind::Array: return ReadArray(arg, given, checked);
+        case MemberKind::Object: {
+            if (!given.is_object()) return arg.name + " must be an object";
+            checked = given;
+            return {};
+        }
+        case MemberKind::OneOf: return ReadOneOf(arg, given, checked);
     }
     return {};
+}
+
+std::string ReadMember(const CommandMember& arg, const json& request, CommandArgs& args) {
+    json checked;
+    std::string refusal = ReadValue(arg, request.at(arg.name), checked);
+    if (refusal.empty()) args.Set(arg.name, std::move(checked));
+    return refusal;
 }
 
 std::string WholeRangeText(const CommandMember& arg) {
@@ -134,11 +216,20 @@ std::string KindText(const CommandMember& arg) {
     switch (arg.kind) {
         case MemberKind::Whole: return WholeRangeText(arg);
         case MemberKind::Int32: return "integer, a 32-bit whole number (a fraction is cut toward zero)";
+        case MemberKind::Integer: return "integer";
         case MemberKind::Number: return NumberRangeText(arg);
         case MemberKind::Boolean: return "true or false";
         case MemberKind::Track: return "0, 1, \"A\" or \"B\"";
         case MemberKind::Text: return "text";
-        case MemberKind::Described: return "JSON";
+        case MemberKind::Array:
+            if (arg.parts.empty()) return "array of " + ItemCountText(arg) + "items";
+            return "array of " + ItemCountText(arg) + "items, each " + KindText(arg.parts.front());
+        case MemberKind::Object: return "object";
+        case MemberKind::OneOf: {
+            std::string text;
+            for (const CommandMember& part : arg.parts) text += (text.empty() ? "" : "; or ") + KindText(part);
+            return text;
+        }
     }
     return {};
 }
@@ -169,13 +260,35 @@ CommandMember&& CommandMember::Between(double lo, double hi) && {
     return std::move(*this);
 }
 
+CommandMember&& CommandMember::Items(std::size_t lo, std::size_t hi) && {
+    items_lo = lo;
+    items_hi = hi;
+    return std::move(*this);
+}
+
 CommandMember&& CommandMember::RefusedAs(std::string refusal_text) && {
     refusal = std::move(refusal_text);
     return std::move(*this);
 }
 
+CommandMember&& CommandMember::RefusedAs(std::string refusal_text, AnswerLayout layout) && {
+    refusal = std::move(refusal_text);
+    refusal_layout = layout;
+    return std::move(*this);
+}
+
+CommandMember&& CommandMember::RefusedBy(std::function<std::string(const json& request)> words) && {
+    refusal_of = std::move(words);
+    return std::move(*this);
+}
+
 CommandMember&& CommandMember::TypedByLibrary() && {
     library_typed = true;
+    return std::move(*this);
+}
+
+CommandMember&& CommandMember::NullPasses() && {
+    null_passes = true;
     return std::move(*this);
 }
 
@@ -198,11 +311,38 @@ CommandMember WholeMember(std::string name, int64_t lo, int64_t hi) {
 }
 
 CommandMember Int32Member(std::string name) { return MemberOfKind(std::move(name), MemberKind::Int32); }
+CommandMember IntegerMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Integer); }
 CommandMember NumberMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Number); }
 CommandMember FlagMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Boolean); }
 CommandMember TextMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Text); }
 CommandMember TrackMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Track).Default(0); }
-CommandMember DescribedMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Described); }
+CommandMember ObjectMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Object); }
+
+CommandMember ArrayMember(std::string name) { return MemberOfKind(std::move(name), MemberKind::Array); }
+
+CommandMember ArrayMember(std::string name, CommandMember item) {
+    CommandMember arg = MemberOfKind(std::move(name), MemberKind::Array);
+    arg.parts.push_back(std::move(item));
+    return arg;
+}
+
+CommandMember OneOfMember(std::string name, std::vector<CommandMember> kinds) {
+    CommandMember arg = MemberOfKind(std::move(name), MemberKind::OneOf);
+    arg.parts = std::move(kinds);
+    return arg;
+}
+
+CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::optional<AnswerLayout> layout) {
+    entry.missing_answer = std::move(answer);
+    entry.missing_layout = layout;
+    return entry;
+}
+
+CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members) {
+    entry.refusal_answer = std::move(names);
+    entry.refusal_members = std::move(members);
+    return entry;
+}
 
 std::optional<int64_t> CommandArgs::Whole(const std::string& name) const {
     const auto found = values_.find(name);
@@ -228,8 +368,8 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
     return found->get<std::string>();
 }
 
-MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args,
-                                std::string& refusal) {
+MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal,
+                                AnswerLayout* layout, std::string* member) {
     refusal.clear();
     for (const CommandMember& arg : entry.members)
         if (arg.required && !request.contains(arg.name)) return MemberCheck::Missing;
@@ -238,9 +378,14 @@ MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, 
             if (!arg.fallback.is_null()) args.Set(arg.name, arg.fallback);
             continue;
         }
+        if (arg.null_passes && request.at(arg.name).is_null()) continue;
         refusal = ReadMember(arg, request, args);
         if (refusal.empty()) continue;
         if (!arg.refusal.empty()) refusal = arg.refusal;
+        if (arg.refusal_of)
+            if (std::string own = arg.refusal_of(request); !own.empty()) refusal = std::move(own);
+        if (layout != nullptr) *layout = arg.refusal_layout.value_or(entry.refusal_layout);
+        if (member != nullptr) *member = arg.name;
         return MemberCheck::Refused;
     }
     return MemberCheck::Fine;

@@ -7,6 +7,7 @@
 // entries.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,49 +33,74 @@ using LoopHandler = std::string (*)(IpcRequest& request, PlayerLoop& loop);
 CommandHandler OnLoop(LoopHandler handler);
 
 enum class MemberKind {
-    Whole,      // a whole number from lo to hi; a fraction, a bool or a text is refused
-    Int32,      // any number that fits 32 bits once its fraction is cut toward zero
-    Number,     // a finite number, from lo to hi when a range is given
-    Boolean,    // true or false
-    Track,      // track A or B: 0, 1, "A" or "B" (either case); absent is A
-    Text,       // a string
-    Described,  // any JSON: the handler reads it itself, the entry only describes it
+    Whole,    // a whole number from lo to hi; a fraction, a bool or a text is refused
+    Int32,    // any number that fits 32 bits once its fraction is cut toward zero
+    Integer,  // a number written without a fraction, of any size: the handler holds it to its range
+    Number,   // a finite number, from lo to hi when a range is given
+    Boolean,  // true or false
+    Track,    // track A or B: 0, 1, "A" or "B" (either case); absent is A
+    Text,     // a string
+    Array,    // a JSON array of `items_lo` to `items_hi` items, each of the kind of `parts[0]` when given
+    Object,   // a JSON object: the handler reads its members
+    OneOf,    // a value of any of the kinds of `parts`, tried in order
 };
 
 // One member a command reads. Made with the functions below and refined with
 // the chained setters, so an entry reads as one line a member.
 struct CommandMember {
     std::string name;
-    MemberKind kind = MemberKind::Described;
+    MemberKind kind = MemberKind::Text;
     bool required = false;
     int64_t whole_lo = 0;
     int64_t whole_hi = 0;
     std::optional<double> number_lo;
     std::optional<double> number_hi;
-    nlohmann::json fallback;  // the value when absent; null for none
-    std::string refusal;      // the command's own refusal text, in place of the kind's
+    std::size_t items_lo = 0;  // an Array's item count, ends included
+    std::size_t items_hi = std::numeric_limits<std::size_t>::max();
+    std::vector<CommandMember> parts;  // an Array's item, or a OneOf's kinds
+    nlohmann::json fallback;           // the value when absent; null for none
+    std::string refusal;               // the command's own refusal text, in place of the kind's
+    // The layout of that refusal, where it is not the entry's.
+    std::optional<AnswerLayout> refusal_layout;
+    // The command's own refusal where its words hang on the rest of the
+    // request (a member read by several actions, each in its own words); an
+    // empty text keeps the kind's words.
+    std::function<std::string(const nlohmann::json& request)> refusal_of;
     // A member of the wrong JSON type is refused in the JSON library's words,
     // as the commands that read it straight have always answered.
     bool library_typed = false;
-    std::string range;  // the reference's "type and range"; empty: said from the kind
-    std::string text;   // the reference's meaning
+    bool null_passes = false;  // a null is left to the handler, which reads it as absent
+    std::string range;         // the reference's "type and range"; empty: said from the kind
+    std::string text;          // the reference's meaning
 
     CommandMember&& Required() &&;
     CommandMember&& Default(nlohmann::json value) &&;
-    CommandMember&& Between(double lo, double hi) &&;  // a Number's range, ends included
+    CommandMember&& Between(double lo, double hi) &&;          // a Number's range, ends included
+    CommandMember&& Items(std::size_t lo, std::size_t hi) &&;  // an Array's item count, ends included
     CommandMember&& RefusedAs(std::string text) &&;
+    CommandMember&& RefusedAs(std::string text, AnswerLayout layout) &&;
+    CommandMember&& RefusedBy(std::function<std::string(const nlohmann::json& request)> words) &&;
     CommandMember&& TypedByLibrary() &&;
+    CommandMember&& NullPasses() &&;
     CommandMember&& Doc(std::string range_text, std::string meaning) &&;
     CommandMember&& Doc(std::string meaning) &&;  // the range said from the kind
 };
 
 CommandMember WholeMember(std::string name, int64_t lo, int64_t hi);
 CommandMember Int32Member(std::string name);
+CommandMember IntegerMember(std::string name);
 CommandMember NumberMember(std::string name);
 CommandMember FlagMember(std::string name);
 CommandMember TextMember(std::string name);
 CommandMember TrackMember(std::string name);
-CommandMember DescribedMember(std::string name);
+// An array whose items the handler reads.
+CommandMember ArrayMember(std::string name);
+// An array whose items are each read as `item` is (its name is not used).
+CommandMember ArrayMember(std::string name, CommandMember item);
+CommandMember ObjectMember(std::string name);
+// A member that may be of several kinds: the first kind that takes the value
+// reads it; a value none takes is refused as the first kind refuses it.
+CommandMember OneOfMember(std::string name, std::vector<CommandMember> kinds);
 
 // What the reference shows of a command beside its members.
 struct CommandDoc {
@@ -82,6 +108,11 @@ struct CommandDoc {
     std::string example{};         // one request line
     std::string example_answer{};  // its answer line
 };
+
+// The members a refusal carries beside its reason, given the request and the
+// refused member's name (empty when a required one is missing).
+using RefusalMembers =
+    std::function<nlohmann::json(const nlohmann::json& request, const std::string& member, PlayerLoop& loop)>;
 
 struct CommandEntry {
     std::string name{};
@@ -99,7 +130,25 @@ struct CommandEntry {
     // The refusal a missing required member gets, where the command has its
     // own; empty: the dispatcher's "a required field is missing" answer.
     std::string missing_answer{};
+    // That refusal's layout, where it is not `refusal_layout`.
+    std::optional<AnswerLayout> missing_layout{};
+    // Members a refusal carries beside its reason, as the handler's own
+    // refusals carry them (the screen's work area, the value refused), and
+    // their names as the reference lists them (a name ending in "?" is there
+    // only for some refusals).
+    RefusalMembers refusal_members{};
+    std::vector<std::string> refusal_answer{};
+    // What the command does beside its answer when the dispatcher refuses a
+    // request of it (a pipeline's answer that ends a wait when refused).
+    std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
 };
+
+// The entry with the refusal a missing required member gets, and its layout
+// where it is not the entry's.
+CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::optional<AnswerLayout> layout = {});
+
+// The entry with the members its refusals carry beside the reason, named in `names`.
+CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members);
 
 // The declared members of a request once checked: each present or
 // defaulted member by its name.
@@ -124,9 +173,10 @@ enum class MemberCheck {
 
 // Checks the request's members against the entry's, in the entry's order
 // (all required ones first), filling `args`; `refusal` holds the reason of a
-// refused one.
+// refused one, `layout` and `member`, when given, the layout its answer
+// takes and its name.
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const nlohmann::json& request, CommandArgs& args,
-                                std::string& refusal);
+                                std::string& refusal, AnswerLayout* layout = nullptr, std::string* member = nullptr);
 
 // The reference's range of a "track" member that names track A or B.
 extern const char* const kTrackMemberRange;

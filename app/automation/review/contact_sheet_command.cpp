@@ -204,13 +204,18 @@ std::vector<CommandEntry> ContactSheetCommands() {
           TextMember("press_key")
               .RefusedAs("press_key must be \"layout\"")
               .Doc("\"layout\"; optional", "presses the layout key"),
-          DescribedMember("size").Doc("[width, height]; held to 200 x 150 to 16384", "the sheet window's size"),
+          ArrayMember("size", NumberMember("size"))
+              .Items(2, 2)
+              .RefusedAs("size must be [width, height], two numbers")
+              .Doc("array [width, height] of numbers; held to 200 x 150 to 16384", "the sheet window's size"),
           TextMember("type_text")
               .RefusedAs("type_text must be a string of at most 256 bytes")
               .Doc("text of at most 256 bytes; optional", "typed into the field that has the keyboard"),
           FlagMember("reset").Doc("true; optional", "sets the cells' counters to zero"),
-          DescribedMember("trace").Doc("{\"points\": [[u, v], ...], \"max_events\": n} or false; optional",
-                                       "records the cells' drawing at up to 64 points of the sheet"),
+          OneOfMember("trace", {ObjectMember("trace"), FlagMember("trace")})
+              .RefusedAs(kTraceShape)
+              .Doc("object {\"points\": [[u, v], ...], \"max_events\": n}, or false; optional",
+                   "records the cells' drawing at up to 64 points of the sheet"),
           FlagMember("trace_read").Doc("true; optional", "adds the recorded trace to the answer")},
          {"active_workers", "align_start_frames",
           "auto_reflow",    "budget_bytes",

@@ -61,9 +61,10 @@ std::vector<CommandEntry> DictationCommands() {
           FlagMember("delete_partial")
               .RefusedAs("\"delete_partial\" must be true or false")
               .Doc("true; optional", "deletes a download that stopped part-way"),
-          DescribedMember("draft").Doc(
-              "{\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
-              "acts on a draft, named by its id and its text as listed"),
+          ObjectMember("draft")
+              .RefusedAs("\"draft\" must be an object")
+              .Doc("object {\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
+                   "acts on a draft, named by its id and its text as listed"),
           TextMember("model_mirror")
               .RefusedAs("\"model_mirror\" must be a string of 256 bytes at most")
               .Doc("text of at most 256 bytes; optional", "where the model is downloaded from"),
@@ -102,7 +103,9 @@ std::vector<CommandEntry> DictationCommands() {
         {"dictation-inject",
          IpcDictation,
          {TextMember("wav").Doc("text; or \"samples\"", "a WAV file"),
-          DescribedMember("samples").Doc("array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech")},
+          ArrayMember("samples")
+              .RefusedAs("\"samples\" must be an array")
+              .Doc("array of numbers at 16 kHz, at most 5 minutes; or \"wav\"", "the speech")},
          {},
          {"Feeds recorded speech to the dictation in place of the microphone, as a test does; dictation must be on "
           "and ready.",

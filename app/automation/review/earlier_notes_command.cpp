@@ -1,6 +1,7 @@
 #include "app/automation/review/earlier_notes_command.h"
 
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -14,14 +15,20 @@ namespace {
 
 using nlohmann::json;
 
+// A refused answer still ends the wait of the request it names, so the row
+// shows the failure instead of loading on.
+void EndTheRefusedAnswersWait(const json& body, const std::string& refusal) {
+    earlier_notes::TheEarlierNotesStore().Refused(body);
+    WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
+}
+
 std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     earlier_notes::EarlierNotesAnswer answer;
     const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);
     earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
     if (!refusal.empty()) {
-        store.Refused(body);
-        WriteDebugLog("[Notes] an earlier-notes answer was refused: " + refusal);
+        EndTheRefusedAnswersWait(body, refusal);
         return JsonText(json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}});
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
@@ -38,26 +45,37 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
 }  // namespace
 
 std::vector<CommandEntry> EarlierNotesCommands() {
-    return {
-        {"earlier-notes",
-         HandleEarlierNotesIpc,
-         {TextMember("key")
-              .RefusedAs("key must be a string")
-              .Doc("text of 1 to 64 bytes, required", "the request's key"),
-          DescribedMember("row").Doc("integer from 0, required", "the row asked about"),
-          DescribedMember("cards").Doc(
-              "array of up to a page of cards; or \"error\"",
-              "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
-              "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
-              "and \"replies\""),
-          DescribedMember("error").Doc("text; or \"cards\"", "why the notes could not be read"),
-          TextMember("cursor").RefusedAs("cursor must be a string").Doc("text; optional", "the page answered"),
-          TextMember("next_cursor").RefusedAs("next_cursor must be a string").Doc("text; optional", "the next page"),
-          DescribedMember("total").Doc("integer; optional", "the notes in all")},
-         {"cards", "kept", "key"},
-         {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
-          "the error that kept them.",
-          R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
-          R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"}},
-    };
+    CommandEntry earlier_notes{
+        "earlier-notes",
+        HandleEarlierNotesIpc,
+        {TextMember("key")
+             .RefusedAs("key must be a string")
+             .Doc("text of 1 to 64 bytes, required", "the request's key"),
+         IntegerMember("row")
+             .NullPasses()
+             .RefusedAs("row must be an integer from 0", AnswerLayout::StatusFirst)
+             .Doc("integer from 0, required", "the row asked about"),
+         ArrayMember("cards")
+             .RefusedAs("cards must be an array", AnswerLayout::StatusFirst)
+             .Doc(
+                 "array of up to a page of cards; or \"error\"",
+                 "each with \"id\", \"kind\" (\"note\" or \"correction\"), and optionally \"text\", \"author\", "
+                 "\"created_at\", \"version\", \"verdict\", \"category\", \"category_color\", \"done\", \"thumbnails\" "
+                 "and \"replies\""),
+         TextMember("error")
+             .NullPasses()
+             .RefusedAs("error must be a string", AnswerLayout::StatusFirst)
+             .Doc("text; or \"cards\"", "why the notes could not be read"),
+         TextMember("cursor").RefusedAs("cursor must be a string").Doc("text; optional", "the page answered"),
+         TextMember("next_cursor").RefusedAs("next_cursor must be a string").Doc("text; optional", "the next page"),
+         IntegerMember("total")
+             .RefusedAs("total must be an integer", AnswerLayout::StatusFirst)
+             .Doc("integer; optional", "the notes in all")},
+        {"cards", "kept", "key"},
+        {"The pipeline's answer to an \"earlier-notes-request\": one page of a row's earlier notes as cards, or "
+         "the error that kept them.",
+         R"j({"cmd":"earlier-notes","key":"k1","row":0,"cards":[]})j",
+         R"j({"cards":0,"cmd":"earlier-notes","kept":false,"key":"k1","status":"ok"})j"}};
+    earlier_notes.on_refusal = EndTheRefusedAnswersWait;
+    return {std::move(earlier_notes)};
 }

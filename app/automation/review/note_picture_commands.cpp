@@ -102,11 +102,16 @@ std::vector<CommandEntry> NotePictureCommands() {
     return {
         {"note-attach",
          HandleNoteAttachCommand,
-         {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
+         {IntegerMember("row")
+              .RefusedAs("row (an integer) is required")
+              .Doc("integer, 0 to the last row, required", "the row"),
           TextMember("path")
               .RefusedAs("path (a string) or paths is required")
               .Doc("text of 1 to 4096 bytes", "one picture"),
-          DescribedMember("paths").Doc("array of 1 to 32 such texts; in place of \"path\"", "several pictures")},
+          ArrayMember("paths", TextMember("path"))
+              .Items(1, 32)
+              .RefusedAs("paths: 1 to 32 strings")
+              .Doc("array of 1 to 32 such texts; in place of \"path\"", "several pictures")},
          {"queued", "row"},
          {"Attaches pictures to a row's note; they are read in the background, so \"queued\" counts the paths "
           "taken, not the pictures attached. Answers \"row (an integer) is required\", \"row is not in the "
@@ -116,8 +121,12 @@ std::vector<CommandEntry> NotePictureCommands() {
           R"({"cmd":"note-attach","queued":1,"row":0,"status":"ok"})"}},
         {"note-detach",
          HandleNoteDetachCommand,
-         {DescribedMember("row").Doc("integer, 0 to the last row, required", "the row"),
-          DescribedMember("index").Doc("integer, 0 to the note's picture count less one", "the picture"),
+         {IntegerMember("row")
+              .RefusedAs("row (an integer) is required")
+              .Doc("integer, 0 to the last row, required", "the row"),
+          IntegerMember("index")
+              .RefusedAs("index (an integer) or sha256 is required")
+              .Doc("integer, 0 to the note's picture count less one", "the picture"),
           TextMember("sha256").Doc("text; in place of \"index\"", "the picture's SHA-256")},
          {"count", "row"},
          {"Takes a picture off a row's note and answers how many are left; \"no such image on this note\" when "

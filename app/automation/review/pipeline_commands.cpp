@@ -209,6 +209,9 @@ std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServi
     return CommandOk("set-review-context", {{"context", context}});
 }
 
+constexpr const char* kDistribOpenNeeds =
+    "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an index from 0)";
+
 // The secure distribution is not built: each command's members are checked
 // as the distribution would check them, then the command says so.
 std::string DistribRefusal(const std::string& command, const json& body) {
@@ -230,10 +233,7 @@ std::string DistribRefusal(const std::string& command, const json& body) {
         const bool package_ok =
             package != body.end() && package->is_string() && std::regex_match(package->get<std::string>(), kPackageId);
         const bool shot_ok = shot != body.end() && shot->is_number_integer() && shot->get<int64_t>() >= 0;
-        if (!package_ok || !shot_ok)
-            return CommandRefusal(command,
-                                  "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an "
-                                  "index from 0)");
+        if (!package_ok || !shot_ok) return CommandRefusal(command, kDistribOpenNeeds);
         if (const auto zoom = body.find("zoom"); zoom != body.end() && !(*zoom == "fit" || *zoom == "100%"))
             return CommandRefusal(command, "zoom must be \"fit\" or \"100%\"");
     }
@@ -283,7 +283,9 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"}},
         {"set-review-context",
          IpcSetReviewContext,
-         {DescribedMember("index").Doc("integer, 0 to the last row; default the row on screen", "the row"),
+         {IntegerMember("index")
+              .RefusedAs("index: a row of the playlist")
+              .Doc("integer, 0 to the last row; default the row on screen", "the row"),
           TextMember("project").Doc("text of at most 200 characters, optional", "the project"),
           TextMember("sequence").Doc("text of at most 200 characters, optional", "the sequence"),
           TextMember("shot").Doc("text of at most 200 characters, optional", "the shot"),
@@ -297,8 +299,10 @@ std::vector<CommandEntry> PipelineCommands() {
           R"({"cmd":"set-review-context","context":{"artist":"Dana","department":"","given":["version","artist"],"index":0,"project":"","sequence":"","shot":"sh010","version":"v002"},"status":"ok"})"}},
         {"distrib-open",
          IpcDistribRefusal,
-         {DescribedMember("package_id").Doc("32 lowercase hexadecimal digits, required", "the package"),
-          DescribedMember("shot").Doc("integer from 0, required", "the shot in it"),
+         {TextMember("package_id")
+              .RefusedAs(kDistribOpenNeeds)
+              .Doc("text: 32 lowercase hexadecimal digits, required", "the package"),
+          IntegerMember("shot").RefusedAs(kDistribOpenNeeds).Doc("integer from 0, required", "the shot in it"),
           TextMember("zoom").Doc("\"fit\" or \"100%\", optional", "the zoom to open at")},
          {},
          {"Not in this build, as \"distrib-status\"; its members are checked first.",
@@ -346,22 +350,29 @@ std::vector<CommandEntry> PipelineCommands() {
           TextMember("path")
               .RefusedAs("version_id, and a path or an error, are needed")
               .Doc("text; or \"error\"", "the file fetched"),
-          DescribedMember("error").Doc("text; or \"path\"", "why it could not be fetched")},
+          TextMember("error")
+              .RefusedAs("version_id, and a path or an error, are needed")
+              .Doc("text; or \"path\"", "why it could not be fetched")},
          {"played"},
          {"The pipeline's answer to a \"media-request\": the version's file is here (a regular file or a folder of "
           "a picture sequence), or could not be fetched. It is played where it was asked for while the view is "
           "unchanged.",
           R"j({"cmd":"media-ready","version_id":"v1","path":"/cache/sh010_v001.mov"})j",
           R"j({"cmd":"media-ready","played":false,"status":"ok"})j"}},
-        {"play-version",
-         OnLoop(IpcPlayVersion),
-         {TextMember("version_id").RefusedAs("version_id is needed").Doc("text, required, not empty", "the version"),
-          DescribedMember("track").Doc(kTrackMemberRange, "the track")},
-         {"requested", "track"},
-         {"Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "
-          "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
-          "event, and \"requested\" is true.",
-          R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
-          R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"}},
+        WithMissingAnswer(
+            {"play-version",
+             OnLoop(IpcPlayVersion),
+             {TextMember("version_id")
+                  .Required()
+                  .RefusedAs("version_id is needed")
+                  .Doc("text, required, not empty", "the version"),
+              TrackMember("track").RefusedAs("track must be \"A\", \"B\", 0 or 1").Doc(kTrackMemberRange, "the track")},
+             {"requested", "track"},
+             {"Plays a Version Board version on a track: track A shows its row (added when the playlist has none), "
+              "track B its file. A version whose media is not here is asked of the pipeline with a \"media-request\" "
+              "event, and \"requested\" is true.",
+              R"j({"cmd":"play-version","version_id":"v1","track":"B"})j",
+              R"j({"cmd":"play-version","requested":false,"status":"ok","track":"B"})j"}},
+            "version_id is needed"),
     };
 }

@@ -214,6 +214,11 @@ std::string ReadActionArgs(const json& body, StepsRequest& request) {
     }
 }
 
+std::string UnknownStepsAction(const std::string& action) {
+    return "unknown action \"" + action +
+           "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, display, send, undo)";
+}
+
 // Reads and checks a "steps" request; the refusal, or empty when `request` holds it.
 std::string ParseStepsRequest(const json& body, StepsRequest& request) {
     if (!body.is_object()) return "the request must be an object";
@@ -221,10 +226,7 @@ std::string ParseStepsRequest(const json& body, StepsRequest& request) {
     bool given = false;
     if (std::string refusal = GetStringArg(body, "action", 32, action, given); !refusal.empty()) return refusal;
     const auto* found = std::find(std::begin(kActions), std::end(kActions), action);
-    if (found == std::end(kActions))
-        return "unknown action \"" + action +
-               "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, display, send, "
-               "undo)";
+    if (found == std::end(kActions)) return UnknownStepsAction(action);
     request.action = static_cast<StepsAction>(found - std::begin(kActions));
     return ReadActionArgs(body, request);
 }
@@ -323,40 +325,80 @@ std::string IpcStepsOf(IpcRequest& request, MainLoopState&, PlayerServices& serv
 
 }  // namespace
 
+namespace {
+
+std::string StepsActionOf(const json& request) {
+    const auto action = request.find("action");
+    return action != request.end() && action->is_string() ? action->get<std::string>() : std::string();
+}
+
+// A "step" of the wrong kind in the words of the action that reads it.
+std::string StepsStepRefusal(const json& request) {
+    const std::string action = StepsActionOf(request);
+    if (action == "add") return "a step must be an object";
+    for (const char* reader : {"set-current", "remove", "rename", "move", "send"})
+        if (action == reader) return "step must be an integer";
+    return {};
+}
+
+// A "value" that is not a text, in the words of the action that reads it.
+std::string StepsValueRefusal(const json& request) {
+    const std::string action = StepsActionOf(request);
+    if (action == "look") return "value must be \"stack\", \"wipe\" or \"difference\"";
+    if (action == "display") return "value must be \"stack\" or \"layout\"";
+    if (action == "send") return "value must be a string";
+    return {};
+}
+
+}  // namespace
+
 std::vector<CommandEntry> StepsCommands() {
     return {
-        {"steps",
-         IpcSteps,
-         {TextMember("action")
-              .RefusedAs("action must be a string")
-              .Doc("\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", "
-                   "\"remove\", "
-                   "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
-                   "what to do"),
-          DescribedMember("steps").Doc("for \"build\": 1 to 6 steps",
-                                       "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
-                                       "[paths]}, with an optional \"name\""),
-          DescribedMember("step").Doc("for \"add\": one step; for the others: integer 0 to 5", "the step"),
-          DescribedMember("current").Doc("for \"build\": integer", "the step shown first"),
-          DescribedMember("value").Doc(
-              "for \"look\": \"stack\", \"wipe\" or \"difference\"; for \"display\": \"stack\" or \"layout\"; "
-              "for \"send\": \"new\"",
-              "the choice"),
-          DescribedMember("name").Doc("for \"rename\" and \"send\": text", "the step's name"),
-          DescribedMember("by").Doc("for \"move\": -1 or 1", "the way it moves"),
-          DescribedMember("lines").Doc("for \"send\": 1 to 5000 integers, 0 to 4999", "the playlist lines to send")},
-         {"active",     "b",           "b_next",  "bar",  "clock",     "current", "display", "gate",
-          "generation", "grade_table", "leaving", "line", "line_mark", "loading", "look",    "marks",
-          "max_steps",  "panes",       "refusal", "send", "sound",     "steps"},
+        WithMissingAnswer(
+            {"steps",
+             IpcSteps,
+             {TextMember("action")
+                  .Required()
+                  .RefusedAs("action must be a string")
+                  .Doc("\"status\", \"build\", \"add\", \"find-by-name\", \"set-current\", \"look\", \"rename\", "
+                       "\"remove\", "
+                       "\"move\", \"clear\", \"display\", \"send\" or \"undo\", required",
+                       "what to do"),
+              ArrayMember("steps")
+                  .RefusedAs("steps must be an array of 1 to 6 steps")
+                  .Doc("for \"build\": array of 1 to 6 steps",
+                       "each {\"current\": true}, {\"playlist\": file} or {\"rows\": "
+                       "[paths]}, with an optional \"name\""),
+              OneOfMember("step", {ObjectMember("step"), IntegerMember("step")})
+                  .RefusedBy(StepsStepRefusal)
+                  .Doc("for \"add\": one step, an object; for the others: integer 0 to 5", "the step"),
+              IntegerMember("current").Doc("for \"build\": integer", "the step shown first"),
+              TextMember("value")
+                  .RefusedBy(StepsValueRefusal)
+                  .Doc("text; for \"look\": \"stack\", \"wipe\" or \"difference\"; for \"display\": \"stack\" or "
+                       "\"layout\"; "
+                       "for \"send\": \"new\"",
+                       "the choice"),
+              TextMember("name")
+                  .RefusedAs("name must be a string")
+                  .Doc("for \"rename\" and \"send\": text", "the step's name"),
+              IntegerMember("by").Doc("for \"move\": integer, -1 or 1", "the way it moves"),
+              ArrayMember("lines")
+                  .RefusedAs("lines must be an array of 1 to 5000 line numbers")
+                  .Doc("for \"send\": array of 1 to 5000 integers, 0 to 4999", "the playlist lines to send")},
+             {"active",     "b",           "b_next",  "bar",  "clock",     "current", "display", "gate",
+              "generation", "grade_table", "leaving", "line", "line_mark", "loading", "look",    "marks",
+              "max_steps",  "panes",       "refusal", "send", "sound",     "steps"},
 
-         {"Works the steps view: a stack of up to six steps (the playlist on screen, a playlist file, or a list of "
-          "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
-          "state; a playlist file is read in the background.",
-          R"j({"cmd":"steps","action":"build","steps":[{"current":true}]})j",
-          R"j({"active":false,"cmd":"steps","current":0,"display":"stack","look":"stack","max_steps":6,"panes":[...],"status":"ok",...})j"}},
+             {"Works the steps view: a stack of up to six steps (the playlist on screen, a playlist file, or a list of "
+              "media), the step shown, its look, and sending lines of the playlist to a step. Answers the view's "
+              "state; a playlist file is read in the background.",
+              R"j({"cmd":"steps","action":"build","steps":[{"current":true}]})j",
+              R"j({"active":false,"cmd":"steps","current":0,"display":"stack","look":"stack","max_steps":6,"panes":[...],"status":"ok",...})j"}},
+            UnknownStepsAction("")),
         {"steps-of",
          IpcStepsOf,
-         {DescribedMember("row").Doc("integer, 0 to the last row; default the row on screen", "the row")},
+         {IntegerMember("row").Doc("integer, 0 to the last row; default the row on screen", "the row")},
          {"builds", "current_step", "found", "hidden", "row", "sequence", "shot", "steps"},
          {"The steps the Version Board knows for a row's shot: each step's versions, where their media are and "
           "which row of the playlist holds them.",

@@ -169,8 +169,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})j"}},
         {"tracker-publish",
          TrackerCommand,
-         {DescribedMember("items").Doc("array of row numbers, 0 to 2147483647; default every row",
-                                       "the rows to publish"),
+         {ArrayMember("items", WholeMember("item", 0, 2147483647))
+              .RefusedAs("'items' is an array of playlist indices")
+              .Doc("array of row numbers, 0 to 2147483647; default every row", "the rows to publish"),
           FlagMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
           FlagMember("dry_run").Doc("true or false; default false", "prepares the requests without sending them")},
          {"dry_run", "notes", "queued"},
@@ -182,8 +183,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
           R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"}},
         {"tracker-download-media",
          TrackerCommand,
-         {DescribedMember("index").Doc("integer, 0 to 2147483647",
-                                       "the row; required unless \"all\" or \"later\" is true"),
+         {NumberMember("index")
+              .RefusedAs("missing 'index' (a playlist index), or \"all\": true, or \"later\": true")
+              .Doc("number: a row index, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"),
           FlagMember("all").Doc("true or false; default false",
                                 "accepts the offer to fetch every row's missing preview; \"queued\" counts "
                                 "those queued"),
@@ -216,7 +218,9 @@ std::vector<CommandEntry> TrackerExportCommands() {
           TextMember("path")
               .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
               .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
-          DescribedMember("track").Doc("0 or 1, optional", "checked only; another whole number is refused")},
+          IntegerMember("track")
+              .RefusedAs("'track' must be 0 or 1")
+              .Doc("integer, 0 or 1, optional", "checked only; another whole number is refused")},
          {"format", "path"},
          {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
           "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
@@ -226,15 +230,16 @@ std::vector<CommandEntry> TrackerExportCommands() {
         {"screenshot",
          ScreenshotCommand,
          {TextMember("output").Doc("text, required", "the PNG file to write"),
-          DescribedMember("frame").Doc("integer; default the playhead",
-                                       "the frame counted from 0; one outside the clip has no picture to write and "
-                                       "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
-                                       "cannot be read is"),
+          IntegerMember("frame").TypedByLibrary().Doc(
+              "integer; default the playhead",
+              "the frame counted from 0; one outside the clip has no picture to write and "
+              "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
+              "cannot be read is"),
           FlagMember("annotations")
               .Doc("true or false; default false",
                    "draws the frame's drawings on the picture; the answer then counts "
                    "them in \"annotations\""),
-          DescribedMember("track").Doc("0; default 0", "the track; any other value is refused")},
+          Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
          {"frame", "height", "output", "width"},
          {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
           "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "

@@ -122,10 +122,12 @@ std::vector<CommandEntry> VersionMatrixCommands() {
           TextMember("id")
               .RefusedAs("build-matrix failed: \"id\" is not a text")
               .Doc("text; optional", "the pipeline's id of the sequence"),
-          DescribedMember("shots").Doc("array; optional",
-                                       "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version "
-                                       "holding \"name\", \"path\", "
-                                       "\"version_id\" and its tracking data")},
+          ArrayMember("shots")
+              .RefusedAs("build-matrix failed: \"shots\" is not an array")
+              .Doc("array, optional",
+                   "each {\"name\", \"id\", \"departments\": {department: [versions]}}, a version "
+                   "holding \"name\", \"path\", "
+                   "\"version_id\" and its tracking data")},
          {"skipped?"},
          {"Adds a sequence's shots and their versions to the Version Board, as a pipeline tool sends them; a "
           "version whose file cannot be a row is listed in \"skipped\" with the reason.",

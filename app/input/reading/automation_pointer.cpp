@@ -87,12 +87,14 @@ std::vector<CommandEntry> DebugMouseCommands() {
     return {
         {"debug-mouse",
          DebugMouseOfRequest,
-         {DescribedMember("x").Doc("number, with \"y\"", "window pixels from the left"),
-          DescribedMember("y").Doc("number, with \"x\"", "window pixels from the top"),
-          DescribedMember("down").Doc("true or false; optional", "the left button held"),
-          DescribedMember("wheel").Doc("number; held to -20 to 20", "wheel steps"),
-          DescribedMember("release").Doc("true; optional", "ends the script's pointer"),
-          DescribedMember("pen").Doc("object; optional", "a pen's pressure and tilt as the paint tools read them")},
+         {NumberMember("x").Doc("number, with \"y\"", "window pixels from the left"),
+          NumberMember("y").Doc("number, with \"x\"", "window pixels from the top"),
+          FlagMember("down").Doc("true or false; optional", "the left button held"),
+          NumberMember("wheel").Doc("number; held to -20 to 20", "wheel steps"),
+          FlagMember("release").TypedByLibrary().Doc("true; optional", "ends the script's pointer"),
+          OneOfMember("pen", {ObjectMember("pen"), FlagMember("pen")})
+              .RefusedAs(R"('pen' must be false or an object {"pressure": 0..1, "eraser": bool, "barrel": bool})")
+              .Doc("object, or false; optional", "a pen's pressure and tilt as the paint tools read them")},
          {"active", "alt"},
          {"Moves, presses or lets go of a pointer of the script's own, which the interface sees in the frames it "
           "draws as the mouse; \"release\" hands the pointer back to the mouse.",

@@ -87,6 +87,61 @@ TEST(AutomationReference, EachEntrysExamplesUseExactlyItsDeclaredMembers) {
     }
 }
 
+// A value the dispatcher refuses for `member` of the entry's example, or
+// null when none of the tried ones is (a member read in the library's words).
+nlohmann::json RefusedValueOf(const CommandEntry& entry, const nlohmann::json& example, const CommandMember& member) {
+    for (const nlohmann::json& wrong : {nlohmann::json("x"), nlohmann::json(5), nlohmann::json(1.5),
+                                        nlohmann::json::array(), nlohmann::json::object()}) {
+        nlohmann::json request = example;
+        request[member.name] = wrong;
+        CommandArgs args;
+        std::string reason;
+        std::string refused;
+        try {
+            if (CheckCommandMembers(entry, request, args, reason, nullptr, &refused) == MemberCheck::Refused &&
+                refused == member.name)
+                return request;
+        } catch (const nlohmann::json::exception&) {
+            // Read in the library's words: its failure answer is not a refusal of the entry's.
+        }
+    }
+    return nullptr;
+}
+
+// What an entry says its refusals hold is what the dispatcher's refusals of
+// it hold: the reason where the layout puts it and the declared members (a
+// member whose refusal carries the value refused, the screen's work area or
+// the settings in force is named in the reference and here).
+TEST(AutomationReference, EachRefusalHoldsTheDeclaredMembers) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    int refusals = 0;
+    for (const CommandEntry& entry : AutomationCommandEntries()) {
+        CommandEntry declared = entry;
+        declared.answer = entry.refusal_answer;
+        const std::string reason_in = entry.refusal_layout == AnswerLayout::SortedAsMessage ? "message" : "reason";
+        if (entry.refusal_layout == AnswerLayout::SortedWithMessage) declared.answer.push_back("message");
+        declared.answer.push_back(reason_in);
+        const nlohmann::json example = nlohmann::json::parse(entry.doc.example);
+        for (const CommandMember& member : entry.members) {
+            const nlohmann::json request = RefusedValueOf(entry, example, member);
+            if (request.is_null()) continue;
+            testsupport::RecordingSink sink;
+            HandleAutomationLine(loop.commands, request.dump(), sink, 0, state, services, loop, dispatch);
+            ASSERT_EQ(sink.lines.size(), 1u) << request.dump();
+            const nlohmann::json answer = nlohmann::json::parse(sink.lines.front());
+            EXPECT_EQ(answer.value("status", ""), "error") << sink.lines.front();
+            EXPECT_TRUE(HoldsTheDeclaredAnswer(MembersOf(answer), declared))
+                << entry.name << " refused " << request.dump() << " with " << sink.lines.front();
+            ++refusals;
+        }
+    }
+    EXPECT_GT(refusals, 0);
+}
+
 // The commands whose handlers reach the window or the interface's frame, and
 // those answered later from a thread of their own: the end-to-end run of the
 // reference (tests/app/end_to_end/command_entries_end_to_end_test.cpp) sends
@@ -121,27 +176,39 @@ TEST(AutomationReference, TheHandlersAnswerTheDeclaredMembers) {
 namespace {
 
 // The word a reader finds a member's type by in its "type and range" column
-// (a text may be shown as the choice of its quoted values); null for a member
-// whose handler reads it itself.
+// (a text may be shown as the choice of its quoted values).
 const char* TypeWord(MemberKind kind) {
     switch (kind) {
         case MemberKind::Boolean: return "true";
         case MemberKind::Text: return "text";
         case MemberKind::Number: return "number";
         case MemberKind::Whole:
-        case MemberKind::Int32: return "integer";
-        default: return nullptr;
+        case MemberKind::Int32:
+        case MemberKind::Integer: return "integer";
+        case MemberKind::Track: return "\"A\"";
+        case MemberKind::Array: return "array";
+        case MemberKind::Object: return "object";
+        case MemberKind::OneOf: return nullptr;  // each of its kinds is said
     }
+    return nullptr;
+}
+
+bool SaysTheType(const CommandMember& member, const std::string& range) {
+    if (member.kind == MemberKind::OneOf) {
+        for (const CommandMember& part : member.parts)
+            if (!SaysTheType(part, range)) return false;
+        return true;
+    }
+    const bool choice = member.kind == MemberKind::Text && range.rfind('"', 0) == 0;  // "a" or "b"
+    // false is a value of a true-or-false member, and the only one some take.
+    const bool flag = member.kind == MemberKind::Boolean && range.find("false") != std::string::npos;
+    return choice || flag || range.find(TypeWord(member.kind)) != std::string::npos;
 }
 
 TEST(AutomationReference, EachCheckedMemberSaysItsType) {
     for (const CommandEntry& entry : AutomationCommandEntries()) {
         for (const CommandMember& member : entry.members) {
-            const char* word = TypeWord(member.kind);
-            if (word == nullptr) continue;
-            const std::string range = MemberRangeText(member);
-            const bool choice = member.kind == MemberKind::Text && range.rfind('"', 0) == 0;  // "a" or "b"
-            EXPECT_TRUE(choice || range.find(word) != std::string::npos)
+            EXPECT_TRUE(SaysTheType(member, MemberRangeText(member)))
                 << entry.name << "." << member.name << ": " << MemberRangeText(member);
         }
     }

@@ -12,6 +12,7 @@
 #include "app/automation/command_wiring.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
+#include "review/notes/earlier_notes_store.h"
 #include "tests/app/recording_sink.h"
 
 namespace {
@@ -46,6 +47,13 @@ TEST(TypedMembers, AWrongTypeIsRefusedByTheDispatcher) {
         {R"({"cmd":"precache-playlist","value":"yes"})", "value must be true or false"},
         {R"({"cmd":"tracker-disconnect","forget":"yes"})", "forget must be true or false"},
         {R"({"cmd":"export-recipe","action":"list","studio":5})", "studio: a string"},
+        {R"({"cmd":"playlist-play","index":"x"})", "index must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":"x"})", "angle must be a finite number"},
+        {R"({"cmd":"export-notes-file","format":"pdf","path":"/tmp/a.pdf","track":"B"})", "'track' must be 0 or 1"},
+        {R"({"cmd":"build-matrix","sequence":"SQ010","shots":{}})", "build-matrix failed: \"shots\" is not an array"},
+        // Cut to 32 bits before: row 4294967296 moved row 0.
+        {R"({"cmd":"playlist-move","from":4294967296,"to":1})",
+         "from 4294967296 does not fit a 32-bit integer: give a whole number from -2147483648 to 2147483647"},
         // Refused in the JSON library's words, or as a missing member, before.
         {R"({"cmd":"drop","path":"/tmp/a.exr","x":"left","y":3})", "x must be a finite number"},
         {R"({"cmd":"set-track-b","path":5})", "path: a string"},
@@ -61,7 +69,34 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
         {R"({"cmd":"set-guides","opacity":"half"})", "'opacity' must be a number from 0 to 100"},
         {R"({"cmd":"dictation","enabled":"on"})", "\"enabled\" must be true or false"},
         {R"({"cmd":"build-matrix","sequence":5})", "build-matrix failed: \"sequence\" is not a text"},
+        {R"({"cmd":"set-theme","value":5})", "unknown display mode \"\": dark, light, neon or system"},
+        {R"({"cmd":"set-cdl","slope":[1,2]})", "slope is not a list of three numbers"},
+        {R"({"cmd":"note-attach","row":"0","path":"/tmp/a.png"})", "row (an integer) is required"},
     });
+}
+
+// An earlier-notes answer the dispatcher refuses still ends the wait of the
+// request it names, as one the handler refuses does: the row shows the
+// failure instead of loading until the request expires.
+TEST(TypedMembers, ARefusedPipelineAnswerStillEndsItsWait) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
+    const nlohmann::json asked = store.Open("/shots/sh010.mov", 0, nlohmann::json::object(), 0.0);
+    ASSERT_TRUE(asked.contains("key"));
+    const nlohmann::json answer = {{"cmd", "earlier-notes"}, {"key", asked["key"]}, {"row", 0}, {"cursor", 5}};
+    testsupport::RecordingSink sink;
+    HandleAutomationLine(loop.commands, answer.dump(), sink, 0, state, services, loop, dispatch);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines.front().find("cursor must be a string"), std::string::npos) << sink.lines.front();
+    const earlier_notes::EarlierNotesEntry* entry = store.Find("/shots/sh010.mov");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->loading);
+    EXPECT_EQ(store.InFlight(), 0);
+    store.CloseAllEarlierNotes();
 }
 
 }  // namespace

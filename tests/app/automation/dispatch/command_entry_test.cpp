@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +109,100 @@ TEST_F(DeclaredMembers, ACommandKeepsItsOwnRefusalsAndTheirLayout) {
     for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
 }
 
+// The members of several values: arrays with their items and count,
+// objects, numbers written whole, and members of more than one kind.
+class ShapedMembers : public testsupport::CommandTableTest {
+protected:
+    void SetUp() override {
+        RegisterCommand(table_, CommandEntry{"shapes",
+                                             [this](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+                                                 ++handled_;
+                                                 return CommandOk(request.Command());
+                                             },
+                                             {ArrayMember("rgb", NumberMember("c")).Items(3, 3),
+                                              ArrayMember("rows", WholeMember("row", 0, 9)),
+                                              ArrayMember("any").Items(1, 2), ObjectMember("o"), IntegerMember("i"),
+                                              OneOfMember("when", {TextMember("when"), IntegerMember("when")}),
+                                              TextMember("nul").NullPasses()}});
+    }
+    int handled_ = 0;
+};
+
+TEST_F(ShapedMembers, EachShapeIsTakenOrRefusedBeforeTheHandler) {
+    struct Case {
+        std::string members;
+        std::string reason;  // empty: taken
+    };
+    const Case cases[] = {
+        {R"("rgb":[0.5,1,2])", ""},
+        {R"("rgb":[0.5,1])", "rgb must be an array of 3 items, each a finite number"},
+        {R"("rgb":[0.5,"1",2])", "rgb must be an array of 3 items, each a finite number"},
+        {R"("rgb":"red")", "rgb must be an array of 3 items, each a finite number"},
+        {R"("rows":[])", ""},
+        {R"("rows":[0,9])", ""},
+        {R"("rows":[0,10])", "rows must be an array of items, each a whole number from 0 to 9"},
+        {R"("any":[{},"x"])", ""},
+        {R"("any":[])", "any must be an array of 1 to 2 items"},
+        {R"("o":{"k":1})", ""},
+        {R"("o":[])", "o must be an object"},
+        {R"("i":4294967296)", ""},
+        {R"("i":2.0)", "i must be an integer"},
+        {R"("i":true)", "i must be an integer"},
+        {R"("when":"today")", ""},
+        {R"("when":1700000000)", ""},
+        {R"("when":1.5)", "when must be a string, or an integer"},
+        {R"("nul":null)", ""},
+        {R"("nul":5)", "nul: a string"},
+    };
+    int taken = 0;
+    for (const Case& c : cases) {
+        const std::string answer = AnswerTo(R"({"cmd":"shapes",)" + c.members + "}");
+        if (c.reason.empty()) {
+            ++taken;
+            EXPECT_EQ(answer, R"({"cmd":"shapes","status":"ok"})") << c.members;
+        } else {
+            EXPECT_EQ(answer, nlohmann::json({{"cmd", "shapes"}, {"reason", c.reason}, {"status", "error"}}).dump())
+                << c.members;
+        }
+    }
+    EXPECT_EQ(handled_, taken) << "a refused request reached the handler";
+}
+
+// A command's refusals keep the words and the members its handler has always
+// answered with, and what it does beside the answer still happens.
+TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
+    std::vector<std::string> noted;
+    CommandEntry session{"session-like",
+                         EchoCheckedMembers,
+                         {TextMember("mode").Required().RefusedBy([](const json& request) {
+                              return request.value("strict", false) ? std::string("mode: strictly a text") : "";
+                          }),
+                          FlagMember("strict")}};
+    session.refusal_layout = AnswerLayout::SortedWithMessage;
+    session.missing_answer = "give a mode";
+    session.missing_layout = AnswerLayout::StatusFirst;
+    session.refusal_members = [](const json& request, const std::string& member, PlayerLoop&) {
+        return json{{"asked", request.size() - 1}, {"refused", member}};
+    };
+    session.on_refusal = [&noted](const json&, const std::string& reason) { noted.push_back(reason); };
+    RegisterCommand(table_, std::move(session));
+    CommandEntry review{"review-like", EchoCheckedMembers, {TextMember("action").RefusedAs("not at this step")}};
+    review.refusal_layout = AnswerLayout::SortedAsMessage;
+    RegisterCommand(table_, std::move(review));
+
+    EXPECT_EQ(AnswerTo(R"({"cmd":"session-like"})"),
+              R"({"status":"error","cmd":"session-like","asked":0,"reason":"give a mode","refused":""})");
+    EXPECT_EQ(
+        AnswerTo(R"({"cmd":"session-like","mode":1})"),
+        R"({"asked":1,"cmd":"session-like","message":"mode: a string","reason":"mode: a string","refused":"mode","status":"error"})");
+    EXPECT_EQ(
+        AnswerTo(R"({"cmd":"session-like","mode":1,"strict":true})"),
+        R"({"asked":2,"cmd":"session-like","message":"mode: strictly a text","reason":"mode: strictly a text","refused":"mode","status":"error"})");
+    EXPECT_EQ(AnswerTo(R"({"cmd":"review-like","action":[]})"),
+              R"({"cmd":"review-like","message":"not at this step","status":"error"})");
+    EXPECT_EQ(noted, (std::vector<std::string>{"give a mode", "mode: a string", "mode: strictly a text"}));
+}
+
 TEST(CommandAnswer, WritesSortedOrStatusAndCommandFirst) {
     const json extra = {{"zeta", 1}, {"alpha", "a"}};
     EXPECT_EQ(CommandOk("go", extra), R"({"alpha":"a","cmd":"go","status":"ok","zeta":1})");
@@ -126,6 +221,11 @@ TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {
     EXPECT_EQ(MemberRangeText(NumberMember("x").Between(0.5, 2).Default(1)), "number, 0.5 to 2; default 1");
     EXPECT_EQ(MemberRangeText(FlagMember("b")), "true or false, optional");
     EXPECT_EQ(MemberRangeText(TextMember("t").Doc("text, required; a file", "")), "text, required; a file");
+    EXPECT_EQ(MemberRangeText(ArrayMember("rgb", NumberMember("c").Between(0, 1)).Items(3, 3).Required()),
+              "array of 3 items, each number, 0 to 1, required");
+    EXPECT_EQ(MemberRangeText(OneOfMember("at", {TextMember("at"), IntegerMember("at")})),
+              "text; or integer, optional");
+    EXPECT_EQ(MemberRangeText(ObjectMember("pen")), "object, optional");
 }
 
 }  // namespace
