@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/interface_state_appearance.h"
@@ -19,6 +23,51 @@
 #include "ui/theme.h"
 
 namespace {
+
+// The last frame as the user sees it: the vertices drawn inside `box`.
+std::vector<ImDrawVert> VerticesDrawnIn(const ItemRect& box) {
+    std::vector<ImDrawVert> inside;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        for (const ImDrawVert& vertex : data->CmdLists[i]->VtxBuffer) {
+            if (vertex.pos.x >= box.min_x && vertex.pos.x <= box.max_x && vertex.pos.y >= box.min_y &&
+                vertex.pos.y <= box.max_y)
+                inside.push_back(vertex);
+        }
+    }
+    return inside;
+}
+
+// The colours a check box's square is drawn in: a tick adds its own.
+std::set<ImU32> CheckBoxLook(const ItemRect& item) {
+    const float side = item.max_y - item.min_y;
+    std::set<ImU32> colours;
+    for (const ImDrawVert& vertex : VerticesDrawnIn(ItemRect{item.min_x, item.min_y, item.min_x + side, item.max_y}))
+        colours.insert(vertex.col);
+    return colours;
+}
+
+// Whether the switch at the right end of a settings row is shown on: its
+// knob stands in its right half. The knob is the colour drawn over the
+// narrowest span (the track and its border run the switch's whole width);
+// none when no switch is drawn there.
+std::optional<bool> RowSwitchShownOn(const ItemRect& row) {
+    constexpr float kSwitchWidth = 40.0f, kSwitchHeight = 22.0f;
+    const float middle = (row.min_y + row.max_y) * 0.5f;
+    const ItemRect box{row.max_x - kSwitchWidth, middle - kSwitchHeight * 0.5f, row.max_x,
+                       middle + kSwitchHeight * 0.5f};
+    std::map<ImU32, std::pair<float, float>> spans;  // colour without its alpha: left, right
+    for (const ImDrawVert& vertex : VerticesDrawnIn(box)) {
+        const auto [at, added] = spans.try_emplace(vertex.col & ~IM_COL32_A_MASK, vertex.pos.x, vertex.pos.x);
+        at->second.first = std::min(at->second.first, vertex.pos.x);
+        at->second.second = std::max(at->second.second, vertex.pos.x);
+    }
+    if (spans.size() < 2) return std::nullopt;
+    const auto knob = std::min_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
+        return a.second.second - a.second.first < b.second.second - b.second.first;
+    });
+    return (knob->second.first + knob->second.second) * 0.5f > box.min_x + kSwitchWidth * 0.5f;
+}
 
 // The window drawn on `theme`, frame by frame.
 class PreferencesViewTest : public ::testing::Test {
@@ -106,6 +155,29 @@ TEST_F(PreferencesTabsTest, TheDiskCacheSettingsDisappearWhileTheDiskCacheIsOff)
     EXPECT_EQ(Drawn(state_.controls, "Clear disk cache on exit (Keep SSD clean)"), nullptr);
 }
 
+// The check box stands ticked exactly when the cache is wiped on quitting,
+// drawn as the ticked and unticked boxes beside it are; a click flips it.
+TEST_F(PreferencesTabsTest, TheClearOnExitCheckBoxShowsTheFlagAsItIs) {
+    Frame();
+    Frame();  // the tab bar lays its tabs out in its first frame
+    Click(*Drawn(state_.rows, "Cache & Performance"));
+    values_.disk_cache_enabled = true;
+    values_.preload_all_to_ram = false;
+    for (const bool clear : {true, false}) {
+        values_.disk_cache_clear_on_exit = clear;
+        Frame();
+        const ItemRect* ticked = Drawn(state_.controls, "Enable L2 Disk Cache (Fast Playlist & Frame Reloading)");
+        const ItemRect* unticked = Drawn(state_.controls, "Preload Media to RAM (Ultra-smooth Reverse & Scrub)");
+        const ItemRect* exit = Drawn(state_.controls, "Clear disk cache on exit (Keep SSD clean)");
+        ASSERT_TRUE(ticked != nullptr && unticked != nullptr && exit != nullptr);
+        ASSERT_NE(CheckBoxLook(*ticked), CheckBoxLook(*unticked)) << "a tick must show";
+        EXPECT_EQ(CheckBoxLook(*exit), CheckBoxLook(clear ? *ticked : *unticked)) << "clear on exit " << clear;
+        Click(*exit);
+        EXPECT_EQ(values_.disk_cache_clear_on_exit, !clear);
+        EXPECT_EQ(CheckBoxLook(*exit), CheckBoxLook(clear ? *unticked : *ticked)) << "after the click";
+    }
+}
+
 class PreferencesSidebarTest : public PreferencesViewTest {
 protected:
     explicit PreferencesSidebarTest(ImVec2 screen = ImVec2(1200.0f, 900.0f))
@@ -161,6 +233,26 @@ TEST_F(PreferencesSidebarTest, TheClearButtonEmptiesTheQueryWhetherOrNotTheField
         Click(ItemRect{x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f, true});
         EXPECT_STREQ(state_.query.data(), "") << "typing " << typing;
         EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount)) << "typing " << typing;
+    }
+}
+
+// The switch is on exactly when the cache is wiped on quitting, as the
+// disk cache's own switch above it is on while the cache is; a click flips it.
+TEST_F(PreferencesSidebarTest, TheClearOnExitSwitchShowsTheFlagAsItIs) {
+    values_.disk_cache_enabled = true;
+    for (const bool clear : {true, false}) {
+        values_.disk_cache_clear_on_exit = clear;
+        Type("disk cache");
+        for (int frame = 0; frame < 40 && state_.scroll_pending; ++frame) Frame();  // the page scrolls to the match
+        ASSERT_FALSE(state_.scroll_pending) << "the page settles";
+        const ItemRect* enable = Drawn(state_.matched, "Enable L2 Disk Cache");
+        const ItemRect* exit = Drawn(state_.matched, "Clear disk cache on exit");
+        ASSERT_TRUE(enable != nullptr && exit != nullptr);
+        ASSERT_EQ(RowSwitchShownOn(*enable), true) << "the reading of a switch known on";
+        EXPECT_EQ(RowSwitchShownOn(*exit), clear) << "clear on exit " << clear;
+        Click(*exit);
+        EXPECT_EQ(values_.disk_cache_clear_on_exit, !clear);
+        EXPECT_EQ(RowSwitchShownOn(*exit), !clear) << "after the click";
     }
 }
 

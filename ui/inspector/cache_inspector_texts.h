@@ -7,6 +7,11 @@
 
 inline constexpr double kInspectorGiB = 1024.0 * 1024.0 * 1024.0;
 
+// The tooltip of the "Clear disk cache on exit" switch, in every layout that shows it.
+inline constexpr const char* kClearDiskCacheOnExitTooltip =
+    "When enabled (default), temporary cached frames are wiped on quitting.\n"
+    "When disabled (persistent mode), cached frames are preserved across sessions.";
+
 // Bytes as gigabytes with one decimal: "9.5".
 std::string InspectorGigabytes(uint64_t bytes);
 

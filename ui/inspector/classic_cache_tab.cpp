@@ -118,9 +118,7 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
     ImGui::Checkbox("Enable L2 Disk Cache", &v.disk_cache_enabled);
     if (!v.disk_cache_enabled) return;
     ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_clear_on_exit);
-    Tooltip(
-        "When enabled (default), temporary cached frames are wiped on quitting.\n"
-        "When disabled (persistent mode), cached frames are preserved across sessions.");
+    Tooltip(kClearDiskCacheOnExitTooltip);
     ImGui::SetNextItemWidth(std::round(180.0f * scale));
     ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
     Meter("Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);

@@ -310,13 +310,9 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
         ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
         ImGui::PopStyleColor();
     }
-    bool clear_on_exit = !v.disk_cache_clear_on_exit;
-    p.Check(PreferenceLabel(&V::disk_cache_clear_on_exit), clear_on_exit);
-    v.disk_cache_clear_on_exit = !clear_on_exit;
+    p.Check(v, &V::disk_cache_clear_on_exit);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip(
-            "When enabled (default), temporary cached frames are wiped on quitting.\nWhen disabled "
-            "(persistent mode), cached frames are preserved across sessions.");
+        ImGui::SetTooltip("%s", kClearDiskCacheOnExitTooltip);
     RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");
     ImGui::EndDisabled();
     p.Hint(DiskCacheCountsText(f.disk_frames_written, f.disk_frames_skipped).c_str());

@@ -266,9 +266,7 @@ void Tabs::Cache() {
     Check("Enable L2 Disk Cache (Fast Playlist & Frame Reloading)", v.disk_cache_enabled);
     if (v.disk_cache_enabled) {
         ImGui::Indent(15.0f);
-        bool clear_on_exit = !v.disk_cache_clear_on_exit;
-        Check("Clear disk cache on exit (Keep SSD clean)", clear_on_exit);
-        v.disk_cache_clear_on_exit = !clear_on_exit;
+        Check("Clear disk cache on exit (Keep SSD clean)", v.disk_cache_clear_on_exit, kClearDiskCacheOnExitTooltip);
         ImGui::TextUnformatted("Disk Quota (GB):");
         SliderInt("##disk_quota", v.disk_cache_max_gb, 5, 250, "%d GB");
         const double used = static_cast<double>(f.disk_cache_bytes) / kGiB;
