@@ -10,6 +10,7 @@
 #include "settings/watermark_layout.h"
 #include "settings/watermark_values.h"
 #include "ui/viewport/watermark_cell_picker.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
     }
     bool Slider(const char* label, float& value, float low, float high, const char* format,
                 ImGuiSliderFlags flags = 0) {
-        const bool moved = ImGui::SliderFloat(label, &value, low, high, format, flags);
+        const bool moved = ReadableSliderFloat(label, &value, low, high, format, flags);
         changed |= moved;
         Mark(label);
         return moved;
