@@ -1,0 +1,100 @@
+// The Tracker window's site form stands its labels as Preferences does: at
+// the left, each control beside its label on the right, at 1280x720 and at
+// 1920x1080. Read off the screen: every label lies left of every field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/skip_kind.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The Tracker window lies in the middle of the player's window, clear of the
+// media panel's own "Add".
+testsupport::Box MiddleOfWindow() {
+    const auto window = testsupport::WindowBox();
+    if (!window) return {};
+    return {window->x + window->w / 4, window->y, window->w / 2, window->h};
+}
+
+std::optional<testsupport::ScreenWord> WordRead(const std::vector<testsupport::ScreenWord>& words,
+                                                const std::string& text) {
+    // The last one read: a button comes after the sentence naming it ("No site yet: Add one.").
+    const auto found = std::find_if(words.rbegin(), words.rend(), [&](const auto& word) { return word.text == text; });
+    return found == words.rend() ? std::nullopt : std::optional(*found);
+}
+
+TEST(TrackerLabelsEndToEnd, TheSiteFormsLabelsStandLeftOfTheirFieldsAtBothSizes) {
+    for (const char* program : {"Xvfb", "xdotool", "tesseract"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string clip =
+        testsupport::SharedSample("tracker_labels_grey.mp4",
+                                  testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
+                                                             "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
+    ASSERT_FALSE(clip.empty());
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        testsupport::OwnXServer server(size);
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        const testsupport::DisplayInUse in_use(server.Display());
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
+                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        testsupport::AskOk(player, {{"cmd", "pause"}});
+        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
+        // No site yet: the window offers Add, which opens the site form.
+        std::optional<testsupport::ScreenWord> add;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return (add = WordRead(testsupport::ReadScreenWords(dir.Path(), MiddleOfWindow()), "Add")).has_value();
+            },
+            30s))
+            << testsupport::ReadScreenText(dir.Path(), MiddleOfWindow());
+        testsupport::HoverAndClick(player, add->x, add->y);
+        std::vector<testsupport::ScreenWord> words;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                words = testsupport::ReadScreenWords(dir.Path(), MiddleOfWindow());
+                return WordRead(words, "Password").has_value() && WordRead(words, "studio-kitsu").has_value();
+            },
+            30s))
+            << testsupport::ReadScreenText(dir.Path(), MiddleOfWindow());
+        testsupport::KeepScreenGrab(dir.Path(), "tracker_site_form_" + size);
+        int rightmost_label = 0;
+        for (const char* label : {"Kind", "Name", "Password", "Remember"}) {
+            const auto word = WordRead(words, label);
+            ASSERT_TRUE(word.has_value())
+                << label << " in " << testsupport::ReadScreenText(dir.Path(), MiddleOfWindow());
+            rightmost_label = std::max(rightmost_label, word->x);
+        }
+        for (const char* field : {"Kitsu", "studio-kitsu", "name@studio.example"}) {
+            const auto word = WordRead(words, field);
+            ASSERT_TRUE(word.has_value()) << field;
+            EXPECT_GT(word->x, rightmost_label) << "a label stands right of the field " << field;
+        }
+        testsupport::AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+}
+
+}  // namespace
