@@ -57,6 +57,23 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
     return y;
 }
 
+float StackAboveOverlaps(float x0, float x1, float bottom, float height, const std::vector<ScreenRect>& obstacles,
+                         float gap) {
+    const float step_gap = std::max(gap, 0.0f);
+    float y = bottom;
+    // Each rectangle can push the span up at most once, as y only falls.
+    for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
+        bool moved = false;
+        for (const ScreenRect& rect : obstacles) {
+            if (rect.IsEmpty() || !Overlaps(x0, x1, y - height, y, rect)) continue;
+            y = rect.y0 - step_gap;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return y;
+}
+
 ScreenRect PlaceClearOfOverlays(float x0, float x1, float top, float width, float height, float min_width,
                                 const std::vector<ScreenRect>& obstacles, float gap) {
     const float step_gap = std::max(gap, 0.0f);
