@@ -14,14 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
-#include "tests/support/shared_sample.h"
-#include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,47 +33,14 @@ testsupport::Box MiddleOfWindow() {
     return {window->x + window->w / 4, window->y, window->w / 2, window->h};
 }
 
+// The sample both looks open: a grey second.
+const std::pair<const char*, const char*> kGreySource{"labels_side_grey.mp4", "color=c=0x707070:s=320x180:r=24:d=1"};
+
 std::optional<testsupport::ScreenWord> WordRead(const std::vector<testsupport::ScreenWord>& words,
                                                 const std::string& text) {
     // The last one read: a button comes after the sentence naming it ("No site yet: Add one.").
     const auto found = std::find_if(words.rbegin(), words.rend(), [&](const auto& word) { return word.text == text; });
     return found == words.rend() ? std::nullopt : std::optional(*found);
-}
-
-// A player at each size on a display of its own, with a grey clip, the
-// profile seeded by `profile` (its folder given) before the start.
-void AtBothSizes(const std::function<void(testsupport::PlayerProcess&, const std::filesystem::path& work)>& look,
-                 const std::function<void(const std::filesystem::path& profile)>& profile = nullptr) {
-    for (const char* program : {"Xvfb", "xdotool", "tesseract"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "labels_side_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
-                                                           "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
-    ASSERT_FALSE(clip.empty());
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        if (profile) {
-            std::filesystem::create_directories(dir.Path() / size / "profile" / "DovraneReview");
-            profile(dir.Path() / size / "profile" / "DovraneReview");
-        }
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::AskOk(player, {{"cmd", "pause"}});
-        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-        look(player, dir.Path());
-        testsupport::KeepScreenGrab(
-            dir.Path(), std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + size);
-        testsupport::AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
 }
 
 // Every label read lies left of every field's text: a label at the right of
@@ -97,33 +61,41 @@ void ExpectLabelsLeftOfFields(const std::vector<testsupport::ScreenWord>& words,
 }
 
 TEST(LabelsOnOneSideEndToEnd, TheTrackerSiteFormsLabelsStandLeftOfTheirFields) {
-    AtBothSizes([](testsupport::PlayerProcess& player, const std::filesystem::path& work) {
-        ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
-        // No site yet: the window offers Add, which opens the site form.
-        std::optional<testsupport::ScreenWord> add;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return (add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add")).has_value(); },
-            30s))
-            << testsupport::ReadScreenText(work, MiddleOfWindow());
-        testsupport::HoverAndClick(player, add->x, add->y);
-        std::vector<testsupport::ScreenWord> words;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                words = testsupport::ReadScreenWords(work, MiddleOfWindow());
-                return WordRead(words, "Password").has_value() && WordRead(words, "studio-kitsu").has_value();
-            },
-            30s))
-            << testsupport::ReadScreenText(work, MiddleOfWindow());
-        ExpectLabelsLeftOfFields(words, {"Kind", "Name", "Password", "Remember"},
-                                 {"Kitsu", "studio-kitsu", "name@studio.example"},
-                                 testsupport::ReadScreenText(work, MiddleOfWindow()));
-    });
+    testsupport::AtEachScreenSize(
+        kGreySource.first, kGreySource.second, {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const std::filesystem::path& work = look.work;
+            ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
+            // No site yet: the window offers Add, which opens the site form.
+            std::optional<testsupport::ScreenWord> add;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    return (add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add")).has_value();
+                },
+                30s))
+                << testsupport::ReadScreenText(work, MiddleOfWindow());
+            testsupport::HoverAndClick(player, add->x, add->y);
+            std::vector<testsupport::ScreenWord> words;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    words = testsupport::ReadScreenWords(work, MiddleOfWindow());
+                    return WordRead(words, "Password").has_value() && WordRead(words, "studio-kitsu").has_value();
+                },
+                30s))
+                << testsupport::ReadScreenText(work, MiddleOfWindow());
+            ExpectLabelsLeftOfFields(words, {"Kind", "Name", "Password", "Remember"},
+                                     {"Kitsu", "studio-kitsu", "name@studio.example"},
+                                     testsupport::ReadScreenText(work, MiddleOfWindow()));
+        });
 }
 
 // The Watermark page, the overlay on, stands as the other pages do.
 TEST(LabelsOnOneSideEndToEnd, TheWatermarkPagesLabelsStandLeftOfTheirFields) {
-    AtBothSizes(
-        [](testsupport::PlayerProcess& player, const std::filesystem::path& work) {
+    testsupport::AtEachScreenSize(
+        kGreySource.first, kGreySource.second, {"xdotool", "tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const std::filesystem::path& work = look.work;
             ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Edit", "Preferences..."}));
             const nlohmann::json row = testsupport::SettledRect(player, [](nlohmann::json& status) {
                 return status.value("/windows/preferences/rows/Watermark"_json_pointer, nlohmann::json());

@@ -10,15 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
-#include "tests/support/shared_sample.h"
-#include "tests/support/skip_kind.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,65 +29,52 @@ std::optional<double> LeftOf(const json& rect) {
 }
 
 TEST(MenuBarWidthsEndToEnd, EveryMenuStaysReadableAndUncoveredInANarrowWindow) {
-    for (const char* program : {"Xvfb", "tesseract"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "menu_bar_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
-                                                        "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
-    ASSERT_FALSE(clip.empty());
-    for (const auto& [screen_width, screen_height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(screen_width) + "x" + std::to_string(screen_height);
-        SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::AskOk(player, {{"cmd", "pause"}});
-        for (const int width : {screen_width, 800, 640}) {
-            SCOPED_TRACE(width);
-            const json answer =
-                testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", 600}});
-            ASSERT_EQ(answer["framebuffer"][0], width) << answer.dump();
-            json status;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    testsupport::WaitForDrawnFrames(player, 2);
-                    status = testsupport::AskOk(player, {{"cmd", "status"}});
-                    return status.value("/window/size/0"_json_pointer, 0) == width &&
-                           status.value("/menu_bar/items/Help/rect"_json_pointer, json()).is_array();
-                },
-                20s));
-            const json& items = status["menu_bar"]["items"];
-            const double buttons =
-                items.is_object() ? status["menu_bar"]["window_buttons"]["minimise"][0].get<double>() : 0.0;
-            double menus_end = 0.0;
-            for (const char* title : kMenuTitles) {
-                const json rect = testsupport::MenuBarItemRect(status, title);
-                ASSERT_TRUE(rect.is_array()) << title;
-                EXPECT_LE(rect[2].get<double>(), buttons) << title << " runs under the window buttons";
-                menus_end = std::max(menus_end, rect[2].get<double>());
+    testsupport::AtEachScreenSize(
+        "menu_bar_grey.mp4", "color=c=0x707070:s=320x180:r=24:d=1", {"tesseract"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const std::filesystem::path& work = look.work;
+            const std::string& size = look.size;
+            const int screen_width = look.width;
+            for (const int width : {screen_width, 800, 640}) {
+                SCOPED_TRACE(width);
+                const json answer =
+                    testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", 600}});
+                ASSERT_EQ(answer["framebuffer"][0], width) << answer.dump();
+                json status;
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        testsupport::WaitForDrawnFrames(player, 2);
+                        status = testsupport::AskOk(player, {{"cmd", "status"}});
+                        return status.value("/window/size/0"_json_pointer, 0) == width &&
+                               status.value("/menu_bar/items/Help/rect"_json_pointer, json()).is_array();
+                    },
+                    20s));
+                const json& items = status["menu_bar"]["items"];
+                const double buttons =
+                    items.is_object() ? status["menu_bar"]["window_buttons"]["minimise"][0].get<double>() : 0.0;
+                double menus_end = 0.0;
+                for (const char* title : kMenuTitles) {
+                    const json rect = testsupport::MenuBarItemRect(status, title);
+                    ASSERT_TRUE(rect.is_array()) << title;
+                    EXPECT_LE(rect[2].get<double>(), buttons) << title << " runs under the window buttons";
+                    menus_end = std::max(menus_end, rect[2].get<double>());
+                }
+                for (const auto& [piece, rect] :
+                     {std::pair{"the theme button", status["theme_button_rect"]},
+                      std::pair{"the level switch",
+                                status.value("/ui_level_ui/switch/essential"_json_pointer, json())}})
+                    if (const auto left = LeftOf(rect)) EXPECT_GE(*left, menus_end) << piece << " stands over a menu";
+                // Read off the screen: each title shows whole.
+                const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+                const int bar_height = static_cast<int>(testsupport::MenuBarItemRect(status, "File")[3].get<double>());
+                const testsupport::Box bar{corner.x, corner.y, static_cast<int>(buttons), bar_height};
+                const std::string read = testsupport::ReadScreenText(work, bar);
+                testsupport::KeepScreenGrab(work, "menu_bar_" + size + "_" + std::to_string(width));
+                for (const char* title : kMenuTitles)
+                    EXPECT_NE(read.find(title), std::string::npos) << title << " is not read in: " << read;
             }
-            for (const auto& [piece, rect] :
-                 {std::pair{"the theme button", status["theme_button_rect"]},
-                  std::pair{"the level switch", status.value("/ui_level_ui/switch/essential"_json_pointer, json())}})
-                if (const auto left = LeftOf(rect)) EXPECT_GE(*left, menus_end) << piece << " stands over a menu";
-            // Read off the screen: each title shows whole.
-            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-            const int bar_height = static_cast<int>(testsupport::MenuBarItemRect(status, "File")[3].get<double>());
-            const testsupport::Box bar{corner.x, corner.y, static_cast<int>(buttons), bar_height};
-            const std::string read = testsupport::ReadScreenText(dir.Path(), bar);
-            testsupport::KeepScreenGrab(dir.Path(), "menu_bar_" + size + "_" + std::to_string(width));
-            for (const char* title : kMenuTitles)
-                EXPECT_NE(read.find(title), std::string::npos) << title << " is not read in: " << read;
-        }
-        testsupport::AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+        });
 }
 
 }  // namespace

@@ -11,15 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
-#include "tests/support/shared_sample.h"
-#include "tests/support/skip_kind.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -75,74 +71,59 @@ void HoverCentre(testsupport::PlayerProcess& player, double x, double y) {
 }
 
 TEST(SliderValueEndToEnd, TheValueUnderTheGrabReadsInEachThemeAtBothSizes) {
-    for (const char* program : {"Xvfb", "xdotool"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "slider_value_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
-                                                            "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
-    ASSERT_FALSE(clip.empty());
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::AskOk(player, {{"cmd", "pause"}});
-        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-        testsupport::AskOk(player, {{"cmd", "set-guides"}, {"opacity", 60}});
-        for (const char* theme : {"dark", "light", "neon"}) {
-            SCOPED_TRACE(theme);
-            testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
-            testsupport::WaitForDrawnFrames(player, 2);
-            // View, then its Guides submenu; View is clicked again when its menu did not open.
-            json slider;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    const json view = testsupport::AskOk(player, {{"cmd", "status"}})
-                                          .value("/menu_bar/items/View/rect"_json_pointer, json());
-                    if (!view.is_array()) return false;
-                    HoverCentre(player, (view[0].get<double>() + view[2].get<double>()) / 2,
-                                (view[1].get<double>() + view[3].get<double>()) / 2);
-                    testsupport::RunProgram({"xdotool", "click", "1"});
-                    json guides;
-                    if (!testsupport::WaitFor(
-                            [&] {
-                                guides = testsupport::AskOk(player, {{"cmd", "status"}})
-                                             .value("/menu_bar/items/Guides/rect"_json_pointer, json());
-                                return guides.is_array();
-                            },
-                            5s))
-                        return false;
-                    HoverCentre(player, (guides[0].get<double>() + guides[2].get<double>()) / 2,
-                                (guides[1].get<double>() + guides[3].get<double>()) / 2);
-                    return testsupport::WaitFor(
-                        [&] { return (slider = GuidesItem(player, "Mask Opacity")).is_object(); }, 5s);
-                },
-                40s))
-                << testsupport::AskOk(player, {{"cmd", "status"}})["menu_bar"].dump();
-            testsupport::WaitForDrawnFrames(player, 2);
-            testsupport::Rgb8Picture screen;
-            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
-            testsupport::KeepScreenGrab(dir.Path(), std::string("guides_slider_") + theme + "_" + size);
-            const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-            const testsupport::Box item{corner.x + slider["x"].get<int>(), corner.y + slider["y"].get<int>(),
-                                        slider["w"].get<int>(), slider["h"].get<int>()};
-            const GrabReading grab = ReadGrab(screen, item, 100);
-            EXPECT_GT(grab.columns, 3) << "no grab found in " << slider.dump();
-            EXPECT_GE(grab.strokes_apart, 6) << "the value's strokes over the grab do not stand out: " << slider.dump();
-            testsupport::RunProgram({"xdotool", "key", "Escape"});
-            testsupport::RunProgram({"xdotool", "key", "Escape"});
-            ASSERT_TRUE(testsupport::WaitFor([&] { return GuidesItem(player, "Mask Opacity").is_null(); }, 10s));
-        }
-        testsupport::AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+    testsupport::AtEachScreenSize(
+        "slider_value_grey.mp4", "color=c=0x707070:s=320x180:r=24:d=1", {"xdotool"},
+        [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const std::filesystem::path& work = look.work;
+            const std::string& size = look.size;
+            testsupport::AskOk(player, {{"cmd", "set-guides"}, {"opacity", 60}});
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                testsupport::WaitForDrawnFrames(player, 2);
+                // View, then its Guides submenu; View is clicked again when its menu did not open.
+                json slider;
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        const json view = testsupport::AskOk(player, {{"cmd", "status"}})
+                                              .value("/menu_bar/items/View/rect"_json_pointer, json());
+                        if (!view.is_array()) return false;
+                        HoverCentre(player, (view[0].get<double>() + view[2].get<double>()) / 2,
+                                    (view[1].get<double>() + view[3].get<double>()) / 2);
+                        testsupport::RunProgram({"xdotool", "click", "1"});
+                        json guides;
+                        if (!testsupport::WaitFor(
+                                [&] {
+                                    guides = testsupport::AskOk(player, {{"cmd", "status"}})
+                                                 .value("/menu_bar/items/Guides/rect"_json_pointer, json());
+                                    return guides.is_array();
+                                },
+                                5s))
+                            return false;
+                        HoverCentre(player, (guides[0].get<double>() + guides[2].get<double>()) / 2,
+                                    (guides[1].get<double>() + guides[3].get<double>()) / 2);
+                        return testsupport::WaitFor(
+                            [&] { return (slider = GuidesItem(player, "Mask Opacity")).is_object(); }, 5s);
+                    },
+                    40s))
+                    << testsupport::AskOk(player, {{"cmd", "status"}})["menu_bar"].dump();
+                testsupport::WaitForDrawnFrames(player, 2);
+                testsupport::Rgb8Picture screen;
+                ASSERT_TRUE(testsupport::GrabScreen(work, screen));
+                testsupport::KeepScreenGrab(work, std::string("guides_slider_") + theme + "_" + size);
+                const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+                const testsupport::Box item{corner.x + slider["x"].get<int>(), corner.y + slider["y"].get<int>(),
+                                            slider["w"].get<int>(), slider["h"].get<int>()};
+                const GrabReading grab = ReadGrab(screen, item, 100);
+                EXPECT_GT(grab.columns, 3) << "no grab found in " << slider.dump();
+                EXPECT_GE(grab.strokes_apart, 6)
+                    << "the value's strokes over the grab do not stand out: " << slider.dump();
+                testsupport::RunProgram({"xdotool", "key", "Escape"});
+                testsupport::RunProgram({"xdotool", "key", "Escape"});
+                ASSERT_TRUE(testsupport::WaitFor([&] { return GuidesItem(player, "Mask Opacity").is_null(); }, 10s));
+            }
+        });
 }
 
 }  // namespace
