@@ -29,7 +29,6 @@
 #include "playback/small_interface_helpers.h"
 #include "playback/track_view_flags.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
-#include "ui/toolkit/item_rect_trace.h"
 #include "app/picture_colour/cdl_rows.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/colour_panel/colour_editor_windows.h"
@@ -115,12 +114,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
     facts.edit_view = ViewMode() == kViewEdit;
     facts.edit_refusal = ViewModeRefusal(kViewEdit, CurrentViewAvailability());
-    // Traced as in the Essential level's menu, so a script finds the guides' controls in either.
-    facts.draw_guides_items = [] {
-        SetItemRectTracing(true);
-        DrawGuidesMenuItems();
-        SetItemRectTracing(false);
-    };
+    facts.draw_guides_items = DrawGuidesMenuItems;
     facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;

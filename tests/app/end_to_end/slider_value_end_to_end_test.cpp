@@ -60,9 +60,9 @@ GrabReading ReadGrab(const testsupport::Rgb8Picture& screen, const testsupport::
     return reading;
 }
 
+// An entry of the open Guides submenu as the menu bar lists it: [x0, y0, x1, y1].
 json GuidesItem(testsupport::PlayerProcess& player, const char* name) {
-    return testsupport::AskOk(player, {{"cmd", "status"}})
-        .value(json::json_pointer("/viewport/guides_menu/" + std::string(name)), json());
+    return testsupport::MenuBarItemRect(testsupport::AskOk(player, {{"cmd", "status"}}), name);
 }
 
 void HoverCentre(testsupport::PlayerProcess& player, double x, double y) {
@@ -104,7 +104,7 @@ TEST(SliderValueEndToEnd, TheValueUnderTheGrabReadsInEachThemeAtBothSizes) {
                         HoverCentre(player, (guides[0].get<double>() + guides[2].get<double>()) / 2,
                                     (guides[1].get<double>() + guides[3].get<double>()) / 2);
                         return testsupport::WaitFor(
-                            [&] { return (slider = GuidesItem(player, "Mask Opacity")).is_object(); }, 5s);
+                            [&] { return (slider = GuidesItem(player, "Mask Opacity")).is_array(); }, 5s);
                     },
                     40s))
                     << testsupport::AskOk(player, {{"cmd", "status"}})["menu_bar"].dump();
@@ -113,8 +113,11 @@ TEST(SliderValueEndToEnd, TheValueUnderTheGrabReadsInEachThemeAtBothSizes) {
                 ASSERT_TRUE(testsupport::GrabScreen(work, screen));
                 testsupport::KeepScreenGrab(work, std::string("guides_slider_") + theme + "_" + size);
                 const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
-                const testsupport::Box item{corner.x + slider["x"].get<int>(), corner.y + slider["y"].get<int>(),
-                                            slider["w"].get<int>(), slider["h"].get<int>()};
+                const int x0 = static_cast<int>(slider[0].get<double>()),
+                          y0 = static_cast<int>(slider[1].get<double>());
+                const testsupport::Box item{corner.x + x0, corner.y + y0,
+                                            static_cast<int>(slider[2].get<double>()) - x0,
+                                            static_cast<int>(slider[3].get<double>()) - y0};
                 const GrabReading grab = ReadGrab(screen, item, 100);
                 EXPECT_GT(grab.columns, 3) << "no grab found in " << slider.dump();
                 EXPECT_GE(grab.strokes_apart, 6)
