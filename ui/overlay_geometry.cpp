@@ -38,23 +38,36 @@ Span WidestFreeSpan(float x0, float x1, float y0, float y1, const std::vector<Sc
     return widest;
 }
 
-}  // namespace
-
-float StackBelowOverlaps(float x0, float x1, float top, float height, const std::vector<ScreenRect>& obstacles,
-                         float gap) {
+// The span's top (going `down`) or bottom edge moved past each rectangle it
+// overlaps, to the far side plus the gap, until it overlaps none. Each
+// rectangle can move it at most once, as the edge only goes one way.
+float StackPastOverlaps(float x0, float x1, float edge, float height, const std::vector<ScreenRect>& obstacles,
+                        float gap, bool down) {
     const float step_gap = std::max(gap, 0.0f);
-    float y = top;
-    // Each rectangle can push the span down at most once, as y only grows.
+    float y = edge;
     for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
         bool moved = false;
         for (const ScreenRect& rect : obstacles) {
-            if (rect.IsEmpty() || !Overlaps(x0, x1, y, y + height, rect)) continue;
-            y = rect.y1 + step_gap;
+            const float top = down ? y : y - height;
+            if (rect.IsEmpty() || !Overlaps(x0, x1, top, top + height, rect)) continue;
+            y = down ? rect.y1 + step_gap : rect.y0 - step_gap;
             moved = true;
         }
         if (!moved) break;
     }
     return y;
+}
+
+}  // namespace
+
+float StackBelowOverlaps(float x0, float x1, float top, float height, const std::vector<ScreenRect>& obstacles,
+                         float gap) {
+    return StackPastOverlaps(x0, x1, top, height, obstacles, gap, true);
+}
+
+float StackAboveOverlaps(float x0, float x1, float bottom, float height, const std::vector<ScreenRect>& obstacles,
+                         float gap) {
+    return StackPastOverlaps(x0, x1, bottom, height, obstacles, gap, false);
 }
 
 ScreenRect PlaceClearOfOverlays(float x0, float x1, float top, float width, float height, float min_width,

@@ -24,6 +24,12 @@ float KeptInSpan(float start, float size, float low, float high);
 float StackBelowOverlaps(float x0, float x1, float top, float height, const std::vector<ScreenRect>& obstacles,
                          float gap);
 
+// The bottom y at which the span [x0, x1] x [bottom - height, bottom]
+// overlaps none of the rectangles: while it overlaps one, the bottom moves
+// to that rectangle's top less the gap. Absent rectangles are skipped.
+float StackAboveOverlaps(float x0, float x1, float bottom, float height, const std::vector<ScreenRect>& obstacles,
+                         float gap);
+
 // Where a box of `width` x `height`, centred across [x0, x1] at `top`, keeps
 // clear of the obstacles with `gap` around them: at `top` in the widest free
 // span, narrowed to it, while that span holds `min_width` (or `width`, when

@@ -16,6 +16,7 @@ namespace {
 
 struct DrawnToasts {
     SessionUiRect rect;
+    ImVec2 size{0.0f, 0.0f};  // the window's, kept from frame to frame to place it before it is drawn
     nlohmann::json entries = nlohmann::json::array();
 };
 
@@ -80,17 +81,32 @@ double ToastSecondsBeforeFade(double age, float lifetime) {
     return std::max(static_cast<double>(lifetime) - 1.0 - age, 0.0);
 }
 
-void DrawToastOverlay() {
+// The window's corner and pivot: its bottom right inside the picture,
+// raised past what it must keep clear of; else its top right in the window.
+std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size) {
+    constexpr float kInset = 15.0f, kGap = 8.0f;
+    if (place.area.IsEmpty()) {
+        const ImGuiViewport* main = ImGui::GetMainViewport();
+        return {ImVec2(main->Pos.x + main->Size.x - kInset, main->Pos.y + 70.0f), ImVec2(1.0f, 0.0f)};
+    }
+    const float right = place.area.x1 - kInset;
+    const float bottom =
+        StackAboveOverlaps(right - size.x, right, place.area.y1 - kInset, size.y, place.keep_clear, kGap);
+    return {ImVec2(right, std::max(bottom, place.area.y0 + size.y)), ImVec2(1.0f, 1.0f)};
+}
+
+void DrawToastOverlay(const ToastPlace& place) {
     DrawnToasts& drawn = Drawn();
+    const ImVec2 last_size = drawn.size;
     drawn = DrawnToasts{};
+    drawn.size = last_size;
     if (!ToastsEnabled()) return;
     const double now = ToastClockSeconds();
     Toasts().RemoveExpired(now);
     const std::vector<ToastEntry> toasts = Toasts().Entries();
     if (toasts.empty()) return;
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImGuiCond_Always,
-                            ImVec2(1.0f, 0.0f));
+    const auto [corner, pivot] = ToastCorner(place, last_size);
+    ImGui::SetNextWindowPos(corner, ImGuiCond_Always, pivot);
     // The window's own background stays clear: the toasts stand on the opaque
     // notice card, so the controls under them never show through the words.
     ImGui::SetNextWindowBgAlpha(0.0f);
@@ -102,6 +118,7 @@ void DrawToastOverlay() {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##NotificationsOverlay", nullptr, flags)) {
         const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        drawn.size = size;
         DrawNoticeBackdrop(ImGui::GetWindowDrawList(), SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true},
                            8.0f, 1.0f, CardOpacity(toasts, now));
         for (size_t i = 0; i < toasts.size(); ++i) DrawToast(toasts[i], now, i + 1 == toasts.size());

@@ -1,10 +1,15 @@
 #pragma once
-// The short notices raised on the toast queue, drawn in a small window at the
-// top right of the main window, each fading out in its last second. Main
-// thread, once per interface frame.
+// The short notices raised on the toast queue, each fading out in its last
+// second, drawn on an opaque card in a layer of their own over the picture:
+// at the viewer's bottom right, where no control stands, above what the
+// caller names to keep clear of; they move nothing. Main thread, once per
+// interface frame.
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "playback/session_ui_rect.h"
+#include "ui/overlay_geometry.h"
 
 // A toast's opacity at `age` seconds of its `lifetime`: full, then fading
 // to nothing over its last second.
@@ -13,7 +18,15 @@ float ToastOpacity(double age, float lifetime);
 // it is fading or gone, so the loop keeps drawing.
 double ToastSecondsBeforeFade(double age, float lifetime);
 
-void DrawToastOverlay();
+// Where the toasts stand: inside `area` (the viewer), 15 pixels
+// in from its right and bottom edges, raised above each of `keep_clear`
+// they would overlap. An empty area stands them at the main window's top
+// right, 70 pixels down.
+struct ToastPlace {
+    ScreenRect area;
+    std::vector<ScreenRect> keep_clear;
+};
+void DrawToastOverlay(const ToastPlace& place);
 
 // The window as drawn this frame; not drawn when no toast is up.
 SessionUiRect ToastOverlayRect();

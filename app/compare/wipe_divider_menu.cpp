@@ -21,6 +21,7 @@
 #include "ui/shortcut_label.h"
 #include "viewer/small_display_helpers.h"
 #include "viewer/viewer_draw_state.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void SplitItems(MainLoopState& state, const SplitChoice (&splits)[N], const char
     ImGui::Separator();
     ImGui::TextUnformatted("Custom Angle:");
     float angle = state.wipe_angle;
-    if (ImGui::SliderFloat(slider, &angle, 0.0f, 360.0f, "%.1f deg"))
+    if (ReadableSliderFloat(slider, &angle, 0.0f, 360.0f, "%.1f deg"))
         state.wipe_angle = angle >= 360.0f ? 0.0f : std::max(angle, 0.0f);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/item_rect_trace.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ void DrawGuidesMenuItems() {
     }
     ImGui::SetNextItemWidth(8.0f * ImGui::GetFontSize());
     int opacity = guides.opacity;
-    if (ImGui::SliderInt("Mask Opacity", &opacity, 0, 100, "%d %%")) guides.opacity = opacity;
-    NoteMenuBodyItem("Mask Opacity");
+    if (ReadableSliderInt("Mask Opacity", &opacity, 0, 100, "%d %%")) guides.opacity = opacity;
+    NoteGuidesItem("Mask Opacity", "Mask Opacity", false);
     ApplyFramingGuides(guides);
 }
 

@@ -103,6 +103,16 @@ void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding) {
         if (DrawHandle(place)) BringPanelBack(loop, place.panel);
 }
 
+std::vector<ScreenRect> DrawnEdgeHandleRects() {
+    const DrawnHandles& drawn = Drawn();
+    std::vector<ScreenRect> rects;
+    if (ImGui::GetCurrentContext() == nullptr || drawn.frame < ImGui::GetFrameCount() - 1) return rects;
+    const float r = kEdgeHandleRadius;
+    for (const EdgeHandlePlace& place : drawn.places)
+        rects.push_back({place.x - r, place.y - r, place.x + r, place.y + r});
+    return rects;
+}
+
 nlohmann::json EdgeHandlesJson() {
     const DrawnHandles& drawn = Drawn();
     nlohmann::json handles = nlohmann::json::array();

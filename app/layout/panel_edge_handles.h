@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "ui/layout/panel_table.h"
+#include "ui/overlay_geometry.h"
 
 struct PlayerLoop;
 
@@ -30,6 +31,9 @@ std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h
 // Each interface frame after the panels; none while the panels slide (the
 // viewer's edge tabs show where they come from then).
 void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding);
+
+// The discs of the handles drawn lately, on screen; none while none is up.
+std::vector<ScreenRect> DrawnEdgeHandleRects();
 
 // "status" › "edge_handles": the handles drawn lately, each
 // {"panel", "glyph", "rect"}.

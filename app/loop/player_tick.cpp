@@ -42,6 +42,7 @@
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
+#include "app/layout/toast_place.h"
 #include "app/layout/window_layout.h"
 #include "app/diagnostics/interface_build_time.h"
 #include "app/loop/main_loop_tick.h"
@@ -360,7 +361,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
-    if (!PresentationModeOn()) DrawToastOverlay();  // presenting keeps the screen to the picture
+    if (!PresentationModeOn()) DrawToastOverlay(ToastPlaceOverViewer());  // presenting keeps the screen to the picture
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);
     TickColourPanelSave(loop.state);

@@ -115,10 +115,13 @@ AppearanceRect LastItemRect() {
 }
 
 // The interface and theme chooser left of the window buttons; returns its
-// left edge. What it drew goes into the appearance button's record; a picked
+// left edge, or the window buttons' when it would reach `least_left` (the
+// menus' end) and is left out: View › Interface and View › Theme choose the
+// same. What it drew goes into the appearance button's record; a picked
 // level or theme goes into `out`, which the bar's caller applies together
 // with the level switch's pick.
-float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
+float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float bar_height, float least_left,
+                               MainMenuBarOutput& out) {
     AppearanceButtonState& record = AppearanceButton();
     const float gap = BarSpacing(model.scale, true);
     // The theme alone: the bar has no room for the level beside it.
@@ -126,6 +129,7 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
     const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));
     const float button = ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     const float left = std::round(width - kWindowButtonsReserve - gap - button);
+    if (left < least_left) return width - kWindowButtonsReserve;
     ImGui::SetCursorPos(ImVec2(left, std::round((bar_height - control) * 0.5f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                         ImVec2(ImGui::GetStyle().FramePadding.x, (control - ImGui::GetFontSize()) * 0.5f));
@@ -175,8 +179,11 @@ float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float
     return left;
 }
 
-// The level switch, its right edge 8 units left of `right`; returns its left edge.
-float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_height, MainMenuBarOutput& out) {
+// The level switch, its right edge 8 units left of `right`; returns its left
+// edge, or `right` when it would reach `least_left` (the menus' end) and is
+// left out, the first to give way on a short bar.
+float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_height, float least_left,
+                      MainMenuBarOutput& out) {
     LevelSwitchInput input;
     input.scale = model.scale;
     input.height = std::round(std::max(bar_height - 6.0f * model.scale, ImGui::GetFontSize() + 4.0f));
@@ -185,6 +192,7 @@ float DrawLevelSwitch(const MainMenuBarModel& model, float right, float bar_heig
     input.complete_width = ImGui::CalcTextSize("Complete").x;
     const float width = LevelSwitchWidth(model.scale, input.essential_width, input.complete_width);
     const float left = std::round(right - 8.0f * model.scale - width);
+    if (left < least_left) return right;
     const ImVec2 origin = ImGui::GetWindowPos();
     ImGui::SetCursorScreenPos(ImVec2(origin.x + left, origin.y + std::round((bar_height - input.height) * 0.5f)));
     out.level_switch = LevelSwitchLayout(input);
@@ -264,13 +272,28 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     out.height = ImGui::GetWindowSize().y;
     DrawBrand(model.scale);
     DrawnPlaces places{out.drawn_rects, &out.drawn_items};
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float width = viewport->Size.x;
+    // Every menu keeps its place left of the window buttons: on a short bar
+    // their titles close up.
+    float titles = 0.0f;
+    for (const MenuColumn& menu : model.menus) titles += ImGui::CalcTextSize(menu.title.c_str(), nullptr, true).x;
+    const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+    const float gap = BarSpacing(model.scale, true);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
+                        ImVec2(MenuTitleSpacing(width - kWindowButtonsReserve - gap - ImGui::GetCursorPosX(), titles,
+                                                static_cast<int>(model.menus.size()), spacing.x),
+                               spacing.y));
     for (const MenuColumn& menu : model.menus) {
         // An open menu's own window takes the last item's place, so the
         // title's place is where the bar's cursor was before and after it.
         const ImVec2 before = ImGui::GetCursorScreenPos();
         const bool open = ImGui::BeginMenu(menu.title.c_str());
         if (open) {
+            // The open menu's own items keep the style's spacing.
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, spacing);
             DrawEntries(menu.open_entries ? menu.open_entries() : menu.entries, out.choice, places);
+            ImGui::PopStyleVar();
             ImGui::EndMenu();
         }
         const float top = ImGui::GetWindowPos().y;
@@ -278,15 +301,14 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
         out.drawn_rects[menu.title] = title;
         out.drawn_items[menu.title] = DrawnMenuItem{title, false, true};
     }
+    ImGui::PopStyleVar();
     const float menus_end = ImGui::GetCursorPosX();
     const int64_t frame = ImGui::GetFrameCount();
     TitleBarLayout() = {frame, menus_end};
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    const float width = viewport->Size.x;
     ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
                         false);
-    const float theme_left = DrawViewModeControlInBar(model, width, height, out);
-    const float level_left = DrawLevelSwitch(model, theme_left, height, out);
+    const float theme_left = DrawViewModeControlInBar(model, width, height, menus_end + gap, out);
+    const float level_left = DrawLevelSwitch(model, theme_left, height, menus_end + gap, out);
     const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
     const float left_limit = TitleLeftLimit(menus_end, width, TitleBarLayout(), frame, model.scale);
     const float title_x =

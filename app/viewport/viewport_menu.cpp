@@ -42,6 +42,7 @@
 #include "viewer/small_display_helpers.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void DrawLaserBody() {
     auto& prefs = Preferences();
     ImGui::ColorEdit4("Laser Color", prefs.laser_color.data(),
                       ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_AlphaBar);
-    ImGui::SliderFloat("Laser Size", &prefs.laser_size, 1.0f, 20.0f, "%.1f px");
+    ReadableSliderFloat("Laser Size", &prefs.laser_size, 1.0f, 20.0f, "%.1f px");
     bool hum = prefs.laser_sound.Load();
     if (ImGui::Checkbox("Lightsaber hum (follows the pointer)", &hum)) prefs.laser_sound.Store(hum);
 }

@@ -148,6 +148,17 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     return menu_choice;
 }
 
+namespace {
+
+ScreenRect& LaidOutViewer() {
+    static ScreenRect box;  // main thread
+    return box;
+}
+
+}  // namespace
+
+ScreenRect ViewerWindowBox() { return LaidOutViewer(); }
+
 uint32_t ViewerBackgroundColour() { return CurrentThemePalette().packed[kThemeViewerBackground]; }
 
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float left_column_width,
@@ -173,6 +184,7 @@ void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     state.picture_rect = PictureRect{origin.x, origin.y, size.x, size.y};
+    LaidOutViewer() = {origin.x, origin.y, origin.x + size.x, origin.y + size.y};
 }
 
 void EndViewportWindow() { ImGui::End(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/menu_bar/model/main_menu_model.h"
+#include "ui/overlay_geometry.h"
 
 struct MainLoopState;
 struct PlayerLoop;
@@ -18,6 +19,9 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
 void BeginViewportWindow(MainLoopState& state, float bottom_strip_height = 0.0f, float left_column_width = 0.0f,
                          float top_strip_height = 0.0f, float right_column_width = 0.0f);
 void EndViewportWindow();
+// The viewer window's inside on screen as BeginViewportWindow last laid it
+// out (the picture's own rectangle may be smaller: letterboxed or zoomed).
+ScreenRect ViewerWindowBox();
 
 // The applied theme's viewer background (packed RGBA), behind and around the picture.
 uint32_t ViewerBackgroundColour();

@@ -18,6 +18,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/viewport/watermark_cell_picker.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -105,13 +106,14 @@ void DrawPosition(LivePreferences& p, float s, bool& changed) {
     ImGui::Dummy(ImVec2(0, PopoverPx(6, s)));
     if (p.watermark_pos_mode == 2) {
         ImGui::SetNextItemWidth(-1);
-        if (ImGui::SliderFloat("##wm_pop_angle", &p.watermark_layout.tile_angle, -90.0f, 90.0f, "Angle %.0f\xC2\xB0")) {
+        if (ReadableSliderFloat("##wm_pop_angle", &p.watermark_layout.tile_angle, -90.0f, 90.0f,
+                                "Angle %.0f\xC2\xB0")) {
             p.watermark_layout.tile_angle = ClampTileAngle(p.watermark_layout.tile_angle);
             changed = true;
         }
         RecordPopoverRect("angle");
         ImGui::SetNextItemWidth(-1);
-        if (ImGui::SliderFloat("##wm_pop_spacing", &p.watermark_layout.tile_spacing, 0.5f, 8.0f, "Spacing %.1f")) {
+        if (ReadableSliderFloat("##wm_pop_spacing", &p.watermark_layout.tile_spacing, 0.5f, 8.0f, "Spacing %.1f")) {
             p.watermark_layout.tile_spacing = ClampTileSpacing(p.watermark_layout.tile_spacing);
             changed = true;
         }
@@ -134,12 +136,12 @@ void DrawPosition(LivePreferences& p, float s, bool& changed) {
 void DrawSize(LivePreferences& p, float s, bool& changed) {
     PopoverCaption("Size", s);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::SliderFloat("##wm_pop_scale", &p.watermark_scale, 0.5f, 10.0f, "Scale %.1fx",
-                           ImGuiSliderFlags_Logarithmic))
+    if (ReadableSliderFloat("##wm_pop_scale", &p.watermark_scale, 0.5f, 10.0f, "Scale %.1fx",
+                            ImGuiSliderFlags_Logarithmic))
         changed = true;
     RecordPopoverRect("scale");
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::SliderFloat("##wm_pop_opacity", &p.watermark_opacity, 0.05f, 1.0f, "Opacity %.2f")) changed = true;
+    if (ReadableSliderFloat("##wm_pop_opacity", &p.watermark_opacity, 0.05f, 1.0f, "Opacity %.2f")) changed = true;
     RecordPopoverRect("opacity");
 }
 

@@ -37,6 +37,18 @@ TEST(OverlayGeometryTest, StackBelowMovesPastEveryOverlapInTurn) {
     EXPECT_FLOAT_EQ(ViewSwitchWidth(30.0f, 45.0f, -1.0f), 116.0f);
 }
 
+TEST(OverlayGeometryTest, StackAboveMovesPastEveryOverlapInTurn) {
+    const std::vector<ScreenRect> obstacles = {
+        {0, 50, 100, 70},  // met only after moving above the next one
+        {0, 80, 100, 100},
+        {200, 0, 300, 500},  // elsewhere
+        {50, 0, 40, 900},    // absent
+    };
+    EXPECT_FLOAT_EQ(StackAboveOverlaps(10, 90, 95, 12, obstacles, 4), 46.0f);
+    EXPECT_FLOAT_EQ(StackAboveOverlaps(10, 90, 45, 12, obstacles, 4), 45.0f);
+    EXPECT_FLOAT_EQ(StackAboveOverlaps(10, 90, 95, 12, obstacles, -100), 50.0f);  // no moving down
+}
+
 TEST(OverlayGeometryTest, InfoLineLiftClearsTheOverlaysBelowTheirGap) {
     const std::vector<ScreenRect> overlays = {{0, 0, 400, 30}, {500, 0, 900, 60}};
     EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, overlays, 4), 24.0f);  // 30 + 4 - 10

@@ -10,6 +10,8 @@
 
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "ui/toolkit/labelled_row.h"
 #include "ui/themed_tabs.h"
 
 using namespace tracker_window_parts;
@@ -42,7 +44,11 @@ void DrawProjectChooser(TrackerPanelState& state, const TrackerPanelModel& model
     }
     const auto chosen = std::find_if(model.projects.begin(), model.projects.end(),
                                      [&](const TrackerProject& project) { return project.id == state.project_id; });
-    if (ImGui::BeginCombo("Project", chosen == model.projects.end() ? "Choose a project" : chosen->name.c_str())) {
+    // Refresh stands beside the combo, on the label's line.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float refresh_room = ImGui::CalcTextSize("Refresh").x + 2.0f * style.FramePadding.x + style.ItemSpacing.x;
+    if (ImGui::BeginCombo(BeginLabelledRow("Project", refresh_room, UiScale()).c_str(),
+                          chosen == model.projects.end() ? "Choose a project" : chosen->name.c_str())) {
         for (const TrackerProject& project : model.projects) {
             ImGui::PushID(project.id.c_str());
             if (ImGui::Selectable(project.name.c_str(), state.project_id == project.id)) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "tracker/tracker_controller.h"
+#include "ui/theme_style.h"
+#include "ui/toolkit/settings_rows.h"
 #include "tracker/tracker_note_text.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
@@ -144,8 +146,10 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
         if (result.outcome == "skipped") skipped.push_back(result.row);
     for (const TrackerRowPublishState& candidate : summary.rows) DrawPublishRow(state, model, candidate, skipped);
     const std::vector<int32_t> ticked = TickedPublishRows(summary, state.unticked);
-    ImGui::Checkbox("Publish status", &state.publish_status);
-    TooltipEvenWhenDisabled("Also set each clip's status on the tracker, through the site's status map");
+    ToggleRowSpec status;
+    status.label = "Publish status";
+    status.tooltip = "Also set each clip's status on the tracker, through the site's status map";
+    DrawToggleRow(status, state.publish_status, UiScale());
     if (state.publish_status)
         WrappedIn(kThemeSecondaryText, StatusMapPreviewText(summary.status_map, summary.site_statuses));
     const TrackerPublishReadinessResult ready = PublishReadinessOfTicked(summary, ticked, state.publish_status);

@@ -13,6 +13,9 @@
 #include "tracker/tracker_site_file.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "ui/toolkit/labelled_row.h"
+#include "ui/toolkit/settings_rows.h"
 #include "ui/themed_tabs.h"
 
 using namespace tracker_window_parts;
@@ -21,12 +24,13 @@ namespace {
 
 void WipeSecret(TrackerPanelState& state) { state.secret.fill('\0'); }
 
-// A text field on a growable text; the hint shows while it is empty.
+// A labelled text field on a growable text; the hint shows while it is empty.
 bool InputTextForString(const char* label, std::string& value, const char* hint = "") {
     std::vector<char> buffer(std::max<std::size_t>(value.size() + 256, 512), '\0');
     std::memcpy(buffer.data(), value.data(), value.size());
-    const bool changed = hint[0] != '\0' ? ImGui::InputTextWithHint(label, hint, buffer.data(), buffer.size())
-                                         : ImGui::InputText(label, buffer.data(), buffer.size());
+    const std::string id = BeginLabelledRow(label, 0.0f, UiScale());
+    const bool changed = hint[0] != '\0' ? ImGui::InputTextWithHint(id.c_str(), hint, buffer.data(), buffer.size())
+                                         : ImGui::InputText(id.c_str(), buffer.data(), buffer.size());
     if (changed) value = buffer.data();
     return changed;
 }
@@ -47,9 +51,8 @@ const char* AddressExample(const std::string& kind) {
 void DrawKindCombo(TrackerSiteConfig& site) {
     const std::vector<std::string> kinds = TrackerKinds();
     const auto shown = std::find(kinds.begin(), kinds.end(), site.kind);
-    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 160.0f / 13.0f);
     const std::string preview = TrackerKindLabel(shown == kinds.end() ? kinds.front() : *shown);
-    if (!ImGui::BeginCombo("Kind", preview.c_str())) return;
+    if (!ImGui::BeginCombo(BeginLabelledRow("Kind", 0.0f, UiScale()).c_str(), preview.c_str())) return;
     for (const std::string& kind : kinds)
         if (ImGui::Selectable(TrackerKindLabel(kind).c_str(), site.kind == kind)) site.kind = kind;
     ImGui::EndCombo();
@@ -119,16 +122,17 @@ bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& mode
     InputTextForString(TrackerUserLabel(site.kind).c_str(), site.user,
                        site.kind == "kitsu" ? "name@studio.example" : "");
     SiteFieldTooltip(site.kind, "user");
-    ImGui::InputText(TrackerSecretLabel(site.kind).c_str(), state.secret.data(), state.secret.size(),
-                     ImGuiInputTextFlags_Password);
+    ImGui::InputText(BeginLabelledRow(TrackerSecretLabel(site.kind).c_str(), 0.0f, UiScale()).c_str(),
+                     state.secret.data(), state.secret.size(), ImGuiInputTextFlags_Password);
     SiteFieldTooltip(site.kind, "secret");
     if (TrackerSecretFromEnvironment(site.id).has_value())
         WrappedIn(kThemeSecondaryText, "secret from the environment: it wins over this one");
-    ImGui::Checkbox("Remember", &state.remember);
-    if (ImGui::IsItemHovered())
-        SetTooltipInMainViewport(
-            "Keep the %s in the system's credential store. Off: kept in memory until the player closes.",
-            TrackerSecretLabel(site.kind).c_str());
+    const std::string remember_tip = "Keep the " + TrackerSecretLabel(site.kind) +
+                                     " in the system's credential store. Off: kept in memory until the player closes.";
+    ToggleRowSpec remember;
+    remember.label = "Remember";
+    remember.tooltip = remember_tip.c_str();
+    DrawToggleRow(remember, state.remember, UiScale());
     if (state.remember && model.store_encrypted == false)
         WrappedIn(kThemeOrange, "stored without encryption: no system credential store here");
     if (compact) WrappedIn(kThemeSecondaryText, "Proxy, fields, status map and path map: File > Tracker...");

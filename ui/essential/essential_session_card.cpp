@@ -10,6 +10,7 @@
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -25,8 +26,9 @@ void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float diameter, const Inspect
     list->AddCircleFilled(centre, diameter / 2.0f, SeatColour(row), 24);
     PushFontScaled(nullptr, font_factor);
     const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
+    // The letters in the theme's session colour where they read on the seat's own colour, else black or white.
     list->AddText(ImVec2(std::round(centre.x - size.x / 2), std::round(centre.y - size.y / 2)),
-                  ThemeColorU32(kAvatarTextSlot), row.initials.c_str());
+                  ReadableInkOn(SeatColour(row), ThemeColorU32(kAvatarTextSlot)), row.initials.c_str());
     PopFontScaled();
 }
 

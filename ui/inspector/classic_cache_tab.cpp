@@ -11,6 +11,7 @@
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
     ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_clear_on_exit);
     Tooltip(kClearDiskCacheOnExitTooltip);
     ImGui::SetNextItemWidth(std::round(180.0f * scale));
-    ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
+    ReadableSliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
     Meter("Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);
     if (ImGui::Button("Clear Disk Cache Now", ImVec2(std::round(180.0f * scale), std::round(26.0f * scale))))
         out.clear_disk_now = true;

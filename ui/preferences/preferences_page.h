@@ -17,6 +17,8 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
+#include "ui/toolkit/labelled_row.h"
+#include "ui/toolkit/readable_slider.h"
 #include "ui/toolkit/settings_rows.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -70,7 +72,7 @@ public:
     }
     void Int(const char* label, int32_t& value, int32_t low, int32_t high) {
         Edited(ValueRow(label, 0.0f, [&](const char* id) {
-            return ImGui::SliderInt(id, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);
+            return ReadableSliderInt(id, &value, low, high, "%d", ImGuiSliderFlags_AlwaysClamp);
         }));
         Mark(label);
     }
@@ -94,7 +96,7 @@ public:
     // `room` is kept free at the right for a button the caller puts beside it.
     void Float(const char* label, float& value, float low, float high, const char* format, float room = 0.0f) {
         Edited(ValueRow(label, room, [&](const char* id) {
-            return ImGui::SliderFloat(id, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+            return ReadableSliderFloat(id, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
         }));
         Mark(label);
     }
@@ -136,23 +138,11 @@ public:
     }
     void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
 
-    // The label, wrapped in the left part of the card, and on its first line
-    // the control `draw` makes with the id it is given, from there to the
-    // card's right edge less `room`.
+    // The label in the left part of the card and the control `draw` makes
+    // with the id it is given beside it (BeginLabelledRow).
     template <typename Draw>
     bool ValueRow(const char* label, float room, Draw&& draw) {
-        const char* shown_end = std::strstr(label, "##");
-        const float width = ImGui::GetContentRegionAvail().x;
-        const ImVec2 start = ImGui::GetCursorScreenPos();
-        const float column = std::max(std::round(width * 0.42f), std::round(120 * s_));
-        ImGui::AlignTextToFramePadding();
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column - std::round(12 * s_));
-        ImGui::TextUnformatted(label, shown_end);
-        ImGui::PopTextWrapPos();
-        ImGui::SameLine();
-        ImGui::SetCursorScreenPos(ImVec2(start.x + column, start.y));
-        ImGui::SetNextItemWidth(std::max(width - column - room, std::round(60 * s_)));
-        const std::string id = std::string("##") + label;
+        const std::string id = BeginLabelledRow(label, room, s_);
         return draw(id.c_str());
     }
 

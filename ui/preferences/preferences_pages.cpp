@@ -188,6 +188,11 @@ void ColorPage(Page& p, PreferenceValues& v) {
 void WatermarkPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
     ViewerWatermarkControlsContext context{p.state_.watermark, p.s_, [&p](const char* label) { p.Mark(label); }};
+    // Each group of the watermark's settings on a card of its own, as the other pages stand theirs.
+    context.section = [&p](const char* title) {
+        p.EndCardHere();
+        p.BeginCardWith((std::string("##card_watermark_") + title).c_str(), title, nullptr);
+    };
     ViewerWatermarkControlsActions actions;
     p.Edited(DrawViewerWatermarkPreferences(v, context, actions, true));
     p.requests_.browse_watermark_image |= actions.browse_logo;

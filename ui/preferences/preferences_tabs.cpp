@@ -15,6 +15,7 @@
 #include "ui/inspector/cache_inspector_texts.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/preferences/preferences_sections.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -57,12 +58,12 @@ public:
     }
     void Slider(const char* label, float& value, float low, float high, const char* format, float width) {
         ImGui::SetNextItemWidth(width);
-        requests_.changed |= ImGui::SliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+        requests_.changed |= ReadableSliderFloat(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
         Note(label);
     }
     void SliderInt(const char* label, int32_t& value, int32_t low, int32_t high, const char* format) {
         ImGui::SetNextItemWidth(std::round(200 * s_));
-        requests_.changed |= ImGui::SliderInt(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
+        requests_.changed |= ReadableSliderInt(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
         Note(label);
     }
     template <size_t N>

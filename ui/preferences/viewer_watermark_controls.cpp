@@ -10,6 +10,10 @@
 #include "settings/watermark_layout.h"
 #include "settings/watermark_values.h"
 #include "ui/viewport/watermark_cell_picker.h"
+#include "ui/toolkit/labelled_row.h"
+#include "ui/toolkit/readable_slider.h"
+#include "ui/toolkit/settings_rows.h"
+#include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
@@ -24,20 +28,36 @@ constexpr const char* kLegibilityHelp =
 
 class WatermarkControls {
 public:
-    WatermarkControls(PreferenceValues& values, ViewerWatermarkControlsContext& context)
-        : v(values), c(context), s(context.scale > 0.0f ? context.scale : 1.0f) {}
+    WatermarkControls(PreferenceValues& values, ViewerWatermarkControlsContext& context, bool card_layout)
+        : v(values), c(context), s(context.scale > 0.0f ? context.scale : 1.0f), rows(card_layout) {}
 
     void Mark(const char* label) {
         if (c.mark) c.mark(label);
     }
-    void Check(const char* label, bool& value) {
-        changed |= ImGui::Checkbox(label, &value);
+    // In the Preferences window's cards every control stands as on the other
+    // pages: a switch row, or its label at the left and the control beside it.
+    std::string Labelled(const char* label) { return rows ? BeginLabelledRow(label, 0.0f, s) : std::string(label); }
+    void Check(const char* label, bool& value, const char* tooltip = nullptr) {
+        if (rows) {
+            ToggleRowSpec row;
+            row.label = label;
+            row.tooltip = tooltip;
+            changed |= DrawToggleRow(row, value, s);
+        } else {
+            changed |= ImGui::Checkbox(label, &value);
+        }
         Mark(label);
+    }
+    // A new group of controls: the host's next card, or a line between them.
+    void Section(const char* title) {
+        if (rows && c.section) c.section(title);
+        else
+            ImGui::Separator();
     }
     void Combo(const char* label, int32_t& value, std::initializer_list<const char*> items) {
         const std::vector<const char*> list(items);
         int current = std::clamp<int>(value, 0, static_cast<int>(list.size()) - 1);
-        if (ImGui::Combo(label, &current, list.data(), static_cast<int>(list.size()))) {
+        if (ImGui::Combo(Labelled(label).c_str(), &current, list.data(), static_cast<int>(list.size()))) {
             value = current;
             changed = true;
         }
@@ -45,14 +65,17 @@ public:
     }
     bool Slider(const char* label, float& value, float low, float high, const char* format,
                 ImGuiSliderFlags flags = 0) {
-        const bool moved = ImGui::SliderFloat(label, &value, low, high, format, flags);
+        const bool moved = ReadableSliderFloat(Labelled(label).c_str(), &value, low, high, format, flags);
         changed |= moved;
         Mark(label);
         return moved;
     }
     bool Button(const char* label, bool enabled = true, const char* tooltip = nullptr) {
         ImGui::BeginDisabled(!enabled);
-        const bool pressed = ImGui::Button(label);
+        const bool pressed =
+            rows ? OutlineButton(label, ImVec2(ImGui::CalcTextSize(label, nullptr, true).x + std::round(28 * s),
+                                               std::round(30 * s)))
+                 : ImGui::Button(label);
         ImGui::EndDisabled();
         Mark(label);
         if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -74,6 +97,7 @@ public:
     PreferenceValues& v;
     ViewerWatermarkControlsContext& c;
     float s;
+    bool rows = false;
     bool changed = false;
 };
 
@@ -84,7 +108,7 @@ void WatermarkControls::CustomLabel() {
         state.label_filled_from = v.watermark_custom_text;
         state.label_filled = true;
     }
-    if (ImGui::InputText("Custom Label", state.label.data(), state.label.size())) {
+    if (ImGui::InputText(Labelled("Custom Label").c_str(), state.label.data(), state.label.size())) {
         v.watermark_custom_text = state.label.data();
         state.label_filled_from = v.watermark_custom_text;
         changed = true;
@@ -93,7 +117,7 @@ void WatermarkControls::CustomLabel() {
 }
 
 void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
-    ImGui::Separator();
+    Section("Content");
     Combo(PreferenceLabel(&V::watermark_type), v.watermark_type, {"Text Watermark", "Image Logo Watermark"});
     if (v.watermark_type == 1) {
         ImGui::TextUnformatted("Watermark Image Path:");
@@ -111,21 +135,22 @@ void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
         CustomLabel();
         return;
     }
-    const float indent = std::round(15 * s);
-    ImGui::Indent(indent);
+    const float indent = rows ? 0.0f : std::round(15 * s);
+    if (indent > 0.0f) ImGui::Indent(indent);
     Check(PreferenceLabel(&V::watermark_show_name), v.watermark_show_name);
     Check(PreferenceLabel(&V::watermark_show_email), v.watermark_show_email);
     Check(PreferenceLabel(&V::watermark_show_ip), v.watermark_show_ip);
     Check(PreferenceLabel(&V::watermark_show_time), v.watermark_show_time);
-    ImGui::Unindent(indent);
+    if (indent > 0.0f) ImGui::Unindent(indent);
 }
 
 void WatermarkControls::Position(bool card_layout) {
-    ImGui::Separator();
+    Section("Position and size");
     Combo(PreferenceLabel(&V::watermark_pos_mode), v.watermark_pos_mode,
           {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
     if (v.watermark_pos_mode == 0) {
         if (card_layout) {
+            ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted("Fixed Position");
             Mark("Fixed Position");
             const int32_t clicked = DrawWatermarkCellPicker("wm_page", v.watermark_layout.cell, s, nullptr);
@@ -150,7 +175,7 @@ void WatermarkControls::Position(bool card_layout) {
 }
 
 void WatermarkControls::Layout(bool card_layout) {
-    ImGui::Separator();
+    Section("Tiles and legibility");
     if (v.watermark_pos_mode == 0 && !card_layout) {
         if (ImGui::BeginCombo("Grid Position", WatermarkCellLabel(v.watermark_layout.cell))) {
             for (int32_t cell = 0; cell < 9; ++cell)
@@ -182,12 +207,12 @@ void WatermarkControls::Layout(bool card_layout) {
 
 void WatermarkControls::Presets() {
     WatermarkPresetBlock& block = c.state.presets;
-    ImGui::Separator();
+    Section("Presets");
     if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
     const char* preview = !block.selected.empty()       ? block.selected.c_str()
                           : v.watermark_presets.empty() ? "(none saved)"
                                                         : "(choose a preset)";
-    if (ImGui::BeginCombo("Presets", preview)) {
+    if (ImGui::BeginCombo(Labelled("Presets").c_str(), preview)) {
         for (const WatermarkPreset& preset : v.watermark_presets)
             if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
         ImGui::EndCombo();
@@ -201,7 +226,7 @@ void WatermarkControls::Presets() {
         UpdateSelectedWatermarkPreset(v, block);
     ImGui::SameLine();
     if (Button("Delete Preset", chosen)) DeleteSelectedWatermarkPreset(v, block);
-    ImGui::InputTextWithHint("Preset Name", "Client, Internal...", c.state.preset_name.data(),
+    ImGui::InputTextWithHint(Labelled("Preset Name").c_str(), "Client, Internal...", c.state.preset_name.data(),
                              c.state.preset_name.size());
     Mark("Preset Name");
     block.name_field = c.state.preset_name.data();
@@ -217,11 +242,15 @@ void WatermarkControls::Presets() {
 
 bool DrawViewerWatermarkPreferences(PreferenceValues& values, ViewerWatermarkControlsContext& context,
                                     ViewerWatermarkControlsActions& actions, bool card_layout) {
-    WatermarkControls controls(values, context);
-    controls.Check(PreferenceLabel(&V::show_watermark), values.show_watermark);
-    ImGui::SameLine();
-    ImGui::TextDisabled("(?)");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kOverlayHelp);
+    WatermarkControls controls(values, context, card_layout);
+    if (card_layout) {
+        controls.Check(PreferenceLabel(&V::show_watermark), values.show_watermark, kOverlayHelp);
+    } else {
+        controls.Check(PreferenceLabel(&V::show_watermark), values.show_watermark);
+        ImGui::SameLine();
+        ImGui::TextDisabled("(?)");
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kOverlayHelp);
+    }
     const bool off = !values.show_watermark;
     if (off && !card_layout) return controls.changed;
     ImGui::BeginDisabled(off);
@@ -237,7 +266,7 @@ bool DrawViewerWatermarkPreferences(PreferenceValues& values, ViewerWatermarkCon
 
 bool DrawViewerWatermarkLayoutAndPresets(PreferenceValues& values, ViewerWatermarkControlsContext& context,
                                          bool card_layout) {
-    WatermarkControls controls(values, context);
+    WatermarkControls controls(values, context, card_layout);
     controls.Layout(card_layout);
     controls.Presets();
     return controls.changed;

@@ -32,6 +32,10 @@ struct ViewerWatermarkControlsContext {
     // Called after each labelled control is drawn (the host's search marks
     // and listings); may be empty.
     std::function<void(const char* label)> mark;
+    // In the card layout, called where a new group of controls begins (its
+    // title given), so the host stands each group on a card of its own; a
+    // line parts the groups when empty.
+    std::function<void(const char* title)> section;
 };
 
 // True when any control changed a value (preset actions included).

@@ -17,6 +17,7 @@
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/transport_button_log.h"
 #include "ui/vector_icons.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ void LaserMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& 
     PlaybackToolbarLaser laser = model.laser;
     bool changed =
         ImGui::ColorEdit4("Color", laser.colour.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel);
-    changed |= ImGui::SliderFloat("Size", &laser.size, 1.0f, 20.0f, "%.1f px");
+    changed |= ReadableSliderFloat("Size", &laser.size, 1.0f, 20.0f, "%.1f px");
     changed |= ImGui::Checkbox("Lightsaber hum (follows the pointer)", &laser.hum);
     if (changed) {
         SetAction(out, ToolbarAction::kSetLaser);
@@ -386,7 +387,7 @@ bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput&
     DrawSectionCaption("Volume");
     int percent = VolumePercent(model.sound.volume);
     ImGui::SetNextItemWidth(ScaledPixels(160.0f, ScaleOrOne(model.scale)));
-    if (ImGui::SliderInt("##VolumeSlider", &percent, 0, 100, "%d %%")) {
+    if (ReadableSliderInt("##VolumeSlider", &percent, 0, 100, "%d %%")) {
         SetAction(out, ToolbarAction::kSetVolume);
         out.volume = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
     }

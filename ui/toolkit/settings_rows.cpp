@@ -8,6 +8,7 @@
 
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ bool DrawSliderRow(const SliderRowSpec& row, int32_t& value, float scale) {
         ImGui::TextDisabled("%s", row.right_text);
     }
     ImGui::SetNextItemWidth(-1.0f);
-    const bool changed = ImGui::SliderInt(row.id, &value, row.low, row.high, row.format, row.flags);
+    const bool changed = ReadableSliderInt(row.id, &value, row.low, row.high, row.format, row.flags);
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, ImGui::GetContentRegionAvail().x);
     ImGui::EndDisabled();

@@ -554,6 +554,13 @@ float CentredTitleX(float window_width, float title_width, float left_limit, flo
     return x;
 }
 
+float MenuTitleSpacing(float room, float titles_width, int count, float natural) {
+    if (count <= 0) return natural;
+    constexpr float kLeast = 2.0f;
+    const float fitting = std::floor((room - titles_width) / (2.0f * static_cast<float>(count)));
+    return std::clamp(fitting, kLeast, std::max(natural, kLeast));
+}
+
 TitleBarLayoutRecord& TitleBarLayout() {
     static TitleBarLayoutRecord record;  // main thread
     return record;

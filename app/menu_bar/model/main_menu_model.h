@@ -306,6 +306,12 @@ std::string MainTitleText(const MainTitleFacts& facts);
 // (`right_reserve` wide).
 float CentredTitleX(float window_width, float title_width, float left_limit, float right_reserve);
 
+// The space each side of a menu title so that `count` titles, `titles_width`
+// wide together, fit in `room`: the style's `natural` spacing when they fit,
+// else less, down to 2 pixels a side. The bar's menus never give way; what
+// stands right of them (the level switch, then the theme button) does.
+float MenuTitleSpacing(float room, float titles_width, int count, float natural);
+
 // Where the title bar's menus ended when it was last laid out, in the bar's
 // own coordinates.
 struct TitleBarLayoutRecord {

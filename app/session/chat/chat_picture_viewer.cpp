@@ -31,6 +31,7 @@
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/typed_ahead.h"
+#include "ui/toolkit/readable_slider.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ bool DrawSettings() {
     bool changed = false;
     const auto slider = [&](const char* label, float* value, float low, float high, const char* format) {
         ImGui::SetNextItemWidth(52.0f);
-        changed |= ImGui::SliderFloat(label, value, low, high, format);
+        changed |= ReadableSliderFloat(label, value, low, high, format);
         ImGui::SameLine(0.0f, 6.0f);
     };
     slider("OPACITY", &live.opacity, 0.0f, 1.0f, "%.2f");

@@ -33,6 +33,7 @@
 #include "session/session_summary.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
 
 // The session bar: the live room's strip with its name, people, follow state
 // and buttons, the session's dropdown, and the per-frame summary they show.
@@ -59,6 +60,7 @@ struct SessionBarOutput {
     std::vector<Drawn> buttons;
     int avatars_shown = 0, avatars_hidden = 0;
     Rect room;                               // the people count, when drawn
+    std::string title_shown;                 // the session's name as drawn, "…" where it was cut
     float left_end = 0.0f;                   // where the left group (name, avatars, count, hands) ends
     float right_begin = 0.0f;                // where the right block (sync pill, buttons) begins
     std::vector<ParticipantChange> changes;  // from the raised-hand notice and confirmation
@@ -296,11 +298,14 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         ImGui::SetTooltip("%s", summary.banner.empty() ? "Session menu: id, links, password, Local Review, status"
                                                        : summary.banner.c_str());
     }
-    // Texts longer than the block are cut at its edge.
+    // Texts longer than the block are shortened with "…" by the interface's
+    // fitting rule: the name keeps its parts that tell sessions apart.
+    const float font_size = ImGui::GetFontSize();
+    out.title_shown = FitName(nullptr, font_size, summary.title, name_w).shown;
+    const std::string& second = summary.banner.empty() ? summary.subtitle : summary.banner;
     draw->PushClipRect(ImVec2(x, middle - line), ImVec2(x + name_w, middle + line), true);
-    draw->AddText(ImVec2(x, middle - line), ThemeColorU32(7), summary.title.c_str());
-    draw->AddText(ImVec2(x, middle), ThemeColorU32(9),
-                  (summary.banner.empty() ? summary.subtitle : summary.banner).c_str());
+    draw->AddText(ImVec2(x, middle - line), ThemeColorU32(7), out.title_shown.c_str());
+    draw->AddText(ImVec2(x, middle), ThemeColorU32(9), FitCaption(nullptr, font_size, second, name_w).shown.c_str());
     draw->PopClipRect();
     x += name_w + Px(13, s);
     // Avatars: three at most, fewer on a narrow bar, the rest counted.
@@ -567,6 +572,7 @@ json BarReport() {
             {"right_begin", out.right_begin},
             {"mic_muted", summary.muted},
             {"name_rect", RectJson(out.name)},
+            {"name_shown", out.title_shown},
             {"stream_item", RectJson(ui.stream_item)},
             {"raised_hand", RaisedHandUiJson()},
             {"role", summary.hosts ? "host" : "guest"},

@@ -5,12 +5,15 @@
 // Hand change the seat, and the guest leaves from its own footer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -46,6 +49,32 @@ void KeepScreen(const std::string& name) {
     if (keep == nullptr) return;
     testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v",
                              "1", (std::filesystem::path(keep) / (name + ".png")).string()});
+}
+
+int DiscLuma(const testsupport::Rgb8Picture& screen, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;
+    return (screen.pixels[at] * 3 + screen.pixels[at + 1] * 6 + screen.pixels[at + 2]) / 10;
+}
+
+// How far the letters on an avatar's disc stand from it in lightness: the
+// largest difference from the disc's fill (its commonest lightness) within
+// the disc's middle, where the initials are.
+int InitialsContrast(const testsupport::Rgb8Picture& screen, const testsupport::WindowCorner& corner,
+                     const json& rect) {
+    const int x0 = corner.x + static_cast<int>(rect[0].get<double>()),
+              y0 = corner.y + static_cast<int>(rect[1].get<double>());
+    const int w = static_cast<int>(rect[2].get<double>() - rect[0].get<double>());
+    const int h = static_cast<int>(rect[3].get<double>() - rect[1].get<double>());
+    std::map<int, int> counts;
+    for (int y = y0 + h / 4; y < y0 + h * 3 / 4; ++y)
+        for (int x = x0 + w / 4; x < x0 + w * 3 / 4; ++x) ++counts[DiscLuma(screen, x, y)];
+    if (counts.empty()) return 0;
+    const int fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    int widest = 0;
+    for (const auto& [luma, count] : counts) widest = std::max(widest, std::abs(luma - fill));
+    return widest;
 }
 
 json Inspector(PlayerProcess& player) {
@@ -136,6 +165,14 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     EXPECT_TRUE(guest_shown["invite"].is_null());
     EXPECT_TRUE(guest_shown["give_control"].empty());
     KeepScreen("essential_session_guest");
+    // Each seat's letters read on its disc, whatever the seat's colour: in
+    // the theme's session red where that reads, else black or white.
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(*guest_);
+    ASSERT_FALSE(guest_shown["avatars"].empty()) << guest_shown.dump();
+    for (const json& disc : guest_shown["avatars"])
+        EXPECT_GE(InitialsContrast(screen, corner, disc), 90) << "unreadable initials on " << disc.dump();
 
     // Mic and Hand change the seats as the room sees them.
     ASSERT_TRUE(testsupport::ScriptedClickRect(*host_, shown["mic"]));

@@ -1,7 +1,9 @@
-// A toast over the window's top right, in each theme at 1280x720 and at
-// 1920x1080: it stands on an opaque card (what lies under it never shows
-// through its words) and it moves nothing (the viewer's view switch stays
-// where it was drawn before the toast came).
+// A toast over the viewer, in each theme at 1280x720 and at 1920x1080, at
+// the Complete level and at the Essential one (whose inspector stands at the
+// window's right): it stands on an opaque card (what lies under it never
+// shows through its words), it moves nothing (the viewer's view switch stays
+// where it was drawn before the toast came) and it covers no control (no
+// panel beside the viewer, nor the view switch or a panel's edge handle).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,14 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "tests/app/end_to_end/display_in_use.h"
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
-#include "tests/support/shared_sample.h"
-#include "tests/support/skip_kind.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -72,76 +70,100 @@ CardReading ReadCard(const testsupport::Rgb8Picture& before, const testsupport::
     return reading;
 }
 
+// Whether two [x0, y0, x1, y1] rectangles share any pixel.
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
+
+json CornersOf(const json& rect) {
+    return json::array({rect["x"], rect["y"], rect["x"].get<double>() + rect["w"].get<double>(),
+                        rect["y"].get<double>() + rect["h"].get<double>()});
+}
+
+// What the toast at `toast` stands over besides the viewer's picture: every
+// panel on screen but the viewer, the view switch and the edge handles; and
+// whether the viewer holds it whole.
+void ExpectToastCoversNoControl(testsupport::PlayerProcess& player, const json& toast) {
+    const json views = testsupport::AskOk(player, {{"cmd", "windows"}})["views"];
+    for (const json& view : views) {
+        if (!view.value("on_screen", false) || !view["rect"].is_object()) continue;
+        const json corners = CornersOf(view["rect"]);
+        if (view["view"] == "viewport") {
+            EXPECT_TRUE(toast[0] >= corners[0] && toast[1] >= corners[1] && toast[2] <= corners[2] &&
+                        toast[3] <= corners[3])
+                << "the toast leaves the viewer: " << toast.dump() << " " << corners.dump();
+        } else {
+            EXPECT_FALSE(Overlap(toast, corners)) << "the toast covers " << view["title"] << ": " << toast.dump();
+        }
+    }
+    const json status = testsupport::AskOk(player, {{"cmd", "status"}});
+    if (const json chip = status.value("/view/control/rect"_json_pointer, json()); chip.is_array())
+        EXPECT_FALSE(Overlap(toast, chip)) << "the toast covers the view switch";
+    for (const json& handle : status.value("edge_handles", json::array()))
+        EXPECT_FALSE(Overlap(toast, handle["rect"])) << "the toast covers the handle " << handle.dump();
+}
+
 json ViewSwitchRect(testsupport::PlayerProcess& player) {
     return testsupport::AskOk(player, {{"cmd", "status"}}).value("/view/control/rect"_json_pointer, json());
 }
 
 TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAtBothSizes) {
-    for (const char* program : {"Xvfb", "xwininfo"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "notice_layer_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x707070:s=320x180:r=24:d=1",
-                                                            "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
-    ASSERT_FALSE(clip.empty());
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), clip},
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::AskOk(player, {{"cmd", "pause"}});
-        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-        for (const char* theme : {"dark", "light", "neon"}) {
-            SCOPED_TRACE(theme);
-            testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
-            ASSERT_TRUE(testsupport::WaitFor([&] { return ViewSwitchRect(player).is_array(); }, 60s))
-                << testsupport::AskOk(player, {{"cmd", "status"}})["view"].dump();
-            testsupport::WaitForDrawnFrames(player, 2);
-            const json switch_before = ViewSwitchRect(player);
-            testsupport::Rgb8Picture before, with;
-            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), before));
-            // A review export into a path under a file fails with its reason: a long toast.
-            testsupport::AskOk(player, {{"cmd", "export-notes"}, {"output_dir", clip + "/notes"}});
-            json toasts;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
-                    return toasts.value("shown", false);
-                },
-                20s))
-                << toasts.dump();
-            testsupport::WaitForDrawnFrames(player, 1);
-            EXPECT_EQ(ViewSwitchRect(player), switch_before) << "the toast moved the view switch";
-            ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), with));
-            testsupport::KeepScreenGrab(dir.Path(), std::string("toast_") + theme + "_" + size);
-            const json& r = toasts["rect"];
-            const auto window = testsupport::WindowBox();
-            ASSERT_TRUE(window.has_value());
-            // Inside the card's rounded corners and outline.
-            const int inset = 10;
-            const testsupport::Box box{window->x + r[0].get<int>() + inset, window->y + r[1].get<int>() + inset,
-                                       r[2].get<int>() - r[0].get<int>() - 2 * inset,
-                                       r[3].get<int>() - r[1].get<int>() - 2 * inset};
-            ASSERT_GT(box.w, 0);
-            ASSERT_GT(box.h, 0);
-            const CardReading card = ReadCard(before, with, box);
-            EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
-            EXPECT_GT(card.hidden_spread, 30) << "what lies under the toast shows through its card: " << toasts.dump();
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true);
-                },
-                20s));
-        }
-        testsupport::AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
+    testsupport::AtEachScreenSize(
+        "notice_layer_bars.mp4", "testsrc=s=320x180:r=24:d=1", {"xwininfo"}, [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const std::filesystem::path& work = look.work;
+            const std::string& size = look.size;
+            const std::string& clip = look.clip;
+            for (const auto& [level, theme] : {std::pair{"complete", "dark"}, std::pair{"complete", "light"},
+                                               std::pair{"complete", "neon"}, std::pair{"essential", "dark"}}) {
+                SCOPED_TRACE(std::string(level) + " " + theme);
+                testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", level}});
+                testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                // The view switch is the Complete level's.
+                const bool complete = std::string(level) == "complete";
+                ASSERT_TRUE(testsupport::WaitFor([&] { return ViewSwitchRect(player).is_array() == complete; }, 60s))
+                    << testsupport::AskOk(player, {{"cmd", "status"}})["view"].dump();
+                testsupport::WaitForDrawnFrames(player, 2);
+                const json switch_before = ViewSwitchRect(player);
+                testsupport::Rgb8Picture before, with;
+                ASSERT_TRUE(testsupport::GrabScreen(work, before));
+                // A review export into a path under a file fails with its reason: a long toast.
+                testsupport::AskOk(player, {{"cmd", "export-notes"}, {"output_dir", clip + "/notes"}});
+                json toasts;
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+                        return toasts.value("shown", false);
+                    },
+                    20s))
+                    << toasts.dump();
+                testsupport::WaitForDrawnFrames(player, 1);
+                EXPECT_EQ(ViewSwitchRect(player), switch_before) << "the toast moved the view switch";
+                ExpectToastCoversNoControl(player, toasts["rect"]);
+                ASSERT_TRUE(testsupport::GrabScreen(work, with));
+                testsupport::KeepScreenGrab(work, std::string("toast_") + level + "_" + theme + "_" + size);
+                const json& r = toasts["rect"];
+                const auto window = testsupport::WindowBox();
+                ASSERT_TRUE(window.has_value());
+                // Inside the card's rounded corners and outline.
+                const int inset = 10;
+                const testsupport::Box box{window->x + r[0].get<int>() + inset, window->y + r[1].get<int>() + inset,
+                                           r[2].get<int>() - r[0].get<int>() - 2 * inset,
+                                           r[3].get<int>() - r[1].get<int>() - 2 * inset};
+                ASSERT_GT(box.w, 0);
+                ASSERT_GT(box.h, 0);
+                const CardReading card = ReadCard(before, with, box);
+                EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
+                EXPECT_GT(card.hidden_spread, 30)
+                    << "what lies under the toast shows through its card: " << toasts.dump();
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true);
+                    },
+                    20s));
+            }
+        });
 }
 
 }  // namespace

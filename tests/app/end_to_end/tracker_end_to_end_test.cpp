@@ -659,7 +659,10 @@ TEST_F(TrackerPublishEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesT
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // The window asks about the missing preview first, in its own question.
     const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
-    EXPECT_NE(question.find("shot is not on this machine"), std::string::npos) << question;
+    // The reading may join two of its words ("shotis"): the words are compared without their spaces.
+    std::string joined = question;
+    std::erase(joined, ' ');
+    EXPECT_NE(joined.find("shotisnotonthismachine"), std::string::npos) << question;
     ASSERT_TRUE(ClickWord("All", QuestionBox()));  // Download All
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();

@@ -494,3 +494,22 @@ TEST(MainMenuModelTest, GradePresetsWaitWhileThePresetsLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuTitleSpacing, TitlesCloseUpOnlyAsFarAsTheRoomNeeds) {
+    struct Case {
+        float room, titles;
+        int count;
+        float spacing;
+    } const cases[] = {
+        {600.0f, 400.0f, 8, 10.0f},  // room to spare: the style's own
+        {480.0f, 400.0f, 8, 5.0f},   // 80 pixels for 16 sides
+        {410.0f, 400.0f, 8, 2.0f},   // never below 2 a side
+        {300.0f, 0.0f, 0, 10.0f},    // no menu
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(MenuTitleSpacing(c.room, c.titles, c.count, 10.0f), c.spacing) << c.room;
+}
+
+}  // namespace
