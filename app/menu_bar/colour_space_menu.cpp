@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/menu_bar/menu_body_items.h"
 #include "app/picture_colour/input_space_choice.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/picture_colour/ocio_view_pump.h"
@@ -29,6 +30,26 @@ bool BuiltinColoursInForce() {
     return !TheOcioConfigState().loaded || !ScreenOcioTwin() || EffectiveOcioView().display.empty();
 }
 
+// The built-in input spaces, each entry noted where it is drawn.
+void DrawBuiltinInputSpaceCombo(int32_t track, GradingParams& grade) {
+    const std::vector<const char*>& choices = ColorSpaceChoices();
+    const int32_t shown = grade.input_space;
+    const char* preview = shown >= 0 && shown < static_cast<int32_t>(choices.size()) ? choices[shown] : "";
+    if (BeginComboInMainViewport("Input Space", preview)) {
+        for (size_t i = 0; i < choices.size(); ++i) {
+            const bool chosen = static_cast<int32_t>(i) == shown;
+            if (ImGui::Selectable(choices[i], chosen)) {
+                grade.input_space = static_cast<int32_t>(ClampGradeParam(kParamInputSpace, static_cast<float>(i)));
+                MarkTrackSpaceUserSet(track);
+                if (track == 0) MarkTrackAGradeEdited();
+            }
+            NoteMenuBodyItem(choices[i], chosen);
+        }
+        ImGui::EndCombo();
+    }
+    NoteMenuBodyItem("Input Space");
+}
+
 }  // namespace
 
 bool DrawOcioInputSpaceCombo(int32_t track) {
@@ -42,10 +63,12 @@ bool DrawOcioInputSpaceCombo(int32_t track) {
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(name.c_str(), name == current) && name != current)
                 SetTrackInputColorSpace(track, static_cast<int32_t>(i), true);
+            NoteMenuBodyItem(name.c_str(), name == current);
             ImGui::PopID();
         }
         ImGui::EndCombo();
     }
+    NoteMenuBodyItem("Input Color Space");
     HoverHint("The color spaces of the OCIO config in use.");
     return true;
 }
@@ -55,13 +78,17 @@ void DrawDisplayTransformControl(int32_t track) {
         GradingParams& grade = GradeOfTrack(track);
         const std::vector<std::string>& names = DisplaySpaceNames();
         if (BeginComboInMainViewport("Display Transform", SpaceNameAt(names, grade.display_space).c_str())) {
-            for (size_t i = 0; i < names.size(); ++i)
-                if (ImGui::Selectable(names[i].c_str(), static_cast<int32_t>(i) == grade.display_space)) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                const bool chosen = static_cast<int32_t>(i) == grade.display_space;
+                if (ImGui::Selectable(names[i].c_str(), chosen)) {
                     grade.display_space = static_cast<int32_t>(i);
                     if (track == 0) MarkTrackAGradeEdited();
                 }
+                NoteMenuBodyItem(names[i].c_str(), chosen);
+            }
             ImGui::EndCombo();
         }
+        NoteMenuBodyItem("Display Transform");
         return;
     }
     const OcioViewChoice& view = EffectiveOcioView();
@@ -75,13 +102,7 @@ void DrawColourSpaceMenuBody(const MainLoopState& state) {
     ImGui::PushItemWidth(220.0f);
     if (!DrawOcioInputSpaceCombo(track)) {
         GradingParams& grade = GradeOfTrack(track);
-        int index = grade.input_space;
-        if (ComboInMainViewport("Input Space", &index, ColorSpaceChoices().data(),
-                                static_cast<int>(ColorSpaceChoices().size()))) {
-            grade.input_space = static_cast<int32_t>(ClampGradeParam(kParamInputSpace, static_cast<float>(index)));
-            MarkTrackSpaceUserSet(track);
-            if (track == 0) MarkTrackAGradeEdited();
-        }
+        DrawBuiltinInputSpaceCombo(track, grade);
     }
     DrawDisplayTransformControl(track);
     ImGui::PopItemWidth();

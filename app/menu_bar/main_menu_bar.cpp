@@ -11,6 +11,7 @@
 #include "app/menu_bar/menu_body_items.h"
 #include "app/loop/state/loop_step_rules.h"
 #include "settings/interface_state_appearance.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_names.h"
 #include "ui/shortcut_label.h"
@@ -94,7 +95,7 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, Draw
 void NoteMenuBodyItem(const char* label, bool checked) {
     if (BodyPlaces() == nullptr || label == nullptr) return;
     MenuEntry entry;
-    entry.label = std::string(label, std::strcspn(label, "#"));
+    entry.label = StripImGuiId(label);
     entry.checked = checked;
     NoteDrawn(*BodyPlaces(), entry);
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/preferences/preferences_sections.h"
+
 namespace {
 
 struct MenuBarItemsRecord {
@@ -15,8 +17,6 @@ MenuBarItemsRecord& KeptItems() {
     return record;
 }
 
-std::string ShownText(const std::string& label) { return label.substr(0, label.find("##")); }
-
 }  // namespace
 
 void RecordMenuBarItems(const MainMenuBarOutput& drawn, int64_t frame) {
@@ -29,7 +29,7 @@ nlohmann::json MenuBarItemsJson(int64_t now_frame) {
     nlohmann::json items = nlohmann::json::object();
     for (const auto& [label, drawn_item] : record.items) {
         const ItemRect& r = drawn_item.rect;
-        nlohmann::json& shown = items[ShownText(label)];
+        nlohmann::json& shown = items[StripImGuiId(label)];
         shown["rect"] = {r.min_x, r.min_y, r.max_x, r.max_y};
         shown["checked"] = drawn_item.checked;
         shown["enabled"] = drawn_item.enabled;

@@ -3,6 +3,7 @@
 #include "app/viewport/viewport_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/menu_bar/main_menu_bar.h"
+#include "app/menu_bar/menu_body_items.h"
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
 #include "app/timeline/playback_toolbar_actions.h"
@@ -36,6 +38,7 @@
 #include "settings/watermark_layout.h"
 #include "ui/layout/full_screen.h"
 #include "ui/media_panel/playlist_row_menu.h"
+#include "ui/preferences/preferences_sections.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -90,13 +93,32 @@ std::string MenuMediaPath(const std::vector<std::string>& rows, int32_t current)
     return TrackClipFiles(1).FirstPath();
 }
 
+// The colour's swatch opens a picker of its own (not the library's colour
+// edit), so a script finds both the swatch and the picker where they are drawn.
+void DrawLaserColour(std::array<float, 4>& colour) {
+    const ImVec4 shown(colour[0], colour[1], colour[2], colour[3]);
+    if (ImGui::ColorButton("##LaserColor", shown, ImGuiColorEditFlags_AlphaPreviewHalf))
+        ImGui::OpenPopup("##LaserColorPicker");
+    NoteMenuBodyItem("Laser Color");
+    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::TextUnformatted("Laser Color");
+    if (!ImGui::BeginPopup("##LaserColorPicker")) return;
+    ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 12.0f);
+    ImGui::ColorPicker4(
+        "##LaserColorChoice", colour.data(),
+        ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoInputs);
+    NoteMenuBodyItem("Laser Color Picker");
+    ImGui::EndPopup();
+}
+
 void DrawLaserBody() {
     auto& prefs = Preferences();
-    ImGui::ColorEdit4("Laser Color", prefs.laser_color.data(),
-                      ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_AlphaBar);
+    DrawLaserColour(prefs.laser_color);
     ReadableSliderFloat("Laser Size", &prefs.laser_size, 1.0f, 20.0f, "%.1f px");
+    NoteMenuBodyItem("Laser Size");
     bool hum = prefs.laser_sound.Load();
     if (ImGui::Checkbox("Lightsaber hum (follows the pointer)", &hum)) prefs.laser_sound.Store(hum);
+    NoteMenuBodyItem("Lightsaber hum (follows the pointer)");
 }
 
 ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
@@ -253,7 +275,7 @@ nlohmann::json ViewportMenuJson() {
     };
     nlohmann::json items = nlohmann::json::object();
     if (places.open)
-        for (const auto& [label, place] : places.items) items[label] = rect(place);
+        for (const auto& [label, place] : places.items) items[StripImGuiId(label)] = rect(place);
     const ConfirmState& question = places.clear_question;
     return {{"open", places.open},
             {"over_track", places.over_b ? "b" : "a"},

@@ -12,12 +12,14 @@
 #include "app/layout/panel_edge_handles.h"
 #include "app/viewport/viewport_edge_tabs.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/status/version_board_status.h"
+#include "settings/preference_store.h"
 #include "app/compare/ab_labels.h"
 #include "app/timeline/earlier_note_markers.h"
 #include "app/windows/export_windows.h"
@@ -222,6 +224,15 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
     AddCdlStateReport(colour);
 }
 
+// The laser pointer's settings as the viewer menu's Laser Pointer body sets them.
+json LaserSettingsJson() {
+    const auto& prefs = Preferences();
+    const std::array<float, 4>& colour = prefs.laser_color;
+    return {{"color", {Widened(colour[0]), Widened(colour[1]), Widened(colour[2]), Widened(colour[3])}},
+            {"size", Widened(prefs.laser_size)},
+            {"hum", prefs.laser_sound.Load()}};
+}
+
 void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {
     const AudioClockRatio clock = AudioClockRatios(figures.clip_fps, figures.audio_media_fps, kAudioRate);
     const double full_seconds =
@@ -415,6 +426,7 @@ json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures
     answer["tracker"] = Tracker().StatusJson();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
+    answer["laser"] = LaserSettingsJson();
     answer["timeline"] = TimelineLayoutStatusJson(figures.dpi_scale);
     answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
     answer["thumbnail_regrade"] =

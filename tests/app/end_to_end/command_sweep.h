@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,7 +71,11 @@ inline nlohmann::json SweepKeymap() {
 struct SweepRow {
     const char* control;  // the command's (or entry's) name, as the user reads it
     // Chords separated by blanks, xdotool's names; "menu:Menu>Entry" clicks an
-    // entry, "menudrag:Menu>Submenu>Field" drags a field of a submenu's body.
+    // entry, "menudrag:Menu>Submenu>Field" drags a field of a submenu's body,
+    // "menupick:Menu>Submenu>Control>Entry" clicks a control of a submenu's
+    // body (a combo, a swatch) and then an entry of the popup it opened
+    // ("viewportpick:" the same in the viewer's menu); an entry written
+    // "Entry@u,v" is clicked at those fractions of its rectangle, not its middle.
     const char* press;
     // Where the effect shows: a "status" member (a JSON pointer); "chooser:Title",
     // the file chooser asked with that title; "log:words", a new line of the
@@ -227,38 +232,82 @@ protected:
         return status["menu_bar"].is_object() && status["menu_bar"]["items"].size() > 8;
     }
 
-    // The entry "Menu>Entry" (a submenu's entry as "Menu>Submenu>Entry")
-    // clicked where the open menu drew it; false when it was not drawn.
-    // With `drag`, the last control is dragged rightwards from its middle
-    // instead (a field of a submenu's body).
-    static bool ChooseBarEntry(const std::string& path, bool drag = false) {
+    // How the last name of a "Menu>...>Entry" path is pressed.
+    enum class EntryPress { kClick, kDrag, kPick };
+
+    // A path's names; the last one's "@u,v" fractions go to `at` (the middle when absent).
+    static std::vector<std::string> EntryNames(const std::string& path, std::array<double, 2>& at) {
         std::vector<std::string> names;
         std::stringstream parts(path);
         for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
-        if (names.size() < 2 || OpenBarMenu(names[0]).is_null()) return false;
+        at = {0.5, 0.5};
+        if (names.empty()) return names;
+        const size_t sign = names.back().rfind('@');
+        if (sign != std::string::npos && std::sscanf(names.back().c_str() + sign + 1, "%lf,%lf", &at[0], &at[1]) == 2)
+            names.back().resize(sign);
+        return names;
+    }
+
+    // The place on the display at fractions `at` of a status rectangle ([x0,
+    // y0, x1, y1] or {"valid", "x0", "y0", "x1", "y1"}, in the window's terms).
+    static std::optional<std::array<int, 2>> PlaceIn(const nlohmann::json& rect, std::array<double, 2> at) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (rect.is_array() && rect.size() == 4) {
+            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(),
+            y1 = rect[3].get<double>();
+        } else if (rect.is_object() && rect.value("valid", false)) {
+            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(),
+            y1 = rect["y1"].get<double>();
+        } else {
+            return std::nullopt;
+        }
         const WindowCorner corner = PlayerWindowCorner(*player_);
-        for (size_t at = 1; at < names.size(); ++at) {
-            const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
-                return status["menu_bar"].is_object() ? status["menu_bar"]["items"][names[at]]["rect"]
-                                                      : nlohmann::json();
-            });
-            if (!rect.is_array()) return false;
-            const int x = corner.x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
-            const int y = corner.y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
-            // A submenu opens on hover; an entry answers a click.
-            if (at + 1 < names.size()) {
-                RestPointerAt({x, y});
-            } else if (drag) {
+        return std::array<int, 2>{corner.x + static_cast<int>(x0 + (x1 - x0) * at[0]),
+                                  corner.y + static_cast<int>(y0 + (y1 - y0) * at[1])};
+    }
+
+    // Walks an open menu's `names` from the second on (the first is the
+    // menu, or the viewer menu's first entry with `from` 0), each rectangle
+    // read from `rect_of`: a submenu is hovered, the last name pressed as
+    // `press` says; with kPick the name before it is clicked too (the
+    // control whose popup holds the last). False when one was not drawn.
+    static bool WalkMenu(const std::vector<std::string>& names, size_t from, std::array<double, 2> at, EntryPress press,
+                         const std::function<nlohmann::json(nlohmann::json&, const std::string&)>& rect_of) {
+        for (size_t step = from; step < names.size(); ++step) {
+            const nlohmann::json rect =
+                SettledRect(*player_, [&](nlohmann::json& status) { return rect_of(status, names[step]); });
+            const bool last = step + 1 == names.size();
+            const auto place = PlaceIn(rect, last ? at : std::array<double, 2>{0.5, 0.5});
+            if (!place) return false;
+            if (!last && !(press == EntryPress::kPick && step + 2 == names.size())) {
+                RestPointerAt(*place);
+            } else if (last && press == EntryPress::kDrag) {
                 // A drag leaves the menu open, where it would take the next row's click.
-                DragRightFrom({x, y});
-                TapKey(*player_, "Escape");
-                TapKey(*player_, "Escape");
+                DragRightFrom(*place);
+                CloseOpenMenus();
             } else {
-                HoverAndClick(*player_, x, y);
-                pointer_ = {x, y};
+                HoverAndClick(*player_, (*place)[0], (*place)[1]);
+                pointer_ = *place;
             }
         }
         return true;
+    }
+
+    // Closes the menus and popups still open (a body's control keeps its menu open).
+    static void CloseOpenMenus() {
+        TapKey(*player_, "Escape");
+        TapKey(*player_, "Escape");
+    }
+
+    // The entry "Menu>Entry" (a submenu's entry as "Menu>Submenu>Entry")
+    // clicked where the open menu drew it; false when it was not drawn.
+    static bool ChooseBarEntry(const std::string& path, EntryPress press = EntryPress::kClick) {
+        std::array<double, 2> at{};
+        const std::vector<std::string> names = EntryNames(path, at);
+        if (names.size() < 2 || OpenBarMenu(names[0]).is_null()) return false;
+        return WalkMenu(names, 1, at, press, [](nlohmann::json& status, const std::string& name) {
+            return status["menu_bar"].is_object() ? status["menu_bar"]["items"][name]["rect"] : nlohmann::json();
+        });
     }
 
     // A press at `from`, a move of 60 pixels rightwards over a few frames and a release.
@@ -287,25 +336,8 @@ protected:
         return item.is_object() ? item["checked"] : nlohmann::json();
     }
 
-    // Presses `chords` (blank-separated) with the pointer over the picture, or
-    // clicks a "menu:" entry; false when a press failed.
-    // The centre of a status rectangle on the display: [x0, y0, x1, y1] or
-    // {"valid", "x0", "y0", "x1", "y1"}, in the window's terms.
-    static std::optional<std::array<int, 2>> CentreOf(const nlohmann::json& rect) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (rect.is_array() && rect.size() == 4) {
-            x0 = rect[0].get<double>(), y0 = rect[1].get<double>(), x1 = rect[2].get<double>(),
-            y1 = rect[3].get<double>();
-        } else if (rect.is_object() && rect.value("valid", false)) {
-            x0 = rect["x0"].get<double>(), y0 = rect["y0"].get<double>(), x1 = rect["x1"].get<double>(),
-            y1 = rect["y1"].get<double>();
-        } else {
-            return std::nullopt;
-        }
-        const WindowCorner corner = PlayerWindowCorner(*player_);
-        return std::array<int, 2>{corner.x + static_cast<int>((x0 + x1) / 2),
-                                  corner.y + static_cast<int>((y0 + y1) / 2)};
-    }
+    // The centre of a status rectangle on the display.
+    static std::optional<std::array<int, 2>> CentreOf(const nlohmann::json& rect) { return PlaceIn(rect, {0.5, 0.5}); }
 
     // A right-click at `at`, as a hand makes it.
     static void RightClickAt(std::array<int, 2> at) {
@@ -316,26 +348,15 @@ protected:
 
     // The viewer's right-click menu entry "Entry" (or "Submenu>Entry"),
     // opened over the picture and clicked where the menu drew it.
-    static bool ChooseViewportEntry(const std::string& path) {
+    static bool ChooseViewportEntry(const std::string& path, EntryPress press = EntryPress::kClick) {
+        if (Status().value("/viewport/context_menu/open"_json_pointer, false)) CloseOpenMenus();
         RightClickAt(place_.At(0.5, 0.6));
-        std::stringstream parts(path);
-        std::vector<std::string> names;
-        for (std::string name; std::getline(parts, name, '>');) names.push_back(name);
-        for (size_t at = 0; at < names.size(); ++at) {
-            const nlohmann::json rect = SettledRect(*player_, [&](nlohmann::json& status) {
-                const nlohmann::json menu = status["viewport"]["context_menu"];
-                return menu.value("open", false) ? menu["items"][names[at]] : nlohmann::json();
-            });
-            const auto centre = CentreOf(rect);
-            if (!centre) return false;
-            if (at + 1 < names.size()) {
-                RestPointerAt(*centre);
-            } else {
-                HoverAndClick(*player_, (*centre)[0], (*centre)[1]);
-                pointer_ = *centre;
-            }
-        }
-        return true;
+        std::array<double, 2> at{};
+        const std::vector<std::string> names = EntryNames(path, at);
+        return WalkMenu(names, 0, at, press, [](nlohmann::json& status, const std::string& name) {
+            const nlohmann::json menu = status["viewport"]["context_menu"];
+            return menu.value("open", false) ? menu["items"][name] : nlohmann::json();
+        });
     }
 
     // The playlist row menu's entry `words`, opened by a right-click on the first row.
@@ -359,8 +380,10 @@ protected:
 
     static bool Press(const std::string& chords, const std::string& over = "") {
         if (chords.rfind("menu:", 0) == 0) return ChooseBarEntry(chords.substr(5));
-        if (chords.rfind("menudrag:", 0) == 0) return ChooseBarEntry(chords.substr(9), true);
+        if (chords.rfind("menudrag:", 0) == 0) return ChooseBarEntry(chords.substr(9), EntryPress::kDrag);
+        if (chords.rfind("menupick:", 0) == 0) return ChooseBarEntry(chords.substr(9), EntryPress::kPick);
         if (chords.rfind("viewport:", 0) == 0) return ChooseViewportEntry(chords.substr(9));
+        if (chords.rfind("viewportpick:", 0) == 0) return ChooseViewportEntry(chords.substr(13), EntryPress::kPick);
         if (chords.rfind("row:", 0) == 0) return ChooseRowEntry(chords.substr(4));
         std::stringstream words(chords);
         for (std::string chord; words >> chord;) {

@@ -6,6 +6,8 @@
 // open copies; the viewer's playlist, versions and laser pointer.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,7 +25,26 @@ using testsupport::SweepRow;
 class MenuBarGradeSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarGradeSweepEndToEnd> {};
 class MenuBarViewRestSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarViewRestSweepEndToEnd> {};
 class WindowCopiesSweepEndToEnd : public testsupport::SweepPlayerTest<WindowCopiesSweepEndToEnd> {};
-class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuRestSweepEndToEnd> {};
+class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuRestSweepEndToEnd> {
+protected:
+    // The mean colour around the pointer while the laser is in hand over the
+    // picture (where its two halves meet, so the dot's size shows too).
+    static std::array<double, 3> LaserDotSeen() {
+        CloseOpenMenus();
+        if (!Press("shift+u")) return {};
+        // The pointer rests where the press left it: the dot is drawn there once the tool is in hand.
+        testsupport::WaitFor([] { return Status().value("/paint_over/tool"_json_pointer, json()) == 4; },
+                             std::chrono::seconds(10));
+        testsupport::WaitForDrawnFrames(*player_, 3);
+        const std::array<double, 3> seen = ColourAt(0.5, 0.6);
+        Press("Escape");
+        return seen;
+    }
+
+    static std::string Shown(const std::array<double, 3>& colour) {
+        return std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[2]);
+    }
+};
 
 // Two views of one display, the second at half the light, and a look that
 // warms the picture: enough for the view and look entries to show.
@@ -96,6 +117,25 @@ TEST_F(MenuBarGradeSweepEndToEnd, EachEntryDoesWhatItSays) {
          "",
          "0.25,0.6"},
         {"Color › Remove CDL", "menu:Color>Remove CDL", "/color/cdl", nullptr, "", {}, "", "", "0.25,0.6"},
+        // The Color Space body's combos, each opened and its entry picked by clicks.
+        {"Color › Color Space › Input Space › Linear ACEScg",
+         "menupick:Color>Color Space>Input Space>Linear ACEScg",
+         "/color/input_space",
+         0,
+         "menupick:Color>Color Space>Input Space>sRGB",
+         {},
+         "",
+         "",
+         "0.75,0.6"},
+        {"Color › Color Space › Display Transform › DCI-P3 (Gamma 2.6)",
+         "menupick:Color>Color Space>Display Transform>DCI-P3 (Gamma 2.6)",
+         "/color/display_space",
+         3,
+         "menupick:Color>Color Space>Display Transform>sRGB",
+         {},
+         "",
+         "",
+         "0.75,0.6"},
         {"Color › Edit Track › Track B",
          "menu:Color>Edit Track>Track B",
          "/track_b/edit_target",
@@ -128,6 +168,17 @@ TEST_F(MenuBarOcioSweepEndToEnd, EachEntryDoesWhatItSays) {
          "/ocio/look",
          "warm",
          "menu:Color>OCIO Look>The View's Own Looks",
+         {},
+         "",
+         "",
+         "0.75,0.6"},
+        // The config's input spaces in the Color Space body's combo: "dim"
+        // read as the input doubles the light.
+        {"Color › Color Space › Input Color Space › dim",
+         "menupick:Color>Color Space>Input Color Space>dim",
+         "/ocio/input_space_a",
+         "dim",
+         "menupick:Color>Color Space>Input Color Space>ACEScg",
          {},
          "",
          "",
@@ -200,12 +251,12 @@ TEST_F(WindowCopiesSweepEndToEnd, EachEntryDoesWhatItSays) {
 }
 
 // The viewer's Playlist submenu shows the row picked, its Versions list the
-// clip's own version, and its Laser Pointer body sets the pointer's size.
+// clip's own version.
 TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
     const std::string second = SecondClip(Dir());
     const SweepRow rows[] = {
         {"Viewer › Playlist › 1. halves",
-         "viewport:Playlist>1. halves##row0",
+         "viewport:Playlist>1. halves",
          "/playback/currentPlaylistIdx",
          0,
          "",
@@ -213,10 +264,34 @@ TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
          "",
          "",
          "0.25,0.6"},
-        {"Viewer › Versions › Version 1", "viewport:Versions>Version 1##version0",
+        {"Viewer › Versions › Version 1", "viewport:Versions>Version 1",
          "none:the clip is its only version, so picking it keeps it on screen", nullptr},
     };
     for (const SweepRow& row : rows) RunRow(row);
+}
+
+// The Laser Pointer body: each control clicked, its setting read back, and
+// the size and the colour seen in the dot the laser draws at the pointer.
+TEST_F(ViewerMenuRestSweepEndToEnd, LaserPointerBodySetsWhatTheLaserDraws) {
+    const std::array<double, 3> dot_as_started = LaserDotSeen();
+    const SweepRow size = {"Viewer › Laser Pointer › Laser Size", "viewport:Laser Pointer>Laser Size", "/laser/size",
+                           nullptr};
+    RunRow(size);
+    const std::array<double, 3> dot_resized = LaserDotSeen();
+    EXPECT_TRUE(ColoursApart(dot_resized, dot_as_started)) << "the dot " << Shown(dot_resized) << " keeps its size";
+    // The picker's top left corner holds the palest tones of the hue.
+    const SweepRow colour = {"Viewer › Laser Pointer › Laser Color",
+                             "viewportpick:Laser Pointer>Laser Color>Laser Color Picker@0.05,0.05", "/laser/color",
+                             nullptr};
+    RunRow(colour);
+    const std::array<double, 3> dot_recoloured = LaserDotSeen();
+    EXPECT_TRUE(ColoursApart(dot_recoloured, dot_resized))
+        << "the dot " << Shown(dot_recoloured) << " keeps its colour";
+    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 40.0) << "the pale colour picked is not the one drawn";
+    const SweepRow hum = {"Viewer › Laser Pointer › Lightsaber hum",
+                          "viewport:Laser Pointer>Lightsaber hum (follows the pointer)", "/laser/hum", true,
+                          "viewport:Laser Pointer>Lightsaber hum (follows the pointer)"};
+    RunRow(hum);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST(StatusSnapshot, AnswersEveryKeyScriptsReadInItsType) {
                             "gpu_yuv",
                             "identity",
                             "inspector_cache_ui",
+                            "laser",
                             "media_notes",
                             "memory",
                             "metadata",
