@@ -4,14 +4,22 @@
 // submenus; Window's copies, terminal, A/B mode and layouts; every Help entry;
 // the rest of the viewer's and the playlist row's right-click menus. Pages and
 // folders go to a stand-in for the desktop's opener, which notes what it was
-// asked to open.
+// asked to open. Help's update entries are swept on a copy of the player
+// installed beside a local update site that offers a newer version.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/tcp_socket.h"
 #include "tests/app/end_to_end/command_sweep.h"
+#include "tests/app/end_to_end/signed_update_site.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 
@@ -29,6 +37,70 @@ class ViewerMenuWatermarkSweepEndToEnd : public testsupport::SweepPlayerTest<Vie
 class ViewerMenuFilesSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMenuFilesSweepEndToEnd> {};
 class RowMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<RowMenuRestSweepEndToEnd> {};
 
+// The suite's player is the test build installed under the player's name
+// beside a site offering 2.0.0, the primary player of its own instance group
+// (one-click needs it), on a port the suite knows: the install starts the
+// new version on the same port.
+class MenuBarUpdateSweepEndToEnd : public testsupport::SweepPlayerTest<MenuBarUpdateSweepEndToEnd> {
+public:
+    static std::unique_ptr<testsupport::PlayerProcess> StartSuitePlayer(const std::filesystem::path& home,
+                                                                        const json& settings) {
+        site_ = std::make_unique<testsupport::SignedUpdateSite>(home, "2.0.0", "What's new\n\tFaster scrubbing.\n");
+        if (!site_->Ready()) {
+            ADD_FAILURE() << "the update site could not be made";
+            return nullptr;
+        }
+        testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+        port_ = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<testsupport::PlayerProcess>(
+            home, std::vector<std::string>{"--ipc-port", std::to_string(port_)}, site_->Environment("e2e-update-sweep"),
+            site_->Program().string());
+        EXPECT_TRUE(player->Connect(port_, std::chrono::seconds(60))) << player->Log();
+        return player;
+    }
+
+    static void TearDownTestSuite() {
+        SweepPlayerTest::TearDownTestSuite();
+        site_.reset();
+    }
+
+protected:
+    static std::string DebugLog() {
+        return testsupport::ReadWholeFile(Dir() / "profile" / "DovraneReview" / "player_debug.log");
+    }
+
+    // The answer to "status" of the player the install started, or "" when
+    // none answered; the player is then asked to quit.
+    static std::string StatusOfTheNewPlayer() {
+        TcpSocket client;
+        std::string error, answer;
+        if (!testsupport::WaitFor([&] { return ConnectToLoopback(port_, client, error); }, std::chrono::seconds(60)))
+            return {};
+        const auto read_through = [&] {
+            const size_t at = answer.find("\"last_install\"");
+            return at != std::string::npos && answer.find('\n', at) != std::string::npos;
+        };
+        char buffer[65536];
+        size_t count = 0;
+        // Event lines of the reopened session may come first: read on to the end of the answer.
+        testsupport::WaitFor(
+            [&] {
+                answer.clear();
+                if (!WriteToSocketWithin(client, "{\"cmd\":\"status\"}\n", 2000)) return false;
+                while (!read_through() &&
+                       ReadSomeFromSocket(client, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
+                    answer.append(buffer, count);
+                return read_through();
+            },
+            std::chrono::seconds(30));
+        WriteToSocketWithin(client, "{\"cmd\":\"quit\"}\n", 2000);
+        return answer;
+    }
+
+    inline static std::unique_ptr<testsupport::SignedUpdateSite> site_;
+    inline static uint16_t port_ = 0;
+};
+
 // Help: the guide and the reference open as the HTML pages the build writes
 // (never the Markdown they are written from), the log folder in the file
 // manager, and the three windows.
@@ -45,6 +117,39 @@ TEST_F(MenuBarHelpSweepEndToEnd, EachEntryDoesWhatItSays) {
         {"File › Open Playlist from Tracker...", "menu:File>Open Playlist from Tracker...", "window:Tracker", true},
     };
     for (const SweepRow& row : rows) RunRow(row);
+}
+
+// Help's entries for an offered version: its release notes, and its
+// download, after which the idle player restarts into the new version.
+TEST_F(MenuBarUpdateSweepEndToEnd, EachEntryDoesWhatItSays) {
+    ASSERT_TRUE(testsupport::WaitFor([] { return DebugLog().find("[Update] one click: offered") != std::string::npos; },
+                                     std::chrono::seconds(60)))
+        << DebugLog();
+    const SweepRow rows[] = {
+        {"Help › Release Notes of 2.0.0...", "menu:Help>Release Notes of 2.0.0...", "/update/notes/window_open", true,
+         "Escape"},
+        {"Help › Download and Install 2.0.0...", "menu:Help>Download and Install 2.0.0...",
+         "/update/one_click/download/state", nullptr},
+    };
+    for (const SweepRow& row : rows) RunRow(row);
+    // Idle, the player counts down and closes; the waiter installs and starts 2.0.0 on the same port.
+    exit_code_ = player_->WaitForExit(std::chrono::seconds(90));
+    ASSERT_EQ(exit_code_, std::optional<int>(0)) << DebugLog();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] { return DebugLog().find("[Update] the last install: installed (version 2.0.0") != std::string::npos; },
+        std::chrono::seconds(120)))
+        << DebugLog();
+    const std::string status = StatusOfTheNewPlayer();
+    EXPECT_NE(status.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
+              std::string::npos)
+        << status.substr(0, 600);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [] {
+            const std::string log = DebugLog();
+            const size_t ended = log.rfind("[Close] the process ends");
+            return ended != std::string::npos && ended > log.rfind("the last install");
+        },
+        std::chrono::seconds(60)));
 }
 
 // File's entries the first table leaves out; Quit ends the suite's player.

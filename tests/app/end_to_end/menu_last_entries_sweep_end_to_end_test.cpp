@@ -284,6 +284,7 @@ TEST_F(ViewerMenuRestSweepEndToEnd, LaserPointerBodySetsWhatTheLaserDraws) {
                              "viewportpick:Laser Pointer>Laser Color>Laser Color Picker@0.05,0.05", "/laser/color",
                              nullptr};
     RunRow(colour);
+    testsupport::KeepScreenGrab(Dir(), "laser-pointer-body");  // the picker still open over its menu
     const std::array<double, 3> dot_recoloured = LaserDotSeen();
     EXPECT_TRUE(ColoursApart(dot_recoloured, dot_resized))
         << "the dot " << Shown(dot_recoloured) << " keeps its colour";

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -23,7 +24,14 @@ protected:
     static void SetUpTestSuite() {
         if (std::getenv("DISPLAY") == nullptr) return;
         dir_ = new TempDir();
-        player_ = StartPlayerWithSettings(dir_->Path(), Suite::SuiteSettings(dir_->Path())).release();
+        player_ = Suite::StartSuitePlayer(dir_->Path(), Suite::SuiteSettings(dir_->Path())).release();
+    }
+
+    // Starts the suite's player; a suite hides it to start another program
+    // (an installed copy) or with its own environment.
+    static std::unique_ptr<PlayerProcess> StartSuitePlayer(const std::filesystem::path& home,
+                                                           const nlohmann::json& settings) {
+        return StartPlayerWithSettings(home, settings);
     }
 
     // The settings the suite's player starts with; a suite hides it to give
