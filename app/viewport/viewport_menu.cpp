@@ -97,8 +97,12 @@ std::string MenuMediaPath(const std::vector<std::string>& rows, int32_t current)
 // edit), so a script finds both the swatch and the picker where they are drawn.
 void DrawLaserColour(std::array<float, 4>& colour) {
     const ImVec4 shown(colour[0], colour[1], colour[2], colour[3]);
-    if (ImGui::ColorButton("##LaserColor", shown, ImGuiColorEditFlags_AlphaPreviewHalf))
+    if (ImGui::ColorButton("##LaserColor", shown, ImGuiColorEditFlags_AlphaPreviewHalf)) {
         ImGui::OpenPopup("##LaserColorPicker");
+        // Below the swatch, as a colour field opens its picker.
+        ImGui::SetNextWindowPos(
+            ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y));
+    }
     NoteMenuBodyItem("Laser Color");
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
     ImGui::TextUnformatted("Laser Color");

@@ -286,9 +286,9 @@ TEST_F(ViewerMenuRestSweepEndToEnd, LaserPointerBodySetsWhatTheLaserDraws) {
     RunRow(colour);
     testsupport::KeepScreenGrab(Dir(), "laser-pointer-body");  // the picker still open over its menu
     const std::array<double, 3> dot_recoloured = LaserDotSeen();
-    EXPECT_TRUE(ColoursApart(dot_recoloured, dot_resized))
-        << "the dot " << Shown(dot_recoloured) << " keeps its colour";
-    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 40.0) << "the pale colour picked is not the one drawn";
+    // Pale: far more green than the red it replaced.
+    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 40.0)
+        << "the dot " << Shown(dot_recoloured) << " keeps its colour, was " << Shown(dot_resized);
     const SweepRow hum = {"Viewer › Laser Pointer › Lightsaber hum",
                           "viewport:Laser Pointer>Lightsaber hum (follows the pointer)", "/laser/hum", true,
                           "viewport:Laser Pointer>Lightsaber hum (follows the pointer)"};
