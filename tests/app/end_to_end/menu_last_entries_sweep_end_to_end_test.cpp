@@ -1,9 +1,11 @@
 // The menu entries the earlier sweep tables leave out, each clicked where its
 // menu drew it with a clip on screen and its effect read back, and for a
 // drawn effect the screen's pixels too: Color's grade copy, paste and preset,
-// the CDL, the edit track and the OCIO view and look (against a small config
-// the suite writes); View's guides, Edit view and the other themes; Window's
-// open copies; the viewer's playlist, versions and laser pointer.
+// the CDL, the edit track, the Color Space body's combos (each opened and an
+// entry picked by clicks) and the OCIO view, look and input space (against a
+// small config the suite writes); View's guides, Edit view and the other
+// themes; Window's open copies; the viewer's playlist, versions and the
+// Laser Pointer body (its colour, size and hum, and the dot it draws).
 #include <gtest/gtest.h>
 
 #include <array>
