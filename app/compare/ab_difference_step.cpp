@@ -7,6 +7,7 @@
 #include "media/cache/nearest_ready_frame.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/track_b_alignment.h"
 #include "playback/ab_compare_state.h"
 #include "playback/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"
@@ -66,6 +67,8 @@ void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const
     AbDifferenceUpkeepInput input;
     input.ram_cache = cache;
     input.config = AbDifferenceRequestOf(facts, cache);
+    // Frames with the same number face each other, as on screen.
+    input.config.offset_b = CurrentFrameCached();
     input.interface_frame = DifferenceInterfaceFrame();
     input.band_drawn_frame = Kept().drawn_frame;
     input.busy = busy;

@@ -368,6 +368,42 @@ struct PicturePlace {
     std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
 };
 
+// Two sequences of one picture per frame number, B starting two numbers
+// later: with start frames not aligned the same numbers face each other, so
+// only A's first two frames (which meet B's clamped first one) differ.
+TEST_F(TrackBEndToEnd, TheDifferenceBandComparesTheFramesThatFaceEachOther) {
+    const std::filesystem::path a = dir_.Path() / "a";
+    const std::filesystem::path b = dir_.Path() / "b";
+    for (const std::filesystem::path& folder : {a, b}) {
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2",
+                                     "-frames:v", "26", "-start_number", "1001", (folder / "plate.%04d.png").string()}),
+            0);
+    }
+    for (const char* number : {"1025", "1026"}) std::filesystem::remove(a / ("plate." + std::string(number) + ".png"));
+    for (const char* number : {"1001", "1002"}) std::filesystem::remove(b / ("plate." + std::string(number) + ".png"));
+
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{(a / "plate.1001.png").string(), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-align-start-frames"}, {"value", false}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (b / "plate.1003.png").string()}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "difference"}});
+    json band;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            band = Status().value("ab_difference_band", json::object());
+            return band.value("compared", 0) >= 24;
+        },
+        40s))
+        << band.dump() << "\n"
+        << player_->Log();
+    EXPECT_EQ(band["runs"], json::parse("[[0, 1]]")) << band.dump();
+    EXPECT_EQ(band.value("differ", -1), 2) << band.dump();
+}
+
 // The divider, the toolbar and their menus, driven by the pointer: a suite
 // of its own so each stays short.
 class TrackBPointerEndToEnd : public TrackBEndToEnd {
