@@ -222,3 +222,10 @@ bool SlowDecodeTierLowered() {
     const SlowDecodeStatus status = PublishedSlowDecodeStatus();
     return status.managed && status.limit < 1.0f && status.limit + 0.001f < status.effective_scale;
 }
+
+float SlowTierScaleOf(const std::string& path) {
+    if (path.empty()) return 1.0f;
+    const Evaluation& eval = SlowEval();
+    const auto found = eval.clips.find(ClipPathKey(path));
+    return found == eval.clips.end() ? 1.0f : TooSlowScaleOf(found->second);
+}

@@ -49,3 +49,7 @@ SlowDecodeStatus PublishedSlowDecodeStatus();
 
 // The slow tier holds the clip on screen below its Smart RAM-Fit scale.
 bool SlowDecodeTierLowered();
+
+// The scale the clip of `path` was found too slow to decode at while the slow
+// tier holds it lower; 1 for a clip it holds at none. Main thread.
+float SlowTierScaleOf(const std::string& path);

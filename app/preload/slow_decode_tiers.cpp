@@ -131,6 +131,10 @@ SlowDecodeEvent StepClipDecodeTier(SlowDecodeClipState& s, const SlowDecodeInput
     return slow ? TryStepDown(s, in, m, a) : TryStepUp(s, in, m, a);
 }
 
+float TooSlowScaleOf(const SlowDecodeClipState& state) {
+    return state.history.empty() ? 1.0f : std::min(state.history.back().before, 1.0f);
+}
+
 const char* SlowDecodeEventName(int32_t kind) {
     switch (kind) {
         case kSlowDecodeDown: return "down";

@@ -66,6 +66,10 @@ struct SlowDecodeInputs {
 // One judgement of the clip; the state's limit is the result.
 SlowDecodeEvent StepClipDecodeTier(SlowDecodeClipState& state, const SlowDecodeInputs& in);
 
+// The scale the clip was found too slow at while its tier is held lower (the
+// step on top); 1 while no step holds it.
+float TooSlowScaleOf(const SlowDecodeClipState& state);
+
 const char* SlowDecodeEventName(int32_t kind);
 // The notification of an event; empty for none.
 std::string SlowDecodeNoticeText(const SlowDecodeEvent& event, double fps);

@@ -10,6 +10,7 @@
 
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/memory/memory_upkeep.h"
+#include "app/preload/slow_decode_tick.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "media/decode/clip_measure.h"
@@ -51,6 +52,7 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.shown_px_per_src_px = loop.state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();
     facts.proxy_limit = SlowDecodeProxyLimit(path);
+    facts.tier_scale = SlowTierScaleOf(path);
     const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
     facts.fit_scale =
         DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f, static_cast<float>(loop.picture.pixel_width.load()),

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
@@ -143,28 +146,36 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
 
-TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
-    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-    testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
-    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large2.mp4"));
+// Two copies of an Auto clip of `size` on a 4 GiB machine with 1 GB for
+// frames, so the clip on screen is judged.
+std::unique_ptr<testsupport::PlayerProcess> StartTwoAutoClips(const testsupport::TempDir& dir, const char* sample,
+                                                              const char* size) {
+    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size), dir / "Large1.mp4"));
+    EXPECT_TRUE(testsupport::CopySharedSample(sample, MovieRecipe(size), dir / "Large2.mp4"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    testsupport::PlayerProcess player(
-        dir.Path(), {"--ipc-port", std::to_string(port), (dir / "Large1.mp4").string(), (dir / "Large2.mp4").string()},
-        {"QJ_SIMULATED_RAM_GB=4"});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    testsupport::AskOk(player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
-    testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "auto"}});
-    // Two full-size Auto clips cannot both stay in RAM: the clip on screen is judged.
+    auto player = std::make_unique<testsupport::PlayerProcess>(
+        dir.Path(),
+        std::vector<std::string>{"--ipc-port", std::to_string(port), (dir / "Large1.mp4").string(),
+                                 (dir / "Large2.mp4").string()},
+        std::vector<std::string>{"QJ_SIMULATED_RAM_GB=4"});
+    EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+    testsupport::AskOk(*player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
+    testsupport::AskOk(*player, {{"cmd", "set-slow-decode-tier"}, {"value", "auto"}});
     json fit;
-    ASSERT_TRUE(testsupport::WaitFor(
+    EXPECT_TRUE(testsupport::WaitFor(
         [&] {
-            fit = RamFit(player);
+            fit = RamFit(*player);
             return AllMeasured(fit, 2) && fit["verdict"] == "does_not_fit";
         },
         40s))
         << fit.dump();
-    // No machine decodes full HD at 1000 fps: frames are skipped.
+    return player;
+}
+
+// Plays far faster than any machine decodes until the slow tier has taken
+// its first step (its notification names `step`), then gives the memory
+// record once the badge says the slow tier reduced the picture.
+json BadgeAfterTheFirstStepDown(testsupport::PlayerProcess& player, const std::string& step) {
     testsupport::AskOk(player, {{"cmd", "set-fps"}, {"value", 1000}});
     testsupport::AskOk(player, {{"cmd", "play"}});
     // The step's notification shows from the moment it is taken, for 4 s:
@@ -173,25 +184,34 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             toast_seen = toast_seen || testsupport::AskOk(player, {{"cmd", "status"}})["toasts"]["entries"].dump().find(
-                                           "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
-            return toast_seen && player.Log().find("[SlowDecode] down: 1/1 -> 1/2") != std::string::npos;
+                                           "Decode too slow for 1000 fps: switched to " + step) != std::string::npos;
+            return toast_seen && player.Log().find("[SlowDecode] down: ") != std::string::npos;
         },
         40s))
         << toast_seen << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
-    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
-    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
-    // The badge on the picture says why it is reduced, as the memory record tells.
     json smart;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             smart = testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
-            return smart["badge"].value("visible", false) && smart.value("badge_shown_frames", 0) > 0;
+            return smart["badge"].value("source", "") == "slow_tier" && smart.value("badge_shown_frames", 0) > 0;
         },
         20s))
-        << smart.dump();
-    EXPECT_EQ(smart["badge"].value("source", ""), "slow_tier")
-        << smart["badge"].dump() << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump()
-        << player.Log();
+        << smart.dump() << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
+    return smart;
+}
+
+TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::unique_ptr<testsupport::PlayerProcess> started =
+        StartTwoAutoClips(dir, "ram_fit_large.mp4", "1920x1080");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    testsupport::PlayerProcess& player = *started;
+    const json smart = BadgeAfterTheFirstStepDown(player, "1/2");
+    EXPECT_NE(player.Log().find("[SlowDecode] down: 1/1 -> 1/2"), std::string::npos) << player.Log();
+    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
+    // The badge on the picture says why it is reduced, as the memory record tells.
     EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f)
         << "the size too slow to decode: " << smart["badge"].dump();
     EXPECT_FALSE(smart["badge"].value("text", "").empty()) << smart["badge"].dump();
@@ -209,6 +229,26 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
     testsupport::AskOk(player, {{"cmd", "pause"}});
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
+// A clip Smart RAM-Fit already decodes below full size: its badge names the
+// reduced size that was too slow, not "full size".
+TEST(RamFitEndToEnd, TheReducedBadgeNamesTheSizeThatWasTooSlow) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::unique_ptr<testsupport::PlayerProcess> player = StartTwoAutoClips(dir, "ram_fit_uhd.mp4", "3840x2160");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const float fitted = testsupport::AskOk(*player, {{"cmd", "status"}})["decode_tier"].value("effective_scale", 1.0f);
+    ASSERT_LT(fitted, 0.99f) << "the clip must decode reduced before it is judged";
+    const json smart = BadgeAfterTheFirstStepDown(*player, "1/");
+    const json badge = smart["badge"];
+    EXPECT_FLOAT_EQ(badge.value("tier", 0.0f), fitted) << badge.dump();
+    const std::string tooltip = badge.value("tooltip", "");
+    EXPECT_NE(tooltip.find("Reduced to keep playback smooth: at 1/"), std::string::npos) << tooltip;
+    EXPECT_EQ(tooltip.find("full size"), std::string::npos) << tooltip;
+    testsupport::AskOk(*player, {{"cmd", "pause"}});
+    testsupport::AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(60s), 0) << player->Log();
 }
 
 }  // namespace
