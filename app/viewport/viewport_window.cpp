@@ -123,7 +123,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
-    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
+    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing, loop.session.local.ipv4_address);
     RunScaleBadge(loop, inputs.hold_holding);
     DrawMissingFrameMark(loop);
     const PictureRect& picture = loop.state.picture_rect;

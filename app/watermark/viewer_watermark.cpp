@@ -15,6 +15,7 @@
 #include "app/watermark/viewer_watermark_popover.h"
 #include "app/watermark/watermark_settings_window.h"
 #include "foundation/main_loop_wake.h"
+#include "model/watermark_tokens.h"
 #include "platform/local_addresses.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_store.h"
@@ -83,18 +84,33 @@ WatermarkTileLayoutCache& TileCache() {
     return cache;
 }
 
-std::string LocalTimeText() {
+std::string LocalTimeText(const char* format) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, format, &local);
     return text;
 }
 
-std::string ComposeWatermarkText() {
+// The custom label with its on-screen tokens filled in. `{ip}` is the address
+// the player keeps for this machine, so the mark never waits on a name lookup.
+std::string CustomWatermarkText(const std::string& machine_address) {
+    const std::string& text = Preferences().watermark_custom_text;
+    if (text.find('{') == std::string::npos) return text;
+    const UserIdentity& typed = InterfaceState().typed_identity;
+    WatermarkTokens tokens;
+    tokens.user = typed.name;
+    tokens.email = typed.email;
+    tokens.ip = machine_address;
+    tokens.date = LocalTimeText("%Y-%m-%d");
+    tokens.time = LocalTimeText("%H:%M:%S");
+    return ExpandWatermarkText(text, tokens, kWatermarkViewer);
+}
+
+std::string ComposeWatermarkText(const std::string& machine_address) {
     const LivePreferences& p = Preferences();
-    if (p.watermark_source == 1) return p.watermark_custom_text;
+    if (p.watermark_source == 1) return CustomWatermarkText(machine_address);
     const UserIdentity& typed = InterfaceState().typed_identity;
     std::vector<std::string> parts;
     if (p.watermark_show_name) parts.push_back(typed.name);
@@ -103,7 +119,7 @@ std::string ComposeWatermarkText() {
         const std::vector<std::string> addresses = ListLocalIPv4Addresses();
         if (!addresses.empty()) parts.push_back("IP: " + addresses.front());
     }
-    if (p.watermark_show_time) parts.push_back(LocalTimeText());
+    if (p.watermark_show_time) parts.push_back(LocalTimeText("%Y-%m-%d %H:%M:%S"));
     const std::string joined = JoinTrimmedNonEmpty(parts, " | ");
     return joined.empty() ? "CONFIDENTIAL" : joined;
 }
@@ -257,7 +273,7 @@ void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame) {
     WatermarkDrawnState().button_frame = frame;
 }
 
-void DrawViewerWatermark(const PictureRect& picture, bool playing) {
+void DrawViewerWatermark(const PictureRect& picture, bool playing, const std::string& machine_address) {
     WatermarkDrawn& drawn = WatermarkDrawnState();
     drawn.visible = false;
     const LivePreferences& p = Preferences();
@@ -274,7 +290,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing) {
             mark.size = ImVec2(150.0f * scale, 150.0f * scale * static_cast<float>(mark.logo.height) /
                                                    static_cast<float>(mark.logo.width));
     } else {
-        mark.text = ComposeWatermarkText();
+        mark.text = ComposeWatermarkText(machine_address);
         mark.size = mark.font->CalcTextSizeA(mark.font_size, 1e9f, 0.0f, mark.text.c_str());
         WakeForTheNextSecond();
     }

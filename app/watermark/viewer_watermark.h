@@ -23,8 +23,9 @@ bool WatermarkOn();
 void ToggleWatermark(int32_t frame);
 void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame);
 
-// Draws the watermark over the picture while it is on.
-void DrawViewerWatermark(const PictureRect& picture, bool playing);
+// Draws the watermark over the picture while it is on. `machine_address`
+// stands for `{ip}` in a custom label.
+void DrawViewerWatermark(const PictureRect& picture, bool playing, const std::string& machine_address);
 
 // The "watermark" member of the "status" reply.
 nlohmann::json ViewerWatermarkStateJson();

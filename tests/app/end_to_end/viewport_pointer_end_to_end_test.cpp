@@ -287,6 +287,35 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// A custom label's "{ip}" is the address the player keeps for this machine
+// (the one the session reports); a token of exports only stays as written.
+TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(),
+                                                       json{{"show_watermark", true},
+                                                            {"watermark_source", 1},
+                                                            {"watermark_custom_text", "Seen at {ip} for {recipient}"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    std::string address;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            address = AskOk(*player, {{"cmd", "session-status"}}).value("local_ipv4", "");
+            return !address.empty();
+        },
+        30s))
+        << AskOk(*player, {{"cmd", "session-status"}}).dump();
+    json mark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false) && mark.value("text", "") == "Seen at " + address + " for {recipient}";
+        },
+        20s))
+        << address << " " << mark.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
 TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
