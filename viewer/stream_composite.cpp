@@ -58,9 +58,6 @@ void StreamCompositeCallback(const StreamCompositeTarget& target, const StreamPi
     const ImVec2 min(rect.x, rect.y);
     const ImVec2 max(rect.x + rect.width, rect.y + rect.height);
     AddViewerPicture(composer, target.picture, min, max, w, h);
-    if (target.overlay_texture != nullptr)
-        composer.list.AddImage(target.overlay_texture, min, max, target.overlay_uv0, target.overlay_uv1,
-                               IM_COL32_WHITE);
     FillDrawData(composer, w, h);
     composer.list._Data = nullptr;
 }

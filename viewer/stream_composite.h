@@ -1,7 +1,7 @@
 #pragma once
-// The picture a guest stream sends: the viewer picture with the interface
-// overlay on top, rendered by the interface library's OpenGL renderer into
-// whatever framebuffer is bound. Main thread, with the OpenGL context current.
+// The picture a guest stream sends: the viewer picture, rendered by the
+// interface library's OpenGL renderer into whatever framebuffer is bound.
+// Main thread, with the OpenGL context current.
 #include <imgui.h>
 
 #include "viewer/viewer_draw_state.h"
@@ -13,12 +13,8 @@ struct StreamViewerPicture {
     bool ready = false;
 };
 
-// What the stream publisher composes: its overlay texture with the corners
-// to sample, and the viewer picture.
+// What the stream publisher composes: the viewer picture.
 struct StreamCompositeTarget {
-    ImTextureID overlay_texture = nullptr;
-    ImVec2 overlay_uv0{0.0f, 0.0f};
-    ImVec2 overlay_uv1{1.0f, 1.0f};
     StreamViewerPicture picture;
 };
 
@@ -30,7 +26,6 @@ struct StreamPictureRect {
     float height = 0.0f;
 };
 
-// Renders the viewer picture (when ready) and the overlay over `rect` into a
-// frame `width` x `height`, through one draw list kept for the process and
-// bound to the interface's shared draw data only while it renders.
+// Renders the viewer picture (when ready) over `rect` into a frame `width` x `height`, through one draw list kept for
+// the process and bound to the interface's shared draw data only while it renders.
 void StreamCompositeCallback(const StreamCompositeTarget& target, const StreamPictureRect& rect, int width, int height);

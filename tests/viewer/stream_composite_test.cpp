@@ -1,5 +1,5 @@
-// The guest stream's frame: the overlay over the picture rectangle, and the
-// graded viewer picture beneath it when the target has one ready.
+// The guest stream's frame: the graded viewer picture over the picture
+// rectangle when the target has one ready, nothing else.
 #include "viewer/stream_composite.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,6 @@ protected:
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         ImGui::EndFrame();
-        overlay_ = viewertest::MakeFloatPicture(1, 1, {{0.0f, 1.0f, 0.0f, 1.0f}});
-        clear_overlay_ = viewertest::MakeFloatPicture(1, 1, {{0.0f, 0.0f, 0.0f, 0.0f}});
         picture_ = viewertest::MakeFloatPicture(1, 1, {{0.25f, 0.0f, 0.0f, 1.0f}});
         state_.program = viewertest::ViewerProgram();
         state_.grade_a.input_space = kInputLinearAcescg;
@@ -49,7 +47,7 @@ protected:
     }
     void TearDown() override {
         if (!context_) return;
-        for (uint32_t texture : {overlay_, clear_overlay_, picture_}) viewertest::DeletePicture(texture);
+        viewertest::DeletePicture(picture_);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext(context_);
     }
@@ -67,30 +65,19 @@ protected:
     }
 
     ImGuiContext* context_ = nullptr;
-    uint32_t overlay_ = 0;
-    uint32_t clear_overlay_ = 0;
     uint32_t picture_ = 0;
     ViewerDrawState state_;
 };
 
-TEST_F(StreamComposite, TheOverlayCoversOnlyThePictureRectangle) {
+TEST_F(StreamComposite, AReadyPictureIsGradedOverThePictureRectangleOnly) {
     StreamCompositeTarget target;
-    target.overlay_texture = TextureId(overlay_);
-    const std::vector<Rgba> out = Compose(target);
-    EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0, 1, 0, 1}));
-    EXPECT_TRUE(CompositeNear(At(out, 0, 0), {0, 0, 1, 1}));
-    EXPECT_TRUE(CompositeNear(At(out, 7, 7), {0, 0, 1, 1}));
-}
-
-TEST_F(StreamComposite, AReadyPictureIsGradedBeneathAClearOverlay) {
-    StreamCompositeTarget target;
-    target.overlay_texture = TextureId(clear_overlay_);
     target.picture = StreamViewerPicture{&state_, TextureId(picture_), true};
     std::vector<Rgba> out = Compose(target);
     EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0.5f, 0, 0, 1}));  // one stop up
     EXPECT_TRUE(CompositeNear(At(out, 0, 0), {0, 0, 1, 1}));
+    EXPECT_TRUE(CompositeNear(At(out, 7, 7), {0, 0, 1, 1}));
 
-    target.picture.ready = false;  // not ready: only the overlay is drawn
+    target.picture.ready = false;  // not ready: nothing is drawn
     out = Compose(target);
     EXPECT_TRUE(CompositeNear(At(out, 3, 3), {0, 0, 1, 1}));
 }
