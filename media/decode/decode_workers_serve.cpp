@@ -196,8 +196,6 @@ void PublishCurrentClipFacts(const DecodeWorkerEnvironment& environment, const D
     DecodeTrackFacts& tracks = *environment.tracks;
     TrackPictureFacts& track = tracks.Track(track_b_key);
     track.has_alpha.store(result.has_alpha);
-    track.multi_layer.store(result.layers.size() > 1);
-    track.precise_source.store(result.precise_source);
     if (track_b_key) track.ReplaceLayersIfDifferent(result.layers);
 
     uint8_t not_yet = 0;

@@ -19,8 +19,6 @@ struct TrackPictureFacts {
     // loading a clip sets it back to 0.
     std::atomic<uint8_t> first_frame_decoded{0};
     std::atomic<bool> has_alpha{false};
-    std::atomic<bool> multi_layer{false};
-    std::atomic<bool> precise_source{false};
     std::atomic<int32_t> current_layer{0};
     std::atomic<int32_t> input_space{kNoInputSpace};
 
