@@ -608,8 +608,8 @@ void IpcServer::SendEvent(const std::string& text) {
         return;
     }
     if (auto client = FindClient(tAnsweringConnection)) {
-        MarkAnswered(*client);
         QueueLineTo(*client, std::string_view(text));
+        MarkAnswered(*client);
     }
 }
 
@@ -620,8 +620,8 @@ void IpcServer::SendEvent(std::string&& text) {
         return;
     }
     if (auto client = FindClient(tAnsweringConnection)) {
-        MarkAnswered(*client);
         QueueLineTo(*client, std::move(text));
+        MarkAnswered(*client);
     }
 }
 
@@ -636,8 +636,8 @@ void IpcServer::BroadcastEvent(const std::string& text) {
 
 void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
     if (auto client = FindClient(number)) {
-        MarkAnswered(*client);
         QueueLineTo(*client, std::string_view(text));
+        MarkAnswered(*client);
     }
 }
 

@@ -200,7 +200,10 @@ private:
     // loop: the one holding most of what no one will take goes.
     void BreakStall();
     void DropClient(uint64_t number);
-    // An answer went to it: it waits for nothing more of this request.
+    // An answer went to it: it waits for nothing more of this request. Called
+    // once the answer is sent or queued, never before: the door takes a seat
+    // from a client that awaits nothing and has nothing queued, so clearing
+    // the mark first would let the server close it with its answer unsent.
     void MarkAnswered(Client& client);
     std::shared_ptr<Client> FindClient(uint64_t number) const;
     void QueueLineTo(Client& client, std::string line);

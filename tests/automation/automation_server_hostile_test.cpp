@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,8 +106,10 @@ private:
     std::thread thread_;
 };
 
-// Reads lines from a socket until one arrives or the wait ends.
-bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std::chrono::milliseconds wait) {
+// Reads lines from a socket until one arrives or the wait ends; `why` tells
+// what ended a read that got no line.
+bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std::chrono::milliseconds wait,
+                  std::string& why) {
     SocketWakePipe wake;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
@@ -113,15 +120,28 @@ bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0) {
+            why = "no line within the wait";
+            return false;
+        }
         std::vector<bool> readable;
         WaitForReadableSockets({&socket}, wake, static_cast<int>(left.count()), readable);
         if (!readable[0]) continue;
         char chunk[4096];
         std::size_t count = 0;
-        if (ReadSomeFromSocket(socket, chunk, sizeof chunk, count) != SocketReadStatus::Data) return false;
+        const SocketReadStatus status = ReadSomeFromSocket(socket, chunk, sizeof chunk, count);
+        if (status != SocketReadStatus::Data) {
+            why = status == SocketReadStatus::Closed ? "the server closed the connection"
+                                                     : std::string("the read failed: ") + std::strerror(errno);
+            return false;
+        }
         buffer.append(chunk, count);
     }
+}
+
+bool ReadLineFrom(TcpSocket& socket, std::string& buffer, std::string& line, std::chrono::milliseconds wait) {
+    std::string why;
+    return ReadLineFrom(socket, buffer, line, wait, why);
 }
 
 // The crowds that once shut every script out: sockets that never say a word,
@@ -210,27 +230,47 @@ TEST(AutomationServerUnderAttack, HoldsNoMoreThanItsBoundAndAnswersAScriptThroug
 
 namespace {
 
-// `count` clients connect at once, each asks once right away and stays; the
-// number of them answered within the wait.
-std::size_t AnsweredOfACrowdThatAsksOnce(uint16_t port, std::size_t count, std::chrono::seconds wait,
-                                         std::vector<TcpSocket>& stayers) {
+// What became of a crowd: how many were answered, and for the others the
+// step each gave up at with its error, counted.
+struct CrowdOutcome {
+    std::size_t answered = 0;
+    std::map<std::string, std::size_t> failures;
+};
+
+std::ostream& operator<<(std::ostream& out, const CrowdOutcome& outcome) {
+    out << outcome.answered << " answered";
+    for (const auto& [why, count] : outcome.failures) out << "; " << count << " gave up: " << why;
+    return out;
+}
+
+// `count` clients connect at once, each asks once right away and stays.
+CrowdOutcome CrowdThatAsksOnce(uint16_t port, std::size_t count, std::chrono::seconds wait,
+                               std::vector<TcpSocket>& stayers) {
     stayers.resize(stayers.size() + count);
     TcpSocket* seats = stayers.data() + stayers.size() - count;
     std::atomic<bool> go{false};
-    std::atomic<std::size_t> answered{0};
+    std::mutex mutex;
+    CrowdOutcome outcome;
     std::vector<std::thread> crowd;
     for (std::size_t i = 0; i < count; ++i) {
         crowd.emplace_back([&, seat = seats + i] {
             while (!go.load()) std::this_thread::yield();
             std::string error, buffer, answer;
-            if (!ConnectToLoopback(port, *seat, error)) return;
-            if (!WriteToSocketWithin(*seat, "{\"cmd\":\"polite\"}\n", 1000)) return;
-            if (ReadLineFrom(*seat, buffer, answer, wait)) ++answered;
+            std::string why;
+            if (!ConnectToLoopback(port, *seat, error)) why = "connect: " + error;
+            else if (!WriteToSocketWithin(*seat, "{\"cmd\":\"polite\"}\n", 1000))
+                why = std::string("write: ") + std::strerror(errno);
+            else if (!ReadLineFrom(*seat, buffer, answer, wait, why))
+                why = "read: " + why;
+            std::lock_guard lock(mutex);
+            if (why.empty()) ++outcome.answered;
+            else
+                ++outcome.failures[why];
         });
     }
     go = true;
     for (auto& client : crowd) client.join();
-    return answered.load();
+    return outcome;
 }
 
 }  // namespace
@@ -246,8 +286,10 @@ TEST(AutomationServerUnderAttack, EveryOneOfACrowdThatAsksOnceIsAnswered) {
     TickingLoop loop(server);
     std::vector<TcpSocket> stayers;
     stayers.reserve(300);
-    EXPECT_EQ(AnsweredOfACrowdThatAsksOnce(server.Port(), 200, 30s, stayers), 200u);
-    EXPECT_EQ(AnsweredOfACrowdThatAsksOnce(server.Port(), 100, 30s, stayers), 100u);
+    for (const std::size_t count : {200u, 100u}) {
+        const CrowdOutcome outcome = CrowdThatAsksOnce(server.Port(), count, 30s, stayers);
+        EXPECT_EQ(outcome.answered, count) << "a crowd of " << count << ": " << outcome;
+    }
     TcpSocket script;
     ASSERT_TRUE(ConnectToLoopback(server.Port(), script, error)) << error;
     ASSERT_TRUE(WriteToSocketWithin(script, "{\"cmd\":\"polite\"}\n", 1000));
