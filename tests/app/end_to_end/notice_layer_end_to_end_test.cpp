@@ -26,11 +26,6 @@ using nlohmann::json;
 
 using Rgb = std::array<int, 3>;
 
-Rgb PixelOf(const testsupport::Rgb8Picture& picture, int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
-    return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]};
-}
-
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
     for (int c = 0; c < 3; ++c)
         if (std::abs(a[c] - b[c]) > tolerance) return false;
@@ -52,16 +47,16 @@ CardReading ReadCard(const testsupport::Rgb8Picture& before, const testsupport::
                      const testsupport::Box& box) {
     std::map<Rgb, int> counts;
     for (int y = box.y; y < box.y + box.h; ++y)
-        for (int x = box.x; x < box.x + box.w; ++x) ++counts[PixelOf(with, x, y)];
+        for (int x = box.x; x < box.x + box.w; ++x) ++counts[testsupport::ScreenPixelAt(with, x, y)];
     const auto commonest = std::max_element(counts.begin(), counts.end(),
                                             [](const auto& a, const auto& b) { return a.second < b.second; });
     CardReading reading;
     int filled = 0, lowest = 255, highest = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
-            if (!Near(PixelOf(with, x, y), commonest->first, 1)) continue;
+            if (!Near(testsupport::ScreenPixelAt(with, x, y), commonest->first, 1)) continue;
             ++filled;
-            const int under = Luma(PixelOf(before, x, y));
+            const int under = Luma(testsupport::ScreenPixelAt(before, x, y));
             lowest = std::min(lowest, under);
             highest = std::max(highest, under);
         }

@@ -2,6 +2,7 @@
 // Pictures the end-to-end tests read back: the whole test display, and files
 // turned into 8-bit RGB by ffmpeg or oiiotool, both through the PPM format.
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ struct Rgb8Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
 };
+
+// The colour at (x, y), which must lie on the picture.
+inline std::array<int, 3> ScreenPixelAt(const Rgb8Picture& picture, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
+    return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]};
+}
 
 bool ReadPpm(const std::filesystem::path& path, Rgb8Picture& picture);
 

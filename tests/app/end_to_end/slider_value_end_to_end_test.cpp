@@ -24,11 +24,6 @@ using nlohmann::json;
 
 using SliderRgb = std::array<int, 3>;
 
-SliderRgb SliderPixel(const testsupport::Rgb8Picture& picture, int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 3;
-    return {picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]};
-}
-
 int SliderLuma(const SliderRgb& c) { return (c[0] * 3 + c[1] * 6 + c[2]) / 10; }
 
 bool SameColour(const SliderRgb& a, const SliderRgb& b) {
@@ -49,13 +44,14 @@ struct GrabReading {
 GrabReading ReadGrab(const testsupport::Rgb8Picture& screen, const testsupport::Box& item, int apart) {
     GrabReading reading;
     const int top = item.y + 3;
-    const SliderRgb frame = SliderPixel(screen, item.x + 6, top);
+    const SliderRgb frame = testsupport::ScreenPixelAt(screen, item.x + 6, top);
     for (int x = item.x + 4; x < item.x + item.w / 2; ++x) {
-        const SliderRgb grab = SliderPixel(screen, x, top);
+        const SliderRgb grab = testsupport::ScreenPixelAt(screen, x, top);
         if (SameColour(grab, frame)) continue;
         ++reading.columns;
         for (int y = item.y + item.h / 4; y < item.y + item.h * 3 / 4; ++y)
-            if (std::abs(SliderLuma(SliderPixel(screen, x, y)) - SliderLuma(grab)) >= apart) ++reading.strokes_apart;
+            if (std::abs(SliderLuma(testsupport::ScreenPixelAt(screen, x, y)) - SliderLuma(grab)) >= apart)
+                ++reading.strokes_apart;
     }
     return reading;
 }
