@@ -11,9 +11,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cd "$root"
 
+# Every scratch file lives in a folder of this run's own, so two runs at
+# once (two worktrees, or CI beside a developer) never read each other's.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
 status=0
-if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror 2> /tmp/dovrane-format.log; then
-  grep -m 20 'error:' /tmp/dovrane-format.log >&2 || true
+if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror 2> "$scratch/format.log"; then
+  grep -m 20 'error:' "$scratch/format.log" >&2 || true
   echo "check-style: files not laid out as .clang-format says (clang-format -i fixes them)" >&2
   status=1
 fi
@@ -22,9 +27,9 @@ fi
 # parses the product once; test, benchmark and fuzz units are left out. The
 # units' commands name GCC's precompiled header, which clang cannot read, so
 # they include the header it was made from instead.
-tidy_db="$(mktemp -d)"
-trap 'rm -rf "$tidy_db"' EXIT
-python3 - "$build/compile_commands.json" "$tidy_db" > /tmp/dovrane-tidy-units <<'PY'
+tidy_db="$scratch/db"
+mkdir "$tidy_db"
+python3 - "$build/compile_commands.json" "$tidy_db" > "$scratch/tidy-units" <<'PY'
 import json, re, sys
 entries = []
 for entry in json.load(open(sys.argv[1])):
@@ -42,8 +47,8 @@ PY
 processors=$(nproc)
 if [ "${DOVRANE_TIDY:-0}" != "1" ] && [ "$processors" -lt "${DOVRANE_TIDY_MIN_PROCESSORS:-8}" ]; then
   echo "check-style: clang-tidy left out on $processors processors (DOVRANE_TIDY=1 runs it)"
-elif ! xargs -P "$(nproc)" -n 1 clang-tidy -p "$tidy_db" --quiet < /tmp/dovrane-tidy-units > /tmp/dovrane-tidy.log 2>&1; then
-  grep -E 'error:|warning:' /tmp/dovrane-tidy.log | sort -u | head -40 >&2
+elif ! xargs -P "$(nproc)" -n 1 clang-tidy -p "$tidy_db" --quiet < "$scratch/tidy-units" > "$scratch/tidy.log" 2>&1; then
+  grep -E 'error:|warning:' "$scratch/tidy.log" | sort -u | head -40 >&2
   echo "check-style: clang-tidy found the above (.clang-tidy lists the checks)" >&2
   status=1
 fi
