@@ -11,6 +11,7 @@
 
 #include "tracker/tracker_media_cache.h"
 #include "tracker/ui/row_link_state.h"
+#include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -73,15 +74,19 @@ void DrawDownloadQuestion(const TrackerPanelModel& model, TrackerPanelActions& a
         ImGui::EndPopup();
         return;
     }
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.question = kQuestion;
     ImGui::TextUnformatted(model.download_question.c_str());
     if (ImGui::Button("Download All")) {
         actions.download_answer = 1;
         ImGui::CloseCurrentPopup();
     }
+    drawn.question_buttons.push_back({"Download All", LastTrackerItemRect()});
     TooltipEvenWhenDisabled(
         "In the playlist's order, one at a time, while nothing plays; each shot plays once it is here");
     ImGui::SameLine();
     const bool later = ImGui::Button("Later");
+    drawn.question_buttons.push_back({"Later", LastTrackerItemRect()});
     TooltipEvenWhenDisabled("Nothing is downloaded; each row keeps its own Download button");
     if (later || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         actions.download_answer = 2;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
@@ -26,14 +27,18 @@ void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         state.open_replace_question = false;
     }
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.question = kQuestion;
     ImGui::TextUnformatted(model.replace_confirm.text.c_str());
     if (ImGui::Button("Replace##question")) {
         actions.load_mode = 0;
         ImGui::CloseCurrentPopup();
     }
+    drawn.question_buttons.push_back({"Replace", LastTrackerItemRect()});
     ImGui::SameLine();
-    if (ImGui::Button("Cancel##replace") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        ImGui::CloseCurrentPopup();
+    const bool cancel = ImGui::Button("Cancel##replace");
+    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
+    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -47,7 +52,14 @@ void DrawProjectChooser(TrackerPanelState& state, const TrackerPanelModel& model
     // Refresh stands beside the combo, on the label's line.
     const ImGuiStyle& style = ImGui::GetStyle();
     const float refresh_room = ImGui::CalcTextSize("Refresh").x + 2.0f * style.FramePadding.x + style.ItemSpacing.x;
-    if (ImGui::BeginCombo(BeginLabelledRow("Project", refresh_room, UiScale()).c_str(),
+    const std::string combo_id = BeginLabelledRow("Project", refresh_room, UiScale());
+    // An open combo's list is a window of its own, which takes over the last
+    // item: the combo's frame is known from where it starts and how wide it is.
+    const ImVec2 combo_at = ImGui::GetCursorScreenPos();
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.project_combo = {combo_at.x, combo_at.y, combo_at.x + ImGui::CalcItemWidth(),
+                           combo_at.y + ImGui::GetFrameHeight(), true};
+    if (ImGui::BeginCombo(combo_id.c_str(),
                           chosen == model.projects.end() ? "Choose a project" : chosen->name.c_str())) {
         for (const TrackerProject& project : model.projects) {
             ImGui::PushID(project.id.c_str());
@@ -55,6 +67,7 @@ void DrawProjectChooser(TrackerPanelState& state, const TrackerPanelModel& model
                 state.project_id = project.id;
                 actions.project_id = project.id;
             }
+            drawn.projects.push_back({project.name, LastTrackerItemRect()});
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -76,6 +89,7 @@ void DrawPlaylistList(TrackerPanelState& state, const TrackerPanelModel& model, 
                 state.playlist_id = playlist.id;
                 actions.playlist_id = playlist.id;
             }
+            TheTrackerWindowDrawn().playlists.push_back({playlist.name, LastTrackerItemRect()});
             ImGui::PopID();
         }
         if (!shown) WrappedIn(kThemeSecondaryText, "No playlist in this project.");
@@ -133,10 +147,12 @@ void DrawPlaylistChooser(TrackerPanelState& state, const TrackerPanelModel& mode
         else
             actions.load_mode = 0;
     }
+    TheTrackerWindowDrawn().replace = LastTrackerItemRect();
     TooltipEvenWhenDisabled("Load these items in place of the playlist");
     DrawReplaceQuestion(state, model, actions);
     ImGui::SameLine();
     if (ImGui::Button("Append")) actions.load_mode = 1;
+    TheTrackerWindowDrawn().append = LastTrackerItemRect();
     TooltipEvenWhenDisabled(
         "Add these items after the playlist; a file already open at the same path, linked to no tracker, takes their "
         "ids "

@@ -12,6 +12,7 @@
 #include "ui/theme_style.h"
 #include "ui/toolkit/settings_rows.h"
 #include "tracker/tracker_note_text.h"
+#include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -42,8 +43,9 @@ void DrawPublishRow(TrackerPanelState& state, const TrackerPanelModel& model, co
             state.unticked.insert(candidate.row);
     }
     ImGui::EndDisabled();
-    ImGui::SameLine();
     const std::string label = PublishLineLabel(candidate);
+    TheTrackerWindowDrawn().ticks.push_back({label, LastTrackerItemRect()});
+    ImGui::SameLine();
     if (candidate.linked) ImGui::TextWrapped("%s", label.c_str());
     else
         WrappedIn(kThemeSecondaryText, label + "  -  " +
@@ -78,6 +80,8 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         state.open_publish_question = false;
     }
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.question = kQuestion;
     const TrackerPublishSummary& summary = model.summary;
     ImGui::TextUnformatted(
         PublishQuestionText(static_cast<int32_t>(ticked.size()), summary.site, summary.kind, state.dry_run).c_str());
@@ -103,10 +107,12 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         if (ask_name) actions.reviewer_name = state.reviewer_name.data();
         ImGui::CloseCurrentPopup();
     }
+    drawn.question_buttons.push_back({state.dry_run ? "Show the requests" : "Publish", LastTrackerItemRect()});
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button("Cancel##publish") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        ImGui::CloseCurrentPopup();
+    const bool cancel = ImGui::Button("Cancel##publish");
+    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
+    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -126,7 +132,9 @@ void DrawPublishReport(const TrackerPanelModel& model) {
         WrappedIn(slot, std::to_string(result.row + 1) + ". " + label + ": " + PublishReportLine(result));
         if (result.outcome != "dry_run") continue;
         ImGui::PushID(result.row + 1);
-        if (ImGui::TreeNode("requests")) {
+        const bool open = ImGui::TreeNode("requests");
+        TheTrackerWindowDrawn().requests.push_back({std::to_string(result.row + 1), LastTrackerItemRect()});
+        if (open) {
             for (const std::string& request : result.requests) ImGui::TextWrapped("%s", request.c_str());
             ImGui::TreePop();
         }
@@ -159,6 +167,7 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
         state.dry_run = false;
         state.open_publish_question = true;
     }
+    TheTrackerWindowDrawn().publish = LastTrackerItemRect();
     ImGui::EndDisabled();
     TooltipEvenWhenDisabled(
         !ticked.empty() && !ready.ok
@@ -170,6 +179,7 @@ void DrawPublish(TrackerPanelState& state, const TrackerPanelModel& model, Track
         state.dry_run = true;
         state.open_publish_question = true;
     }
+    TheTrackerWindowDrawn().dry_run = LastTrackerItemRect();
     ImGui::EndDisabled();
     TooltipEvenWhenDisabled(
         "Try the publication without changing anything: shows the requests it would send; only reads go to the "
@@ -189,6 +199,8 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
         ImGui::EndPopup();
         return;
     }
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.question = kQuestion;
     ImGui::TextUnformatted("Your name for these notes:");
     ImGui::SameLine();
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
@@ -198,6 +210,7 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
     const bool named = !CleanPersonName(state.reviewer_name.data()).empty();
     if (!named) ImGui::BeginDisabled();
     const bool publish = ImGui::Button("Publish##name");
+    drawn.question_buttons.push_back({"Publish", LastTrackerItemRect()});
     if (!named) ImGui::EndDisabled();
     if ((publish || entered) && named) {
         actions.name_given = true;
@@ -205,7 +218,9 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel##name") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    const bool cancel = ImGui::Button("Cancel##name");
+    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
+    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         actions.name_cancelled = true;
         ImGui::CloseCurrentPopup();
     }

@@ -11,6 +11,7 @@
 
 #include "net/credential_store.h"
 #include "tracker/tracker_site_file.h"
+#include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
@@ -176,6 +177,8 @@ void DrawSiteRow(TrackerPanelState& state, const TrackerPanelModel& model, const
     else if (model.result_site == id && !model.connection_text.empty() && !connected)
         WrappedIn(model.result_ok ? kThemeGreen : kThemeRed, model.connection_text);
     if (ImGui::SmallButton(connected ? "Test Again" : compact ? "Connect" : "Test")) actions.connect_site = id;
+    // The notes panel's popup draws the same rows: only the window's are its report.
+    if (!compact) TheTrackerWindowDrawn().sites.push_back({id, LastTrackerItemRect()});
     ImGui::SameLine();
     if (ImGui::SmallButton("Edit")) OpenSiteForm(state, row.site, id);
     if (ImGui::IsItemHovered())

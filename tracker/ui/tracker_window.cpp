@@ -10,6 +10,7 @@
 #include "net/credential_store.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/ui/row_link_state.h"
+#include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
@@ -116,6 +117,11 @@ TrackerPanelModel BuildTrackerPanelModel(const TrackerController& tracker, const
 
 TrackerPanelActions DrawTrackerPanel(TrackerPanelState& state, const TrackerPanelModel& model) {
     TrackerPanelActions actions;
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn = {};
+    drawn.frame = ImGui::GetFrameCount();
+    const ImVec2 window_at = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+    drawn.window = {window_at.x, window_at.y, window_at.x + window_size.x, window_at.y + window_size.y, true};
     ImGui::PushID("TrackerPanel");
     WrappedIn(kThemeSecondaryText,
               "Load a playlist from your production tracker, then publish the review's notes and statuses back to it.");

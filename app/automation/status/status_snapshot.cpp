@@ -65,6 +65,7 @@
 #include "review/notes/note_passage_band.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
+#include "tracker/ui/tracker_window_drawn.h"
 #include "ui/theme_names.h"
 #include "app/compare/wipe_divider_layer.h"
 #include "app/compare/wipe_divider_menu.h"
@@ -424,6 +425,7 @@ json StatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures
     if (!figures.earlier_full_picture_json.empty())
         answer["ui_level_ui"]["earlier_full_picture"] = json::parse(figures.earlier_full_picture_json);
     answer["tracker"] = Tracker().StatusJson();
+    answer["tracker"]["window"] = TrackerWindowReport();
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["laser"] = LaserSettingsJson();

@@ -1,0 +1,48 @@
+// The Tracker window's drawn controls as the automation channel reports them.
+#include "tracker/ui/tracker_window_drawn.h"
+
+#include <imgui.h>
+
+#include <nlohmann/json.hpp>
+
+#include "review/notes/item_rect_json.h"
+
+TrackerWindowDrawn& TheTrackerWindowDrawn() {
+    static TrackerWindowDrawn drawn;
+    return drawn;
+}
+
+ItemRect LastTrackerItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y, true};
+}
+
+namespace {
+
+nlohmann::json NamedRectsJson(const std::vector<TrackerNamedRect>& named) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const TrackerNamedRect& entry : named) out[entry.name] = ItemRectJson(entry.rect);
+    return out;
+}
+
+}  // namespace
+
+nlohmann::json TrackerWindowDrawnJson(const TrackerWindowDrawn& drawn, int frame_now) {
+    // A frame older than the last one belongs to a window since closed or hidden.
+    if (drawn.frame < 0 || drawn.frame < frame_now - 1) return nullptr;
+    return {{"rect", ItemRectJson(drawn.window)},
+            {"sites", NamedRectsJson(drawn.sites)},
+            {"project_combo", ItemRectJson(drawn.project_combo)},
+            {"projects", NamedRectsJson(drawn.projects)},
+            {"playlists", NamedRectsJson(drawn.playlists)},
+            {"replace", ItemRectJson(drawn.replace)},
+            {"append", ItemRectJson(drawn.append)},
+            {"ticks", NamedRectsJson(drawn.ticks)},
+            {"publish", ItemRectJson(drawn.publish)},
+            {"dry_run", ItemRectJson(drawn.dry_run)},
+            {"requests", NamedRectsJson(drawn.requests)},
+            {"question", drawn.question},
+            {"question_buttons", NamedRectsJson(drawn.question_buttons)}};
+}
+
+nlohmann::json TrackerWindowReport() { return TrackerWindowDrawnJson(TheTrackerWindowDrawn(), ImGui::GetFrameCount()); }
