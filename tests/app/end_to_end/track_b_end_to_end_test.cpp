@@ -109,6 +109,16 @@ protected:
             30s);
     }
 
+    // The picture's rectangle with compare on, once two reads a drawn frame
+    // apart agree; null when compare never showed or the picture never held still.
+    json SettledPictureRect() {
+        return testsupport::SettledRect(*player_, [](json& status) {
+            if (!status.value("/playback/ab_mode"_json_pointer, false)) return json();
+            const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
+            return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 1.0 ? rect : json();
+        });
+    }
+
     void PlayRow(int row) {
         AskOk(*player_, {{"cmd", "playlist-play"}, {"index", row}});
         ASSERT_TRUE(
@@ -166,19 +176,17 @@ TEST_F(TrackBEndToEnd, ADropOnBsSideOfThePictureReplacesB) {
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     json track_b;
     ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
-    json answer;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            answer = Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}});
-            return answer.value("status", "") == "ok";
-        },
-        20s))
-        << answer.dump();
+    // Compare on, the viewport gives room to row B of the timeline over a few
+    // frames: the drop lands where the picture stands once it holds still.
+    const json picture = SettledPictureRect();
+    ASSERT_TRUE(picture.is_array()) << Status()["viewport"].dump();
+    const json answer = Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}});
+    ASSERT_EQ(answer.value("status", ""), "ok") << answer.dump();
     EXPECT_EQ(answer.value("target", ""), "load_on_track_b") << answer.dump();
-    const json picture = Status()["viewport"]["picture_rect"];
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
     const double middle = picture[0].get<double>() + picture[2].get<double>() * 0.75;
     EXPECT_NEAR(answer.value("x", 0.0), middle, 2.0) << "B's half of a centred wipe, " << picture.dump();
-    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(SettledPictureRect(), picture) << "a clip of the same size on B moves nothing";
 }
 
 // A clip dropped on the timeline's row B replaces B; on row A it is added
