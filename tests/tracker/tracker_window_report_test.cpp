@@ -114,6 +114,11 @@ TEST_F(TrackerWindowReport, TheProjectListAndTheQuestionsAreReportedWhileOpen) {
     EXPECT_EQ(report_["question"], "");
     ASSERT_TRUE(ClickReported("/publish"));
     EXPECT_EQ(report_["question"], "Publish notes?") << report_.dump();
+    const json question = report_["question_rect"], button = report_["question_buttons"]["Publish"];
+    ASSERT_TRUE(question.is_array() && button.is_array()) << report_.dump();
+    EXPECT_TRUE(question[0] <= button[0] && question[1] <= button[1] && button[2] <= question[2] &&
+                button[3] <= question[3])
+        << "the question's box holds its buttons: " << report_.dump();
     ASSERT_TRUE(ClickReported("/question_buttons/Publish"));
     EXPECT_TRUE(Asked([](const TrackerPanelActions& a) { return a.publish && a.rows == std::vector<int32_t>{0}; }));
     EXPECT_EQ(report_["question"], "") << "the question closed";

@@ -74,8 +74,7 @@ void DrawDownloadQuestion(const TrackerPanelModel& model, TrackerPanelActions& a
         ImGui::EndPopup();
         return;
     }
-    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
-    drawn.question = kQuestion;
+    TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted(model.download_question.c_str());
     if (ImGui::Button("Download All")) {
         actions.download_answer = 1;

@@ -27,8 +27,7 @@ void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         state.open_replace_question = false;
     }
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
-    drawn.question = kQuestion;
+    TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted(model.replace_confirm.text.c_str());
     if (ImGui::Button("Replace##question")) {
         actions.load_mode = 0;

@@ -80,8 +80,7 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         state.open_publish_question = false;
     }
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
-    drawn.question = kQuestion;
+    TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     const TrackerPublishSummary& summary = model.summary;
     ImGui::TextUnformatted(
         PublishQuestionText(static_cast<int32_t>(ticked.size()), summary.site, summary.kind, state.dry_run).c_str());
@@ -199,8 +198,7 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
         ImGui::EndPopup();
         return;
     }
-    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
-    drawn.question = kQuestion;
+    TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted("Your name for these notes:");
     ImGui::SameLine();
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();

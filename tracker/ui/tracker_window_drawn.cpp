@@ -17,6 +17,14 @@ ItemRect LastTrackerItemRect() {
     return {min.x, min.y, max.x, max.y, true};
 }
 
+TrackerWindowDrawn& NoteTrackerQuestion(const char* title) {
+    TrackerWindowDrawn& drawn = TheTrackerWindowDrawn();
+    drawn.question = title;
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    drawn.question_window = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    return drawn;
+}
+
 namespace {
 
 nlohmann::json NamedRectsJson(const std::vector<TrackerNamedRect>& named) {
@@ -42,6 +50,7 @@ nlohmann::json TrackerWindowDrawnJson(const TrackerWindowDrawn& drawn, int frame
             {"dry_run", ItemRectJson(drawn.dry_run)},
             {"requests", NamedRectsJson(drawn.requests)},
             {"question", drawn.question},
+            {"question_rect", ItemRectJson(drawn.question_window)},
             {"question_buttons", NamedRectsJson(drawn.question_buttons)}};
 }
 

@@ -26,6 +26,7 @@ struct TrackerWindowDrawn {
     ItemRect publish, dry_run;
     std::vector<TrackerNamedRect> requests;          // the report's "requests" nodes, by the row's number from 1
     std::string question;                            // the title of the question open in the window, or empty
+    ItemRect question_window;                        // where that question stands
     std::vector<TrackerNamedRect> question_buttons;  // its buttons, by label
 };
 
@@ -33,6 +34,9 @@ struct TrackerWindowDrawn {
 TrackerWindowDrawn& TheTrackerWindowDrawn();
 // The last rectangle drawn by the interface, as a record takes it.
 ItemRect LastTrackerItemRect();
+// Names the question drawn in the current window (a modal just begun) and
+// where it stands; its buttons follow.
+TrackerWindowDrawn& NoteTrackerQuestion(const char* title);
 // Each rectangle [left, top, right, bottom] in the main window's pixels;
 // null while the window is closed or was not drawn on the last frame.
 nlohmann::json TrackerWindowDrawnJson(const TrackerWindowDrawn& drawn, int frame_now);

@@ -140,40 +140,21 @@ protected:
     // playlist, clicked where a reviewer clicks them; the playlist's rows are
     // previewed, not loaded.
     void ChooseDailiesInTheWindow(PlayerProcess& player) {
-        testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
-                                              return testsupport::MenuBarItemRect(status, "File");
-                                          }));
-        ASSERT_TRUE(ClickWord("Playlist", InWindow({0, 20, 360, 600})));  // the last entry naming a playlist
-        // The window's busy line comes and goes with each job: words are read once all is still.
+        ASSERT_TRUE(testsupport::ChooseMenuBarEntry(player, "File", "Open Playlist from"));
+        // The window's busy line comes and goes with each job, moving what lies under it.
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-        ASSERT_TRUE(ClickWord("Test", TrackerWindowBox()));  // on the row of the only site
+        ASSERT_TRUE(ClickReported(player, "/sites/studio"));  // the only site's Test
         const json connected = AwaitEvent(player, events_, "tracker-connected");
         ASSERT_EQ(connected["ok"], true) << connected.dump();
         // Connected: the site list folds away and the projects are listed unasked.
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-projects")["ok"], true);
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-        // The Project combo reads "Choose a project" (its label is "Project");
-        // its list opens under it, Demo first.
-        const std::vector<testsupport::ScreenWord> words =
-            testsupport::ReadScreenWords(dir_.Path(), TrackerWindowBox());
-        const auto combo =
-            std::find_if(words.begin(), words.end(), [](const auto& word) { return word.text == "project"; });
-        ASSERT_NE(combo, words.end()) << testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox());
-        ClickAndWait(combo->x, combo->y);
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
-        ASSERT_TRUE(ClickWord("Demo", TrackerWindowBox()));
+        ASSERT_TRUE(ClickReported(player, "/project_combo"));  // its list opens under it
+        ASSERT_TRUE(ClickReported(player, "/projects/Demo"));
         ASSERT_EQ(AwaitEvent(player, events_, "tracker-playlists")["ok"], true);
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-        ASSERT_TRUE(ClickWord("Dailies", TrackerWindowBox()));
+        ASSERT_TRUE(ClickReported(player, "/playlists/Dailies"));
         ASSERT_NO_FATAL_FAILURE(AwaitTrackerIdle(player));
-    }
-
-    // The preview table pushes the load buttons below the window's edge: the
-    // wheel, over the window's own text, brings them up.
-    static void ScrollTrackerWindowDown(PlayerProcess& player) {
-        if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
-        testsupport::PointerToInWindow(player, 640, 445, {"click", "--repeat", "6", "--delay", "80", "5"});
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     }
 
     static void AwaitTrackerIdle(PlayerProcess& player) {
@@ -220,45 +201,92 @@ protected:
         return AskOk(player, {{"cmd", "status"}}).value("review_notes_ui", json::object());
     }
 
-    // Where the Tracker window and its questions sit in the player's window.
-    static constexpr testsupport::Box kTrackerWindowPlace{360, 40, 560, 640};
-    static constexpr testsupport::Box kQuestionPlace{280, 290, 720, 135};
-
-    // A place in the player's window, on the display: the window opens
-    // centred, so on a display larger than it it lies away from the corner.
-    static testsupport::Box InWindow(const testsupport::Box& place) {
-        const auto window = testsupport::WindowBox();
-        return window ? testsupport::Box{window->x + place.x, window->y + place.y, place.w, place.h} : place;
-    }
-    static testsupport::Box TrackerWindowBox() { return InWindow(kTrackerWindowPlace); }
-    static testsupport::Box QuestionBox() { return InWindow(kQuestionPlace); }
-
-    // ClickAndWait at (x, y) of the player's window.
-    void ClickInWindowAndWait(int x, int y) {
-        const testsupport::Box at = InWindow({x, y, 0, 0});
-        ClickAndWait(at.x, at.y);
+    // The Tracker window's report of where it drew its controls; null while it is not drawn.
+    static json WindowReport(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("/tracker/window"_json_pointer, json());
     }
 
-    // Clicks the last word read in the region that is exactly `word` (a
-    // question's button comes after its title).
-    // Read until the word shows: a window opened by the last click may not be
-    // drawn yet on a loaded machine.
-    bool ClickWord(const std::string& word, const testsupport::Box& region) {
-        std::optional<testsupport::ScreenWord> found;
-        testsupport::WaitFor(
+    // What the report holds at `pointer` ("/replace", "/question_buttons/Later").
+    static json Reported(json& status, const std::string& pointer) {
+        return status.value(json::json_pointer("/tracker/window" + pointer), json());
+    }
+
+    // A reported rectangle [left, top, right, bottom] of the player's window as a box on the display.
+    static std::optional<testsupport::Box> OnDisplay(PlayerProcess& player, const json& rect) {
+        if (!rect.is_array() || rect.size() != 4) return std::nullopt;
+        const testsupport::WindowCorner corner = testsupport::PlayerWindowCorner(player);
+        const int left = static_cast<int>(rect[0].get<double>()), top = static_cast<int>(rect[1].get<double>());
+        return testsupport::Box{corner.x + left, corner.y + top, static_cast<int>(rect[2].get<double>()) - left,
+                                static_cast<int>(rect[3].get<double>()) - top};
+    }
+
+    // The Tracker window and its open question on the display, for reading
+    // what they say; empty when not drawn.
+    static testsupport::Box TrackerWindowBox(PlayerProcess& player) {
+        return OnDisplay(player, WindowReport(player).value("rect", json())).value_or(testsupport::Box{});
+    }
+    static testsupport::Box QuestionBox(PlayerProcess& player) {
+        return OnDisplay(player, WindowReport(player).value("question_rect", json())).value_or(testsupport::Box{});
+    }
+
+    // Waits until the window shows the question titled `title` with its buttons drawn.
+    static void AwaitQuestion(PlayerProcess& player, const std::string& title) {
+        json report;
+        ASSERT_TRUE(testsupport::WaitFor(
             [&] {
-                const std::vector<testsupport::ScreenWord> words = testsupport::ReadScreenWords(dir_.Path(), region);
-                for (auto seen = words.rbegin(); seen != words.rend() && !found; ++seen)
-                    if (seen->text == word) found = *seen;
-                return found.has_value();
+                report = WindowReport(player);
+                return report.is_object() && report.value("question", "") == title &&
+                       !report.value("question_buttons", json::object()).empty();
             },
-            20s);
-        if (found) {
-            ClickAndWait(found->x, found->y);
-            return true;
+            30s))
+            << title << ": " << report.dump();
+    }
+
+    // Turns the wheel over the window until the control at `pointer` lies
+    // inside it: the preview table and the report push the buttons below
+    // the window's edge. False when it never came into view.
+    static bool BringIntoView(PlayerProcess& player, const std::string& pointer) {
+        return testsupport::WaitFor(
+            [&] {
+                json status = AskOk(player, {{"cmd", "status"}});
+                const json rect = Reported(status, pointer), window = Reported(status, "/rect");
+                if (!rect.is_array() || !window.is_array()) return false;
+                const double title = 30.0;  // the window's title bar hides what lies under it
+                const bool below = rect[3].get<double>() > window[3].get<double>();
+                if (!below && rect[1].get<double>() >= window[1].get<double>() + title) return true;
+                testsupport::PointerToInWindow(
+                    player, static_cast<int>((window[0].get<double>() + window[2].get<double>()) / 2),
+                    static_cast<int>((window[1].get<double>() + window[3].get<double>()) / 2),
+                    {"click", below ? "5" : "4"});
+                testsupport::WaitForDrawnFrames(player, 2);
+                return false;
+            },
+            30s);
+    }
+
+    // Ten turns of the wheel down over the middle of the window, seen drawn.
+    static void WheelDownOverWindow(PlayerProcess& player) {
+        const testsupport::Box window = TrackerWindowBox(player);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + window.w / 2),
+                                 std::to_string(window.y + window.h / 2), "click", "--repeat", "10", "5"});
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    }
+
+    // Clicks the middle of the control the Tracker window reports at
+    // `pointer`, brought into view and once it holds still.
+    bool ClickReported(PlayerProcess& player, const std::string& pointer) {
+        if (!BringIntoView(player, pointer)) {
+            ADD_FAILURE() << pointer << " never in view: " << WindowReport(player).dump();
+            return false;
         }
-        ADD_FAILURE() << "no \"" << word << "\" in: " << testsupport::ReadScreenText(dir_.Path(), region);
-        return false;
+        const auto at = testsupport::CentreOnDisplay(
+            player, testsupport::SettledRect(player, [&](json& status) { return Reported(status, pointer); }));
+        if (!at) {
+            ADD_FAILURE() << pointer << " not drawn: " << WindowReport(player).dump();
+            return false;
+        }
+        ClickAndWait(at->first, at->second);
+        return true;
     }
 
     // Clicks the centre of a rectangle of a report (main-window pixels).
@@ -480,26 +508,18 @@ TEST_F(TrackerWindowEndToEnd, TheTrackerWindowConnectsAndLoadsAPlaylist) {
     auto player = Start();
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
     // Picking the playlist only previews it: nothing is loaded yet.
-    const std::string preview = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox());
+    const std::string preview = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox(*player));
     EXPECT_NE(preview.find("2 items"), std::string::npos) << preview;
     EXPECT_NE(preview.find("v003"), std::string::npos) << preview;
     EXPECT_NE(preview.find("not local"), std::string::npos) << preview;
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
-    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
-    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));
+    ASSERT_TRUE(ClickReported(*player, "/replace"));
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // One row has no preview here: the player asks, and Download All fetches it.
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            return AskOk(*player, {{"cmd", "status"}})["tracker"]["download_question"].is_object();
-        },
-        60s));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
-    EXPECT_NE(question.find("Download the previews?"), std::string::npos) << question;
-    ASSERT_TRUE(ClickWord("All", QuestionBox()));  // Download All
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Download the previews?"));
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Download All"));
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     Quit(*player);
@@ -511,22 +531,19 @@ TEST_F(TrackerWindowEndToEnd, ReplaceAsksBeforeRemovingTheReviewersOwnRows) {
     auto player = Start();
     LoadDocument(*player, "own.qjl", json{{"playlist", {{{"path", (dir_ / "preview.mp4").string()}}}}});
     ASSERT_NO_FATAL_FAILURE(ChooseDailiesInTheWindow(*player));
-    ASSERT_NO_FATAL_FAILURE(ScrollTrackerWindowDown(*player));
-    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));  // the question opens
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(ClickReported(*player, "/replace"));
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Replace the playlist?"));
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox(*player));
+    EXPECT_NE(question.find("1 row you opened yourself will be removed"), std::string::npos) << question;
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return WindowReport(*player).value("question", "?").empty(); }, 30s));
     // Nothing was fetched: the tracker is idle and no load was announced.
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["tracker"]["task"], "idle");
     for (const testsupport::ReceivedLine& line : player->TakeEvents(0ms))
         EXPECT_NE(line.value.value("event", ""), "tracker-loaded") << line.value.dump();
-    // The pointer leaves the button, whose highlight and tooltip hide its word.
-    testsupport::PointerToInWindow(*player, 1100, 650);
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Replace", TrackerWindowBox()));  // again
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(
-        ClickWord("Replace", QuestionBox()));  // the question's, under "1 row you opened yourself will be removed..."
+    ASSERT_TRUE(ClickReported(*player, "/replace"));  // again
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Replace the playlist?"));
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Replace"));
     const json loaded = AwaitEvent(*player, events_, "tracker-loaded");
     EXPECT_EQ(loaded["items"], 2) << loaded.dump();
     // The site's two rows took the place of the reviewer's clip.
@@ -655,23 +672,15 @@ TEST_F(TrackerPublishEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesT
     saved["playlist"][0]["notes"] = "Warm up the key light";
     LoadDocument(*player, "review.qjl", saved);
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "File", "Publish Notes"));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     // The window asks about the missing preview first, in its own question.
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
-    // The reading may join two of its words ("shotis"): the words are compared without their spaces.
-    std::string joined = question;
-    std::erase(joined, ' ');
-    EXPECT_NE(joined.find("shotisnotonthismachine"), std::string::npos) << question;
-    ASSERT_TRUE(ClickWord("All", QuestionBox()));  // Download All
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Download the previews?"));
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Download All"));
     const json downloaded = AwaitEvent(*player, events_, "tracker-download-done");
     EXPECT_EQ(downloaded["ok"], true) << downloaded.dump();
     EXPECT_EQ(downloaded["index"], 0);
-    testsupport::PointerToInWindow(*player, 1100, 650);
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Publish...", TrackerWindowBox()));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Publish", QuestionBox()));  // the confirmation's button, the name known
+    ASSERT_TRUE(ClickReported(*player, "/publish"));
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Publish notes?"));
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Publish"));  // the name known
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump();
     ASSERT_EQ(site_->Comments().size(), 1u);
@@ -691,33 +700,22 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     saved["playlist"][1]["notes"] = "Trim the head";
     LoadDocument(*player, "review.qjl", saved);
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, "File", "Publish Notes"));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ASSERT_TRUE(ClickWord("Later", QuestionBox()));  // no preview download now
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const testsupport::Box window = TrackerWindowBox();
-    const std::string section = testsupport::ReadScreenText(dir_.Path(), window);
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Download the previews?"));
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Later"));  // no preview download now
+    ASSERT_TRUE(testsupport::WaitFor([&] { return WindowReport(*player).value("question", "?").empty(); }, 30s));
+    const std::string section = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox(*player));
     EXPECT_NE(section.find("Warm up the key light"), std::string::npos) << section;
     EXPECT_NE(section.find("Trim the head"), std::string::npos) << section;  // the note text as it will go
 
-    // The section's ticks sit at fixed distances above its Publish... button.
-    const auto publish_button = [&]() -> std::pair<int, int> {
-        for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window))
-            if (word.text == "Publish...") return {word.x, word.y};
-        ADD_FAILURE() << testsupport::ReadScreenText(dir_.Path(), window);
-        const testsupport::Box fallback = InWindow({415, 651, 0, 0});
-        return {fallback.x, fallback.y};
-    };
-    const auto [publish_x, publish_y] = publish_button();
-    ClickAndWait(InWindow({385, 0, 0, 0}).x, publish_y - 144);  // the tick of "2. SQ01_0020"
-    ClickAndWait(publish_x, publish_y);                         // Publish...
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
+    ASSERT_TRUE(ClickReported(*player, "/ticks/2. SQ01_0020"));  // ticked off
+    ASSERT_TRUE(ClickReported(*player, "/publish"));
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Publish notes?"));
+    const std::string question = testsupport::ReadScreenText(dir_.Path(), QuestionBox(*player));
     EXPECT_NE(question.find("Publish 1 note to studio (Kitsu)?"), std::string::npos) << question;
     EXPECT_NE(question.find("Your name for these notes:"), std::string::npos) << question;
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Ana Ruiz"}), 0);  // the field has the keys
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    ClickInWindowAndWait(415, 409);  // the question's Publish
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Publish"));
     const json done = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
     ASSERT_EQ(site_->Comments().size(), 1u);
@@ -730,19 +728,15 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
         << testsupport::ReadWholeFile(Profile("session_config.json"));
 
     // Now the other row alone, as a dry run.
-    testsupport::PointerToInWindow(*player, 1100, 650);
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const int below = publish_button().second;
-    const int left = InWindow({0, 0, 0, 0}).x;  // the ticks' and Dry Run's columns are the window's
-    ClickAndWait(left + 385, below - 144);      // tick "2. SQ01_0020" again
-    ClickAndWait(left + 385, below - 251);      // tick off "1. SQ01_0010", published already
-    ClickAndWait(left + 508, below);            // Dry Run
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), QuestionBox());
+    ASSERT_TRUE(ClickReported(*player, "/ticks/2. SQ01_0020"));  // ticked again
+    ASSERT_TRUE(ClickReported(*player, "/ticks/1. SQ01_0010"));  // ticked off, published already
+    ASSERT_TRUE(ClickReported(*player, "/dry_run"));
+    ASSERT_NO_FATAL_FAILURE(AwaitQuestion(*player, "Publish notes?"));
+    const std::string dry_question = testsupport::ReadScreenText(dir_.Path(), QuestionBox(*player));
     EXPECT_NE(dry_question.find("Dry run: show the requests of 1 note for studio (Kitsu)? Only reads are sent."),
               std::string::npos)
         << dry_question;
-    ASSERT_TRUE(ClickWord("Show", QuestionBox()));  // Show the requests
+    ASSERT_TRUE(ClickReported(*player, "/question_buttons/Show the requests"));
     const json dry = AwaitEvent(*player, events_, "tracker-publish-done");
     EXPECT_EQ(dry["dry_run"], true) << dry.dump();
     ASSERT_EQ(dry["requests"].size(), 1u) << dry.dump();
@@ -750,22 +744,14 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
     EXPECT_EQ(site_->Comments().size(), 1u);  // nothing posted
 
     // The report, titled "Dry Run", opens each row's requests.
-    testsupport::PointerToInWindow(*player, 640, 500, {"click", "--repeat", "10", "5"});
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    std::optional<testsupport::ScreenWord> node;
-    std::string report;
-    for (const testsupport::ScreenWord& word : testsupport::ReadScreenWords(dir_.Path(), window)) {
-        report += word.text + " ";
-        if (word.text == "requests") node = word;
-    }
+    ASSERT_TRUE(BringIntoView(*player, "/requests/2"));
+    const std::string report = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox(*player));
     EXPECT_NE(report.find("Dry Run"), std::string::npos) << report;
     EXPECT_NE(report.find("[Already published]"), std::string::npos) << report;
     EXPECT_NE(report.find("0020: dry run: 1 request(s)"), std::string::npos) << report;
-    ASSERT_TRUE(node.has_value()) << report;
-    ClickAndWait(node->x, node->y);
-    testsupport::PointerToInWindow(*player, 640, 500, {"click", "--repeat", "10", "5"});
-    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
-    const std::string opened = testsupport::ReadScreenText(dir_.Path(), window);
+    ASSERT_TRUE(ClickReported(*player, "/requests/2"));
+    WheelDownOverWindow(*player);  // the opened node's lines lie under it
+    const std::string opened = testsupport::ReadScreenText(dir_.Path(), TrackerWindowBox(*player));
     EXPECT_NE(opened.find("POST /api/actions/tasks/t2/comment"), std::string::npos) << opened;
     Quit(*player);
     ExpectPasswordNowhere(*player);
@@ -988,37 +974,18 @@ protected:
         return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("finish_review", json::object());
     }
 
-    // The window's menu bar, wherever the display placed the window.
-    static testsupport::Box MenuBarBox() {
-        const auto window = testsupport::WindowBox();
-        return window ? testsupport::Box{window->x, window->y, 400, 30} : testsupport::Box{0, 0, 400, 30};
-    }
-
-    // File, then the entry named by `word` where the screen shows it; the
-    // "Finish Review..." entry by the rectangle the menu reported.
+    // File, then the entry whose label holds `word`, each where the menu
+    // reports it; the "Finish Review..." entry by the rectangle Finish Review
+    // reports of it.
     bool ChooseFromFileMenu(PlayerProcess& player, const std::string& word) {
-        std::optional<std::pair<int, int>> file_menu, entry;
-        if (!testsupport::WaitFor(
-                [&] {
-                    return (file_menu = testsupport::FindWordOnScreen(dir_.Path(), "File", MenuBarBox())).has_value();
-                },
-                30s))
+        if (word != "Finish") return testsupport::ChooseMenuBarEntry(player, "File", word);
+        if (!testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
+                                                   return testsupport::MenuBarItemRect(status, "File");
+                                               })))
             return false;
-        testsupport::HoverAndClick(player, file_menu->first, file_menu->second);
-        if (word == "Finish") {
-            json item;
-            return testsupport::WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s) &&
-                   ClickRect(item);
-        }
-        if (!testsupport::WaitFor(
-                [&] {
-                    return (entry = testsupport::FindWordOnScreen(dir_.Path(), word, InWindow({0, 0, 400, 700})))
-                        .has_value();
-                },
-                30s))
-            return false;
-        testsupport::HoverAndClick(player, entry->first, entry->second);
-        return true;
+        json item;
+        return testsupport::WaitFor([&] { return (item = Finish(player)["menu_item"]).is_array(); }, 30s) &&
+               ClickRect(item);
     }
 
     bool ClickFinishButton(PlayerProcess& player, const std::string& label, const char* where = "buttons") {
