@@ -9,6 +9,7 @@
 
 #include "foundation/text.h"
 #include "review/reports/notes_files.h"
+#include "review/reports/pdf_glyph_parts.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/pdf_to_unicode.h"
 #include "ui/face_lookup.h"
@@ -315,6 +316,8 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
 
 std::string SavedBytes(PdfNotesDoc& d) {
     std::string bytes;
+    for (HPDF_Font font : {d.regular, d.bold}) KeepCompositeGlyphParts(font);
+    for (HPDF_Font font : d.other_fonts) KeepCompositeGlyphParts(font);
     if (d.error != 0 || HPDF_SaveToStream(d.doc) != HPDF_OK || d.error != 0) return bytes;
     HPDF_UINT32 size = HPDF_GetStreamSize(d.doc);
     bytes.resize(size);
