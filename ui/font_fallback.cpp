@@ -126,22 +126,46 @@ AtlasAdditions& AdditionsOf(ImFontAtlas* atlas) {
     return additions;
 }
 
-// A face's line height (ascent to descent) in ems; 0 when it cannot be read.
-float LineHeightInEms(const void* data, int index) {
+// A face's line height (ascent to descent) and capital height (its H) in
+// ems; 0 for what cannot be read.
+struct FaceEms {
+    float line = 0.0f;
+    float cap = 0.0f;
+};
+
+FaceEms EmsOf(const void* data, int index) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const int offset = bytes != nullptr ? stbtt_GetFontOffsetForIndex(bytes, index) : -1;
     stbtt_fontinfo info;
-    if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) return 0.0f;
+    if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) return {};
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    return static_cast<float>(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+    const float em = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+    FaceEms ems{static_cast<float>(ascent - descent) * em, 0.0f};
+    const int capital = stbtt_FindGlyphIndex(&info, 'H');
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (capital != 0 && stbtt_GetGlyphBox(&info, capital, &x0, &y0, &x1, &y1) != 0)
+        ems.cap = static_cast<float>(y1) * em;
+    return ems;
+}
+
+// The size a fallback face is merged at beside a face of `base_size`: the
+// library's size is a face's line height, and the faces' lines and letters
+// differ (a CJK face's tall line would make its letters look a size smaller,
+// a serif's short capitals make them look a size larger), so its capitals
+// are made as tall as the face's and a line mixing scripts reads as one
+// size. Without capitals, line heights go; without those, the face's size.
+float MatchedSize(float base_size, const FaceEms& base, const FaceEms& fallback) {
+    if (base.line <= 0.0f || fallback.line <= 0.0f) return base_size;
+    if (base.cap <= 0.0f || fallback.cap <= 0.0f) return base_size * fallback.line / base.line;
+    return base_size * (base.cap / base.line) * (fallback.line / fallback.cap);
 }
 
 struct BaseFace {
     ImFont* font;
     float size;
     float offset_y;
-    float line_height_ems;
+    FaceEms ems;
 };
 
 // A face's own configuration, looked up in the atlas: the face's pointer to it
@@ -154,8 +178,8 @@ const ImFontConfig* OwnConfigOf(const ImFontAtlas& atlas, const ImFont* font) {
 
 BaseFace BaseFaceOf(const ImFontAtlas& atlas, ImFont* font) {
     const ImFontConfig* own = OwnConfigOf(atlas, font);
-    if (own == nullptr) return {font, FontSizeOf(font), 0.0f, 0.0f};
-    return {font, own->SizePixels, own->GlyphOffset.y, LineHeightInEms(own->FontData, own->FontNo)};
+    if (own == nullptr) return {font, FontSizeOf(font), 0.0f, {}};
+    return {font, own->SizePixels, own->GlyphOffset.y, EmsOf(own->FontData, own->FontNo)};
 }
 
 std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
@@ -166,11 +190,7 @@ std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
 
 void MergeAddedFaceInto(ImFontAtlas& atlas, const BaseFace& base, const CoveringFace& face,
                         const std::vector<char>& bytes, const std::vector<ImWchar>& ranges) {
-    // Sizes go by line height: the added face's ems are made as large as
-    // the face's, or CJK faces, with their tall lines, look a size smaller.
-    const float added_ems = LineHeightInEms(bytes.data(), face.index);
-    const float size =
-        base.line_height_ems > 0.0f && added_ems > 0.0f ? base.size * added_ems / base.line_height_ems : base.size;
+    const float size = MatchedSize(base.size, base.ems, EmsOf(bytes.data(), face.index));
     ImFontConfig config;
     config.MergeMode = true;
     config.DstFont = base.font;
@@ -201,6 +221,13 @@ void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vec
     for (const BaseFace& base : BaseFacesOf(atlas)) MergeAddedFaceInto(atlas, base, face, *bytes, ranges);
 }
 
+// Symbola fills in dingbats, not letters: they keep the face's size, which
+// the icons drawn with them were laid out for.
+std::string SymbolFacePath() {
+    return FirstExistingFile({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+                              "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"});
+}
+
 void AppendHex(std::string& out, char32_t code_point) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
@@ -214,9 +241,7 @@ const ImWchar16* InterfaceGlyphRanges(bool with_digits) { return with_digits ? k
 std::vector<std::string> FallbackFacePaths() {
     std::vector<std::string> paths;
     for (const std::string& path :
-         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
-          FirstExistingFile({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-                             "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"}),
+         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")), SymbolFacePath(),
           CjkFallbackFacePath()}) {
         if (!path.empty()) paths.push_back(path);
     }
@@ -231,7 +256,8 @@ std::string CjkFallbackFacePath() {
 
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path) {
     if (atlas == nullptr || atlas->Fonts.empty()) return;
-    const std::string cjk = CjkFallbackFacePath();
+    const std::string cjk = CjkFallbackFacePath(), symbols = SymbolFacePath();
+    const BaseFace base = BaseFaceOf(*atlas, atlas->Fonts.back());
     for (const std::string& path : FallbackFacePaths()) {
         // The screen's atlas takes Chinese and Japanese glyphs only as texts
         // ask for them (MergeAddedFace): merged whole they would fill it.
@@ -245,8 +271,9 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
         const std::size_t slash = path.find_last_of('/');
         std::snprintf(config.Name, sizeof config.Name, "%s (fallback), %.0fpx", path.substr(slash + 1).c_str(),
                       size_pixels);
-        atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size_pixels,
-                                    &config, kWithDigits);
+        const float size = path == symbols ? size_pixels : MatchedSize(size_pixels, base.ems, EmsOf(bytes->data(), 0));
+        atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size, &config,
+                                    kWithDigits);
     }
 }
 

@@ -23,8 +23,10 @@ std::vector<std::string> FallbackFacePaths();
 // Noto Sans CJK (fonts-noto-cjk), else Droid Sans Fallback; "" without either.
 std::string CjkFallbackFacePath();
 
-// Merges the fallback faces into the face last added to `atlas` at the face's
-// size and glyph offset. A fallback that is the face's own file is skipped.
+// Merges the fallback faces into the face last added to `atlas` at its glyph
+// offset, each at the size that makes its capitals as tall as the face's (the
+// dingbat face at the face's size); the faces added later for what a text
+// shows are sized alike. A fallback that is the face's own file is skipped.
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path);
 
 // Builds the atlas with a box glyph in every face for the characters it has

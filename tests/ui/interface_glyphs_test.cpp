@@ -5,17 +5,20 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include "foundation/text.h"
 #include "tests/support/build_paths.h"
 #include "ui/face_lookup.h"
 #include "ui/font_fallback.h"
+#include "ui/fonts_files.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
 #include "tests/support/skip_kind.h"
@@ -291,4 +294,66 @@ TEST_F(DrawnGlyphsTest, ATextToolFaceAddedLaterHasTheGlyphsAddedBeforeIt) {
     ASSERT_NE(serif, UiFont());
     EXPECT_TRUE(MissingGlyphs(serif, japanese).empty());
     EXPECT_TRUE(MissingGlyphs(UiFont(), japanese).empty()) << "the faces before keep theirs";
+}
+
+namespace {
+
+// The rows of a glyph's picture in the atlas that hold ink (coverage past half).
+int InkRowsOf(const ImFont* font, ImWchar c) {
+    const ImFontGlyph* glyph = font->FindGlyphNoFallback(c);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (glyph == nullptr || pixels == nullptr) return 0;
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(glyph->V0 * height); y < static_cast<int>(glyph->V1 * height); ++y)
+        for (int x = static_cast<int>(glyph->U0 * width); x < static_cast<int>(glyph->U1 * width); ++x)
+            if (pixels[y * width + x] > 128) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// A letter's height over its face's capital H, from the face file.
+float HeightOverCapital(const std::string& path, int index, char32_t c) {
+    const std::vector<char> bytes = ReadFontFileBytes(path);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    stbtt_fontinfo info;
+    if (bytes.empty() || stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, index)) == 0) return 0.0f;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, cap = 0;
+    stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &cap);
+    stbtt_GetCodepointBox(&info, static_cast<int>(c), &x0, &y0, &x1, &y1);
+    return cap > 0 ? static_cast<float>(y1 - y0) / static_cast<float>(cap) : 0.0f;
+}
+
+}  // namespace
+
+// A line mixing scripts reads as one size when every fallback's capitals are
+// as tall as the face's: an ideograph then stands as high over the face's H
+// as it does over its own face's H, and a Greek capital from DejaVu Sans is
+// the height of H. The serif and handwritten text tool faces have shorter
+// capitals for their line than DejaVu and the CJK face.
+TEST_F(DrawnGlyphsTest, FallbackLettersAreSizedToTheFacesCapitals) {
+    const std::optional<CoveringFace> cjk = FaceCovering(0x65E5, FaceOutlines::kAny);
+    if (!cjk) SKIP_MISSING() << "no installed face holds Japanese (fonts-noto-cjk)";
+    if (TextToolFontPath(2, 0).empty() || TextToolFontPath(4, 0).empty())
+        SKIP_MISSING() << "no serif or handwritten face for the text tool (fonts-liberation2, fonts-comic-neue)";
+    InterfaceFontSources sources = DefaultInterfaceFontSources();
+    LoadInterfaceFontsFrom(context_, 3.0f, sources);  // large letters: a size apart is pixels apart
+    ASSERT_TRUE(BuildInterfaceAtlas(ImGui::GetIO().Fonts));
+    DrawFrame("\xE6\x97\xA5\xE6\x9C\xAC");  // 日本
+    ASSERT_TRUE(AddWantedGlyphs(ImGui::GetIO().Fonts));
+    TextToolFont(2, false, false);
+    TextToolFont(4, false, false);
+    ASSERT_TRUE(AddWantedTextToolFaces());
+    const float ideograph = HeightOverCapital(cjk->path, cjk->index, 0x65E5);
+    ASSERT_GT(ideograph, 1.0f);
+    for (ImFont* font : {UiFont(), TextToolFont(2, false, false), TextToolFont(4, false, false)}) {
+        SCOPED_TRACE(font->GetDebugName());
+        const int capital = InkRowsOf(font, 'H');
+        ASSERT_GT(capital, 20);
+        EXPECT_NEAR(InkRowsOf(font, 0x65E5), capital * ideograph, 1.5);
+        if (font != UiFont()) EXPECT_NEAR(InkRowsOf(font, 0x0395), capital, 1.0) << "Greek Epsilon from DejaVu Sans";
+    }
 }
