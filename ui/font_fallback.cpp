@@ -17,6 +17,7 @@
 #include "foundation/text.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
+#include "ui/raster_face_chain.h"
 
 namespace {
 
@@ -126,46 +127,30 @@ AtlasAdditions& AdditionsOf(ImFontAtlas* atlas) {
     return additions;
 }
 
-// A face's line height (ascent to descent) and capital height (its H) in
-// ems; 0 for what cannot be read.
-struct FaceEms {
-    float line = 0.0f;
-    float cap = 0.0f;
-};
-
-FaceEms EmsOf(const void* data, int index) {
+bool InitFace(stbtt_fontinfo& info, const void* data, int index) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const int offset = bytes != nullptr ? stbtt_GetFontOffsetForIndex(bytes, index) : -1;
-    stbtt_fontinfo info;
-    if (offset < 0 || stbtt_InitFont(&info, bytes, offset) == 0) return {};
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    const float em = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
-    FaceEms ems{static_cast<float>(ascent - descent) * em, 0.0f};
-    const int capital = stbtt_FindGlyphIndex(&info, 'H');
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (capital != 0 && stbtt_GetGlyphBox(&info, capital, &x0, &y0, &x1, &y1) != 0)
-        ems.cap = static_cast<float>(y1) * em;
-    return ems;
+    return offset >= 0 && stbtt_InitFont(&info, bytes, offset) != 0;
 }
 
-// The size a fallback face is merged at beside a face of `base_size`: the
-// library's size is a face's line height, and the faces' lines and letters
-// differ (a CJK face's tall line would make its letters look a size smaller,
-// a serif's short capitals make them look a size larger), so its capitals
-// are made as tall as the face's and a line mixing scripts reads as one
-// size. Without capitals, line heights go; without those, the face's size.
-float MatchedSize(float base_size, const FaceEms& base, const FaceEms& fallback) {
-    if (base.line <= 0.0f || fallback.line <= 0.0f) return base_size;
-    if (base.cap <= 0.0f || fallback.cap <= 0.0f) return base_size * fallback.line / base.line;
-    return base_size * (base.cap / base.line) * (fallback.line / fallback.cap);
+// The library's size (a face's line height in pixels) for a face that fills
+// in for the face of `base_size`; the face's own size when either cannot be read.
+float MatchedSize(float base_size, const void* base_data, int base_index, const void* data, int index,
+                  bool by_capitals) {
+    stbtt_fontinfo base, fill_in;
+    if (!InitFace(base, base_data, base_index) || !InitFace(fill_in, data, index)) return base_size;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&fill_in, &ascent, &descent, &gap);
+    const float scale = FillInScale(base, stbtt_ScaleForPixelHeight(&base, base_size), fill_in, by_capitals);
+    return scale * static_cast<float>(ascent - descent);
 }
 
 struct BaseFace {
     ImFont* font;
     float size;
     float offset_y;
-    FaceEms ems;
+    const void* data;
+    int index;
 };
 
 // A face's own configuration, looked up in the atlas: the face's pointer to it
@@ -178,8 +163,8 @@ const ImFontConfig* OwnConfigOf(const ImFontAtlas& atlas, const ImFont* font) {
 
 BaseFace BaseFaceOf(const ImFontAtlas& atlas, ImFont* font) {
     const ImFontConfig* own = OwnConfigOf(atlas, font);
-    if (own == nullptr) return {font, FontSizeOf(font), 0.0f, {}};
-    return {font, own->SizePixels, own->GlyphOffset.y, EmsOf(own->FontData, own->FontNo)};
+    if (own == nullptr) return {font, FontSizeOf(font), 0.0f, nullptr, 0};
+    return {font, own->SizePixels, own->GlyphOffset.y, own->FontData, own->FontNo};
 }
 
 std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
@@ -190,7 +175,8 @@ std::vector<BaseFace> BaseFacesOf(const ImFontAtlas& atlas) {
 
 void MergeAddedFaceInto(ImFontAtlas& atlas, const BaseFace& base, const CoveringFace& face,
                         const std::vector<char>& bytes, const std::vector<ImWchar>& ranges) {
-    const float size = MatchedSize(base.size, base.ems, EmsOf(bytes.data(), face.index));
+    const float size =
+        MatchedSize(base.size, base.data, base.index, bytes.data(), face.index, SizedByCapitals(face.path));
     ImFontConfig config;
     config.MergeMode = true;
     config.DstFont = base.font;
@@ -221,8 +207,6 @@ void MergeAddedFace(ImFontAtlas& atlas, const CoveringFace& face, const std::vec
     for (const BaseFace& base : BaseFacesOf(atlas)) MergeAddedFaceInto(atlas, base, face, *bytes, ranges);
 }
 
-// Symbola fills in dingbats, not letters: they keep the face's size, which
-// the icons drawn with them were laid out for.
 std::string SymbolFacePath() {
     return FirstExistingFile({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
                               "/usr/share/fonts/gdouros-symbola/Symbola.ttf", "/usr/share/fonts/TTF/Symbola.ttf"});
@@ -248,6 +232,11 @@ std::vector<std::string> FallbackFacePaths() {
     return paths;
 }
 
+bool SizedByCapitals(const std::string& path) {
+    static const std::string symbols = SymbolFacePath();  // asked per drawn text: looked for once
+    return path != symbols;
+}
+
 std::string CjkFallbackFacePath() {
     return FirstExistingFile({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                               "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
@@ -256,7 +245,7 @@ std::string CjkFallbackFacePath() {
 
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path) {
     if (atlas == nullptr || atlas->Fonts.empty()) return;
-    const std::string cjk = CjkFallbackFacePath(), symbols = SymbolFacePath();
+    const std::string cjk = CjkFallbackFacePath();
     const BaseFace base = BaseFaceOf(*atlas, atlas->Fonts.back());
     for (const std::string& path : FallbackFacePaths()) {
         // The screen's atlas takes Chinese and Japanese glyphs only as texts
@@ -271,7 +260,7 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
         const std::size_t slash = path.find_last_of('/');
         std::snprintf(config.Name, sizeof config.Name, "%s (fallback), %.0fpx", path.substr(slash + 1).c_str(),
                       size_pixels);
-        const float size = path == symbols ? size_pixels : MatchedSize(size_pixels, base.ems, EmsOf(bytes->data(), 0));
+        const float size = MatchedSize(size_pixels, base.data, base.index, bytes->data(), 0, SizedByCapitals(path));
         atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size, &config,
                                     kWithDigits);
     }

@@ -22,11 +22,15 @@ const ImWchar16* InterfaceGlyphRanges(bool with_digits);
 std::vector<std::string> FallbackFacePaths();
 // Noto Sans CJK (fonts-noto-cjk), else Droid Sans Fallback; "" without either.
 std::string CjkFallbackFacePath();
+// Whether a face that fills in is sized by its capitals (FillInScale): every
+// face but Symbola's dingbats, which keep the line height the icons drawn
+// with them were laid out for.
+bool SizedByCapitals(const std::string& path);
 
 // Merges the fallback faces into the face last added to `atlas` at its glyph
-// offset, each at the size that makes its capitals as tall as the face's (the
-// dingbat face at the face's size); the faces added later for what a text
-// shows are sized alike. A fallback that is the face's own file is skipped.
+// offset, each at the size FillInScale gives it; the faces added later for
+// what a text shows are sized alike. A fallback that is the face's own file
+// is skipped.
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path);
 
 // Builds the atlas with a box glyph in every face for the characters it has

@@ -16,6 +16,7 @@ struct BurnInFontData {
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, line_gap = 0;
+    bool by_capitals = true;  // filling in for another face (FillInScale)
 };
 
 namespace {
@@ -90,10 +91,7 @@ BurnInFont::Pick BurnInFont::PickGlyph(char32_t code_point, float scale) const {
     const RasterGlyphChoice choice = ChooseRasterGlyph(faces.data(), faces.size(), code_point);
     if (choice.face == 0) return Pick{data_.get(), choice.glyph, scale};
     const BurnInFontData* other = fallbacks_[choice.face - 1]->data_.get();
-    // The same pixel height in the other face: the scales go as the faces' heights.
-    const float ratio =
-        static_cast<float>(data_->ascent - data_->descent) / static_cast<float>(other->ascent - other->descent);
-    return Pick{other, choice.glyph, scale * ratio};
+    return Pick{other, choice.glyph, FillInScale(data_->info, scale, other->info, other->by_capitals)};
 }
 
 float BurnInFont::Advance(char32_t code_point, char32_t next, float scale) const {
@@ -169,7 +167,11 @@ std::shared_ptr<BurnInFont> BurnInFontStore::LoadLocked(const std::string& path,
     std::shared_ptr<BurnInFont> font = BurnInFont::Load(path);
     if (font != nullptr && with_fallbacks) {
         for (const std::string& fallback : FallbackFacePaths())
-            if (fallback != path) font->fallbacks_.push_back(LoadLocked(fallback, false));
+            if (fallback != path) {
+                std::shared_ptr<BurnInFont> fill_in = LoadLocked(fallback, false);
+                if (fill_in != nullptr) fill_in->data_->by_capitals = SizedByCapitals(fallback);
+                font->fallbacks_.push_back(fill_in);
+            }
         std::erase(font->fallbacks_, nullptr);
     }
     return fonts[path] = font;

@@ -73,16 +73,24 @@ void StampGlyph(CoverageMask& mask, const stbtt_fontinfo& font, float scale, int
 }
 
 // The stroke's face and the fallback faces for what it lacks, each with its
-// scale for the same pixel height.
+// scale: the face's for the pixel height, the fallbacks' by FillInScale.
 struct TextFaces {
     std::vector<stbtt_fontinfo> faces;
     std::vector<float> scales;
 
     TextFaces(const std::string& own_path, const std::vector<unsigned char>& own, float pixels) {
-        if (!Add(own, pixels)) return;  // the own face comes first, or nothing is drawn
-        for (const std::string& path : FallbackFacePaths())
-            if (path != own_path)
-                if (const std::vector<unsigned char>* bytes = FontBytes(path)) Add(*bytes, pixels);
+        if (!Add(own, stbtt_ScaleForPixelHeight, pixels)) return;  // the own face comes first, or nothing is drawn
+        for (const std::string& path : FallbackFacePaths()) {
+            const std::vector<unsigned char>* bytes = path != own_path ? FontBytes(path) : nullptr;
+            if (bytes == nullptr) continue;
+            const bool by_capitals = SizedByCapitals(path);
+            Add(
+                *bytes,
+                [&](const stbtt_fontinfo* face, float) {
+                    return FillInScale(faces.front(), scales.front(), *face, by_capitals);
+                },
+                pixels);
+        }
     }
     bool Usable() const { return !faces.empty(); }
     // The face index and glyph that draw the character.
@@ -105,12 +113,14 @@ struct TextFaces {
     }
 
 private:
-    bool Add(const std::vector<unsigned char>& bytes, float pixels) {
+    template <typename ScaleOf>
+    bool Add(const std::vector<unsigned char>& bytes, const ScaleOf& scale_of, float pixels) {
         stbtt_fontinfo face;
         const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&face, bytes.data(), offset)) return false;
+        const float scale = scale_of(&face, pixels);
         faces.push_back(face);
-        scales.push_back(stbtt_ScaleForPixelHeight(&face, pixels));
+        scales.push_back(scale);
         return true;
     }
 };

@@ -1,11 +1,15 @@
 // Burn-in texts, the canvas's drawing and the export watermark's layer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
+#include <stb_truetype.h>
 
 #include "export/burnin/burn_in_fonts.h"
 #include "ui/font_fallback.h"
@@ -204,6 +208,25 @@ TEST(WatermarkRecord, JsonAndPositionNames) {
     EXPECT_FALSE(WatermarkUsesRecipient("for {recipient"));
 }
 
+// The top of a face file's capital H in font units.
+int CapitalUnits(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    stbtt_fontinfo info;
+    int x0 = 0, y0 = 0, x1 = 0, top = 0;
+    if (bytes.empty() || stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)) == 0)
+        return 0;
+    stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &top);
+    return top;
+}
+
+// The scale the face file `reference` draws at beside `font` (the face file
+// `path`) at `pixels` when its capitals stand as tall as the face's.
+float CapitalMatchedScale(const BurnInFont& font, const std::string& path, const std::string& reference, float pixels) {
+    const int reference_capital = CapitalUnits(reference);
+    return reference_capital > 0 ? font.Scale(pixels) * CapitalUnits(path) / reference_capital : 0.0f;
+}
+
 }  // namespace
 
 TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
@@ -216,18 +239,20 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(dejavu);
     ASSERT_TRUE(font && reference);
     const float pixels = 40.0f;
-    // The check mark at the same pixel height as DejaVu Sans draws it.
+    // The check mark as DejaVu Sans draws it with its capitals as tall as the face's.
+    const float matched = CapitalMatchedScale(*font, liberation, dejavu, pixels);
     const BurnInFont::Glyph check = font->Render(U'\u2713', font->Scale(pixels), 0.0f);
-    const BurnInFont::Glyph expected = reference->Render(U'\u2713', reference->Scale(pixels), 0.0f);
+    const BurnInFont::Glyph expected = reference->Render(U'\u2713', matched, 0.0f);
     EXPECT_EQ(check.width, expected.width);
     EXPECT_EQ(check.height, expected.height);
-    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)),
-                reference->Advance(U'\u2713', 0, reference->Scale(pixels)), 0.01f);
+    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)), reference->Advance(U'\u2713', 0, matched), 0.01f);
     // Latin letters stay the face's own.
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
 }
 
-// Japanese and Chinese typed into a burn-in come from the CJK face, not as boxes.
+// Japanese and Chinese typed into a burn-in come from the CJK face, not as
+// boxes, its capitals as tall as the face's so that a line mixing scripts
+// reads as one size (at the face's line height they came out a size smaller).
 TEST(BurnInFonts, ChineseAndJapaneseComeFromTheCjkFace) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     const std::string cjk = CjkFallbackFacePath();
@@ -238,9 +263,10 @@ TEST(BurnInFonts, ChineseAndJapaneseComeFromTheCjkFace) {
     const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(cjk);
     ASSERT_TRUE(font && reference);
     const float pixels = 40.0f;
+    const float matched = CapitalMatchedScale(*font, liberation, cjk, pixels);
     for (const char32_t c : {U'\u65E5', U'\u672C', U'\u8A9E'}) {  // 日 本 語
         const BurnInFont::Glyph drawn = font->Render(c, font->Scale(pixels), 0.0f);
-        const BurnInFont::Glyph expected = reference->Render(c, reference->Scale(pixels), 0.0f);
+        const BurnInFont::Glyph expected = reference->Render(c, matched, 0.0f);
         EXPECT_EQ(drawn.width, expected.width) << static_cast<uint32_t>(c);
         EXPECT_EQ(drawn.coverage, expected.coverage) << static_cast<uint32_t>(c);
     }

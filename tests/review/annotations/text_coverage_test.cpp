@@ -169,3 +169,44 @@ TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
 }
+
+namespace {
+
+// The rows of a drawing's mask inked past half.
+int InkedRows(const CoverageMask& mask) {
+    int first = -1, last = -1;
+    for (int y = 0; y < mask.h; ++y)
+        for (int x = 0; x < mask.w; ++x)
+            if (mask.values[static_cast<std::size_t>(y) * mask.w + x] > 0.5f) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+// Baked into a drawing, an ideograph stands over the family's H as 日 stands
+// over the CJK face's own H (1.15 in Noto Sans CJK, 1.20 in Droid Sans
+// Fallback): the fallback's capitals are as tall as the family's. At the
+// family's line height it came out a size smaller beside a sans's letters
+// and beside the serif's no taller than its capitals.
+TEST(TextCoverage, AnIdeographIsSizedToTheFamilysCapitals) {
+    if (CjkFallbackFacePath().empty()) SKIP_MISSING() << "needs a CJK face (fonts-noto-cjk)";
+    const PictureMapping mapping{0.0f, 0.0f, 800.0f, 600.0f, false, false};
+    const PixelRect whole{0, 0, 800, 600};
+    const auto rows_of = [&](int32_t family, const char* text) {
+        Stroke stroke = Text(family);
+        stroke.text = text;
+        stroke.size = 80.0f;
+        return InkedRows(RasterizeTextCoverage(stroke, mapping, whole));
+    };
+    for (const int32_t family : {0, 2}) {  // DejaVu Sans, Liberation Serif
+        SCOPED_TRACE(family);
+        const int capital = rows_of(family, "H");
+        ASSERT_GT(capital, 20);
+        const int ideograph = rows_of(family, "\xE6\x97\xA5");  // 日
+        EXPECT_GE(ideograph, capital * 1.12);
+        EXPECT_LE(ideograph, capital * 1.23);
+    }
+}
