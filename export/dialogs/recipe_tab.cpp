@@ -161,14 +161,16 @@ void DrawRecipientPopup(RecipeFrame& f) {
     ImGui::EndPopup();
 }
 
-void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_height) {
+// The run button and the total line before it, ending at `right` and
+// centred on a row from `top` of `height`; the total wraps to `total_wrap`.
+void DrawRunButton(RecipeFrame& f, float right, float top, float height, float total_wrap) {
     RecipeTabLayout& layout = f.layout;
     PushFontScaled(nullptr, 0.9f);
     const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
-    const float height = f.Px(34);
-    ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
+    const float button_height = f.Px(34);
+    ImGui::SetCursorScreenPos(ImVec2(right - width, top + (height - button_height) / 2));
     const bool clicked =
-        MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
+        MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, button_height), layout.run_enabled);
     PopFontScaled();
     layout.run = ItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -178,10 +180,12 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     if (!layout.run_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", layout.blocker.c_str());
     PushFontScaled(nullptr, 0.85f);
-    const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
-    f.total_left = layout.run.box[0] - f.Px(14) - total_width;
-    draw->AddText(ImVec2(f.total_left, bar_top + (bar_height - ImGui::GetFontSize()) / 2), ThemeColorU32(8),
-                  layout.total_line.c_str());
+    const ImVec2 total = ImGui::CalcTextSize(layout.total_line.c_str(), nullptr, false, total_wrap);
+    f.total_left = layout.run.box[0] - f.Px(14) - total.x;
+    const ImVec2 at(f.total_left, top + (height - total.y) / 2);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ThemeColorU32(8), layout.total_line.c_str(), nullptr,
+                  total_wrap);
+    layout.total = BoxOf(at, ImVec2(at.x + total.x, at.y + total.y));
     PopFontScaled();
     if (clicked && layout.run_enabled) {
         if (RecipeNeedsRecipient(f.editor.recipe)) {
@@ -193,17 +197,49 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     }
 }
 
-void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
+// The width the run button and the total line take together, and the
+// total's own width, on one line.
+struct RunPieceWidths {
+    float button = 0.0f, total = 0.0f;
+};
+
+RunPieceWidths MeasureRunPieces(const RecipeFrame& f) {
+    RunPieceWidths widths;
+    PushFontScaled(nullptr, 0.9f);
+    widths.button = ImGui::CalcTextSize(f.layout.run_label.c_str()).x + f.Px(48);
+    PopFontScaled();
+    PushFontScaled(nullptr, 0.85f);
+    widths.total = ImGui::CalcTextSize(f.layout.total_line.c_str()).x;
+    PopFontScaled();
+    return widths;
+}
+
+void DrawBarMessage(RecipeFrame& f, float left, float top, float height) {
+    const std::string& message = f.layout.run_enabled ? f.editor.status : f.layout.blocker;
+    if (message.empty()) return;
+    PushFontScaled(nullptr, 0.78f);
+    const float room = f.total_left - f.Px(12) - left;
+    const int colour = !f.layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
+    const ImVec2 at(left, top + (height - ImGui::GetFontSize()) / 2);
+    if (room > 0) {
+        DrawCutLine(ImGui::GetWindowDrawList(), at, ThemeColorU32(colour), message, room);
+        const float shown = ImGui::CalcTextSize(FitTextWithEllipsis(message, room, "...").c_str()).x;
+        f.layout.message_box = BoxOf(at, ImVec2(at.x + std::min(shown, room), at.y + ImGui::GetFontSize()));
+    }
+    PopFontScaled();
+}
+
+// The recipe's controls on the first row; the total and the run button after
+// them when the row holds all three, else on a second row of their own with
+// the status or blocker before them. Returns the bar's height.
+float DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float row_height) {
     RecipeTabLayout& layout = f.layout;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
-    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
-                  ThemeColorU32(5));
     const float row = f.Px(32);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + f.Px(14), origin.y + (height - ImGui::GetFrameHeight()) / 2));
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + f.Px(14), origin.y + (row_height - ImGui::GetFrameHeight()) / 2));
     DrawRecipeCombo(f);
     ImGui::SameLine(0, f.Px(10));
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, origin.y + (height - row) / 2));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, origin.y + (row_height - row) / 2));
     const float save_w = ImGui::CalcTextSize("Save Recipe").x + f.Px(24);
     if (OutlineToggleButton("Save Recipe##tab_save", ImVec2(save_w, row), false)) {
         CopyTextToBufferAtCharacter(f.editor.recipe.name, f.editor.save_name.data(), f.editor.save_name.size());
@@ -221,20 +257,32 @@ void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
     }
     layout.duplicate = ItemBox();
     DrawSavePopup(f);
-    DrawRunButton(f, origin.x + width, origin.y, height);
-    DrawRecipientPopup(f);
-    // The status or the blocker, between Duplicate and the total line.
-    const std::string& message = layout.run_enabled ? f.editor.status : layout.blocker;
-    if (!message.empty()) {
-        PushFontScaled(nullptr, 0.78f);
-        const float left = layout.duplicate.box[2] + f.Px(16);
-        const float room = f.total_left - f.Px(12) - left;
-        const int colour = !layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
-        DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour), message,
-                    room);
+    const RunPieceWidths run = MeasureRunPieces(f);
+    const float right = origin.x + width - f.Px(16);
+    const float controls_end = layout.duplicate.box[2] + f.Px(16);
+    const bool one_row = controls_end + run.total + f.Px(14) + run.button <= right;
+    float height = row_height;
+    if (one_row) {
+        DrawRunButton(f, right, origin.y, row_height, -1.0f);
+        DrawBarMessage(f, controls_end, origin.y, row_height);
+    } else {
+        // The total wraps where even its own row is too narrow for it beside the button.
+        const float wrap = std::max(right - origin.x - f.Px(14) - f.Px(14) - run.button, f.Px(60));
+        PushFontScaled(nullptr, 0.85f);
+        const float total_height = ImGui::CalcTextSize(layout.total_line.c_str(), nullptr, false, wrap).y;
         PopFontScaled();
+        const float second = std::max(f.Px(44), total_height + f.Px(10));
+        const float top = origin.y + row_height - f.Px(6);
+        DrawRunButton(f, right, top, second, run.total + f.Px(14) + run.button <= right - origin.x ? -1.0f : wrap);
+        DrawBarMessage(f, origin.x + f.Px(14), top, second);
+        height = row_height - f.Px(6) + second;
     }
+    DrawRecipientPopup(f);
+    layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
+    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
+                  ThemeColorU32(5));
     layout.message = f.editor.status;
+    return height;
 }
 
 void DrawCaption(const char* text) {
@@ -292,8 +340,8 @@ void DrawSourcesColumn(RecipeFrame& f) {
     PopFontScaled();
     const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
     ScreenRect segments[2];
-    const int clicked = DrawSegmentedControlWithId("##tab_source", labels, 2, editor.recipe.source,
-                                                   ImVec2(width, f.Px(30)), f.s, segments);
+    const int clicked =
+        DrawSegmentedChoice("##tab_source", labels, 2, editor.recipe.source, width, f.Px(30), f.s, segments);
     if (clicked >= 0 && clicked != editor.recipe.source) {
         editor.recipe.source = clicked;
         editor.dirty = true;
@@ -392,8 +440,7 @@ RecipeTabLayout DrawRecipeTab(const RecipeTabModel& model, RecipeEditor& editor,
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 region = ImGui::GetContentRegionAvail();
     layout.area = BoxOf(origin, ImVec2(origin.x + region.x, origin.y + region.y));
-    const float bar = std::min(f.Px(54), region.y);
-    DrawTopBar(f, origin, region.x, bar);
+    const float bar = std::min(DrawTopBar(f, origin, region.x, f.Px(54)), region.y);
     const float rest = region.y - bar;
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + bar));
     if (rest < 1) {

@@ -71,6 +71,7 @@ struct RecipeAddEntry {
 struct RecipeTabLayout {
     bool drawn = false;
     ControlRect area, bar, recipe_list, save, duplicate, run;
+    ControlRect total, message_box;  // the total line and the status or blocker, where drawn
     ControlRect sources_column, playlist_segment, clip_segment, start_column, outputs_column, add_card;
     std::string name, total_line, run_label, blocker, input_line, sources_line, message;
     bool run_enabled = false;  // the blocker is empty

@@ -1,0 +1,93 @@
+// The Export tab's recipe editor at the widths a user docks it at: no piece
+// of its top bar is drawn over another, and the source choice's labels stay
+// inside their own segments, whatever the width.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "export/dialogs/recipe_tab.h"
+#include "tests/ui/headless_frame.h"
+
+namespace recipe_tab_layout_test {
+
+bool Overlap(const ControlRect& a, const ControlRect& b) {
+    return a.box[0] < b.box[2] && b.box[0] < a.box[2] && a.box[1] < b.box[3] && b.box[1] < a.box[3];
+}
+
+std::string Describe(const ControlRect& r) {
+    return "[" + std::to_string(r.box[0]) + ", " + std::to_string(r.box[1]) + " .. " + std::to_string(r.box[2]) + ", " +
+           std::to_string(r.box[3]) + "]";
+}
+
+struct Fixture {
+    RecipeTabModel model;
+    RecipeEditor editor;
+};
+
+// 24 clips; without outputs the blocker stands in the bar, with two the
+// status of the last save does.
+Fixture TwentyFourClips(int32_t outputs) {
+    Fixture fixture;
+    for (int i = 1; i <= 24; ++i)
+        fixture.model.clip_names.push_back("sq010_sh" + std::to_string(i * 10) + "_comp_v001");
+    fixture.model.clip_input_spaces.assign(24, "");
+    fixture.model.current_clip = 0;
+    for (int32_t i = 0; i < outputs; ++i) fixture.editor.recipe.outputs.push_back({});
+    fixture.editor.status = "Recipe saved: Client dailies";
+    return fixture;
+}
+
+TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
+    const std::pair<float, float> sizes[] = {{640, 360}, {800, 450}, {1280, 720}, {1920, 1080}};
+    for (const auto& [width, height] : sizes)
+        for (const int32_t outputs : {0, 2}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " px, " + std::to_string(outputs) + " outputs");
+            testsupport::HeadlessFrames frames(ImVec2(width, height));
+            Fixture fixture = TwentyFourClips(outputs);
+            RecipeTabLayout layout;
+            float label_width[2] = {0, 0};
+            frames.Step(ImVec2(-100, -100), false, [&] {
+                layout = DrawRecipeTab(fixture.model, fixture.editor, {});
+                label_width[0] = ImGui::CalcTextSize("Playlist").x;
+                label_width[1] = ImGui::CalcTextSize("Clip on screen").x;
+            });
+            ASSERT_TRUE(layout.total.valid && layout.run.valid);
+            std::vector<std::pair<const char*, ControlRect>> pieces = {{"recipe list", layout.recipe_list},
+                                                                       {"Save Recipe", layout.save},
+                                                                       {"Duplicate", layout.duplicate},
+                                                                       {"total", layout.total},
+                                                                       {"run", layout.run}};
+            if (layout.message_box.valid) pieces.emplace_back("message", layout.message_box);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                EXPECT_GE(pieces[i].second.box[0], layout.area.box[0]) << pieces[i].first;
+                EXPECT_LE(pieces[i].second.box[2], layout.area.box[2]) << pieces[i].first;
+                EXPECT_LE(pieces[i].second.box[3], layout.bar.box[3]) << pieces[i].first << " below the bar";
+                for (std::size_t j = i + 1; j < pieces.size(); ++j)
+                    EXPECT_FALSE(Overlap(pieces[i].second, pieces[j].second))
+                        << pieces[i].first << " " << Describe(pieces[i].second) << " over " << pieces[j].first << " "
+                        << Describe(pieces[j].second);
+            }
+            EXPECT_LE(layout.bar.box[3], layout.sources_column.box[1]);
+            // The source choice: each label inside its segment, the segments apart.
+            const ControlRect segments[2] = {layout.playlist_segment, layout.clip_segment};
+            for (int i = 0; i < 2; ++i)
+                EXPECT_LE(label_width[i], segments[i].box[2] - segments[i].box[0]) << Describe(segments[i]);
+            EXPECT_FALSE(Overlap(segments[0], segments[1]));
+        }
+}
+
+// Where the bar has room, it keeps one row: the total and the run button
+// share the recipe's row.
+TEST(RecipeTabLayout, AWideBarKeepsTheTotalAndTheRunButtonOnTheRecipesRow) {
+    testsupport::HeadlessFrames frames(ImVec2(1920, 1080));
+    Fixture fixture = TwentyFourClips(2);
+    RecipeTabLayout layout;
+    frames.Step(ImVec2(-100, -100), false, [&] { layout = DrawRecipeTab(fixture.model, fixture.editor, {}); });
+    EXPECT_LT(layout.run.box[1], layout.duplicate.box[3]);
+    EXPECT_LT(layout.total.box[1], layout.duplicate.box[3]);
+    EXPECT_FLOAT_EQ(layout.playlist_segment.box[1], layout.clip_segment.box[1]);  // side by side
+}
+
+}  // namespace recipe_tab_layout_test
