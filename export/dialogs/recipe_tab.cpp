@@ -376,18 +376,26 @@ void DrawStartColumn(RecipeFrame& f) {
     DrawCaption("START FROM");
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 box0 = ImGui::GetCursorScreenPos();
-    const float box_h = f.Px(3) * 2 + f.Px(30) * 2 + f.Px(4);
-    draw->AddRectFilled(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(3), f.Px(9));
-    draw->AddRect(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(4), f.Px(9));
     const struct {
         const char* id;
         const char* label;
         int32_t value;
     } rows[] = {{"##tab_start_grade", "Grade as shown", kRecipeStartGradeAsShown},
                 {"##tab_start_source", "Source, no grade", kRecipeStartSource}};
+    // A narrow column wraps a label in its row, which grows to hold it.
+    const float row_w = std::max(width - f.Px(6), 1.0f);
+    const float wrap = std::max(row_w - f.Px(12), 1.0f);
+    float heights[2];
+    for (int i = 0; i < 2; ++i)
+        heights[i] = std::max(f.Px(30), ImGui::CalcTextSize(rows[i].label, nullptr, false, wrap).y + f.Px(10));
+    const float box_h = f.Px(3) * 2 + heights[0] + heights[1] + f.Px(4);
+    draw->AddRectFilled(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(3), f.Px(9));
+    draw->AddRect(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(4), f.Px(9));
+    float top = box0.y + f.Px(3);
     for (int i = 0; i < 2; ++i) {
-        const ImVec2 at(box0.x + f.Px(3), box0.y + f.Px(3) + i * (f.Px(30) + f.Px(4)));
-        const ImVec2 size(std::max(width - f.Px(6), 1.0f), f.Px(30));
+        const ImVec2 at(box0.x + f.Px(3), top);
+        const ImVec2 size(row_w, heights[i]);
+        top += heights[i] + f.Px(4);
         ImGui::SetCursorScreenPos(at);
         const bool chosen = editor.recipe.start_from == rows[i].value;
         if (ImGui::InvisibleButton(rows[i].id, size) && !chosen) {
@@ -396,10 +404,12 @@ void DrawStartColumn(RecipeFrame& f) {
         }
         if (chosen || ImGui::IsItemHovered())
             draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(chosen ? 6 : 2), f.Px(6));
-        const ImVec2 text = ImGui::CalcTextSize(rows[i].label);
-        draw->AddText(ImVec2(at.x + (size.x - text.x) / 2, at.y + (size.y - text.y) / 2),
-                      ThemeColorU32(editor.recipe.start_from == rows[i].value ? 7 : 8), rows[i].label);
+        const ImVec2 text = ImGui::CalcTextSize(rows[i].label, nullptr, false, wrap);
+        const ImVec2 text_at(at.x + std::max((size.x - text.x) / 2, f.Px(6)), at.y + (size.y - text.y) / 2);
+        draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at,
+                      ThemeColorU32(editor.recipe.start_from == rows[i].value ? 7 : 8), rows[i].label, nullptr, wrap);
         f.layout.start_rows.push_back(BoxOf(at, ImVec2(at.x + size.x, at.y + size.y)));
+        f.layout.start_labels.push_back(BoxOf(text_at, ImVec2(text_at.x + text.x, text_at.y + text.y)));
     }
     ImGui::SetCursorScreenPos(ImVec2(box0.x, box0.y + box_h + f.Px(10)));
     DrawHintText("Input space");

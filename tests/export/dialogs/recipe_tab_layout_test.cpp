@@ -1,6 +1,6 @@
 // The Export tab's recipe editor at the widths a user docks it at: no piece
-// of its top bar is drawn over another, and the source choice's labels stay
-// inside their own segments, whatever the width.
+// of its top bar is drawn over another, and the source and start choices'
+// labels stay inside their own segments and rows, whatever the width.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,11 +40,17 @@ Fixture TwentyFourClips(int32_t outputs) {
 }
 
 TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
-    const std::pair<float, float> sizes[] = {{640, 360}, {800, 450}, {1280, 720}, {1920, 1080}};
-    for (const auto& [width, height] : sizes)
+    // The test font is narrower than the player's: the larger letters stand for it.
+    const struct {
+        float width, height, letters;
+    } sizes[] = {{640, 360, 1.0f},  {640, 360, 1.25f}, {800, 450, 1.0f},
+                 {800, 450, 1.25f}, {1280, 720, 1.0f}, {1920, 1080, 1.0f}};
+    for (const auto& [width, height, letters] : sizes)
         for (const int32_t outputs : {0, 2}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " px, " + std::to_string(outputs) + " outputs");
+            SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " px, letters x" + std::to_string(letters) + ", " +
+                         std::to_string(outputs) + " outputs");
             testsupport::HeadlessFrames frames(ImVec2(width, height));
+            frames.Io().FontGlobalScale = letters;
             Fixture fixture = TwentyFourClips(outputs);
             RecipeTabLayout layout;
             float label_width[2] = {0, 0};
@@ -75,6 +81,15 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
             for (int i = 0; i < 2; ++i)
                 EXPECT_LE(label_width[i], segments[i].box[2] - segments[i].box[0]) << Describe(segments[i]);
             EXPECT_FALSE(Overlap(segments[0], segments[1]));
+            // The start rows hold their labels.
+            ASSERT_EQ(layout.start_labels.size(), layout.start_rows.size());
+            for (std::size_t i = 0; i < layout.start_rows.size(); ++i) {
+                const ControlRect& row = layout.start_rows[i];
+                const ControlRect& label = layout.start_labels[i];
+                EXPECT_GE(label.box[0], row.box[0]) << Describe(label) << " out of " << Describe(row);
+                EXPECT_LE(label.box[2], row.box[2]) << Describe(label) << " out of " << Describe(row);
+                EXPECT_LE(label.box[3], row.box[3]) << Describe(label) << " out of " << Describe(row);
+            }
         }
 }
 
