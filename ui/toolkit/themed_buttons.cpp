@@ -208,7 +208,9 @@ DialogButtonsDrawn CancelAndActionAtRight(const char* cancel_label, const char* 
     drawn.cancel = ImGui::Button(cancel_label, cancel);
     drawn.cancel_rect = LastItemRect();
     ImGui::SameLine();
-    drawn.act = PrimaryButton(act_label, act, act_enabled);
+    ImGui::BeginDisabled(!act_enabled);
+    drawn.act = ImGui::Button(act_label, act) && act_enabled;
+    ImGui::EndDisabled();
     drawn.act_rect = LastItemRect();
     return drawn;
 }

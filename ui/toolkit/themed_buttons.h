@@ -36,8 +36,8 @@ void AlignNextItemRight(float width);
 bool ButtonAtRight(const char* label, float width = 0.0f);
 
 // A dialog's closing pair, where every dialog keeps it: at the content edge,
-// the dialog's own action rightmost in the accent colours (greyed while it
-// cannot run) and Cancel before it. Each button is as wide as its label.
+// the dialog's own action rightmost (greyed while it cannot run) and Cancel
+// before it. Plain buttons, each as wide as its label.
 struct DialogButtonsDrawn {
     bool cancel = false;  // clicked in this frame
     bool act = false;     // clicked in this frame while enabled
