@@ -32,7 +32,8 @@ struct RecipeFrame {
     RecipeTabLayout& layout;
     float s = 1.0f;
     int32_t clips = 0;
-    float total_left = 0;  // where the total line starts, left of the run button
+    float total_left = 0;     // where the total line starts, left of the run button
+    float layout_cursor = 0;  // the right edge of the bar's last button
     float Px(float units) const { return std::round(units * s); }
 };
 
@@ -229,25 +230,42 @@ void DrawBarMessage(RecipeFrame& f, float left, float top, float height) {
     PopFontScaled();
 }
 
-// The recipe's controls on the first row; the total and the run button after
-// them when the row holds all three, else on a second row of their own with
-// the status or blocker before them. Returns the bar's height.
+// The cursor for the next button of `width`: after the last item on its row,
+// or at the start of a row of its own below when it would pass `right`.
+void FlowToNextPiece(RecipeFrame& f, float& row_top, float row_height, float left, float right, float width) {
+    const float button = f.Px(32);
+    float x = f.layout_cursor + f.Px(10);
+    if (x + width > right) {
+        row_top += row_height - f.Px(6);
+        x = left;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x, row_top + (row_height - button) / 2));
+}
+
+// The recipe's controls from the first row, each taking a row of its own
+// below where the bar is too narrow for it; the total and the run button
+// after them when their row holds them, else on a row of their own with the
+// status or blocker before them. Returns the bar's height.
 float DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float row_height) {
     RecipeTabLayout& layout = f.layout;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float row = f.Px(32);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + f.Px(14), origin.y + (row_height - ImGui::GetFrameHeight()) / 2));
+    const float left = origin.x + f.Px(14);
+    const float right = origin.x + width - f.Px(16);
+    float row_top = origin.y;
+    ImGui::SetCursorScreenPos(ImVec2(left, origin.y + (row_height - ImGui::GetFrameHeight()) / 2));
     DrawRecipeCombo(f);
-    ImGui::SameLine(0, f.Px(10));
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, origin.y + (row_height - row) / 2));
+    f.layout_cursor = layout.recipe_list.box[2];
     const float save_w = ImGui::CalcTextSize("Save Recipe").x + f.Px(24);
+    FlowToNextPiece(f, row_top, row_height, left, right, save_w);
     if (OutlineToggleButton("Save Recipe##tab_save", ImVec2(save_w, row), false)) {
         CopyTextToBufferAtCharacter(f.editor.recipe.name, f.editor.save_name.data(), f.editor.save_name.size());
         ImGui::OpenPopup(kSavePopup);
     }
     layout.save = ItemBox();
-    ImGui::SameLine(0, f.Px(10));
+    f.layout_cursor = layout.save.box[2];
     const float dup_w = ImGui::CalcTextSize("Duplicate").x + f.Px(24);
+    FlowToNextPiece(f, row_top, row_height, left, right, dup_w);
     if (OutlineToggleButton("Duplicate##tab_duplicate", ImVec2(dup_w, row), false)) {
         std::string error;
         if (f.actions.duplicate && f.actions.duplicate(error))
@@ -258,13 +276,12 @@ float DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float row_height) {
     layout.duplicate = ItemBox();
     DrawSavePopup(f);
     const RunPieceWidths run = MeasureRunPieces(f);
-    const float right = origin.x + width - f.Px(16);
     const float controls_end = layout.duplicate.box[2] + f.Px(16);
     const bool one_row = controls_end + run.total + f.Px(14) + run.button <= right;
-    float height = row_height;
+    float height = row_top - origin.y + row_height;
     if (one_row) {
-        DrawRunButton(f, right, origin.y, row_height, -1.0f);
-        DrawBarMessage(f, controls_end, origin.y, row_height);
+        DrawRunButton(f, right, row_top, row_height, -1.0f);
+        DrawBarMessage(f, controls_end, row_top, row_height);
     } else {
         // The total wraps where even its own row is too narrow for it beside the button.
         const float wrap = std::max(right - origin.x - f.Px(14) - f.Px(14) - run.button, f.Px(60));
@@ -272,10 +289,10 @@ float DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float row_height) {
         const float total_height = ImGui::CalcTextSize(layout.total_line.c_str(), nullptr, false, wrap).y;
         PopFontScaled();
         const float second = std::max(f.Px(44), total_height + f.Px(10));
-        const float top = origin.y + row_height - f.Px(6);
+        const float top = row_top + row_height - f.Px(6);
         DrawRunButton(f, right, top, second, run.total + f.Px(14) + run.button <= right - origin.x ? -1.0f : wrap);
-        DrawBarMessage(f, origin.x + f.Px(14), top, second);
-        height = row_height - f.Px(6) + second;
+        DrawBarMessage(f, left, top, second);
+        height = top - origin.y + second;
     }
     DrawRecipientPopup(f);
     layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
@@ -330,14 +347,19 @@ void DrawSourcesColumn(RecipeFrame& f) {
     const int32_t rows = static_cast<int32_t>(f.model.clip_names.size());
     const float width = ImGui::GetContentRegionAvail().x;
     DrawCaption("SOURCES");
+    const ControlRect caption = ItemBox();
     const std::string count = "Playlist \xC2\xB7 " + std::to_string(rows) + (rows == 1 ? " clip" : " clips");
     PushFontScaled(nullptr, 0.8f);
-    ImGui::SameLine(
-        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(count.c_str()).x));
+    // At the column's right beside the caption, or under it where the two do not fit one line.
+    const float count_w = ImGui::CalcTextSize(count.c_str()).x;
+    const float count_x = ImGui::GetWindowContentRegionMax().x - count_w;
+    if (ImGui::GetWindowPos().x + count_x >= caption.box[2] + f.Px(8)) ImGui::SameLine(count_x);
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(11));
     ImGui::TextUnformatted(count.c_str());
     ImGui::PopStyleColor();
     PopFontScaled();
+    f.layout.sources_caption = caption;
+    f.layout.sources_count = ItemBox();
     const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
     ScreenRect segments[2];
     const int clicked =

@@ -78,7 +78,8 @@ struct RecipeTabLayout {
     std::vector<RecipeClipRow> rows;
     std::vector<bool> ticked;
     std::vector<ControlRect> start_rows;
-    std::vector<ControlRect> start_labels;  // where each start row's label was drawn
+    std::vector<ControlRect> start_labels;       // where each start row's label was drawn
+    ControlRect sources_caption, sources_count;  // "SOURCES" and "Playlist · 24 clips"
     std::vector<RecipeCardLayout> cards;
     std::vector<RecipeAddEntry> add_menu;
     bool save_popup_open = false, recipient_popup_open = false;

@@ -34,8 +34,9 @@ bool SegmentLabelsFitSideBySide(const char* const* labels, int32_t count, float 
 
 // The segmented control of `width` when its labels fit side by side, one
 // `row_height` tall; otherwise its segments stacked one above another, each
-// the full width, so that no label runs into its neighbour. Takes the width
-// and the height it needs; `out_rects` as above.
+// the full width and a label too long even for that wrapped in its
+// segment, so that no label runs into its neighbour or out of its segment.
+// Takes the width and the height it needs; `out_rects` as above.
 int32_t DrawSegmentedChoice(const char* id, const char* const* labels, int32_t count, int32_t selected, float width,
                             float row_height, float scale, ScreenRect* out_rects);
 

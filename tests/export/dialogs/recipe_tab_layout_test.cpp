@@ -1,4 +1,5 @@
-// The Export tab's recipe editor at the widths a user docks it at: no piece
+// The Export tab's recipe editor at the widths a user docks it at (400 is
+// its dock in a 640-pixel window): no piece
 // of its top bar is drawn over another, and the source and start choices'
 // labels stay inside their own segments and rows, whatever the width.
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
     // The test font is narrower than the player's: the larger letters stand for it.
     const struct {
         float width, height, letters;
-    } sizes[] = {{640, 360, 1.0f},  {640, 360, 1.25f}, {800, 450, 1.0f},
+    } sizes[] = {{400, 300, 1.25f}, {640, 360, 1.0f},  {640, 360, 1.25f}, {800, 450, 1.0f},
                  {800, 450, 1.25f}, {1280, 720, 1.0f}, {1920, 1080, 1.0f}};
     for (const auto& [width, height, letters] : sizes)
         for (const int32_t outputs : {0, 2}) {
@@ -53,11 +54,17 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
             frames.Io().FontGlobalScale = letters;
             Fixture fixture = TwentyFourClips(outputs);
             RecipeTabLayout layout;
-            float label_width[2] = {0, 0};
+            ImVec2 label[2];
             frames.Step(ImVec2(-100, -100), false, [&] {
                 layout = DrawRecipeTab(fixture.model, fixture.editor, {});
-                label_width[0] = ImGui::CalcTextSize("Playlist").x;
-                label_width[1] = ImGui::CalcTextSize("Clip on screen").x;
+                // As the segment wraps it, when its width holds no line of it.
+                const char* texts[2] = {"Playlist", "Clip on screen"};
+                const ControlRect* segments[2] = {&layout.playlist_segment, &layout.clip_segment};
+                for (int i = 0; i < 2; ++i) {
+                    const float room = segments[i]->box[2] - segments[i]->box[0];
+                    label[i] = ImGui::CalcTextSize(texts[i]);
+                    if (label[i].x > room) label[i] = ImGui::CalcTextSize(texts[i], nullptr, false, room - 12.0f);
+                }
             });
             ASSERT_TRUE(layout.total.valid && layout.run.valid);
             std::vector<std::pair<const char*, ControlRect>> pieces = {{"recipe list", layout.recipe_list},
@@ -76,10 +83,14 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
                         << Describe(pieces[j].second);
             }
             EXPECT_LE(layout.bar.box[3], layout.sources_column.box[1]);
+            EXPECT_FALSE(Overlap(layout.sources_caption, layout.sources_count))
+                << Describe(layout.sources_caption) << " " << Describe(layout.sources_count);
             // The source choice: each label inside its segment, the segments apart.
             const ControlRect segments[2] = {layout.playlist_segment, layout.clip_segment};
-            for (int i = 0; i < 2; ++i)
-                EXPECT_LE(label_width[i], segments[i].box[2] - segments[i].box[0]) << Describe(segments[i]);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_LE(label[i].x, segments[i].box[2] - segments[i].box[0]) << Describe(segments[i]);
+                EXPECT_LE(label[i].y, segments[i].box[3] - segments[i].box[1]) << Describe(segments[i]);
+            }
             EXPECT_FALSE(Overlap(segments[0], segments[1]));
             // The start rows hold their labels.
             ASSERT_EQ(layout.start_labels.size(), layout.start_rows.size());
