@@ -10,25 +10,18 @@
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
 #include "ui/toolkit/layout_helpers.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
-constexpr int kLiveSlot = 25, kAvatarTextSlot = 74, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
+constexpr int kLiveSlot = 25, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
 
-ImU32 SeatColour(const InspectorPersonRow& row) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
-}
-
-void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
-    list->AddCircleFilled(centre, diameter / 2.0f, SeatColour(row), 24);
+// The seat's disc with its letters in the card's smaller text.
+void DiscOfRow(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
     PushFontScaled(nullptr, font_factor);
-    const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
-    // The letters in the theme's session colour where they read on the seat's own colour, else black or white.
-    list->AddText(ImVec2(std::round(centre.x - size.x / 2), std::round(centre.y - size.y / 2)),
-                  ReadableInkOn(SeatColour(row), ThemeColorU32(kAvatarTextSlot)), row.initials.c_str());
+    DrawSeatDisc(list, centre, diameter / 2.0f, SeatDiscFill(row.colour), row.initials);
     PopFontScaled();
 }
 
@@ -50,7 +43,7 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImGui::PushID(static_cast<int>(i));
     ImGui::Dummy(ImVec2(rh, rh));
-    DrawSeatDisc(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
+    DiscOfRow(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
     const float give_w = row.can_give_control ? ScaledPixels(12, s) + ImGui::CalcTextSize("Give Control").x : 0.0f;
     const std::string& pill = row.pill;
     PushFontScaled(nullptr, 0.8f);
@@ -167,7 +160,7 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
         list->AddCircleFilled(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeWindowBackground), 24);
         if (row.pilot)
             list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));
-        DrawSeatDisc(list, centre, n, row, 0.62f);
+        DiscOfRow(list, centre, n, row, 0.62f);
         if (row.hand_raised)
             list->AddCircleFilled(ImVec2(centre.x + 0.36f * n, centre.y + 0.36f * n), ScaledPixels(6, s),
                                   ThemeColorU32(kHandFillSlot), 12);
