@@ -1,6 +1,7 @@
 #include "ui/essential/essential_inspector_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,10 @@
 #include "ui/toolkit/style_scale.h"
 
 namespace {
+
+// The least height left to the scroll area (the header, the notes box and a
+// fold) for the session card to stand below it.
+constexpr float kLeastScrollRoom = 180.0f;
 
 constexpr int kPlaceholderTextSlot = 55;
 constexpr int kDeleteHoverSlot = 142;
@@ -285,6 +290,33 @@ void DrawLinkPill(const EssentialInspectorModel& model, EssentialInspectorOutput
     PopFontScaled();
 }
 
+// Where each block of the scroll area ends in its content (scrolling aside),
+// as last drawn: the area with the session card below it ends at a block's
+// end, so no block shows cut at its bottom edge until the user scrolls.
+struct ScrollBlockEnds {
+    std::array<float, 6> ends{};
+    size_t count = 0;
+
+    void Mark() {
+        if (count < ends.size()) ends[count++] = ImGui::GetCursorPosY() + ImGui::GetScrollY();
+    }
+};
+
+ScrollBlockEnds& LastScrollBlockEnds() {
+    static ScrollBlockEnds ends;  // main thread
+    return ends;
+}
+
+// `room` when every block fits in it (or none was drawn yet); else down to
+// the end of the last block that fits whole, while that leaves `least`.
+float WholeBlocksHeight(const ScrollBlockEnds& blocks, float room, float least) {
+    if (blocks.count == 0 || blocks.ends[blocks.count - 1] <= room) return room;
+    float height = room;
+    for (size_t i = 0; i < blocks.count; ++i)
+        if (blocks.ends[i] <= room && blocks.ends[i] >= least) height = blocks.ends[i];
+    return height;
+}
+
 }  // namespace
 
 std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std::string& site_label) {
@@ -308,27 +340,41 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     const float s = ScaleOrOne(model.scale);
     ImGui::PushID("##essential_inspector");
     const float footer = EssentialFooterHeight(model.session.in_session, s);
-    const float height =
-        std::max(ImGui::GetContentRegionAvail().y - footer - ImGui::GetStyle().ItemSpacing.y, Px(60, s));
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float room = ImGui::GetContentRegionAvail().y - footer - spacing;
+    // The session card stands whole above the footer, its buttons beside it,
+    // while that leaves the scroll area room for the header and the notes;
+    // at the scroll area's bottom it was cut at 1280x720.
+    const float card = EssentialSessionCardHeight(model.session);
+    const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
+    ScrollBlockEnds& ends = LastScrollBlockEnds();
+    const float height = std::max(pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s)) : room, Px(60, s));
+    out.session_card_pinned = pinned;
+    ends = {};
     if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
         DrawHeader(model, out, s);
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
+        ends.Mark();
         ImGui::Spacing();
         if (model.has_shot && model.earlier_available) {
             DrawEarlierFold(model, out, s);
+            ends.Mark();
             ImGui::Spacing();
         }
         out.link_text = model.link_text;
         if (!model.link_text.empty()) {
             DrawLinkPill(model, out, s);
+            ends.Mark();
             ImGui::Spacing();
         }
         DrawEssentialColourCard(model.colour, out.colour);
-        DrawEssentialSessionCard(model.session, out.session);
+        ends.Mark();
+        if (!pinned) DrawEssentialSessionCard(model.session, out.session);
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();
+    if (pinned) DrawEssentialSessionCard(model.session, out.session, true);
     DrawEssentialSessionFooter(model.session, out.session);
     ImGui::PopID();
     return out;

@@ -260,19 +260,37 @@ std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decisi
     return decision_right < 1 ? "Guest" : "Decider";
 }
 
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out) {
+namespace {
+
+ImGuiID CardHeightKey(const EssentialSessionModel& model) {
+    return ImGui::GetID(model.in_session ? "##session_card_h_active" : "##session_card_h");
+}
+
+}  // namespace
+
+float EssentialSessionCardHeight(const EssentialSessionModel& model) {
+    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model), 0.0f);
+    return height > 0.0f ? height : EstimatedCardHeight(model, ScaleOrOne(model.scale));
+}
+
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned) {
     const float s = ScaleOrOne(model.scale);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = ImGui::GetID(model.in_session ? "##session_card_h_active" : "##session_card_h");
-    float height = storage->GetFloat(key, 0.0f);
-    out.card_estimated = height <= 0.0f;
-    if (out.card_estimated) height = EstimatedCardHeight(model, s);
+    const ImGuiID key = CardHeightKey(model);
+    out.card_estimated = storage->GetFloat(key, 0.0f) <= 0.0f;
+    const float height = EssentialSessionCardHeight(model);
     // Room under the card as deep as the scroll area's bottom padding, which
     // clips half of it: scrolled to the end, the card's border stays whole.
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float under = std::round(style.WindowPadding.y);
+    const float under = pinned ? 0.0f : std::round(style.WindowPadding.y);
     const float push = ImGui::GetContentRegionAvail().y - height - 2.0f * style.ItemSpacing.y - under;
-    ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
+    // Pinned, it stands on the footer: what the scroll area leaves lies above it.
+    if (pinned) {
+        const float over_footer = push + under - EssentialFooterHeight(model.in_session, s) + style.ItemSpacing.y;
+        if (over_footer > 0.0f) ImGui::Dummy(ImVec2(1.0f, over_footer - style.ItemSpacing.y));
+    } else {
+        ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
+    }
     BeginCard("##essential_session", s);
     const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
@@ -280,6 +298,7 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
         CardOutside(model, inner, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
+    if (pinned) return;
     ImGui::Dummy(ImVec2(1.0f, under));
     // It sits at the bottom of the scroll area, below the notes: on a short
     // window it would wait there unseen with a hand up.
