@@ -298,8 +298,10 @@ struct ScrollBlockEnds {
     size_t count = 0;
 
     void Mark() {
-        if (count < ends.size()) ends[count++] = ImGui::GetCursorPosY() + ImGui::GetScrollY();
+        if (count < ends.size())
+            ends[count++] = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
     }
+    bool AnyPast(float room) const { return count > 0 && ends[count - 1] > room; }
 };
 
 ScrollBlockEnds& LastScrollBlockEnds() {
@@ -345,9 +347,13 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     // The session card stands whole above the footer, its buttons beside it,
     // while that leaves the scroll area room for the header and the notes;
     // at the scroll area's bottom it was cut at 1280x720.
-    const float card = EssentialSessionCardHeight(model.session);
-    const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
     ScrollBlockEnds& ends = LastScrollBlockEnds();
+    const float full = EssentialSessionCardHeight(model.session);
+    // Outside a session the card gives up its sentence before a block of the
+    // scroll area (the colour fold at 1280x720) goes out of sight.
+    const bool brief = !model.session.in_session && ends.AnyPast(room - full - spacing);
+    const float card = brief ? EssentialSessionCardHeight(model.session, true) : full;
+    const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
     const float height = std::max(pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s)) : room, Px(60, s));
     out.session_card_pinned = pinned;
     ends = {};
@@ -374,7 +380,14 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();
-    if (pinned) DrawEssentialSessionCard(model.session, out.session, true);
+    if (pinned) {
+        DrawEssentialSessionCard(model.session, out.session, true, brief);
+        // A card taller than last measured (its first frame) never pushes the
+        // footer down: the footer's buttons hold still under the pointer.
+        const float footer_top = ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y - footer;
+        const ImVec2 cursor = ImGui::GetCursorScreenPos();
+        if (cursor.y > footer_top) ImGui::SetCursorScreenPos(ImVec2(cursor.x, footer_top));
+    }
     DrawEssentialSessionFooter(model.session, out.session);
     ImGui::PopID();
     return out;

@@ -98,25 +98,37 @@ void CardInSession(const EssentialSessionModel& model, float inner, EssentialSes
     for (size_t i = 0; i < model.people.size(); ++i) DrawSeatRow(model, i, inner, out);
 }
 
-void CardOutside(const EssentialSessionModel& model, float inner, EssentialSessionOutput& out) {
+constexpr const char* kReviewTogetherWords = "Guests follow your picture live, in a browser or in Dovrane Review.";
+
+// `brief`, the card leaves its sentence to the tooltips of its title and
+// button: a short panel keeps the card whole and the colour fold in sight.
+void CardOutside(const EssentialSessionModel& model, float inner, bool brief, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
+    const auto sentence_in_tooltip = [brief] {
+        if (brief && ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kReviewTogetherWords);
+    };
     if (model.online_signed_in) {
         if (PrimaryButton("Start Online Review##essential", ImVec2(inner, ScaledPixels(32, s))))
             out.online_review = true;
         out.online_button = LastItemRect();
+        sentence_in_tooltip();
     } else {
         PushFontScaled(nullptr, 1.1f);
         ImGui::TextUnformatted("Review together");
         PopFontScaled();
+        sentence_in_tooltip();
     }
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
-    ImGui::TextUnformatted("Guests follow your picture live, in a browser or in Dovrane Review.");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
+    if (!brief) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
+        ImGui::TextUnformatted(kReviewTogetherWords);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    }
     if (!model.online_signed_in) {
         if (OutlineButton("Online Review: Sign In...##essential", ImVec2(0.0f, 0.0f))) out.online_review = true;
         out.online_button = LastItemRect();
+        sentence_in_tooltip();
     }
 }
 
@@ -262,23 +274,25 @@ std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decisi
 
 namespace {
 
-ImGuiID CardHeightKey(const EssentialSessionModel& model) {
-    return ImGui::GetID(model.in_session ? "##session_card_h_active" : "##session_card_h");
+ImGuiID CardHeightKey(const EssentialSessionModel& model, bool brief) {
+    if (model.in_session) return ImGui::GetID("##session_card_h_active");
+    return ImGui::GetID(brief ? "##session_card_h_brief" : "##session_card_h");
 }
 
 }  // namespace
 
-float EssentialSessionCardHeight(const EssentialSessionModel& model) {
-    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model), 0.0f);
+float EssentialSessionCardHeight(const EssentialSessionModel& model, bool brief) {
+    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model, brief), 0.0f);
     return height > 0.0f ? height : EstimatedCardHeight(model, ScaleOrOne(model.scale));
 }
 
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned) {
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned,
+                              bool brief) {
     const float s = ScaleOrOne(model.scale);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = CardHeightKey(model);
+    const ImGuiID key = CardHeightKey(model, brief);
     out.card_estimated = storage->GetFloat(key, 0.0f) <= 0.0f;
-    const float height = EssentialSessionCardHeight(model);
+    const float height = EssentialSessionCardHeight(model, brief);
     // Room under the card as deep as the scroll area's bottom padding, which
     // clips half of it: scrolled to the end, the card's border stays whole.
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -295,7 +309,7 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
     const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
     else
-        CardOutside(model, inner, out);
+        CardOutside(model, inner, brief, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
     if (pinned) return;
