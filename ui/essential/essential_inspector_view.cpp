@@ -21,6 +21,9 @@ namespace {
 // The least height left to the scroll area (the header, the notes box and a
 // fold) for the session card to stand below it.
 constexpr float kLeastScrollRoom = 180.0f;
+// A block no taller than this (a fold's head and its spacing) is kept whole
+// below the scroll area's edge rather than shown cut.
+constexpr float kShortBlock = 48.0f;
 
 constexpr int kPlaceholderTextSlot = 55;
 constexpr int kDeleteHoverSlot = 142;
@@ -309,14 +312,18 @@ ScrollBlockEnds& LastScrollBlockEnds() {
     return ends;
 }
 
-// `room` when every block fits in it (or none was drawn yet); else down to
-// the end of the last block that fits whole, while that leaves `least`.
-float WholeBlocksHeight(const ScrollBlockEnds& blocks, float room, float least) {
-    if (blocks.count == 0 || blocks.ends[blocks.count - 1] <= room) return room;
-    float height = room;
-    for (size_t i = 0; i < blocks.count; ++i)
-        if (blocks.ends[i] <= room && blocks.ends[i] >= least) height = blocks.ends[i];
-    return height;
+// `room`, unless the first block that passes it is a short one (a fold's
+// head, a line): the area then ends above it, so it shows whole once
+// scrolled to, never cut in two. A taller block is a list to scroll through:
+// its start shows. Never below `least`.
+float WholeBlocksHeight(const ScrollBlockEnds& blocks, float room, float least, float short_block) {
+    float start = 0.0f;
+    for (size_t i = 0; i < blocks.count; ++i) {
+        const float end = blocks.ends[i];
+        if (end > room) return end - start <= short_block && start >= least ? start : room;
+        start = end;
+    }
+    return room;
 }
 
 }  // namespace
@@ -354,7 +361,8 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     const bool brief = !model.session.in_session && ends.AnyPast(room - full - spacing);
     const float card = brief ? EssentialSessionCardHeight(model.session, true) : full;
     const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
-    const float height = std::max(pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s)) : room, Px(60, s));
+    const float height = std::max(
+        pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s), Px(kShortBlock, s)) : room, Px(60, s));
     out.session_card_pinned = pinned;
     ends = {};
     if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
