@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,4 +93,24 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
             std::_Exit(sum.load() == 4950 ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// An error in a helper's index reaches the caller once every helper has left,
+// instead of ending the process, and the pool keeps working afterwards.
+TEST(KvorPool, AHelpersErrorReachesTheCaller) {
+    kvor::Pool pool(4);
+    ASSERT_EQ(3u, pool.workerCount());
+    std::atomic<bool> helperStarted{false};
+    const auto failOnHelpers = [&](std::size_t, uint32_t worker) {
+        if (worker != 0) {
+            helperStarted = true;
+            throw std::runtime_error("band failed");
+        }
+        while (!helperStarted.load()) std::this_thread::yield();  // leaves indices for the helpers
+    };
+    EXPECT_THROW(pool.parallelFor(1000, failOnHelpers), std::runtime_error);
+
+    std::atomic<int> sum{0};
+    pool.parallelFor(100, [&](std::size_t index, uint32_t) { sum += static_cast<int>(index); });
+    EXPECT_EQ(4950, sum.load());
 }

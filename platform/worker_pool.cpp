@@ -1,4 +1,4 @@
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <condition_variable>
 #include <deque>
@@ -9,10 +9,15 @@
 #include <mutex>
 #include <utility>
 
-#include "foundation/debug_log.h"
-#include "foundation/thread_names.h"
+#include "platform/threads.h"
 
 namespace {
+
+std::atomic<WorkerPoolLog> g_worker_pool_log{nullptr};
+
+void WriteWorkerPoolLog(const std::string& line) {
+    if (const WorkerPoolLog log = g_worker_pool_log.load()) log(line);
+}
 
 struct PoolEntry {
     std::string key;
@@ -79,11 +84,35 @@ struct WorkerPool::State {
         return ended;
     }
 
-    std::string NextThreadName() {
+    std::string NextThreadName() const {
         const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
         return MakeThreadName(options.thread_name, index);
     }
+
+    // One thread more; false (and nothing kept) when it cannot start.
+    bool StartWorkerLocked(const std::shared_ptr<State>& shared) {
+        WorkerPoolThread& thread = threads.emplace_back();
+        try {
+            const auto body = [shared, self = &thread] { WorkerMain(shared, self); };
+            if (options.starter) {
+                thread.thread = options.starter(body);
+            } else {
+                thread.thread = std::thread([name = NextThreadName(), body] {
+                    SetCurrentThreadName(name);  // first, so the name shows from the thread's start
+                    body();
+                });
+            }
+        } catch (...) {
+            threads.pop_back();
+            return false;
+        }
+        ++alive;
+        ++started;
+        return true;
+    }
 };
+
+void SetWorkerPoolLog(WorkerPoolLog log) { g_worker_pool_log.store(log); }
 
 WorkerPool::WorkerPool(Options options) : state_(std::make_shared<State>(std::move(options))) {}
 
@@ -107,9 +136,9 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
         try {
             entry.job(*stop_asked);
         } catch (const std::exception& error) {
-            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an error: " + error.what());
+            WriteWorkerPoolLog("[Thread] " + state->options.thread_name + " stopped by an error: " + error.what());
         } catch (...) {
-            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an unknown error");
+            WriteWorkerPoolLog("[Thread] " + state->options.thread_name + " stopped by an unknown error");
         }
         entry.job = nullptr;  // what the job holds goes before the job counts as ended
         lock.lock();
@@ -144,25 +173,14 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
         ended = state.TakeEndedLocked();
         // A thread more only when every one alive has a job of its own.
         const size_t free_workers = state.alive - state.running.size();
-        if (free_workers < state.queue.size() && state.alive < state.options.workers) {
-            WorkerPoolThread& thread = state.threads.emplace_back();
-            try {
-                const auto body = [shared = state_, self = &thread] { WorkerMain(shared, self); };
-                thread.thread = state.options.starter ? state.options.starter(body)
-                                                      : StartNamedThread(state.NextThreadName(), body);
-                ++state.alive;
-                ++state.started;
-            } catch (...) {
-                state.threads.pop_back();
-                if (state.alive == 0) {
-                    if (first) {
-                        state.queue.pop_front();
-                    } else {
-                        state.queue.pop_back();
-                    }
-                    posted = Posted::kRefused;
-                }
+        if (free_workers < state.queue.size() && state.alive < state.options.workers &&
+            !state.StartWorkerLocked(state_) && state.alive == 0) {
+            if (first) {
+                state.queue.pop_front();
+            } else {
+                state.queue.pop_back();
             }
+            posted = Posted::kRefused;
         }
         state.CountWaitingLocked();
         state.changed.notify_all();
@@ -178,6 +196,12 @@ bool WorkerPool::Queue(std::function<void()> job) {
         key = "\x1f" + std::to_string(state_->unkeyed++);  // no caller's key starts with a control byte
     }
     return Post(key, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+}
+
+size_t WorkerPool::StartWorkers() {
+    std::lock_guard lock(state_->mutex);
+    while (!state_->stopping && state_->alive < state_->options.workers && state_->StartWorkerLocked(state_)) {}
+    return state_->alive;
 }
 
 void WorkerPool::SetWake(std::function<void()> wake) {
