@@ -54,16 +54,17 @@ struct WorkerPool::State {
     std::list<WorkerPoolThread> threads;                                // a list: each worker keeps its entry's address
     size_t alive = 0;                                                   // threads not yet ended
     size_t started = 0;
-    uint64_t unkeyed = 0;  // the jobs without a key get one of their own
+    uint64_t unkeyed = 0;  // the jobs without a key get one of their own, after a control byte no caller's key has
     bool stopping = false;
     std::atomic<size_t> waiting{0};
     std::atomic<size_t> first_waiting{0};
 
+    // Kept as jobs come and go, not counted: a burst of jobs makes a long queue.
+    size_t first_queued = 0;
+
     void CountWaitingLocked() {
-        size_t first = 0;
-        for (const PoolEntry& entry : queue) first += entry.first ? 1 : 0;
         waiting.store(queue.size(), std::memory_order_relaxed);
-        first_waiting.store(first, std::memory_order_relaxed);
+        first_waiting.store(first_queued, std::memory_order_relaxed);
     }
 
     bool HoldsLocked(const std::string& key) const {
@@ -129,6 +130,7 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
         if (state->stopping || state->queue.empty()) break;
         PoolEntry entry = std::move(state->queue.front());
         state->queue.pop_front();
+        if (entry.first) --state->first_queued;
         state->CountWaitingLocked();
         auto stop_asked = std::make_shared<std::atomic<bool>>(false);
         state->running[entry.key] = stop_asked;
@@ -157,16 +159,23 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
 }
 
 WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first) {
+    return Enqueue(&key, std::move(job), first);
+}
+
+WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool first) {
     State& state = *state_;
     std::list<WorkerPoolThread> ended;
     Posted posted = Posted::kQueued;
     {
         std::lock_guard lock(state.mutex);
         if (state.stopping) return Posted::kStopped;
-        if (state.HoldsLocked(key)) return Posted::kAlreadyThere;
-        PoolEntry entry{key, std::move(job), first};
+        // A job without a key gets a new one, which nothing can hold yet: no
+        // look through the queue, which a burst of such jobs makes long.
+        if (key != nullptr && state.HoldsLocked(*key)) return Posted::kAlreadyThere;
+        PoolEntry entry{key != nullptr ? *key : "\x1f" + std::to_string(state.unkeyed++), std::move(job), first};
         if (first) {
             state.queue.push_front(std::move(entry));
+            ++state.first_queued;
         } else {
             state.queue.push_back(std::move(entry));
         }
@@ -177,6 +186,7 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
             !state.StartWorkerLocked(state_) && state.alive == 0) {
             if (first) {
                 state.queue.pop_front();
+                --state.first_queued;
             } else {
                 state.queue.pop_back();
             }
@@ -190,12 +200,7 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
 }
 
 bool WorkerPool::Queue(std::function<void()> job) {
-    std::string key;
-    {
-        std::lock_guard lock(state_->mutex);
-        key = "\x1f" + std::to_string(state_->unkeyed++);  // no caller's key starts with a control byte
-    }
-    return Post(key, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+    return Enqueue(nullptr, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
 }
 
 size_t WorkerPool::StartWorkers() {
@@ -237,6 +242,7 @@ size_t WorkerPool::Stop(std::chrono::milliseconds bound) {
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
     state_->queue.clear();
+    state_->first_queued = 0;
     state_->CountWaitingLocked();
     for (auto& [key, stop_asked] : state_->running) stop_asked->store(true);
     state_->changed.notify_all();

@@ -96,6 +96,8 @@ public:
 private:
     struct State;
     static void WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self);
+    // Post for a key, or (null) for a job without one.
+    Posted Enqueue(const std::string* key, Job job, bool first = false);
 
     const std::shared_ptr<State> state_;
 };

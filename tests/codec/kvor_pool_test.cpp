@@ -1,7 +1,8 @@
 #include "codec/kvor_pool.h"
 
+#include "tests/support/no_room_for_threads.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -74,18 +75,7 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            rlimit limit{};
-            // No room for any thread's stack: every thread start fails.
-            getrlimit(RLIMIT_AS, &limit);
-            std::vector<char> warm(1 << 20, 1);  // keep some heap for the loop itself
-            warm.clear();
-            warm.shrink_to_fit();
-            FILE* statm = std::fopen("/proc/self/statm", "r");
-            unsigned long pages = 0;
-            if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
-            std::fclose(statm);
-            limit.rlim_cur = pages * 4096ul + (4ul << 20);
-            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+            testsupport::LeaveNoRoomForThreads();  // every thread start fails
             kvor::Pool pool(8);
             if (pool.workerCount() != 0) std::_Exit(4);
             std::atomic<int> sum{0};
