@@ -40,7 +40,7 @@ Pool::Pool(unsigned hardwareThreads) : hardwareThreads_(hardwareThreads) {
     const unsigned wanted = hardwareThreads == 0 ? 3u : std::min(hardwareThreads - 1u, 31u);
     if (wanted == 0) return;
     WorkerPool::Options options;
-    options.thread_name = "qj-kvor";
+    options.thread_name = "qj-kvor-band";
     options.workers = wanted;
     options.idle = WorkerPool::Idle::kWorkersStay;
     try {
