@@ -36,8 +36,11 @@ TEST(ChildStart, ARunFeedsItsInputWithoutAThreadOfItsOwn) {
     EXPECT_EXIT(
         {
             const std::string input(256 << 10, 'x');  // four times what a pipe holds
-            const CollectedRun warm = RunAndCollect({"/bin/true"}, {}, "", std::chrono::seconds(30));
-            if (!warm.started || warm.exit_code != 0) std::_Exit(4);  // the forking thread runs now
+            // The forking thread runs from now on. (No other thread was made and
+            // ended, whose cached stack a new thread could take.)
+            Child warm;
+            std::string error;
+            if (!StartChild({"/bin/true"}, {}, {}, warm, error) || WaitChild(warm) != 0) std::_Exit(4);
             testsupport::LeaveNoRoomForThreads();
             const CollectedRun echoed = RunAndCollect({"/bin/cat"}, {}, input, std::chrono::seconds(30));
             if (echoed.exit_code != 0 || echoed.out != input) std::_Exit(5);
