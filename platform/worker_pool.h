@@ -3,7 +3,8 @@
 // fixed number of named threads taking them, started as jobs come. A job may
 // carry a key; a key is queued or running at most once, so asking again for
 // work already asked for costs nothing. The serial form is one worker, which
-// runs its jobs in the order queued.
+// runs its jobs in the order queued. A queue may be bounded: a job past the
+// bound is refused, for callers that answer "busy" rather than wait.
 //
 // One stop rule for every user: Stop refuses new jobs, drops the queued ones,
 // asks the running ones to stop and waits a bounded time for them; Join then
