@@ -78,17 +78,22 @@ void Measure(benchmark::State& state, const std::string& name, const std::string
 }
 
 // A script's "status": written alone after a rest (the player asleep), timed
-// from the write until its whole line is read.
+// from the write until its whole line is read. The time to its first bytes
+// is kept too: the player's wake, tick and writing of the text, where the
+// rest is the sending and reading.
 void MeasureAlone(benchmark::State& state, const std::string& name, const std::string& request) {
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::string line;
+        gClient.ForgetFirstBytes();
         const auto start = Clock::now();
         if (!gClient.Send(request) || !gClient.NextAnswer(line)) state.SkipWithError("no answer");
-        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto end = Clock::now();
+        const double whole = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(whole);
         state.counters["answer_bytes"] = static_cast<double>(line.size());
         gTimes[name].push_back(whole);
+        gTimes[name + "/first_bytes"].push_back(std::chrono::duration<double>(gClient.FirstBytesAt() - start).count());
     }
 }
 
@@ -104,6 +109,9 @@ void PrintSpread(const std::string& name, double goal) {
         "%-34s %8.3f ms median of %zu (%.3f to %.3f); two \"pause\"s written together %.3f ms  goal <= %.0f ms: %s\n",
         name.c_str(), middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause * 1e3, goal * 1e3,
         middle <= goal ? "met" : "NOT met");
+    if (const std::vector<double>& first = gTimes[name + "/first_bytes"]; !first.empty())
+        std::printf("%-34s first bytes after %.3f ms median, the rest of the line %.3f ms\n", "", Median(first) * 1e3,
+                    (middle - Median(first)) * 1e3);
 }
 
 void PrintLine(const std::string& ours, double goal) {
