@@ -92,6 +92,12 @@ public:
         return false;
     }
 
+    // When the last read that brought bytes began to bring them: after a
+    // request written to a resting player, the first read is the start of
+    // its answer, which splits the player's work from the sending.
+    Clock::time_point FirstBytesAt() const { return first_bytes_at_; }
+    void ForgetFirstBytes() { first_bytes_at_ = {}; }
+
     // Sends one request and reads its answer; null when none came or it did not parse.
     nlohmann::json Ask(const nlohmann::json& request) {
         std::string line;
@@ -123,6 +129,7 @@ private:
         char chunk[65536];
         std::size_t got = 0;
         if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+        if (first_bytes_at_ == Clock::time_point{}) first_bytes_at_ = Clock::now();
         buffer_.append(chunk, got);
         return true;
     }
@@ -135,6 +142,7 @@ private:
     TcpSocket socket_;
     SocketWakePipe wake_;
     std::string buffer_;
+    Clock::time_point first_bytes_at_{};
 };
 
 // The mean build time of the interface frames drawn over `span`, in ms, from

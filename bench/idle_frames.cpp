@@ -8,7 +8,8 @@
 // the ten-minute watch of a long playlist); DOVRANE_BENCH_IDLE_ROWS opens a
 // playlist of that many rows of the clip instead of the clip alone, and the
 // resident memory is printed each minute and at the end, so a player whose
-// strips and thumbnails keep growing while paused shows it.
+// strips and thumbnails keep growing while paused shows it, with what the
+// thumbnails hold against their budget at the end.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
+#include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
 
 namespace {
 
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 using namespace nlohmann::literals;
 
 constexpr int kStatusAnswers = 200;
+constexpr double kThumbnailBudgetMiB = static_cast<double>(kKeptThumbnailBytesLimit) / (1 << 20);
 
 LineClient gClient;
 
@@ -189,6 +192,11 @@ int main() {
         "%-28s %.1f %% of a core (%.1f %% in the last half); resident %lld kB at the start, %lld kB at the end\n", "",
         100.0 * idle / idle_seconds, last_half_share, static_cast<long long>(resident_before),
         static_cast<long long>(ResidentKb(benchplayer::gPlayer)));
+    // What the rows' strips, cards and track B's strip hold, as the player counts it.
+    const double thumbnails =
+        gClient.Ask({{"cmd", "status"}}).value("/memory/posts/thumbnails"_json_pointer, 0.0) / (1 << 20);
+    std::printf("%-28s thumbnails hold %.1f MiB of their %.0f MiB budget: %s\n", "", thumbnails, kThumbnailBudgetMiB,
+                thumbnails <= kThumbnailBudgetMiB ? "within" : "OVER");
     Report("200 \"status\" answers", answers, idle_end, answers_end);
     std::printf("%-28s %8.3f ms processor each, %.1f ms apart\n", "", 1e3 * answers / kStatusAnswers,
                 1e3 * answers_wall / kStatusAnswers);

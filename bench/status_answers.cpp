@@ -1,5 +1,6 @@
 // Answer times of the player's two largest reports, "status" and "ram-info"
-// with every cached frame number, on a playlist of 1,000 rows while frames
+// with every cached frame number, on a playlist of 1,000 rows (or the row
+// count given as the one argument, 10 for the small reference) while frames
 // of the row on screen are cached; held against a "pause" asked of the same
 // player at the same moment (the least a request costs there). Each is
 // timed from the answer of a "pause" written just before it (see Measure).
@@ -34,14 +35,20 @@ using nlohmann::json;
 using namespace nlohmann::literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 1000;
+int gRows = 1000;
 constexpr double kStatusGoalSeconds = 0.010;
 constexpr double kRamInfoGoalSeconds = 0.050;
 
-constexpr const char* kStatus = "status_1000_rows/player";
-constexpr const char* kRamInfo = "ram_info_frames_1000_rows/player";
+// Named after the row count once it is read (NameMeasures).
+std::string gStatus, gRamInfo, gStatusAlone;
 constexpr const char* kPause = "pause/player";
-constexpr const char* kStatusAlone = "status_1000_rows/alone";
+
+void NameMeasures() {
+    const std::string rows = std::to_string(gRows) + "_rows";
+    gStatus = "status_" + rows + "/player";
+    gRamInfo = "ram_info_frames_" + rows + "/player";
+    gStatusAlone = "status_" + rows + "/alone";
+}
 
 LineClient gClient;
 std::map<std::string, std::vector<double>> gTimes;
@@ -52,7 +59,7 @@ using benchplayer::WaitUntil;
 // run in the same tick, so the time from the pause's answer to the request's
 // is the request's own cost, whatever frame the player was drawing when they
 // came. The time from the write to the request's answer is kept as well.
-void Measure(benchmark::State& state, const char* name, const std::string& request) {
+void Measure(benchmark::State& state, const std::string& name, const std::string& request) {
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::string first, line;
@@ -66,48 +73,56 @@ void Measure(benchmark::State& state, const char* name, const std::string& reque
         state.SetIterationTime(own);
         state.counters["answer_bytes"] = static_cast<double>(line.size());
         gTimes[name].push_back(own);
-        gTimes[std::string(name) + "/whole"].push_back(std::chrono::duration<double>(end - start).count());
+        gTimes[name + "/whole"].push_back(std::chrono::duration<double>(end - start).count());
     }
 }
 
 // A script's "status": written alone after a rest (the player asleep), timed
-// from the write until its whole line is read.
-void MeasureAlone(benchmark::State& state, const char* name, const std::string& request) {
+// from the write until its whole line is read. The time to its first bytes
+// is kept too: the player's wake, tick and writing of the text, where the
+// rest is the sending and reading.
+void MeasureAlone(benchmark::State& state, const std::string& name, const std::string& request) {
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::string line;
+        gClient.ForgetFirstBytes();
         const auto start = Clock::now();
         if (!gClient.Send(request) || !gClient.NextAnswer(line)) state.SkipWithError("no answer");
-        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto end = Clock::now();
+        const double whole = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(whole);
         state.counters["answer_bytes"] = static_cast<double>(line.size());
         gTimes[name].push_back(whole);
+        gTimes[name + "/first_bytes"].push_back(std::chrono::duration<double>(gClient.FirstBytesAt() - start).count());
     }
 }
 
 using benchstats::Median;
 
 // Median, fastest and slowest of one measure's runs, in milliseconds.
-void PrintSpread(const char* name, double goal) {
+void PrintSpread(const std::string& name, double goal) {
     std::vector<double> times = gTimes[name];
     if (times.empty()) return;
     const auto [low, high] = std::minmax_element(times.begin(), times.end());
     const double middle = Median(times), pause = Median(gTimes[std::string(kPause) + "/whole"]);
     std::printf(
         "%-34s %8.3f ms median of %zu (%.3f to %.3f); two \"pause\"s written together %.3f ms  goal <= %.0f ms: %s\n",
-        name, middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause * 1e3, goal * 1e3,
+        name.c_str(), middle * 1e3, times.size(), *low * 1e3, *high * 1e3, pause * 1e3, goal * 1e3,
         middle <= goal ? "met" : "NOT met");
+    if (const std::vector<double>& first = gTimes[name + "/first_bytes"]; !first.empty())
+        std::printf("%-34s first bytes after %.3f ms median, the rest of the line %.3f ms\n", "", Median(first) * 1e3,
+                    (middle - Median(first)) * 1e3);
 }
 
-void PrintLine(const char* ours, double goal) {
+void PrintLine(const std::string& ours, double goal) {
     const double a = Median(gTimes[ours]), b = Median(gTimes[kPause]);
-    const double whole = Median(gTimes[std::string(ours) + "/whole"]);
+    const double whole = Median(gTimes[ours + "/whole"]);
     if (a <= 0.0 || b <= 0.0) return;
-    std::printf("%-34s own %8.3f ms (pause's own %6.3f ms)  from the write %8.3f ms  goal <= %.0f ms: %s\n", ours,
-                a * 1e3, b * 1e3, whole * 1e3, goal * 1e3, a <= goal ? "met" : "NOT met");
+    std::printf("%-34s own %8.3f ms (pause's own %6.3f ms)  from the write %8.3f ms  goal <= %.0f ms: %s\n",
+                ours.c_str(), a * 1e3, b * 1e3, whole * 1e3, goal * 1e3, a <= goal ? "met" : "NOT met");
 }
 
-// 1,000 rows, each a hard link of one short clip, in a playlist file.
+// The rows, each a hard link of one short clip, in a playlist file.
 bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) {
     const fs::path clip = home / "clip.mp4";
     if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
@@ -115,7 +130,7 @@ bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) 
                                benchmedia::ErrorOutput::Show) != 0)
         return false;
     std::vector<std::string> paths;
-    if (!benchplayer::WriteLinkedPlaylist(home, clip, kRows, &paths)) return false;
+    if (!benchplayer::WriteLinkedPlaylist(home, clip, gRows, &paths)) return false;
     first = paths.front();
     playlist = home / "rows.qjl";
     return true;
@@ -125,7 +140,11 @@ bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) 
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (argc > 2 || (argc == 2 && (gRows = std::atoi(argv[1])) <= 0)) {
+        std::fprintf(stderr, "Usage: %s [rows, 1000 unless given]\n", argv[0]);
+        return 1;
+    }
+    NameMeasures();
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
         return 1;
@@ -136,7 +155,7 @@ int main(int argc, char** argv) {
     fs::path playlist;
     std::string first;
     if (!MakePlaylist(home, playlist, first)) {
-        std::fprintf(stderr, "Could not make the 1,000 rows in %s.\n", home.c_str());
+        std::fprintf(stderr, "Could not make the %d rows in %s.\n", gRows, home.c_str());
         return 1;
     }
     const uint16_t port = benchplayer::FreePort();
@@ -147,7 +166,8 @@ int main(int argc, char** argv) {
     gClient.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
     const bool loaded = WaitUntil(
         [] {
-            return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows;
+            return gClient.Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() ==
+                   static_cast<std::size_t>(gRows);
         },
         std::chrono::seconds(120));
     gClient.Ask({{"cmd", "playlist-play"}, {"index", 0}});
@@ -182,12 +202,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::RegisterBenchmark(kStatus, [](benchmark::State& s) { Measure(s, kStatus, "{\"cmd\":\"status\"}\n"); })
+    benchmark::RegisterBenchmark(gStatus.c_str(),
+                                 [](benchmark::State& s) { Measure(s, gStatus, "{\"cmd\":\"status\"}\n"); })
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
-        kRamInfo, [](benchmark::State& s) { Measure(s, kRamInfo, "{\"cmd\":\"ram-info\",\"frames\":true}\n"); })
+        gRamInfo.c_str(), [](benchmark::State& s) { Measure(s, gRamInfo, "{\"cmd\":\"ram-info\",\"frames\":true}\n"); })
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
@@ -195,8 +216,8 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kStatusAlone,
-                                 [](benchmark::State& s) { MeasureAlone(s, kStatusAlone, "{\"cmd\":\"status\"}\n"); })
+    benchmark::RegisterBenchmark(gStatusAlone.c_str(),
+                                 [](benchmark::State& s) { MeasureAlone(s, gStatusAlone, "{\"cmd\":\"status\"}\n"); })
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
@@ -205,9 +226,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
                 benchmedia::LoadAverages().c_str());
-    PrintLine(kStatus, kStatusGoalSeconds);
-    PrintLine(kRamInfo, kRamInfoGoalSeconds);
-    PrintSpread(kStatusAlone, kStatusGoalSeconds);
+    PrintLine(gStatus, kStatusGoalSeconds);
+    PrintLine(gRamInfo, kRamInfoGoalSeconds);
+    PrintSpread(gStatusAlone, kStatusGoalSeconds);
     benchmark::Shutdown();
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();

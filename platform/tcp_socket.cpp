@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -89,6 +90,10 @@ bool AcceptLoopbackClient(const TcpSocket& listener, TcpSocket& client) {
         int descriptor = ::accept4(listener.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor < 0 && errno == EINTR) continue;
         if (descriptor < 0) return false;
+        // A request is answered by one or more writes at once; the last short
+        // piece of a long answer must not wait for the reader's delayed ack.
+        int on = 1;
+        ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         client = TcpSocket(descriptor);
         return true;
     }

@@ -32,7 +32,8 @@ private:
 // listens. Fills the bound port. False with a sentence when the port cannot be used.
 bool ListenOnLoopback(uint16_t port, TcpSocket& listener, uint16_t& boundPort, std::string& error);
 
-// Accepts one waiting client of the listener; false when none could be taken.
+// Accepts one waiting client of the listener, its writes sent without
+// coalescing delay; false when none could be taken.
 bool AcceptLoopbackClient(const TcpSocket& listener, TcpSocket& client);
 
 // Ends both directions of a stream without closing the descriptor, so a

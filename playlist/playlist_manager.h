@@ -60,7 +60,8 @@ public:
     std::string DisplayNameAt(uint64_t index) const;
     uint64_t size() const;
     bool empty() const;
-    // The bytes of the thumbnail pictures every row keeps, together; takes RowMutex.
+    // The bytes of the thumbnail pictures every row keeps (its strip's and its
+    // card's), together; takes RowMutex.
     uint64_t SumRowHeldBytes() const;
     bool IsColorSpaceUserSet(uint64_t index) const;
 

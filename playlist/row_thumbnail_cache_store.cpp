@@ -230,8 +230,12 @@ void PlaylistManager::ReloadThumbCache(const std::string& anchor) {
 
 uint64_t PlaylistManager::SumRowHeldBytes() const {
     std::lock_guard lock(RowMutex);
+    // Every row keeps its card's picture, made whether or not a window shows
+    // the row: at a thousand rows that is a few hundred megabytes, which the
+    // strips must leave room for, or the budget only bounds half of it.
     return std::accumulate(rows_.begin(), rows_.end(), uint64_t{0}, [](uint64_t sum, const PlaylistItem& row) {
-        return sum + static_cast<uint64_t>(std::max<int64_t>(row.kept_thumb_bytes, 0));
+        return sum + static_cast<uint64_t>(std::max<int64_t>(row.kept_thumb_bytes, 0)) +
+               row.thumb_pixels.size() * sizeof(float);
     });
 }
 

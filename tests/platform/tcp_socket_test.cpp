@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,16 @@ TEST(TcpSocket, ListenerBindsLoopbackOnlyWithAddressReuseButNotPortSharing) {
     EXPECT_FALSE(ListenOnLoopback(port, second, secondPort, error));
     EXPECT_NE(error.find(std::to_string(port)), std::string::npos) << error;
     EXPECT_FALSE(second.IsOpen());
+}
+
+// An answer's last short piece must not wait for the reader's delayed ack
+// behind the long piece before it.
+TEST(TcpSocket, AcceptedClientSendsWithoutCoalescingDelay) {
+    LoopbackPair pair;
+    int value = 0;
+    socklen_t length = sizeof value;
+    ASSERT_EQ(getsockopt(pair.served.Descriptor(), IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+    EXPECT_NE(value, 0);
 }
 
 TEST(TcpSocket, DataFlowsAndAClosedPeerReadsAsClosed) {

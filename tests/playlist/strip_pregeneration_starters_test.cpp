@@ -206,4 +206,25 @@ TEST_F(StripStarters, TheWalkOverUnseenRowsStopsNearTheKeptPicturesBudget) {
     EXPECT_TRUE(strips.QueueNextRow()) << "room again: the unseen movie row is queued";
 }
 
+// Every row's card keeps its picture too: the strips leave room for the
+// cards, so a long playlist's pictures stay within the budget together.
+TEST_F(StripStarters, TheRowsCardPicturesCountInTheBudgetTheWalkLeaves) {
+    constexpr int64_t kCardValues = 160 * 90 * 4;
+    PlaylistItem carded = PlaylistItemForPath((dir_ / "carded.mov").string());
+    carded.is_video = true;
+    carded.duration = 10;
+    carded.thumb_pixels.assign(kCardValues, 0.5f);
+    carded.kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows - kCardValues * 4 + 1;
+    playlist_.AppendRowAsIs(carded);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    EXPECT_EQ(playlist_.SumRowHeldBytes(),
+              static_cast<uint64_t>(kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows + 1));
+    EXPECT_FALSE(strips.QueueNextRow()) << "the card's picture leaves the strips no room";
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(1).thumb_pixels.clear();
+    }
+    EXPECT_TRUE(strips.QueueNextRow()) << "without the card there is room";
+}
+
 }  // namespace
