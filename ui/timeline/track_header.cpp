@@ -284,10 +284,10 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     ImGui::EndPopup();
 }
 
-void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
-               const HeaderScale& scale) {
+std::string DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
+                      const HeaderScale& scale) {
     const float width = std::max(right - left, 0.0f);
-    if (width <= 0.0f) return;
+    if (width <= 0.0f) return {};
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
     const float size = scale.R(12.0f);
     // Cut by the name rule, keeping what tells this track from the other.
@@ -300,6 +300,7 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     if (!model.title.empty() && ImGui::IsWindowHovered() && mouse.x >= left && mouse.x < right && mouse.y >= ty &&
         mouse.y < ty + row_height)
         SetTooltipInMainViewport("%s", model.title.c_str());
+    return shown;
 }
 
 }  // namespace
@@ -404,7 +405,7 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
         Tooltip("More: Version, Layers, sound, track B");
         title_right = more_x - scale.R(4.0f);
     }
-    DrawTitle(model, title_left, title_right, ty, A, scale);
+    out.title_shown = DrawTitle(model, title_left, title_right, ty, A, scale);
     DrawExpand(model, scale, R, ty, A, out);
     if (layout.row2) DrawControlsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row2_top, out);
     if (layout.row3) DrawChipsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row3_top, out);
