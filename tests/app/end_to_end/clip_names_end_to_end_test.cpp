@@ -2,7 +2,7 @@
 // 1280x720 and at 1920x1080: two versions of one shot on A and B name their
 // shot, department and version in both track headers and neither shows its
 // extension; an EXR sequence is named without its frame number in its track
-// header and in the window's title; and a frame counter with too little room
+// header, in the window's title and in the session bar; and a frame counter with too little room
 // gives way by whole parts, never showing half a number or a lone " · ".
 #include <gtest/gtest.h>
 
@@ -28,6 +28,11 @@ std::string NamesHeaderTitle(testsupport::PlayerProcess& player, const char* tra
 
 std::string NamesWindowTitle(testsupport::PlayerProcess& player) {
     return NamesStatus(player).value("/menu_bar/title"_json_pointer, "");
+}
+
+// The session bar's "Local Player > <clip>".
+std::string NamesSessionBar(testsupport::PlayerProcess& player) {
+    return NamesStatus(player).value("/session_bar_node/label"_json_pointer, "");
 }
 
 bool NamesHold(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -94,6 +99,7 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
                 }
             }
             EXPECT_EQ(NamesWindowTitle(player), "sq010_sh020_comp_v001");
+            EXPECT_EQ(NamesSessionBar(player), "Local Player > sq010_sh020_comp_v001");
 
             // A counter with little room: the window at 640 wide.
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
@@ -120,6 +126,7 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
                 << NamesWindowTitle(player);
             ASSERT_TRUE(testsupport::WaitFor([&] { return NamesHold(NamesHeaderTitle(player, "a"), "sh030"); }, 30s))
                 << NamesHeaderTitle(player, "a");
+            EXPECT_EQ(NamesSessionBar(player), "Local Player > sq010_sh030_plate_v001");
             const std::string header = NamesHeaderTitle(player, "a");
             EXPECT_FALSE(NamesHold(header, "1001")) << header;
             EXPECT_FALSE(NamesHold(header, ".exr")) << header;
