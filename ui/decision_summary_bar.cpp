@@ -9,6 +9,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/key_cap.h"
 #include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -27,13 +28,13 @@ constexpr float kLabelSize = 12.0f;
 // A label drawn as its key in a cap, a gap and the decision's name.
 struct KeyedLabel {
     std::string key, name;
-    float font_size = 0.0f, pad = 0.0f, gap = 0.0f;
+    KeyCapMetrics cap;
+    float gap = 0.0f;
 
     KeyedLabel(const DecisionSummaryModel& model, size_t column, float s)
         : key(model.column_keys[column]),
           name(model.column_labels[column]),
-          font_size(ScaledPixels(kLabelSize, s)),
-          pad(ScaledPixels(4.0f, s)),
+          cap(KeyCapMetricsFor(ScaledPixels(kLabelSize, s), s)),
           gap(ScaledPixels(6.0f, s)) {
         // The label starts with its key and a blank: the cap takes their place.
         if (!key.empty() && name.compare(0, key.size() + 1, key + " ") == 0) name.erase(0, key.size() + 1);
@@ -41,9 +42,9 @@ struct KeyedLabel {
             key.clear();
     }
     float TextWidth(const std::string& text) const {
-        return ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, text.c_str()).x;
+        return ImGui::GetFont()->CalcTextSizeA(cap.font_size, FLT_MAX, 0.0f, text.c_str()).x;
     }
-    float CapWidth() const { return key.empty() ? 0.0f : std::round(TextWidth(key) + 2.0f * pad) + gap; }
+    float CapWidth() const { return key.empty() ? 0.0f : KeyCapWidth(key, cap) + gap; }
     float Width() const { return CapWidth() + TextWidth(name); }
 };
 
@@ -56,26 +57,30 @@ bool LabelsFit(const DecisionSummaryModel& model, float column_width, float s) {
     return true;
 }
 
-// The cap: the key's text on a recessed tile with an outline in the ink's
-// colour, so it reads as a key on the lit and the plain button alike.
-// Gives the cap's rectangle, not drawn when the label has no key.
-SessionUiRect DrawKeyedLabel(ImDrawList* list, const KeyedLabel& label, ImVec2 min, ImVec2 max, uint32_t ink, float s) {
+// The label centred in its button, its key in a cap that reads as a key on
+// the lit and the plain button alike. Gives the cap's rectangle, not drawn
+// when the label has no key.
+SessionUiRect DrawKeyedLabel(ImDrawList* list, const KeyedLabel& label, ImVec2 min, ImVec2 max, uint32_t ink) {
     const float start = std::max(std::round((max.x - min.x - label.Width()) * 0.5f + min.x), min.x);
-    const float text_y = std::round((min.y + max.y - label.font_size) * 0.5f);
+    const float text_y = std::round((min.y + max.y - label.cap.font_size) * 0.5f);
     float x = start;
     SessionUiRect cap;
     if (!label.key.empty()) {
-        const ImVec2 cap_min(x, text_y - std::round(label.pad * 0.5f));
-        const ImVec2 cap_max(x + label.CapWidth() - label.gap, text_y + label.font_size + std::round(label.pad * 0.5f));
-        const uint32_t alpha = (ink >> IM_COL32_A_SHIFT) & 0xFF;
-        const uint32_t tile = (ink & ~IM_COL32_A_MASK) | ((alpha * 40 / 255) << IM_COL32_A_SHIFT);
-        list->AddRectFilled(cap_min, cap_max, tile, ScaledPixels(3.0f, s));
-        list->AddRect(cap_min, cap_max, ink, ScaledPixels(3.0f, s), 0, std::max(ScaledPixels(1.0f, s), 1.0f));
-        list->AddText(ImGui::GetFont(), label.font_size, ImVec2(x + label.pad, text_y), ink, label.key.c_str());
+        cap = DrawKeyCap(list, ImVec2(x + label.cap.pad, text_y), label.key, ink, label.cap);
         x += label.CapWidth();
-        cap = RectOf(cap_min, cap_max);
     }
-    list->AddText(ImGui::GetFont(), label.font_size, ImVec2(x, text_y), ink, label.name.c_str());
+    list->AddText(ImGui::GetFont(), label.cap.font_size, ImVec2(x, text_y), ink, label.name.c_str());
+    return cap;
+}
+
+// A column showing its icon names itself in its tooltip, the key in a cap
+// beside the name as the menus stand a shortcut beside a command.
+SessionUiRect IconColumnTooltip(const DecisionSummaryModel& model, size_t column, float s) {
+    const KeyedLabel label(model, column, s);
+    ImGui::BeginTooltip();
+    const SessionUiRect cap = TooltipLineWithKeyCap(label.name, label.key, "", s);
+    if (!model.column_tooltips[column].empty()) ImGui::TextUnformatted(model.column_tooltips[column].c_str());
+    ImGui::EndTooltip();
     return cap;
 }
 
@@ -107,11 +112,9 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
     const float font_size = ScaledPixels(kLabelSize, s);
     // A label that does not fit gives way to the decision's icon; the tooltip names it whole.
     const std::string& tooltip = model.column_tooltips[column];
-    if (hovered && (icon_only || !tooltip.empty())) {
-        const std::string text =
-            icon_only ? model.column_labels[column] + (tooltip.empty() ? "" : "\n" + tooltip) : tooltip;
-        ImGui::SetTooltip("%s", text.c_str());
-    }
+    if (hovered && icon_only) out.tooltip_key_cap = IconColumnTooltip(model, column, s);
+    else if (hovered && !tooltip.empty())
+        ImGui::SetTooltip("%s", tooltip.c_str());
     const uint32_t ink =
         Faded(selected ? ReadableInkOn(ThemeColorU32(caption.fill_slot), ThemeColorU32(caption.ink_slot))
                        : ImGui::GetColorU32(ImGuiCol_Text),
@@ -123,7 +126,7 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
                        ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
                        side, ink, status);
     } else {
-        out.key_caps[column] = DrawKeyedLabel(draw_list, KeyedLabel(model, column, s), min, max, ink, s);
+        out.key_caps[column] = DrawKeyedLabel(draw_list, KeyedLabel(model, column, s), min, max, ink);
     }
     draw_list->PopClipRect();
 

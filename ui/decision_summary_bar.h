@@ -38,6 +38,9 @@ struct DecisionSummaryOutput {
     // Each column's key cap, in column order; not drawn for a key-less column
     // or one that shows its icon.
     std::array<SessionUiRect, 3> key_caps{};
+    // The key's cap in the tooltip of a column that shows its icon, while
+    // the pointer is on it; not drawn otherwise.
+    SessionUiRect tooltip_key_cap;
 };
 
 namespace DecisionSummaryBar {

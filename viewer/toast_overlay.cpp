@@ -81,19 +81,30 @@ double ToastSecondsBeforeFade(double age, float lifetime) {
     return std::max(static_cast<double>(lifetime) - 1.0 - age, 0.0);
 }
 
-// The window's corner and pivot: its bottom right inside the picture,
-// raised past what it must keep clear of; else its top right in the window.
-std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size) {
+ScreenRect NoticeLayerBox(const ToastPlace& place, float width, float height) {
     constexpr float kInset = 15.0f, kGap = 8.0f;
-    if (place.area.IsEmpty()) {
-        const ImGuiViewport* main = ImGui::GetMainViewport();
-        return {ImVec2(main->Pos.x + main->Size.x - kInset, main->Pos.y + 70.0f), ImVec2(1.0f, 0.0f)};
-    }
+    if (place.area.IsEmpty()) return {};
     const float right = place.area.x1 - kInset;
     const float bottom =
-        StackAboveOverlaps(right - size.x, right, place.area.y1 - kInset, size.y, place.keep_clear, kGap);
-    return {ImVec2(right, std::max(bottom, place.area.y0 + size.y)), ImVec2(1.0f, 1.0f)};
+        StackAboveOverlaps(right - width, right, place.area.y1 - kInset, height, place.keep_clear, kGap);
+    const float kept = std::max(bottom, place.area.y0 + height);
+    return {right - width, kept - height, right, kept};
 }
+
+namespace {
+
+// The window's corner and pivot: its bottom right in the notice layer over
+// the picture; else its top right in the window, 70 pixels down.
+std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size) {
+    if (place.area.IsEmpty()) {
+        const ImGuiViewport* main = ImGui::GetMainViewport();
+        return {ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImVec2(1.0f, 0.0f)};
+    }
+    const ScreenRect box = NoticeLayerBox(place, size.x, size.y);
+    return {ImVec2(box.x1, box.y1), ImVec2(1.0f, 1.0f)};
+}
+
+}  // namespace
 
 void DrawToastOverlay(const ToastPlace& place) {
     DrawnToasts& drawn = Drawn();

@@ -28,6 +28,11 @@ struct ToastPlace {
 };
 void DrawToastOverlay(const ToastPlace& place);
 
+// Where a card of the notice layer stands in `place`: `width` x `height` at
+// the area's bottom right, 15 pixels in, raised 8 pixels past each rectangle
+// to keep clear of, and never above the area's top. Empty for an empty area.
+ScreenRect NoticeLayerBox(const ToastPlace& place, float width, float height);
+
 // The window as drawn this frame; not drawn when no toast is up.
 SessionUiRect ToastOverlayRect();
 

@@ -193,6 +193,7 @@ json InspectorJson(const EssentialDrawn& d) {
             {"give_control", RectList(i.session.give_control)},
             {"footer", ItemRectJson(i.session.footer)},
             {"session_card", ItemRectJson(i.session.card)},
+            {"session_card_pinned", i.session_card_pinned},
             {"online_review", ItemRectJson(i.session.online_button)},
             {"avatars", RectList(i.session.avatars)},
             {"avatar_ids", i.session.avatar_ids},

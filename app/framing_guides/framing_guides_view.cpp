@@ -124,7 +124,8 @@ void DrawGuidesMenuItems() {
             guides.mask = FramingMaskPicked(guides.mask, mask);
         NoteGuidesItem(kGuideMaskNames[mask - 1], kGuideMaskNames[mask - 1], shown);
     }
-    ImGui::SetNextItemWidth(8.0f * ImGui::GetFontSize());
+    // The track keeps its length beside the value's column.
+    ImGui::SetNextItemWidth(11.0f * ImGui::GetFontSize());
     int opacity = guides.opacity;
     if (ReadableSliderInt("Mask Opacity", &opacity, 0, 100, "%d %%")) guides.opacity = opacity;
     NoteGuidesItem("Mask Opacity", "Mask Opacity", false);

@@ -40,6 +40,7 @@
 #include "app/timeline/note_passage_strip.h"
 #include "app/timeline/timeline_window.h"
 #include "app/timeline/version_board_window.h"
+#include "app/layout/toast_place.h"
 #include "app/viewport/viewport_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -193,7 +194,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     if (full_screen) SuspendDockSpace();
     else
         LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
-    CarryOutMenuChoice(loop, DrawViewport(loop, bottom_strip, left.column, session_strip, right_column));
+    CarryOutMenuChoice(loop, DrawViewport(loop, bottom_strip, left.column, session_strip, right_column,
+                                          NoticeLayerOverViewer().keep_clear));
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);

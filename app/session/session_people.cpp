@@ -18,7 +18,7 @@
 #include "foundation/debug_log.h"
 #include "session/session_message_writers.h"
 #include "session/sync_client.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/selection_controls.h"
@@ -162,13 +162,8 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
     const float middle = (rect.y1 + rect.y2) / 2;
     const float radius = Px(15, s);
     const ImVec2 centre(rect.x1 + Px(10, s) + radius, middle);
-    const ImU32 fill =
-        ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
-    draw->AddCircleFilled(centre, radius, fill);
+    DrawSeatDisc(draw, centre, radius, SeatDiscFill(row.colour), row.initials);
     if (row.is_pilot) draw->AddCircle(centre, radius, ThemeColorU32(11), 0, std::max(Px(2, s), 1.0f));
-    const ImVec2 initials = ImGui::CalcTextSize(row.initials.c_str());
-    draw->AddText(ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2), ReadableInkOn(fill, ThemeColorU32(74)),
-                  row.initials.c_str());
     const char* mic = MicrophoneWord(row.muted, row.has_microphone);
     const ImVec2 mic_size = ImGui::CalcTextSize(mic);
     float right_most = rect.x2 - Px(10, s) - mic_size.x;

@@ -16,7 +16,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr size_t kShownLines = 5;
-constexpr float kNarrowestWidth = 320.0f;  // still holds a finding's line
 
 // The overlay's copy of the checker's findings (the "status" answer reads it).
 struct OverlayCopy {
@@ -53,6 +52,26 @@ void DrawCloseCross(bool hovered, float s) {
     const float thick = std::max(std::round(1.5f * s), 1.0f);
     list->AddLine(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset), colour, thick);
     list->AddLine(ImVec2(b.x - inset, a.y + inset), ImVec2(a.x + inset, b.y - inset), colour, thick);
+}
+
+// The window's inside on screen, for a caller that names no area.
+ScreenRect CheckAreaOfWindow() {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+float LineHeight(const std::string& text, float wrap) {
+    return ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y + ImGui::GetStyle().ItemSpacing.y;
+}
+
+// A finding as a row the pointer can pick, its words wrapped to the card.
+bool FindingRow(const std::string& text, float wrap) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(wrap, ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y);
+    const bool picked = ImGui::Selectable("##finding", false, 0, size);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
+                                        text.c_str(), nullptr, wrap);
+    return picked;
 }
 
 }  // namespace
@@ -105,29 +124,31 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     if (copy.lines.lines.empty() || copy.dismissed) return -1;
 
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
-    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const float margin = std::round(12.0f * s);
-    const float left = window.x + margin, right = window.x + size.x - margin;
-    const float preferred = std::min(std::round(620.0f * s), right - left);
+    const ScreenRect area = facts.place.area.IsEmpty() ? CheckAreaOfWindow() : facts.place.area;
+    const ImVec2 padding(std::round(10.0f * s), std::round(8.0f * s));
+    // As wide as the viewer allows: a narrow window wraps the findings, never cuts them.
+    const float card_width = std::max(std::min(std::round(620.0f * s), area.x1 - area.x0 - 30.0f), 1.0f);
+    const float wrap = std::max(card_width - 2.0f * padding.x, 1.0f);
     int32_t go_to = -1;
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
     const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float rows = static_cast<float>(shown + (more.empty() ? 0 : 1));
-    const float height = ImGui::GetFrameHeightWithSpacing() + rows * ImGui::GetTextLineHeightWithSpacing() +
-                         2.0f * style.WindowPadding.y;
-    // Beside the view switch and the labels rather than below them, so the
-    // card covers no more of the picture than its top.
-    copy.card = PlaceClearOfOverlays(left, right, std::round(window.y + margin), preferred, height,
-                                     std::round(kNarrowestWidth * s), facts.obstacles, std::round(6.0f * s));
+    float height = ImGui::GetFrameHeightWithSpacing() + 2.0f * padding.y;
+    for (size_t i = 0; i < shown; ++i) height += LineHeight(copy.lines.lines[i].text, wrap);
+    if (!more.empty()) height += ImGui::GetTextLineHeightWithSpacing();
+    height -= style.ItemSpacing.y;
+    ToastPlace place = facts.place;
+    place.area = area;
+    place.keep_clear.insert(place.keep_clear.end(), facts.obstacles.begin(), facts.obstacles.end());
+    copy.card = NoticeLayerBox(place, card_width, std::round(height));
     const ImVec2 at(copy.card.x0, copy.card.y0);
     const float width = copy.card.x1 - copy.card.x0;
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(at);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(kThemeRaisedSurface));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, std::round(6.0f * s));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(10.0f * s), std::round(8.0f * s)));
-    if (ImGui::BeginChild("##technical_check", ImVec2(width, height), true,
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    if (ImGui::BeginChild("##technical_check", ImVec2(width, copy.card.y1 - copy.card.y0), true,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysUseWindowPadding)) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Technical check");
@@ -139,7 +160,7 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
         for (size_t i = 0; i < shown; ++i) {
             const TechnicalCheckLine& line = copy.lines.lines[i];
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(line.text.c_str(), false)) go_to = std::min(line.first_index, facts.frame_count - 1);
+            if (FindingRow(line.text, wrap)) go_to = std::min(line.first_index, facts.frame_count - 1);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("Go to this frame");
             ImGui::PopID();
         }

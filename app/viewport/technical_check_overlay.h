@@ -1,5 +1,5 @@
 #pragma once
-// The technical check's box over the viewer, near its top: it starts the
+// The technical check's card in the notice layer over the viewer: it starts the
 // check when the clip on screen changes, pauses it while the player plays or
 // switches, and lists the first five findings ("Go to this frame"), "+N more"
 // and a close button. Main thread, inside the viewer's window.
@@ -11,6 +11,7 @@
 
 #include "playback/technical_check.h"
 #include "ui/overlay_geometry.h"
+#include "viewer/toast_overlay.h"
 
 class RAMCache;
 
@@ -23,8 +24,11 @@ struct TechnicalCheckOverlayFacts {
     bool movie = true;
     bool busy = false;  // playing, switching clips, or loading
     float scale = 1.0f;
-    // What other overlays cover at the viewer's top (the Essential toolbar,
-    // the toasts, the view switch): the card moves down below them.
+    // The notice layer over the viewer; the card stands at its bottom right,
+    // raised past what the layer keeps clear of and past `obstacles` (the
+    // Essential toolbar, the labels, the view switch, the viewer's notices),
+    // so the picture's top, where plates carry their timecode, stays seen.
+    ToastPlace place;
     std::vector<ScreenRect> obstacles;
 };
 

@@ -195,7 +195,10 @@ void DrawInfoLine(const PlayerLoop& loop) {
     };
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
-    const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
+    // Each text stands on its card with the pad around its letters inside
+    // the window: at the window's top the card's upper pad was cut off.
+    const float pad = std::round(4.0f * loop.state.ui_scale);
+    const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y + pad};
     InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
     const float gap = std::round(4.0f * loop.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
@@ -203,7 +206,6 @@ void DrawInfoLine(const PlayerLoop& loop) {
     // Each text on an opaque card of its own: straight on the picture the
     // orange banner could not be read on a red or yellow one, nor the light
     // size label on a bright one.
-    const float pad = std::round(3.0f * loop.state.ui_scale);
     const auto card = [&](const auto& slot, const std::string& text) {
         if (!slot.placed || text.empty()) return;
         const float right = std::min(slot.x + width(text), slot.right);

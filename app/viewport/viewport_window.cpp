@@ -47,7 +47,7 @@
 namespace {
 
 // The check of the clip on screen; a chosen finding moves the playhead.
-void RunTechnicalCheckOverlay(PlayerLoop& loop) {
+void RunTechnicalCheckOverlay(PlayerLoop& loop, const std::vector<ScreenRect>& notice_keep_clear) {
     const MainLoopState& state = loop.state;
     const SharedFileList files = TrackClipFiles(0).Get();
     TechnicalCheckOverlayFacts facts;
@@ -60,6 +60,7 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.busy =
         state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
+    facts.place.keep_clear = notice_keep_clear;  // the area: the viewer's window as drawn now
     facts.obstacles = InfoLineObstacles();
     for (const int32_t track : {0, 1})
         if (const ScreenRect label = AbLabelDrawnRect(track); !label.IsEmpty()) facts.obstacles.push_back(label);
@@ -90,8 +91,8 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& 
 
 }  // namespace
 
-MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip,
-                        float right_column) {
+MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column,
+                        const std::vector<ScreenRect>& notice_keep_clear) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
@@ -137,7 +138,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     const MenuChoice menu_choice = RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
     DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
-    RunTechnicalCheckOverlay(loop);
+    RunTechnicalCheckOverlay(loop, notice_keep_clear);
     RunResumeOffer(loop, EmptyViewerBottom());
     RunPixelProbe(loop, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();

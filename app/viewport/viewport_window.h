@@ -3,6 +3,7 @@
 // overlays, the paint canvas, the clicks and menus over it, the technical
 // check and the view switch.
 #include <cstdint>
+#include <vector>
 
 #include "app/menu_bar/model/main_menu_model.h"
 #include "ui/overlay_geometry.h"
@@ -11,8 +12,10 @@ struct MainLoopState;
 struct PlayerLoop;
 
 // Returns the main menu's entry chosen from the viewport's menu that the
-// title bar carries out (none most frames).
-MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);
+// title bar carries out (none most frames). `notice_keep_clear` is what the
+// notice layer over the viewer keeps clear of (its cards stand above it).
+MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column,
+                        const std::vector<ScreenRect>& notice_keep_clear);
 
 // The viewport fills the window right of the left column and above the
 // bottom strip; without docking it is one fixed window. Begin records its content area as the picture rectangle.

@@ -32,7 +32,8 @@ struct RecipeFrame {
     RecipeTabLayout& layout;
     float s = 1.0f;
     int32_t clips = 0;
-    float total_left = 0;  // where the total line starts, left of the run button
+    float total_left = 0;     // where the total line starts, left of the run button
+    float layout_cursor = 0;  // the right edge of the bar's last button
     float Px(float units) const { return std::round(units * s); }
 };
 
@@ -161,14 +162,16 @@ void DrawRecipientPopup(RecipeFrame& f) {
     ImGui::EndPopup();
 }
 
-void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_height) {
+// The run button and the total line before it, ending at `right` and
+// centred on a row from `top` of `height`; the total wraps to `total_wrap`.
+void DrawRunButton(RecipeFrame& f, float right, float top, float height, float total_wrap) {
     RecipeTabLayout& layout = f.layout;
     PushFontScaled(nullptr, 0.9f);
     const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
-    const float height = f.Px(34);
-    ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
+    const float button_height = f.Px(34);
+    ImGui::SetCursorScreenPos(ImVec2(right - width, top + (height - button_height) / 2));
     const bool clicked =
-        MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
+        MainActionButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, button_height), layout.run_enabled);
     PopFontScaled();
     layout.run = ItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -178,10 +181,12 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     if (!layout.run_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", layout.blocker.c_str());
     PushFontScaled(nullptr, 0.85f);
-    const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
-    f.total_left = layout.run.box[0] - f.Px(14) - total_width;
-    draw->AddText(ImVec2(f.total_left, bar_top + (bar_height - ImGui::GetFontSize()) / 2), ThemeColorU32(8),
-                  layout.total_line.c_str());
+    const ImVec2 total = ImGui::CalcTextSize(layout.total_line.c_str(), nullptr, false, total_wrap);
+    f.total_left = layout.run.box[0] - f.Px(14) - total.x;
+    const ImVec2 at(f.total_left, top + (height - total.y) / 2);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ThemeColorU32(8), layout.total_line.c_str(), nullptr,
+                  total_wrap);
+    layout.total = BoxOf(at, ImVec2(at.x + total.x, at.y + total.y));
     PopFontScaled();
     if (clicked && layout.run_enabled) {
         if (RecipeNeedsRecipient(f.editor.recipe)) {
@@ -193,25 +198,74 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     }
 }
 
-void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
+// The width the run button and the total line take together, and the
+// total's own width, on one line.
+struct RunPieceWidths {
+    float button = 0.0f, total = 0.0f;
+};
+
+RunPieceWidths MeasureRunPieces(const RecipeFrame& f) {
+    RunPieceWidths widths;
+    PushFontScaled(nullptr, 0.9f);
+    widths.button = ImGui::CalcTextSize(f.layout.run_label.c_str()).x + f.Px(48);
+    PopFontScaled();
+    PushFontScaled(nullptr, 0.85f);
+    widths.total = ImGui::CalcTextSize(f.layout.total_line.c_str()).x;
+    PopFontScaled();
+    return widths;
+}
+
+void DrawBarMessage(RecipeFrame& f, float left, float top, float height) {
+    const std::string& message = f.layout.run_enabled ? f.editor.status : f.layout.blocker;
+    if (message.empty()) return;
+    PushFontScaled(nullptr, 0.78f);
+    const float room = f.total_left - f.Px(12) - left;
+    const int colour = !f.layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
+    const ImVec2 at(left, top + (height - ImGui::GetFontSize()) / 2);
+    if (room > 0) {
+        DrawCutLine(ImGui::GetWindowDrawList(), at, ThemeColorU32(colour), message, room);
+        const float shown = ImGui::CalcTextSize(FitTextWithEllipsis(message, room, "...").c_str()).x;
+        f.layout.message_box = BoxOf(at, ImVec2(at.x + std::min(shown, room), at.y + ImGui::GetFontSize()));
+    }
+    PopFontScaled();
+}
+
+// The cursor for the next button of `width`: after the last item on its row,
+// or at the start of a row of its own below when it would pass `right`.
+void FlowToNextPiece(RecipeFrame& f, float& row_top, float row_height, float left, float right, float width) {
+    const float button = f.Px(32);
+    float x = f.layout_cursor + f.Px(10);
+    if (x + width > right) {
+        row_top += row_height - f.Px(6);
+        x = left;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x, row_top + (row_height - button) / 2));
+}
+
+// The recipe's controls from the first row, each taking a row of its own
+// below where the bar is too narrow for it; the total and the run button
+// after them when their row holds them, else on a row of their own with the
+// status or blocker before them. Returns the bar's height.
+float DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float row_height) {
     RecipeTabLayout& layout = f.layout;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
-    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
-                  ThemeColorU32(5));
     const float row = f.Px(32);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + f.Px(14), origin.y + (height - ImGui::GetFrameHeight()) / 2));
+    const float left = origin.x + f.Px(14);
+    const float right = origin.x + width - f.Px(16);
+    float row_top = origin.y;
+    ImGui::SetCursorScreenPos(ImVec2(left, origin.y + (row_height - ImGui::GetFrameHeight()) / 2));
     DrawRecipeCombo(f);
-    ImGui::SameLine(0, f.Px(10));
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, origin.y + (height - row) / 2));
+    f.layout_cursor = layout.recipe_list.box[2];
     const float save_w = ImGui::CalcTextSize("Save Recipe").x + f.Px(24);
+    FlowToNextPiece(f, row_top, row_height, left, right, save_w);
     if (OutlineToggleButton("Save Recipe##tab_save", ImVec2(save_w, row), false)) {
         CopyTextToBufferAtCharacter(f.editor.recipe.name, f.editor.save_name.data(), f.editor.save_name.size());
         ImGui::OpenPopup(kSavePopup);
     }
     layout.save = ItemBox();
-    ImGui::SameLine(0, f.Px(10));
+    f.layout_cursor = layout.save.box[2];
     const float dup_w = ImGui::CalcTextSize("Duplicate").x + f.Px(24);
+    FlowToNextPiece(f, row_top, row_height, left, right, dup_w);
     if (OutlineToggleButton("Duplicate##tab_duplicate", ImVec2(dup_w, row), false)) {
         std::string error;
         if (f.actions.duplicate && f.actions.duplicate(error))
@@ -221,20 +275,31 @@ void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
     }
     layout.duplicate = ItemBox();
     DrawSavePopup(f);
-    DrawRunButton(f, origin.x + width, origin.y, height);
-    DrawRecipientPopup(f);
-    // The status or the blocker, between Duplicate and the total line.
-    const std::string& message = layout.run_enabled ? f.editor.status : layout.blocker;
-    if (!message.empty()) {
-        PushFontScaled(nullptr, 0.78f);
-        const float left = layout.duplicate.box[2] + f.Px(16);
-        const float room = f.total_left - f.Px(12) - left;
-        const int colour = !layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
-        DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour), message,
-                    room);
+    const RunPieceWidths run = MeasureRunPieces(f);
+    const float controls_end = layout.duplicate.box[2] + f.Px(16);
+    const bool one_row = controls_end + run.total + f.Px(14) + run.button <= right;
+    float height = row_top - origin.y + row_height;
+    if (one_row) {
+        DrawRunButton(f, right, row_top, row_height, -1.0f);
+        DrawBarMessage(f, controls_end, row_top, row_height);
+    } else {
+        // The total wraps where even its own row is too narrow for it beside the button.
+        const float wrap = std::max(right - origin.x - f.Px(14) - f.Px(14) - run.button, f.Px(60));
+        PushFontScaled(nullptr, 0.85f);
+        const float total_height = ImGui::CalcTextSize(layout.total_line.c_str(), nullptr, false, wrap).y;
         PopFontScaled();
+        const float second = std::max(f.Px(44), total_height + f.Px(10));
+        const float top = row_top + row_height - f.Px(6);
+        DrawRunButton(f, right, top, second, run.total + f.Px(14) + run.button <= right - origin.x ? -1.0f : wrap);
+        DrawBarMessage(f, left, top, second);
+        height = top - origin.y + second;
     }
+    DrawRecipientPopup(f);
+    layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
+    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
+                  ThemeColorU32(5));
     layout.message = f.editor.status;
+    return height;
 }
 
 void DrawCaption(const char* text) {
@@ -282,18 +347,23 @@ void DrawSourcesColumn(RecipeFrame& f) {
     const int32_t rows = static_cast<int32_t>(f.model.clip_names.size());
     const float width = ImGui::GetContentRegionAvail().x;
     DrawCaption("SOURCES");
+    const ControlRect caption = ItemBox();
     const std::string count = "Playlist \xC2\xB7 " + std::to_string(rows) + (rows == 1 ? " clip" : " clips");
     PushFontScaled(nullptr, 0.8f);
-    ImGui::SameLine(
-        std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(count.c_str()).x));
+    // At the column's right beside the caption, or under it where the two do not fit one line.
+    const float count_w = ImGui::CalcTextSize(count.c_str()).x;
+    const float count_x = ImGui::GetWindowContentRegionMax().x - count_w;
+    if (ImGui::GetWindowPos().x + count_x >= caption.box[2] + f.Px(8)) ImGui::SameLine(count_x);
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(11));
     ImGui::TextUnformatted(count.c_str());
     ImGui::PopStyleColor();
     PopFontScaled();
+    f.layout.sources_caption = caption;
+    f.layout.sources_count = ItemBox();
     const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
     ScreenRect segments[2];
-    const int clicked = DrawSegmentedControlWithId("##tab_source", labels, 2, editor.recipe.source,
-                                                   ImVec2(width, f.Px(30)), f.s, segments);
+    const int clicked =
+        DrawSegmentedChoice("##tab_source", labels, 2, editor.recipe.source, width, f.Px(30), f.s, segments);
     if (clicked >= 0 && clicked != editor.recipe.source) {
         editor.recipe.source = clicked;
         editor.dirty = true;
@@ -328,18 +398,26 @@ void DrawStartColumn(RecipeFrame& f) {
     DrawCaption("START FROM");
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 box0 = ImGui::GetCursorScreenPos();
-    const float box_h = f.Px(3) * 2 + f.Px(30) * 2 + f.Px(4);
-    draw->AddRectFilled(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(3), f.Px(9));
-    draw->AddRect(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(4), f.Px(9));
     const struct {
         const char* id;
         const char* label;
         int32_t value;
     } rows[] = {{"##tab_start_grade", "Grade as shown", kRecipeStartGradeAsShown},
                 {"##tab_start_source", "Source, no grade", kRecipeStartSource}};
+    // A narrow column wraps a label in its row, which grows to hold it.
+    const float row_w = std::max(width - f.Px(6), 1.0f);
+    const float wrap = std::max(row_w - f.Px(12), 1.0f);
+    float heights[2];
+    for (int i = 0; i < 2; ++i)
+        heights[i] = std::max(f.Px(30), ImGui::CalcTextSize(rows[i].label, nullptr, false, wrap).y + f.Px(10));
+    const float box_h = f.Px(3) * 2 + heights[0] + heights[1] + f.Px(4);
+    draw->AddRectFilled(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(3), f.Px(9));
+    draw->AddRect(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(4), f.Px(9));
+    float top = box0.y + f.Px(3);
     for (int i = 0; i < 2; ++i) {
-        const ImVec2 at(box0.x + f.Px(3), box0.y + f.Px(3) + i * (f.Px(30) + f.Px(4)));
-        const ImVec2 size(std::max(width - f.Px(6), 1.0f), f.Px(30));
+        const ImVec2 at(box0.x + f.Px(3), top);
+        const ImVec2 size(row_w, heights[i]);
+        top += heights[i] + f.Px(4);
         ImGui::SetCursorScreenPos(at);
         const bool chosen = editor.recipe.start_from == rows[i].value;
         if (ImGui::InvisibleButton(rows[i].id, size) && !chosen) {
@@ -348,10 +426,12 @@ void DrawStartColumn(RecipeFrame& f) {
         }
         if (chosen || ImGui::IsItemHovered())
             draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(chosen ? 6 : 2), f.Px(6));
-        const ImVec2 text = ImGui::CalcTextSize(rows[i].label);
-        draw->AddText(ImVec2(at.x + (size.x - text.x) / 2, at.y + (size.y - text.y) / 2),
-                      ThemeColorU32(editor.recipe.start_from == rows[i].value ? 7 : 8), rows[i].label);
+        const ImVec2 text = ImGui::CalcTextSize(rows[i].label, nullptr, false, wrap);
+        const ImVec2 text_at(at.x + std::max((size.x - text.x) / 2, f.Px(6)), at.y + (size.y - text.y) / 2);
+        draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at,
+                      ThemeColorU32(editor.recipe.start_from == rows[i].value ? 7 : 8), rows[i].label, nullptr, wrap);
         f.layout.start_rows.push_back(BoxOf(at, ImVec2(at.x + size.x, at.y + size.y)));
+        f.layout.start_labels.push_back(BoxOf(text_at, ImVec2(text_at.x + text.x, text_at.y + text.y)));
     }
     ImGui::SetCursorScreenPos(ImVec2(box0.x, box0.y + box_h + f.Px(10)));
     DrawHintText("Input space");
@@ -392,8 +472,7 @@ RecipeTabLayout DrawRecipeTab(const RecipeTabModel& model, RecipeEditor& editor,
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 region = ImGui::GetContentRegionAvail();
     layout.area = BoxOf(origin, ImVec2(origin.x + region.x, origin.y + region.y));
-    const float bar = std::min(f.Px(54), region.y);
-    DrawTopBar(f, origin, region.x, bar);
+    const float bar = std::min(DrawTopBar(f, origin, region.x, f.Px(54)), region.y);
     const float rest = region.y - bar;
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + bar));
     if (rest < 1) {

@@ -71,12 +71,15 @@ struct RecipeAddEntry {
 struct RecipeTabLayout {
     bool drawn = false;
     ControlRect area, bar, recipe_list, save, duplicate, run;
+    ControlRect total, message_box;  // the total line and the status or blocker, where drawn
     ControlRect sources_column, playlist_segment, clip_segment, start_column, outputs_column, add_card;
     std::string name, total_line, run_label, blocker, input_line, sources_line, message;
     bool run_enabled = false;  // the blocker is empty
     std::vector<RecipeClipRow> rows;
     std::vector<bool> ticked;
     std::vector<ControlRect> start_rows;
+    std::vector<ControlRect> start_labels;       // where each start row's label was drawn
+    ControlRect sources_caption, sources_count;  // "SOURCES" and "Playlist · 24 clips"
     std::vector<RecipeCardLayout> cards;
     std::vector<RecipeAddEntry> add_menu;
     bool save_popup_open = false, recipient_popup_open = false;

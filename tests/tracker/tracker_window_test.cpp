@@ -505,4 +505,31 @@ TEST(TrackerSiteList, TheEnvironmentsSecretIsNamedWhileTheNameIsTyped) {
     EXPECT_NE(DrawnText(frames, draw).find("secret from the environment: it wins over this one"), std::string::npos);
 }
 
+// The form's buttons stand where every dialog keeps them: at the right edge,
+// Save & Test rightmost, in both the window's form and the notes panel's.
+TEST(TrackerSiteList, TheFormsButtonsStandAtTheRightWithSaveRightmost) {
+    const float width = 560.0f;
+    testsupport::HeadlessFrames frames(ImVec2(width, 900.0f));
+    for (const bool compact : {false, true}) {
+        TrackerPanelState state;
+        state.form_open = true;
+        state.form_site.kind = "kitsu";
+        TrackerPanelModel model;
+        TrackerPanelActions actions;
+        float right_edge = 0.0f;
+        frames.Step(ImVec2(-100, -100), false, [&] {
+            right_edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            DrawTrackerSites(state, model, actions, compact);
+        });
+        SCOPED_TRACE(compact ? "compact" : "full");
+        const ItemRect& save = actions.form_save_rect;
+        const ItemRect& cancel = actions.form_cancel_rect;
+        ASSERT_TRUE(save.drawn && cancel.drawn);
+        EXPECT_NEAR(save.max_x, right_edge, 1.0f);
+        EXPECT_LT(cancel.max_x, save.min_x);
+        EXPECT_FLOAT_EQ(cancel.min_y, save.min_y);
+        EXPECT_GT(cancel.min_x, width / 2);
+    }
+}
+
 }  // namespace tracker_sites_drawn

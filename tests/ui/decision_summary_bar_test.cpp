@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include "tests/ui/headless_frame.h"
 
 namespace {
@@ -51,6 +53,55 @@ TEST(DecisionSummaryBarTest, DisabledBarIgnoresClicks) {
     const DecisionSummaryOutput out = ClickColumn(model, 1);
     EXPECT_EQ(out.clicked_status, -1);
     EXPECT_EQ(out.strip, DrawnUiRect(0.0f, 58.0f, 306.0f, 66.0f));
+}
+
+// The keyed labels as the playlist panel builds them: "1 Not Approved" and so on.
+DecisionSummaryModel KeyedModel() {
+    DecisionSummaryModel model;
+    model.enabled = true;
+    model.column_keys = {"1", "2", "3"};
+    model.column_labels = {"1 Not Approved", "2 Pending", "3 Approved"};
+    model.column_tooltips = {"Set the shot on screen to Not Approved", "", ""};
+    return model;
+}
+
+// A column too narrow for its label shows the decision's icon; its tooltip
+// names the decision with the key in a cap, never "1 Not Approved" as if the
+// key were a count. A column with room draws the cap in the button instead.
+TEST(DecisionSummaryBarTest, TheKeyIsDrawnAsACapInTheButtonOrInTheIconsTooltip) {
+    struct Case {
+        float width;
+        float scale;
+        bool icon_only;
+    };
+    for (const Case& c :
+         {Case{150.0f, 1.0f, true}, Case{200.0f, 1.5f, true}, Case{420.0f, 1.0f, false}, Case{600.0f, 1.5f, false}}) {
+        SCOPED_TRACE(c.width);
+        testsupport::HeadlessFrames frames;
+        DecisionSummaryModel model = KeyedModel();
+        model.scale = c.scale;
+        DecisionSummaryOutput out;
+        const auto draw = [&] {
+            ImGui::SetCursorScreenPos(ImVec2(0.0f, 0.0f));
+            out = DrawDecisionSummaryBar(model, c.width);
+        };
+        frames.Step(ImVec2(-1.0f, -1.0f), false, draw);
+        const ImVec2 middle((out.not_approved.x0 + out.not_approved.x1) / 2,
+                            (out.not_approved.y0 + out.not_approved.y1) / 2);
+        for (int i = 0; i < 3; ++i) frames.Step(middle, false, draw);
+        EXPECT_EQ(out.key_caps[0].drawn, !c.icon_only);
+        ASSERT_EQ(out.tooltip_key_cap.drawn, c.icon_only);
+        if (!c.icon_only) continue;
+        const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+        ASSERT_NE(tooltip, nullptr);
+        const SessionUiRect& cap = out.tooltip_key_cap;
+        EXPECT_GE(cap.x0, tooltip->Pos.x);
+        EXPECT_LE(cap.x1, tooltip->Pos.x + tooltip->Size.x);
+        EXPECT_GE(cap.y0, tooltip->Pos.y);
+        EXPECT_LE(cap.y1, tooltip->Pos.y + tooltip->Size.y);
+        // The cap follows the name on its line: the name's own width lies before it.
+        EXPECT_GT(cap.x0 - tooltip->Pos.x, ImGui::CalcTextSize("Not Approved").x);
+    }
 }
 
 }  // namespace

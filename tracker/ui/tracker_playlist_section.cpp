@@ -11,6 +11,7 @@
 #include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/themed_buttons.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/labelled_row.h"
 #include "ui/themed_tabs.h"
@@ -29,15 +30,14 @@ void DrawReplaceQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
     if (!ImGui::BeginPopupModal(kQuestion, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     TrackerWindowDrawn& drawn = NoteTrackerQuestion(kQuestion);
     ImGui::TextUnformatted(model.replace_confirm.text.c_str());
-    if (ImGui::Button("Replace##question")) {
+    const DialogButtonsDrawn buttons = CancelAndActionAtRight("Cancel##replace", "Replace##question");
+    if (buttons.act) {
         actions.load_mode = 0;
         ImGui::CloseCurrentPopup();
     }
-    drawn.question_buttons.push_back({"Replace", LastTrackerItemRect()});
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel##replace");
-    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
-    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    drawn.question_buttons.push_back({"Replace", buttons.act_rect});
+    drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
+    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 

@@ -15,6 +15,7 @@
 #include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/themed_buttons.h"
 
 using namespace tracker_window_parts;
 
@@ -96,8 +97,9 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
     }
     if (state.publish_status && !state.dry_run) WrappedIn(kThemeSecondaryText, "The statuses are published too.");
     const bool unnamed = ask_name && CleanPersonName(state.reviewer_name.data()).empty();
-    ImGui::BeginDisabled(unnamed);
-    if (ImGui::Button(state.dry_run ? "Show the requests" : "Publish##question")) {
+    const DialogButtonsDrawn buttons =
+        CancelAndActionAtRight("Cancel##publish", state.dry_run ? "Show the requests" : "Publish##question", !unnamed);
+    if (buttons.act) {
         actions.publish = true;
         actions.rows = ticked;
         actions.publish_status = state.publish_status;
@@ -106,12 +108,9 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         if (ask_name) actions.reviewer_name = state.reviewer_name.data();
         ImGui::CloseCurrentPopup();
     }
-    drawn.question_buttons.push_back({state.dry_run ? "Show the requests" : "Publish", LastTrackerItemRect()});
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel##publish");
-    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
-    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
+    drawn.question_buttons.push_back({state.dry_run ? "Show the requests" : "Publish", buttons.act_rect});
+    drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
+    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
 
@@ -206,19 +205,15 @@ void DrawNameQuestion(TrackerPanelState& state, const TrackerPanelModel& model, 
     const bool entered = ImGui::InputText("##reviewer_name_q", state.reviewer_name.data(), state.reviewer_name.size(),
                                           ImGuiInputTextFlags_EnterReturnsTrue);
     const bool named = !CleanPersonName(state.reviewer_name.data()).empty();
-    if (!named) ImGui::BeginDisabled();
-    const bool publish = ImGui::Button("Publish##name");
-    drawn.question_buttons.push_back({"Publish", LastTrackerItemRect()});
-    if (!named) ImGui::EndDisabled();
-    if ((publish || entered) && named) {
+    const DialogButtonsDrawn buttons = CancelAndActionAtRight("Cancel##name", "Publish##name", named);
+    drawn.question_buttons.push_back({"Publish", buttons.act_rect});
+    if ((buttons.act || entered) && named) {
         actions.name_given = true;
         actions.reviewer_name = state.reviewer_name.data();
         ImGui::CloseCurrentPopup();
     }
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel##name");
-    drawn.question_buttons.push_back({"Cancel", LastTrackerItemRect()});
-    if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    drawn.question_buttons.push_back({"Cancel", buttons.cancel_rect});
+    if (buttons.cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         actions.name_cancelled = true;
         ImGui::CloseCurrentPopup();
     }

@@ -14,6 +14,7 @@
 #include "tracker/ui/tracker_window_drawn.h"
 #include "tracker/ui/tracker_window_parts.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/themed_buttons.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/labelled_row.h"
 #include "ui/toolkit/settings_rows.h"
@@ -110,7 +111,8 @@ void DrawFormDetails(TrackerSiteConfig& site) {
 }
 
 // The site form; true on the frame "Save & Test" was pressed.
-bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& model, bool compact) {
+bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& model, TrackerPanelActions& actions,
+                         bool compact) {
     TrackerSiteConfig& site = state.form_site;
     ImGui::PushID("TrackerForm");
     DrawKindCombo(site);
@@ -140,15 +142,16 @@ bool DrawTrackerSiteForm(TrackerPanelState& state, const TrackerPanelModel& mode
     else
         DrawFormDetails(site);
     for (const std::string& error : state.form_errors) WrappedIn(kThemeRed, "Check " + error);
-    const bool save = ImGui::Button("Save & Test");
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel")) {
+    const DialogButtonsDrawn buttons = CancelAndActionAtRight("Cancel", "Save & Test");
+    actions.form_cancel_rect = buttons.cancel_rect;
+    actions.form_save_rect = buttons.act_rect;
+    if (buttons.cancel) {
         state.form_open = false;
         state.form_errors.clear();
         WipeSecret(state);
     }
     ImGui::PopID();
-    return save;
+    return buttons.act;
 }
 
 void OpenSiteForm(TrackerPanelState& state, const TrackerSiteConfig& site, const std::string& editing_id) {
@@ -209,7 +212,7 @@ void DrawTrackerSites(TrackerPanelState& state, const TrackerPanelModel& model, 
         }
         return;
     }
-    if (!DrawTrackerSiteForm(state, model, compact)) return;
+    if (!DrawTrackerSiteForm(state, model, actions, compact)) return;
     actions.save_form = true;
     actions.form_site = state.form_site;
     actions.editing_id = state.editing_id;

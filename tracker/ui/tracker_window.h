@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/item_rect.h"
 #include "model/playlist_item.h"
 #include "tracker/status_mapping.h"  // TrackerKindLabel
 #include "tracker/tracker_records.h"
@@ -144,7 +145,8 @@ struct TrackerPanelActions {
     bool name_given = false;
     bool name_cancelled = false;
     bool cancel = false;
-    int32_t link_choice = -1;  // 0 replace, 1 append: where the waiting link's rows go
+    int32_t link_choice = -1;                   // 0 replace, 1 append: where the waiting link's rows go
+    ItemRect form_cancel_rect, form_save_rect;  // where the site form's buttons were drawn
 };
 
 // `probe_pending` tells whether a media path still waits for its probe (absent: none does).

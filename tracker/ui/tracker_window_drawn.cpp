@@ -54,4 +54,9 @@ nlohmann::json TrackerWindowDrawnJson(const TrackerWindowDrawn& drawn, int frame
             {"question_buttons", NamedRectsJson(drawn.question_buttons)}};
 }
 
-nlohmann::json TrackerWindowReport() { return TrackerWindowDrawnJson(TheTrackerWindowDrawn(), ImGui::GetFrameCount()); }
+// "status" can be asked before the interface has a context (and is, by
+// headless callers); no context means no window was drawn.
+nlohmann::json TrackerWindowReport() {
+    if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+    return TrackerWindowDrawnJson(TheTrackerWindowDrawn(), ImGui::GetFrameCount());
+}

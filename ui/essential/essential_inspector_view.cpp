@@ -1,6 +1,7 @@
 #include "ui/essential/essential_inspector_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,13 @@
 #include "ui/toolkit/style_scale.h"
 
 namespace {
+
+// The least height left to the scroll area (the header, the notes box and a
+// fold) for the session card to stand below it.
+constexpr float kLeastScrollRoom = 180.0f;
+// A block no taller than this (a fold's head and its spacing) is kept whole
+// below the scroll area's edge rather than shown cut.
+constexpr float kShortBlock = 48.0f;
 
 constexpr int kPlaceholderTextSlot = 55;
 constexpr int kDeleteHoverSlot = 142;
@@ -285,6 +293,39 @@ void DrawLinkPill(const EssentialInspectorModel& model, EssentialInspectorOutput
     PopFontScaled();
 }
 
+// Where each block of the scroll area ends in its content (scrolling aside),
+// as last drawn: the area with the session card below it ends at a block's
+// end, so no block shows cut at its bottom edge until the user scrolls.
+struct ScrollBlockEnds {
+    std::array<float, 6> ends{};
+    size_t count = 0;
+
+    void Mark() {
+        if (count < ends.size())
+            ends[count++] = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
+    }
+    bool AnyPast(float room) const { return count > 0 && ends[count - 1] > room; }
+};
+
+ScrollBlockEnds& LastScrollBlockEnds() {
+    static ScrollBlockEnds ends;  // main thread
+    return ends;
+}
+
+// `room`, unless the first block that passes it is a short one (a fold's
+// head, a line): the area then ends above it, so it shows whole once
+// scrolled to, never cut in two. A taller block is a list to scroll through:
+// its start shows. Never below `least`.
+float WholeBlocksHeight(const ScrollBlockEnds& blocks, float room, float least, float short_block) {
+    float start = 0.0f;
+    for (size_t i = 0; i < blocks.count; ++i) {
+        const float end = blocks.ends[i];
+        if (end > room) return end - start <= short_block && start >= least ? start : room;
+        start = end;
+    }
+    return room;
+}
+
 }  // namespace
 
 std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std::string& site_label) {
@@ -308,27 +349,53 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     const float s = ScaleOrOne(model.scale);
     ImGui::PushID("##essential_inspector");
     const float footer = EssentialFooterHeight(model.session.in_session, s);
-    const float height =
-        std::max(ImGui::GetContentRegionAvail().y - footer - ImGui::GetStyle().ItemSpacing.y, Px(60, s));
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float room = ImGui::GetContentRegionAvail().y - footer - spacing;
+    // The session card stands whole above the footer, its buttons beside it,
+    // while that leaves the scroll area room for the header and the notes;
+    // at the scroll area's bottom it was cut at 1280x720.
+    ScrollBlockEnds& ends = LastScrollBlockEnds();
+    const float full = EssentialSessionCardHeight(model.session);
+    // Outside a session the card gives up its sentence before a block of the
+    // scroll area (the colour fold at 1280x720) goes out of sight.
+    const bool brief = !model.session.in_session && ends.AnyPast(room - full - spacing);
+    const float card = brief ? EssentialSessionCardHeight(model.session, true) : full;
+    const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
+    const float height = std::max(
+        pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s), Px(kShortBlock, s)) : room, Px(60, s));
+    out.session_card_pinned = pinned;
+    ends = {};
     if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
         DrawHeader(model, out, s);
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
+        ends.Mark();
         ImGui::Spacing();
         if (model.has_shot && model.earlier_available) {
             DrawEarlierFold(model, out, s);
+            ends.Mark();
             ImGui::Spacing();
         }
         out.link_text = model.link_text;
         if (!model.link_text.empty()) {
             DrawLinkPill(model, out, s);
+            ends.Mark();
             ImGui::Spacing();
         }
         DrawEssentialColourCard(model.colour, out.colour);
-        DrawEssentialSessionCard(model.session, out.session);
+        ends.Mark();
+        if (!pinned) DrawEssentialSessionCard(model.session, out.session);
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();
+    if (pinned) {
+        DrawEssentialSessionCard(model.session, out.session, true, brief);
+        // A card taller than last measured (its first frame) never pushes the
+        // footer down: the footer's buttons hold still under the pointer.
+        const float footer_top = ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y - footer;
+        const ImVec2 cursor = ImGui::GetCursorScreenPos();
+        if (cursor.y > footer_top) ImGui::SetCursorScreenPos(ImVec2(cursor.x, footer_top));
+    }
     DrawEssentialSessionFooter(model.session, out.session);
     ImGui::PopID();
     return out;

@@ -56,6 +56,7 @@ struct EssentialInspectorModel {
 };
 
 struct EssentialInspectorOutput {
+    bool session_card_pinned = false;  // the session card stood below the scroll area, whole
     bool notes_activated = false;
     bool paste_into_notes = false;  // Ctrl+V while the notes box is active
     bool notes_edited = false;

@@ -10,25 +10,18 @@
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
 #include "ui/toolkit/layout_helpers.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
-constexpr int kLiveSlot = 25, kAvatarTextSlot = 74, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
+constexpr int kLiveSlot = 25, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
 
-ImU32 SeatColour(const InspectorPersonRow& row) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
-}
-
-void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
-    list->AddCircleFilled(centre, diameter / 2.0f, SeatColour(row), 24);
+// The seat's disc with its letters in the card's smaller text.
+void DiscOfRow(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
     PushFontScaled(nullptr, font_factor);
-    const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
-    // The letters in the theme's session colour where they read on the seat's own colour, else black or white.
-    list->AddText(ImVec2(std::round(centre.x - size.x / 2), std::round(centre.y - size.y / 2)),
-                  ReadableInkOn(SeatColour(row), ThemeColorU32(kAvatarTextSlot)), row.initials.c_str());
+    DrawSeatDisc(list, centre, diameter / 2.0f, SeatDiscFill(row.colour), row.initials);
     PopFontScaled();
 }
 
@@ -50,7 +43,7 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImGui::PushID(static_cast<int>(i));
     ImGui::Dummy(ImVec2(rh, rh));
-    DrawSeatDisc(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
+    DiscOfRow(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
     const float give_w = row.can_give_control ? ScaledPixels(12, s) + ImGui::CalcTextSize("Give Control").x : 0.0f;
     const std::string& pill = row.pill;
     PushFontScaled(nullptr, 0.8f);
@@ -105,25 +98,37 @@ void CardInSession(const EssentialSessionModel& model, float inner, EssentialSes
     for (size_t i = 0; i < model.people.size(); ++i) DrawSeatRow(model, i, inner, out);
 }
 
-void CardOutside(const EssentialSessionModel& model, float inner, EssentialSessionOutput& out) {
+constexpr const char* kReviewTogetherWords = "Guests follow your picture live, in a browser or in Dovrane Review.";
+
+// `brief`, the card leaves its sentence to the tooltips of its title and
+// button: a short panel keeps the card whole and the colour fold in sight.
+void CardOutside(const EssentialSessionModel& model, float inner, bool brief, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
+    const auto sentence_in_tooltip = [brief] {
+        if (brief && ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kReviewTogetherWords);
+    };
     if (model.online_signed_in) {
         if (PrimaryButton("Start Online Review##essential", ImVec2(inner, ScaledPixels(32, s))))
             out.online_review = true;
         out.online_button = LastItemRect();
+        sentence_in_tooltip();
     } else {
         PushFontScaled(nullptr, 1.1f);
         ImGui::TextUnformatted("Review together");
         PopFontScaled();
+        sentence_in_tooltip();
     }
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
-    ImGui::TextUnformatted("Guests follow your picture live, in a browser or in Dovrane Review.");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
+    if (!brief) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
+        ImGui::TextUnformatted(kReviewTogetherWords);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+    }
     if (!model.online_signed_in) {
         if (OutlineButton("Online Review: Sign In...##essential", ImVec2(0.0f, 0.0f))) out.online_review = true;
         out.online_button = LastItemRect();
+        sentence_in_tooltip();
     }
 }
 
@@ -167,7 +172,7 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
         list->AddCircleFilled(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeWindowBackground), 24);
         if (row.pilot)
             list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));
-        DrawSeatDisc(list, centre, n, row, 0.62f);
+        DiscOfRow(list, centre, n, row, 0.62f);
         if (row.hand_raised)
             list->AddCircleFilled(ImVec2(centre.x + 0.36f * n, centre.y + 0.36f * n), ScaledPixels(6, s),
                                   ThemeColorU32(kHandFillSlot), 12);
@@ -267,26 +272,47 @@ std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decisi
     return decision_right < 1 ? "Guest" : "Decider";
 }
 
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out) {
+namespace {
+
+ImGuiID CardHeightKey(const EssentialSessionModel& model, bool brief) {
+    if (model.in_session) return ImGui::GetID("##session_card_h_active");
+    return ImGui::GetID(brief ? "##session_card_h_brief" : "##session_card_h");
+}
+
+}  // namespace
+
+float EssentialSessionCardHeight(const EssentialSessionModel& model, bool brief) {
+    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model, brief), 0.0f);
+    return height > 0.0f ? height : EstimatedCardHeight(model, ScaleOrOne(model.scale));
+}
+
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned,
+                              bool brief) {
     const float s = ScaleOrOne(model.scale);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = ImGui::GetID(model.in_session ? "##session_card_h_active" : "##session_card_h");
-    float height = storage->GetFloat(key, 0.0f);
-    out.card_estimated = height <= 0.0f;
-    if (out.card_estimated) height = EstimatedCardHeight(model, s);
+    const ImGuiID key = CardHeightKey(model, brief);
+    out.card_estimated = storage->GetFloat(key, 0.0f) <= 0.0f;
+    const float height = EssentialSessionCardHeight(model, brief);
     // Room under the card as deep as the scroll area's bottom padding, which
     // clips half of it: scrolled to the end, the card's border stays whole.
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float under = std::round(style.WindowPadding.y);
+    const float under = pinned ? 0.0f : std::round(style.WindowPadding.y);
     const float push = ImGui::GetContentRegionAvail().y - height - 2.0f * style.ItemSpacing.y - under;
-    ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
+    // Pinned, it stands on the footer: what the scroll area leaves lies above it.
+    if (pinned) {
+        const float over_footer = push + under - EssentialFooterHeight(model.in_session, s) + style.ItemSpacing.y;
+        if (over_footer > 0.0f) ImGui::Dummy(ImVec2(1.0f, over_footer - style.ItemSpacing.y));
+    } else {
+        ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
+    }
     BeginCard("##essential_session", s);
     const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
     else
-        CardOutside(model, inner, out);
+        CardOutside(model, inner, brief, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
+    if (pinned) return;
     ImGui::Dummy(ImVec2(1.0f, under));
     // It sits at the bottom of the scroll area, below the notes: on a short
     // window it would wait there unseen with a hand up.

@@ -73,7 +73,12 @@ std::string ChatButtonLabel(int32_t unread);
 // own seat hosts, every other seat is a guest or a decider.
 std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decision_right);
 
-// The card, pushed to the bottom of the current scroll area.
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out);
+// The card's height as last drawn in the current window, else as estimated;
+// `brief`, outside a session, without its sentence (its tooltips say it).
+float EssentialSessionCardHeight(const EssentialSessionModel& model, bool brief = false);
+// The card, pushed to the bottom of the current scroll area; `pinned`, it
+// stands on the footer, below the scroll area, and never scrolls.
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned = false,
+                              bool brief = false);
 // The footer under the scroll area, to the panel's content bottom.
 void DrawEssentialSessionFooter(const EssentialSessionModel& model, EssentialSessionOutput& out);

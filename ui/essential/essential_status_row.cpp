@@ -11,6 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/key_cap.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -39,17 +40,57 @@ float SegmentWidth(size_t i, const EssentialStatusRowModel& model, float s) {
     return std::round(RPx(10, s) + (2.0f * r + pad + e + label) + count + pad);
 }
 
-void SegmentTooltip(size_t i, const EssentialStatusRowModel& model) {
+ItemRect ItemRectOf(const SessionUiRect& rect) { return {rect.x0, rect.y0, rect.x1, rect.y1, rect.drawn}; }
+
+void SegmentTooltip(size_t i, const EssentialStatusRowModel& model, float s, EssentialStatusRowOutput& out) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     if (!model.shot_on_screen) {
         SetTooltipInMainViewport("No shot of the playlist on screen");
         return;
     }
-    const std::string key = model.key_labels[i].empty()
-                                ? std::string()
-                                : "\nKey " + model.key_labels[i] + ": mark it and move to the next shot";
     const bool lit = model.decision == kStatusRowDecisions[i];
-    SetTooltipInMainViewport(lit ? "This shot is %s%s" : "Mark this shot %s%s", kSegmentLabels[i], key.c_str());
+    ImGui::BeginTooltip();
+    ImGui::Text(lit ? "This shot is %s" : "Mark this shot %s", kSegmentLabels[i]);
+    if (!model.key_labels[i].empty())
+        out.tooltip_key_cap =
+            ItemRectOf(TooltipLineWithKeyCap("Key", model.key_labels[i], "marks it and moves to the next shot", s));
+    ImGui::EndTooltip();
+}
+
+// The keys' hint as the sentence says it, each bound key in its cap.
+struct HintPieces {
+    KeyCapMetrics cap;
+
+    float TextWidth(const char* text) const {
+        return ImGui::GetFont()->CalcTextSizeA(cap.font_size, FLT_MAX, 0.0f, text).x;
+    }
+    float KeyWidth(const std::string& key) const { return key.empty() ? TextWidth("Unbound") : KeyCapWidth(key, cap); }
+    float Width(const std::array<std::string, 3>& keys) const {
+        float width = TextWidth(kDecideWords) + 2.0f * TextWidth(" / ");
+        for (const std::string& key : keys) width += KeyWidth(key);
+        return width;
+    }
+    static constexpr const char* kDecideWords = " decide and move to the next shot";
+};
+
+void DrawKeysHint(ImDrawList* list, ImVec2 at, const HintPieces& pieces, const EssentialStatusRowModel& model,
+                  EssentialStatusRowOutput& out) {
+    const uint32_t ink = ThemeColorU32(kThemeDimText);
+    const auto text = [&](const char* words) {
+        list->AddText(ImGui::GetFont(), pieces.cap.font_size, at, ink, words);
+        at.x += pieces.TextWidth(words);
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        if (i > 0) text(" / ");
+        const std::string& key = model.key_labels[i];
+        if (key.empty()) {
+            text("Unbound");
+            continue;
+        }
+        out.hint_caps[i] = ItemRectOf(DrawKeyCap(list, ImVec2(at.x + pieces.cap.pad, at.y), key, ink, pieces.cap));
+        at.x += pieces.KeyWidth(key);
+    }
+    text(HintPieces::kDecideWords);
 }
 
 void DrawSegment(size_t i, float g, float y, float width, float h, const EssentialStatusRowModel& model, float s,
@@ -65,7 +106,7 @@ void DrawSegment(size_t i, float g, float y, float width, float h, const Essenti
     const bool hovered = ImGui::IsItemHovered() && model.shot_on_screen;
     if (pressed && model.shot_on_screen && !lit) out.decision_clicked = kind;
     out.segments[i] = {g, y, g + width, y + h, true};
-    SegmentTooltip(i, model);
+    SegmentTooltip(i, model, s, out);
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const float f = RPx(8, s), pad = RPx(12, s), r = RPx(7, s), e = RPx(8, s);
@@ -153,12 +194,13 @@ void DrawEssentialStatusRow(EssentialStatusRowOutput& out, const EssentialStatus
     DrawNextButton(next_left, origin.y, n, h, model, s, out);
     if (!model.hint.empty()) {
         PushFontScaled(nullptr, 0.92f);
-        const ImVec2 size = ImGui::CalcTextSize(model.hint.c_str());
+        const HintPieces pieces{KeyCapMetricsFor(ImGui::GetFontSize(), s)};
+        const ImVec2 size(pieces.Width(model.key_labels), ImGui::GetFontSize());
         const float hint_left = model.centre_x > 0.0f ? left : g + RPx(8, s);
         const float limit = model.centre_x > 0.0f ? start - RPx(16, s) : next_left - RPx(16, s);
         if (hint_left + size.x <= limit) {
             const float y = std::round(origin.y + (h - size.y) / 2.0f);
-            ImGui::GetWindowDrawList()->AddText(ImVec2(hint_left, y), ThemeColorU32(kThemeDimText), model.hint.c_str());
+            DrawKeysHint(ImGui::GetWindowDrawList(), ImVec2(hint_left, y), pieces, model, out);
             out.hint_shown = true;
             out.hint = {hint_left, y, hint_left + size.x, y + size.y, true};
         }

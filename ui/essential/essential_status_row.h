@@ -34,6 +34,8 @@ struct EssentialStatusRowOutput {
     std::array<ItemRect, 3> segments{};  // in display order
     ItemRect next_shot;
     ItemRect hint;
+    std::array<ItemRect, 3> hint_caps{};  // each bound key's cap in the hint, in display order
+    ItemRect tooltip_key_cap;             // the key's cap in a hovered decision's tooltip
     ItemRect row;
 };
 

@@ -1,97 +1,84 @@
 #include "ui/toolkit/readable_slider.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string>
 
 #include <imgui_internal.h>
 
-#include "ui/toolkit/packed_colour_math.h"
-
 namespace {
 
-constexpr float kGrabMargin = 2.0f;  // the toolkit's own, between the frame and the grab
-
-struct DrawnSlider {
-    ImVec2 frame_min, frame_max;
-    float ratio = 0.0f;
-    float integer_range = -1.0f;
-    const char* text = "";
+// A slider of one data type: its value, its ends and its format.
+struct SliderValues {
+    ImGuiDataType type = ImGuiDataType_S32;
+    void* value = nullptr;
+    const void* low = nullptr;
+    const void* high = nullptr;
+    const char* format = nullptr;
+    ImGuiSliderFlags flags = 0;
 };
 
-// The value's text again, clipped to the grab, in an ink that reads on it.
-void InkValueOverGrab(const DrawnSlider& slider) {
-    if (slider.text[0] == '\0') return;
+std::string Shown(const SliderValues& slider, const void* value) {
+    char text[64];
+    ImGui::DataTypeFormatString(text, sizeof text, slider.type, value, slider.format);
+    return text;
+}
+
+// As wide as the widest of the ends and the value itself (a slider that does
+// not clamp can hold a value past its ends), so the track does not change
+// length as the value moves.
+float ValueColumnWidth(const SliderValues& slider) {
+    float width = 0.0f;
+    for (const void* value : {slider.low, slider.high, static_cast<const void*>(slider.value)})
+        width = std::max(width, ImGui::CalcTextSize(Shown(slider, value).c_str()).x);
+    return width;
+}
+
+bool DrawSliderBesideItsValue(const char* label, const SliderValues& slider) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const ImVec2 span =
-        SliderGrabSpan({slider.frame_min.x, slider.frame_max.x, slider.ratio, slider.integer_range, style.GrabMinSize});
-    if (span.y <= span.x) return;
-    const bool active = ImGui::IsItemActive();
-    const ImU32 grab = ImGui::GetColorU32(active ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
-    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
-    const ImU32 ink = ReadableInkOn(grab, text);
-    if (ink == text) return;
-    // Placed as the toolkit centres the value in the frame.
-    const ImVec2 size = ImGui::CalcTextSize(slider.text);
-    const ImVec2 at(slider.frame_min.x + std::max(0.0f, (slider.frame_max.x - slider.frame_min.x - size.x) * 0.5f),
-                    slider.frame_min.y + std::max(0.0f, (slider.frame_max.y - slider.frame_min.y - size.y) * 0.5f));
+    const float gap = style.ItemInnerSpacing.x;
+    const float column = ValueColumnWidth(slider);
+    const float track = std::max(ImGui::CalcItemWidth() - column - gap, ImGui::GetFrameHeight());
+    // The toolkit draws the label after the frame: the slider gets none, and
+    // the label comes after the value instead. A "###" part keeps its id.
+    const std::string unlabelled = std::string("##") + label;
+    const bool typing = ImGui::TempInputIsActive(ImGui::GetID(unlabelled.c_str()));
+    // The toolkit's own value text goes unseen, except while it is the field
+    // being typed in.
+    if (!typing) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
+    ImGui::SetNextItemWidth(track);
+    const bool changed = ImGui::SliderScalar(unlabelled.c_str(), slider.type, slider.value, slider.low, slider.high,
+                                             slider.format, slider.flags);
+    if (!typing) ImGui::PopStyleColor();
+    const ImVec2 frame_min = ImGui::GetItemRectMin();
+    const ImVec2 frame_max = ImGui::GetItemRectMax();
+    const float text_y = frame_min.y + style.FramePadding.y;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PushClipRect(ImVec2(span.x, slider.frame_min.y + kGrabMargin), ImVec2(span.y, slider.frame_max.y), true);
-    draw->AddText(at, ink, slider.text);
-    draw->PopClipRect();
+    const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+    const std::string shown = Shown(slider, slider.value);
+    const float shown_width = ImGui::CalcTextSize(shown.c_str()).x;
+    const float column_left = frame_max.x + gap;
+    draw->AddText(ImVec2(column_left + column - shown_width, text_y), ink, shown.c_str());
+    float reserved = gap + column;
+    const char* label_end = ImGui::FindRenderedTextEnd(label);
+    if (label_end != label) {
+        const float label_left = column_left + column + gap;
+        draw->AddText(ImVec2(label_left, text_y), ink, label, label_end);
+        reserved += gap + ImGui::CalcTextSize(label, label_end).x;
+    }
+    // Room for the value and the label on the slider's line, without making
+    // them an item: the caller's checks of the last item still see the slider.
+    ImGui::SameLine(0.0f, 0.0f);
+    ImGui::ItemSize(ImVec2(reserved, frame_max.y - frame_min.y));
+    return changed;
 }
-
-// The frame the next slider takes at the cursor: the item width by one line.
-ImRect NextSliderFrame() {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    return {at, ImVec2(at.x + ImGui::CalcItemWidth(), at.y + ImGui::GetFrameHeight())};
-}
-
-bool DrawnAsText(ImGuiID id) { return ImGui::TempInputIsActive(id); }
 
 }  // namespace
 
-ImVec2 SliderGrabSpan(const SliderGrabGeometry& geometry) {
-    const float room = geometry.frame_max_x - geometry.frame_min_x - 2.0f * kGrabMargin;
-    if (room <= 0.0f) return {0.0f, 0.0f};
-    float grab = geometry.grab_min_size;
-    if (geometry.integer_range >= 0.0f) grab = std::max(room / (geometry.integer_range + 1.0f), grab);
-    grab = std::min(grab, room);
-    const float left = geometry.frame_min_x + kGrabMargin + grab * 0.5f;
-    const float centre = left + (room - grab) * std::clamp(geometry.ratio, 0.0f, 1.0f);
-    return {centre - grab * 0.5f, centre + grab * 0.5f};
-}
-
-float SliderValueRatio(float value, float low, float high, bool logarithmic) {
-    if (low == high) return 0.0f;
-    if (logarithmic && low > 0.0f && high > 0.0f) {
-        const float clamped = std::clamp(value, std::min(low, high), std::max(low, high));
-        return std::log(clamped / low) / std::log(high / low);
-    }
-    return std::clamp((value - low) / (high - low), 0.0f, 1.0f);
-}
-
 bool ReadableSliderInt(const char* label, int* value, int low, int high, const char* format, ImGuiSliderFlags flags) {
-    const ImRect frame = NextSliderFrame();
-    const bool changed = ImGui::SliderInt(label, value, low, high, format, flags);
-    if (DrawnAsText(ImGui::GetItemID())) return changed;
-    char text[64];
-    ImGui::DataTypeFormatString(text, sizeof text, ImGuiDataType_S32, value, format);
-    const bool logarithmic = (flags & ImGuiSliderFlags_Logarithmic) != 0;
-    InkValueOverGrab(
-        {frame.Min, frame.Max,
-         SliderValueRatio(static_cast<float>(*value), static_cast<float>(low), static_cast<float>(high), logarithmic),
-         static_cast<float>(std::abs(high - low)), text});
-    return changed;
+    return DrawSliderBesideItsValue(label, {ImGuiDataType_S32, value, &low, &high, format, flags});
 }
 
 bool ReadableSliderFloat(const char* label, float* value, float low, float high, const char* format,
                          ImGuiSliderFlags flags) {
-    const ImRect frame = NextSliderFrame();
-    const bool changed = ImGui::SliderFloat(label, value, low, high, format, flags);
-    if (DrawnAsText(ImGui::GetItemID())) return changed;
-    char text[64];
-    ImGui::DataTypeFormatString(text, sizeof text, ImGuiDataType_Float, value, format);
-    const bool logarithmic = (flags & ImGuiSliderFlags_Logarithmic) != 0;
-    InkValueOverGrab({frame.Min, frame.Max, SliderValueRatio(*value, low, high, logarithmic), -1.0f, text});
-    return changed;
+    return DrawSliderBesideItsValue(label, {ImGuiDataType_Float, value, &low, &high, format, flags});
 }

@@ -55,23 +55,33 @@ void SegmentSpans(int32_t count, float width, float scale, const float* weights,
     }
 }
 
-int32_t DrawSegmentedControl(const char* const* labels, int32_t count, int32_t selected, ImVec2 size, float scale,
-                             const float* weights, ScreenRect* out_rects) {
-    if (count <= 0 || labels == nullptr) return -1;
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const ImVec2 q(p.x + size.x, p.y + size.y);
-    const float inset = ScaledS1(3.0f, scale);
+namespace {
+
+// A label wrapped to `wrap`, its block centred in min..max.
+void AddWrappedLabel(ImDrawList* list, ImVec2 min, ImVec2 max, ImU32 colour, std::string_view text, float wrap) {
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const ImVec2 block = font->CalcTextSizeA(size, FLT_MAX, wrap, text.data(), text.data() + text.size());
+    const ImVec2 at(std::round(min.x + std::max((max.x - min.x - block.x) * 0.5f, 0.0f)),
+                    std::round(min.y + (max.y - min.y - block.y) * 0.5f));
+    list->AddText(font, size, at, colour, text.data(), text.data() + text.size(), wrap);
+}
+
+// The segments min..max (screen pixels) inside the control's box p..q:
+// drawn, hovered and clicked alike however they are laid out. A `wrap`
+// above 0 wraps each label to it.
+int32_t DrawSegments(const char* const* labels, int32_t count, int32_t selected, ImVec2 p, ImVec2 q,
+                     const std::vector<ImVec4>& boxes, float scale, ScreenRect* out_rects, float wrap = 0.0f) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(p, q, Slot(3), ScaledS1(8.0f, scale));
     list->AddRect(p, q, Slot(6), ScaledS1(8.0f, scale), 0, Outline(scale));
-    std::vector<SegmentSpan> spans(static_cast<size_t>(count));
-    SegmentSpans(count, size.x, scale, weights, spans.data());
     int32_t clicked = -1;
     for (int32_t i = 0; i < count; ++i) {
         const char* label = labels[i] != nullptr ? labels[i] : "";
-        const ImVec2 min(p.x + spans[i].x, p.y + inset);
+        const ImVec4& box = boxes[static_cast<size_t>(i)];
+        const ImVec2 min(box.x, box.y);
         ImGui::SetCursorScreenPos(min);
-        if (ImGui::InvisibleButton(label, ImVec2(std::max(spans[i].width, 1.0f), std::max(size.y - 2 * inset, 1.0f))))
+        if (ImGui::InvisibleButton(label, ImVec2(std::max(box.z - box.x, 1.0f), std::max(box.w - box.y, 1.0f))))
             clicked = i;
         const bool hovered = ImGui::IsItemHovered();
         const ImVec2 max = ImGui::GetItemRectMax();
@@ -79,10 +89,70 @@ int32_t DrawSegmentedControl(const char* const* labels, int32_t count, int32_t s
         if (i == selected || hovered)
             list->AddRectFilled(min, max, Slot(i == selected ? 12 : 91), ScaledS1(6.0f, scale));
         const int32_t ink = i == selected ? 13 : hovered ? 7 : 9;
-        AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, Slot(ink), VisibleLabelText(label));
+        if (wrap > 0.0f) AddWrappedLabel(list, min, max, Slot(ink), VisibleLabelText(label), wrap);
+        else
+            AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, Slot(ink), VisibleLabelText(label));
     }
     ImGui::SetCursorScreenPos(p);
-    ImGui::Dummy(size);
+    ImGui::Dummy(ImVec2(q.x - p.x, q.y - p.y));
+    return clicked;
+}
+
+}  // namespace
+
+int32_t DrawSegmentedControl(const char* const* labels, int32_t count, int32_t selected, ImVec2 size, float scale,
+                             const float* weights, ScreenRect* out_rects) {
+    if (count <= 0 || labels == nullptr) return -1;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float inset = ScaledS1(3.0f, scale);
+    std::vector<SegmentSpan> spans(static_cast<size_t>(count));
+    SegmentSpans(count, size.x, scale, weights, spans.data());
+    std::vector<ImVec4> boxes;
+    for (const SegmentSpan& span : spans)
+        boxes.emplace_back(p.x + span.x, p.y + inset, p.x + span.x + span.width, p.y + size.y - inset);
+    return DrawSegments(labels, count, selected, p, ImVec2(p.x + size.x, p.y + size.y), boxes, scale, out_rects);
+}
+
+bool SegmentLabelsFitSideBySide(const char* const* labels, int32_t count, float width, float scale) {
+    if (count <= 0 || labels == nullptr) return true;
+    std::vector<SegmentSpan> spans(static_cast<size_t>(count));
+    SegmentSpans(count, width, scale, nullptr, spans.data());
+    const float padding = 2.0f * ScaledS1(6.0f, scale);
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string_view text = VisibleLabelText(labels[i] != nullptr ? labels[i] : "");
+        if (TextSize(ImGui::GetFont(), ImGui::GetFontSize(), text).x + padding > spans[static_cast<size_t>(i)].width)
+            return false;
+    }
+    return true;
+}
+
+int32_t DrawSegmentedChoice(const char* id, const char* const* labels, int32_t count, int32_t selected, float width,
+                            float row_height, float scale, ScreenRect* out_rects) {
+    if (SegmentLabelsFitSideBySide(labels, count, width, scale))
+        return DrawSegmentedControlWithId(id, labels, count, selected, ImVec2(width, row_height), scale, out_rects);
+    if (count <= 0 || labels == nullptr) return -1;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const float inset = ScaledS1(3.0f, scale);
+    const float gap = ScaledS1(2.0f, scale);
+    const float least = std::max(row_height - 2.0f * inset, 1.0f);
+    // Narrower still than one label: the label wraps and its segment grows.
+    const float wrap = std::max(width - 2.0f * inset - 2.0f * ScaledS1(6.0f, scale), 1.0f);
+    std::vector<ImVec4> boxes;
+    float top = p.y + inset;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string_view text = VisibleLabelText(labels[i] != nullptr ? labels[i] : "");
+        const float lines =
+            ImGui::GetFont()
+                ->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, wrap, text.data(), text.data() + text.size())
+                .y;
+        const float segment = std::max(least, lines + 2.0f * inset);
+        boxes.emplace_back(p.x + inset, top, p.x + width - inset, top + segment);
+        top += segment + gap;
+    }
+    const ImVec2 q(p.x + width, boxes.back().w + inset);
+    ImGui::PushID(id);
+    const int32_t clicked = DrawSegments(labels, count, selected, p, q, boxes, scale, out_rects, wrap);
+    ImGui::PopID();
     return clicked;
 }
 

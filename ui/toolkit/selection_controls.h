@@ -28,6 +28,18 @@ int32_t DrawSegmentedControl(const char* const* labels, int32_t count, int32_t s
 int32_t DrawSegmentedControlWithId(const char* id, const char* const* labels, int32_t count, int32_t selected,
                                    ImVec2 size, float scale, ScreenRect* out_rects);
 
+// Whether each label, with its padding, fits its equal share of `width` in
+// the current font.
+bool SegmentLabelsFitSideBySide(const char* const* labels, int32_t count, float width, float scale);
+
+// The segmented control of `width` when its labels fit side by side, one
+// `row_height` tall; otherwise its segments stacked one above another, each
+// the full width and a label too long even for that wrapped in its
+// segment, so that no label runs into its neighbour or out of its segment.
+// Takes the width and the height it needs; `out_rects` as above.
+int32_t DrawSegmentedChoice(const char* id, const char* const* labels, int32_t count, int32_t selected, float width,
+                            float row_height, float scale, ScreenRect* out_rects);
+
 // A rounded button showing an on state; a size part that is not positive is
 // worked out from the text and icon. True when clicked and enabled; the
 // caller flips its own state.

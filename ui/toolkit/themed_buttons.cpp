@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -196,4 +197,20 @@ bool ButtonAtRight(const char* label, float width) {
     if (width <= 0.0f) width = ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     AlignNextItemRight(width);
     return ImGui::Button(label, ImVec2(width, 0.0f));
+}
+
+DialogButtonsDrawn CancelAndActionAtRight(const char* cancel_label, const char* act_label, bool act_enabled) {
+    const float padding = 2.0f * ImGui::GetStyle().FramePadding.x;
+    const ImVec2 cancel(ImGui::CalcTextSize(cancel_label, nullptr, true).x + padding, 0.0f);
+    const ImVec2 act(ImGui::CalcTextSize(act_label, nullptr, true).x + padding, 0.0f);
+    AlignNextItemRight(cancel.x + ImGui::GetStyle().ItemSpacing.x + act.x);
+    DialogButtonsDrawn drawn;
+    drawn.cancel = ImGui::Button(cancel_label, cancel);
+    drawn.cancel_rect = LastItemRect();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!act_enabled);
+    drawn.act = ImGui::Button(act_label, act) && act_enabled;
+    ImGui::EndDisabled();
+    drawn.act_rect = LastItemRect();
+    return drawn;
 }

@@ -35,6 +35,16 @@ void AlignNextItemRight(float width);
 // A plain button of `label`, standing at the content edge as above.
 bool ButtonAtRight(const char* label, float width = 0.0f);
 
+// A dialog's closing pair, where every dialog keeps it: at the content edge,
+// the dialog's own action rightmost (greyed while it cannot run) and Cancel
+// before it. Plain buttons, each as wide as its label.
+struct DialogButtonsDrawn {
+    bool cancel = false;  // clicked in this frame
+    bool act = false;     // clicked in this frame while enabled
+    ItemRect cancel_rect, act_rect;
+};
+DialogButtonsDrawn CancelAndActionAtRight(const char* cancel_label, const char* act_label, bool act_enabled = true);
+
 // Pushes the rounded field style for the next text field, number field or
 // combo box of the given row height; PopPillButtonStyle after the field.
 void PushPillButtonStyle(float height, float scale);

@@ -34,7 +34,7 @@
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "settings/user_identity.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 
@@ -169,15 +169,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
             ImGui::SetCursorScreenPos(ImVec2(left + region - w, top));
             ImGui::TextDisabled("%s", time.c_str());
         } else {
-            const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
-            const ImVec2 centre(left + avatar / 2, top + avatar / 2);
-            const ImU32 fill = ImGui::ColorConvertFloat4ToU32(c);
-            draw->AddCircleFilled(centre, avatar / 2, fill);
             const std::string initials = SenderInitials(session, entry);
             drawn.initials = initials;
-            const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
-            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ReadableInkOn(fill, PaletteSlotU32(74)),
-                          initials.c_str());
+            DrawSeatDisc(draw, ImVec2(left + avatar / 2, top + avatar / 2), avatar / 2, SeatDiscFill(entry.colour),
+                         initials);
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
             ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(PaletteSlotU32(8)), "%s", entry.sender_name.c_str());
             ImGui::SameLine();

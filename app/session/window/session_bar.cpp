@@ -1,6 +1,6 @@
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "playback/track_a_seek.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/microphone_glyph.h"
 
 #include <algorithm>
@@ -123,12 +123,7 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
     draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
-    const ImU32 fill =
-        ImGui::ColorConvertFloat4ToU32(ImVec4(row.colour[0], row.colour[1], row.colour[2], row.colour[3]));
-    draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), fill);
-    const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
-    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ReadableInkOn(fill, ThemeColorU32(74)),
-                  row.initials.c_str());
+    DrawSeatDisc(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials);
     if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
 }
 

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "app/session/state/session_state.h"
-#include "ui/toolkit/packed_colour_math.h"
+#include "ui/toolkit/seat_disc.h"
 #include "ui/fonts.h"
 #include "ui/microphone_glyph.h"
 #include "ui/theme_colour_lookup.h"
@@ -195,14 +195,8 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
         draw->AddRectFilled(at, end, ThemeColorU32(3), Px(8, s));
     const float middle = at.y + height / 2, diameter = Px(36, s);
     const ImVec2 centre(at.x + Px(10, s) + Px(18, s), middle);
-    const ImU32 colour =
-        ImGui::ColorConvertFloat4ToU32(ImVec4(seat.colour[0], seat.colour[1], seat.colour[2], seat.colour[3]));
     draw->AddCircleFilled(centre, diameter / 2, seat.is_driver ? ThemeColorU32(11) : ThemeColorU32(1));
-    draw->AddCircleFilled(centre, diameter / 2 - Px(2, s), colour);
-    const float initials_size = Px(12, s);
-    const ImVec2 initials = Brand()->CalcTextSizeA(initials_size, FLT_MAX, 0.0f, seat.initials.c_str());
-    draw->AddText(Brand(), initials_size, ImVec2(centre.x - initials.x / 2, centre.y - initials.y / 2),
-                  ReadableInkOn(colour, ThemeColorU32(74)), seat.initials.c_str());
+    DrawSeatDisc(draw, centre, diameter / 2 - Px(2, s), SeatDiscFill(seat.colour), seat.initials, Brand(), Px(12, s));
     if (seat.hand_raised) {
         const ImVec2 badge(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter);
         DrawHandBadge(draw, badge, s);

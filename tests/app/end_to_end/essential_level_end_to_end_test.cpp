@@ -187,7 +187,9 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
 
     // The colour card: unfolded, its R segment shows the red channel.
     const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
-    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    // With a paint-over listed the fold may stand below the scroll area's edge at 1280x720: scrolled to.
+    ASSERT_TRUE(
+        Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
         << shown["inspector"].dump();
     // Below the notes the card may open under the scroll area's edge: scrolled to, as a reviewer does.

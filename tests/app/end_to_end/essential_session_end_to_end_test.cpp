@@ -112,8 +112,8 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     EXPECT_TRUE(shown["join"].is_array());
     EXPECT_TRUE(shown["end_session"].is_null());
     EXPECT_TRUE(shown["invite"].is_null());
-    // The card follows the colour card; the footer lies under the scroll area.
-    EXPECT_GE(shown["session_card"][1].get<double>(), shown["color_head"][3].get<double>()) << shown.dump();
+    // The card stands between the scroll area and the footer, which lies under it.
+    EXPECT_GE(shown["session_card"][1].get<double>(), shown["scroll"][3].get<double>()) << shown.dump();
     EXPECT_GE(shown["footer"][1].get<double>(), shown["scroll"][3].get<double>()) << shown.dump();
 
     // "Start Session" asks through the new-session dialog; Cancel closes it.

@@ -60,32 +60,60 @@ void ExpectLabelsLeftOfFields(const std::vector<testsupport::ScreenWord>& words,
     }
 }
 
+// File > Tracker..., then Add: the site form's words once it shows.
+std::vector<testsupport::ScreenWord> OpenTrackerSiteForm(testsupport::PlayerProcess& player,
+                                                         const std::filesystem::path& work) {
+    std::vector<testsupport::ScreenWord> words;
+    EXPECT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
+    // No site yet: the window offers Add, which opens the site form.
+    std::optional<testsupport::ScreenWord> add;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return (add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add")).has_value(); }, 30s))
+        << testsupport::ReadScreenText(work, MiddleOfWindow());
+    if (!add) return words;
+    testsupport::HoverAndClick(player, add->x, add->y);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            words = testsupport::ReadScreenWords(work, MiddleOfWindow());
+            return WordRead(words, "Password").has_value() && WordRead(words, "studio-kitsu").has_value();
+        },
+        30s))
+        << testsupport::ReadScreenText(work, MiddleOfWindow());
+    return words;
+}
+
 TEST(LabelsOnOneSideEndToEnd, TheTrackerSiteFormsLabelsStandLeftOfTheirFields) {
     testsupport::AtEachScreenSize(
         kGreySource.first, kGreySource.second, {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look) {
-            testsupport::PlayerProcess& player = look.player;
-            const std::filesystem::path& work = look.work;
-            ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
-            // No site yet: the window offers Add, which opens the site form.
-            std::optional<testsupport::ScreenWord> add;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    return (add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add")).has_value();
-                },
-                30s))
-                << testsupport::ReadScreenText(work, MiddleOfWindow());
-            testsupport::HoverAndClick(player, add->x, add->y);
-            std::vector<testsupport::ScreenWord> words;
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] {
-                    words = testsupport::ReadScreenWords(work, MiddleOfWindow());
-                    return WordRead(words, "Password").has_value() && WordRead(words, "studio-kitsu").has_value();
-                },
-                30s))
-                << testsupport::ReadScreenText(work, MiddleOfWindow());
+            const std::vector<testsupport::ScreenWord> words = OpenTrackerSiteForm(look.player, look.work);
             ExpectLabelsLeftOfFields(words, {"Kind", "Name", "Password", "Remember"},
                                      {"Kitsu", "studio-kitsu", "name@studio.example"},
-                                     testsupport::ReadScreenText(work, MiddleOfWindow()));
+                                     testsupport::ReadScreenText(look.work, MiddleOfWindow()));
+        });
+}
+
+// Its buttons stand where every dialog keeps them, in each theme: at the
+// right, past where the fields begin, Save & Test rightmost.
+TEST(LabelsOnOneSideEndToEnd, TheTrackerSiteFormsButtonsStandAtTheRightSaveRightmost) {
+    testsupport::AtEachScreenSize(
+        kGreySource.first, kGreySource.second, {"xdotool", "tesseract"}, [](testsupport::ScreenSizeLook& look) {
+            if (OpenTrackerSiteForm(look.player, look.work).empty()) return;
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                testsupport::AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                testsupport::WaitForDrawnFrames(look.player, 3);
+                testsupport::KeepScreenGrab(look.work, std::string("tracker_form_") + theme + "_" + look.size);
+                const std::vector<testsupport::ScreenWord> words =
+                    testsupport::ReadScreenWords(look.work, MiddleOfWindow());
+                const std::string read = testsupport::ReadScreenText(look.work, MiddleOfWindow());
+                const auto field = WordRead(words, "studio-kitsu");
+                const auto cancel = WordRead(words, "Cancel");
+                const auto save = WordRead(words, "Save");
+                ASSERT_TRUE(field && cancel && save) << read;
+                EXPECT_GT(cancel->x, field->x) << read;
+                EXPECT_GT(save->x, cancel->x) << read;
+                EXPECT_NEAR(save->y, cancel->y, 4) << read;
+            }
         });
 }
 

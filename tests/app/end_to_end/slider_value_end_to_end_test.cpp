@@ -1,7 +1,6 @@
-// A slider's value stays readable where its grab lies under it: the guides
-// menu's "Mask Opacity" at 60 % puts the grab under the "%", and in each
-// theme at 1280x720 and at 1920x1080 the strokes there stand out from the
-// grab (light text on the dark theme's light grab did not).
+// A slider's value never lies under its grab: the guides menu's "Mask
+// Opacity" at 60 %, in each theme at 1280x720 and at 1920x1080, shows its
+// grab inside the track, no letter in the track, and its value beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
@@ -32,27 +32,42 @@ bool SameColour(const SliderRgb& a, const SliderRgb& b) {
     return true;
 }
 
-// The grab of a horizontal slider in its frame's left part of `item` (the
-// label follows on the right): the columns whose pixel just inside the
-// frame's top differs from the frame's own fill, and of those, the pixels of
-// the text rows whose lightness stands apart from the grab's by `apart`.
-struct GrabReading {
-    int columns = 0;
-    int strokes_apart = 0;
+// The track of a horizontal slider, `item` being its frame: the grab's
+// columns (whose pixel just inside the frame's top differs from the frame's
+// fill), the pixels of the text rows elsewhere in the track that differ from
+// the fill (a letter drawn in the track), and the pixels beside the track,
+// where the value stands, that stand apart from the menu's fill by `apart`.
+struct TrackReading {
+    int grab_columns = 0;
+    int strokes_in_track = 0;
+    int strokes_beside = 0;
 };
 
-GrabReading ReadGrab(const testsupport::Rgb8Picture& screen, const testsupport::Box& item, int apart) {
-    GrabReading reading;
+TrackReading ReadTrack(const testsupport::Rgb8Picture& screen, const testsupport::Box& item, int apart) {
+    TrackReading reading;
     const int top = item.y + 3;
-    const SliderRgb frame = testsupport::ScreenPixelAt(screen, item.x + 6, top);
-    for (int x = item.x + 4; x < item.x + item.w / 2; ++x) {
-        const SliderRgb grab = testsupport::ScreenPixelAt(screen, x, top);
-        if (SameColour(grab, frame)) continue;
-        ++reading.columns;
+    const SliderRgb fill = testsupport::ScreenPixelAt(screen, item.x + 6, top);
+    std::vector<bool> grab(static_cast<std::size_t>(item.w), false);
+    for (int x = item.x + 4; x < item.x + item.w - 4; ++x)
+        grab[static_cast<std::size_t>(x - item.x)] = !SameColour(testsupport::ScreenPixelAt(screen, x, top), fill);
+    reading.grab_columns = static_cast<int>(std::count(grab.begin(), grab.end(), true));
+    // The grab's rounded edges blend into the fill: two columns either side count as the grab's.
+    const auto near_grab = [&](int x) {
+        for (int d = -2; d <= 2; ++d) {
+            const int at = x - item.x + d;
+            if (at >= 0 && at < item.w && grab[static_cast<std::size_t>(at)]) return true;
+        }
+        return false;
+    };
+    for (int x = item.x + 4; x < item.x + item.w - 4; ++x)
         for (int y = item.y + item.h / 4; y < item.y + item.h * 3 / 4; ++y)
-            if (std::abs(SliderLuma(testsupport::ScreenPixelAt(screen, x, y)) - SliderLuma(grab)) >= apart)
-                ++reading.strokes_apart;
-    }
+            if (!near_grab(x) && !SameColour(testsupport::ScreenPixelAt(screen, x, y), fill))
+                ++reading.strokes_in_track;
+    const SliderRgb menu = testsupport::ScreenPixelAt(screen, item.x + item.w + 2, item.y + 1);
+    for (int x = item.x + item.w + 2; x < item.x + item.w + 2 * item.h + 4; ++x)
+        for (int y = item.y + item.h / 4; y < item.y + item.h * 3 / 4; ++y)
+            if (std::abs(SliderLuma(testsupport::ScreenPixelAt(screen, x, y)) - SliderLuma(menu)) >= apart)
+                ++reading.strokes_beside;
     return reading;
 }
 
@@ -66,7 +81,7 @@ void HoverCentre(testsupport::PlayerProcess& player, double x, double y) {
     testsupport::WaitForDrawnFrames(player, 2);
 }
 
-TEST(SliderValueEndToEnd, TheValueUnderTheGrabReadsInEachThemeAtBothSizes) {
+TEST(SliderValueEndToEnd, TheValueStandsBesideTheTrackAndNeverUnderTheGrab) {
     testsupport::AtEachScreenSize(
         "slider_value_grey.mp4", "color=c=0x707070:s=320x180:r=24:d=1", {"xdotool"},
         [](testsupport::ScreenSizeLook& look) {
@@ -114,10 +129,10 @@ TEST(SliderValueEndToEnd, TheValueUnderTheGrabReadsInEachThemeAtBothSizes) {
                 const testsupport::Box item{corner.x + x0, corner.y + y0,
                                             static_cast<int>(slider[2].get<double>()) - x0,
                                             static_cast<int>(slider[3].get<double>()) - y0};
-                const GrabReading grab = ReadGrab(screen, item, 100);
-                EXPECT_GT(grab.columns, 3) << "no grab found in " << slider.dump();
-                EXPECT_GE(grab.strokes_apart, 6)
-                    << "the value's strokes over the grab do not stand out: " << slider.dump();
+                const TrackReading track = ReadTrack(screen, item, 60);
+                EXPECT_GT(track.grab_columns, 3) << "no grab found in " << slider.dump();
+                EXPECT_EQ(track.strokes_in_track, 0) << "letters drawn in the track: " << slider.dump();
+                EXPECT_GE(track.strokes_beside, 6) << "no value beside the track: " << slider.dump();
                 testsupport::RunProgram({"xdotool", "key", "Escape"});
                 testsupport::RunProgram({"xdotool", "key", "Escape"});
                 ASSERT_TRUE(testsupport::WaitFor([&] { return GuidesItem(player, "Mask Opacity").is_null(); }, 10s));

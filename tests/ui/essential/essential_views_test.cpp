@@ -163,4 +163,39 @@ TEST(EssentialStatusRowView, WithoutAShotNoDecisionIsTaken) {
     EXPECT_EQ(out.current_decision, 0);
 }
 
+// The keys' hint and a decision's tooltip show each bound key in a cap, so
+// "1 / 2 / 3" never reads as the counts beside the decisions.
+TEST(EssentialStatusRowView, DecisionKeysAreDrawnAsCapsInTheHintAndTheTooltip) {
+    for (const float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        testsupport::HeadlessFrames frames(ImVec2(1900.0f, 200.0f));
+        EssentialStatusRowModel model;
+        model.scale = scale;
+        model.shot_on_screen = true;
+        model.key_labels = {"1", "", "3"};
+        model.hint = DecideKeysSentence(model.key_labels);
+        EssentialStatusRowOutput out;
+        const auto draw = [&] { DrawEssentialStatusRow(out, model); };
+        frames.Step(ImVec2(-1.0f, -1.0f), false, draw);
+        ASSERT_TRUE(out.hint_shown);
+        EXPECT_TRUE(out.hint_caps[0].drawn);
+        EXPECT_FALSE(out.hint_caps[1].drawn) << "an unbound key reads \"Unbound\", not an empty cap";
+        EXPECT_TRUE(out.hint_caps[2].drawn);
+        EXPECT_LT(out.hint_caps[0].max_x, out.hint_caps[2].min_x);
+        for (const ItemRect& cap : {out.hint_caps[0], out.hint_caps[2]}) {
+            EXPECT_GE(cap.min_x, out.hint.min_x);
+            EXPECT_LE(cap.max_x, out.hint.max_x);
+        }
+
+        const ItemRect segment = out.segments[0];
+        const ImVec2 middle((segment.min_x + segment.max_x) / 2, (segment.min_y + segment.max_y) / 2);
+        for (int i = 0; i < 3; ++i) frames.Step(middle, false, draw);
+        EXPECT_TRUE(out.tooltip_key_cap.drawn) << "Not Approved's key 1";
+        const ItemRect pending = out.segments[1];
+        for (int i = 0; i < 3; ++i)
+            frames.Step(ImVec2((pending.min_x + pending.max_x) / 2, (pending.min_y + pending.max_y) / 2), false, draw);
+        EXPECT_FALSE(out.tooltip_key_cap.drawn) << "Pending has no key";
+    }
+}
+
 }  // namespace

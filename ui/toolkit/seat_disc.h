@@ -1,0 +1,19 @@
+#pragma once
+// A session member's disc: the seat's colour with the member's initials
+// centred on it. Every list of people (the session bar, the people list, the
+// review window, the chat, the Essential session card) draws it here, so the
+// letters read on every seat colour in every theme alike.
+#include <array>
+#include <string>
+
+#include <imgui.h>
+
+// The seat's colour (red, green, blue, alpha from 0 to 1) packed for drawing.
+ImU32 SeatDiscFill(const std::array<float, 4>& colour);
+
+// The disc of `radius` at `centre` and the initials on it in `font` at
+// `font_size` (the current font and size when null or not positive). The
+// letters take the theme's avatar ink where it reads on the fill, else
+// black or white; the caller adds any ring around the disc.
+void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill, const std::string& initials,
+                  ImFont* font = nullptr, float font_size = 0.0f);
