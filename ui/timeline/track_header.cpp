@@ -122,31 +122,57 @@ void DrawHeaderChevron(float corner_x, float corner_y, float offset, const Heade
     DrawDropdownChevron(ImGui::GetWindowDrawList(), centre, ThemeColorU32(kThemeDimText), scale.s);
 }
 
+// The label without the " ·" that marks a current version older than the
+// newest (VersionComboItems): written out, the mark reads as the separator a
+// cut left behind ("v001 ·"), so the header shows it as a dot of its own.
+std::string WithoutOlderMark(const std::string& label, bool& marked) {
+    constexpr std::string_view kOlderMark = " \xC2\xB7";
+    marked = label.size() > kOlderMark.size() &&
+             std::string_view(label).substr(label.size() - kOlderMark.size()) == kOlderMark;
+    return marked ? label.substr(0, label.size() - kOlderMark.size()) : label;
+}
+
+// The accent dot after the combo's text that says a newer version is listed,
+// where it clears the chevron.
+void DrawOlderMark(ImVec2 corner, float width, const std::string& shown, const HeaderScale& scale) {
+    const float radius = scale.R(2.5f);
+    const float x =
+        corner.x + ImGui::GetStyle().FramePadding.x + ImGui::CalcTextSize(shown.c_str()).x + scale.R(4.0f) + radius;
+    if (x + radius > corner.x + width - scale.R(18.0f)) return;
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(x, corner.y + ImGui::GetFrameHeight() / 2.0f), radius,
+                                                ThemeColorU32(kThemeAccent), 12);
+}
+
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
 // than `least` entries); the picked entry's index, else -1.
 // The open list's entries go into `out.items` as "<tooltip>/<entry>", as the
-// "More" menu's submenus do.
+// "More" menu's submenus do; `drawn`, when given, gets the text it shows.
 int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
                     const std::string& text, size_t least, float width, const HeaderScale& scale,
-                    std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out) {
+                    std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out, std::string* drawn = nullptr) {
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
+    bool older = false;
+    const std::string shown = usable ? WithoutOlderMark(labels[static_cast<size_t>(current)], older) : text;
     ImGui::SetNextItemWidth(width);
     ImGui::BeginDisabled(!usable);
     const ImVec2 corner = ImGui::GetCursorScreenPos();
-    if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str(),
-                          ImGuiComboFlags_NoArrowButton)) {
+    if (ImGui::BeginCombo(id, shown.c_str(), ImGuiComboFlags_NoArrowButton)) {
         for (size_t i = 0; usable && i < labels.size(); ++i) {
-            if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current))
-                pick = static_cast<int32_t>(i);
-            out.items.emplace_back(std::string(tooltip) + "/" + labels[i], TrackHeaderItemRect());
+            bool marked = false;
+            const std::string entry = WithoutOlderMark(labels[i], marked);
+            if (ImGui::Selectable(entry.c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+            out.items.emplace_back(std::string(tooltip) + "/" + entry, TrackHeaderItemRect());
         }
         ImGui::EndCombo();
     }
     DrawHeaderChevron(corner.x, corner.y, width, scale);
+    if (older) DrawOlderMark(corner, width, shown, scale);
     ImGui::EndDisabled();
     rect = TrackHeaderItemRect();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", tooltip);
+    if (drawn != nullptr) *drawn = shown;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("%s", older ? "Version: a newer one is listed" : tooltip);
     return pick;
 }
 
@@ -162,9 +188,9 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, scale.R(6.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(scale.R(1.0f), 1.0f));
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    out.version_pick =
-        HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version", model.versions,
-                    model.version_index, model.version_text, 1, scale.R(78.0f), scale, out.version, out);
+    out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
+                                   model.versions, model.version_index, model.version_text, 1, scale.R(78.0f), scale,
+                                   out.version, out, &out.version_shown);
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer =

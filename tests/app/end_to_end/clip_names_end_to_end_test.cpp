@@ -108,6 +108,24 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
                     EXPECT_FALSE(NamesHold(title, ".mov")) << "no extension";
                 }
             }
+            // The compare chips of a B that is no playlist row: named as A
+            // is, each keeping the version that tells them apart.
+            testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            json chips;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    chips = NamesStatus(player).value("/ui_level_ui/essential/context_line"_json_pointer, json());
+                    return chips.is_object() && !chips.value("label_b_text", "").empty();
+                },
+                30s))
+                << chips.dump();
+            testsupport::KeepScreenGrab(look.work, "clip_names_chips_" + look.size);
+            const std::string chip_a = chips.value("label_a_text", ""), chip_b = chips.value("label_b_text", "");
+            EXPECT_EQ(NamesHold(chip_a, "\xC2\xB7"), NamesHold(chip_b, "\xC2\xB7")) << chip_a << " | " << chip_b;
+            EXPECT_EQ(chip_a.substr(chip_a.size() - 4), "v001") << chip_a;
+            EXPECT_EQ(chip_b.substr(chip_b.size() - 4), "v002") << chip_b;
+            testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+
             EXPECT_EQ(NamesWindowTitle(player), "sq010_sh020_comp_v001");
             EXPECT_EQ(NamesSessionBar(player), "Local Player > sq010_sh020_comp_v001");
 
