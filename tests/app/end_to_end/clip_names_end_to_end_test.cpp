@@ -322,6 +322,13 @@ TEST(ClipNamesEndToEnd, ADaysNamesTellEachRowApartInRowsCardsHeadersAndCompareCh
                     return std::pair{status.value("/timeline_ui/tracks/a/title"_json_pointer, ""),
                                      status.value("/timeline_ui/tracks/b/title"_json_pointer, "")};
                 });
+                // The older version's mark in the headers, in each theme.
+                for (const char* theme : {"light", "neon", "dark"}) {
+                    if (b != 1) break;
+                    testsupport::AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
+                    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
+                    testsupport::KeepScreenGrab(look.work, std::string("day_headers_") + theme + "_" + look.size);
+                }
                 testsupport::KeepScreenGrab(look.work, "day_headers_" + std::to_string(b) + "_" + look.size);
                 testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
                 ExpectPairToldApart(player, names, a, b, "compare chips", [](const json& status) {
