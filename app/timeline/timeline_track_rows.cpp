@@ -280,6 +280,7 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
             {"more_button", RectJson(out.more)},
             {"more_open", out.more_open},
             {"title", out.title_shown},
+            {"version_text", out.version_shown},
             {"item", std::move(items)}};
 }
 

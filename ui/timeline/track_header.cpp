@@ -143,13 +143,18 @@ void DrawOlderMark(ImVec2 corner, float width, const std::string& shown, const H
                                                 ThemeColorU32(kThemeAccent), 12);
 }
 
+struct HeaderComboPick {
+    int32_t pick = -1;  // the picked entry's index
+    std::string shown;  // the text the closed combo shows
+};
+
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
-// than `least` entries); the picked entry's index, else -1.
+// than `least` entries).
 // The open list's entries go into `out.items` as "<tooltip>/<entry>", as the
-// "More" menu's submenus do; `drawn`, when given, gets the text it shows.
-int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
-                    const std::string& text, size_t least, float width, const HeaderScale& scale,
-                    std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out, std::string* drawn = nullptr) {
+// "More" menu's submenus do.
+HeaderComboPick HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels,
+                            int32_t current, const std::string& text, size_t least, float width,
+                            const HeaderScale& scale, std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out) {
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
     bool older = false;
@@ -170,10 +175,9 @@ int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::
     if (older) DrawOlderMark(corner, width, shown, scale);
     ImGui::EndDisabled();
     rect = TrackHeaderItemRect();
-    if (drawn != nullptr) *drawn = shown;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         SetTooltipInMainViewport("%s", older ? "Version: a newer one is listed" : tooltip);
-    return pick;
+    return {pick, shown};
 }
 
 std::vector<std::string> LayerLabels(const TrackHeaderModel& model) {
@@ -188,15 +192,18 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, scale.R(6.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(scale.R(1.0f), 1.0f));
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
-                                   model.versions, model.version_index, model.version_text, 1, scale.R(78.0f), scale,
-                                   out.version, out, &out.version_shown);
+    const HeaderComboPick version =
+        HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version", model.versions,
+                    model.version_index, model.version_text, 1, scale.R(78.0f), scale, out.version, out);
+    out.version_pick = version.pick;
+    out.version_shown = version.shown;
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer =
         model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size() ? model.layer_index : 0;
-    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale,
-                                 out.layers, out);
+    out.layer_pick =
+        HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale, out.layers, out)
+            .pick;
     if (model.has_audio) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));

@@ -322,6 +322,9 @@ TEST(ClipNamesEndToEnd, ADaysNamesTellEachRowApartInRowsCardsHeadersAndCompareCh
                     return std::pair{status.value("/timeline_ui/tracks/a/title"_json_pointer, ""),
                                      status.value("/timeline_ui/tracks/b/title"_json_pointer, "")};
                 });
+                // A's older version is named alone, its mark no " ·" that reads as a cut text.
+                if (b == 1)
+                    EXPECT_EQ(NamesStatus(player).value("/timeline_ui/tracks/a/version_text"_json_pointer, ""), "v001");
                 // The older version's mark in the headers, in each theme.
                 for (const char* theme : {"light", "neon", "dark"}) {
                     if (b != 1) break;
