@@ -73,6 +73,12 @@ std::string SequenceNameOfFile(std::string_view file_name) {
     return std::string(file_name.substr(0, end));
 }
 
+std::string ClipNameOfFile(std::string_view file_name, bool sequence) {
+    if (sequence) return SequenceNameOfFile(file_name);
+    const std::size_t dot = file_name.rfind('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? file_name : file_name.substr(0, dot));
+}
+
 uint32_t FrameNumberOfName(std::string_view path, bool either_separator) {
     const std::string name = FileNameAfterSeparator(path, either_separator);
     const std::optional<FrameDigits> digits = FrameDigitsOfName(name);

@@ -40,6 +40,13 @@ std::string VersionTokenOf(std::string_view name);
 // stem ("0001.exr") stay, a sequence needs some name.
 std::string SequenceNameOfFile(std::string_view file_name);
 
+// What a clip is called wherever it is named on screen (its playlist row,
+// its track header, the window's title): a numbered sequence as
+// SequenceNameOfFile, any other file (a movie, a single picture) by its
+// file name without the extension, so that no name shows an extension or a
+// frame number another does not. A name that starts with its only dot keeps it.
+std::string ClipNameOfFile(std::string_view file_name, bool sequence);
+
 // The frame digits of the path's file name read as a number; 0 when it has
 // none. The file name follows the last '/', or the last '/' or '\' with
 // `either_separator`.

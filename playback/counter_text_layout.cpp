@@ -63,17 +63,25 @@ CounterLayout LayoutCounterRuns(const std::string& text, const CounterTextWidth&
         return layout;
     }
     bool left_align_next = left_align_first_number && text.find('/') == std::string::npos;
+    bool after_part_mark = false;  // the last run is the " · " between two parts
     float sum = 0.0f;
     for (std::size_t begin = 0; begin < text.size();) {
         const std::size_t end = CounterRunEnd(text, begin);
         std::string run = text.substr(begin, end - begin);
         if (!IsCounterDigit(text[begin])) {
+            after_part_mark = run.find("\xC2\xB7") != std::string::npos;
             layout.runs.push_back(CounterRun{run, sum});
             sum += measure(run);
             left_align_next = left_align_next || run.find('/') != std::string::npos;
         } else {
             const float slot = measure(DigitSlot(text, begin, end, min_digits));
-            const float x = left_align_next ? sum : sum + slot - measure(run);
+            const float padding = left_align_next ? 0.0f : slot - measure(run);
+            // The " · " before a number moves over the number's padding to
+            // meet it: left where it is, it trails the part before it
+            // ("1001 ·      1 / 24") and reads as a cut text.
+            if (after_part_mark) layout.runs.back().x += padding;
+            after_part_mark = false;
+            const float x = sum + padding;
             layout.runs.push_back(CounterRun{std::move(run), x});
             left_align_next = false;
             sum += slot;

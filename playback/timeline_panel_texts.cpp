@@ -56,7 +56,7 @@ bool StartNumberCtrlClickFlips(bool ctrl_click, bool double_click, int32_t frame
 
 std::string TrackRowLabel(bool track_a, const std::string& first_sequence_path, bool holds_movie,
                           const std::string& movie_path) {
-    if (!first_sequence_path.empty()) return SequenceNameOfFile(FileNameOf(first_sequence_path));
+    if (!first_sequence_path.empty()) return ClipNameOfFile(FileNameOf(first_sequence_path), true);
     if (!holds_movie) return track_a ? "No Sequence Loaded" : "No Sequence B";
-    return FileNameOf(movie_path);
+    return ClipNameOfFile(FileNameOf(movie_path), false);
 }

@@ -19,8 +19,9 @@ std::string RangeTooltip(int64_t selection, int64_t count, const std::string& se
 // ago (the click that closes the field must not flip it).
 bool StartNumberCtrlClickFlips(bool ctrl_click, bool double_click, int32_t frames_since_editing);
 
-// The name of a track's clip: its image sequence's name (SequenceNameOfFile),
-// else its movie's file name; "No Sequence Loaded" (A) or "No Sequence B" (B)
-// when the track holds no movie.
+// The name of a track's clip, as its playlist row names it (ClipNameOfFile):
+// its image sequence's name, else its movie's file name without the
+// extension; "No Sequence Loaded" (A) or "No Sequence B" (B) when the track
+// holds no movie.
 std::string TrackRowLabel(bool track_a, const std::string& first_sequence_path, bool holds_movie,
                           const std::string& movie_path);

@@ -85,6 +85,7 @@ struct TimelineToolbarOut {
     ToolbarRect toolbar;
     std::array<ToolbarRect, kTlGroupCount> groups;
     ToolbarRect counter;
+    std::string counter_shown;  // the counter's lines as drawn, one "\n" between two
     ToolbarRect more;
     bool more_menu_open = false;
     bool paint_tools_enabled = false;

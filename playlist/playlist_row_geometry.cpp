@@ -69,6 +69,7 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
         g.text_top = std::round((g.row_height - h) / 2.0f);
         g.pill_x = a - g.pad - g.pill_width;
         g.pill_y = std::round((g.row_height - full_pill_height) / 2.0f);
+        g.thumb_top = std::round((g.row_height - g.thumb_height) / 2.0f);
     } else {
         g.pill_inline = false;
         g.text_width = std::max(a - g.text_x - g.pad, 0.0f);
@@ -85,6 +86,18 @@ SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
         g.text_top = std::round((g.row_height - stacked) / 2.0f);
         g.pill_x = a - g.pad - g.pill_width;
         g.pill_y = g.text_top + h + g.line_gap;
+        // A pill wider than the texts' column reaches under the thumbnail:
+        // it goes below the thumbnail as well, the two starting at one top,
+        // so that it never covers the picture's corner.
+        if (g.pill_x < g.text_x) {
+            const float above = std::max(h, g.thumb_height);
+            g.row_height = std::round(above + g.line_gap + g.pill_height + 2.0f * g.pad);
+            g.text_top = g.pad;
+            g.thumb_top = g.pad;
+            g.pill_y = g.pad + above + g.line_gap;
+        } else {
+            g.thumb_top = std::round((g.row_height - g.thumb_height) / 2.0f);
+        }
     }
     g.pitch = g.row_height + g.row_gap;
     return g;

@@ -52,10 +52,11 @@ struct SkinnedRowLayout {
     float text_width = 0.0f;
     float facts_width = 0.0f;  // where the facts line is clipped: `rest` beside the pill, else the text width
     float row_height = 0.0f;
-    float text_top = 0.0f;  // from the row's top
-    float pill_x = 0.0f;    // from the row's left
-    float pill_y = 0.0f;    // from the row's top
-    float pitch = 0.0f;     // row height + row gap
+    float text_top = 0.0f;   // from the row's top
+    float thumb_top = 0.0f;  // from the row's top
+    float pill_x = 0.0f;     // from the row's left
+    float pill_y = 0.0f;     // from the row's top
+    float pitch = 0.0f;      // row height + row gap
 };
 
 // What the skinned geometry is measured from.

@@ -78,7 +78,9 @@ json ContextLineJson(const EssentialDrawn& d) {
             {"version_items", RectList(c.version_items)},
             {"who", ItemRectJson(c.who)},
             {"label_a", ItemRectJson(c.label_a)},
-            {"label_b", ItemRectJson(c.label_b)}};
+            {"label_b", ItemRectJson(c.label_b)},
+            {"label_a_text", c.label_a_shown},
+            {"label_b_text", c.label_b_shown}};
 }
 
 json TransportJson(const EssentialDrawn& d) {

@@ -37,6 +37,7 @@
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "app/clip_switch/track_versions.h"
+#include "app/drawings/track_clip_name.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"
@@ -78,17 +79,20 @@ std::optional<ReviewContext> TrackBRowContext(std::string& b_path) {
     return std::nullopt;
 }
 
-// The two chips' names: A and B by their rows' shot and version, as A's
-// title is, so the chips differ where the tracks do; with their shot and
-// version alike, their departments tell them apart (comp against lighting).
-// A B that is no playlist row keeps its sequence's or movie's name.
+// The two chips' names, always alike in kind so they differ where the
+// tracks do: A and B by their rows' shot and version, as A's title is; with
+// their shot and version alike, their departments tell them apart (comp
+// against lighting). A B that is no playlist row has no shot to name, so
+// both chips take their clips' names, whose shared start the cut drops.
 void NameCompareChips(const ShotContext& a, EssentialContextLineModel& model) {
     model.a_text = ShotTitleText(a.shot, a.version);
     std::string b_path;
     const std::optional<ReviewContext> b = TrackBRowContext(b_path);
     model.b_text = b ? ShotTitleText(b->shot, b->version) : std::string();
     if (model.b_text.empty()) {
-        model.b_text = b_path.empty() ? std::string() : SequenceNameOfFile(FileNameOf(b_path));
+        if (b_path.empty()) return;
+        model.a_text = TrackClipName(0);
+        model.b_text = SequenceNameOfFile(FileNameOf(b_path));
         return;
     }
     if (model.a_text != model.b_text || a.department == b->department) return;

@@ -40,6 +40,7 @@ struct MainMenuBarOutput {
     LevelSwitchResult level_switch;  // where the switch was drawn
     float height = 0.0f;
     bool title_drawn = false;
+    std::string title_shown;  // the title as drawn; empty when it had no room
     // Where the menu titles and the items of the open menu were drawn, by label.
     std::map<std::string, ItemRect> drawn_rects;
     // The same items with their checks (the menu titles among them).

@@ -10,6 +10,7 @@ struct MenuBarItemsRecord {
     int64_t frame = -2;
     std::map<std::string, DrawnMenuItem> items;
     std::map<std::string, ItemRect> window_buttons;
+    std::string title;
 };
 
 MenuBarItemsRecord& KeptItems() {
@@ -20,7 +21,7 @@ MenuBarItemsRecord& KeptItems() {
 }  // namespace
 
 void RecordMenuBarItems(const MainMenuBarOutput& drawn, int64_t frame) {
-    KeptItems() = {frame, drawn.drawn_items, drawn.window_buttons};
+    KeptItems() = {frame, drawn.drawn_items, drawn.window_buttons, drawn.title_shown};
 }
 
 nlohmann::json MenuBarItemsJson(int64_t now_frame) {
@@ -36,5 +37,5 @@ nlohmann::json MenuBarItemsJson(int64_t now_frame) {
     }
     nlohmann::json buttons = nlohmann::json::object();
     for (const auto& [name, r] : record.window_buttons) buttons[name] = {r.min_x, r.min_y, r.max_x, r.max_y};
-    return {{"items", std::move(items)}, {"window_buttons", std::move(buttons)}};
+    return {{"items", std::move(items)}, {"window_buttons", std::move(buttons)}, {"title", record.title}};
 }

@@ -279,6 +279,8 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
             {"row3", out.row3},
             {"more_button", RectJson(out.more)},
             {"more_open", out.more_open},
+            {"title", out.title_shown},
+            {"version_text", out.version_shown},
             {"item", std::move(items)}};
 }
 

@@ -53,6 +53,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "maintenance/update_install.h"
+#include "app/drawings/track_clip_name.h"
 #include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
 #include "media/decode/track_movie_state.h"
@@ -164,7 +165,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
 std::string CurrentTitle() {
     MainTitleFacts facts;
     facts.playlist_file = CurrentPlaylistFile();
-    facts.row_path = CurrentRowMediaPath();
+    facts.row_name = TrackClipName(0);
     facts.first_sequence_frame = TrackClipFiles(0).FirstPath();
     if (TrackMovies().movie_a.load()) facts.movie_path = TrackMovies().MoviePath(0);
     return MainTitleText(facts);

@@ -186,6 +186,23 @@ TEST(CounterText, DigitsKeepTheirSlotsAroundTheSlash) {
     EXPECT_EQ(b.runs[0].x + width("1001"), seven_zeros);
 }
 
+// The mark between the frame and its place stays with the place: no gap
+// leaves "1001 ·" standing alone, and the digits keep their slots.
+TEST(CounterText, ThePartMarkMeetsTheNumberItIntroduces) {
+    const CounterTextWidth width = ProportionalWidth;
+    for (const char* text : {"1001 \xC2\xB7 1 / 24", "frame 1001 \xC2\xB7 12 / 240"}) {
+        const CounterLayout layout = LayoutCounterRuns(text, width, true, 7);
+        ASSERT_GE(layout.runs.size(), 4u) << text;
+        const std::size_t mark = layout.runs.size() - 4;
+        EXPECT_EQ(layout.runs[mark].x + width(" \xC2\xB7 "), layout.runs[mark + 1].x) << text;
+        EXPECT_EQ(layout.runs[mark].x, layout.runs[mark - 1].x + width(layout.runs[mark - 1].text) +
+                                           (width("0000000") - width(layout.runs[mark + 1].text)))
+            << text << ": the place's padding now stands before the mark";
+    }
+    EXPECT_EQ(LayoutCounterRuns("1001 \xC2\xB7 1 / 24", width, true, 7).width,
+              LayoutCounterRuns("1001 \xC2\xB7 12 / 24", width, true, 7).width);
+}
+
 TEST(CounterText, AlignsTheFirstNumberAndTimecodeFields) {
     const CounterTextWidth width = ProportionalWidth;
     EXPECT_EQ(LayoutCounterRuns("12", width, true, 7).runs[0].x, 0.0f) << "left-aligned when asked";
@@ -388,7 +405,9 @@ TEST(TimelineTexts, TooltipsAndLabels) {
     EXPECT_FALSE(StartNumberCtrlClickFlips(true, true, 50));
     EXPECT_EQ(TrackRowLabel(true, "C:\\shots\\sh010.1001.exr", false, ""), "sh010")
         << "a sequence is named without its frame number";
-    EXPECT_EQ(TrackRowLabel(true, "", true, "/clips/a.mov"), "a.mov");
+    // A movie and a sequence are named alike: neither by its extension.
+    EXPECT_EQ(TrackRowLabel(true, "", true, "/clips/sq010_sh020_comp_v001.mov"), "sq010_sh020_comp_v001");
+    EXPECT_EQ(TrackRowLabel(false, "/plates/sq010_sh030_plate_v001.1001.exr", false, ""), "sq010_sh030_plate_v001");
     EXPECT_EQ(TrackRowLabel(true, "", false, ""), "No Sequence Loaded");
     EXPECT_EQ(TrackRowLabel(false, "", false, ""), "No Sequence B");
 }

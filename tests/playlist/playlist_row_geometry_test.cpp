@@ -101,6 +101,28 @@ TEST(PlaylistRowGeometryTest, TheFactsLineKeepsTheTextWidthWhenThePillSitsBelow)
     }
 }
 
+// At every panel width, with the name on one line or two, the pill stands
+// clear of the thumbnail and inside its row: a pill wider than the texts'
+// column covered the picture's bottom right corner.
+TEST(PlaylistRowGeometryTest, ThePillNeverCoversTheThumbnail) {
+    for (const float line1 : {13.0f, 26.0f})
+        for (float width = 200.0f; width <= 600.0f; width += 2.0f) {
+            PlaylistRowGeometryInput input = SkinnedInput(width);
+            input.classic_thumb_width = PlaylistRowLayoutFor(width, 1.0f, 13.0f).thumb_width;
+            input.line1_height = line1;
+            input.compact_width = 112.0f;  // the caption badge "PENDING" with its chevron room
+            const SkinnedRowLayout g = PlaylistRowGeometry(input);
+            const float thumb_left = g.pad + g.number_width + g.gap;
+            const bool beside = g.pill_x >= thumb_left + g.thumb_width + g.line_gap;
+            const bool below = g.pill_y >= g.thumb_top + g.thumb_height + g.line_gap;
+            EXPECT_TRUE(beside || below) << width << " " << line1;
+            EXPECT_GE(g.thumb_top, 0.0f) << width;
+            EXPECT_LE(g.pill_y + g.pill_height, g.row_height) << width;
+            EXPECT_LE(g.thumb_top + g.thumb_height, g.row_height) << width;
+            EXPECT_LE(g.text_top + g.text_block_height, g.row_height) << width;
+        }
+}
+
 TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
     PlaylistRowGeometryInput input = SkinnedInput(600.0f, 2.0f);
     input.classic_thumb_width = 120.0f;  // half of 120 s

@@ -117,6 +117,27 @@ TEST_F(TrackHeaderDraw, TrackBChipsAnswerTheirClicks) {
     EXPECT_FALSE(tag.pin_clicked || tag.clear_clicked || tag.replace_clicked);
 }
 
+// An older version on screen is marked beside its name, not by a " ·" that
+// reads as the separator of a cut text; its list entries name the versions alone.
+TEST_F(TrackHeaderDraw, TheVersionComboShowsAnOlderVersionByItsNameAlone) {
+    TrackHeaderModel model;
+    model.title = "sq010_sh010_comp_v001";
+    model.width = 260.0f;
+    model.height = 100.0f;
+    model.title_band_height = 100.0f;
+    const VersionComboList list = VersionComboItems({"v001", "v002"}, 0);
+    model.versions = list.labels;
+    model.version_index = list.current;
+    const TrackHeaderOut shown = DrawAt(model, ImVec2(-100.0f, -100.0f), false);
+    ASSERT_TRUE(shown.version.has_value());
+    EXPECT_EQ(shown.version_shown, "v001");
+    const TrackHeaderOut open = ClickOn(model, *shown.version);
+    std::vector<std::string> entries;
+    for (const auto& [name, rect] : open.items)
+        if (name.rfind("Version/", 0) == 0) entries.push_back(name);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Version/v001", "Version/v002"}));
+}
+
 TEST_F(TrackHeaderDraw, AShortHeaderOffersItsControlsUnderMore) {
     TrackHeaderModel model;
     model.track = 1;

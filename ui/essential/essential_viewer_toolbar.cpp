@@ -292,12 +292,13 @@ std::string ShotTitleText(const std::string& shot, const std::string& version) {
 // from the other (`distinct_start`, from DistinctNameStarts of both).
 static ItemRect DrawContextChip(ImDrawList* list, const std::string& letter, const std::string& name,
                                 std::size_t distinct_start, bool has_versions, float right, float ym, float font,
-                                float s) {
+                                float s, std::string& shown) {
     const float chevron = has_versions ? VPx(12, s) : 0.0f;
     const std::string prefix = letter + "  ";
     const float prefix_width = ImGui::CalcTextSize(prefix.c_str()).x;
     const std::string text =
         prefix + FitName(nullptr, ImGui::GetFontSize(), name, VPx(180, s) - prefix_width, distinct_start).shown;
+    shown = text;
     const float width = VPx(12, s) + ImGui::CalcTextSize(text.c_str()).x + chevron;
     const ItemRect chip = RectAt(right - width, ym - font / 2.0f - VPx(2, s), right, ym + font / 2.0f + VPx(2, s));
     list->AddRectFilled(ImVec2(chip.min_x, chip.min_y), ImVec2(chip.max_x, chip.max_y),
@@ -333,9 +334,10 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
         ImDrawList* list = ImGui::GetWindowDrawList();
         if (model.compare) {
             const std::vector<std::size_t> starts = DistinctNameStarts({model.a_text, model.b_text});
-            out.label_b = DrawContextChip(list, "B", model.b_text, starts[1], model.b_has_versions, xr, ym, font, s);
+            out.label_b = DrawContextChip(list, "B", model.b_text, starts[1], model.b_has_versions, xr, ym, font, s,
+                                          out.label_b_shown);
             out.label_a = DrawContextChip(list, "A", model.a_text, starts[0], model.a_has_versions,
-                                          out.label_b.min_x - VPx(6, s), ym, font, s);
+                                          out.label_b.min_x - VPx(6, s), ym, font, s, out.label_a_shown);
             xr = out.label_a.min_x - VPx(6, s);
         }
         std::string path = JoinContextPath(model.context);

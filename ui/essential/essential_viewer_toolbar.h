@@ -46,8 +46,9 @@ struct EssentialContextLineOutput {
     int32_t chosen_version = -1;
     bool version_menu_open = false;
     ItemRect line, path, version, who;
-    ItemRect label_a, label_b;            // the compare chips
-    std::vector<ItemRect> version_items;  // the open menu's entries
+    ItemRect label_a, label_b;                 // the compare chips
+    std::string label_a_shown, label_b_shown;  // their texts as drawn ("A  sh020 · v001")
+    std::vector<ItemRect> version_items;       // the open menu's entries
 };
 
 EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineModel& model);

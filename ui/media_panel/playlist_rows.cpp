@@ -356,7 +356,8 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
         thumb_width = g.thumb_width;
         thumb_height = g.thumb_height;
     }
-    const float thumb_top = min.y + (pass.row_height - thumb_height) / 2.0f;
+    const float thumb_top =
+        min.y + (pass.model.classic ? (pass.row_height - thumb_height) / 2.0f : pass.skinned.thumb_top);
     const ImVec2 thumb_min(thumb_left, thumb_top);
     const ImVec2 thumb_max(thumb_left + thumb_width, thumb_top + thumb_height);
     DrawThumbnail(pass, row, r, current, thumb_min, thumb_max, min.y, layout);

@@ -134,6 +134,7 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
         {"ab_segments", json::array({ToolbarRectToJson(out.ab_segments[0]), ToolbarRectToJson(out.ab_segments[1]),
                                      ToolbarRectToJson(out.ab_segments[2]), ToolbarRectToJson(out.ab_segments[3])})},
         {"counter", ToolbarRectToJson(out.counter)},
+        {"counter_text", out.counter_shown},
         {"annotate_enabled", out.paint_tools_enabled},
         {"more", ToolbarRectToJson(out.more)},
         {"more_open", out.more_menu_open},

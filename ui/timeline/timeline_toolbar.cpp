@@ -14,6 +14,7 @@
 #include "playback/toolbar_controls.h"
 #include "playback/toolbar_geometry.h"
 #include "playback/toolbar_measures.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/vector_icons.h"
@@ -21,9 +22,9 @@
 namespace timeline_view_detail {
 
 // The counter's text, its digits kept in place by LayoutCounterRuns, each
-// line centred in the counter's rectangle.
-void DrawCounterText(ImDrawList* draw_list, ImFont* font, const ToolbarRect& rect, const TimelineToolbarModel& model,
-                     bool two_line);
+// line centred in the counter's rectangle; returns the lines as drawn.
+std::string DrawCounterText(ImDrawList* draw_list, ImFont* font, const ToolbarRect& rect,
+                            const TimelineToolbarModel& model, bool two_line);
 
 }  // namespace timeline_view_detail
 
@@ -113,8 +114,8 @@ void DrawCounter(const ControlFrame& f, const ToolbarPlacedControl& slot) {
         ImGui::SetTooltip("%s", f.model.counter_tooltip.c_str());
     }
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && ImGui::GetIO().KeyCtrl) f.out.counter_ctrl_clicked = true;
-    timeline_view_detail::DrawCounterText(ImGui::GetWindowDrawList(), FontOf(f.model), f.out.counter, f.model,
-                                          two_line);
+    f.out.counter_shown = timeline_view_detail::DrawCounterText(ImGui::GetWindowDrawList(), FontOf(f.model),
+                                                                f.out.counter, f.model, two_line);
 }
 
 void DrawStatusIcon(ImDrawList* draw_list, const StatusIcon& icon, const ImVec2& a, const ImVec2& b, uint32_t colour) {
@@ -301,25 +302,38 @@ void DrawMoreMenu(const ControlFrame& f) {
 
 }  // namespace
 
-void timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont* font, const ToolbarRect& rect,
-                                           const TimelineToolbarModel& model, bool two_line) {
+std::string timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont* font, const ToolbarRect& rect,
+                                                  const TimelineToolbarModel& model, bool two_line) {
     const auto draw_line = [&](const std::string& text, float size, float top, int colour) {
         const CounterTextWidth width = [font, size](const std::string& piece) {
             return font->CalcTextSizeA(size, FLT_MAX, 0.0f, piece.c_str()).x;
         };
-        const CounterLayout layout = LayoutCounterRuns(text, width, true, kCounterMinDigits);
-        const float left = std::round(rect.x0 + (rect.x1 - rect.x0 - layout.width) / 2.0f);
+        // A counter wider than the part of its slot the window shows gives way
+        // by whole parts ("1001 · 12 / 48" to "1001…"): a number cut by the
+        // window's edge would read as another frame.
+        const float x0 = std::max(rect.x0, draw_list->GetClipRectMin().x);
+        const float x1 = std::min(rect.x1, draw_list->GetClipRectMax().x);
+        const float room = std::max(x1 - x0, 0.0f);
+        // The slot is its text's width rounded: within a pixel the text is whole.
+        constexpr float kRoundingSlack = 1.0f;
+        const std::string fitted =
+            FitPartsWith(text, " \xC2\xB7 ", room + kRoundingSlack, [&](std::string_view piece) {
+                return LayoutCounterRuns(std::string(piece), width, true, kCounterMinDigits).width;
+            }).shown;
+        const CounterLayout layout = LayoutCounterRuns(fitted, width, true, kCounterMinDigits);
+        const float left = std::round(x0 + (room - layout.width) / 2.0f);
         for (const CounterRun& run : layout.runs) {
             draw_list->AddText(font, size, ImVec2(left + run.x, top), ThemeColorU32(colour), run.text.c_str());
         }
+        return fitted;
     };
-    if (two_line) {
+    if (!two_line)
+        return draw_line(model.counter_single_line, CounterSingleLineSize(model.scale), rect.y0, kCounterText);
+    const std::string first =
         draw_line(model.counter_first_line, CounterFirstLineSize(model.scale), rect.y0, kCounterText);
-        draw_line(model.counter_second_line, CounterSecondLineSize(model.scale),
-                  rect.y0 + CounterSecondLineOffset(model.scale), kCounterSecondText);
-    } else {
-        draw_line(model.counter_single_line, CounterSingleLineSize(model.scale), rect.y0, kCounterText);
-    }
+    return first + "\n" +
+           draw_line(model.counter_second_line, CounterSecondLineSize(model.scale),
+                     rect.y0 + CounterSecondLineOffset(model.scale), kCounterSecondText);
 }
 
 bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled) {

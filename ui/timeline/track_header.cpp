@@ -122,32 +122,62 @@ void DrawHeaderChevron(float corner_x, float corner_y, float offset, const Heade
     DrawDropdownChevron(ImGui::GetWindowDrawList(), centre, ThemeColorU32(kThemeDimText), scale.s);
 }
 
+// The label without the " ·" that marks a current version older than the
+// newest (VersionComboItems): written out, the mark reads as the separator a
+// cut left behind ("v001 ·"), so the header shows it as a dot of its own.
+std::string WithoutOlderMark(const std::string& label, bool& marked) {
+    constexpr std::string_view kOlderMark = " \xC2\xB7";
+    marked = label.size() > kOlderMark.size() &&
+             std::string_view(label).substr(label.size() - kOlderMark.size()) == kOlderMark;
+    return marked ? label.substr(0, label.size() - kOlderMark.size()) : label;
+}
+
+// The accent dot after the combo's text that says a newer version is listed,
+// where it clears the chevron.
+void DrawOlderMark(ImVec2 corner, float width, const std::string& shown, const HeaderScale& scale) {
+    const float radius = scale.R(2.5f);
+    const float x =
+        corner.x + ImGui::GetStyle().FramePadding.x + ImGui::CalcTextSize(shown.c_str()).x + scale.R(4.0f) + radius;
+    if (x + radius > corner.x + width - scale.R(18.0f)) return;
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(x, corner.y + ImGui::GetFrameHeight() / 2.0f), radius,
+                                                ThemeColorU32(kThemeAccent), 12);
+}
+
+struct HeaderComboPick {
+    int32_t pick = -1;  // the picked entry's index
+    std::string shown;  // the text the closed combo shows
+};
+
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
-// than `least` entries); the picked entry's index, else -1.
+// than `least` entries).
 // The open list's entries go into `out.items` as "<tooltip>/<entry>", as the
 // "More" menu's submenus do.
-int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
-                    const std::string& text, size_t least, float width, const HeaderScale& scale,
-                    std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out) {
+HeaderComboPick HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels,
+                            int32_t current, const std::string& text, size_t least, float width,
+                            const HeaderScale& scale, std::optional<TrackHeaderRect>& rect, TrackHeaderOut& out) {
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
+    bool older = false;
+    const std::string shown = usable ? WithoutOlderMark(labels[static_cast<size_t>(current)], older) : text;
     ImGui::SetNextItemWidth(width);
     ImGui::BeginDisabled(!usable);
     const ImVec2 corner = ImGui::GetCursorScreenPos();
-    if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str(),
-                          ImGuiComboFlags_NoArrowButton)) {
+    if (ImGui::BeginCombo(id, shown.c_str(), ImGuiComboFlags_NoArrowButton)) {
         for (size_t i = 0; usable && i < labels.size(); ++i) {
-            if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current))
-                pick = static_cast<int32_t>(i);
-            out.items.emplace_back(std::string(tooltip) + "/" + labels[i], TrackHeaderItemRect());
+            bool marked = false;
+            const std::string entry = WithoutOlderMark(labels[i], marked);
+            if (ImGui::Selectable(entry.c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+            out.items.emplace_back(std::string(tooltip) + "/" + entry, TrackHeaderItemRect());
         }
         ImGui::EndCombo();
     }
     DrawHeaderChevron(corner.x, corner.y, width, scale);
+    if (older) DrawOlderMark(corner, width, shown, scale);
     ImGui::EndDisabled();
     rect = TrackHeaderItemRect();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", tooltip);
-    return pick;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport("%s", older ? "Version: a newer one is listed" : tooltip);
+    return {pick, shown};
 }
 
 std::vector<std::string> LayerLabels(const TrackHeaderModel& model) {
@@ -162,15 +192,18 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, scale.R(6.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(scale.R(1.0f), 1.0f));
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    out.version_pick =
+    const HeaderComboPick version =
         HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version", model.versions,
                     model.version_index, model.version_text, 1, scale.R(78.0f), scale, out.version, out);
+    out.version_pick = version.pick;
+    out.version_shown = version.shown;
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer =
         model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size() ? model.layer_index : 0;
-    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale,
-                                 out.layers, out);
+    out.layer_pick =
+        HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale, out.layers, out)
+            .pick;
     if (model.has_audio) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));
@@ -284,10 +317,10 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     ImGui::EndPopup();
 }
 
-void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
-               const HeaderScale& scale) {
+std::string DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
+                      const HeaderScale& scale) {
     const float width = std::max(right - left, 0.0f);
-    if (width <= 0.0f) return;
+    if (width <= 0.0f) return {};
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
     const float size = scale.R(12.0f);
     // Cut by the name rule, keeping what tells this track from the other.
@@ -300,6 +333,7 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     if (!model.title.empty() && ImGui::IsWindowHovered() && mouse.x >= left && mouse.x < right && mouse.y >= ty &&
         mouse.y < ty + row_height)
         SetTooltipInMainViewport("%s", model.title.c_str());
+    return shown;
 }
 
 }  // namespace
@@ -404,7 +438,7 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
         Tooltip("More: Version, Layers, sound, track B");
         title_right = more_x - scale.R(4.0f);
     }
-    DrawTitle(model, title_left, title_right, ty, A, scale);
+    out.title_shown = DrawTitle(model, title_left, title_right, ty, A, scale);
     DrawExpand(model, scale, R, ty, A, out);
     if (layout.row2) DrawControlsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row2_top, out);
     if (layout.row3) DrawChipsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row3_top, out);

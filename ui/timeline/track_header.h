@@ -78,6 +78,8 @@ struct TrackHeaderOut {
     float title_top = 0.0f, row2_top = 0.0f, row3_top = 0.0f, title_height = 0.0f;
     std::optional<TrackHeaderRect> box, more, eye, tag, expand, version, layers, hear, equalizer, pin, replace, clear;
     bool more_open = false;
+    std::string title_shown;    // the title as drawn, cut to its room
+    std::string version_shown;  // the version combo's text as drawn, without the older-version mark
     // The open "More" menu's entries as drawn: its items by label, a
     // submenu's entries as "<submenu>/<entry>"; an open chooser's entries
     // as "Version/<entry>" or "Layers / AOV/<entry>".

@@ -196,6 +196,23 @@ void DropCutNumber(std::string& kept, std::string_view text) {
     while (!kept.empty() && kept.back() == ' ') kept.pop_back();
 }
 
+// A cut that ends on the mark between two parts ("1001 ·", "712 MB ·",
+// "sq010_") reads as a whole text with a stray mark: the cut gives way to
+// the end of the last whole part.
+void DropTrailingSeparator(std::string& kept) {
+    constexpr std::string_view kDot = "\xC2\xB7";  // "·"
+    constexpr std::string_view kMarks = " _-/|,;:";
+    for (;;) {
+        if (!kept.empty() && kMarks.find(kept.back()) != std::string_view::npos) {
+            kept.pop_back();
+        } else if (kept.size() >= kDot.size() && std::string_view(kept).substr(kept.size() - kDot.size()) == kDot) {
+            kept.resize(kept.size() - kDot.size());
+        } else {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width, std::string_view ellipsis,
@@ -211,6 +228,7 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     std::string kept(text);
     while (!kept.empty() && ellipsis_width + TextWidthWith(face, font_size, kept) > width) DropLastUtf8Character(kept);
     DropCutNumber(kept, text);
+    DropTrailingSeparator(kept);
     if (kept.empty() && ellipsis_width > width && overflow == CutOverflow::Nothing) return {};
     return kept + std::string(ellipsis);
 }

@@ -21,6 +21,21 @@ FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, f
     return fitted;
 }
 
+FittedCaption FitPartsWith(std::string_view text, std::string_view separator, float max_width,
+                           const std::function<float(std::string_view)>& width) {
+    FittedCaption fitted{std::string(text), false};
+    if (width(text) <= max_width) return fitted;
+    fitted.shortened = true;
+    const std::string_view mark = "\xE2\x80\xA6";  // "…"
+    for (std::size_t end = separator.empty() ? std::string_view::npos : text.rfind(separator);
+         end != std::string_view::npos && end > 0; end = text.rfind(separator, end - 1)) {
+        fitted.shown = std::string(text.substr(0, end)) + std::string(mark);
+        if (width(fitted.shown) <= max_width) return fitted;
+    }
+    fitted.shown = width(mark) <= max_width ? std::string(mark) : std::string();
+    return fitted;
+}
+
 namespace {
 
 constexpr std::string_view kMiddleMark = "\xE2\x80\xA6";  // "…"
@@ -64,6 +79,50 @@ std::size_t DistinctStartOf(std::string_view name, std::size_t shared) {
     return start;
 }
 
+bool HoldsDigit(std::string_view word) {
+    return std::any_of(word.begin(), word.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Where the name's shot begins: the last word holding a digit before its
+// version (before its last such word when it has no version); 0 when none
+// comes before, so a name with no shot keeps all its words.
+std::size_t ShotStart(std::string_view name) {
+    const std::size_t version = VersionStart(name);
+    std::size_t end = version == std::string_view::npos ? name.size() : version;
+    if (version == std::string_view::npos) {
+        while (end > 0 && !IsWordEnd(name[end - 1])) --end;  // the last word is what a name without version keeps
+        while (end > 0 && IsWordEnd(name[end - 1])) --end;
+    }
+    std::size_t shot = 0;
+    std::size_t begin = 0;
+    while (begin < end) {
+        std::size_t stop = begin;
+        while (stop < end && !IsWordEnd(name[stop])) ++stop;
+        if (HoldsDigit(name.substr(begin, stop - begin))) shot = begin;
+        begin = stop;
+        while (begin < end && IsWordEnd(name[begin])) ++begin;
+    }
+    return shot;
+}
+
+constexpr std::string_view kPartDot = "\xC2\xB7";  // "·" between a name and its version
+
+bool StartsSeparator(std::string_view text, std::size_t at) {
+    return IsWordEnd(text[at]) || text.substr(at, kPartDot.size()) == kPartDot;
+}
+
+// Whether the first `end` bytes end in the "…" of a cut word: a line may end there.
+bool EndsInMark(std::string_view text, std::size_t end) {
+    return end >= kMiddleMark.size() && text.substr(end - kMiddleMark.size(), kMiddleMark.size()) == kMiddleMark;
+}
+
+// The first byte from `at` that is no separator.
+std::size_t AfterSeparators(std::string_view text, std::size_t at) {
+    while (at < text.size() && StartsSeparator(text, at)) at += text[at] == kPartDot[0] ? kPartDot.size() : 1;
+    return at;
+}
+
 // The longest start of `text` within `max_width`, in whole characters; 0 when not even one fits.
 std::size_t LongestStartWithin(std::string_view text, float max_width,
                                const std::function<float(std::string_view)>& width) {
@@ -84,13 +143,15 @@ std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& name
     // The words every name starts with (the sequence of a day's shots) tell
     // no row from another; the first word where any two differ starts what
     // each must keep. Measured against the names' common start so that a
-    // shot that differs only in its department still keeps its shot.
+    // shot that differs only in its department still keeps its shot; and
+    // never past the shot itself, so two versions of one shot side by side
+    // still say which shot and department they are.
     std::vector<std::size_t> starts(names.size(), 0);
     if (names.size() < 2) return starts;
     std::size_t common = names[0].size();
     for (const std::string& name : names) common = std::min(common, SharedStartLength(names[0], name));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::size_t start = DistinctStartOf(names[i], common);
+        std::size_t start = std::min(DistinctStartOf(names[i], common), ShotStart(names[i]));
         // Names that are all alike keep themselves whole.
         if (common == names[i].size()) start = 0;
         starts[i] = start;
@@ -238,15 +299,20 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
         if (width(shown) <= max_width) return {fitted.shown, "", fitted.shortened};
         const std::size_t widest = LongestStartWithin(shown, max_width, width);
         if (widest == 0) break;
+        // Lines break between words, never inside one: after the separator
+        // that ends the first line, or in its place where the first line has
+        // no room for it (the separator then goes, as a wrapped space does).
         std::size_t at_word = widest;
-        while (at_word > 0 && !IsWordEnd(shown[at_word - 1])) --at_word;
-        // Inside a word only where that keeps the name whole.
-        for (const std::size_t split : {at_word, fitted.shortened ? std::size_t{0} : widest}) {
-            if (split == 0 || width(shown.substr(split)) > max_width) continue;
-            return {std::string(shown.substr(0, split)), std::string(shown.substr(split)), fitted.shortened};
+        while (at_word > 0 && !IsWordEnd(shown[at_word - 1]) && !EndsInMark(shown, at_word)) --at_word;
+        std::size_t first_end = at_word, second_begin = at_word;
+        if (widest < shown.size() && StartsSeparator(shown, widest)) {
+            first_end = widest;
+            second_begin = AfterSeparators(shown, widest);
         }
+        if (first_end > 0 && width(shown.substr(second_begin)) <= max_width)
+            return {std::string(shown.substr(0, first_end)), std::string(shown.substr(second_begin)), fitted.shortened};
         // The second line is still too long: cut the name by what it overflows.
-        room -= std::max(width(shown.substr(at_word > 0 ? at_word : widest)) - max_width, 1.0f);
+        room -= std::max(width(shown.substr(first_end > 0 ? second_begin : widest)) - max_width, 1.0f);
     }
     const FittedCaption fitted = FitNameWith(text, max_width, width, distinct_start);
     return {fitted.shown, "", fitted.shortened};

@@ -27,6 +27,14 @@ std::string_view VisibleLabelText(std::string_view label);
 // label goes through VisibleLabelText first.
 FittedCaption FitCaption(ImFont* font, float font_size, std::string_view text, float max_width);
 
+// A text of parts joined by `separator` ("1001 · 12 / 48") within
+// `max_width`: whole when it fits, else its last parts dropped whole, the
+// rest followed by "…"; when not even the first part fits beside the mark,
+// the mark alone ("" when that does not fit either). A part is never cut,
+// so no number shows halved. `width` measures a text.
+FittedCaption FitPartsWith(std::string_view text, std::string_view separator, float max_width,
+                           const std::function<float(std::string_view)>& width);
+
 // A name (a clip, a shot, a metadata key) within `max_width`, cut by its
 // words (split at "_", ".", "-", " " and "/"): first the start it shares with
 // the names beside it (`distinct_start`, from DistinctNameStarts), then what

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "colour/grade_stage_texts.h"
+#include "foundation/sequence_frame_digits.h"
 #include "model/grading_params.h"
 #include "ui/command_triggers.h"
 #include "ui/shell/playback_toolbar.h"
@@ -539,12 +540,12 @@ std::string MainTitleText(const MainTitleFacts& facts) {
         const std::string stem = std::filesystem::path(facts.playlist_file).stem().string();
         if (!stem.empty()) return stem;
     }
-    if (!facts.row_path.empty()) return FileNameOf(facts.row_path);
+    if (!facts.row_name.empty()) return facts.row_name;
     if (!facts.first_sequence_frame.empty()) {
         const std::string folder = FolderNameOf(facts.first_sequence_frame);
         if (!folder.empty()) return folder;
     }
-    if (!facts.movie_path.empty()) return FileNameOf(facts.movie_path);
+    if (!facts.movie_path.empty()) return ClipNameOfFile(FileNameOf(facts.movie_path), false);
     return "Dovrane Review";
 }
 

@@ -290,12 +290,13 @@ struct PlaybackMenuPlay {
 };
 PlaybackMenuPlay PlaybackMenuPlayClick(bool reverse_item, bool playing, bool reverse);
 
-// The title: the playlist file's stem, else the current row's file name, else
-// the first frame's folder name of an image sequence, else the movie's file
-// name, else "Dovrane Review". Empty texts count as absent.
+// The title: the playlist file's stem, else the current row's name as its
+// playlist row shows it, else the first frame's folder name of an image
+// sequence, else the movie's name (ClipNameOfFile), else "Dovrane Review".
+// Empty texts count as absent.
 struct MainTitleFacts {
     std::string playlist_file;
-    std::string row_path;  // the current row's display path
+    std::string row_name;  // the current row's name (ClipNameOfRow)
     std::string first_sequence_frame;
     std::string movie_path;
 };

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "app/drawings/track_clip_name.h"
 #include "app/session/chat/chat_picture_viewer.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/panel_chrome/panel_window_frame.h"
@@ -19,8 +19,6 @@
 #include "app/session/session_people.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/session/ui_parts/session_ui_parts.h"
-#include "playback/playlist_access.h"
-#include "playlist/playlist_manager.h"
 #include "ui/layout/session_bar_node.h"
 #include "ui/layout/title_bar_button.h"
 #include "ui/theme_colour_lookup.h"
@@ -44,17 +42,12 @@ struct StripState {
     Rect strip, sessions_button, menu_create, menu_join, menu_sign_in;
     std::vector<std::pair<std::string, Rect>> menu_sessions;  // title, entry
     int strip_frame = -100;
+    std::string label;  // "Local Player > <clip>" as drawn
 };
 
 StripState& Strip() {
     static StripState state;
     return state;
-}
-
-std::string ClipNameOfCurrentRow() {
-    const int32_t row = CurrentRowIndex();
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
-    return std::filesystem::path(Playlist().PathAt(static_cast<uint64_t>(row))).filename().string();
 }
 
 // A copy of the bar keeps its rectangles to itself: the snapshot reports the strip.
@@ -75,8 +68,10 @@ void DrawSessionList(const SessionState& session, StripState& ui) {
 void DrawSessionsDropdown(const SessionState& session, float bar_height, bool record = true) {
     StripState scratch;
     StripState& ui = record ? Strip() : scratch;
-    const std::string clip = ClipNameOfCurrentRow();
+    // The clip as its playlist row names it: a sequence without its frame number.
+    const std::string clip = TrackClipName(0);
     const std::string label = clip.empty() ? std::string("Local Player") : "Local Player > " + clip;
+    ui.label = label;
     const ImGuiStyle& style = ImGui::GetStyle();
     const char* button = "Sessions \u25bc";
     const float group = 2 * style.ItemSpacing.x + ImGui::CalcTextSize("|").x + 2 * style.FramePadding.x +
@@ -269,6 +264,7 @@ json SessionBarNodeJson() {
     return {{"frame", ui.strip_frame},
             {"bar", RectJson(ui.strip)},
             {"sessions_button", RectJson(ui.sessions_button)},
+            {"label", ui.label},
             {"menu",
              {{"create", RectJson(ui.menu_create)},
               {"join", RectJson(ui.menu_join)},

@@ -896,8 +896,12 @@ TEST_F(ReviewNotesEndToEnd, CardTitlesShowTheShotAndTheVersionThatTellThemApart)
     ASSERT_TRUE(WaitFor(all_drawn, 30s)) << report.dump();
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string shown = report["cards"][i].value("title_shown", "");
-        if (const std::size_t line_break = shown.find('\n'); line_break != std::string::npos)
+        if (const std::size_t line_break = shown.find('\n'); line_break != std::string::npos) {
+            // A line breaks between words: the second never starts with the separator ("_comp").
+            const char first = shown[line_break + 1];
+            EXPECT_TRUE(first != '_' && first != ' ' && first != '.' && first != '-') << report["cards"][i].dump();
             shown.erase(line_break, 1);
+        }
         const std::string shot = names[i].substr(6, 5), version = names[i].substr(names[i].size() - 4);
         EXPECT_NE(shown.find(shot), std::string::npos) << report["cards"][i].dump();
         EXPECT_EQ(shown.substr(shown.size() - version.size()), version) << report["cards"][i].dump();

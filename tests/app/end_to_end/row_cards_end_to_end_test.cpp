@@ -4,13 +4,11 @@
 // list scrolled down to the last rows draws them. Rows of several shots whose
 // names are too long for the panel take two lines and keep, when cut, the
 // word where each parts from the others, and their versions. A linear picture's card reads its
-// pixels as linear light before the row was ever shown. A day of rows alike
-// but for shot, department and version reads each row's three on screen at
-// 1280x720 and at 1920x1080.
+// pixels as linear light before the row was ever shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
-#include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -150,91 +146,6 @@ TEST(RowCardsEndToEnd, LongNamesKeepTheShotThatTellsThemApartAndTheirVersions) {
     }
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-}
-
-// A text as tesseract's reading of it is compared: without spaces, lower
-// case, and the letters it takes for digits ("O" for 0, "l" for 1) as digits,
-// the "5" it takes for an "s" as that letter.
-std::string AsRead(std::string text) {
-    std::string kept;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) continue;
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (c == 'o') c = '0';
-        if (c == 'l' || c == 'i' || c == '|') c = '1';
-        if (c == '5' || c == '$') c = 's';  // the names hold no 5
-        kept.push_back(c);
-    }
-    return kept;
-}
-
-// 24 rows of four shots, three departments and two versions: in the panel
-// of a window filling the screen, each row in sight shows (as read off the
-// screen) the shot, the department and the version that tell it from the
-// rows beside it; cut to one line, two rows read "…sh010_l…v001" alike.
-TEST(RowCardsEndToEnd, ADaysRowsShowTheirShotDepartmentAndVersionAtBothSizes) {
-    for (const char* program : {"Xvfb", "tesseract", "xdotool"})
-        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
-            SKIP_MISSING() << "needs " << program;
-    testsupport::TempDir dir;
-    const std::string clip = testsupport::SharedSample(
-        "row_cards_grey.mp4", testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x505050:s=320x180:r=24:d=1",
-                                                         "-c:v", "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
-    ASSERT_FALSE(clip.empty());
-    std::vector<std::string> names, paths;
-    for (const char* shot : {"sh010", "sh020", "sh030", "sh040"})
-        for (const char* department : {"comp", "plate", "lighting"})
-            for (const char* version : {"v001", "v002"}) {
-                names.push_back(std::string("sq010_") + shot + "_" + department + "_" + version);
-                const fs::path link = dir / (names.back() + ".mp4");
-                std::error_code linked;
-                fs::create_hard_link(clip, link, linked);
-                if (linked) fs::copy_file(clip, link);
-                paths.push_back(link.string());
-            }
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        SCOPED_TRACE(size);
-        testsupport::OwnXServer server(size);
-        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-        const testsupport::DisplayInUse in_use(server.Display());
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
-        arguments.insert(arguments.end(), paths.begin(), paths.end());
-        testsupport::PlayerProcess player(dir.Path() / size, arguments,
-                                          {"DISPLAY=" + server.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        testsupport::AskOk(player, {{"cmd", "pause"}});
-        testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-
-        std::vector<std::string> misread;
-        const auto rows_read_apart = [&] {
-            misread.clear();
-            testsupport::WaitForDrawnFrames(player, 2);
-            const json rows = testsupport::AskOk(player, {{"cmd", "status"}})
-                                  .value("/review_notes_ui/playlist_rows"_json_pointer, json::array());
-            const auto window = testsupport::WindowBox();
-            if (!window || rows.size() != names.size()) return false;
-            int read = 0;
-            for (const json& row : rows) {
-                if (!row.value("in_view", false)) continue;
-                const json& r = row["rect"];
-                const testsupport::Box box{window->x + r[0].get<int>(), window->y + r[1].get<int>(),
-                                           r[2].get<int>() - r[0].get<int>(), r[3].get<int>() - r[1].get<int>()};
-                const std::string text = AsRead(testsupport::ReadScreenText(dir.Path(), box));
-                const std::string& name = names[row.value("row", 0)];
-                ++read;
-                for (const std::string& part :
-                     {name.substr(6, 5), name.substr(12, name.size() - 17), name.substr(name.size() - 4)})
-                    if (text.find(AsRead(part)) == std::string::npos) misread.push_back(name + ": " + text);
-            }
-            return read >= 3 && misread.empty();
-        };
-        EXPECT_TRUE(testsupport::WaitFor(rows_read_apart, 60s)) << ::testing::PrintToString(misread);
-        testsupport::KeepScreenGrab(dir.Path(), "day_of_rows_" + size);
-        testsupport::AskOk(player, {{"cmd", "quit"}});
-        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
-    }
 }
 
 // A mid grey as linear light in an EXR and as display values in a PNG: the

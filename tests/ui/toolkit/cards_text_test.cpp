@@ -107,6 +107,31 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
     });
 }
 
+// A cut ends on the last whole part, never on the mark between two parts
+// nor inside a number: "1001 ·" or "712 MB · 10" read as a whole text.
+TEST(TextCutTest, ACutNeverEndsOnASeparator) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        const float size = ImGui::GetFontSize();
+        const std::string dots = "\xE2\x80\xA6";
+        struct Case {
+            const char* text;
+            const char* room;  // the cut is given this text's width and the ellipsis's
+            const char* shown;
+        };
+        const Case cases[] = {
+            {"1001 \xC2\xB7 12 / 48", "1001 \xC2\xB7 ", "1001"},
+            {"712 MB \xC2\xB7 1024 px", "712 MB \xC2\xB7 10", "712 MB"},
+            {"sq010_sh020_comp", "sq010_", "sq010"},
+            {"Pending - Approved", "Pending - ", "Pending"},
+        };
+        for (const Case& c : cases) {
+            const std::string shown = TextCutToWidth(nullptr, size, c.text, WidthOf(c.room) + WidthOf(dots.c_str()));
+            EXPECT_EQ(shown, c.shown + dots) << c.text;
+        }
+    });
+}
+
 TEST(TextCutTest, TrackTitlesEndInThreeDotsAndNeverInHalfACharacter) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(-1, -1), false, [&] {

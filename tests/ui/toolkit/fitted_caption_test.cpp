@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -96,6 +97,30 @@ TEST(FittedCaptionTest, TheCaptionStaysInItsBoxAndAShortenedOneShowsItsWholeText
     }
 }
 
+// A counter too wide for its room drops its last parts whole: a frame
+// number is shown whole or not at all.
+TEST(FitPartsWith, GivesWayByWholeParts) {
+    struct Case {
+        float width;
+        const char* shown;
+    };
+    const std::string counter = "1001 \xC2\xB7 12 / 48";
+    const Case cases[] = {
+        {14.0f, "1001 \xC2\xB7 12 / 48"},
+        {13.0f, "1001\xE2\x80\xA6"},
+        {5.0f, "1001\xE2\x80\xA6"},
+        {4.0f, "\xE2\x80\xA6"},
+        {0.5f, ""},
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitPartsWith(counter, " \xC2\xB7 ", c.width, Characters);
+        EXPECT_EQ(fitted.shown, c.shown) << c.width;
+        EXPECT_EQ(fitted.shortened, fitted.shown != counter) << c.width;
+    }
+    EXPECT_EQ(FitPartsWith("a \xC2\xB7 b \xC2\xB7 cc", " \xC2\xB7 ", 6.0f, Characters).shown,
+              "a \xC2\xB7 b\xE2\x80\xA6");
+}
+
 // Names shown together keep from the first word where any of them differ.
 TEST(DistinctNameStarts, StartAtTheFirstWordTheNamesDoNotShare) {
     struct Case {
@@ -105,8 +130,12 @@ TEST(DistinctNameStarts, StartAtTheFirstWordTheNamesDoNotShare) {
     const Case cases[] = {
         // One shot's departments: the shot stays although the rows share it.
         {{"sq010_sh010_comp_v001", "sq010_sh010_roto_v001", "sq010_sh020_comp_v002"}, {6, 6, 6}},
-        {{"sq010_sh010_comp_v001", "sq010_sh010_roto_v001"}, {12, 12}},
-        {{"sq010_sh010_comp_v001", "sq020"}, {0, 0}},  // shares "sq0", not a whole word
+        // Two departments, or two versions, of one shot still name the shot.
+        {{"sq010_sh010_comp_v001", "sq010_sh010_roto_v001"}, {6, 6}},
+        {{"sq010_sh020_comp_v001.mov", "sq010_sh020_comp_v002.mov"}, {6, 6}},
+        {{"sh020 \xC2\xB7 comp \xC2\xB7 v001", "sh020 \xC2\xB7 comp \xC2\xB7 v002"}, {0, 0}},
+        {{"sq010_sh010_plate", "sq010_sh020_plate"}, {6, 6}},  // no version: the shot still stays
+        {{"sq010_sh010_comp_v001", "sq020"}, {0, 0}},          // shares "sq0", not a whole word
         {{"sq010_sh010", "\xD1\x81\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0_010"}, {0, 0}},
         {{"plate", "plate"}, {0, 0}},
         {{"sq010_sh010_comp_v001"}, {0}},
@@ -176,8 +205,9 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 15.0f, "sq010_sh020_", "comp \xC2\xB7 v002"},
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 8.0f, "\xE2\x80\xA6sh020_", "com\xE2\x80\xA6v002"},
         {"sq010_sh010_comp \xC2\xB7 v001", 6, 8.0f, "\xE2\x80\xA6sh010_", "com\xE2\x80\xA6v001"},
-        {"averyveryverylongname_v001", 0, 14.0f, "averyveryveryl", "ongname_v001"},
-        {"sq010_averyverylongname_v001", 0, 14.0f, "sq010_averyver", "ylongname_v001"},
+        // Never inside a word: a long one is cut where two lines cannot hold it.
+        {"averyveryverylongname_v001", 0, 14.0f, "averyveryvery\xE2\x80\xA6", "v001"},
+        {"sq010_averyverylongname_v001", 0, 14.0f, "sq010_", "averyvery\xE2\x80\xA6v001"},
         {"sq010_v003", 0, 0.5f, "", ""},
     };
     for (const Case& c : cases) {
@@ -188,6 +218,14 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
         EXPECT_LE(Characters(lines.second), c.width) << c.name;
         EXPECT_EQ(lines.shortened, lines.first + lines.second != c.name) << c.name;
     }
+    // Where the first line has no room for the separator after its last
+    // word, the break takes the separator's place: "_comp" never starts a line.
+    const auto wide_marks = [](std::string_view text) {
+        return Characters(text) + static_cast<float>(std::count(text.begin(), text.end(), '_'));
+    };
+    const FittedNameLines card = FitNameOnTwoLinesWith("sq010_sh020_comp \xC2\xB7 v001", 13.0f, wide_marks, 6);
+    EXPECT_EQ(card.first, "sq010_sh020");
+    EXPECT_EQ(card.second, "comp \xC2\xB7 v001");
 }
 
 TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {

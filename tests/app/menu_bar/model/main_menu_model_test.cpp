@@ -310,10 +310,11 @@ TEST(MainMenuModelTest, TitleTakesTheFirstNameThatApplies) {
         std::string title;
     };
     const Case cases[] = {
-        {{"/reviews/day1.qjl", "/shots/a.mov", "", ""}, "day1"},
-        {{"", "/shots/a.mov", "/seq/plate/f.0001.exr", ""}, "a.mov"},
+        {{"/reviews/day1.qjl", "sq010_sh020_comp_v001", "", ""}, "day1"},
+        // The row's own name: a sequence's without its frame number.
+        {{"", "sq010_sh030_plate_v001", "/seq/plate/sq010_sh030_plate_v001.1001.exr", ""}, "sq010_sh030_plate_v001"},
         {{"", "", "/seq/plate/f.0001.exr", "/m/b.mov"}, "plate"},
-        {{"", "", "", "/m/b.mov"}, "b.mov"},
+        {{"", "", "", "/m/b.mov"}, "b"},  // a movie as its row names it, without the extension
         {{}, "Dovrane Review"},
     };
     for (const Case& c : cases) EXPECT_EQ(MainTitleText(c.facts), c.title);
