@@ -217,12 +217,12 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
                            [&loop](bool copy) {
-                               if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
-                               if (RunPanelMenu(loop, PanelKind::Timeline))
+                               if (copy) OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Timeline);
+                               if (RunPanelMenu(loop.state.ui_scale, PanelKind::Timeline))
                                    SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
                            });
     DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen, [&loop] {
-        if (RunPanelMenu(loop, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
+        if (RunPanelMenu(loop.state.ui_scale, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
     });
     DrawSessionReviewWindow(loop, full_screen);
     DrawPanelEdgeHandles(loop, sliding);

@@ -376,6 +376,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     UpdateSkipTallyAtFrameEnd(loop);
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
-    RunDictationStep(loop);
+    RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
 }

@@ -73,7 +73,7 @@ void RunPlaylistUpkeep(PlayerLoop& loop) {
         PublishCounts(loop);
         PublishCacheSlackBytes(*loop.owner.ram_cache, loop.facts.key_path_a, loop.facts.layer_a, loop.facts.key_path_b);
     }
-    RunMemoryAccountsPass(loop);
+    RunMemoryAccountsPass(loop.owner, loop.shown);
 }
 
 // Playback draws every frame and keeps the cadence; a paused player may tick

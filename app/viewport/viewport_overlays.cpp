@@ -10,6 +10,7 @@
 
 #include "app/diagnostics/playback_health_report.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
@@ -289,7 +290,7 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
     DrawViewportInfoBar(loop, InfoLine().box);
-    DrawViewportEdgeTabs(loop);
+    DrawViewportEdgeTabs(loop.state.paint_tool, loop.chrome.panels);
 }
 
 std::vector<ScreenRect> InfoLineObstacles() {

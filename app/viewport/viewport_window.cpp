@@ -126,7 +126,7 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing, loop.session.local.ipv4_address);
     RunScaleBadge(loop, inputs.hold_holding);
-    DrawMissingFrameMark(loop);
+    DrawMissingFrameMark(loop.state, loop.shown);
     const PictureRect& picture = loop.state.picture_rect;
     const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)

@@ -230,11 +230,11 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 // The running player's own reports beside the snapshot, and the per-row
 // members it hands over as text already written.
 std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
-    answer["density_ui"] = DensitySnapshot(loop);
+    answer["density_ui"] = DensitySnapshot(loop.state.ui_scale);
     answer["review_notes_ui"] = ReviewNotesStateReport(loop);
     answer["playlist_ui"] = PlaylistUiReport(loop);
     answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
-    answer["clip_traces"] = ClipTracesJson(loop);
+    answer["clip_traces"] = ClipTracesJson(loop.shown);
     answer["playback"]["switch_hold"] =
         SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
     answer["playback"]["follower_hold"] = FollowerHoldJson(loop.session.follow_hold, glfwGetTime());
@@ -272,7 +272,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     // The members are views of texts kept between answers, which outlive this call.
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
-        kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop)}};
+        kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop.state.ui_scale)}};
     for (const std::vector<JsonMemberText>& drawn :
          {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount()),
           PaintOverDrawnTexts(ImGui::GetFrameCount())})

@@ -136,7 +136,7 @@ void DrawBarCopyButton(PlayerLoop& loop, const ImVec2& at, const ImVec2& size) {
     TopSessionBarNode().copy = {box.Min.x, box.Min.y, kEndButton, kEndButton};
     if (DrawIconToggleButton("##CopyTop", IconTexturesOf(IconId::kCopy), box, false,
                              "New Window: open a copy of this panel"))
-        OpenPanelCopyOf(loop, PanelKind::ReviewSession);
+        OpenPanelCopyOf(loop.state.ui_scale, PanelKind::ReviewSession);
 }
 
 void DrawStripModals(PlayerLoop& loop) {
