@@ -290,7 +290,9 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     const bool copy_index = choice.index >= 0 && static_cast<std::size_t>(choice.index) < copies.size();
     switch (choice.action) {
-        case MenuAction::kNewPanelCopy: OpenPanelCopyOf(loop.state.ui_scale, static_cast<PanelKind>(choice.index)); return true;
+        case MenuAction::kNewPanelCopy:
+            OpenPanelCopyOf(loop.state.ui_scale, static_cast<PanelKind>(choice.index));
+            return true;
         case MenuAction::kBringPanelCopyToFront:
             if (copy_index)
                 PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);

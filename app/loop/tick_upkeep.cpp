@@ -164,7 +164,7 @@ bool RunTickHead(PlayerLoop& loop) {
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);
     TrackMainWindowNormalRect();
-    TickGuestStream(loop);
+    TickGuestStream(loop.session);
     TickViewportStream();
     if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);
     else

@@ -347,7 +347,8 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         // Sliding over the viewer, the panel goes above it.
         if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop.state.ui_scale, PanelKind::MediaSession);
+        if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame))
+            OpenPanelCopyOf(loop.state.ui_scale, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = TickPlayerContext(loop);
             if (!DrawEssentialDockedPanel(0, context)) DrawMediaSessionContent(context, panel.hooks);

@@ -330,7 +330,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
     RememberDrawnRowNotesNotice(out.notice);
-    if (out.notice.undo_pressed) UndoRemovedRow(loop);
+    if (out.notice.undo_pressed) UndoRemovedRow(RowLoader(loop, false));
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
         SaveSessionConfig(loop.state.current_frame);

@@ -42,8 +42,8 @@ void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t f
     for (Stroke stroke : DrawingsClipboard()) {
         stroke.track = PaintTrack();
         stroke.version = SanitizeUtf8(shown.version());
-        if (stroke.author.name.empty()) stroke.author = LocalAuthorStamp(loop);
-        stroke.proposed = ProposesDrawings(loop);
+        if (stroke.author.name.empty()) stroke.author = LocalAuthorStamp(loop.session);
+        stroke.proposed = ProposesDrawings(loop.session);
         entry.strokes.push_back(std::move(stroke));
     }
     if (loop.state.paint_tool < 0 && loop.keys.selection_mode) {

@@ -84,7 +84,7 @@ json SelectionJson(const PlayerLoop& loop) {
     json sizes = json::array();
     int32_t undo_steps = 0;
     const int32_t track = any ? PaintTrack() : -1;
-    const int32_t frame = any ? DrawingFrameOfTrack(loop, track) : -1;
+    const int32_t frame = any ? DrawingFrameOfTrack(loop.state, track) : -1;
     if (any) {
         const ShownDrawings shown(track);
         if (auto found = shown.map().find(frame); found != shown.map().end()) {
@@ -231,7 +231,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
 json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     auto track_json = [&loop](int32_t track) {
         const ShownDrawings shown(track);
-        const int32_t frame = DrawingFrameOfTrack(loop, track);
+        const int32_t frame = DrawingFrameOfTrack(loop.state, track);
         json strokes = json::array();
         const DrawingsMap& map = shown.map();
         if (auto found = map.find(frame); found != map.end())

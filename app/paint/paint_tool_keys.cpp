@@ -170,7 +170,7 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     RunToolShortcuts(loop, keys);
     if (!LocalSeatMayPaint(loop.session)) return;  // only the pilot changes drawings
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(loop.state, shown.track());
     DrawingsMap& map = shown.map();
     // A send to a step under 6 s old is undone before any drawing.
     if (keys.command(kCommandUndo, false) && !UndoLastSend()) UndoDrawingsOnScreen(loop);
@@ -199,7 +199,7 @@ void CancelSelectGestureOnScreen(const PlayerLoop& loop) {
 
 DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
     const ShownDrawings shown;
-    const auto found = shown.map().find(DrawingFrameOfTrack(loop, shown.track()));
+    const auto found = shown.map().find(DrawingFrameOfTrack(loop.state, shown.track()));
     if (found == shown.map().end()) return {};
     return {static_cast<int32_t>(found->second.undo.size()), static_cast<int32_t>(found->second.redo.size())};
 }
@@ -207,13 +207,13 @@ DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
 void UndoDrawingsOnScreen(const PlayerLoop& loop) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(loop.state, shown.track());
     if (UndoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
 void RedoDrawingsOnScreen(const PlayerLoop& loop) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(loop.state, shown.track());
     if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }

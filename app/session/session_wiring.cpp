@@ -541,7 +541,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
 
 void ConnectSessionLinks(PlayerLoop& loop) {
     ConnectDrawingSends(loop);
-    ConnectDecisionSharing(loop);
+    ConnectDecisionSharing(loop.session);
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) { RunSessionStep(loop, CurrentSessionClient()); }

@@ -231,7 +231,7 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 // members it hands over as text already written.
 std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
     answer["density_ui"] = DensitySnapshot(loop.state.ui_scale);
-    answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+    answer["review_notes_ui"] = ReviewNotesStateReport(loop.media_panel.window.menu_record);
     answer["playlist_ui"] = PlaylistUiReport(loop);
     answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
     answer["clip_traces"] = ClipTracesJson(loop.shown);
@@ -248,7 +248,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     // The row the session's driver last named, and the local row showing its clip.
     answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                             {"local_idx", loop.session.pilot_local_row}};
-    AddDeleteNotesReport(answer["media_notes"], loop);
+    AddDeleteNotesReport(answer["media_notes"], loop.media_panel.window.menu_record);
     answer["session_ui"] = SessionUiSnapshotJson(loop);
     answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
     answer["online_review"] = OnlineReviewStateJson(loop.session);
@@ -272,7 +272,8 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     // The members are views of texts kept between answers, which outlive this call.
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
-        kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop.state.ui_scale)}};
+        kept = {{"density_ui", "dock", DensityDockText()},
+                {"density_ui", "panels", DensityPanelsText(loop.state.ui_scale)}};
     for (const std::vector<JsonMemberText>& drawn :
          {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount()),
           PaintOverDrawnTexts(ImGui::GetFrameCount())})

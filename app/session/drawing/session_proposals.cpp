@@ -353,7 +353,7 @@ namespace {
 // later commit of that edit would bring them back.
 void LetGoOfRemovedProposals(const PlayerLoop& loop) {
     ClearDrawingSelection();
-    FlushPaintEditUnderWay(loop, -1, -1, "proposed removed");
+    FlushPaintEditUnderWay(loop.state, -1, -1, "proposed removed");
 }
 }  // namespace
 
@@ -433,7 +433,7 @@ bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loo
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);
-    FlushPaintEditUnderWay(loop, proposal.track, proposal.frame, "proposal refused");
+    FlushPaintEditUnderWay(loop.state, proposal.track, proposal.frame, "proposal refused");
     return true;
 }
 
