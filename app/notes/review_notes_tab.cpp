@@ -146,7 +146,7 @@ NotesViewHooks NotesHooks(PlayerLoop& loop) {
     NotesViewHooks hooks;
     hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
         DrawRowDrawings(row, frame, x, y, w, h);
-        DrawFramePictureLabels(loop, row, frame, x, y, w, h);
+        DrawFramePictureLabels(loop.session, loop.state, row, frame, x, y, w, h);
     };
     hooks.picture_of_frame = NotesRowThumbnail;
     hooks.status_choices = [&loop](int32_t row) {
@@ -369,7 +369,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     const NotesShotView view = BuildView(loop);
     const NotesViewState out = DrawNotesView(view, NotesHooks(loop));
     TrimEarlierThumbnails(ImGui::GetFrameCount());
-    ApplyProposalDecisions(loop);
+    ApplyProposalDecisions(loop.session, loop.state);
     ClosePanelTabBody();
     EndThemedTabItem();
     last.shown = true;

@@ -540,7 +540,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
 }
 
 void ConnectSessionLinks(PlayerLoop& loop) {
-    ConnectDrawingSends(loop);
+    ConnectDrawingSends(loop.session);
     ConnectDecisionSharing(loop.session);
 }
 
@@ -553,7 +553,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
     }
-    PaintExchangeTick(loop);
+    PaintExchangeTick(loop.session, loop.state);
     QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,
                               session.local.session_id);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
