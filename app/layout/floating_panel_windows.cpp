@@ -33,7 +33,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
         case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
-        case PanelKind::Chat: session_ui::DrawChatHost(loop); break;
+        case PanelKind::Chat: session_ui::DrawChatHost(loop.session, loop.state.ui_scale); break;
         default: break;
     }
 }

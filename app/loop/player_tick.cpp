@@ -288,7 +288,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
     RunKeyboardCommandsOnBothTracks(loop, keys);
-    HandleReviewShortcuts(loop);
+    HandleReviewShortcuts(loop.session, RowLoader(loop, false));
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
     else

@@ -226,7 +226,7 @@ void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, Pl
 void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     MediaPanelHooks& hooks = panel.hooks;
     hooks.playlist = &Playlist();
-    hooks.draw_chat_host = [&loop] { session_ui::DrawChatHost(loop); };
+    hooks.draw_chat_host = [&loop] { session_ui::DrawChatHost(loop.session, loop.state.ui_scale); };
     hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
     hooks.set_auto_detect_sequence = [&loop](bool on) {
         Preferences().auto_detect_sequence.Store(on);

@@ -5,7 +5,9 @@
 // it back after a quick drawing.
 #include <cstdint>
 
-struct PlayerLoop;
+struct KeyboardCommandState;
+struct MainLoopState;
+struct SessionState;
 
 // What the button remembers between presses. Paint tool numbers: 0 brush,
 // 1 text, 2 arrow, 3 shape (the drawing tools), higher numbers the others,
@@ -23,5 +25,13 @@ struct OneLineDrawingMemory {
 // remembered is dropped and drawing stays off.
 int32_t NextOneLineDrawingTool(OneLineDrawingMemory& memory, int32_t tool, bool drawing_on, bool may_draw);
 
+// What the button reads and changes on the running player: the paint tool,
+// the selection mode, and the session that says whether this seat may draw.
+struct OneLineDrawingParts {
+    MainLoopState& state;
+    KeyboardCommandState& keys;
+    const SessionState& session;
+};
+
 // The button's action on the running player; wakes the main loop.
-void ToggleOneLineDrawing(PlayerLoop& loop);
+void ToggleOneLineDrawing(const OneLineDrawingParts& parts);

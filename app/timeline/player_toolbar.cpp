@@ -39,6 +39,8 @@ void ApplyToolbarOutput(PlayerLoop& loop, const PlaybackToolbarOutput& out) {
     if (asks.toggle_watermark) ToggleWatermark(loop.state.current_frame);
     if (asks.open_watermark_settings) OpenWatermarkSettingsWindow();
     // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
-    if (asks.toggle_paint_bar) TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop);
+    if (asks.toggle_paint_bar)
+        TimelineFoldedNow() ? ToggleOneLineDrawing(OneLineDrawingParts{loop.state, loop.keys, loop.session})
+                            : TogglePaintBar(loop);
     if (asks.choose_track_b) AskVersionBFile();
 }

@@ -17,8 +17,9 @@ void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_ho
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
-    SetOneLineExtrasFiller(
-        [&loop, &row_hooks](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, row_hooks, extras); });
+    SetOneLineExtrasFiller([&loop, &row_hooks](TimelineOneLineExtras& extras) {
+        FillOneLineExtras(OneLineDrawingParts{loop.state, loop.keys, loop.session}, row_hooks, extras);
+    });
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu,
                              [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
 }

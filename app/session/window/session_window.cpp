@@ -175,7 +175,7 @@ void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
     ImGui::Begin("##session_modal_host", nullptr, kHost);
     DrawStripModals(loop);
     ImGui::End();
-    session_ui::DrawChatWindow(loop);
+    session_ui::DrawChatWindow(loop.session, loop.state.ui_scale);
 }
 
 void DrawReviewSessionBarCopy(PlayerLoop& loop) {
@@ -241,7 +241,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     ImGui::PopStyleVar();
     DrawStripModals(loop);
     ImGui::End();
-    session_ui::DrawChatWindow(loop);
+    session_ui::DrawChatWindow(loop.session, loop.state.ui_scale);
 }
 
 json SessionUiSnapshotJson(const PlayerLoop& loop) {
