@@ -250,9 +250,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenTrackerPlaylist: ShowTrackerPlaylists(); break;
         case MenuAction::kFinishReview: StartFinishReview(PendingShotCount()); break;
         case MenuAction::kUndoDrawings:
-            if (!UndoLastSend()) UndoDrawingsOnScreen(loop);
+            if (!UndoLastSend()) UndoDrawingsOnScreen(loop.state);
             break;
-        case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
+        case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop.state); break;
         case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
         case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf, loop.state.current_frame); break;
         case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv, loop.state.current_frame); break;

@@ -59,6 +59,7 @@
 #include "app/notes/save_notes_close.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
+#include "app/paint/paint_tool_parts.h"
 #include "app/paint/paint_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
@@ -289,8 +290,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
     RunKeyboardCommandsOnBothTracks(loop, keys);
     HandleReviewShortcuts(loop.session, RowLoader(loop, false));
-    RunPaintKeys(loop, keys);
-    if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
+    RunPaintKeys(PaintToolParts{loop.state, loop.keys, loop.session}, keys);
+    if (HandlePaintEscape(PaintToolParts{loop.state, loop.keys, loop.session}, keys)) loop.keys.escape_taken = true;
     else
         RunEscapeKey(state, loop.keys, keys);
     if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false)))

@@ -175,7 +175,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
                      {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
                      {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(),
                                                            ProposalChipsJson())}};
-    AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
+    AddPaintFeatureRecords(snapshot, loop.picture.picture_hovered, ImGui::GetFrameCount());
     return snapshot;
 }
 

@@ -5,9 +5,7 @@
 // it back after a quick drawing.
 #include <cstdint>
 
-struct KeyboardCommandState;
-struct MainLoopState;
-struct SessionState;
+struct PaintToolParts;
 
 // What the button remembers between presses. Paint tool numbers: 0 brush,
 // 1 text, 2 arrow, 3 shape (the drawing tools), higher numbers the others,
@@ -25,13 +23,5 @@ struct OneLineDrawingMemory {
 // remembered is dropped and drawing stays off.
 int32_t NextOneLineDrawingTool(OneLineDrawingMemory& memory, int32_t tool, bool drawing_on, bool may_draw);
 
-// What the button reads and changes on the running player: the paint tool,
-// the selection mode, and the session that says whether this seat may draw.
-struct OneLineDrawingParts {
-    MainLoopState& state;
-    KeyboardCommandState& keys;
-    const SessionState& session;
-};
-
 // The button's action on the running player; wakes the main loop.
-void ToggleOneLineDrawing(const OneLineDrawingParts& parts);
+void ToggleOneLineDrawing(const PaintToolParts& parts);
