@@ -283,9 +283,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
     HandTrackBKeptDrawingsToItsRow();
-    SessionHousekeepingTick(loop);
+    SessionHousekeepingTick(loop.session);
     SendReviewChangeEvents(loop);
-    SessionUpkeepTick(loop);
+    SessionUpkeepTick(loop.session, loop.state);
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
     RunKeyboardCommandsOnBothTracks(loop, keys);

@@ -292,7 +292,8 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop.state);
-    RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
+    RunLaserStep(loop.session, loop.state, context.draw_list, context.mapping, loop.picture.picture_hovered,
+                 divider_has_pointer);
     SetPaintPictureOnScreen(loop.state.picture_rect.width, loop.state.picture_rect.height);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
         if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())

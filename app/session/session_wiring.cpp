@@ -535,7 +535,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
     BroadcastPaintRule(session);
-    PublishDrawnFrames(loop);
+    PublishDrawnFrames(loop.session, loop.state);
     StartPlaylistThumbs(session);
 }
 

@@ -10,7 +10,6 @@
 
 #include "app/session/state/session_state.h"
 #include "app/online/relay/online_review_address.h"
-#include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
