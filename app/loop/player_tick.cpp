@@ -266,7 +266,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     OpenHandedOverFiles(loop);
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
-    SendFrameChangeEvents(loop);
+    SendFrameChangeEvents(loop.state, loop.reported, loop.owner.ipc);
     RetryTakenAutomationPort(loop.owner);
     PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
     PlacePendingDrop(loop);
@@ -284,7 +284,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     FollowTrackBClip();  // after the kept notes came back to their rows
     HandTrackBKeptDrawingsToItsRow();
     SessionHousekeepingTick(loop.session);
-    SendReviewChangeEvents(loop);
+    SendReviewChangeEvents(loop.owner.ipc, loop.dispatch.tracking_client);
     SessionUpkeepTick(loop.session, loop.state);
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
@@ -317,7 +317,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           GlFrameTextures());
     UpdateSeekTimingOfTurn(loop);
-    KeepShownDrawnFramePicture(loop);
+    KeepShownDrawnFramePicture(loop.state, loop.facts, loop.shown);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     LogLayerSwitchShownFromCache(loop);

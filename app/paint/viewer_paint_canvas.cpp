@@ -284,7 +284,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
         const bool was_painting = PaintGestureUnderWay();
         RunPaintCanvasInput(context);
         if (was_painting && !PaintGestureUnderWay() && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
-            KeepPictureOfDrawnFrame(loop);
+            KeepPictureOfDrawnFrame(loop.state, loop.facts, loop.shown);
     }
     if (!selecting) LetGoOfSelection("tool changed");
     DrawShownTracks(loop, context);
