@@ -26,7 +26,7 @@ namespace {
 
 void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
     switch (kind) {
-        case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
+        case PanelKind::Console: DrawConsoleCopyContent(loop.console, loop.state, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;

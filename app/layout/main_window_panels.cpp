@@ -225,7 +225,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         if (RunPanelMenu(loop.state.ui_scale, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
     });
     DrawSessionReviewWindow(loop, full_screen);
-    DrawPanelEdgeHandles(loop, sliding);
+    DrawPanelEdgeHandles(loop.chrome.panels, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     DrawChatPictureViewer(loop);

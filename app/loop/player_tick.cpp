@@ -361,7 +361,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
-    DrawConsole(loop);
+    DrawConsole(loop.console, loop.state);
     if (!PresentationModeOn()) DrawToastOverlay(ToastPlaceOverViewer());  // presenting keeps the screen to the picture
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);

@@ -54,7 +54,8 @@ void CountTick(MainLoopState& state) {
 }
 
 void WaitForTheFrame(PlayerLoop& loop) {
-    WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] { return TakeRowCardsBetweenFrames(loop); });
+    WaitForNextFrame(loop.state.wait, *loop.window_system,
+                     [&loop] { return TakeRowCardsBetweenFrames(loop.state, loop.facts); });
 }
 
 void PublishCounts(PlayerLoop& loop) {
@@ -190,7 +191,7 @@ void TakeWorkerResults(PlayerLoop& loop) {
     MarkLoopTurnPhase(2, glfwGetTime());
     if (loop.owner.ram_cache) SetContactSheetCacheBudget(loop.owner.ram_cache->Limit());
     PumpContactSheetCells();
-    TakeRowCards(loop);
+    TakeRowCards(loop.state, loop.facts);
 }
 
 bool NoteDecodedFramesTaken(int32_t taken, int32_t budget) {

@@ -189,8 +189,8 @@ void ForgetSentProposals() {
 }
 
 void ConnectDrawingSends(SessionState& session) {
-    DrawingCommits().send = [&session](int32_t track, int32_t frame, bool final) {
-        SendCommittedDrawings(session, track, frame, final);
+    DrawingCommits().send = [shared = &session](int32_t track, int32_t frame, bool final) {
+        SendCommittedDrawings(*shared, track, frame, final);
     };
 }
 

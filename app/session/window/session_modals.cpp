@@ -576,7 +576,7 @@ void DrawSessionModals(PlayerLoop& loop) {
     ui.create_frame = frame;
     ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
     ui.join_frame = frame;
-    session_ui::DrawInvite(loop);
+    session_ui::DrawInvite(loop.session, loop.state.ui_scale);
 }
 
 // Drawn in this or the previous interface frame.
