@@ -67,9 +67,9 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
     } else if (tab == 1) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop.state, loop.facts);
         else
-            DrawMetadataPanel(loop);
+            DrawMetadataPanel(loop.state, loop.facts);
     } else {
         if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
             if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);

@@ -32,7 +32,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
         case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
-        case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
+        case PanelKind::SessionReview: DrawReviewSessionPanel(loop.session, loop.state); break;
         case PanelKind::Chat: session_ui::DrawChatHost(loop.session, loop.state.ui_scale); break;
         default: break;
     }

@@ -228,7 +228,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     DrawPanelEdgeHandles(loop.chrome.panels, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
-    DrawChatPictureViewer(loop);
+    DrawChatPictureViewer(loop.session, loop.state);
     DrawFloatingPanelWindows(loop, context);
     if (const int32_t row = TakeTimelinePassageClick(); row >= 0) PlayRowPassageInLoop(loop, row);
     DrawDockSpaceChrome(loop.state.ui_scale);

@@ -32,7 +32,7 @@ void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
     bool open = true;
     if (ImGui::Begin(PanelWindowTitle(kSessionReviewTitle, kSessionReviewTitle, false).c_str(), &open,
                      ImGuiWindowFlags_NoCollapse))
-        DrawReviewSessionPanel(loop);
+        DrawReviewSessionPanel(loop.session, loop.state);
     ImGui::End();
     if (!open) ShowSessionReview(false);
 }

@@ -298,7 +298,7 @@ void RunPlayerTick(PlayerLoop& loop) {
         loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
-    RunPanelsAroundFullScreen(loop, keys);
+    RunPanelsAroundFullScreen(loop.state, loop.chrome, keys);
     RunConsoleToggleKey(keys);
 
     // The drain stage (2) began with the worker results of the tick head.

@@ -199,7 +199,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);
-    figures.metadata_json = MetadataPanelReportText(loop);
+    figures.metadata_json = MetadataPanelReportText(loop.state, loop.facts);
     figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
