@@ -43,7 +43,7 @@ bool PanelWindowActive(const char* title) {
 
 // The side panels' record in screen pixels. There is no top bar over the
 // full-screen picture in this build, so it stays hidden.
-AutoHidePanelsInput EdgeInputOf(const MainLoopState& state, const WindowChromeState& chrome, const AutoHideInput& in) {
+AutoHidePanelsInput EdgeInputOf(const FullScreenPanels& panels, const AutoHideInput& in) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiViewport* main = ImGui::GetMainViewport();
     AutoHidePanelsInput edges;
@@ -63,7 +63,7 @@ AutoHidePanelsInput EdgeInputOf(const MainLoopState& state, const WindowChromeSt
     edges.button_down = in.button_down;
     edges.button_clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     edges.tool_free = in.pointer_tool_free;
-    edges.bottom_bar_shown = chrome.panels.slides.amount[kPanelTimeline] > kBarShownAbove;
+    edges.bottom_bar_shown = panels.slides.amount[kPanelTimeline] > kBarShownAbove;
     edges.modal_open = ImGui::GetTopMostPopupModal() != nullptr;
     edges.just_entered_full_screen = in.just_entered;
     edges.in_use = {PanelWindowActive("Media & Session"), PanelWindowActive("Inspector & Tools"), false};
@@ -95,7 +95,7 @@ AutoHideInput AutoHideInputOf(const MainLoopState& state, const WindowChromeStat
     in.pointer_tool_free = !IsPaintTool(state.paint_tool);
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
     in.now = now;
-    in.edges = EdgeInputOf(state, chrome, in);
+    in.edges = EdgeInputOf(panels, in);
     return in;
 }
 
