@@ -1,8 +1,13 @@
 #include "codec/kvor_pool.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
+
+#include "platform/worker_pool.h"
 
 namespace kvor {
 
@@ -11,7 +16,17 @@ struct Pool::Job {
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<uint32_t> nextWorker{1};
-    std::atomic<int64_t> pending{0};
+
+    std::mutex mutex;
+    std::condition_variable helperLeft;
+    bool closed = false;  // the caller took the last index: a helper starting now has nothing to do
+    std::size_t helpersIn = 0;
+    std::exception_ptr error;
+
+    void keepFirstError() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!error) error = std::current_exception();
+    }
 };
 
 Pool& Pool::instance() {
@@ -23,28 +38,22 @@ Pool& Pool::instance() {
 
 Pool::Pool(unsigned hardwareThreads) : hardwareThreads_(hardwareThreads) {
     const unsigned wanted = hardwareThreads == 0 ? 3u : std::min(hardwareThreads - 1u, 31u);
-    workers_.reserve(wanted);
-    for (unsigned i = 0; i < wanted; ++i) {
-        try {
-            workers_.emplace_back([this] { workerLoop(); });
-        } catch (const std::exception&) {
-            // No thread (or no memory for one): keep the workers that started;
-            // with none, every loop runs on its caller.
-            break;
-        }
+    if (wanted == 0) return;
+    WorkerPool::Options options;
+    options.thread_name = "qj-kvor-band";
+    options.workers = wanted;
+    options.idle = WorkerPool::Idle::kWorkersStay;
+    try {
+        workers_ = std::make_unique<WorkerPool>(std::move(options));
+        workerCount_ = workers_->StartWorkers();
+    } catch (const std::exception&) {
+        // No memory for the pool: every loop runs on its caller.
+        workers_.reset();
+        workerCount_ = 0;
     }
 }
 
-Pool::~Pool() {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        stopping_ = true;
-    }
-    workSignal_.notify_all();
-    for (std::thread& worker : workers_) {
-        worker.join();
-    }
-}
+Pool::~Pool() = default;
 
 void Pool::parallelFor(std::size_t count, const IndexFunction& function) {
     if (count == 0) {
@@ -52,7 +61,7 @@ void Pool::parallelFor(std::size_t count, const IndexFunction& function) {
     }
     const std::size_t threads = hardwareThreads_ == 0 ? 4u : hardwareThreads_;
     const std::size_t participants = std::min<std::size_t>({threads, count, 32u});
-    if (participants <= 1 || count < 4 || workers_.empty()) {
+    if (participants <= 1 || count < 4 || workerCount_ == 0) {
         for (std::size_t i = 0; i < count; ++i) {
             function(i, 0);
         }
@@ -61,69 +70,49 @@ void Pool::parallelFor(std::size_t count, const IndexFunction& function) {
     auto job = std::make_shared<Job>();
     job->function = function;
     job->count = count;
-    job->pending.store(static_cast<int64_t>(participants - 1));
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        for (std::size_t i = 1; i < participants; ++i) {
-            queue_.emplace_back([job] { helperTask(job); });
-        }
+    for (std::size_t i = 1; i < participants; ++i) {
+        workers_->Queue([job] { helperTask(job); });
     }
-    workSignal_.notify_all();
-
-    runIndices(*job, 0);
-    while (job->pending.load() > 0) {
-        if (runOneQueuedTask()) {
-            continue;
-        }
-        // The done signal is only a hint; the short wait bounds a missed wake-up.
-        std::unique_lock<std::mutex> lock(doneMutex_);
-        doneSignal_.wait_for(lock, std::chrono::microseconds(200), [&] { return job->pending.load() <= 0; });
+    try {
+        runIndices(*job, 0);
+    } catch (...) {
+        job->next.store(count);  // the helpers take no index more
+        job->keepFirstError();
     }
-}
-
-bool Pool::runOneQueuedTask() {
-    Task task;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        if (queue_.empty()) {
-            return false;
-        }
-        task = std::move(queue_.front());
-        queue_.pop_front();
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->closed = true;
+    job->helperLeft.wait(lock, [&] { return job->helpersIn == 0; });
+    if (job->error) {
+        std::rethrow_exception(job->error);
     }
-    task();
-    doneSignal_.notify_all();
-    return true;
 }
 
 void Pool::helperTask(const std::shared_ptr<Job>& job) {
-    if (job->next.load() < job->count) {
-        runIndices(*job, job->nextWorker.fetch_add(1));
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->closed) {
+            return;
+        }
+        ++job->helpersIn;
     }
-    job->pending.fetch_sub(1);
+    try {
+        if (job->next.load() < job->count) {
+            runIndices(*job, job->nextWorker.fetch_add(1));
+        }
+    } catch (...) {
+        job->next.store(job->count);
+        job->keepFirstError();
+    }
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        --job->helpersIn;
+    }
+    job->helperLeft.notify_all();
 }
 
 void Pool::runIndices(Job& job, uint32_t worker) {
     for (std::size_t i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1)) {
         job.function(i, worker);
-    }
-}
-
-void Pool::workerLoop() {
-    for (;;) {
-        Task task;
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            workSignal_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;  // stopping
-            }
-            task = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        task();
-        { std::lock_guard<std::mutex> lock(doneMutex_); }
-        doneSignal_.notify_all();
     }
 }
 

@@ -1,16 +1,15 @@
 #pragma once
-// The codec's one process-wide pool of worker threads and its parallel loop,
+// The codec's one process-wide set of worker threads and its parallel loop,
 // in which the calling thread takes part. Nested loops never deadlock: a
-// caller waiting for its helpers runs queued tasks of any call meanwhile.
-#include <atomic>
-#include <condition_variable>
+// caller waits only for the helpers that joined its loop, and those are
+// running; a helper that starts after the caller took the last index leaves
+// at once.
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
+
+class WorkerPool;
 
 namespace kvor {
 
@@ -30,28 +29,22 @@ public:
     ~Pool();
 
     // Runs function(i, worker) once for every i below count and returns when
-    // all have finished. The caller is worker 0, helpers 1, 2, ... as they start.
+    // all have finished. The caller is worker 0, helpers 1, 2, ... as they
+    // join. An error thrown by any of them reaches the caller, once every
+    // helper has left.
     void parallelFor(std::size_t count, const IndexFunction& function);
 
-    std::size_t workerCount() const { return workers_.size(); }
+    std::size_t workerCount() const { return workerCount_; }
 
 private:
     struct Job;
-    using Task = std::function<void()>;
 
     static void helperTask(const std::shared_ptr<Job>& job);
     static void runIndices(Job& job, uint32_t worker);
-    void workerLoop();
-    bool runOneQueuedTask();
 
     unsigned hardwareThreads_ = 0;
-    std::vector<std::thread> workers_;
-    std::deque<Task> queue_;
-    std::mutex queueMutex_;
-    std::condition_variable workSignal_;
-    std::mutex doneMutex_;
-    std::condition_variable doneSignal_;
-    bool stopping_ = false;  // only a pool made by a test is ever stopped
+    std::unique_ptr<WorkerPool> workers_;
+    std::size_t workerCount_ = 0;
 };
 
 // Does nothing for count 0; otherwise the pool's parallelFor without the worker number.

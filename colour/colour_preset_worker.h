@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "colour/colour_presets.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 struct PresetWorkDone {
     bool list_read = false;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/flash_render.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 struct FinishedSwfRender {
     std::string path;

@@ -12,6 +12,7 @@
 
 #include "foundation/console_store.h"
 #include "foundation/profile_folder.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ void WriteToFile(LogWriter& writer, const std::string& line) {
     writer.bytes_since_size_check = 0;
     if (IsLargerThanBound(writer.path)) RotateDebugLog(writer.stream, writer.path);
 }
+
+// The pools sit below the log and write a job's error through this hook; set
+// before main, so no job of any program that writes this log misses it.
+[[maybe_unused]] const bool kWorkerPoolErrorsLogged = (SetWorkerPoolLog(&WriteDebugLog), true);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 namespace {
 

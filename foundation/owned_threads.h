@@ -1,7 +1,7 @@
 #pragma once
 // Workers that run one job each: a probe, a copy, a sign-in exchange, a
 // chooser dialog, a decoder's free. Each name is one worker pool of its own
-// (foundation/worker_pool.h), so a burst of jobs of one kind runs a bounded
+// (platform/worker_pool.h), so a burst of jobs of one kind runs a bounded
 // number at once and the rest wait their turn, and the close can account for
 // every one of them: it waits a bounded time for the jobs to end, joins the
 // threads that did and names in the log each still running, which is then

@@ -9,12 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/threads.h"  // SetCurrentThreadName, kThreadNameLimit
-
-// The name of a thread from its base and, for a pool member, its index (a
-// negative index for none). The "-N" suffix always survives: the base loses
-// characters at its end, so "qj-export-grade" member 3 is "qj-export-gra-3".
-std::string MakeThreadName(std::string_view base, int32_t index);
+#include "platform/threads.h"  // SetCurrentThreadName, MakeThreadName, kThreadNameLimit
 
 // Starts a worker thread whose first action is to name itself, then runs
 // body(args...). Pools pass MakeThreadName(base, i) as the name.

@@ -1,7 +1,7 @@
 #include "platform/companion_children.h"
 
 #include "platform/sigpipe_guard.h"
-#include "platform/threads.h"
+#include "platform/worker_pool.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,11 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -29,48 +26,19 @@ namespace {
 std::mutex g_children_mu;
 std::set<pid_t> g_children;
 
-// The one thread that forks: it lives as long as the process.
-class SpawnThread {
-public:
-    static SpawnThread& Get() {
-        static SpawnThread* instance = new SpawnThread();  // never destroyed: children depend on it
-        return *instance;
-    }
-    template <typename F>
-    auto Run(F work) {
-        std::packaged_task<decltype(work())()> task(std::move(work));
-        auto result = task.get_future();
-        {
-            std::lock_guard lock(mu_);
-            jobs_.emplace_back([&task] { task(); });
-        }
-        cv_.notify_one();
-        return result.get();
-    }
-
-private:
-    SpawnThread() {
-        std::thread([this] {
-            SetCurrentThreadName("qj-spawn");
-            Loop();
-        }).detach();
-    }
-    void Loop() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mu_);
-                cv_.wait(lock, [this] { return !jobs_.empty(); });
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-    std::mutex mu_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_;
-};
+// The one thread that forks: the pool is never stopped and its worker stays,
+// so the thread lives as long as the process (the children's parent-death
+// signal follows it).
+WorkerPool& SpawnWorker() {
+    static WorkerPool* pool = [] {
+        WorkerPool::Options options;
+        options.thread_name = "qj-spawn";
+        options.workers = 1;
+        options.idle = WorkerPool::Idle::kWorkersStay;
+        return new WorkerPool(std::move(options));  // never destroyed: children depend on its thread
+    }();
+    return *pool;
+}
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> out;
@@ -140,7 +108,13 @@ bool StartChild(const std::vector<std::string>& argv, const std::vector<std::str
         error = (argv.empty() ? std::string("no program") : argv[0]) + ": " + std::strerror(errno ? errno : ENOENT);
         return false;
     }
-    return SpawnThread::Get().Run([&] { return Fork(argv, env, pipes, child, error); });
+    std::packaged_task<bool()> fork_child([&] { return Fork(argv, env, pipes, child, error); });
+    std::future<bool> forked = fork_child.get_future();
+    if (!SpawnWorker().Queue([&fork_child] { fork_child(); })) {
+        error = "no thread to start " + argv[0] + " from";
+        return false;
+    }
+    return forked.get();
 }
 
 void BecomeChildSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }

@@ -66,7 +66,8 @@ struct CrashRequest {
 };
 CrashRequest g_request;
 std::atomic<long> g_crashing_thread{0};
-long g_report_thread_id = 0;
+// Set by the report thread as it starts, read by whichever thread crashes.
+std::atomic<long> g_report_thread_id{0};
 int g_request_fd = -1;
 int g_done_fd = -1;
 
@@ -320,7 +321,7 @@ void SignalEvent(int fd) {
 
 void* ReportThreadMain(void*) {
     ::pthread_setname_np(::pthread_self(), "qj-crash-report");
-    g_report_thread_id = CurrentThreadId();
+    g_report_thread_id.store(CurrentThreadId());
     uint64_t value = 0;
     while (::read(g_request_fd, &value, sizeof(value)) < 0 && errno == EINTR) {}
     WriteCrashReportFile(g_request, nullptr);
@@ -334,7 +335,7 @@ bool ReportOnce(int signal_number, const siginfo_t* info, const ucontext_t* cont
     const long self = CurrentThreadId();
     long expected = 0;
     if (!g_crashing_thread.compare_exchange_strong(expected, self)) {
-        if (expected != self && self != g_report_thread_id && g_done_fd >= 0)
+        if (expected != self && self != g_report_thread_id.load() && g_done_fd >= 0)
             WaitForEvent(g_done_fd, kOtherThreadPatienceMs);
         return false;
     }
@@ -348,7 +349,8 @@ bool ReportOnce(int signal_number, const siginfo_t* info, const ucontext_t* cont
     request.thread_id = self;
     request.reason = reason;
 
-    if (g_request_fd >= 0 && g_report_thread_id != 0 && g_report_thread_id != self) {
+    const long report_thread = g_report_thread_id.load();
+    if (g_request_fd >= 0 && report_thread != 0 && report_thread != self) {
         SignalEvent(g_request_fd);
         if (WaitForEvent(g_done_fd, kReportThreadPatienceMs)) return true;
         WriteCrashReportFile(request, "written on the faulting thread: the report thread did not answer");

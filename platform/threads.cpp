@@ -12,6 +12,13 @@ void SetCurrentThreadName(std::string_view name) {
     (void)pthread_setname_np(pthread_self(), cut.c_str());
 }
 
+std::string MakeThreadName(std::string_view base, int32_t index) {
+    const std::string suffix = index < 0 ? std::string() : "-" + std::to_string(index);
+    if (suffix.size() >= kThreadNameLimit) return suffix.substr(suffix.size() - kThreadNameLimit);
+    const std::size_t room = kThreadNameLimit - suffix.size();
+    return std::string(base.substr(0, room)) + suffix;
+}
+
 unsigned UsableHardwareThreads() {
     // The affinity set, not every processor of the machine: a container or a
     // `taskset` limit must not make us start threads that share one core.

@@ -14,6 +14,11 @@ inline constexpr std::size_t kThreadNameLimit = 15;
 // as it was.
 void SetCurrentThreadName(std::string_view name);
 
+// The name of a thread from its base and, for a pool member, its index (a
+// negative index for none). The "-N" suffix always survives: the base loses
+// characters at its end, so "qj-export-grade" member 3 is "qj-export-gra-3".
+std::string MakeThreadName(std::string_view base, int32_t index);
+
 // The processors this process may run on (its affinity set), at least 1.
 unsigned UsableHardwareThreads();
 

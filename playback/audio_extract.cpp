@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio_clip_decode.h"
 #include "playback/audio_playback.h"

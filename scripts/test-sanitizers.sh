@@ -6,7 +6,8 @@
 #     tracker answers, export jobs, settings, the update manifest, the relay)
 #     and the fuzz targets' replays of their kept corpora;
 #   build-tsan/ (preset "tsan"): ThreadSanitizer over the suites of the
-#     threaded parts (the frame caches, decode workers, film threads, sound).
+#     threaded parts (the worker pool, the frame caches, decode workers, film
+#     threads, sound).
 #     The conversion's bit-for-bit check over every pixel format and thread
 #     count is left to the other two trees: its threads are mostly FFmpeg's,
 #     and ThreadSanitizer slows it past a suite's time.

@@ -11,7 +11,7 @@
 #include "app/loop/state/clip_facts.h"
 #include "app/launch/resume_offer_standing.h"
 #include "app/compare/track_b_keeping.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/framing_guides.h"
 #include "playback/playlist_access.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "colour/cdl/cdl_file.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 inline constexpr int32_t kCdlLoadsInFlightLimit = 16;
 

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"

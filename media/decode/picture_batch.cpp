@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include "foundation/concurrency.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "codec/kvor_pool.h"
 
+#include "tests/support/no_room_for_threads.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,18 +75,7 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            rlimit limit{};
-            // No room for any thread's stack: every thread start fails.
-            getrlimit(RLIMIT_AS, &limit);
-            std::vector<char> warm(1 << 20, 1);  // keep some heap for the loop itself
-            warm.clear();
-            warm.shrink_to_fit();
-            FILE* statm = std::fopen("/proc/self/statm", "r");
-            unsigned long pages = 0;
-            if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
-            std::fclose(statm);
-            limit.rlim_cur = pages * 4096ul + (4ul << 20);
-            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+            testsupport::LeaveNoRoomForThreads();  // every thread start fails
             kvor::Pool pool(8);
             if (pool.workerCount() != 0) std::_Exit(4);
             std::atomic<int> sum{0};
@@ -91,4 +83,24 @@ TEST(KvorPool, FailedThreadStartKeepsTheCallerWorking) {
             std::_Exit(sum.load() == 4950 ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// An error in a helper's index reaches the caller once every helper has left,
+// instead of ending the process, and the pool keeps working afterwards.
+TEST(KvorPool, AHelpersErrorReachesTheCaller) {
+    kvor::Pool pool(4);
+    ASSERT_EQ(3u, pool.workerCount());
+    std::atomic<bool> helperStarted{false};
+    const auto failOnHelpers = [&](std::size_t, uint32_t worker) {
+        if (worker != 0) {
+            helperStarted = true;
+            throw std::runtime_error("band failed");
+        }
+        while (!helperStarted.load()) std::this_thread::yield();  // leaves indices for the helpers
+    };
+    EXPECT_THROW(pool.parallelFor(1000, failOnHelpers), std::runtime_error);
+
+    std::atomic<int> sum{0};
+    pool.parallelFor(100, [&](std::size_t index, uint32_t) { sum += static_cast<int>(index); });
+    EXPECT_EQ(4950, sum.load());
 }

@@ -12,7 +12,7 @@
 #include "app/session/state/session_policy_sharing.h"
 #include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
 #include "net/httplib_transport.h"

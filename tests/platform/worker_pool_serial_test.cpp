@@ -2,7 +2,7 @@
 // caller's thread; a stop drops pending jobs and waits only as long as it is
 // told; the destructor waits for a running job, and a thread let go ends on
 // its own after the worker is gone.
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "tests/support/late_rescue.h"
 
 #include <gtest/gtest.h>

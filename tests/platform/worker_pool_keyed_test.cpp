@@ -1,4 +1,4 @@
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,11 @@
 // waits for every thread, or Detach lets the ones still busy end on their
 // own (the pool's state outlives them). The destructor is Stop without a
 // wait, then Join.
+//
+// The pool lives on the lowest floor so that the operating system's own
+// helpers and the codec's small shared library run their threads on it too;
+// a job's error goes to the line writer given to SetWorkerPoolLog (the debug
+// log, which fills it), or nowhere while none is given.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -20,6 +25,10 @@
 #include <thread>
 
 struct WorkerPoolThread;
+
+// Where a pool writes the line saying a job ended by an error; null: nowhere.
+using WorkerPoolLog = void (*)(const std::string& line);
+void SetWorkerPoolLog(WorkerPoolLog log);
 
 class WorkerPool {
 public:
@@ -57,6 +66,11 @@ public:
     // A job without a key, queued last; false when it was not queued.
     bool Queue(std::function<void()> job);
 
+    // Starts every worker now rather than as jobs come, for a pool whose
+    // workers stay; a thread that cannot start ends the starting. Returns the
+    // workers alive.
+    size_t StartWorkers();
+
     void SetWake(std::function<void()> wake);
     bool Holds(const std::string& key) const;  // queued or running
     // Jobs queued that no worker took yet; lock-free, for jobs that give way.
@@ -82,6 +96,8 @@ public:
 private:
     struct State;
     static void WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self);
+    // Post for a key, or (null) for a job without one.
+    Posted Enqueue(const std::string* key, Job job, bool first = false);
 
     const std::shared_ptr<State> state_;
 };

@@ -1,4 +1,4 @@
-#include "foundation/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <condition_variable>
 #include <deque>
@@ -9,10 +9,15 @@
 #include <mutex>
 #include <utility>
 
-#include "foundation/debug_log.h"
-#include "foundation/thread_names.h"
+#include "platform/threads.h"
 
 namespace {
+
+std::atomic<WorkerPoolLog> g_worker_pool_log{nullptr};
+
+void WriteWorkerPoolLog(const std::string& line) {
+    if (const WorkerPoolLog log = g_worker_pool_log.load()) log(line);
+}
 
 struct PoolEntry {
     std::string key;
@@ -49,16 +54,17 @@ struct WorkerPool::State {
     std::list<WorkerPoolThread> threads;                                // a list: each worker keeps its entry's address
     size_t alive = 0;                                                   // threads not yet ended
     size_t started = 0;
-    uint64_t unkeyed = 0;  // the jobs without a key get one of their own
+    uint64_t unkeyed = 0;  // the jobs without a key get one of their own, after a control byte no caller's key has
     bool stopping = false;
     std::atomic<size_t> waiting{0};
     std::atomic<size_t> first_waiting{0};
 
+    // Kept as jobs come and go, not counted: a burst of jobs makes a long queue.
+    size_t first_queued = 0;
+
     void CountWaitingLocked() {
-        size_t first = 0;
-        for (const PoolEntry& entry : queue) first += entry.first ? 1 : 0;
         waiting.store(queue.size(), std::memory_order_relaxed);
-        first_waiting.store(first, std::memory_order_relaxed);
+        first_waiting.store(first_queued, std::memory_order_relaxed);
     }
 
     bool HoldsLocked(const std::string& key) const {
@@ -79,11 +85,35 @@ struct WorkerPool::State {
         return ended;
     }
 
-    std::string NextThreadName() {
+    std::string NextThreadName() const {
         const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
         return MakeThreadName(options.thread_name, index);
     }
+
+    // One thread more; false (and nothing kept) when it cannot start.
+    bool StartWorkerLocked(const std::shared_ptr<State>& shared) {
+        WorkerPoolThread& thread = threads.emplace_back();
+        try {
+            const auto body = [shared, self = &thread] { WorkerMain(shared, self); };
+            if (options.starter) {
+                thread.thread = options.starter(body);
+            } else {
+                thread.thread = std::thread([name = NextThreadName(), body] {
+                    SetCurrentThreadName(name);  // first, so the name shows from the thread's start
+                    body();
+                });
+            }
+        } catch (...) {
+            threads.pop_back();
+            return false;
+        }
+        ++alive;
+        ++started;
+        return true;
+    }
 };
+
+void SetWorkerPoolLog(WorkerPoolLog log) { g_worker_pool_log.store(log); }
 
 WorkerPool::WorkerPool(Options options) : state_(std::make_shared<State>(std::move(options))) {}
 
@@ -100,6 +130,7 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
         if (state->stopping || state->queue.empty()) break;
         PoolEntry entry = std::move(state->queue.front());
         state->queue.pop_front();
+        if (entry.first) --state->first_queued;
         state->CountWaitingLocked();
         auto stop_asked = std::make_shared<std::atomic<bool>>(false);
         state->running[entry.key] = stop_asked;
@@ -107,9 +138,9 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
         try {
             entry.job(*stop_asked);
         } catch (const std::exception& error) {
-            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an error: " + error.what());
+            WriteWorkerPoolLog("[Thread] " + state->options.thread_name + " stopped by an error: " + error.what());
         } catch (...) {
-            WriteDebugLog("[Thread] " + state->options.thread_name + " stopped by an unknown error");
+            WriteWorkerPoolLog("[Thread] " + state->options.thread_name + " stopped by an unknown error");
         }
         entry.job = nullptr;  // what the job holds goes before the job counts as ended
         lock.lock();
@@ -128,41 +159,38 @@ void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThrea
 }
 
 WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first) {
+    return Enqueue(&key, std::move(job), first);
+}
+
+WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool first) {
     State& state = *state_;
     std::list<WorkerPoolThread> ended;
     Posted posted = Posted::kQueued;
     {
         std::lock_guard lock(state.mutex);
         if (state.stopping) return Posted::kStopped;
-        if (state.HoldsLocked(key)) return Posted::kAlreadyThere;
-        PoolEntry entry{key, std::move(job), first};
+        // A job without a key gets a new one, which nothing can hold yet: no
+        // look through the queue, which a burst of such jobs makes long.
+        if (key != nullptr && state.HoldsLocked(*key)) return Posted::kAlreadyThere;
+        PoolEntry entry{key != nullptr ? *key : "\x1f" + std::to_string(state.unkeyed++), std::move(job), first};
         if (first) {
             state.queue.push_front(std::move(entry));
+            ++state.first_queued;
         } else {
             state.queue.push_back(std::move(entry));
         }
         ended = state.TakeEndedLocked();
         // A thread more only when every one alive has a job of its own.
         const size_t free_workers = state.alive - state.running.size();
-        if (free_workers < state.queue.size() && state.alive < state.options.workers) {
-            WorkerPoolThread& thread = state.threads.emplace_back();
-            try {
-                const auto body = [shared = state_, self = &thread] { WorkerMain(shared, self); };
-                thread.thread = state.options.starter ? state.options.starter(body)
-                                                      : StartNamedThread(state.NextThreadName(), body);
-                ++state.alive;
-                ++state.started;
-            } catch (...) {
-                state.threads.pop_back();
-                if (state.alive == 0) {
-                    if (first) {
-                        state.queue.pop_front();
-                    } else {
-                        state.queue.pop_back();
-                    }
-                    posted = Posted::kRefused;
-                }
+        if (free_workers < state.queue.size() && state.alive < state.options.workers &&
+            !state.StartWorkerLocked(state_) && state.alive == 0) {
+            if (first) {
+                state.queue.pop_front();
+                --state.first_queued;
+            } else {
+                state.queue.pop_back();
             }
+            posted = Posted::kRefused;
         }
         state.CountWaitingLocked();
         state.changed.notify_all();
@@ -172,12 +200,13 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
 }
 
 bool WorkerPool::Queue(std::function<void()> job) {
-    std::string key;
-    {
-        std::lock_guard lock(state_->mutex);
-        key = "\x1f" + std::to_string(state_->unkeyed++);  // no caller's key starts with a control byte
-    }
-    return Post(key, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+    return Enqueue(nullptr, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+}
+
+size_t WorkerPool::StartWorkers() {
+    std::lock_guard lock(state_->mutex);
+    while (!state_->stopping && state_->alive < state_->options.workers && state_->StartWorkerLocked(state_)) {}
+    return state_->alive;
 }
 
 void WorkerPool::SetWake(std::function<void()> wake) {
@@ -213,6 +242,7 @@ size_t WorkerPool::Stop(std::chrono::milliseconds bound) {
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
     state_->queue.clear();
+    state_->first_queued = 0;
     state_->CountWaitingLocked();
     for (auto& [key, stop_asked] : state_->running) stop_asked->store(true);
     state_->changed.notify_all();
