@@ -239,8 +239,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
         case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
         case MenuAction::kToggleOnlineReview: ToggleOnlineReviewWindow(); break;
-        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;
-        case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
+        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop.state.ui_scale); break;
+        case MenuAction::kPickVersion:
+            PickVersionMenuEntry(loop.owner.ipc, RowLoader(loop, false), choice.index);
+            break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
         case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;

@@ -255,8 +255,8 @@ void KeepLayoutFile(const std::string& layout_path) {
     SaveInterfaceLayoutIfWanted(layout_path);
 }
 
-int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
-    const int32_t number = OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Timeline);
+int32_t OpenVersionBoardCopy(float ui_scale) {
+    const int32_t number = OpenPanelCopyOf(ui_scale, PanelKind::Timeline);
     if (number == 0) return 0;
     // The board is a tab of the timeline: the copy opens on it, even where
     // the Complete level's switch took it out of the panel.

@@ -179,8 +179,8 @@ void HandleCloseRequest(PlayerLoop& loop) {
     if (HoldCloseForUnpublishedWork(loop.window, false)) return;
     // The guard may have cleared the window's close flag without saying so.
     if (!WindowClosing(loop)) return;
-    if (CloseWouldLoseNotes(loop)) {
-        KeepWindowForUnsavedNotes(loop);
+    if (CloseWouldLoseNotes(loop.owner.facts)) {
+        KeepWindowForUnsavedNotes(loop.window);
         RequestMainLoopWake(WakeReason::Other);
         return;
     }

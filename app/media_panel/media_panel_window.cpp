@@ -274,7 +274,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.draw_search_decoration = DrawSearchFieldDecoration;
     hooks.draw_drop_zone = DrawPlaylistDropZone;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
-    ConnectMediaPanelRamFit(hooks, loop);
+    ConnectMediaPanelRamFit(hooks, loop.owner, loop.state);
 }
 
 void RunPanelQuestions(MediaPanelWindowState& panel, float scale) {

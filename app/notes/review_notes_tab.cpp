@@ -89,7 +89,7 @@ void FillCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item
             guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
     }
     card.image_refusal = TheNotePictures().RowImageRefusalText(Playlist(), card.row);
-    FillEarlierNotes(loop, item, card);
+    FillEarlierNotes(loop.owner.ipc, loop.dispatch, item, card);
 }
 
 NotesShotView BuildView(PlayerLoop& loop) {
@@ -348,7 +348,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     ApplyRowPictureRequest(out);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
     ApplyOffPlaylistRequests(loop, out);
-    ApplyEarlierNotesViewOutput(loop, out);
+    ApplyEarlierNotesViewOutput(loop.owner.ipc, loop.state.ui_scale, out);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     if (size.text.empty()) return texts;
     resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
     texts.info = JoinResolutionLine(resolution);
-    const DecodeHealth health = CaptureDecodeHealth(loop);
+    const DecodeHealth health = CaptureDecodeHealth(loop.state, loop.facts, loop.clock);
     texts.decode = DecodeHudText(health, texts.warning);
     SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
     return texts;
@@ -289,7 +289,7 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     }
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
-    DrawViewportInfoBar(loop, InfoLine().box);
+    DrawViewportInfoBar(loop.state, loop.facts, loop.shown, loop.clock, InfoLine().box);
     DrawViewportEdgeTabs(loop.state.paint_tool, loop.chrome.panels);
 }
 

@@ -52,6 +52,7 @@
 #include "app/windows/first_launch_question.h"
 #include "app/paint/paint_bar_report.h"
 #include "app/paint/paint_status_report.h"
+#include "app/paint/paint_tool_parts.h"
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/track_input_space_note.h"
@@ -214,7 +215,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
     figures.technical_check_json = TechnicalCheckJson().dump();
-    figures.identity_json = sso_ui::IdentityStateJson(loop).dump();
+    figures.identity_json = sso_ui::IdentityStateJson(loop.session).dump();
     figures.now = glfwGetTime();
     return figures;
 }
@@ -238,10 +239,11 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["playback"]["switch_hold"] =
         SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
     answer["playback"]["follower_hold"] = FollowerHoldJson(loop.session.follow_hold, glfwGetTime());
-    answer["annotations"] = AnnotationsSnapshotJson(loop);
-    WritePlaybackHealth(answer, loop);
-    answer["paint_over"] = PaintOverSnapshot(loop);
-    answer["paint_bar"] = PaintBarStateJson(loop);
+    answer["annotations"] = AnnotationsSnapshotJson(loop.state);
+    WritePlaybackHealth(answer, loop.state, loop.facts, loop.clock);
+    answer["paint_over"] =
+        PaintOverSnapshot(PaintToolParts{loop.state, loop.keys, loop.session}, loop.picture.picture_hovered);
+    answer["paint_bar"] = PaintBarStateJson(loop.state, loop.keys);
     answer["color_panel"] = ColorPanelFiguresJson(state);
     WriteInputSpaceStateJson(answer["color"]);
     answer["media_notes"] = MediaNotesStateJson();
@@ -249,7 +251,7 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                             {"local_idx", loop.session.pilot_local_row}};
     AddDeleteNotesReport(answer["media_notes"], loop.media_panel.window.menu_record);
-    answer["session_ui"] = SessionUiSnapshotJson(loop);
+    answer["session_ui"] = SessionUiSnapshotJson(loop.session);
     answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
     answer["online_review"] = OnlineReviewStateJson(loop.session);
     answer["native_dialog"] = NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
