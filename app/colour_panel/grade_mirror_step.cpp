@@ -1,5 +1,6 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
+#include "app/clip_switch/row_switch.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/view_segments.h"
