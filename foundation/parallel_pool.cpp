@@ -32,14 +32,15 @@ struct ParallelPool::Loop {
 
 ParallelPool::ParallelPool(uint32_t helpers, uint32_t busy_limit, const ThreadStarter& start_thread)
     : busy_limit_(std::max<uint32_t>(busy_limit, 1)) {
-    threads_.reserve(helpers);
-    for (uint32_t i = 0; i < helpers; ++i) {
-        try {
-            threads_.push_back(start_thread([this] { HelperMain(); }));
-        } catch (...) {
-            break;  // fewer helpers: the callers do more of their loops themselves
-        }
-    }
+    if (helpers == 0) return;
+    helpers_ = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "qj-parallel",
+                                                                .workers = helpers,
+                                                                .idle = WorkerPool::Idle::kWorkersStay,
+                                                                .starter = start_thread});
+    // Fewer helpers than asked when threads cannot start: the callers do more
+    // of their loops themselves. Each helper thread takes one helper loop.
+    helper_count_ = static_cast<uint32_t>(helpers_->StartWorkers());
+    for (uint32_t i = 0; i < helper_count_; ++i) helpers_->Queue([this] { HelperMain(); });
 }
 
 ParallelPool::~ParallelPool() {
@@ -48,7 +49,7 @@ ParallelPool::~ParallelPool() {
         stopping_ = true;
     }
     work_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    helpers_.reset();
 }
 
 void ParallelPool::Work(Loop& loop, bool helper) {
@@ -73,7 +74,7 @@ void ParallelPool::Run(uint64_t count, const std::function<void(uint64_t)>& body
     loop.count = count;
     loop.body = &body;
     const bool counted = !tAtLoopWork;
-    const bool share = count > 1 && !threads_.empty();
+    const bool share = count > 1 && helper_count_ > 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (counted) ++busy_;
@@ -121,7 +122,7 @@ void ParallelPool::HelperMain() {
 
 uint32_t ParallelPool::Room() const {
     const uint32_t busy = busy_.load(std::memory_order_relaxed);
-    const uint32_t helpers = static_cast<uint32_t>(threads_.size());
+    const uint32_t helpers = helper_count_;
     const uint32_t free = busy < busy_limit_ ? busy_limit_ - busy : 0;
     return std::max<uint32_t>(1, std::min(free, helpers + 1));
 }

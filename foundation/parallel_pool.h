@@ -7,16 +7,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/worker_pool.h"
 
 namespace detail {
 
 inline constexpr uint32_t kMaxParallelWorkers = 16;
 
 // Starts a thread running the task; may throw (std::system_error) when it cannot.
-using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+using ThreadStarter = WorkerPool::ThreadStarter;
 
 // Helper threads "qj-parallel-N" that join the loops callers run. A caller
 // always works on its own loop; a helper joins one only while fewer than
@@ -39,7 +41,7 @@ public:
     // other index still runs and the first failure is rethrown at the end.
     void Run(uint64_t count, const std::function<void(uint64_t)>& body);
 
-    uint32_t Helpers() const { return static_cast<uint32_t>(threads_.size()); }
+    uint32_t Helpers() const { return helper_count_; }
     // The threads that could be at a loop started now, its caller included:
     // the busy limit less the threads at loop work, at least 1. A moment's
     // figure, for sizing work; it takes no lock.
@@ -60,7 +62,8 @@ private:
     // read without it by helpers between indices.
     std::atomic<uint32_t> busy_{0};
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    uint32_t helper_count_ = 0;
+    std::unique_ptr<WorkerPool> helpers_;  // last: its threads end before what they use goes
 };
 
 // The usable cores less the caller, the pool's helper count.

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -176,19 +177,38 @@ void KillAllChildren() {
     for (pid_t pid : g_children) kill(-pid, SIGKILL);
 }
 
+namespace {
+
+// Writes what the child's input pipe takes now, without blocking; true while
+// some is left for when the pipe has room again.
+bool FeedSome(int fd, const std::string& input, size_t& fed) {
+    const SigpipeGuard guard;  // a child gone answers EPIPE
+    while (fed < input.size()) {
+        const ssize_t n = write(fd, input.data() + fed, input.size() - fed);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (n <= 0) return false;
+        fed += static_cast<size_t>(n);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The input is fed from the same loop that reads the outputs, so a child
+// that writes as it reads never waits on us, and no thread is needed.
 CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                            const std::string& input, std::chrono::milliseconds limit) {
     CollectedRun run;
     Child child;
     if (!StartChild(argv, env, {true, true, true}, child, run.error)) return run;
     run.started = true;
-    std::thread feeder([fd = child.stdin_fd, &input] {
-        WriteToChild(fd, input.data(), input.size());
-        close(fd);
-    });
-    child.stdin_fd = -1;
+    int input_fd = std::exchange(child.stdin_fd, -1);
+    fcntl(input_fd, F_SETFL, fcntl(input_fd, F_GETFL) | O_NONBLOCK);
+    size_t fed = 0;
+    if (!FeedSome(input_fd, input, fed)) close(std::exchange(input_fd, -1));
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    pollfd fds[2] = {{child.stdout_fd, POLLIN, 0}, {child.stderr_fd, POLLIN, 0}};
+    pollfd fds[3] = {{child.stdout_fd, POLLIN, 0}, {child.stderr_fd, POLLIN, 0}, {input_fd, POLLOUT, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open_count = 2;
     while (open_count > 0) {
@@ -198,7 +218,7 @@ CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vect
             run.timed_out = true;
             break;
         }
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[65536];
@@ -210,12 +230,14 @@ CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vect
                 --open_count;
             }
         }
+        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLHUP | POLLERR)) && !FeedSome(fds[2].fd, input, fed))
+            close(std::exchange(fds[2].fd, -1));
     }
+    if (fds[2].fd >= 0) close(fds[2].fd);  // outputs closed first: the rest of the input is not wanted
     if (run.timed_out) {
         kill(-child.pid, SIGKILL);
         run.error = "killed after " + std::to_string(limit.count()) + " ms";
     }
-    feeder.join();
     run.exit_code = WaitChild(child);
     return run;
 }

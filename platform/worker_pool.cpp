@@ -1,5 +1,6 @@
 #include "platform/worker_pool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -117,6 +118,18 @@ void SetWorkerPoolLog(WorkerPoolLog log) { g_worker_pool_log.store(log); }
 
 WorkerPool::WorkerPool(Options options) : state_(std::make_shared<State>(std::move(options))) {}
 
+std::unique_ptr<WorkerPool> WorkerPool::StartLoops(Options options, const Loop& loop) {
+    const size_t loops = std::max<size_t>(options.workers, 1);
+    auto pool = std::make_unique<WorkerPool>(std::move(options));
+    for (size_t index = 0; index < loops; ++index) {
+        const Posted posted =
+            pool->Post("\x1e" + std::to_string(index),
+                       [loop, index](const std::atomic<bool>& stop_asked) { loop(stop_asked, index); });
+        if (posted != Posted::kQueued) return index == 0 ? nullptr : std::move(pool);
+    }
+    return pool;
+}
+
 WorkerPool::~WorkerPool() {
     Stop(std::chrono::milliseconds(0));
     Join();
@@ -172,6 +185,7 @@ WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool fir
         // A job without a key gets a new one, which nothing can hold yet: no
         // look through the queue, which a burst of such jobs makes long.
         if (key != nullptr && state.HoldsLocked(*key)) return Posted::kAlreadyThere;
+        if (state.options.max_waiting > 0 && state.queue.size() >= state.options.max_waiting) return Posted::kFull;
         PoolEntry entry{key != nullptr ? *key : "\x1f" + std::to_string(state.unkeyed++), std::move(job), first};
         if (first) {
             state.queue.push_front(std::move(entry));

@@ -3,7 +3,8 @@
 // fixed number of named threads taking them, started as jobs come. A job may
 // carry a key; a key is queued or running at most once, so asking again for
 // work already asked for costs nothing. The serial form is one worker, which
-// runs its jobs in the order queued.
+// runs its jobs in the order queued. A queue may be bounded: a job past the
+// bound is refused, for callers that answer "busy" rather than wait.
 //
 // One stop rule for every user: Stop refuses new jobs, drops the queued ones,
 // asks the running ones to stop and waits a bounded time for them; Join then
@@ -19,10 +20,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 struct WorkerPoolThread;
 
@@ -37,7 +42,8 @@ public:
     // Starts a thread running the body; may throw (std::system_error).
     using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-    enum class Posted { kQueued, kAlreadyThere, kRefused, kStopped };
+    // kFull: `max_waiting` jobs already wait.
+    enum class Posted { kQueued, kAlreadyThere, kRefused, kStopped, kFull };
     // Whether a worker that finds the queue empty waits for the next job or
     // ends, so that an idle pool holds no thread.
     enum class Idle { kWorkersStay, kWorkersEnd };
@@ -49,18 +55,31 @@ public:
         // the one name for all (a kind of job rather than a pool's members).
         bool numbered = true;
         Idle idle = Idle::kWorkersEnd;
+        // Jobs queued and not yet taken at most (the running ones not
+        // counted); 0: no bound.
+        size_t max_waiting = 0;
         ThreadStarter starter = nullptr;       // unset: named threads of `thread_name`
         std::function<void()> wake = nullptr;  // runs on the worker after each job, once counted as ended
     };
 
+    // A loop a thread runs until it returns: told its stop request and which
+    // of the pool's loops it is (0 up).
+    using Loop = std::function<void(const std::atomic<bool>& stop_asked, size_t index)>;
+
     explicit WorkerPool(Options options);
+    // A pool of `options.workers` threads, each running one loop, for the
+    // service loops a part keeps while it runs, so that they keep the pool's
+    // stop rule; a loop waiting on a wake of its own is woken by its owner
+    // before the pool goes. Null when not one thread could start; fewer
+    // threads when some could not.
+    static std::unique_ptr<WorkerPool> StartLoops(Options options, const Loop& loop);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Queues the job unless its key is queued or running (kAlreadyThere) or
-    // the pool stopped (kStopped). `first` puts it before the jobs already
-    // waiting. When no worker is alive and none can start, the job is taken
+    // Queues the job unless its key is queued or running (kAlreadyThere),
+    // the pool stopped (kStopped) or the queue is full (kFull). `first` puts
+    // it before the jobs already waiting. When no worker is alive and none can start, the job is taken
     // back out: kRefused, nothing left.
     Posted Post(const std::string& key, Job job, bool first = false);
     // A job without a key, queued last; false when it was not queued.
@@ -101,3 +120,28 @@ private:
 
     const std::shared_ptr<State> state_;
 };
+
+// Runs `work` as a job of `pool` and hands its result (or its exception)
+// through the future, which, unlike std::async's, lets its holder go without
+// waiting for the work. When the pool takes no job, the work runs on the
+// calling thread, so that a result always comes.
+template <typename Work>
+std::future<std::invoke_result_t<Work&>> RunForResult(WorkerPool& pool, Work work) {
+    using Result = std::invoke_result_t<Work&>;
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = promise->get_future();
+    auto run = [promise, work = std::make_shared<Work>(std::move(work))] {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                (*work)();
+                promise->set_value();
+            } else {
+                promise->set_value((*work)());
+            }
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    };
+    if (!pool.Queue(run)) run();
+    return result;
+}

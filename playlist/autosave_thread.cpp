@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "foundation/thread_names.h"
 #include "platform/thread_priority.h"
 #include "playlist/playlist_manager.h"
 
@@ -15,7 +14,7 @@ constexpr std::chrono::milliseconds kHalfPeriod{100};
 AutoSaveThread::~AutoSaveThread() { Stop(); }
 
 void AutoSaveThread::Start(PlaylistManager& playlist, const std::atomic<bool>& running, AutoSaveHooks hooks) {
-    if (thread_.joinable()) return;
+    if (thread_) return;
     playlist_ = &playlist;
     running_ = &running;
     {
@@ -27,17 +26,19 @@ void AutoSaveThread::Start(PlaylistManager& playlist, const std::atomic<bool>& r
         playlist.autosave_hooks = std::move(hooks);
     }
     playlist.autosave_thread_on.store(1);
-    thread_ = StartNamedThread("qj-autosave", [this] { Run(); });
+    thread_ =
+        WorkerPool::StartLoops({.thread_name = "qj-autosave"}, [this](const std::atomic<bool>&, size_t) { Run(); });
+    if (!thread_) playlist.autosave_thread_on.store(0);
 }
 
 void AutoSaveThread::Stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_) return;
     {
         std::lock_guard lock(wake_mutex_);
         stop_requested_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    thread_.reset();  // the pool's stop, then the join
     // Whatever changed since the last write reaches the disk, timing rules or not.
     playlist_->AutoSaveTick(true);
 }

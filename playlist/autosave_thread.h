@@ -4,9 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <thread>
 
+#include "platform/worker_pool.h"
 #include "playlist/autosave_hooks.h"
 
 class PlaylistManager;
@@ -20,6 +21,7 @@ public:
 
     // Installs the hooks, turns the playlist's AutoSave into a mere count (for
     // good) and starts the thread. Call it before any playlist is loaded.
+    // When no thread can start, the playlist's AutoSave writes for itself.
     // `running` is the process's running flag; it must outlive the thread.
     void Start(PlaylistManager& playlist, const std::atomic<bool>& running, AutoSaveHooks hooks);
 
@@ -42,5 +44,5 @@ private:
     std::condition_variable wake_;
     bool stop_requested_ = false;  // under wake_mutex_
     std::atomic<int64_t> ticks_{0};
-    std::thread thread_;
+    std::unique_ptr<WorkerPool> thread_;  // while started: the one thread running the ticks
 };

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/pixel_helpers.h"
-#include "foundation/thread_names.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
@@ -206,12 +206,13 @@ RowThumbnailWorker::RowThumbnailWorker(PlaylistManager& playlist, RAMCache* cach
 RowThumbnailWorker::~RowThumbnailWorker() { Stop(); }
 
 void RowThumbnailWorker::Start(const std::atomic<bool>& running) {
-    if (thread_.joinable()) return;
+    if (thread_) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    thread_ = StartNamedThread("qj-thumb-list", [this, &running] { Run(running); });
+    thread_ = WorkerPool::StartLoops({.thread_name = "qj-thumb-list"},
+                                     [this, &running](const std::atomic<bool>&, size_t) { Run(running); });
 }
 
 void RowThumbnailWorker::Stop() {
@@ -220,7 +221,7 @@ void RowThumbnailWorker::Stop() {
         stopping_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    thread_.reset();
     std::lock_guard lock(mutex_);
     while (requests_.Take()) {}
     while (waiting_.Take()) {}

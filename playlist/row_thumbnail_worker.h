@@ -21,14 +21,15 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "model/thumbnail_request.h"
+#include "platform/worker_pool.h"
 
 class PlaylistManager;
 class RAMCache;
@@ -150,7 +151,7 @@ private:
     std::deque<ThumbnailResult> results_;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point next_read_while_playing_{};
-    std::thread thread_;
+    std::unique_ptr<WorkerPool> thread_;  // while started: the one thread serving requests
 };
 
 // The worker the start-up runs, for the producers below; null when none.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/frame_requests.h"
@@ -83,21 +83,20 @@ StripPreGenerator::StripPreGenerator(PlaylistManager& playlist, RowThumbnailHook
 StripPreGenerator::~StripPreGenerator() { Stop(); }
 
 void StripPreGenerator::Start(const std::atomic<bool>& running) {
-    if (scheduler_.joinable()) return;
+    if (scheduler_) return;
     stopping_ = false;
     sequence_head_start_ = kSequenceHeadStart;
-    scheduler_ = StartNamedThread("qj-pregen", [this, &running] { Schedule(running); });
-    for (int32_t i = 0; i < kStripWorkers; ++i)
-        workers_.push_back(StartNamedThread("qj-pregen-job", [this, &running] { Work(running); }));
+    scheduler_ = WorkerPool::StartLoops({.thread_name = "qj-pregen"},
+                                        [this, &running](const std::atomic<bool>&, size_t) { Schedule(running); });
+    workers_ = WorkerPool::StartLoops({.thread_name = "qj-pregen-job", .workers = kStripWorkers, .numbered = false},
+                                      [this, &running](const std::atomic<bool>&, size_t) { Work(running); });
 }
 
 void StripPreGenerator::Stop() {
     stopping_ = true;
     wake_.notify_all();
-    if (scheduler_.joinable()) scheduler_.join();
-    for (std::thread& worker : workers_)
-        if (worker.joinable()) worker.join();
-    workers_.clear();
+    scheduler_.reset();
+    workers_.reset();
     std::lock_guard lock(mutex_);
     for (const Job& job : jobs_)
         if (!job.key.empty()) ReleasePreGenerationKey(job.key);

@@ -24,11 +24,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "media/readers/sequence_watcher.h"
 #include "model/grading_params.h"
+#include "platform/worker_pool.h"
 #include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_worker.h"
 
@@ -171,8 +171,9 @@ private:
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;
     std::atomic<bool> stopping_{false};
-    std::thread scheduler_;
-    std::vector<std::thread> workers_;
+    // While started: the scheduler's one loop and the job workers' loops.
+    std::unique_ptr<WorkerPool> scheduler_;
+    std::unique_ptr<WorkerPool> workers_;
 };
 
 // The pre-generator the start-up runs; null when none.

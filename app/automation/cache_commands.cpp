@@ -1,65 +1,46 @@
 #include "app/automation/cache_commands.h"
 
+#include <chrono>
 #include <exception>
-#include <system_error>
+#include <utility>
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "foundation/json_text.h"
-#include "foundation/thread_names.h"
 #include "media/cache/compression_cache.h"
 
-CacheCommandRunner::CacheCommandRunner(StoreReader store) : store_(std::move(store)) {
+CacheCommandRunner::CacheCommandRunner(StoreReader store)
+    : store_(std::move(store)),
+      worker_({.thread_name = "qj-cache-cmds",
+               .idle = WorkerPool::Idle::kWorkersStay,
+               .max_waiting = kCacheCommandsWaiting}) {
     if (!store_) store_ = []() -> CompressionCache& { return CompressionCacheStore(); };
 }
 
 CacheCommandRunner::~CacheCommandRunner() { Stop(); }
 
 void CacheCommandRunner::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    worker_.Stop(std::chrono::milliseconds(0));  // answers still queued go with the server
+    worker_.Join();
 }
 
 bool CacheCommandRunner::Post(const std::string& command, std::string request_text, Sender send) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || jobs_.size() >= kCacheCommandsWaiting) return false;
-    if (!thread_.joinable()) {
-        try {
-            thread_ = StartNamedThread("qj-cache-cmds", [this] { Run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    jobs_.push_back({command, std::move(request_text), std::move(send)});
-    wake_.notify_one();
-    return true;
+    return worker_.Queue([this, command, request_text = std::move(request_text), send = std::move(send)] {
+        Answer(command, request_text, send);
+    });
 }
 
-void CacheCommandRunner::Run() {
-    while (true) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;  // answers still queued go with the server
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        std::string answer;
-        try {
-            CompressionCache& store = store_();
-            answer = job.command == "cache-info" ? CacheInfoCommand(store, job.request_text)
-                                                 : CachePurgeCommand(store, job.request_text);
-        } catch (const std::exception& error) {
-            answer = CommandRefusal(job.command, std::string("the compression cache failed: ") + error.what());
-        }
-        job.send(answer);
+void CacheCommandRunner::Answer(const std::string& command, const std::string& request_text, const Sender& send) {
+    std::string answer;
+    try {
+        CompressionCache& store = store_();
+        answer =
+            command == "cache-info" ? CacheInfoCommand(store, request_text) : CachePurgeCommand(store, request_text);
+    } catch (const std::exception& error) {
+        answer = CommandRefusal(command, std::string("the compression cache failed: ") + error.what());
     }
+    send(answer);
 }
 
 namespace {

@@ -6,16 +6,13 @@
 // each answer line when it is ready. A bounded queue; the thread is joined when
 // the runner goes (before the automation server and the console it answers
 // through).
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/automation/dispatch/command_entry.h"
+#include "platform/worker_pool.h"
 
 class CompressionCache;
 
@@ -41,19 +38,10 @@ public:
     void Stop();
 
 private:
-    struct Job {
-        std::string command;
-        std::string request_text;
-        Sender send;
-    };
-    void Run();
+    void Answer(const std::string& command, const std::string& request_text, const Sender& send);
 
     StoreReader store_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::thread thread_;
+    WorkerPool worker_;  // last: its thread ends before the store reader goes
 };
 
 // "cache-info" and "cache-purge" posted to the loop's runner.

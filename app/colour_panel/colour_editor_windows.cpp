@@ -1,7 +1,6 @@
 #include "app/colour_panel/colour_editor_windows.h"
 
 #include <chrono>
-#include <system_error>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +18,7 @@
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
 #include "model/grade_param_table.h"
+#include "platform/worker_pool.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
 #include "ui/theme.h"
@@ -158,16 +158,12 @@ CurvesHistogram MeasureCurves(const FrameDataPtr& read, const GradingParams& gra
     return histogram;
 }
 
-// The result is handed over before the loop is woken, so an idle loop that
-// wakes finds it ready.
-void StartCurvesMeasurement(ColourEditorsLive& live, const FrameDataPtr& read, const GradingParams& grade) {
-    std::promise<CurvesHistogram> promise;
-    std::future<CurvesHistogram> result = promise.get_future();
-    live.histogram_worker = std::async(std::launch::async, [promise = std::move(promise), read, grade]() mutable {
-        promise.set_value(MeasureCurves(read, grade));
-        RequestMainLoopWake(WakeReason::Other);
-    });
-    live.histogram_build = std::move(result);
+// One measurement at a time, off the interface thread; the loop is woken once
+// the result is handed over, so an idle loop that wakes finds it ready.
+WorkerPool& CurvesMeasurer() {
+    static WorkerPool measurer(
+        {.thread_name = "qj-curves-hist", .wake = [] { RequestMainLoopWake(WakeReason::Other); }});
+    return measurer;
 }
 
 // A finished measurement becomes the histogram; true while one still runs.
@@ -198,11 +194,8 @@ void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade
         live.histogram = CurvesHistogram{};
         return;
     }
-    try {
-        StartCurvesMeasurement(live, read, grade);
-    } catch (const std::system_error&) {
-        live.histogram = MeasureCurves(read, grade);  // no thread to be had: measure here
-    }
+    // With no thread to be had, the measurement runs here.
+    live.histogram_build = RunForResult(CurvesMeasurer(), [read, grade] { return MeasureCurves(read, grade); });
 }
 
 void DrawColourEditorWindows(const MainLoopState& state, const SessionState& session,

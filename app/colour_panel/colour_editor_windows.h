@@ -33,10 +33,8 @@ struct ColourEditorsLive {
     std::weak_ptr<const FrameData> histogram_frame;
     GradingParams histogram_grade{};
     // The measurement runs off the interface thread, one at a time; its
-    // result replaces `histogram` on the first frame after it is done. The
-    // worker's future is only waited on at exit, when it is destroyed.
+    // result replaces `histogram` on the first frame after it is done.
     std::future<CurvesHistogram> histogram_build;
-    std::future<void> histogram_worker;
     HueRangesEditorResult hue_drawn;
     int32_t hue_frame = -1000;
 };

@@ -40,6 +40,7 @@
 #include "media/readers/sequence_watcher.h"
 #include "platform/audio_device.h"
 #include "platform/threads.h"
+#include "platform/worker_pool.h"
 #include "playback/playback_audio.h"
 #include "playback/playback_audio_device.h"
 #include "playback/playlist_access.h"
@@ -138,11 +139,12 @@ void StartAutoSave(PlayerServicesOwner& owner) {
 // Finding no sound card takes about a tenth of a second, which the first
 // picture does not wait for: the device opens on a thread of its own and the
 // tick takes it once opened (TakeOpenedSoundDevice).
+// The opener is never destroyed, so no static's end waits on a sound server;
+// the close takes the device from the future (CloseAudioDevice).
 void OpenAudio(PlayerServicesOwner& owner) {
-    owner.audio_opening = std::async(std::launch::async, [] {
-        SetCurrentThreadName("qj-audio-open");
-        return OpenPlaybackAudioDevice(PlaybackAudioShared(), DebugLogSink());
-    });
+    static WorkerPool* const opener = new WorkerPool({.thread_name = "qj-audio-open"});
+    owner.audio_opening =
+        RunForResult(*opener, [] { return OpenPlaybackAudioDevice(PlaybackAudioShared(), DebugLogSink()); });
 }
 
 void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {

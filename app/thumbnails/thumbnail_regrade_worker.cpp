@@ -4,12 +4,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <concurrentqueue/concurrentqueue.h>
 
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "model/thumbnail_acceptance.h"
 
 namespace {
@@ -49,22 +49,16 @@ int ThumbnailRegradeWorker::ThreadCount() {
 }
 
 void ThumbnailRegradeWorker::Start(const std::atomic<bool>& running) {
-    if (!threads_.empty()) return;
-    stopping_ = false;
-    for (int i = 0; i < ThreadCount(); ++i)
-        threads_.push_back(StartNamedThread("qj-thumb-regrad", [this, &running] { Work(running); }));
+    if (threads_) return;
+    threads_ = WorkerPool::StartLoops(
+        {.thread_name = "qj-thumb-regrad", .workers = static_cast<size_t>(ThreadCount()), .numbered = false},
+        [this, &running](const std::atomic<bool>& stop_asked, size_t) { Work(running, stop_asked); });
 }
 
-void ThumbnailRegradeWorker::Stop() {
-    stopping_ = true;
-    for (std::thread& thread : threads_) {
-        if (thread.joinable()) thread.join();
-    }
-    threads_.clear();
-}
+void ThumbnailRegradeWorker::Stop() { threads_.reset(); }
 
-void ThumbnailRegradeWorker::Work(const std::atomic<bool>& running) {
-    while (running.load() && !stopping_.load()) {
+void ThumbnailRegradeWorker::Work(const std::atomic<bool>& running, const std::atomic<bool>& stop_asked) {
+    while (running.load() && !stop_asked.load()) {
         if (!RunOne()) std::this_thread::sleep_for(kEmptyPollPause);
     }
 }

@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "model/thumbnail_regrade.h"
+#include "platform/worker_pool.h"
 
 struct PlaylistItem;
 
@@ -47,15 +47,14 @@ public:
 
 private:
     struct Queues;
-    void Work(const std::atomic<bool>& running);
+    void Work(const std::atomic<bool>& running, const std::atomic<bool>& stop_asked);
 
     const ThumbnailGenerations& generations_;
     RegradeGradeFn grade_;
     std::unique_ptr<Queues> queues_;
-    std::atomic<bool> stopping_{false};
     std::atomic<uint64_t> graded_{0};
     std::atomic<uint64_t> dropped_{0};
-    std::vector<std::thread> threads_;
+    std::unique_ptr<WorkerPool> threads_;  // while started
 };
 
 // The process's generation counters of the three re-grade targets.

@@ -1,6 +1,6 @@
 #include "app/viewport_picture/viewer_state_sync.h"
 
-#include "app/playback/displayed_frames.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_view_flags.h"

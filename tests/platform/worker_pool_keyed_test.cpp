@@ -167,4 +167,57 @@ TEST(KeyedWorkerPool, AJobNoWorkerCanTakeIsTakenBackOut) {
     EXPECT_EQ(pool.Stop(10s), 0u);
 }
 
+TEST(KeyedWorkerPool, ABoundedQueueRefusesWhileFullAndTakesAgainOnceAJobLeavesIt) {
+    Gate gate;
+    WorkerPool pool({.thread_name = "test-keyed", .workers = 1, .max_waiting = 2, .starter = PlainThread});
+    ASSERT_EQ(pool.Post("running", gate.Held("running")), WorkerPool::Posted::kQueued);
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
+    EXPECT_EQ(pool.Post("a", gate.Held("a")), WorkerPool::Posted::kQueued);
+    EXPECT_EQ(pool.Post("b", gate.Held("b")), WorkerPool::Posted::kQueued);
+    EXPECT_EQ(pool.Post("c", gate.Held("c")), WorkerPool::Posted::kFull);  // the running one is not counted
+    EXPECT_FALSE(pool.Queue([] {}));
+    EXPECT_FALSE(pool.Holds("c"));
+    gate.Open();
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 3; }));
+    ASSERT_TRUE(pool.WaitIdle(10s));
+    EXPECT_EQ(pool.Post("c", gate.Held("c")), WorkerPool::Posted::kQueued);
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 4; }));
+    EXPECT_EQ(gate.ran, (std::vector<std::string>{"running", "a", "b", "c"}));
+}
+
+TEST(KeyedWorkerPool, LoopsRunEachOnAThreadOfItsOwnUntilThePoolStopsThem) {
+    CountedThreads threads;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<size_t> indices;
+    auto pool = WorkerPool::StartLoops({.thread_name = "test-loops", .workers = 3, .starter = threads.Starter()},
+                                       [&](const std::atomic<bool>& stop_asked, size_t index) {
+                                           {
+                                               std::lock_guard lock(mutex);
+                                               indices.push_back(index);
+                                               changed.notify_all();
+                                           }
+                                           while (!stop_asked.load()) std::this_thread::sleep_for(1ms);
+                                       });
+    ASSERT_NE(pool, nullptr);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return indices.size() == 3; }));
+    }
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(threads.started, 3);
+    pool.reset();  // asks every loop to stop and joins its thread
+    EXPECT_EQ(threads.alive, 0);
+}
+
+TEST(KeyedWorkerPool, LoopsWithNoThreadToRunOnGiveNoPool) {
+    const WorkerPool::ThreadStarter none = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    EXPECT_EQ(WorkerPool::StartLoops({.thread_name = "test-loops", .workers = 2, .starter = none},
+                                     [](const std::atomic<bool>&, size_t) {}),
+              nullptr);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -120,6 +121,43 @@ TEST(SerialWorkerPool, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
     open.set_value();
     // The thread finishes its job and wakes with the worker's state it kept.
     EXPECT_EQ(wake.wait_for(5s), std::future_status::ready);
+}
+
+TEST(SerialWorkerPool, AResultComesThroughItsFutureWhichNeverWaitsWhenDropped) {
+    WorkerPool worker({.thread_name = "test-serial"});
+    EXPECT_EQ(RunForResult(worker, [] { return 7; }).get(), 7);
+    std::future<void> failed = RunForResult(worker, [] { throw std::runtime_error("no device"); });
+    EXPECT_THROW(failed.get(), std::runtime_error);
+
+    // A std::async future dropped here would wait for the held job.
+    std::promise<void> open, began;
+    std::shared_future<void> gate = open.get_future().share();
+    testsupport::LateRescue rescue([&open] { open.set_value(); });
+    {
+        std::future<int> dropped = RunForResult(worker, [gate, &began] {
+            began.set_value();
+            gate.wait();
+            return 1;
+        });
+        began.get_future().wait();
+    }
+    const bool in_time = rescue.CallOff();
+    EXPECT_TRUE(in_time) << "dropping the future waited for its job";
+    if (in_time) open.set_value();
+    EXPECT_TRUE(worker.WaitIdle(5s));
+}
+
+TEST(SerialWorkerPool, AResultOfAPoolThatTakesNoJobIsMadeOnTheCaller) {
+    WorkerPool worker({.thread_name = "test-serial"});
+    worker.Stop(0ms);
+    std::thread::id ran_on;
+    std::future<bool> made = RunForResult(worker, [&ran_on] {
+        ran_on = std::this_thread::get_id();
+        return true;
+    });
+    EXPECT_EQ(made.wait_for(0s), std::future_status::ready);
+    EXPECT_TRUE(made.get());
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 class IpcServer;
 class IpcConsoleChannel;
 struct MainLoopState;
-struct PlayerLoop;  // app/loop/player_loop.h
+struct PlayerLoop;  // app/loop/player_loop/player_loop.h
 struct PlayerServices;
 
 // Where the answers of one request go, and how many lines went there so far

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -21,7 +22,6 @@
 #include "app/contact_sheet/cells/contact_sheet_facts_read.h"
 #include "colour/ocio_twins.h"
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "media/cache/memory_refusal_guard.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
@@ -31,6 +31,7 @@
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "platform/system_memory.h"
+#include "platform/worker_pool.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/sequence_files.h"
 #include "playlist/thumbnail_grade.h"
@@ -55,7 +56,7 @@ struct Pool {
     uint64_t decoder_bytes = 256ull << 20;
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> results;
-    std::vector<std::thread> threads;
+    std::unique_ptr<WorkerPool> threads;  // while started: a loop for each worker
     bool stopping = false;
 };
 
@@ -534,20 +535,21 @@ void StartContactSheetPool(uint64_t decoder_bytes) {
     pool.decoder_bytes = std::max<uint64_t>(decoder_bytes, 32ull << 20);
     if (pool.workers > 0) return;
     pool.workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
-    for (int32_t i = 0; i < pool.workers; ++i)
-        pool.threads.push_back(StartNamedThread(MakeThreadName("qj-csheet", i), ContactSheetCellWorker, i));
+    pool.threads = WorkerPool::StartLoops(
+        {.thread_name = "qj-csheet", .workers = static_cast<size_t>(pool.workers)},
+        [](const std::atomic<bool>&, size_t index) { ContactSheetCellWorker(static_cast<int32_t>(index)); });
 }
 
 void StopContactSheetPool() {
     Pool& pool = ThePool();
-    std::vector<std::thread> threads;
+    std::unique_ptr<WorkerPool> threads;
     {
         std::lock_guard lock(pool.mutex);
         pool.stopping = true;
         threads.swap(pool.threads);
     }
     pool.wake.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    threads.reset();  // the workers lock the pool's mutex on their way out
     ForgetContactSheetJobs();
     std::lock_guard lock(pool.mutex);
     pool.owner.clear();

@@ -22,6 +22,7 @@
 #include "foundation/toasts.h"
 #include "net/one_shot_request.h"
 #include "platform/local_addresses.h"
+#include "platform/worker_pool.h"
 #include "session/session_invitations.h"
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
@@ -81,8 +82,7 @@ struct InviteState {
     std::vector<ReachEntry> reach;
     std::vector<JoinRoute> routes;
     std::future<SendOutcome> modal_send;
-    // One per session started with invitations; a future of std::async waits
-    // for its worker when dropped, so none is replaced while it still runs.
+    // One per session started with invitations, each kept until its outcome is shown.
     std::vector<std::future<SendOutcome>> start_sends;
     bool outlook_logged = false;
 };
@@ -90,6 +90,14 @@ struct InviteState {
 InviteState& Invite() {
     static InviteState state;
     return state;
+}
+
+// Sending waits on the mail service and on the mail program's start, so it
+// runs off the window's thread. Never destroyed: a send still waiting on the
+// network at the close is not waited for.
+WorkerPool& InvitationSenders() {
+    static WorkerPool* const senders = new WorkerPool({.thread_name = "qj-invite", .workers = 2});
+    return *senders;
 }
 
 std::string GmailSendUrl() {
@@ -142,7 +150,7 @@ std::future<SendOutcome> StartSending(const std::vector<std::string>& recipients
                                       const std::string& link, bool host_start) {
     const SsoSession account = sso_ui::CurrentSignIn();
     if (!account.signed_in) {
-        return std::async(std::launch::async, [recipients, session_name, link, host_start] {
+        return RunForResult(InvitationSenders(), [recipients, session_name, link, host_start] {
             SendOutcome outcome;
             outcome.through_mail_link = true;
             outcome.mail_links.push_back(InvitationMailtoText(recipients, session_name, link));
@@ -152,7 +160,7 @@ std::future<SendOutcome> StartSending(const std::vector<std::string>& recipients
             return outcome;
         });
     }
-    return std::async(std::launch::async, [account, recipients, session_name, link, host_start] {
+    return RunForResult(InvitationSenders(), [account, recipients, session_name, link, host_start] {
         SendOutcome outcome = SendSignedIn(account, recipients, session_name, link);
         OpenMailLinks(outcome);
         outcome.result_text = SentToText(recipients.size());

@@ -1,6 +1,7 @@
 // "cache-info" and "cache-purge" are answered from the thread qj-cache-cmds:
 // the dispatcher returns at once while the store is busy, and the answer
 // reaches the socket client (or the console) that asked, once.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -125,6 +126,28 @@ TEST_F(CacheCommands, ConsoleLinesAreAnsweredIntoTheConsole) {
     // The store was never opened: the purge says why.
     EXPECT_EQ(json::parse(reply)["reason"], "the cache is off: ");
     EXPECT_FALSE(console.TakeReply(reply));
+}
+
+TEST_F(CacheCommands, ABusyRunnerRefusesPastItsBoundAndNothingOnceStopped) {
+    std::promise<void> at_store, all_answered;
+    std::once_flag came;
+    CacheCommandRunner runner([&]() -> CompressionCache& {
+        std::call_once(came, [&at_store] { at_store.set_value(); });
+        return GatedStore()();
+    });
+    std::atomic<std::size_t> answers{0};
+    const auto count = [&](const std::string&) {
+        if (++answers == kCacheCommandsWaiting + 1) all_answered.set_value();
+    };
+    ASSERT_TRUE(runner.Post("cache-info", "{}", count));
+    at_store.get_future().wait();
+    for (std::size_t i = 0; i < kCacheCommandsWaiting; ++i) ASSERT_TRUE(runner.Post("cache-info", "{}", count)) << i;
+    EXPECT_FALSE(runner.Post("cache-info", "{}", count));
+    Release();
+    all_answered.get_future().wait();
+    runner.Stop();
+    EXPECT_FALSE(runner.Post("cache-info", "{}", count));
+    EXPECT_EQ(answers.load(), kCacheCommandsWaiting + 1);
 }
 
 }  // namespace
