@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "automation/automation_server.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/decode/track_b_alignment.h"
-#include "automation/automation_server.h"
 #include "media/decode/film_thread_shared.h"
 
 std::string FrameChangedEventLine(int32_t frame, int32_t display_frame) {
@@ -28,9 +27,9 @@ std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, Frame
     return lines;
 }
 
-void SendFrameChangeEvents(PlayerLoop& loop) {
-    for (const std::string& line : FrameChangeEventLines(loop.state, loop.reported, CurrentFirstFrameNumber()))
-        loop.owner.ipc.BroadcastEvent(line);
+void SendFrameChangeEvents(const MainLoopState& state, FrameChangeReportState& reported, IpcServer& ipc) {
+    for (const std::string& line : FrameChangeEventLines(state, reported, CurrentFirstFrameNumber()))
+        ipc.BroadcastEvent(line);
 }
 
 void PublishFilmTargets(const MainLoopState& state, int32_t track_b_offset, FilmThreadShared* film) {

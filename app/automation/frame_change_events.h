@@ -8,7 +8,7 @@
 #include "app/loop/player_loop/frame_change_report_state.h"
 
 struct MainLoopState;
-struct PlayerLoop;
+class IpcServer;
 struct FilmThreadShared;
 
 // "{"event":"frame_changed","frame":F,"display_frame":D}".
@@ -21,7 +21,7 @@ std::vector<std::string> FrameChangeEventLines(const MainLoopState& state, Frame
                                                int32_t first_frame_number);
 
 // Tick, after the automation commands: sends the event lines to every client.
-void SendFrameChangeEvents(PlayerLoop& loop);
+void SendFrameChangeEvents(const MainLoopState& state, FrameChangeReportState& reported, IpcServer& ipc);
 
 // Tick, right after the events: the film threads' dynamic targets follow the
 // playhead (track B's shifted by its offset, saturating). Null `film`: none.

@@ -271,7 +271,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     RamInfoSums sums;
     answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, items, sums);
     answer["items"] = std::move(items);
-    answer["clip_traces"] = ClipTracesJson(loop);
+    answer["clip_traces"] = ClipTracesJson(loop.shown);
     answer["cache_bytes_counted"] = counted;
     answer["unlisted_bytes"] = sums.unlisted_bytes;
     answer["other_layer_bytes"] = sums.other_layer_bytes;

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "automation/automation_server.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/review_change_watcher.h"
@@ -11,17 +11,18 @@ namespace {
 
 // A new pipeline tool starts from a fresh snapshot; any other client shares
 // the one the player keeps while some client is connected.
-uint64_t ListeningConnection(const PlayerLoop& loop) {
-    if (loop.owner.ipc.ConnectedClientCount() == 0) return 0;
-    return loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client) ? loop.dispatch.tracking_client : 1;
+uint64_t ListeningConnection(const IpcServer& ipc, uint64_t tracking_client) {
+    if (ipc.ConnectedClientCount() == 0) return 0;
+    return ipc.IsClientConnected(tracking_client) ? tracking_client : 1;
 }
 
 }  // namespace
 
-void SendReviewChangeEvents(PlayerLoop& loop) {
+void SendReviewChangeEvents(IpcServer& ipc, uint64_t tracking_client) {
     static ReviewChangeWatcher watcher;
     ReviewRowMarks marks = TakeReviewRowMarks();
-    const ReviewChangeResult result = watcher.Tick(ListeningConnection(loop), Playlist(), marks, glfwGetTime());
-    for (const std::string& line : ReviewChangeEventLines(result)) loop.owner.ipc.BroadcastEvent(line);
+    const ReviewChangeResult result =
+        watcher.Tick(ListeningConnection(ipc, tracking_client), Playlist(), marks, glfwGetTime());
+    for (const std::string& line : ReviewChangeEventLines(result)) ipc.BroadcastEvent(line);
     if (result.next_due >= 0.0) RequestRedrawAt(result.next_due);
 }

@@ -213,7 +213,7 @@ std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
-    const int32_t number = OpenPanelCopyOf(loop, kind);
+    const int32_t number = OpenPanelCopyOf(loop.state.ui_scale, kind);
     if (number == 0)
         return CommandRefusal("new-window",
                               "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");

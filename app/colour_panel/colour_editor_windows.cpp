@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "app/loop/state/view_segments.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"
@@ -33,9 +35,9 @@ int32_t EditorTarget(const MainLoopState& state) {
     return static_cast<int32_t>(GradingTargetOf(state.edit_target, state.edit_both_tracks));
 }
 
-bool EditorsEnabled(const PlayerLoop& loop) {
+bool EditorsEnabled(const SessionState& session) {
     return Playlist().size() > 0 &&
-           LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
+           LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
 float EditorScale(const MainLoopState& state) { return state.ui_scale > 0.0f ? state.ui_scale : 1.0f; }
@@ -80,13 +82,13 @@ void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, cons
     if (target == 1 || target == 2) b.curves = curves;
 }
 
-void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window) {
-    const MainLoopState& ms = loop.state;
+void DrawCurvesPanel(const MainLoopState& ms, const SessionState& session, CurvesEditorState& state, float width,
+                     float height, bool in_window) {
     CurvesEditorContext context;
     context.scale = EditorScale(ms);
     context.width = std::max(width, 120.0f);
     context.height = std::max(height, 80.0f);
-    context.enabled = EditorsEnabled(loop);
+    context.enabled = EditorsEnabled(session);
     context.classic_theme = ActiveThemeId() == kClassicTheme;
     const CurvesHistogram& measured = ColourEditors().histogram;
     if (!measured.counts[0].empty() && measured.counts[0].size() > 1) context.histogram = measured.counts;
@@ -105,16 +107,15 @@ void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, fl
     if (target != 1) MarkTrackAGradeEdited();
 }
 
-void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
-                        bool in_window) {
-    const MainLoopState& ms = loop.state;
+void DrawHueRangesPanel(const MainLoopState& ms, const SessionState& session, HueRangesEditorState& state, float width,
+                        bool show_global_hue_saturation, bool in_window) {
     const int32_t target = EditorTarget(ms);
     ViewerDrawState& draw = MainViewerDrawState();
     const GradingParams& source = target == 1 ? draw.grade_b : draw.grade_a;
     HueRangesEditorContext context;
     context.scale = EditorScale(ms);
     context.width = width;
-    context.enabled = EditorsEnabled(loop);
+    context.enabled = EditorsEnabled(session);
     context.show_global_hue_saturation = show_global_hue_saturation;
     context.classic_theme = ActiveThemeId() == kClassicTheme;
     context.global_hue = source.hue;
@@ -197,23 +198,24 @@ void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade
     live.histogram_build = RunForResult(CurvesMeasurer(), [read, grade] { return MeasureCurves(read, grade); });
 }
 
-void DrawColourEditorWindows(PlayerLoop& loop) {
+void DrawColourEditorWindows(const MainLoopState& state, const SessionState& session,
+                             const DisplayedFramesState& shown) {
     ColourEditorsLive& live = ColourEditors();
     {
-        const bool b = EditorTarget(loop.state) == 1;
-        UpdateCurvesHistogram(b ? loop.shown.choice.picture_b : loop.shown.choice.picture_a,
+        const bool b = EditorTarget(state) == 1;
+        UpdateCurvesHistogram(b ? shown.choice.picture_b : shown.choice.picture_a,
                               b ? MainViewerDrawState().grade_b : MainViewerDrawState().grade_a);
     }
-    const float s = EditorScale(loop.state);
+    const float s = EditorScale(state);
     if (live.curves_open) {
         BeginEditorWindow("Curves", live.curves_open, 430.0f * s, 480.0f * s, s);
-        DrawCurvesPanel(loop, live.curves_window, 394.0f, 260.0f, true);
+        DrawCurvesPanel(state, session, live.curves_window, 394.0f, 260.0f, true);
         ImGui::End();
     }
     if (live.hue_ranges_open) {
         const bool classic = ActiveThemeId() == kClassicTheme;
         BeginEditorWindow("Hue Ranges", live.hue_ranges_open, 430.0f * s, (classic ? 330.0f : 560.0f) * s, s);
-        DrawHueRangesPanel(loop, live.hue_window, 0.0f, true, true);
+        DrawHueRangesPanel(state, session, live.hue_window, 0.0f, true, true);
         ImGui::End();
     }
 }

@@ -14,7 +14,9 @@
 #include "ui/colour_panel/curves_editor.h"
 #include "ui/colour_panel/hue_ranges_editor.h"
 
-struct PlayerLoop;
+struct DisplayedFramesState;
+struct MainLoopState;
+struct SessionState;
 struct GradingParams;
 
 struct ColourEditorsLive {
@@ -42,15 +44,17 @@ ColourEditorsLive& ColourEditors();
 void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
 
 // The editors at the cursor; `in_window` for the floating windows' editors.
-void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window);
-void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
-                        bool in_window);
+void DrawCurvesPanel(const MainLoopState& ms, const SessionState& session, CurvesEditorState& state, float width,
+                     float height, bool in_window);
+void DrawHueRangesPanel(const MainLoopState& ms, const SessionState& session, HueRangesEditorState& state, float width,
+                        bool show_global_hue_saturation, bool in_window);
 // Measures `frame` for the curves at most every 0.2 s while the Curves
 // window is shown, on a worker; `grade` gives the values as they enter the
 // curves. A finished measurement is taken in on the next call.
 void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade);
 // Once a frame: the two floating windows while they are open.
-void DrawColourEditorWindows(PlayerLoop& loop);
+void DrawColourEditorWindows(const MainLoopState& state, const SessionState& session,
+                             const DisplayedFramesState& shown);
 
 // "curves" and "hue_ranges" of the colour panel's report.
 nlohmann::json CurvesWindowStateJson();

@@ -184,13 +184,14 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
             DrawLevelsHistogram(list, box, results, *reference, frame);
         };
     }
-    PlayerLoop* host = &loop;
-    m.draw_curves_editor = [host, scale](float width) {
+    const MainLoopState* host = &loop.state;
+    const SessionState* session = &loop.session;
+    m.draw_curves_editor = [host, session, scale](float width) {
         const float plot = width / scale - 12.0f;
-        DrawCurvesPanel(*host, ColourEditors().curves_tab, plot, plot * 260.0f / 394.0f, false);
+        DrawCurvesPanel(*host, *session, ColourEditors().curves_tab, plot, plot * 260.0f / 394.0f, false);
     };
-    m.draw_hue_ranges_editor = [host](float width) {
-        DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
+    m.draw_hue_ranges_editor = [host, session](float width) {
+        DrawHueRangesPanel(*host, *session, ColourEditors().hue_tab, width, false, false);
     };
     FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();

@@ -1,7 +1,12 @@
 #include "app/colour_panel/grade_mirror_step.h"
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/row_switch.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/view_segments.h"
+#include "app/picture_colour/shown_picture_space.h"
+#include "app/session/state/session_state.h"
+#include "colour/grade_mirror.h"
 #include "playback/playlist_access.h"
 #include "session/session_participants.h"
 #include "viewer/viewer_channel_view.h"
@@ -9,8 +14,7 @@
 
 namespace {
 
-bool SeatDrives(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+bool SeatDrives(const SessionState& session) {
     return !session.session_active || LocalSeatDrives(true, session.participants, session.local.sender_id);
 }
 
@@ -21,30 +25,30 @@ void KeepGradingTargetLegal(MainLoopState& state, bool track_b_has_source) {
 
 }  // namespace
 
-void GuessSettledClipSpace(PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+void GuessSettledClipSpace(const MainLoopState& state, const ClipFacts& facts, ShownPictureSpaceState& shown_space) {
     const bool settled = !state.playlist_transitioning && state.switch_state == 0 && !state.awaiting_first_picture;
-    FollowShownPictureSpace(loop.shown_space, RowSwitch().generation, settled, loop.facts.key_path_a);
+    FollowShownPictureSpace(shown_space, RowSwitch().generation, settled, facts.key_path_a);
 }
 
-void TakeLookOfSegment(PlayerLoop& loop, bool pilot_look_shown) {
-    MainLoopState& state = loop.state;
+void TakeLookOfSegment(MainLoopState& state, const ClipFacts& facts, ViewSegmentList& view_segments,
+                       GradeMirror& mirror, bool pilot_look_shown) {
     const bool may_load = !pilot_look_shown && state.switch_state == 0 && !state.awaiting_first_picture &&
                           !state.playlist_transitioning && CurrentRowOnScreen() >= 0;
     ViewerDrawState& viewer = MainViewerDrawState();
-    LoadSegmentOfFrame(loop.view_segments, state.current_frame, may_load, viewer.grade_a, state.view);
+    LoadSegmentOfFrame(view_segments, state.current_frame, may_load, viewer.grade_a, state.view);
     // Grades copied in this tick (a clip's look, a pilot's, a kept track B)
     // carry their own masks; the channel buttons decide what is shown.
     StoreChannelMasks(ChannelChoices().channel_a, ChannelChoices().channel_b, viewer);
-    KeepGradingTargetLegal(state, !loop.facts.key_path_b.empty());
-    SnapshotTrackAGrade(loop.grade_mirror, viewer.grade_a);
+    KeepGradingTargetLegal(state, !facts.key_path_b.empty());
+    SnapshotTrackAGrade(mirror, viewer.grade_a);
 }
 
-void MirrorGradeEditToTrackB(PlayerLoop& loop) {
+void MirrorGradeEditToTrackB(const MainLoopState& state, const ClipFacts& clip, const SessionState& session,
+                             GradeMirror& mirror) {
     GradeMirrorFacts facts;
-    facts.target = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks);
-    facts.seat_drives = SeatDrives(loop);
-    facts.track_b_has_source = !loop.facts.key_path_b.empty();
+    facts.target = GradingTargetOf(state.edit_target, state.edit_both_tracks);
+    facts.seat_drives = SeatDrives(session);
+    facts.track_b_has_source = !clip.key_path_b.empty();
     ViewerDrawState& viewer = MainViewerDrawState();
-    MirrorGradeToTrackB(loop.grade_mirror, facts, viewer.grade_a, viewer.grade_b);
+    MirrorGradeToTrackB(mirror, facts, viewer.grade_a, viewer.grade_b);
 }

@@ -7,7 +7,9 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/preload/slow_decode_tick.h"
 #include "foundation/fnv1a.h"
 #include "media/decode/film_thread_shared.h"
@@ -109,14 +111,15 @@ nlohmann::json CountsJson() {
 
 }  // namespace
 
-DecodeHealth CaptureDecodeHealth(const PlayerLoop& loop) {
+DecodeHealth CaptureDecodeHealth(const MainLoopState& state, const ClipFacts& facts,
+                                 const PlaybackClockStepState& clock) {
     PlaybackHealth& playback = ThePlaybackHealth();
     const double now = glfwGetTime();
     DecodeHealth health;
-    health.track_a = MeasuredDecode(loop.facts.key_path_a);
-    health.track_b = loop.state.ab_compare_on ? MeasuredDecode(loop.facts.key_path_b) : DecodeTrackHealth{};
-    health.compare_on = loop.state.ab_compare_on;
-    health.fps = loop.clock.fps;
+    health.track_a = MeasuredDecode(facts.key_path_a);
+    health.track_b = state.ab_compare_on ? MeasuredDecode(facts.key_path_b) : DecodeTrackHealth{};
+    health.compare_on = state.ab_compare_on;
+    health.fps = clock.fps;
     const double budget = health.fps > 0.0 ? 1000.0 / health.fps : 0.0;
     const double slower = std::max(health.track_a.valid ? health.track_a.ms_per_frame : 0.0,
                                    health.track_b.valid ? health.track_b.ms_per_frame : 0.0);
@@ -137,12 +140,13 @@ DecodeHealth CaptureDecodeHealth(const PlayerLoop& loop) {
     return health;
 }
 
-void WritePlaybackHealth(nlohmann::json& answer, const PlayerLoop& loop) {
+void WritePlaybackHealth(nlohmann::json& answer, const MainLoopState& state, const ClipFacts& facts,
+                         const PlaybackClockStepState& clock) {
     PlaybackHealth& health = ThePlaybackHealth();
     const double now = glfwGetTime();
     if (!answer["playback"].is_object()) answer["playback"] = nlohmann::json::object();
     WritePlaybackHealthKeys(health, now, answer["playback"]);
-    answer["decode"] = DecodeJson(CaptureDecodeHealth(loop), LosingFrames(health, now));
+    answer["decode"] = DecodeJson(CaptureDecodeHealth(state, facts, clock), LosingFrames(health, now));
     answer["counts"] = CountsJson();
     // Why the clip on track A is, or is not, being filled into RAM by its own workers.
     answer["decode"]["fill_state"] = IntraFillStateOf(FilmThreads().TargetVideo(kFilmTrackA));

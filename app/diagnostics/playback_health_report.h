@@ -7,12 +7,16 @@
 
 #include "viewer/decode_health.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct MainLoopState;
+struct PlaybackClockStepState;
 
 // Seconds since the newest decode of a track beyond which it counts as idle.
 inline constexpr double kDecodeMeasuredRecently = 1.0;
 
-void WritePlaybackHealth(nlohmann::json& answer, const PlayerLoop& loop);
+void WritePlaybackHealth(nlohmann::json& answer, const MainLoopState& state, const ClipFacts& facts,
+                         const PlaybackClockStepState& clock);
 
 // The decode-health snapshot the texts of viewer/decode_health.h read.
-DecodeHealth CaptureDecodeHealth(const PlayerLoop& loop);
+DecodeHealth CaptureDecodeHealth(const MainLoopState& state, const ClipFacts& facts,
+                                 const PlaybackClockStepState& clock);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-struct PlayerLoop;
+struct MainLoopState;
 
 // Commits the edit under way with a reason. A track below 0 takes the edit on
 // screen; otherwise only an edit on that track and frame goes.
-void FlushPaintEditUnderWay(const PlayerLoop& loop, int32_t track, int32_t frame, const std::string& reason);
+void FlushPaintEditUnderWay(const MainLoopState& state, int32_t track, int32_t frame, const std::string& reason);

@@ -1,6 +1,6 @@
 #include "app/drawings/shown_drawings.h"
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
@@ -76,10 +76,10 @@ std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track
 
 // The frame key of a track's drawings for the frame on screen: B's own frame
 // number, the last one shown while a new one is fetched.
-int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {
+int32_t DrawingFrameOfTrack(const MainLoopState& state, int32_t track) {
     static int32_t last_b = 0;
-    if (track != 1) return loop.state.current_frame;
-    if (loop.state.shown_frame_b >= 0) last_b = loop.state.shown_frame_b;
+    if (track != 1) return state.current_frame;
+    if (state.shown_frame_b >= 0) last_b = state.shown_frame_b;
     return last_b;
 }
 

@@ -13,7 +13,7 @@
 #include "model/stroke.h"
 #include "review/annotations/frame_drawings.h"
 
-struct PlayerLoop;
+struct MainLoopState;
 
 // The map of the row a track shows, under the playlist's lock; for a loose
 // clip on B the kept entry of its media.
@@ -35,7 +35,7 @@ private:
 
 // The frame key of a track's drawings for the frame on screen: B's own frame
 // number, the last one shown while a new one is fetched.
-int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track);
+int32_t DrawingFrameOfTrack(const MainLoopState& state, int32_t track);
 
 // When the clip on B has become a row (B changed, or the clip was listed),
 // drawings kept for its media before then go to that row. Main thread, once

@@ -254,7 +254,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
     model.colour.open = ColourCardOpen();
     model.colour.grade = GradeTargetOf(loop);
     model.colour.channel = model.colour.grade->mask;
-    model.session = EssentialSessionModelOf(loop);
+    model.session = EssentialSessionModelOf(loop.session, loop.state.ui_scale);
     if (card == nullptr) return model;
     const int32_t row = card->row;
     model.has_shot = true;
@@ -393,11 +393,11 @@ void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutp
     NotesViewState asked = std::move(CardDrawn());
     CardDrawn() = NotesViewState{};
     if (!IsPlaylistRow(row)) return;
-    if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
-    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
-    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);
+    if (out.earlier_toggled) ToggleRowEarlierNotes(loop.owner.ipc, row);
+    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop.owner.ipc, row, true, false);
+    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop.owner.ipc, row, false, true);
     if (asked.earlier_picture_row >= 0)
-        OpenRowEarlierPicture(loop, row, asked.earlier_picture_card, asked.earlier_picture_index);
+        OpenRowEarlierPicture(loop.state.ui_scale, row, asked.earlier_picture_card, asked.earlier_picture_index);
     if (out.paste_into_notes) TheNotePictures().PasteNoteImage(Playlist(), row);
     ApplyRowPictureRequest(asked);
     EssentialDrawn& drawn = EssentialLastDrawn();
@@ -422,7 +422,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     drawn.inspector = DrawEssentialInspector(model);
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
-    ApplyEssentialSessionOutput(loop, drawn.inspector.session);
+    ApplyEssentialSessionOutput(loop.session, loop.state.ui_scale, drawn.inspector.session);
     ApplyCardExtras(loop, has ? card.row : -1, drawn.inspector);
     drawn.publish_dialog =
         RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);

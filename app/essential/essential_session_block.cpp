@@ -3,7 +3,6 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/state/session_state.h"
@@ -49,17 +48,16 @@ std::vector<ParticipantChange>& NoticeChanges() {
 
 }  // namespace
 
-EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
+EssentialSessionModel EssentialSessionModelOf(const SessionState& session, float ui_scale) {
     EssentialSessionModel model;
-    const SessionState& session = loop.session;
-    model.scale = loop.state.ui_scale;
+    model.scale = ui_scale;
     model.online_signed_in = OnlineReviewSignedIn();
     model.in_session = session.session_active;
     if (!model.in_session) {
         SessionCardHasNews(false, {});
         return model;
     }
-    const SessionSummary summary = session_ui::SessionSummaryNow(session, loop.state.ui_scale);
+    const SessionSummary summary = session_ui::SessionSummaryNow(session, ui_scale);
     model.hosting = summary.hosts;
     model.title_line = summary.title + " \xC2\xB7 " + session_ui::SessionElapsedText();
     model.status_line = summary.banner;
@@ -73,8 +71,7 @@ EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
     model.bring_into_view = SessionCardHasNews(true, summary.hosts ? summary.pending_hand.sender_id : std::string());
     if (!summary.pending_hand.sender_id.empty()) {
         const WaitingHand hand = summary.pending_hand;
-        const float scale = loop.state.ui_scale;
-        model.raised_hand_notice = [hand, scale](float width, float height) {
+        model.raised_hand_notice = [hand, scale = ui_scale](float width, float height) {
             const ImVec2 at = ImGui::GetCursorScreenPos();
             DrawRaisedHandNotice(hand, at, width, height, scale, NoticeChanges());
             ImGui::Dummy(ImVec2(width, session_ui::Px(2, scale) + height));
@@ -83,8 +80,7 @@ EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop) {
     return model;
 }
 
-void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput& out) {
-    SessionState& session = loop.session;
+void ApplyEssentialSessionOutput(SessionState& session, float ui_scale, const EssentialSessionOutput& out) {
     if (out.online_review) OpenOnlineReviewWindow("Online review");
     if (out.start_session) session_ui::RequestNewSession();
     if (out.join) session_ui::RequestJoin();
@@ -114,5 +110,5 @@ void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput&
                 anchor = {out.avatars[i].min_x, out.avatars[i].min_y, out.avatars[i].max_x, out.avatars[i].max_y, true};
         ImGui::OpenPopup(kPeoplePopup);
     }
-    ShowSessionPeople(session, loop.state.ui_scale, anchor, true);
+    ShowSessionPeople(session, ui_scale, anchor, true);
 }

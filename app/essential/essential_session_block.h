@@ -4,7 +4,7 @@
 // out on that session. Main thread only.
 #include "ui/essential/essential_session_card.h"
 
-struct PlayerLoop;
+struct SessionState;
 
-EssentialSessionModel EssentialSessionModelOf(PlayerLoop& loop);
-void ApplyEssentialSessionOutput(PlayerLoop& loop, const EssentialSessionOutput& out);
+EssentialSessionModel EssentialSessionModelOf(const SessionState& session, float ui_scale);
+void ApplyEssentialSessionOutput(SessionState& session, float ui_scale, const EssentialSessionOutput& out);

@@ -52,5 +52,5 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
 void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
     SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
     ApplyKeyboardAsks(loop, RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a));
-    MirrorGradeEditToTrackB(loop);
+    MirrorGradeEditToTrackB(loop.state, loop.facts, loop.session, loop.grade_mirror);
 }

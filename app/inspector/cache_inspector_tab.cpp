@@ -194,7 +194,7 @@ CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspe
 CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     CacheInspectorModel model;
     model.ui_scale = loop.state.ui_scale;
-    const DecodeHealth health = CaptureDecodeHealth(loop);
+    const DecodeHealth health = CaptureDecodeHealth(loop.state, loop.facts, loop.clock);
     model.verdict = DecodeVerdict(health);
     model.verdict_sentence = DecodeVerdictSentence(model.verdict, health.fps);
     FillDecodeFigures(model, health);
@@ -291,7 +291,8 @@ void DrawCacheInspectorTab(PlayerLoop& loop) {
     if (model.complete && !model.settings_folded) {
         page.values = before;
         model.draw_settings_page = [&loop, &page] {
-            const PreferencesModel facts = BuildPreferencesModel(loop);
+            const PreferencesModel facts =
+                BuildPreferencesModel(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
             prefs_page::Page drawer(page.state, facts, page.requests);
             DrawCachePage(drawer, page.values);
         };
@@ -363,7 +364,7 @@ std::string CacheInspectorReportText(const PlayerLoop& loop) {
     facts.skinned = ActiveThemeId() != 0;  // 0: the classic look
     facts.complete = InterfaceLevel() == kInterfaceComplete;
     facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
-    facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop));
+    facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop.state, loop.facts, loop.clock));
     facts.clip_tier = ClipTierOnScreen();
     facts.settings_folded = InterfaceState().cache_inspector.settings_folded;
     facts.details_folded = InterfaceState().cache_inspector.details_folded;

@@ -67,9 +67,9 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
     } else if (tab == 1) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop.state, loop.facts);
         else
-            DrawMetadataPanel(loop);
+            DrawMetadataPanel(loop.state, loop.facts);
     } else {
         if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
             if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
@@ -94,7 +94,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     // Sliding over the viewer, the panel goes above it.
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame))
-        OpenPanelCopyOf(loop, PanelKind::Inspector);
+        OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Inspector);
     PlayerContext context;
     if (shown && InterfaceLevel() == kInterfaceEssential) StartBelowTitleButtons();
     if (shown && DrawEssentialDockedPanel(1, context)) {
@@ -102,6 +102,6 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
         return;
     }
     if (shown) DrawInspectorContent(loop, true);
-    if (shown && RunPanelMenu(loop, PanelKind::Inspector)) ColourPanel().inspector_shown = false;
+    if (shown && RunPanelMenu(loop.state.ui_scale, PanelKind::Inspector)) ColourPanel().inspector_shown = false;
     ImGui::End();
 }

@@ -6,7 +6,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/drawings/track_clip_name.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
@@ -83,8 +84,8 @@ MetadataMap ClipMetadata(const std::string& path, bool track_a) {
 }
 
 // A copy of the metadata of the clip on track B; empty when B has none.
-MetadataMap TrackBMetadata(const PlayerLoop& loop) {
-    return TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+MetadataMap TrackBMetadata(const MainLoopState& state, const ClipFacts& facts) {
+    return TrackBHasSource() ? ClipMetadata(facts.key_path_b, false) : MetadataMap{};
 }
 
 json RowsJson(const MetadataPanelOutput& out) {
@@ -138,14 +139,14 @@ void NoteMetadataTabRect(const ItemRect& rect) {
     Live().tab_frame = ImGui::GetFrameCount();
 }
 
-void DrawMetadataPanel(PlayerLoop& loop) {
+void DrawMetadataPanel(MainLoopState& state, ClipFacts& facts) {
     MetadataPanelLive& live = Live();
-    const int32_t track = MetadataTrackChoice(loop.state);
-    const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = track != 0 ? TrackBMetadata(loop) : MetadataMap{};
+    const int32_t track = MetadataTrackChoice(state);
+    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap b = track != 0 ? TrackBMetadata(state, facts) : MetadataMap{};
     MetadataPanelModel model;
-    model.scale = loop.state.ui_scale;
-    model.ab_on = loop.state.ab_compare_on;
+    model.scale = state.ui_scale;
+    model.ab_on = state.ab_compare_on;
     model.track = track;
     model.a = &a;
     model.b = &b;
@@ -154,22 +155,22 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     model.pinned = &InterfaceState().metadata_pinned_keys;
     // The clip records count their changes; the paths say which clips are listed.
     model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^
-                          (std::hash<std::string>{}(loop.facts.key_path_a) * 31u) ^
-                          std::hash<std::string>{}(loop.facts.key_path_b);
+                          (std::hash<std::string>{}(facts.key_path_a) * 31u) ^
+                          std::hash<std::string>{}(facts.key_path_b);
     const MetadataPanelOutput out = DrawMetadataPanelView(model, live.search);
     if (out.track >= 0) live.user_choice = out.track > 2 ? 0 : out.track;
     if (out.copy.requested) ImGui::SetClipboardText(out.copy.value.c_str());
-    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, state.current_frame);
     MetadataViewForWindow(live.views).last = out;
 }
 
-void DrawClassicMetadataTab(PlayerLoop& loop) {
+void DrawClassicMetadataTab(MainLoopState& state, ClipFacts& facts) {
     MetadataPanelLive& live = Live();
     ClassicMetadataModel model;
-    model.ab_on = loop.state.ab_compare_on;
-    model.track = MetadataTrackChoice(loop.state);
-    const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = model.track != 0 ? TrackBMetadata(loop) : MetadataMap{};
+    model.ab_on = state.ab_compare_on;
+    model.track = MetadataTrackChoice(state);
+    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap b = model.track != 0 ? TrackBMetadata(state, facts) : MetadataMap{};
     model.a = &a;
     model.b = &b;
     model.a_name = TrackClipName(0);
@@ -177,22 +178,22 @@ void DrawClassicMetadataTab(PlayerLoop& loop) {
     model.pinned = &InterfaceState().metadata_pinned_keys;
     const ClassicMetadataOutput out = ClassicMetadataTable(model, live.search);
     if (out.track >= 0) live.user_choice = out.track;
-    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, state.current_frame);
 }
 
-std::string MetadataPanelReportText(const PlayerLoop& loop) {
-    const int32_t track = MetadataTrackChoice(loop.state);
-    const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = loop.state.ab_compare_on ? TrackBMetadata(loop) : MetadataMap{};
+std::string MetadataPanelReportText(const MainLoopState& state, const ClipFacts& facts) {
+    const int32_t track = MetadataTrackChoice(state);
+    const MetadataMap a = ClipMetadata(facts.key_path_a, true);
+    const MetadataMap b = state.ab_compare_on ? TrackBMetadata(state, facts) : MetadataMap{};
     const MetadataPanelLive& live = Live();
-    const int32_t differing = loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
+    const int32_t differing = state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
     json views = json::array();
     for (const MetadataViewRecord& view : live.views)
         if (ImGui::GetFrameCount() - view.frame <= 3) views.push_back(ViewJson(view.window, view.last));
     const json answer = {
         {"track", track == 1 ? "B" : "A"},
         {"manual", live.user_choice >= 0},
-        {"toggle", loop.state.ab_compare_on},
+        {"toggle", state.ab_compare_on},
         {"count", track == 1 ? b.size() : a.size()},
         {"mode", MetadataTrackModeName(track)},
         {"pinned", InterfaceState().metadata_pinned_keys},

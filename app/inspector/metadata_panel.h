@@ -5,7 +5,7 @@
 #include <string>
 
 struct MainLoopState;
-struct PlayerLoop;
+struct ClipFacts;
 
 #include "model/item_rect.h"
 
@@ -17,10 +17,10 @@ void NoteMetadataTabRect(const ItemRect& rect);
 void ChooseMetadataTrack(const MainLoopState& state, int32_t track);
 
 // One frame of the panel in the current window.
-void DrawMetadataPanel(PlayerLoop& loop);
+void DrawMetadataPanel(MainLoopState& state, ClipFacts& facts);
 // The classic theme's flat table in its place, on the same search and pins.
-void DrawClassicMetadataTab(PlayerLoop& loop);
+void DrawClassicMetadataTab(MainLoopState& state, ClipFacts& facts);
 
 // "status" › "metadata" as JSON text: the track listed, the pins, and where
 // the panel drew its parts in the last frames.
-std::string MetadataPanelReportText(const PlayerLoop& loop);
+std::string MetadataPanelReportText(const MainLoopState& state, const ClipFacts& facts);

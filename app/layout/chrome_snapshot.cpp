@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
 #include "settings/interface_state_level.h"
@@ -122,9 +121,9 @@ bool PopupOpenNamed(const char* part) {
 
 }  // namespace
 
-json DensitySnapshot(const PlayerLoop& loop) {
+json DensitySnapshot(float ui_scale) {
     if (ImGui::GetCurrentContext() == nullptr) return json::object();
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const ImGuiStyle& style = ImGui::GetStyle();
     const PanelTabBarMetrics tabs = PanelTabBarMetricsFor(ImGui::GetFontSize(), s);
     const float work_h = ImGui::GetMainViewport()->WorkSize.y - TopBarHeight(s, style.WindowBorderSize);
@@ -146,9 +145,9 @@ const std::string& DensityDockText() {
     return kept.For(DrawnStateKeyNow(0.0f), [] { return JsonText(DockSpaceSnapshot()); });
 }
 
-const std::string& DensityPanelsText(const PlayerLoop& loop) {
+const std::string& DensityPanelsText(float ui_scale) {
     static KeptJsonText<DrawnStateKey> kept;
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     return kept.For(DrawnStateKeyNow(s), [s] {
         const float under = PanelTabBarMetricsFor(ImGui::GetFontSize(), s).menu_padding;
         json panels = json::array();

@@ -7,12 +7,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
-
 // Without "dock" and "panels", which the two texts below give.
-nlohmann::json DensitySnapshot(const PlayerLoop& loop);
+nlohmann::json DensitySnapshot(float ui_scale);
 // "dock" and "panels" as JSON text, kept while no interface frame was drawn,
 // the dock tree did not change between frames and the scale and interface
 // level stayed: an idle player's answers reuse them.
 const std::string& DensityDockText();
-const std::string& DensityPanelsText(const PlayerLoop& loop);
+const std::string& DensityPanelsText(float ui_scale);

@@ -26,14 +26,14 @@ namespace {
 
 void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
     switch (kind) {
-        case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
+        case PanelKind::Console: DrawConsoleCopyContent(loop.console, loop.state, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(ContactSheetPlayerOf(loop))(); break;
         case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
-        case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
-        case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
-        case PanelKind::Chat: session_ui::DrawChatHost(loop); break;
+        case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop.session, loop.state, loop.owner.outlets); break;
+        case PanelKind::SessionReview: DrawReviewSessionPanel(loop.session, loop.state); break;
+        case PanelKind::Chat: session_ui::DrawChatHost(loop.session, loop.state.ui_scale); break;
         default: break;
     }
 }

@@ -239,8 +239,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
         case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
         case MenuAction::kToggleOnlineReview: ToggleOnlineReviewWindow(); break;
-        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;
-        case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
+        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop.state.ui_scale); break;
+        case MenuAction::kPickVersion:
+            PickVersionMenuEntry(loop.owner.ipc, RowLoader(loop, false), choice.index);
+            break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
         case MenuAction::kChooseOcioView: PickOcioView(choice.index, loop.state.current_frame); break;
@@ -250,9 +252,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kOpenTrackerPlaylist: ShowTrackerPlaylists(); break;
         case MenuAction::kFinishReview: StartFinishReview(PendingShotCount()); break;
         case MenuAction::kUndoDrawings:
-            if (!UndoLastSend()) UndoDrawingsOnScreen(loop);
+            if (!UndoLastSend()) UndoDrawingsOnScreen(loop.state);
             break;
-        case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
+        case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop.state); break;
         case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
         case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf, loop.state.current_frame); break;
         case MenuAction::kExportNotesCsv: AskNotesFileExport(NotesFileFormat::Csv, loop.state.current_frame); break;

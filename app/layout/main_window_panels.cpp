@@ -124,7 +124,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     PlayerContext context = TickPlayerContext(loop);
     context.ram_cache = loop.owner.ram_cache.get();
     context.pool = loop.owner.pool.get();
-    context.draw_version_board = VersionBoardDrawer(loop);
+    context.draw_version_board = VersionBoardDrawer(loop.state, loop.owner.ipc, RowLoader(loop, false));
     context.draw_contact_sheet = ContactSheetTabDrawer(ContactSheetPlayerOf(loop));
     return context;
 }
@@ -199,12 +199,12 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
-    RunSaveNotesPrompt(loop, loop.media_panel.window.dialogs);
+    RunSaveNotesPrompt(loop.state, loop.media_panel.window.dialogs);
     RunNotesWindows(loop);
-    if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
+    if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop.session, loop.state.ui_scale);
     else if (!full_screen || loop.session.session_active)
-        DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
-    TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
+        DrawTopSessionBar(loop.session, loop.state, loop.owner.outlets, SessionBarLeftEdge(left.column));
+    TickOnlineReviewWindow(loop.session, loop.session_tick, loop.state);  // after the session modals, drawn or not
     DrawInspectorWindow(
         loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
         sliding ? 0.0f : session_strip, bottom_strip, PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
@@ -217,18 +217,18 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
                            [&loop](bool copy) {
-                               if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
-                               if (RunPanelMenu(loop, PanelKind::Timeline))
+                               if (copy) OpenPanelCopyOf(loop.state.ui_scale, PanelKind::Timeline);
+                               if (RunPanelMenu(loop.state.ui_scale, PanelKind::Timeline))
                                    SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
                            });
     DrawContactSheetWindow(ContactSheetPlayerOf(loop), full_screen, [&loop] {
-        if (RunPanelMenu(loop, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
+        if (RunPanelMenu(loop.state.ui_scale, PanelKind::ContactSheet)) ShowContactSheetWindow(false);
     });
-    DrawSessionReviewWindow(loop, full_screen);
-    DrawPanelEdgeHandles(loop, sliding);
+    DrawSessionReviewWindow(loop.session, loop.state, full_screen);
+    DrawPanelEdgeHandles(loop.chrome.panels, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
-    DrawChatPictureViewer(loop);
+    DrawChatPictureViewer(loop.session, loop.state);
     DrawFloatingPanelWindows(loop, context);
     if (const int32_t row = TakeTimelinePassageClick(); row >= 0) PlayRowPassageInLoop(loop, row);
     DrawDockSpaceChrome(loop.state.ui_scale);

@@ -9,7 +9,6 @@
 #include "app/colour_panel/colour_panel_tab.h"
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/panel_chrome/panel_auto_hide.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/session_panels_window.h"
 #include "foundation/debug_log.h"
 #include "ui/theme_colour_lookup.h"
@@ -30,9 +29,9 @@ DrawnHandles& Drawn() {
     return drawn;
 }
 
-void BringPanelBack(PlayerLoop& loop, PanelKind panel) {
+void BringPanelBack(FullScreenPanels& panels, PanelKind panel) {
     if (panel == PanelKind::ReviewSession) ShowReviewSessionBar(true);
-    if (panel == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, false, false);
+    if (panel == PanelKind::MediaSession) ChooseMediaPanelClosed(panels, false, false);
     if (panel == PanelKind::Inspector) ColourPanel().inspector_shown = true;
     WriteDebugLog(std::string("[UI] panel brought back from its edge handle: ") + PanelKindInfoFor(panel).window_name);
 }
@@ -90,17 +89,17 @@ std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h
     return places;
 }
 
-void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding) {
+void DrawPanelEdgeHandles(FullScreenPanels& panels, bool sliding) {
     if (sliding || CurrentPresentationState().on) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    const bool left_hidden = PanelReveal(loop.chrome.panels, kPanelMedia, false) <= 0.0f;
+    const bool left_hidden = PanelReveal(panels, kPanelMedia, false) <= 0.0f;
     const bool right_hidden = !ColourPanel().inspector_shown;
     DrawnHandles& drawn = Drawn();
     drawn.places = EdgeHandlePlaces(main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y,
                                     !ReviewSessionBarShown(), left_hidden, right_hidden);
     drawn.frame = ImGui::GetFrameCount();
     for (const EdgeHandlePlace& place : drawn.places)
-        if (DrawHandle(place)) BringPanelBack(loop, place.panel);
+        if (DrawHandle(place)) BringPanelBack(panels, place.panel);
 }
 
 std::vector<ScreenRect> DrawnEdgeHandleRects() {

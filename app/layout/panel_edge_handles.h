@@ -12,7 +12,7 @@
 #include "ui/layout/panel_table.h"
 #include "ui/overlay_geometry.h"
 
-struct PlayerLoop;
+struct FullScreenPanels;
 
 inline constexpr float kEdgeHandleRadius = 14.0f;
 
@@ -30,7 +30,7 @@ std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h
 
 // Each interface frame after the panels; none while the panels slide (the
 // viewer's edge tabs show where they come from then).
-void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding);
+void DrawPanelEdgeHandles(FullScreenPanels& panels, bool sliding);
 
 // The discs of the handles drawn lately, on screen; none while none is up.
 std::vector<ScreenRect> DrawnEdgeHandleRects();

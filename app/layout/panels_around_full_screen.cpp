@@ -13,7 +13,7 @@
 #include "app/input/reading/keyboard_reading.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_pins.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/layout/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "app/timeline/timeline_window.h"
@@ -43,7 +43,7 @@ bool PanelWindowActive(const char* title) {
 
 // The side panels' record in screen pixels. There is no top bar over the
 // full-screen picture in this build, so it stays hidden.
-AutoHidePanelsInput EdgeInputOf(const PlayerLoop& loop, const AutoHideInput& in) {
+AutoHidePanelsInput EdgeInputOf(const FullScreenPanels& panels, const AutoHideInput& in) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiViewport* main = ImGui::GetMainViewport();
     AutoHidePanelsInput edges;
@@ -63,7 +63,7 @@ AutoHidePanelsInput EdgeInputOf(const PlayerLoop& loop, const AutoHideInput& in)
     edges.button_down = in.button_down;
     edges.button_clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     edges.tool_free = in.pointer_tool_free;
-    edges.bottom_bar_shown = loop.chrome.panels.slides.amount[kPanelTimeline] > kBarShownAbove;
+    edges.bottom_bar_shown = panels.slides.amount[kPanelTimeline] > kBarShownAbove;
     edges.modal_open = ImGui::GetTopMostPopupModal() != nullptr;
     edges.just_entered_full_screen = in.just_entered;
     edges.in_use = {PanelWindowActive("Media & Session"), PanelWindowActive("Inspector & Tools"), false};
@@ -71,10 +71,10 @@ AutoHidePanelsInput EdgeInputOf(const PlayerLoop& loop, const AutoHideInput& in)
     return edges;
 }
 
-AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
+AutoHideInput AutoHideInputOf(const MainLoopState& state, const WindowChromeState& chrome, double now) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    const FullScreenPanels& panels = loop.chrome.panels;
+    const FullScreenPanels& panels = chrome.panels;
     AutoHideInput in;
     if (ImGui::IsMousePosValid()) {
         in.pointer_x = io.MousePos.x - main->WorkPos.x;
@@ -82,7 +82,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     }
     in.width = main->WorkSize.x;
     in.height = main->WorkSize.y;
-    in.scale = loop.state.ui_scale;
+    in.scale = state.ui_scale;
     in.extent = {TimelineHeight(in.scale), SidePanelWidth(in.width, in.scale), 0.0f};
     // Over the full-screen picture every panel hides and answers its edge; the
     // Window menu's choices keep a closed side panel away, and presentation
@@ -92,10 +92,10 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
                       sides && ColourPanel().inspector_shown && !panels.choices.inspector_closed};
     in.step = std::min(io.DeltaTime, kLongestSlideStep);
     in.button_down = io.MouseDown[ImGuiMouseButton_Left];
-    in.pointer_tool_free = !IsPaintTool(loop.state.paint_tool);
+    in.pointer_tool_free = !IsPaintTool(state.paint_tool);
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
     in.now = now;
-    in.edges = EdgeInputOf(loop, in);
+    in.edges = EdgeInputOf(panels, in);
     return in;
 }
 
@@ -104,12 +104,12 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
 // After the keyboard commands: the panels saved and given back around full
 // screen, the three panel commands, the level's toggle, and the slides while
 // auto-hide runs.
-void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
-    FullScreenPanels& panels = loop.chrome.panels;
+void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, const KeyboardReading& keys) {
+    FullScreenPanels& panels = chrome.panels;
     const double now = glfwGetTime();
     const bool auto_hide =
         FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), Preferences().auto_hide_panels, now);
-    const int32_t playhead = loop.state.current_frame;
+    const int32_t playhead = state.current_frame;
     if (keys.command && keys.command(kCommandToggleTimeline, false))
         RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
     if (keys.command && keys.command(kCommandToggleMediaPanel, false))
@@ -121,10 +121,10 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.command && keys.command(kCommandToggleInterfaceLevel, false))
         SetInterfaceLevel(InterfaceLevel() == kInterfaceEssential ? kInterfaceComplete : kInterfaceEssential, playhead);
     if (!auto_hide) return;
-    AutoHideInput in = AutoHideInputOf(loop, now);
+    AutoHideInput in = AutoHideInputOf(state, chrome, now);
     in.peeking = PeekingPanels(panels, now);
     in.peeking[kPanelTimeline] =
-        RevealPresentationPanels(loop, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
+        RevealPresentationPanels(state.paint_tool, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
     // A pinned panel stays in; presentation mode keeps to the picture alone.
     if (!PresentationModeOn()) {
         const std::array<bool, 3> pins = PinsHoldingPanels(panels);

@@ -4,7 +4,8 @@
 // panel commands, and the slides of the timeline and the side panels while
 // auto-hide runs. Main thread.
 
-struct PlayerLoop;
+struct MainLoopState;
+struct WindowChromeState;
 struct KeyboardReading;
 
-void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys);
+void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, const KeyboardReading& keys);

@@ -70,7 +70,7 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
 
 }  // namespace
 
-bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
+bool RevealPresentationPanels(int32_t paint_tool, const AutoHideInput& in) {
     PresentationState& presentation = CurrentPresentationState();
     if (!presentation.on) return false;
     NoteMouseMove();
@@ -82,7 +82,7 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
     facts.reveal_line_y = in.height - in.extent[kPanelTimeline];
     facts.left_button_down = in.button_down;
     facts.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-    facts.tool_chosen = loop.state.paint_tool >= 0;
+    facts.tool_chosen = paint_tool >= 0;
     UpdatePanelReveal(presentation, facts, LastMouseMoveAt());
     return presentation.controls_shown;
 }

@@ -4,6 +4,7 @@
 // the window in full screen with the interface away, Escape brings it back.
 // While it is on the panels auto-hide: the timeline slides in when the
 // pointer reaches the bottom edge, the side panels stay away.
+#include <cstdint>
 #include <vector>
 
 #include "app/automation/dispatch/command_entry.h"
@@ -18,7 +19,7 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
 struct AutoHideInput;
 // While presentation mode runs with its panels away: whether a recent mouse
 // move (or a hold) brings them out this tick; schedules the tick that hides them.
-bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in);
+bool RevealPresentationPanels(int32_t paint_tool, const AutoHideInput& in);
 
 // "set-presentation" and "set-fullscreen": each sets its request, which the
 // tick carries out; the answer reports the request, not the outcome.

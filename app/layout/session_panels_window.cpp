@@ -5,7 +5,6 @@
 
 #include "viewer/presentation_mode.h"
 #include "app/contact_sheet/contact_sheet_window.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/layout/window_layout.h"
 #include "app/session/window/session_review_panel.h"
 #include "app/session/window/session_windows_shown.h"
@@ -21,7 +20,7 @@ constexpr char kSessionReviewTitle[] = "Session Review";
 
 }  // namespace
 
-void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
+void DrawSessionReviewWindow(SessionState& session, MainLoopState& state, bool full_screen) {
     if (full_screen || !SessionReviewShown() || PanelHiddenInPresentation(kSessionReviewTitle)) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(
@@ -32,7 +31,7 @@ void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
     bool open = true;
     if (ImGui::Begin(PanelWindowTitle(kSessionReviewTitle, kSessionReviewTitle, false).c_str(), &open,
                      ImGuiWindowFlags_NoCollapse))
-        DrawReviewSessionPanel(loop);
+        DrawReviewSessionPanel(session, state);
     ImGui::End();
     if (!open) ShowSessionReview(false);
 }
@@ -47,12 +46,12 @@ void ShowVersionBoard(bool shown) {
     WriteDebugLog(shown ? "[UI] Version Board shown" : "[UI] Version Board hidden");
 }
 
-void ChooseVersionBoardMenuItem(PlayerLoop& loop) {
+void ChooseVersionBoardMenuItem(float ui_scale) {
     if (InterfaceLevel() == 1) {
         ShowVersionBoard(!VersionBoardShown());
         return;
     }
-    OpenVersionBoardCopy(loop);
+    OpenVersionBoardCopy(ui_scale);
 }
 
 nlohmann::json LevelWindowsJson() {

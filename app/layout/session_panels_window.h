@@ -8,16 +8,17 @@
 
 #include "app/session/window/session_windows_shown.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
 
 // Each interface frame after the dock tree; none in full screen.
-void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen);
+void DrawSessionReviewWindow(SessionState& session, MainLoopState& state, bool full_screen);
 
 // Window › Versions: at the Complete level the Version Board tab comes and
 // goes; at the Essential level it opens a copy of the timeline on that tab.
 bool VersionBoardShown();
 void ShowVersionBoard(bool shown);
-void ChooseVersionBoardMenuItem(PlayerLoop& loop);
+void ChooseVersionBoardMenuItem(float ui_scale);
 
 // "status" › "level_windows": "review_session", "session_review" and
 // "version_board" as shown, with the Session Review panel's last drawing.

@@ -255,8 +255,8 @@ void KeepLayoutFile(const std::string& layout_path) {
     SaveInterfaceLayoutIfWanted(layout_path);
 }
 
-int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
-    const int32_t number = OpenPanelCopyOf(loop, PanelKind::Timeline);
+int32_t OpenVersionBoardCopy(float ui_scale) {
+    const int32_t number = OpenPanelCopyOf(ui_scale, PanelKind::Timeline);
     if (number == 0) return 0;
     // The board is a tab of the timeline: the copy opens on it, even where
     // the Complete level's switch took it out of the panel.
@@ -290,7 +290,9 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     const bool copy_index = choice.index >= 0 && static_cast<std::size_t>(choice.index) < copies.size();
     switch (choice.action) {
-        case MenuAction::kNewPanelCopy: OpenPanelCopyOf(loop, static_cast<PanelKind>(choice.index)); return true;
+        case MenuAction::kNewPanelCopy:
+            OpenPanelCopyOf(loop.state.ui_scale, static_cast<PanelKind>(choice.index));
+            return true;
         case MenuAction::kBringPanelCopyToFront:
             if (copy_index)
                 PanelCopyFrontRequest() = PanelCopyTitle(copies[choice.index].kind, copies[choice.index].number);

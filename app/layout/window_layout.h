@@ -26,7 +26,7 @@ void KeepLayoutFile(const std::string& layout_path);
 
 // Window › Versions at the Essential level: a copy of the timeline that
 // opens on its Version Board tab. The number, 0 when refused.
-int32_t OpenVersionBoardCopy(PlayerLoop& loop);
+int32_t OpenVersionBoardCopy(float ui_scale);
 
 // The Window menu from "New Window" on: the entries the menu bar draws.
 std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);

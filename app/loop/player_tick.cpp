@@ -59,6 +59,7 @@
 #include "app/notes/save_notes_close.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/paint_escape.h"
+#include "app/paint/paint_tool_parts.h"
 #include "app/paint/paint_layer.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/clip_switch/active_layer.h"
@@ -251,7 +252,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunShownClipsStep(loop);
     HandleCloseRequest(loop);
     if (state.quit) return;
-    TickUpdateRestart(loop);
+    TickUpdateRestart(loop.state, loop.session, loop.owner.facts, loop.window);
     TakeWorkerResults(loop);
     PublishThreadPreferences();
 
@@ -265,11 +266,11 @@ void RunPlayerTick(PlayerLoop& loop) {
     OpenHandedOverFiles(loop);
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);
 
-    SendFrameChangeEvents(loop);
+    SendFrameChangeEvents(loop.state, loop.reported, loop.owner.ipc);
     RetryTakenAutomationPort(loop.owner);
     PublishFilmTargets(state, CurrentFrameCached(), &FilmThreads());
     PlacePendingDrop(loop);
-    FileVersionsFromDisk(loop);
+    FileVersionsFromDisk(loop.state, loop.owner.services.playlist);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
     RestoreShotOwnAb(state, *loop.owner.ram_cache);
@@ -282,22 +283,22 @@ void RunPlayerTick(PlayerLoop& loop) {
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
     HandTrackBKeptDrawingsToItsRow();
-    SessionHousekeepingTick(loop);
-    SendReviewChangeEvents(loop);
-    SessionUpkeepTick(loop);
+    SessionHousekeepingTick(loop.session);
+    SendReviewChangeEvents(loop.owner.ipc, loop.dispatch.tracking_client);
+    SessionUpkeepTick(loop.session, loop.state);
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard(PicturePreviewOpen());
     RunKeyboardCommandsOnBothTracks(loop, keys);
-    HandleReviewShortcuts(loop);
-    RunPaintKeys(loop, keys);
-    if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
+    HandleReviewShortcuts(loop.session, RowLoader(loop, false));
+    RunPaintKeys(PaintToolParts{loop.state, loop.keys, loop.session}, keys);
+    if (HandlePaintEscape(PaintToolParts{loop.state, loop.keys, loop.session}, keys)) loop.keys.escape_taken = true;
     else
         RunEscapeKey(state, loop.keys, keys);
     if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false)))
         loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);
-    RunPanelsAroundFullScreen(loop, keys);
+    RunPanelsAroundFullScreen(loop.state, loop.chrome, keys);
     RunConsoleToggleKey(keys);
 
     // The drain stage (2) began with the worker results of the tick head.
@@ -312,11 +313,11 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunPlaybackClock(loop, clock_facts);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
     const bool awaited_picture = state.awaiting_first_picture;
-    StartSeekTimingOfTurn(loop);
+    StartSeekTimingOfTurn(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           GlFrameTextures());
-    UpdateSeekTimingOfTurn(loop);
-    KeepShownDrawnFramePicture(loop);
+    UpdateSeekTimingOfTurn(loop.state, loop.shown);
+    KeepShownDrawnFramePicture(loop.state, loop.facts, loop.shown);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     LogLayerSwitchShownFromCache(loop);
@@ -326,8 +327,8 @@ void RunPlayerTick(PlayerLoop& loop) {
         {loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(), loop.settled_preload_rows});
     PumpOcioViewRequests(loop.state, loop.facts);
     ApplyLoadedCdl(AutomationEventSender(&loop.owner.ipc));
-    GuessSettledClipSpace(loop);
-    TakeLookOfSegment(loop, SessionPilotLookShown());
+    GuessSettledClipSpace(loop.state, loop.facts, loop.shown_space);
+    TakeLookOfSegment(loop.state, loop.facts, loop.view_segments, loop.grade_mirror, SessionPilotLookShown());
     RefreshAbDifferenceBand(state, loop.facts, loop.owner.ram_cache.get(),
                             DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
 
@@ -347,35 +348,37 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShownFrameForSaves(state);  // the commands may have moved it
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
-    DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
+    DrawUpdateInterface(loop.state, loop.session, loop.owner.facts, loop.window,
+                        SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
     MarkLoopTurnPhase(5, glfwGetTime());
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     TickFinishReview();
-    DrawExportDialog(loop);
+    DrawExportDialog(loop.state, loop.facts, loop.shown, loop.media);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
-    DrawPreferencesWindow(loop);
-    DrawWatermarkSettingsWindow(loop);
+    DrawPreferencesWindow(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
+    DrawWatermarkSettingsWindow(loop.state, loop.facts, loop.shown, loop.owner.ram_cache.get());
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
-    DrawConsole(loop);
+    DrawConsole(loop.console, loop.state);
     if (!PresentationModeOn()) DrawToastOverlay(ToastPlaceOverViewer());  // presenting keeps the screen to the picture
     DrawColorPresetWindows(loop.state);
-    DrawColourEditorWindows(loop);
+    DrawColourEditorWindows(loop.state, loop.session, loop.shown);
     TickColourPanelSave(loop.state);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
-    MirrorGradeEditToTrackB(loop);
+    MirrorGradeEditToTrackB(loop.state, loop.facts, loop.session, loop.grade_mirror);
     RowLookChange look_change;
-    const int32_t written_row = WriteBackShownRow(loop, SessionPilotLookShown(), look_change);
-    RegradeChangedThumbnails(loop, written_row, look_change);
-    PublishShownFrame(loop);
-    UpdateSkipTallyAtFrameEnd(loop);
+    const int32_t written_row =
+        WriteBackShownRow(loop.state, loop.media, loop.view_segments, SessionPilotLookShown(), look_change);
+    RegradeChangedThumbnails(loop.facts, written_row, look_change);
+    PublishShownFrame(loop.state, loop.facts, loop.shown, loop.picture, loop.clock.fps);
+    UpdateSkipTallyAtFrameEnd(loop.state, loop.facts, loop.clock, loop.pacing);
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), *loop.window_system, loop.owner.outlets.playing);
-    RunDictationStep(loop);
+    RunDictationStep(loop.shown);
     KeepLayoutFile(InterfaceLayoutFilePath());
 }

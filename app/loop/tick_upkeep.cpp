@@ -54,7 +54,8 @@ void CountTick(MainLoopState& state) {
 }
 
 void WaitForTheFrame(PlayerLoop& loop) {
-    WaitForNextFrame(loop.state.wait, *loop.window_system, [&loop] { return TakeRowCardsBetweenFrames(loop); });
+    WaitForNextFrame(loop.state.wait, *loop.window_system,
+                     [&loop] { return TakeRowCardsBetweenFrames(loop.state, loop.facts); });
 }
 
 void PublishCounts(PlayerLoop& loop) {
@@ -73,7 +74,7 @@ void RunPlaylistUpkeep(PlayerLoop& loop) {
         PublishCounts(loop);
         PublishCacheSlackBytes(*loop.owner.ram_cache, loop.facts.key_path_a, loop.facts.layer_a, loop.facts.key_path_b);
     }
-    RunMemoryAccountsPass(loop);
+    RunMemoryAccountsPass(loop.owner, loop.shown);
 }
 
 // Playback draws every frame and keeps the cadence; a paused player may tick
@@ -164,7 +165,7 @@ bool RunTickHead(PlayerLoop& loop) {
     KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, state.current_frame, glfwGetTime());
     WaitForTheFrame(loop);
     TrackMainWindowNormalRect();
-    TickGuestStream(loop);
+    TickGuestStream(loop.session);
     TickViewportStream();
     if (TakePlaylistUpkeepTurn(loop.upkeep)) RunPlaylistUpkeep(loop);
     else
@@ -178,8 +179,8 @@ void HandleCloseRequest(PlayerLoop& loop) {
     if (HoldCloseForUnpublishedWork(loop.window, false)) return;
     // The guard may have cleared the window's close flag without saying so.
     if (!WindowClosing(loop)) return;
-    if (CloseWouldLoseNotes(loop)) {
-        KeepWindowForUnsavedNotes(loop);
+    if (CloseWouldLoseNotes(loop.owner.facts)) {
+        KeepWindowForUnsavedNotes(loop.window);
         RequestMainLoopWake(WakeReason::Other);
         return;
     }
@@ -190,7 +191,7 @@ void TakeWorkerResults(PlayerLoop& loop) {
     MarkLoopTurnPhase(2, glfwGetTime());
     if (loop.owner.ram_cache) SetContactSheetCacheBudget(loop.owner.ram_cache->Limit());
     PumpContactSheetCells();
-    TakeRowCards(loop);
+    TakeRowCards(loop.state, loop.facts);
 }
 
 bool NoteDecodedFramesTaken(int32_t taken, int32_t budget) {

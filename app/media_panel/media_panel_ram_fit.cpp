@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/loop/state/cache_tables.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/player_services_owner.h"
 #include "app/memory/ram_fit_tick.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_reading.h"
@@ -107,13 +107,13 @@ RamFitSummaryFacts RamFitSummary(int32_t decode_workers) {
     return facts;
 }
 
-int32_t ApplyRamFitSuggestion(PlayerLoop& loop) {
+int32_t ApplyRamFitSuggestion(RAMCache* ram_cache) {
     const RamFitPublished fit = ReadRamFit();
     if (fit.suggestion_tier < 0 || fit.plan.verdict != kRamFitFitsAtSuggestedTier) return 0;
-    return ApplyRamFitTier(Playlist(), loop.owner.ram_cache.get(), fit.plan.suggested_tier);
+    return ApplyRamFitTier(Playlist(), ram_cache, fit.plan.suggested_tier);
 }
 
-void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop) {
+void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const PlayerServicesOwner& owner, const MainLoopState& state) {
     hooks.ram_fit = [] {
         MediaPanelRamFit ram;
         ReadRamFitWith([&](const RamFitPublished& fit) {
@@ -135,11 +135,11 @@ void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop) {
         shown.body = notice.advice;
         return shown;
     };
-    hooks.apply_ram_fit_plan = [&loop] { ApplyRamFitSuggestion(loop); };
-    hooks.ignore_memory_notice = [&loop](const MediaPanelMemoryNotice& notice) {
+    hooks.apply_ram_fit_plan = [&owner] { ApplyRamFitSuggestion(owner.ram_cache.get()); };
+    hooks.ignore_memory_notice = [&state](const MediaPanelMemoryNotice& notice) {
         RamFitNoticeIgnored().store(true);
         if (!notice.applies || notice.must_come_back) return;
         Preferences().dismissed_notices.Store(Preferences().dismissed_notices.Load() | (1u << kDismissedRamFitBit));
-        SaveSessionConfig(loop.state.current_frame);
+        SaveSessionConfig(state.current_frame);
     };
 }

@@ -8,10 +8,13 @@
 #include "media/cache/playlist_ram_fit.h"
 #include "media/cache/ram_fit_state.h"
 
+class RAMCache;
+struct MainLoopState;
 struct MediaPanelHooks;
-struct PlayerLoop;
+struct PlayerServicesOwner;
 
-void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop);
+// The hooks read the cache and the playhead when called: both outlive the panel.
+void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, const PlayerServicesOwner& owner, const MainLoopState& state);
 
 // A row's facts, with the frames the RAM cache holds for it.
 RowRamFitFacts RowRamFitFactsOf(const std::string& row_path);
@@ -37,4 +40,4 @@ struct RamFitSummaryFacts {
 RamFitSummaryFacts RamFitSummary(int32_t decode_workers);
 
 // Sets the suggested tier on the rows the user fixed; the rows changed.
-int32_t ApplyRamFitSuggestion(PlayerLoop& loop);
+int32_t ApplyRamFitSuggestion(RAMCache* ram_cache);

@@ -226,7 +226,7 @@ void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, Pl
 void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     MediaPanelHooks& hooks = panel.hooks;
     hooks.playlist = &Playlist();
-    hooks.draw_chat_host = [&loop] { session_ui::DrawChatHost(loop); };
+    hooks.draw_chat_host = [&loop] { session_ui::DrawChatHost(loop.session, loop.state.ui_scale); };
     hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
     hooks.set_auto_detect_sequence = [&loop](bool on) {
         Preferences().auto_detect_sequence.Store(on);
@@ -274,7 +274,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.draw_search_decoration = DrawSearchFieldDecoration;
     hooks.draw_drop_zone = DrawPlaylistDropZone;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
-    ConnectMediaPanelRamFit(hooks, loop);
+    ConnectMediaPanelRamFit(hooks, loop.owner, loop.state);
 }
 
 void RunPanelQuestions(MediaPanelWindowState& panel, float scale) {
@@ -347,12 +347,13 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         // Sliding over the viewer, the panel goes above it.
         if (reveal < 1.0f || enlarged || PanelsAutoHideActive())
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
+        if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame))
+            OpenPanelCopyOf(loop.state.ui_scale, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = TickPlayerContext(loop);
             if (!DrawEssentialDockedPanel(0, context)) DrawMediaSessionContent(context, panel.hooks);
         }
-        if (RunPanelMenu(loop, PanelKind::MediaSession))
+        if (RunPanelMenu(loop.state.ui_scale, PanelKind::MediaSession))
             ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideActive());
         ImGui::End();
     }

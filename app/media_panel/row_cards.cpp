@@ -7,7 +7,8 @@
 #include "app/thumbnails/frame_notices.h"
 #include "app/thumbnails/shown_card_rows.h"
 #include "colour/ocio_twins.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/thumbnails/thumbnail_intake.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
 #include "app/thumbnails/thumbnail_regrade_worker.h"
@@ -94,11 +95,11 @@ void RenewTrackBStripWhenStale() {
     strip.stale = false;
 }
 
-StripPicturesTaken TakeStripPictures(PlayerLoop& loop, int32_t limit) {
+StripPicturesTaken TakeStripPictures(const ClipFacts& clip, int32_t limit) {
     RenewTrackBStripWhenStale();
     ThumbnailIntakeFacts facts;
     facts.current_row = CurrentRowIndex();
-    facts.layer_a = loop.facts.layer_a;
+    facts.layer_a = clip.layer_a;
     facts.first_file_of_track_b =
         TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
     facts.grade_b = &MainViewerDrawState().grade_b;
@@ -115,11 +116,10 @@ StripPicturesTaken TakeStripPictures(PlayerLoop& loop, int32_t limit) {
 
 // Places the cards taken this tick and finishes what each asked: a card asked
 // again, a published card for the relay's web page.
-std::vector<HandledCard> HandleRowCards(PlayerLoop& loop, const std::vector<ThumbnailResult>& cards) {
+std::vector<HandledCard> HandleRowCards(MainLoopState& state, const std::vector<ThumbnailResult>& cards) {
     std::vector<HandledCard> handled;
     for (const ThumbnailResult& card : cards) {
-        handled.push_back(
-            HandleThumbnailCard(card, Playlist(), loop.state.drop.import_directory, GlThumbnailTextures()));
+        handled.push_back(HandleThumbnailCard(card, Playlist(), state.drop.import_directory, GlThumbnailTextures()));
         const HandledCard& done = handled.back();
         if (!done.ask_again_path.empty()) QueueRowPathRequest(done.row, done.ask_again_path);
         if (done.published) QueueRowThumb(done.row);
@@ -129,20 +129,20 @@ std::vector<HandledCard> HandleRowCards(PlayerLoop& loop, const std::vector<Thum
 
 }  // namespace
 
-void TakeRowCards(PlayerLoop& loop) {
+void TakeRowCards(MainLoopState& state, const ClipFacts& facts) {
     EndCardRowsFrame();
-    NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
+    NoteThumbnailStripLayers(facts.layer_a, facts.layer_b);
     static_assert(kTimelineThumbnailsPerTick == kStripThumbnailsPerTick);
-    TakeStripPictures(loop, kTimelineThumbnailsPerTick);
-    HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
+    TakeStripPictures(facts, kTimelineThumbnailsPerTick);
+    HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kThumbnailResultsPerTick));
 }
 
-bool TakeRowCardsBetweenFrames(PlayerLoop& loop) {
+bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts) {
     const auto shown = [](int32_t row) { return row == CurrentRowIndex() || CardRowShown(row); };
     // The worker stops at its result limit: taking twice that drains it.
     constexpr int kLimit = 2 * static_cast<int>(RowThumbnailWorker::kResultLimit);
     // The strip pre-generator wakes the loop too: its pictures are taken
     // here, so one for a row nobody sees asks for no frame.
-    StripPicturesTaken strips = TakeStripPictures(loop, kLimit);
-    return PicturesChangeScreen(HandleRowCards(loop, TakeUpTo(TakeRowThumbnailResult, kLimit)), strips, shown);
+    StripPicturesTaken strips = TakeStripPictures(facts, kLimit);
+    return PicturesChangeScreen(HandleRowCards(state, TakeUpTo(TakeRowThumbnailResult, kLimit)), strips, shown);
 }

@@ -7,7 +7,8 @@
 
 #include "playlist/row_thumbnail_worker.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct MainLoopState;
 
 // The worker's hooks: the playback flag it reads, and the grade of the row
 // (its input space resolved once, its OpenColorIO view, its CDL, flips and
@@ -17,12 +18,12 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing);
 // Takes up to 16 finished cards (kThumbnailResultsPerTick) into textures, and
 // up to 8 strip pictures (kTimelineThumbnailsPerTick) into the rows' timeline
 // thumbnails. The OpenGL context must be current.
-void TakeRowCards(PlayerLoop& loop);
+void TakeRowCards(MainLoopState& state, const ClipFacts& facts);
 
 // Paused, inside the wait for the next frame: takes every finished card into
 // its texture; true when one of them is for a row a window drew last frame
 // (or the current row, or the import list), so that a frame must show it.
 // The OpenGL context must be current.
-bool TakeRowCardsBetweenFrames(PlayerLoop& loop);
+bool TakeRowCardsBetweenFrames(MainLoopState& state, const ClipFacts& facts);
 
 #include "app/thumbnails/thumbnail_strips.h"  // ShownTrackBTextures

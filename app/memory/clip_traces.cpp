@@ -2,16 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "media/cache/vram_clip_ring.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/compare_as_b_state.h"
 #include "settings/session_layer_memory.h"
 
-nlohmann::json ClipTracesJson(const PlayerLoop& loop) {
+nlohmann::json ClipTracesJson(const DisplayedFramesState& shown) {
     VramClipRing& ring = TheVramRing();
-    const DisplayedFramesState& shown = loop.shown;
     const int viewer_textures = (shown.track_a.texture != 0 ? 1 : 0) + (shown.track_b.texture != 0 ? 1 : 0) +
                                 (shown.ring_texture_a != 0 ? 1 : 0);
     const SessionLayerMemory& layers = SessionLayers();

@@ -5,6 +5,6 @@
 // is empty; "status" and "ram-info" report it as "clip_traces".
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct DisplayedFramesState;
 
-nlohmann::json ClipTracesJson(const PlayerLoop& loop);
+nlohmann::json ClipTracesJson(const DisplayedFramesState& shown);

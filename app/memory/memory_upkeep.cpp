@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/state/cache_tables.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/player_services_owner.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/memory/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
@@ -50,14 +51,13 @@ void CountClipsInRam(int32_t& clips, int32_t& in_ram) {
 
 }  // namespace
 
-void RunMemoryAccountsPass(PlayerLoop& loop) {
-    PlayerServicesOwner& owner = loop.owner;
+void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesState& shown) {
     if (!owner.ram_cache) return;
     MemoryAccountInputs inputs;
     inputs.pool_idle = owner.pool ? owner.pool->HeldBytes() : 0;
     inputs.frames_in_flight = FramesReady().SizeApprox() + kFilmThreadsInFlight;
-    const int64_t shown = loop.shown.shown_byte_size.load();
-    inputs.shown_frame_bytes = shown > 0 ? static_cast<uint64_t>(shown) : 0;
+    const int64_t shown_bytes = shown.shown_byte_size.load();
+    inputs.shown_frame_bytes = shown_bytes > 0 ? static_cast<uint64_t>(shown_bytes) : 0;
     inputs.disk_write_queue = owner.disk_cache ? owner.disk_cache->QueuedBytes() : 0;
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();

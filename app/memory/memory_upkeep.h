@@ -2,9 +2,10 @@
 // The memory accounts pass of the running player, every 30 ticks after the
 // per-clip frame counts are published: the users' figures, the pressure rule,
 // the disk writer's queue cap and the precache mode's ceiling notice.
-struct PlayerLoop;
+struct PlayerServicesOwner;
+struct DisplayedFramesState;
 
-void RunMemoryAccountsPass(PlayerLoop& loop);
+void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesState& shown);
 
 // The Playback menu's "Precache Whole Playlist", its shortcut and the
 // automation command: flips the mode, with its notice.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/session/state/session_state.h"
 #include "app/notes/earlier_notes_view.h"
 #include "app/notes/shots_to_review.h"
 #include "app/session/session_decision_rights.h"
@@ -40,13 +40,13 @@ const DecisionKey* FiredDecisionKey() {
 
 }  // namespace
 
-void HandleReviewShortcuts(PlayerLoop& loop) {
+void HandleReviewShortcuts(const SessionState& session, const std::function<void(int32_t)>& load_row) {
     if (InterfaceLevel() != kInterfaceEssential && IsCommandPressed(kCommandEditView, false))
         NotifyViewRefused(kViewEdit);
     const DecisionKey* key = FiredDecisionKey();  // never while the interface has the keyboard
     if (key == nullptr) return;
-    if (HostsOnlineReview(loop.session)) {
-        if (const std::string refusal = HostDecisionKeyRefusal(loop.session); !refusal.empty()) {
+    if (HostsOnlineReview(session)) {
+        if (const std::string refusal = HostDecisionKeyRefusal(session); !refusal.empty()) {
             ShowViewerNotice(refusal);
             return;
         }
@@ -56,6 +56,6 @@ void HandleReviewShortcuts(PlayerLoop& loop) {
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     SetRowDecision(Playlist(), row, key->status);  // a guest that may decide sends it to the host instead
     const int32_t next = NextShotRow();
-    if (next >= 0 && next != row) LoadPlaylistItem(loop, next, false);
+    if (next >= 0 && next != row) load_row(next);
     RequestMainLoopWake(WakeReason::Input);
 }

@@ -1,6 +1,6 @@
 #include "app/notes/dictation_step.h"
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
 #include "dictation/dictation_control.h"
 #include "dictation/dictation_strip.h"
 #include "playback/playlist_access.h"
@@ -16,7 +16,7 @@ void DrawDictationStripOfRow(int32_t row, float x, float y, float width, float s
     DrawDictationStrip(row, x, y, width, scale, row == CurrentRowIndex());
 }
 
-void RunDictationStep(PlayerLoop& loop) {
-    const bool shown = loop.shown.choice.picture_a != nullptr;
-    DictationTick(CurrentRowIndex(), shown ? loop.shown.choice.frame_a : -1);
+void RunDictationStep(const DisplayedFramesState& shown) {
+    const bool on_screen = shown.choice.picture_a != nullptr;
+    DictationTick(CurrentRowIndex(), on_screen ? shown.choice.frame_a : -1);
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 
-struct PlayerLoop;
+struct DisplayedFramesState;
 
 void InstallDictationPreferenceEffect();
 // Draws the strip of `row` at (x, y), `width` wide (the notes view's hook).
 void DrawDictationStripOfRow(int32_t row, float x, float y, float width, float scale);
-void RunDictationStep(PlayerLoop& loop);
+void RunDictationStep(const DisplayedFramesState& shown);

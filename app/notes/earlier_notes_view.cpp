@@ -12,7 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/automation_event_sender.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/automation/dispatch/command_dispatch.h"
+#include "automation/automation_server.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/loop/state/playlist_rows.h"
 #include "foundation/json_text.h"
@@ -34,8 +35,8 @@ using review_notes::LastNotesView;
 
 // Earlier notes come from the pipeline tool that gave the row its tracking
 // identities; a tracker's own rows have theirs elsewhere.
-bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
-    return loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client) && TrackingHasAny(item.x_tracking) &&
+bool OffersEarlierNotes(const IpcServer& ipc, const DispatchState& dispatch, const PlaylistItem& item) {
+    return ipc.IsClientConnected(dispatch.tracking_client) && TrackingHasAny(item.x_tracking) &&
            item.x_tracking.tracker_kind.empty();
 }
 
@@ -50,7 +51,7 @@ EarlierThumbView EarlierThumbnailFor(const std::string& path) {
 // An earlier note's picture asked for full size: the small-picture loader
 // reads it ahead of the previews; the view waits with "Loading picture..."
 // meanwhile.
-void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
+void OpenEarlierFullPicture(float ui_scale, int32_t row, int32_t card_index, int32_t picture_index) {
     std::string path;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
@@ -67,7 +68,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     // A second click on the picture already shown or on its way asks nothing again.
     if (shown.state != 0 && shown.state != 3 && shown.path == picture) return;
     ResetEarlierFullPicture(shown);
-    shown.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    shown.scale = ui_scale > 0.0f ? ui_scale : 1.0f;
     shown.state = 1;
     shown.path = picture;
     shown.caption = pictures[static_cast<size_t>(picture_index)].label;
@@ -102,9 +103,9 @@ EarlierNotesViewInput MakeEarlierNotesViewInput(const earlier_notes::EarlierNote
     return view;
 }
 
-void SendEvent(PlayerLoop& loop, const json& event) {
+void SendEvent(IpcServer& ipc, const json& event) {
     if (event.is_null()) return;
-    AutomationEventSender (&loop.owner.ipc)(JsonText(event));
+    AutomationEventSender (&ipc)(JsonText(event));
 }
 
 // The row's path and "x_tracking" as the request carries them; false out of range.
@@ -118,7 +119,7 @@ bool RowForEarlierNotes(int32_t row, std::string& path, json& x_tracking) {
 }
 
 // The notes tab's section of a shot opened (the tool is asked) or closed (told).
-void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
+void ToggleEarlierNotes(IpcServer& ipc, int32_t row) {
     std::string path;
     json x_tracking;
     if (!RowForEarlierNotes(row, path, x_tracking)) return;
@@ -126,19 +127,19 @@ void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
     earlier_notes::EarlierNotesEntry* entry = store.Find(path);
     if (entry != nullptr && entry->shown_in_notes_tab) {
         entry->shown_in_notes_tab = false;
-        SendEvent(loop, store.CollectClosedEarlierNotes());
+        SendEvent(ipc, store.CollectClosedEarlierNotes());
         return;
     }
-    SendEvent(loop, store.Open(path, row, x_tracking, SteadyNowSeconds()));
+    SendEvent(ipc, store.Open(path, row, x_tracking, SteadyNowSeconds()));
     store.Find(path)->shown_in_notes_tab = true;
 }
 
-void AskEarlierPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
+void AskEarlierPage(IpcServer& ipc, int32_t row, bool older, bool retry) {
     std::string path;
     json x_tracking;
     if (!RowForEarlierNotes(row, path, x_tracking)) return;
-    SendEvent(loop, earlier_notes::TheEarlierNotesStore().RequestPage(path, row, x_tracking, older, retry,
-                                                                      SteadyNowSeconds()));
+    SendEvent(ipc, earlier_notes::TheEarlierNotesStore().RequestPage(path, row, x_tracking, older, retry,
+                                                                     SteadyNowSeconds()));
 }
 
 }  // namespace
@@ -161,8 +162,9 @@ void ApplyEarlierFullPicture(const FittedPicture& picture) {
     shown.state = shown.texture != 0 ? 2 : 3;
 }
 
-void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card) {
-    card.earlier_offered = OffersEarlierNotes(loop, item);
+void FillEarlierNotes(const IpcServer& ipc, const DispatchState& dispatch, const PlaylistItem& item,
+                      NotesShotCard& card) {
+    card.earlier_offered = OffersEarlierNotes(ipc, dispatch, item);
     if (!card.earlier_offered) return;
     const earlier_notes::EarlierNotesEntry* entry = earlier_notes::TheEarlierNotesStore().Find(item.path);
     card.earlier_shown = entry != nullptr && entry->shown_in_notes_tab;
@@ -173,12 +175,12 @@ void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesSho
 
 // What the earlier notes of a card asked for: a picture shown full size, the
 // notes opened or closed, an older page, or a failed page asked again.
-void ApplyEarlierNotesViewOutput(PlayerLoop& loop, const NotesViewState& out) {
+void ApplyEarlierNotesViewOutput(IpcServer& ipc, float ui_scale, const NotesViewState& out) {
     if (out.earlier_picture_row >= 0)
-        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
-    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
-    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
-    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
+        OpenEarlierFullPicture(ui_scale, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
+    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(ipc, out.earlier_heading_row);
+    if (out.earlier_more_row >= 0) AskEarlierPage(ipc, out.earlier_more_row, true, false);
+    if (out.earlier_retry_row >= 0) AskEarlierPage(ipc, out.earlier_retry_row, false, true);
 }
 
 }  // namespace review_notes
@@ -192,11 +194,11 @@ void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* 
     if (closing != nullptr) *closing = std::move(event);
 }
 
-void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
+void ForgetEarlierNotesOfPlaylist(IpcServer& ipc) {
     // The tool hears which shots it may stop watching; nothing of the old rows stays.
     json closing;
     ResetEarlierNotes(earlier_notes::TheEarlierNotesStore(), &closing);
-    SendEvent(loop, closing);
+    SendEvent(ipc, closing);
 }
 
 bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
@@ -217,10 +219,10 @@ void RunEarlierFullPictureModal() {
     ThePreviewPictureLoader().PurgeMarked();
 }
 
-void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row) { ToggleEarlierNotes(loop, row); }
-void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
-    AskEarlierPage(loop, row, older, retry);
+void ToggleRowEarlierNotes(IpcServer& ipc, int32_t row) { ToggleEarlierNotes(ipc, row); }
+void AskRowEarlierNotesPage(IpcServer& ipc, int32_t row, bool older, bool retry) {
+    AskEarlierPage(ipc, row, older, retry);
 }
-void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
-    OpenEarlierFullPicture(loop, row, card_index, picture_index);
+void OpenRowEarlierPicture(float ui_scale, int32_t row, int32_t card_index, int32_t picture_index) {
+    OpenEarlierFullPicture(ui_scale, row, card_index, picture_index);
 }

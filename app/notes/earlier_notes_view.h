@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+class IpcServer;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -15,13 +15,13 @@ class EarlierNotesStore;
 // For another view of a shot's card (the Essential inspector): its earlier
 // notes opened or closed, an older page or a retry asked for, one of their
 // pictures shown full size.
-void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row);
-void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry);
-void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index);
+void ToggleRowEarlierNotes(IpcServer& ipc, int32_t row);
+void AskRowEarlierNotesPage(IpcServer& ipc, int32_t row, bool older, bool retry);
+void OpenRowEarlierPicture(float ui_scale, int32_t row, int32_t card_index, int32_t picture_index);
 
 // The playlist was emptied: the pipeline tool is told that its shots' earlier
 // notes are closed, and what was loaded of them is dropped.
-void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
+void ForgetEarlierNotesOfPlaylist(IpcServer& ipc);
 
 // Resets the earlier-notes view: `store` is emptied, the earlier notes'
 // thumbnails and the picture shown full size are dropped, their textures

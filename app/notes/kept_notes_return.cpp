@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "foundation/kept_json_text.h"
@@ -57,14 +56,14 @@ RowNotesNoticeModel CurrentRowNotesNotice(float scale) {
     return model;
 }
 
-void UndoRemovedRow(PlayerLoop& loop) {
+void UndoRemovedRow(const std::function<void(int32_t)>& load_row) {
     UndoRowRemovalHooks hooks;
     hooks.drop_active_item = DropImGuiActiveItem;
     hooks.queue_row_path_request = [](int32_t row, const std::string& path) {
         const auto services = CurrentAddedRowServices();
         if (services && services->queue_row_path_request) services->queue_row_path_request(row, path);
     };
-    hooks.load_row = RowLoader(loop, false);
+    hooks.load_row = load_row;
     UndoRowRemoval(Playlist(), hooks);
 }
 

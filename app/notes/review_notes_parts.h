@@ -15,8 +15,9 @@
 #include "review/notes/notes_cards.h"
 #include "review/notes/notes_view.h"
 
+class IpcServer;
+struct DispatchState;
 struct FittedPicture;
-struct PlayerLoop;
 struct PlaylistItem;
 struct TrackerPublishSummary;
 
@@ -43,8 +44,9 @@ LastNotesView& Last();
 // The earlier notes (earlier_notes_view.cpp): a card's earlier notes filled,
 // what they asked for carried out, and their pictures read by the
 // small-picture loader made into the thumbnail or the picture shown full size.
-void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card);
-void ApplyEarlierNotesViewOutput(PlayerLoop& loop, const NotesViewState& out);
+void FillEarlierNotes(const IpcServer& ipc, const DispatchState& dispatch, const PlaylistItem& item,
+                      NotesShotCard& card);
+void ApplyEarlierNotesViewOutput(IpcServer& ipc, float ui_scale, const NotesViewState& out);
 void ApplyEarlierPicture(const FittedPicture& picture);
 void ApplyEarlierFullPicture(const FittedPicture& picture);
 

@@ -13,9 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/media_panel/media_panel_window.h"
-#include "app/media_panel/player_media_panel.h"
 #include "app/notes/notes_decision_bar.h"
 #include "app/notes/review_notes_parts.h"
 #include "app/timeline/earlier_note_markers.h"
@@ -174,10 +172,9 @@ const std::string& ReviewNotesPlaylistRowsText() {
     });
 }
 
-void AddDeleteNotesReport(json& media_notes, const PlayerLoop& loop) {
+void AddDeleteNotesReport(json& media_notes, const PlaylistRowMenuRecord& menu) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
-    const PlaylistRowMenuRecord& menu = loop.media_panel.window.menu_record;
     const bool menu_recent = menu.frame >= 0 && now - menu.frame < 2;
     media_notes["menu_entry"] = menu_recent ? ItemRectJson(menu.delete_notes) : json();
     const bool open = last.question.shown && last.question_frame >= 0 && now - last.question_frame < 3;
@@ -187,14 +184,14 @@ void AddDeleteNotesReport(json& media_notes, const PlayerLoop& loop) {
                                     {"cancel", ItemRectJson(last.question.cancel_rect)}};
 }
 
-json ReviewNotesStateReport(const PlayerLoop& loop) {
+json ReviewNotesStateReport(const PlaylistRowMenuRecord& row_menu) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
     json report = {{"tab", ItemRectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
     report["delete_question"] = {{"shown", last.question.shown && last.question_frame + 1 >= now},
                                  {"delete", ItemRectJson(last.question.delete_rect)},
                                  {"cancel", ItemRectJson(last.question.cancel_rect)}};
-    report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
+    report["row_menu"] = PlaylistRowMenuStatusJson(row_menu, now);
     report["earlier_markers"] = EarlierNoteMarkersJson();
     // The playlist tab's decision bar, in its order: Not Approved, Pending, Approved.
     json bar = json::array();

@@ -89,7 +89,7 @@ void FillCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item
             guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
     }
     card.image_refusal = TheNotePictures().RowImageRefusalText(Playlist(), card.row);
-    FillEarlierNotes(loop, item, card);
+    FillEarlierNotes(loop.owner.ipc, loop.dispatch, item, card);
 }
 
 NotesShotView BuildView(PlayerLoop& loop) {
@@ -146,7 +146,7 @@ NotesViewHooks NotesHooks(PlayerLoop& loop) {
     NotesViewHooks hooks;
     hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
         DrawRowDrawings(row, frame, x, y, w, h);
-        DrawFramePictureLabels(loop, row, frame, x, y, w, h);
+        DrawFramePictureLabels(loop.session, loop.state, row, frame, x, y, w, h);
     };
     hooks.picture_of_frame = NotesRowThumbnail;
     hooks.status_choices = [&loop](int32_t row) {
@@ -330,7 +330,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
     RememberDrawnRowNotesNotice(out.notice);
-    if (out.notice.undo_pressed) UndoRemovedRow(loop);
+    if (out.notice.undo_pressed) UndoRemovedRow(RowLoader(loop, false));
     if (out.filter_changed) {
         InterfaceState().notes_only_annotated = out.filter_value;
         SaveSessionConfig(loop.state.current_frame);
@@ -348,7 +348,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     ApplyRowPictureRequest(out);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
     ApplyOffPlaylistRequests(loop, out);
-    ApplyEarlierNotesViewOutput(loop, out);
+    ApplyEarlierNotesViewOutput(loop.owner.ipc, loop.state.ui_scale, out);
 }
 
 }  // namespace
@@ -369,7 +369,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     const NotesShotView view = BuildView(loop);
     const NotesViewState out = DrawNotesView(view, NotesHooks(loop));
     TrimEarlierThumbnails(ImGui::GetFrameCount());
-    ApplyProposalDecisions(loop);
+    ApplyProposalDecisions(loop.session, loop.state);
     ClosePanelTabBody();
     EndThemedTabItem();
     last.shown = true;

@@ -2,7 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"
@@ -19,14 +20,14 @@ constexpr const char* kNotSavedStaysOpen =
 
 // The close follows the save only when the file was written; a cancelled
 // file dialog or a failed write keeps the player open and says so.
-void SaveThenClose(PlayerLoop& loop, const MediaDialogContext& dialogs) {
+void SaveThenClose(MainLoopState& state, const MediaDialogContext& dialogs) {
     SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
     flow.saving = true;
     SavePlaylistNowOrChoose(
         dialogs,
-        [&loop] {
+        [&state] {
             WriteDebugLog("[Notes] close: the playlist is saved, closing");
-            loop.state.quit = true;
+            state.quit = true;
             RequestMainLoopWake(WakeReason::Other);
         },
         false,
@@ -40,15 +41,15 @@ void SaveThenClose(PlayerLoop& loop, const MediaDialogContext& dialogs) {
 
 }  // namespace
 
-bool CloseWouldLoseNotes(const PlayerLoop& loop) {
-    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, loop.owner.facts.review_dir.empty(),
+bool CloseWouldLoseNotes(const StartupFacts& facts) {
+    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, facts.review_dir.empty(),
                             [] { return NotesChangedSinceBaseline(); });
 }
 
-void KeepWindowForUnsavedNotes(PlayerLoop& loop) {
-    if (loop.window != nullptr) {
-        glfwSetWindowShouldClose(loop.window, GLFW_FALSE);
-        if (glfwGetWindowAttrib(loop.window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(loop.window);
+void KeepWindowForUnsavedNotes(GLFWwindow* window) {
+    if (window != nullptr) {
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(window);
     }
     TheSaveNotesPrompt().open_request = true;
     WriteDebugLog("[Notes] close: notes or drawings are not saved, asking first");
@@ -56,15 +57,15 @@ void KeepWindowForUnsavedNotes(PlayerLoop& loop) {
 
 void TickPlaylistFingerprint(double time) { UpdateNotesBaseline(time); }
 
-void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs) {
+void RunSaveNotesPrompt(MainLoopState& state, const MediaDialogContext& dialogs) {
     SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
-    flow.last = DrawSaveNotesPrompt(flow.open_request, loop.state.ui_scale);
+    flow.last = DrawSaveNotesPrompt(flow.open_request, state.ui_scale);
     flow.open_request = false;
     switch (flow.last.answer) {
-        case SaveNotesAnswer::kSave: SaveThenClose(loop, dialogs); break;
+        case SaveNotesAnswer::kSave: SaveThenClose(state, dialogs); break;
         case SaveNotesAnswer::kDontSave:
             WriteDebugLog("[Notes] close: closing without saving the notes");
-            loop.state.quit = true;
+            state.quit = true;
             RequestMainLoopWake(WakeReason::Other);
             break;
         case SaveNotesAnswer::kCancel:

@@ -3,14 +3,16 @@
 // changed since the playlist was last clean is cancelled and "Save your notes
 // before closing?" opens; "Save" closes only once the playlist file is
 // written, "Don't Save" closes at once, "Cancel" keeps the player running.
-struct PlayerLoop;
+struct GLFWwindow;
+struct MainLoopState;
 struct MediaDialogContext;
+struct StartupFacts;
 
 // Whether closing now would lose notes or drawings changed since the
 // playlist was last clean (never with a review folder, which is published at close).
-bool CloseWouldLoseNotes(const PlayerLoop& loop);
+bool CloseWouldLoseNotes(const StartupFacts& facts);
 // Cancels the window's close, restores it when minimised and asks the question.
-void KeepWindowForUnsavedNotes(PlayerLoop& loop);
+void KeepWindowForUnsavedNotes(GLFWwindow* window);
 
 // Per-frame upkeep with the window-system time: retakes the playlist's notes
 // fingerprint, the clean baseline the close path compares against, at most
@@ -18,4 +20,4 @@ void KeepWindowForUnsavedNotes(PlayerLoop& loop);
 void TickPlaylistFingerprint(double time);
 
 // Interface frame: draws the question and carries out its answer.
-void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs);
+void RunSaveNotesPrompt(MainLoopState& state, const MediaDialogContext& dialogs);

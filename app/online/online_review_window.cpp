@@ -13,7 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/state/loop_step_rules.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/session_hosting.h"
@@ -276,16 +277,16 @@ void DrawOnlineReviewWindow(OnlineReviewWindowOutput& out, const OnlineReviewWin
 }
 
 // The player's own join of its new review, as its host.
-void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
+void StartHostJoin(SessionState& session, OnlineReview& client) {
     OnlineReviewJoinRequest request;
     if (!client.TakeJoinRequest(request)) return;
     OnlineWindowState& w = Window();
-    if (loop.session.session_active) LeaveSyncSession(loop.session);
+    if (session.session_active) LeaveSyncSession(session);
     std::string error = HostJoinRefusal(request.ws_url, client.RelayBase());
     const OnlineReviewView view = client.Snapshot();
-    const std::string name = loop.session.local.name.empty() ? "Host" : loop.session.local.name;
+    const std::string name = session.local.name.empty() ? "Host" : session.local.name;
     const bool started =
-        error.empty() && JoinSyncSession(loop.session, request.ws_url, name, view.email, "", request.host_token, error);
+        error.empty() && JoinSyncSession(session, request.ws_url, name, view.email, "", request.host_token, error);
     WriteDebugLog("[Online review] " + std::string(started ? "joining " : "not joined ") + request.session_id +
                   " as its host" + (started ? "" : ": " + error));
     SetOnlineReviewSessionAddress(started ? request.ws_url : "");
@@ -312,13 +313,12 @@ std::string JoinFailureReason(const SessionState& session, const SyncClient* lin
     return "";
 }
 
-void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
+void FollowHostJoin(SessionState& session, const SessionTickState& session_tick, OnlineReview& client) {
     OnlineWindowState& w = Window();
     if (w.joining_session_id.empty()) return;
-    SessionState& session = loop.session;
     const SyncClient* link = CurrentSessionClient();
     const bool connected = session.session_active && link != nullptr && link->IsConnected();
-    const bool heard = link != nullptr && loop.session_tick.first_text_generation == link->Generation();
+    const bool heard = link != nullptr && session_tick.first_text_generation == link->Generation();
     if (connected && heard && session.local.session_id == w.joining_session_id) {
         SetRemoteGuestStream(true, 1920, 1080);
         WriteDebugLog("[Online review] joined " + w.joining_session_id + " as its host");
@@ -335,14 +335,14 @@ void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
 }
 
 // Allows decisions for the address in the session policy, then asks the link.
-void InviteDecider(PlayerLoop& loop, OnlineReview& client, const std::string& typed) {
+void InviteDecider(SessionState& session, const MainLoopState& state, OnlineReview& client, const std::string& typed) {
     AllowDecisionsForDeciderLink(
-        loop.session, typed, [&client](const std::string& email) { client.MakeDeciderLink(email); },
-        [&loop] { SaveSessionConfig(loop.state.current_frame); });
+        session, typed, [&client](const std::string& email) { client.MakeDeciderLink(email); },
+        [&state] { SaveSessionConfig(state.current_frame); });
 }
 
-void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput& out, const OnlineReviewView& view,
-         const std::vector<std::string>& allowed) {
+void Act(SessionState& session, const MainLoopState& state, OnlineReview& client, const OnlineReviewWindowOutput& out,
+         const OnlineReviewView& view, const std::vector<std::string>& allowed) {
     OnlineWindowState& w = Window();
     if (out.send_code) client.SendCode(w.email);
     if (out.use_another_address) client.SignOut();
@@ -351,7 +351,7 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
         std::memset(w.code, 0, sizeof w.code);
     }
     if (out.start) {
-        const std::string refusal = LocalSessionRefusal(loop.session);
+        const std::string refusal = LocalSessionRefusal(session);
         if (!refusal.empty()) client.SetError(6, refusal);
         else
             client.Start(w.review_name);
@@ -361,13 +361,13 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
     if (out.copy_link) ImGui::SetClipboardText(view.guest_link.c_str());
     if (out.make_notes_link) client.MakeNotesLink();
     if (out.copy_notes_link) ImGui::SetClipboardText(view.notes_link.c_str());
-    if (out.make_decider_link) InviteDecider(loop, client, w.decider_email);
+    if (out.make_decider_link) InviteDecider(session, state, client, w.decider_email);
     if (out.remove_index >= 0 && static_cast<size_t>(out.remove_index) < allowed.size()) {
-        WithdrawDeciderEmail(loop.session, allowed[static_cast<size_t>(out.remove_index)],
-                             [&loop] { SaveSessionConfig(loop.state.current_frame); });
+        WithdrawDeciderEmail(session, allowed[static_cast<size_t>(out.remove_index)],
+                             [&state] { SaveSessionConfig(state.current_frame); });
     }
     if (out.copy_decider_link) ImGui::SetClipboardText(view.decider_link.c_str());
-    if (out.end && client.End()) LeaveSyncSession(loop.session);
+    if (out.end && client.End()) LeaveSyncSession(session);
 }
 
 PlainRect ViewerAreaRect() {
@@ -480,14 +480,14 @@ OnlineReviewPlacement PlaceOnlineReviewWindow(PlainRect work, PlainRect viewer, 
     return p;
 }
 
-void TickOnlineReviewWindow(PlayerLoop& loop) {
+void TickOnlineReviewWindow(SessionState& session, const SessionTickState& session_tick, const MainLoopState& state) {
     OnlineReview* client = OnlineReviewIfBuilt();
     if (client == nullptr) return;
     OnlineWindowState& w = Window();
-    StartHostJoin(loop, *client);
-    FollowHostJoin(loop, *client);
+    StartHostJoin(session, *client);
+    FollowHostJoin(session, session_tick, *client);
     const bool live = client->PhaseIsOneOf({Phase::live});
-    if (live && !loop.session.session_active && client->End()) LeaveSyncSession(loop.session);
+    if (live && !session.session_active && client->End()) LeaveSyncSession(session);
     if (!live) {
         w.invite_role = 0;
         std::memset(w.decider_email, 0, sizeof w.decider_email);
@@ -498,10 +498,10 @@ void TickOnlineReviewWindow(PlayerLoop& loop) {
         return;
     }
     OnlineReviewWindowModel in;
-    in.s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    in.s = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     in.view = client->Snapshot();
-    in.hosts_review = HostsOnlineReview(loop.session);
-    if (in.hosts_review) in.allowed_emails = CurrentSessionPolicy(loop.session).decider_emails;
+    in.hosts_review = HostsOnlineReview(session);
+    if (in.hosts_review) in.allowed_emails = CurrentSessionPolicy(session).decider_emails;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const PlainRect work{main->WorkPos.x, main->WorkPos.y, main->WorkPos.x + main->WorkSize.x,
                          main->WorkPos.y + main->WorkSize.y};
@@ -516,10 +516,10 @@ void TickOnlineReviewWindow(PlayerLoop& loop) {
         in.collapse_request = static_cast<int16_t>(1 | (overlap ? 0x100 : 0));
     w.place_next = false;
     w.last_overlap = overlap;
-    if (in.view.phase == Phase::live && loop.session.session_active) in.people = OnlineReviewPeopleList(loop.session);
+    if (in.view.phase == Phase::live && session.session_active) in.people = OnlineReviewPeopleList(session);
     OnlineReviewWindowOutput out;
     DrawOnlineReviewWindow(out, in, w.open);
-    Act(loop, *client, out, in.view, in.allowed_emails);
+    Act(session, state, *client, out, in.view, in.allowed_emails);
     w.last = out;
 }
 

@@ -12,7 +12,9 @@
 
 #include "model/item_rect.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
+struct SessionTickState;
 struct SessionState;
 
 struct OnlineReviewWindowOutput {
@@ -56,7 +58,7 @@ bool OnlineReviewWindowOpen();
 void ToggleOnlineReviewWindow();
 
 // Each frame after the session modals, open or not.
-void TickOnlineReviewWindow(PlayerLoop& loop);
+void TickOnlineReviewWindow(SessionState& session, const SessionTickState& session_tick, const MainLoopState& state);
 
 // Right of the viewer when there is room, else left, else over it; below
 // or above the session bar `avoid`.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/thumbnails/frame_notices.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -68,12 +70,12 @@ bool KeepDrawnFramePicture(PlaylistManager& playlist, int32_t row, int32_t layer
     return true;
 }
 
-void KeepShownDrawnFramePicture(const PlayerLoop& loop) {
+void KeepShownDrawnFramePicture(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown) {
     const int32_t row = CurrentRowOnScreen();
-    const int32_t frame = loop.state.current_frame;
-    const FrameDataPtr& picture = loop.shown.choice.picture_a;
-    if (row < 0 || !picture || loop.state.shown_frame_a != frame) return;
-    const TriedFrame now{row, loop.facts.layer_a, frame, picture.get()};
+    const int32_t frame = state.current_frame;
+    const FrameDataPtr& picture = shown.choice.picture_a;
+    if (row < 0 || !picture || state.shown_frame_a != frame) return;
+    const TriedFrame now{row, facts.layer_a, frame, picture.get()};
     if (now == LastTried()) return;
     PlaylistManager& playlist = Playlist();
     {
@@ -86,10 +88,10 @@ void KeepShownDrawnFramePicture(const PlayerLoop& loop) {
     KeepDrawnFramePicture(playlist, row, now.layer, frame, picture);
 }
 
-void KeepPictureOfDrawnFrame(const PlayerLoop& loop) {
+void KeepPictureOfDrawnFrame(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown) {
     const int32_t row = CurrentRowOnScreen();
-    if (row < 0 || loop.state.shown_frame_a != loop.state.current_frame) return;
-    KeepDrawnFramePicture(Playlist(), row, loop.facts.layer_a, loop.state.current_frame, loop.shown.choice.picture_a);
+    if (row < 0 || state.shown_frame_a != state.current_frame) return;
+    KeepDrawnFramePicture(Playlist(), row, facts.layer_a, state.current_frame, shown.choice.picture_a);
 }
 
 nlohmann::json DrawnFramePicturesJson() {

@@ -9,7 +9,9 @@
 #include "model/frame_data.h"
 
 class PlaylistManager;
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
 
 // Keeps a copy of `picture` 160 pixels wide (height by its aspect, at least
 // 1) under the row's `layer` and `frame`, replacing an earlier one; a GPU
@@ -21,11 +23,11 @@ bool KeepDrawnFramePicture(PlaylistManager& playlist, int32_t row, int32_t layer
 
 // Once A's picture is uploaded: keeps the picture of the frame on screen when
 // it has drawings and the row holds no picture of it yet.
-void KeepShownDrawnFramePicture(const PlayerLoop& loop);
+void KeepShownDrawnFramePicture(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown);
 
 // After a drawing gesture's release on the frame A shows: the row's picture
 // of it is made again from A's picture.
-void KeepPictureOfDrawnFrame(const PlayerLoop& loop);
+void KeepPictureOfDrawnFrame(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown);
 
 // For "status": how many pictures were kept, and the last one's row, layer,
 // frame and size.

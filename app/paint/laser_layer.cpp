@@ -13,7 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_lasers.h"
@@ -130,12 +130,12 @@ void DrawRemoteLaserPointer(const LaserBinding& binding, const std::string& send
 namespace {
 
 // The other seats' pointers of the last half second, each with its name.
-void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, double now) {
-    if (!loop.session.lasers) return;
+void DrawRemoteLasers(const SessionState& session, float ui_scale, const LaserBinding& binding, double now) {
+    if (!session.lasers) return;
     std::map<std::string, std::string> names;
-    for (const Participant& seat : loop.session.participants) names[seat.sender_id] = seat.name;
-    std::lock_guard<std::mutex> lock(loop.session.lasers->mutex);
-    auto& trails = loop.session.lasers->trails;
+    for (const Participant& seat : session.participants) names[seat.sender_id] = seat.name;
+    std::lock_guard<std::mutex> lock(session.lasers->mutex);
+    auto& trails = session.lasers->trails;
     for (auto entry = trails.begin(); entry != trails.end();) {
         RemoteLaserTrail& trail = entry->second;
         if (now - trail.time > kRemoteLaserAge) {
@@ -148,7 +148,7 @@ void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, doubl
         remote.pointer_size = trail.size;
         DrawLaserTrail(remote, samples, trail.color, now);
         while (!trail.samples.empty() && now - trail.samples.front().time > kLaserTrailLife) trail.samples.pop_front();
-        DrawRemoteLaserPointer(binding, entry->first, trail, names, loop.state.ui_scale);
+        DrawRemoteLaserPointer(binding, entry->first, trail, names, ui_scale);
         ++entry;
     }
 }
@@ -157,16 +157,16 @@ void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, doubl
 
 bool LaserPressHeld() { return Local().press; }
 
-void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMapping& mapping, bool hovered,
-                  bool pointer_busy) {
+void RunLaserStep(const SessionState& session, const MainLoopState& state, ImDrawList* draw_list,
+                  const PictureMapping& mapping, bool hovered, bool pointer_busy) {
     LocalLaser& laser = Local();
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
     const bool held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
-    const bool laser_tool = loop.state.paint_tool == kAnnotationToolLaser;
+    const bool laser_tool = state.paint_tool == kAnnotationToolLaser;
     LatchLaserPress(laser.press, laser_tool, clicked, held);
 
     draw_list->PushClipRect(ImVec2(mapping.x, mapping.y), ImVec2(mapping.x + mapping.w, mapping.y + mapping.h), true);
-    const float zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;
+    const float zoom = state.view.zoom > 0.0f ? state.view.zoom : 1.0f;
     const float shown_height = mapping.h / zoom;  // the displayed picture's height in its own pixels
     LaserBinding binding;
     binding.draw_list = draw_list;
@@ -180,7 +180,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     const bool active = hovered && laser_tool && !pointer_busy;
     const StrokePoint at = MapToPicture(mapping, mouse.x, mouse.y);
     const LaserSend send = laser.send.Step(clicked, held, active, now, at.x, at.y);
-    if (LaserClient(loop.session) != nullptr && laser.send.NextDue() >= 0.0)
+    if (LaserClient(session) != nullptr && laser.send.NextDue() >= 0.0)
         RequestRedrawAt(glfwGetTime() + std::max(0.0, laser.send.NextDue() - now));
 
     const uint32_t colour = PackedLaserColour(Preferences().laser_color);
@@ -190,7 +190,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
             LocalLaserTrail().push_back({at.x, at.y, now});
         FollowSpeed(laser, mouse, now);
         if (send == LaserSend::kShown) {
-            SendLaserPointer(loop.session, at.x, at.y, true, binding.pointer_size, colour, plate);
+            SendLaserPointer(session, at.x, at.y, true, binding.pointer_size, colour, plate);
             laser.last_sent_x = at.x;
             laser.last_sent_y = at.y;
         }
@@ -202,8 +202,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     }
     if (!LocalLaserTrail().empty()) RequestAnimation("laser-trail");
     if (send == LaserSend::kEnded)
-        SendLaserPointer(loop.session, laser.last_sent_x, laser.last_sent_y, false, binding.pointer_size, colour,
-                         plate);
-    DrawRemoteLasers(loop, binding, now);
+        SendLaserPointer(session, laser.last_sent_x, laser.last_sent_y, false, binding.pointer_size, colour, plate);
+    DrawRemoteLasers(session, state.ui_scale, binding, now);
     draw_list->PopClipRect();
 }

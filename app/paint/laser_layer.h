@@ -11,13 +11,14 @@ struct ImDrawList;
 struct LaserBinding;
 struct LaserSample;
 struct PictureMapping;
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
 struct RemoteLaserTrail;
 
 // After the drawings and the brush cursor, while the viewport shows the
 // picture. `pointer_busy`: the A/B divider or a viewer control has the pointer.
-void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMapping& mapping, bool hovered,
-                  bool pointer_busy);
+void RunLaserStep(const SessionState& session, const MainLoopState& state, ImDrawList* draw_list,
+                  const PictureMapping& mapping, bool hovered, bool pointer_busy);
 
 // Whether the held left press began with the laser (a laser press never scrubs).
 bool LaserPressHeld();

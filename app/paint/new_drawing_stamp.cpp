@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/session/state/session_state.h"
 #include "platform/user_name.h"
 #include "session/drawing_exchange_tables.h"
 #include "settings/user_identity.h"
@@ -16,18 +16,17 @@ std::array<float, 4> DefaultPaintColor() {
 }
 
 // The local user's stamp on new drawings: none under his own system name.
-AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
+AuthorStamp LocalAuthorStamp(const SessionState& session) {
     static const std::string system_user = [] {
         const std::string name = OsUserName();
         return name.empty() ? std::string("User") : name;
     }();
-    return MakeAuthorStamp(
-        loop.session.local.name,
-        PackRgb24(loop.session.local.colour[0], loop.session.local.colour[1], loop.session.local.colour[2]),
-        system_user);
+    return MakeAuthorStamp(session.local.name,
+                           PackRgb24(session.local.colour[0], session.local.colour[1], session.local.colour[2]),
+                           system_user);
 }
 
 // A seat of a session that is not its host proposes its drawings to the host.
-bool ProposesDrawings(const PlayerLoop& loop) {
-    return loop.session.session_active && !loop.session.runs_session_server && loop.session.local.host_token.empty();
+bool ProposesDrawings(const SessionState& session) {
+    return session.session_active && !session.runs_session_server && session.local.host_token.empty();
 }

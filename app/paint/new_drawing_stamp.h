@@ -6,11 +6,11 @@
 
 #include "model/stroke.h"
 
-struct PlayerLoop;
+struct SessionState;
 
 // The interface's check-mark colour, which a tool without a colour of its own draws with.
 std::array<float, 4> DefaultPaintColor();
 // The local user's stamp on new drawings: none under his own system name.
-AuthorStamp LocalAuthorStamp(const PlayerLoop& loop);
+AuthorStamp LocalAuthorStamp(const SessionState& session);
 // A seat of a session that is not its host proposes its drawings to the host.
-bool ProposesDrawings(const PlayerLoop& loop);
+bool ProposesDrawings(const SessionState& session);

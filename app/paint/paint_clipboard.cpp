@@ -4,7 +4,10 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/paint/paint_tool_parts.h"
+#include "app/session/state/session_state.h"
 #include "app/paint/new_drawing_stamp.h"
 #include "app/drawings/shown_drawings.h"
 #include "foundation/text.h"
@@ -34,7 +37,7 @@ void CopyDrawings(const DrawingsMap& map, int32_t frame) {
     DrawingsClipboardFrames().copied = ImGui::GetFrameCount();
 }
 
-void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t frame) {
+void PasteDrawings(const PaintToolParts& parts, const ShownDrawings& shown, int32_t frame) {
     if (DrawingsClipboard().empty()) return;
     FrameAnnotations& entry = shown.map()[frame];
     PushFrameHistory(entry);
@@ -42,11 +45,11 @@ void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t f
     for (Stroke stroke : DrawingsClipboard()) {
         stroke.track = PaintTrack();
         stroke.version = SanitizeUtf8(shown.version());
-        if (stroke.author.name.empty()) stroke.author = LocalAuthorStamp(loop);
-        stroke.proposed = ProposesDrawings(loop);
+        if (stroke.author.name.empty()) stroke.author = LocalAuthorStamp(parts.session);
+        stroke.proposed = ProposesDrawings(parts.session);
         entry.strokes.push_back(std::move(stroke));
     }
-    if (loop.state.paint_tool < 0 && loop.keys.selection_mode) {
+    if (parts.state.paint_tool < 0 && parts.keys.selection_mode) {
         std::vector<int32_t> pasted;
         for (int32_t i = first; i < static_cast<int32_t>(entry.strokes.size()); ++i) pasted.push_back(i);
         SelectStrokes(&shown.map(), frame, std::move(pasted));

@@ -9,7 +9,7 @@
 #include "review/annotations/frame_drawings.h"
 
 class ShownDrawings;
-struct PlayerLoop;
+struct PaintToolParts;
 
 // The copied drawings.
 std::vector<Stroke>& DrawingsClipboard();
@@ -22,4 +22,4 @@ ClipboardFrames& DrawingsClipboardFrames();
 // The selected drawings when there are any on this frame, else all of them.
 void CopyDrawings(const DrawingsMap& map, int32_t frame);
 // The clipboard's drawings added to `frame` of the drawings shown, in one step of history.
-void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t frame);
+void PasteDrawings(const PaintToolParts& parts, const ShownDrawings& shown, int32_t frame);

@@ -7,7 +7,8 @@
 #include <imgui.h>
 
 #include "app/colour_panel/scopes_capture.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
 #include "review/annotations/paint_canvas.h"
@@ -104,17 +105,17 @@ void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const Shown
     live.has_color = true;
 }
 
-void RunViewerColourPicker(PlayerLoop& loop, const PaintCanvasContext& context) {
+void RunViewerColourPicker(MainLoopState& state, const DisplayedFramesState& shown, const PaintCanvasContext& context) {
     const PictureMapping& m = context.mapping;
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const bool over_picture = pointer.x >= m.x && pointer.y >= m.y && pointer.x < m.x + m.w && pointer.y < m.y + m.h;
     const bool pressed =
         context.hovered && over_picture && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered();
-    const auto sample = [&loop, &m, pointer](float rgb[3]) {
+    const auto sample = [&state, &shown, &m, pointer](float rgb[3]) {
         const PixelPoint p = PictureFractionOfPoint(pointer.x, pointer.y, m.x, m.y, m.w, m.h, m.flip_x, m.flip_y);
-        return SamplePixelAt(loop.state, loop.shown.choice.picture_a, loop.shown.choice.picture_b, p.x, p.y, rgb);
+        return SamplePixelAt(state, shown.choice.picture_a, shown.choice.picture_b, p.x, p.y, rgb);
     };
-    RunViewportColourPicker(loop.state.paint_tool, pressed, ImGui::IsMouseDown(ImGuiMouseButton_Left), sample);
+    RunViewportColourPicker(state.paint_tool, pressed, ImGui::IsMouseDown(ImGuiMouseButton_Left), sample);
 }
 
 void RunColourPicker(int32_t& tool, bool hovered) {

@@ -22,11 +22,12 @@ std::optional<std::array<float, 3>> RenderedColourAt(GLFWwindow* window, float x
 using ShownColourSample = std::function<bool(float rgb[3])>;
 void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const ShownColourSample& sample);
 
-struct PlayerLoop;
+struct MainLoopState;
+struct DisplayedFramesState;
 struct PaintCanvasContext;
 // The viewer's picker in the paint step: a press on the picture under the
 // canvas, the colour from the track the pointer is over (SamplePixelAt).
-void RunViewerColourPicker(PlayerLoop& loop, const PaintCanvasContext& context);
+void RunViewerColourPicker(MainLoopState& state, const DisplayedFramesState& shown, const PaintCanvasContext& context);
 
 // The chat picture viewer's picker: its picture is no track, so the colour
 // comes from the drawn screen. With the picker as `tool`, a press on the picture (not on a control) asks

@@ -7,7 +7,9 @@
 
 #include "app/input/reading/keyboard_reading.h"
 #include "app/paint/paint_tool_keys.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/paint/paint_tool_parts.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/paint_canvas.h"
@@ -53,7 +55,7 @@ std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
     return "none";
 }
 
-bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
+bool HandlePaintEscape(const PaintToolParts& parts, const KeyboardReading& keys) {
     if (keys.modal_input || !keys.key || !keys.key(kKeyEscape, false)) return false;
     const TypedValueEdit& typed = TypedValue();
     PaintEscapeFacts facts;
@@ -65,23 +67,23 @@ bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
     facts.typed_closed_frame = typed.end_frame;
     facts.gesture = SelectGestureUnderWay();
     facts.selected = !SelectedStrokes().empty();
-    facts.select_bar = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    facts.select_bar = parts.state.paint_tool < 0 && parts.keys.selection_mode;
     PaintEscapeRecord& record = EscapeRecord();
     record = {PaintEscapeTaker(facts), facts.now};
-    if (record.taken_for == "gesture") CancelSelectGestureOnScreen(loop);
+    if (record.taken_for == "gesture") CancelSelectGestureOnScreen(parts.session);
     else if (record.taken_for == "selection")
         LetGoOfSelection("Escape");
     else if (record.taken_for == "select_bar")
-        loop.keys.selection_mode = false;
+        parts.keys.selection_mode = false;
     return record.taken_for != "none";
 }
 
-void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, int64_t now) {
+void AddPaintFeatureRecords(nlohmann::json& paint_over, bool picture_hovered, int64_t now) {
     const TypedValueEdit& typed = TypedValue();
     paint_over["field"] = TypingPaintValue(typed, now) ? typed.field_name : "";
     paint_over["field_closed"] = typed.last_end;
     paint_over["escape"] = {{"taken_for", EscapeRecord().taken_for}, {"frame", EscapeRecord().frame}, {"now", now}};
-    const bool pressed = loop.picture.picture_hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    const bool pressed = picture_hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
     paint_over["overlay_controls"] = OverlayControlsJson(now, pressed);
 
     const HeldDrawingsReport& held = LastHeldDrawings();

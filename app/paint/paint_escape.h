@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct PaintToolParts;
 struct KeyboardReading;
 
 struct PaintEscapeRecord {
@@ -32,10 +32,10 @@ std::string PaintEscapeTaker(const PaintEscapeFacts& facts);
 
 // Once per interface frame, before the player's own Escape handling: true
 // when a painting feature took this frame's Escape (and did its part).
-bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys);
+bool HandlePaintEscape(const PaintToolParts& parts, const KeyboardReading& keys);
 
 // The records of the paint features that "paint_over" reports besides its
 // main members: "field", "field_closed", "escape", "overlay_controls",
 // "hold"."drawn" and "index_builds", "masks"."warmed_total", "kept_for_notes"
 // and "live", and "selection"."pivot_custom", "last_press" and "let_go".
-void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, int64_t now);
+void AddPaintFeatureRecords(nlohmann::json& paint_over, bool picture_hovered, int64_t now);

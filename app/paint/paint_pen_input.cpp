@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input/reading/automation_pointer.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_quick_menu.h"
@@ -27,10 +27,10 @@ int32_t& PenWindowsMarked() {
 
 }  // namespace
 
-void UpdatePenInput(const PlayerLoop& loop) {
+void UpdatePenInput(GLFWwindow* window) {
     int32_t& marked = PenWindowsMarked();
-    const uintptr_t window = loop.window ? NativeWindowOf(loop.window) : 0;
-    const int32_t now = MarkPenWindows({window});
+    const uintptr_t native = window ? NativeWindowOf(window) : 0;
+    const int32_t now = MarkPenWindows({native});
     if (now != marked) WriteDebugLog("[Pen] pen events are read on " + std::to_string(now) + " window(s)");
     marked = now;
     PollTabletPen();
@@ -47,18 +47,18 @@ TabletPen PenOnScreen() {
 }
 
 // The pen's eraser end picks the Eraser while it touches, and gives the tool back.
-void FollowPenEraserEnd(PlayerLoop& loop) {
+void FollowPenEraserEnd(MainLoopState& state) {
     EraserEnd& end = PenEraserEnd();
     const bool pointer_active = AutomationPointerState().active;
     const bool left_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool busy = left_down || ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     // The script's button counts from its command on, before the interface sees it.
     const bool touching = EraserEndTouches(pointer_active, left_down || AutomationPointerState().down);
-    const int32_t tool = FollowEraserEnd(end, touching, busy, loop.state.paint_tool);
-    if (tool != loop.state.paint_tool)
+    const int32_t tool = FollowEraserEnd(end, touching, busy, state.paint_tool);
+    if (tool != state.paint_tool)
         WriteDebugLog("[Paint] the pen's eraser end " +
                       std::string(end.on ? "takes the Eraser" : "gives the tool back"));
-    loop.state.paint_tool = tool;
+    state.paint_tool = tool;
 }
 
 json PenSnapshotJson() {

@@ -7,13 +7,14 @@
 
 #include "review/annotations/pen_tablet.h"
 
-struct PlayerLoop;
+struct GLFWwindow;
+struct MainLoopState;
 
 // Marks the player's window for pen events and reads the tablet's pen.
-void UpdatePenInput(const PlayerLoop& loop);
+void UpdatePenInput(GLFWwindow* window);
 // The pen the paint tools see: the script's while it drives the pointer, else the tablet's.
 TabletPen PenOnScreen();
 // The pen's eraser end picks the Eraser while it touches, and gives the tool back.
-void FollowPenEraserEnd(PlayerLoop& loop);
+void FollowPenEraserEnd(MainLoopState& state);
 // The pen and its quick menu for the status answer's "paint_over".
 nlohmann::json PenSnapshotJson();

@@ -8,7 +8,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/paint/paint_tool_parts.h"
+#include "app/session/state/session_state.h"
 #include "app/session/drawing/proposal_chips.h"
 #include "app/paint/drawn_frame_picture.h"
 #include "app/paint/new_drawing_stamp.h"
@@ -72,7 +75,7 @@ json HandlesJson(const SelectionOverlayReport& overlay) {
     return handles;
 }
 
-json SelectionJson(const PlayerLoop& loop) {
+json SelectionJson(const MainLoopState& state, const KeyboardCommandState& keys) {
     const SelectionOverlayReport& overlay = LastSelectionOverlay();
     // Drawn in the last interface frame (the report is read between frames).
     const bool drawn = overlay.drawn_frame >= 0 && overlay.drawn_frame + 1 >= ImGui::GetFrameCount();
@@ -84,7 +87,7 @@ json SelectionJson(const PlayerLoop& loop) {
     json sizes = json::array();
     int32_t undo_steps = 0;
     const int32_t track = any ? PaintTrack() : -1;
-    const int32_t frame = any ? DrawingFrameOfTrack(loop, track) : -1;
+    const int32_t frame = any ? DrawingFrameOfTrack(state, track) : -1;
     if (any) {
         const ShownDrawings shown(track);
         if (auto found = shown.map().find(frame); found != shown.map().end()) {
@@ -102,7 +105,7 @@ json SelectionJson(const PlayerLoop& loop) {
             {"indices", indices},
             {"count", indices.size()},
             {"mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
-            {"select_tool", loop.state.paint_tool < 0 && loop.keys.selection_mode},
+            {"select_tool", state.paint_tool < 0 && keys.selection_mode},
             {"sizes", std::move(sizes)},
             {"undo_steps", undo_steps},
             {"nudges", overlay.nudges},
@@ -138,7 +141,7 @@ json ToolEntryJson(const ToolSettings& entry) {
 
 }  // namespace
 
-json PaintOverSnapshot(const PlayerLoop& loop) {
+json PaintOverSnapshot(const PaintToolParts& parts, bool picture_hovered) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolState& tools = PaintTools();
     const OnionSkinSettings& onion = Preferences().onion_skin;
@@ -146,12 +149,12 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
     json onion_json = OnionSkinSettingsToJson(onion);
     onion_json["on"] = tools.onion_on;
     onion_json["ghosts"] = ghosts;
-    const std::array<float, 4>& seat = loop.session.local.colour;
+    const std::array<float, 4>& seat = parts.session.local.colour;
     const ProposalBook& book = SentProposals();
-    json snapshot = {{"tool", loop.state.paint_tool},
-                     {"tool_name", PaintToolLabel(loop.state.paint_tool, tools.shape_kind)},
+    json snapshot = {{"tool", parts.state.paint_tool},
+                     {"tool_name", PaintToolLabel(parts.state.paint_tool, tools.shape_kind)},
                      {"shape", tools.shape_kind},
-                     {"select_kept", loop.keys.selection_mode},
+                     {"select_kept", parts.keys.selection_mode},
                      {"settings", {{"size", live.size}, {"opacity", live.opacity}, {"feather", live.softness}}},
                      {"eraser",
                       {{"before", EraserMemoryState().before},
@@ -167,15 +170,15 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
                      {"pen", PenSnapshotJson()},
                      {"onion", std::move(onion_json)},
                      {"colour",
-                      {{"session", loop.session.session_active},
+                      {{"session", parts.session.session_active},
                        {"start", ColourJson(DefaultPaintColor())},
                        {"participant", json::array({seat[0], seat[1], seat[2]})}}},
                      {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
-                     {"selection", SelectionJson(loop)},
+                     {"selection", SelectionJson(parts.state, parts.keys)},
                      {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-                     {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(),
+                     {"proposals", PaintProposalsStateJson(parts.session, book.proposals_sent, book.pending.size(),
                                                            ProposalChipsJson())}};
-    AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
+    AddPaintFeatureRecords(snapshot, picture_hovered, ImGui::GetFrameCount());
     return snapshot;
 }
 
@@ -189,10 +192,10 @@ json SettingsOfJson(const PaintToolsTable& table) {
 
 }  // namespace
 
-json PaintBarStateJson(const PlayerLoop& loop) {
+json PaintBarStateJson(const MainLoopState& loop_state, const KeyboardCommandState& keys) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolsTable& table = PaintToolsEntries();
-    const PictureRect& picture = loop.state.picture_rect;
+    const PictureRect& picture = loop_state.picture_rect;
     const float size_1080p = PlateSizeTo1080p(live.size, PictureAspectOrDefault(picture.width, picture.height));
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
@@ -204,7 +207,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     json presets = json::array();
     for (const PaintPreset& preset : PaintPresets()) presets.push_back(preset.name);
     const PaintToolState& state = PaintTools();
-    json bar = {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
+    json bar = {{"tool", PaintToolLabel(loop_state.paint_tool, state.shape_kind)},
                 {"color", ColourJson(live.color)},
                 {"values",
                  {{"size", live.size},
@@ -224,14 +227,14 @@ json PaintBarStateJson(const PlayerLoop& loop) {
                  {{"strokes", DrawingsClipboard().size()},
                   {"copied_frame", DrawingsClipboardFrames().copied},
                   {"pasted_frame", DrawingsClipboardFrames().pasted}}},
-                {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
+                {"shown", PaintBarShown(loop_state.paint_tool, keys.selection_mode)}};
     return bar;
 }
 
-json AnnotationsSnapshotJson(const PlayerLoop& loop) {
-    auto track_json = [&loop](int32_t track) {
+json AnnotationsSnapshotJson(const MainLoopState& state) {
+    auto track_json = [&state](int32_t track) {
         const ShownDrawings shown(track);
-        const int32_t frame = DrawingFrameOfTrack(loop, track);
+        const int32_t frame = DrawingFrameOfTrack(state, track);
         json strokes = json::array();
         const DrawingsMap& map = shown.map();
         if (auto found = map.find(frame); found != map.end())

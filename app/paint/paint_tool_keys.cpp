@@ -8,7 +8,10 @@
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/paint/paint_tool_parts.h"
+#include "app/session/state/session_state.h"
 #include "app/paint/paint_clipboard.h"
 #include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_paint_rule.h"
@@ -42,10 +45,10 @@ constexpr int32_t kCommandOnion = 109;
 constexpr int32_t kCommandShowDrawings = 110;
 
 // Alt and the arrow keys move the selection a picture pixel; each nudge is one step of history.
-void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, DrawingsMap& map, int32_t frame) {
+void NudgeSelection(const MainLoopState& state, const KeyboardReading& keys, DrawingsMap& map, int32_t frame) {
     const std::vector<int32_t> selected = SelectionOn(&map, frame);
     if (selected.empty()) return;
-    const PictureRect& rect = loop.state.picture_rect;
+    const PictureRect& rect = state.picture_rect;
     if (rect.width <= 0.0f || rect.height <= 0.0f) return;
     const ViewerDrawState& viewer = MainViewerDrawState();
     float dx = 0.0f, dy = 0.0f;
@@ -87,9 +90,9 @@ void ToggleTool(int32_t& tool, int32_t toggled) {
     tool = toggled;
 }
 
-void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
-    if (keys.command(kCommandTogglePaintTools, false)) TogglePaintBar(loop);
-    int32_t& tool = loop.state.paint_tool;
+void RunToolShortcuts(const PaintToolParts& parts, const KeyboardReading& keys) {
+    if (keys.command(kCommandTogglePaintTools, false)) TogglePaintBar(parts.state, parts.keys);
+    int32_t& tool = parts.state.paint_tool;
     int32_t& kind = PaintTools().shape_kind;
     if (keys.command(kCommandEraser, false)) ToggleTool(tool, kToolEraser);
     if (keys.command(kCommandColorPicker, false)) ToggleTool(tool, kToolColorPicker);
@@ -111,7 +114,7 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
         if (SelectModeKind() != mode) LetGoOfSelection("select mode changed");
         SelectModeKind() = mode;
         tool = -1;
-        loop.keys.selection_mode = true;
+        parts.keys.selection_mode = true;
     }
     if (keys.command(kCommandOnion, false)) PaintTools().onion_on = !PaintTools().onion_on;
     if (keys.command(kCommandShowDrawings, false)) PaintTools().drawings_shown = !PaintTools().drawings_shown;
@@ -119,13 +122,13 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
 
 }  // namespace
 
-void TogglePaintBar(PlayerLoop& loop) {
-    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
-        loop.state.paint_tool = -1;
-        loop.keys.selection_mode = false;
+void TogglePaintBar(MainLoopState& state, KeyboardCommandState& keys) {
+    if (PaintBarShown(state.paint_tool, keys.selection_mode)) {
+        state.paint_tool = -1;
+        keys.selection_mode = false;
         return;
     }
-    loop.state.paint_tool = kStrokeBrush;
+    state.paint_tool = kStrokeBrush;
 }
 
 ToolChoice ToolOfName(const std::string& name) {
@@ -165,21 +168,21 @@ int64_t& SelectionKeysFrame() {
     return frame;
 }
 
-void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
+void RunPaintKeys(const PaintToolParts& parts, const KeyboardReading& keys) {
     if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
-    RunToolShortcuts(loop, keys);
-    if (!LocalSeatMayPaint(loop.session)) return;  // only the pilot changes drawings
+    RunToolShortcuts(parts, keys);
+    if (!LocalSeatMayPaint(parts.session)) return;  // only the pilot changes drawings
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(parts.state, shown.track());
     DrawingsMap& map = shown.map();
     // A send to a step under 6 s old is undone before any drawing.
-    if (keys.command(kCommandUndo, false) && !UndoLastSend()) UndoDrawingsOnScreen(loop);
-    if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(loop);
+    if (keys.command(kCommandUndo, false) && !UndoLastSend()) UndoDrawingsOnScreen(parts.state);
+    if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(parts.state);
     if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame]))
         CommitFrameDrawings(PaintTrack(), frame, true);
     if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);
-    if (keys.command(kCommandPaste, false)) PasteDrawings(loop, shown, frame);
-    const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode;
+    if (keys.command(kCommandPaste, false)) PasteDrawings(parts, shown, frame);
+    const bool selecting = parts.state.paint_tool < 0 && parts.keys.selection_mode;
     if (selecting && keys.command(kCommandSelectAll, false)) {
         auto found = map.find(frame);
         std::vector<int32_t> all(found != map.end() ? found->second.strokes.size() : 0);
@@ -188,32 +191,32 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     }
     if (!selecting) return;
     SelectionKeysFrame() = ImGui::GetFrameCount();
-    NudgeSelection(loop, keys, map, frame);
+    NudgeSelection(parts.state, keys, map, frame);
 }
 
-void CancelSelectGestureOnScreen(const PlayerLoop& loop) {
-    if (!LocalSeatMayPaint(loop.session)) return;
+void CancelSelectGestureOnScreen(const SessionState& session) {
+    if (!LocalSeatMayPaint(session)) return;
     const ShownDrawings shown;
     CancelSelectGesture(shown.map(), shown.track());
 }
 
-DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
+DrawingHistoryDepths DrawingHistoryOnScreen(const MainLoopState& state) {
     const ShownDrawings shown;
-    const auto found = shown.map().find(DrawingFrameOfTrack(loop, shown.track()));
+    const auto found = shown.map().find(DrawingFrameOfTrack(state, shown.track()));
     if (found == shown.map().end()) return {};
     return {static_cast<int32_t>(found->second.undo.size()), static_cast<int32_t>(found->second.redo.size())};
 }
 
-void UndoDrawingsOnScreen(const PlayerLoop& loop) {
+void UndoDrawingsOnScreen(const MainLoopState& state) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(state, shown.track());
     if (UndoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }
 
-void RedoDrawingsOnScreen(const PlayerLoop& loop) {
+void RedoDrawingsOnScreen(const MainLoopState& state) {
     if (PaintGestureUnderWay()) return;
     const ShownDrawings shown;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(state, shown.track());
     if (RedoFrameDrawings(shown.map()[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
 }

@@ -11,25 +11,26 @@ class IpcRequest;
 struct KeyboardCommandState;
 struct KeyboardReading;
 struct MainLoopState;
-struct PlayerLoop;
+struct PaintToolParts;
+struct SessionState;
 
 // View > "Paint Bar" and its key: the bar goes with the brush, or goes away
 // with the tool in hand.
-void TogglePaintBar(PlayerLoop& loop);
+void TogglePaintBar(MainLoopState& state, KeyboardCommandState& keys);
 // Undo and Redo of the frame's drawings from their shortcuts.
-void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
+void RunPaintKeys(const PaintToolParts& parts, const KeyboardReading& keys);
 // Escape during a select drag: the drawings on screen go back to the press.
-void CancelSelectGestureOnScreen(const PlayerLoop& loop);
+void CancelSelectGestureOnScreen(const SessionState& session);
 // The undo and redo steps of the frame on screen, for the Edit menu.
 struct DrawingHistoryDepths {
     int32_t undo = 0;
     int32_t redo = 0;
 };
-DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop);
+DrawingHistoryDepths DrawingHistoryOnScreen(const MainLoopState& state);
 // Undo or Redo of the frame on screen's drawings, as their keys do; nothing
 // while a drawing is being made.
-void UndoDrawingsOnScreen(const PlayerLoop& loop);
-void RedoDrawingsOnScreen(const PlayerLoop& loop);
+void UndoDrawingsOnScreen(const MainLoopState& state);
+void RedoDrawingsOnScreen(const MainLoopState& state);
 
 // The tool the eraser and the colour picker give back when toggled off; -1 for none.
 int32_t& ToolToGoBackTo();

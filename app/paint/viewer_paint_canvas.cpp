@@ -64,7 +64,7 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.mapping = {
         state.picture_rect.x,   state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
         viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
-    context.frame = DrawingFrameOfTrack(loop, shown.track());
+    context.frame = DrawingFrameOfTrack(loop.state, shown.track());
     context.drawings = &shown.map();
     context.track = shown.track();
     context.tool = state.paint_tool;
@@ -72,8 +72,8 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     if (!ToolUsableHere(context.tool, loop.session)) context.tool = -1;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
-    context.author = LocalAuthorStamp(loop);
-    context.proposed = ProposesDrawings(loop);
+    context.author = LocalAuthorStamp(loop.session);
+    context.proposed = ProposesDrawings(loop.session);
     context.pen_pressure = SamplePenPressure(AutomationPointerState().active);
     return context;
 }
@@ -123,7 +123,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
     context.scale = loop.state.ui_scale;
-    const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
+    const int32_t frame = DrawingFrameOfTrack(loop.state, shown.track());
     auto found = shown.map().find(frame);
     if (found != shown.map().end()) {
         context.undo_depth = static_cast<int32_t>(found->second.undo.size());
@@ -189,7 +189,7 @@ void DrawAuthorUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& pa
     PaintCanvasContext context = paint_context;
     context.drawings = &shown.map();
     context.track = track;
-    context.frame = DrawingFrameOfTrack(loop, track);
+    context.frame = DrawingFrameOfTrack(loop.state, track);
     DrawAuthorHoverTag(context, PlaylistUnsavedChanges().change_count, loop.state.ui_scale);
 }
 
@@ -202,7 +202,7 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
         PaintCanvasContext context = paint_context;
         context.drawings = &shown.map();
         context.track = track;
-        context.frame = DrawingFrameOfTrack(loop, track);
+        context.frame = DrawingFrameOfTrack(loop.state, track);
         const DrawListMarker marker = MarkDrawList(*context.draw_list);
         DrawCanvasOverlays(context);
         if (tracks.size() > 1) ClipDrawListToHalfPlane(*context.draw_list, marker, track == 1 ? sides.b : sides.a);
@@ -267,8 +267,8 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     const bool tool_taken =
         OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
-    UpdatePenInput(loop);
-    FollowPenEraserEnd(loop);
+    UpdatePenInput(loop.window);
+    FollowPenEraserEnd(loop.state);
     NoteTrackBClipPath(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
     const bool divider_has_pointer = RunWipeDividerInput(loop.state, loop.facts, loop.owner.ram_cache.get(), busy);
@@ -280,11 +280,11 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
-        RunViewerColourPicker(loop, context);
+        RunViewerColourPicker(loop.state, loop.shown, context);
         const bool was_painting = PaintGestureUnderWay();
         RunPaintCanvasInput(context);
         if (was_painting && !PaintGestureUnderWay() && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
-            KeepPictureOfDrawnFrame(loop);
+            KeepPictureOfDrawnFrame(loop.state, loop.facts, loop.shown);
     }
     if (!selecting) LetGoOfSelection("tool changed");
     DrawShownTracks(loop, context);
@@ -292,7 +292,8 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop.state);
-    RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
+    RunLaserStep(loop.session, loop.state, context.draw_list, context.mapping, loop.picture.picture_hovered,
+                 divider_has_pointer);
     SetPaintPictureOnScreen(loop.state.picture_rect.width, loop.state.picture_rect.height);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
         if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/loop/player_loop/window_full_screen.h"
 #include "app/panel_chrome/panel_pins.h"
 #include "foundation/debug_log.h"
@@ -47,17 +46,17 @@ std::string EnlargeablePanelUnderPointer() {
 
 bool PanelsAutoHideActive() { return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels; }
 
-int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
+int32_t OpenPanelCopyOf(float ui_scale, PanelKind kind) {
     if (!PanelKindInfoFor(kind).copyable) return 0;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     PanelCopyPlaceFacts facts;
     facts.original = ShownPanelRect(kind);
     facts.work = {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
-    facts.scale = loop.state.ui_scale;
+    facts.scale = ui_scale;
     return OpenPanelCopyWindow(kind, facts);
 }
 
-bool RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
+bool RunPanelMenu(float ui_scale, PanelKind kind) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr) return false;
     const PanelRect box = CurrentTitleButtonBox(3);
@@ -68,7 +67,7 @@ bool RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.side = box.w;
     facts.enlarge_allowed = EnlargeAllowed();
     facts.move_allowed = PanelMayFloat(facts.window_name);
-    facts.scale = loop.state.ui_scale;
+    facts.scale = ui_scale;
     if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
     DrawFloatingTitleGrip(facts.window_name, box.x);
     DrawPanelMenuButton(facts);

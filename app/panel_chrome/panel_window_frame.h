@@ -8,20 +8,18 @@
 
 #include "ui/layout/panel_table.h"
 
-struct PlayerLoop;
-
 // Whether the panels slide in and out now: in full screen, in presentation
 // mode, and in the window while "Auto-Hide Panels (Fullscreen)" is ticked.
 bool PanelsAutoHideActive();
 
 // Opens a copy of `kind` placed from its original; the number, 0 when refused.
-int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
+int32_t OpenPanelCopyOf(float ui_scale, PanelKind kind);
 
 // The panel menu of a main panel's window (the current window): its chip left
 // of the pin and copy buttons; "Enlarge" lets the panel take the whole window.
 // Once per frame after the panel's content. True when "Close" was chosen: the
 // caller hides its panel (an enlarged one is already given back).
-bool RunPanelMenu(PlayerLoop& loop, PanelKind kind);
+bool RunPanelMenu(float ui_scale, PanelKind kind);
 // Once per frame after the panels: an enlargement the level or full screen no
 // longer allows is put back.
 void UpdatePanelEnlargement(bool full_screen);

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_latency_record.h"
@@ -75,22 +77,22 @@ SeekTimingRecord& PlayerSeekTiming() {
     return record;
 }
 
-void StartSeekTimingOfTurn(const PlayerLoop& loop) {
-    const RAMCache* cache = loop.owner.ram_cache.get();
-    const std::string key = FrameID(loop.facts.key_path_a).path;
-    const int32_t layer = loop.facts.layer_a;
-    const float scale = loop.shown.shown_decode_scale.load();
+void StartSeekTimingOfTurn(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                           const RAMCache* cache) {
+    const std::string key = FrameID(facts.key_path_a).path;
+    const int32_t layer = facts.layer_a;
+    const float scale = shown.shown_decode_scale.load();
     StartSeekTiming(
-        PlayerSeekTiming(), FrameLatency(), loop.state.playing, loop.state.current_frame, loop.facts.frame_count_a, key,
+        PlayerSeekTiming(), FrameLatency(), state.playing, state.current_frame, facts.frame_count_a, key,
         [&](int32_t frame) { return cache != nullptr && cache->HasFrameAtScale(FrameID(key, frame, layer), scale); },
         SecondsSinceStart());
 }
 
-void UpdateSeekTimingOfTurn(const PlayerLoop& loop) {
+void UpdateSeekTimingOfTurn(const MainLoopState& state, const DisplayedFramesState& shown) {
     SeekTimingRecord& record = PlayerSeekTiming();
-    const DisplayedFrameChoice& choice = loop.shown.choice;
+    const DisplayedFrameChoice& choice = shown.choice;
     const bool in_ram = choice.picture_a != nullptr && choice.frame_a == record.target;
-    const bool drawn = in_ram && !choice.picture_a->placeholder && loop.state.shown_frame_a == record.target;
+    const bool drawn = in_ram && !choice.picture_a->placeholder && state.shown_frame_a == record.target;
     UpdateSeekTiming(record, FrameLatency(), in_ram, drawn, drawn ? choice.picture_a->scale : 0.0f,
                      SecondsSinceStart());
 }

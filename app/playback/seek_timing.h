@@ -10,8 +10,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+struct ClipFacts;
+struct DisplayedFramesState;
 struct FrameLatencyRecord;
-struct PlayerLoop;
+struct MainLoopState;
+class RAMCache;
 
 struct SeekTimingRecord {
     uint64_t count = 0;   // records started since the player started
@@ -43,5 +46,6 @@ nlohmann::json SeekTimingJson(const SeekTimingRecord& record, const FrameLatency
 
 // The running player's record and the turn's two steps.
 SeekTimingRecord& PlayerSeekTiming();
-void StartSeekTimingOfTurn(const PlayerLoop& loop);
-void UpdateSeekTimingOfTurn(const PlayerLoop& loop);
+void StartSeekTimingOfTurn(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                           const RAMCache* cache);
+void UpdateSeekTimingOfTurn(const MainLoopState& state, const DisplayedFramesState& shown);

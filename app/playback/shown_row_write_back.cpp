@@ -5,7 +5,9 @@
 #include <GLFW/glfw3.h>
 
 #include "app/loop/state/track_b_item.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/playback/row_write_back.h"
 #include "app/session/pilot/session_own_grades.h"
 #include "app/thumbnails/thumbnail_regrade_pass.h"
@@ -34,8 +36,8 @@ ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view) {
     return segment;
 }
 
-int32_t WriteBackShownRow(PlayerLoop& loop, bool pilot_look_shown, RowLookChange& change) {
-    const MainLoopState& state = loop.state;
+int32_t WriteBackShownRow(const MainLoopState& state, const MediaSwitchState& media, ViewSegmentList& view_segments,
+                          bool pilot_look_shown, RowLookChange& change) {
     const int32_t row = CurrentRowOnScreen();
     if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return -1;
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -55,24 +57,24 @@ int32_t WriteBackShownRow(PlayerLoop& loop, bool pilot_look_shown, RowLookChange
     look.flip_h = own_look ? viewer.flip_horizontal : item.flip_h;
     look.flip_v = own_look ? viewer.flip_vertical : item.flip_v;
     look.rotation = viewer.rotation;
-    look.target_fps_idx = loop.media.fps_preset_index;
-    look.custom_fps = static_cast<float>(loop.media.custom_fps);
-    if (own_look) StoreLiveLookInSegment(loop.view_segments, SegmentOfLook(look, state.view));
+    look.target_fps_idx = media.fps_preset_index;
+    look.custom_fps = static_cast<float>(media.custom_fps);
+    if (own_look) StoreLiveLookInSegment(view_segments, SegmentOfLook(look, state.view));
     change = WriteBackRowState(look, state.view, item);
     if (change.rate_changed) BumpPlaylistGeneration(playlist);
     return row;
 }
 
-void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange& change) {
+void RegradeChangedThumbnails(const ClipFacts& clip, int32_t row, const RowLookChange& change) {
     RegradeFrameFacts facts;
     facts.now = glfwGetTime();
     facts.shown_row = row;
     facts.look_changed = change.look_changed;
     facts.geometry_changed = change.geometry_changed;
-    facts.track_b_shown = !loop.facts.key_path_b.empty();
+    facts.track_b_shown = !clip.key_path_b.empty();
     facts.track_b_grade = &MainViewerDrawState().grade_b;
     facts.track_b_path = TrackMovies().MoviePath(1);
-    if (facts.track_b_path.empty()) facts.track_b_path = loop.facts.key_path_b;
+    if (facts.track_b_path.empty()) facts.track_b_path = clip.key_path_b;
     facts.track_b_item = [path = facts.track_b_path] { return TrackBAsPlaylistItem(path); };
     RegradeServices services;
     services.queue = QueueThumbnailRegrade;

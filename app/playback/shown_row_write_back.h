@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+struct ClipFacts;
 struct LiveLook;
-struct PlayerLoop;
+struct MainLoopState;
+struct MediaSwitchState;
 struct RowLookChange;
 struct ViewSegment;
+struct ViewSegmentList;
 struct ViewState;
 
 ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view);
@@ -17,8 +20,9 @@ ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view);
 // which row took them (-1 for none) and what that made stale. While the
 // session's pilot look is shown (`pilot_look_shown`) the row keeps its own
 // flips and pixel aspect, and its own grade is kept aside.
-int32_t WriteBackShownRow(PlayerLoop& loop, bool pilot_look_shown, RowLookChange& change);
+int32_t WriteBackShownRow(const MainLoopState& state, const MediaSwitchState& media, ViewSegmentList& view_segments,
+                          bool pilot_look_shown, RowLookChange& change);
 
 // After the write-back: thumbnails of a changed grade (the row's, or track
 // B's strip) are graded again from their kept pictures.
-void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange& change);
+void RegradeChangedThumbnails(const ClipFacts& clip, int32_t row, const RowLookChange& change);

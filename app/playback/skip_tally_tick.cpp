@@ -1,6 +1,9 @@
 #include "app/playback/skip_tally_tick.h"
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/frame_pacing_state.h"
+#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "playback/playback_health.h"
 #include "settings/skip_tally.h"
 
@@ -22,14 +25,14 @@ SkipTallyRun& TallyRun() {
 
 }  // namespace
 
-void UpdateSkipTallyAtFrameEnd(const PlayerLoop& loop) {
+void UpdateSkipTallyAtFrameEnd(const MainLoopState& state, const ClipFacts& facts, const PlaybackClockStepState& clock,
+                               const FramePacingState& pacing) {
     SkipTallyRun& run = TallyRun();
-    const MainLoopState& state = loop.state;
     SkipTick tick;
     tick.presented = state.shown_frame_a >= 0 && state.shown_frame_a != run.previous_shown;
     tick.playing = state.playing;
     tick.stopped_before = !run.was_playing;
-    tick.steps = loop.clock.step_count;
+    tick.steps = clock.step_count;
     tick.previous_target = run.previous_target;
     tick.target = state.current_frame;
     tick.on_screen = state.shown_frame_a;
@@ -41,17 +44,17 @@ void UpdateSkipTallyAtFrameEnd(const PlayerLoop& loop) {
     run.was_playing = state.playing;
     run.previous_target = state.current_frame;
     if (state.shown_frame_a >= 0) run.previous_shown = state.shown_frame_a;
-    UpdatePlaybackHealthAtFrameEnd(loop);
+    UpdatePlaybackHealthAtFrameEnd(state, facts, clock, pacing);
 }
 
-void UpdatePlaybackHealthAtFrameEnd(const PlayerLoop& loop) {
-    const MainLoopState& state = loop.state;
+void UpdatePlaybackHealthAtFrameEnd(const MainLoopState& state, const ClipFacts& facts,
+                                    const PlaybackClockStepState& clock, const FramePacingState& pacing) {
     static std::string clip_counted;
     static int64_t skipped_before_clip = 0;
     PlaybackHealth& health = ThePlaybackHealth();
     // The counters are the clip's own: they start again with each clip.
-    if (loop.facts.key_path_a != clip_counted) {
-        clip_counted = loop.facts.key_path_a;
+    if (facts.key_path_a != clip_counted) {
+        clip_counted = facts.key_path_a;
         skipped_before_clip = SkippedFramesTotal();
         health = PlaybackHealth();
     }
@@ -59,16 +62,15 @@ void UpdatePlaybackHealthAtFrameEnd(const PlayerLoop& loop) {
     turn.now = glfwGetTime();
     turn.waited = state.wait.slept;
     turn.counting = state.playing && state.switch_state == 0;
-    turn.steps = loop.clock.step_count;
+    turn.steps = clock.step_count;
     turn.target = state.current_frame;
-    const double rate = loop.clock.fps > 0.0 ? loop.clock.fps : 0.0;
-    if (loop.clock.next_frame_due >= 0.0 && rate > 0.0)
-        turn.lateness = turn.now - (loop.clock.next_frame_due - 1.0 / rate);
+    const double rate = clock.fps > 0.0 ? clock.fps : 0.0;
+    if (clock.next_frame_due >= 0.0 && rate > 0.0) turn.lateness = turn.now - (clock.next_frame_due - 1.0 / rate);
     turn.shown_playing = state.playing;
     turn.on_screen = state.shown_frame_a;
     turn.on_screen_valid = state.switch_state == 0 && !state.awaiting_first_picture;
     turn.clip_rate = rate;
-    turn.refresh_rate = loop.pacing.refresh_rate;
+    turn.refresh_rate = pacing.refresh_rate;
     turn.skipped_total = SkippedFramesTotal() - skipped_before_clip;
     UpdatePlaybackHealth(health, turn);
 }

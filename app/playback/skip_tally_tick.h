@@ -3,10 +3,15 @@
 // swap, from the playback clock and the picture on screen. Main thread.
 #include <cstdint>
 
-struct PlayerLoop;
+struct ClipFacts;
+struct FramePacingState;
+struct MainLoopState;
+struct PlaybackClockStepState;
 
 // Also judges the turn for the playback health record (ThePlaybackHealth).
-void UpdateSkipTallyAtFrameEnd(const PlayerLoop& loop);
-void UpdatePlaybackHealthAtFrameEnd(const PlayerLoop& loop);
+void UpdateSkipTallyAtFrameEnd(const MainLoopState& state, const ClipFacts& facts, const PlaybackClockStepState& clock,
+                               const FramePacingState& pacing);
+void UpdatePlaybackHealthAtFrameEnd(const MainLoopState& state, const ClipFacts& facts,
+                                    const PlaybackClockStepState& clock, const FramePacingState& pacing);
 // Frames skipped so far, with the skip of a picture not yet settled.
 int64_t SkippedFramesTotal();

@@ -86,7 +86,7 @@ void ConnectClearRows(PlayerLoop& loop) {
         ClearVersionMatrixAndRequests();
         VersionDiscovery::TheScanner().Forget();
     };
-    hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
+    hooks.clear_notes_state = [&ipc = loop.owner.ipc] { ForgetEarlierNotesOfPlaylist(ipc); };
     hooks.forget_shown_clip = [&loop] {
         loop.media.last_switch_row = -1;
         loop.view_segments = ViewSegmentList{};

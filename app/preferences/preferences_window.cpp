@@ -17,7 +17,9 @@
 #include "app/loop/state/cache_tables.h"
 #include "app/preload/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/loop/state/track_load_state.h"
 #include "app/session/window/session_windows_shown.h"
 #include "media/gpu/gpu_beta_status.h"
@@ -90,15 +92,16 @@ void AddShortcutLabels(PreferencesModel& model) {
 }
 
 // What the Cache & Performance page shows of the memory and the clip on screen.
-void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesModel& facts) {
-    facts.track_b_present = loop.state.ab_compare_on && !loop.facts.key_path_b.empty();
-    facts.track_b_bytes = TrackBRamBytes({loop.owner.ram_cache.get(), loop.facts.key_path_a, loop.facts.key_path_b,
-                                          loop.state.ab_compare_on, SecondsSinceStart()});
+void AddClipAndMemoryFacts(const MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                           RAMCache* ram_cache, PreferencesModel& facts) {
+    facts.track_b_present = state.ab_compare_on && !clip.key_path_b.empty();
+    facts.track_b_bytes =
+        TrackBRamBytes({ram_cache, clip.key_path_a, clip.key_path_b, state.ab_compare_on, SecondsSinceStart()});
     ScratchBufferPool& pool = PictureScratchPool();
     facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
     facts.pool_limit_bytes = pool.limit_bytes;
     facts.ui_fps = static_cast<float>(InterfaceDrawingFrameRate());
-    facts.texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
+    facts.texture_bytes = DisplayTextureBytes(shown, state.ab_compare_on);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     facts.vram_ring_budget = vram.ring_budget;
     facts.vram_ring_bytes = TheVramRing().vram_bytes();
@@ -111,10 +114,10 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesModel& facts) {
     facts.kvor_gpu_status = GpuDecodeStatusText();
     facts.gpu_prores_status = GpuProResStatusText();
     // The clip flags of the track the grade edits.
-    const TrackPictureFlags& flags = loop.state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
+    const TrackPictureFlags& flags = state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
     facts.clip_has_alpha = flags.has_alpha.load();
     facts.clip_high_bit_depth = flags.precise_source.load();
-    facts.proxy_scale = loop.shown.shown_decode_scale.load();
+    facts.proxy_scale = shown.shown_decode_scale.load();
     facts.essential_level = InterfaceLevel() == kInterfaceEssential;
     facts.now_seconds = glfwGetTime();
     const int32_t row = CurrentRowOnScreen();
@@ -138,9 +141,10 @@ void AddIdentity(PreferencesModel& model) {
 
 }  // namespace
 
-PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
+PreferencesModel BuildPreferencesModel(const MainLoopState& state, const ClipFacts& clip,
+                                       const DisplayedFramesState& shown, RAMCache* ram_cache) {
     PreferencesModel facts;
-    facts.scale = loop.state.ui_scale;
+    facts.scale = state.ui_scale;
     facts.title_font = LockupFont600();
     facts.open = &PreferencesRun().open;
     facts.defaults = &FirstStartPreferenceValues();
@@ -156,7 +160,7 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     for (const int32_t id : OfferedThemeIds()) facts.theme_names.emplace_back(ThemeDisplayName(id));
     facts.input_space_names = BuiltinInputSpaceNames();
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
-    if (loop.owner.ram_cache) facts.ram_cache_bytes = loop.owner.ram_cache->UsedBytes();
+    if (ram_cache) facts.ram_cache_bytes = ram_cache->UsedBytes();
     // Looked at again at most every 2 s while the window is open.
     const TopProcessSample biggest = RamScanTopProcess();
     facts.biggest_other_program = biggest.name;
@@ -167,7 +171,7 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     facts.disk_cache_folder = disk.Folder();
     facts.disk_frames_written = disk.WrittenCount();
     facts.disk_frames_skipped = disk.SkippedCheapCount();
-    AddClipAndMemoryFacts(loop, facts);
+    AddClipAndMemoryFacts(state, clip, shown, ram_cache, facts);
     facts.tracker_label = ConnectedTrackerKindLabel();
     AddIdentity(facts);
     facts.update_check_note = UpdateChecksOffNote(std::getenv("DOVRANE_NO_UPDATE_CHECK"));
@@ -256,9 +260,10 @@ void OpenPreferencesWindow(int32_t section) {
 
 bool PreferencesWindowOpen() { return PreferencesRun().open; }
 
-void DrawPreferencesWindow(PlayerLoop& loop) {
+void DrawPreferencesWindow(MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                           RAMCache* ram_cache) {
     PreferencesWindowRun& run = PreferencesRun();
-    const int32_t playhead = loop.state.current_frame;
+    const int32_t playhead = state.current_frame;
     const double now = glfwGetTime();
     if (!run.open) {
         if (run.pacer.Flush(now)) SaveSessionConfig(playhead);
@@ -273,12 +278,12 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
         requests.changed = true;
     }
     if (TakeWatermarkImagePath(run.picked_watermark_image, values)) requests.changed = true;
-    run.model = BuildPreferencesModel(loop);
+    run.model = BuildPreferencesModel(state, clip, shown, ram_cache);
     DrawPreferencesWindowView(run.state, values, run.model, requests, run.open);
     run.frame = ImGui::GetFrameCount();
-    CarryOutRequests(requests, loop.state);
+    CarryOutRequests(requests, state);
     PreferenceApplyTargets targets;
-    targets.ram_cache = loop.owner.ram_cache.get();
+    targets.ram_cache = ram_cache;
     targets.playhead = playhead;
     ApplyPreferenceValues(before, values, targets);
     const bool changed = requests.changed || !(values == before);

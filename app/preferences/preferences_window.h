@@ -7,13 +7,17 @@
 #include <functional>
 #include <string>
 
-struct PlayerLoop;
+class RAMCache;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
 struct PreferencesModel;
 
 // What the Preferences and Watermark Settings windows draw from this frame:
 // shortcut labels, memory and cache figures, GPU statuses, the tracker, the
 // identity in use. Only reads. Main thread.
-PreferencesModel BuildPreferencesModel(const PlayerLoop& loop);
+PreferencesModel BuildPreferencesModel(const MainLoopState& state, const ClipFacts& clip,
+                                       const DisplayedFramesState& shown, RAMCache* ram_cache);
 // The Ruffle exporter the pages name. Looking for it stats the configured
 // path, the tools folder and every folder on PATH, too slow for every frame:
 // it is looked for again when the configured path changes, and otherwise at
@@ -38,7 +42,8 @@ void OpenPreferencesWindow(int32_t section);
 
 bool PreferencesWindowOpen();
 // Interface frame.
-void DrawPreferencesWindow(PlayerLoop& loop);
+void DrawPreferencesWindow(MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                           RAMCache* ram_cache);
 
 // The window as last drawn, for a script's listing ("{}" while closed).
 std::string PreferencesWindowJson();

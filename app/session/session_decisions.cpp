@@ -8,7 +8,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_policy_sharing.h"
@@ -208,9 +207,9 @@ void GuestHeardState(const nlohmann::json& message, const SessionState& session,
 
 }  // namespace
 
-void ConnectDecisionSharing(PlayerLoop& loop) {
+void ConnectDecisionSharing(SessionState& session_state) {
     DecisionSharingHooks hooks;
-    SessionState* session = &loop.session;
+    SessionState* session = &session_state;
     hooks.host_seat = [session]() -> std::optional<DecisionHostSeat> {
         SyncClient* client = CurrentSessionClient();
         if (!session->session_active || !Hosts(*session) || client == nullptr || !client->IsConnected())

@@ -3,12 +3,11 @@
 // a seat that does not host applies the host's states.
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
 struct SessionState;
 class PlaylistManager;
 
 // Lets the decision setters reach the session of this loop.
-void ConnectDecisionSharing(PlayerLoop& loop);
+void ConnectDecisionSharing(SessionState& session);
 
 #include <cstddef>
 #include <cstdint>

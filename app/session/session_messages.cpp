@@ -326,7 +326,7 @@ void ApplyParsedMessage(const json& message, std::size_t text_bytes, PlayerLoop&
     SessionState& session = loop.session;
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
     if (HandleReviewDecisionMessage(message, text_bytes, session)) return;
-    if (HandlePaintMessage(message, loop)) return;
+    if (HandlePaintMessage(message, loop.session, loop.state)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) && LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
         return;  // this seat drives: nobody else moves it

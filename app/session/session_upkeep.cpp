@@ -2,7 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/online/relay/review_note_sender.h"
 #include "app/session/session_people.h"
 #include "app/session/pilot/session_chosen_layer.h"
@@ -25,15 +26,15 @@ void LowerHandOnTakingControl(SessionState& session) {
 
 }  // namespace
 
-void SessionHousekeepingTick(PlayerLoop& loop) {
+void SessionHousekeepingTick(SessionState& session) {
     SetPreviousSessionAsideOnceRowsCame();
-    LowerHandOnTakingControl(loop.session);
+    LowerHandOnTakingControl(session);
     RestoreChosenLayer();
 }
 
-void SessionUpkeepTick(PlayerLoop& loop) {
+void SessionUpkeepTick(SessionState& session, const MainLoopState& state) {
     // Notes first: they set the byte allowance the playlist pictures then share.
-    SendReviewNotes(loop, glfwGetTime());
+    SendReviewNotes(session, glfwGetTime());
     const double interface_time = CurrentSessionClock().InterfaceSeconds();
-    PumpPlaylistThumbs(loop.session, loop.state.playing, interface_time);
+    PumpPlaylistThumbs(session, state.playing, interface_time);
 }

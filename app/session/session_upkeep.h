@@ -3,9 +3,10 @@
 // came, the raised hand and the chosen layer; after the review-change events
 // for scripts, what the online review's host keeps the relay's page supplied
 // with.
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
 
 // Tick, after the media upkeep and before the review-change events.
-void SessionHousekeepingTick(PlayerLoop& loop);
+void SessionHousekeepingTick(SessionState& session);
 // Tick, after the review-change events.
-void SessionUpkeepTick(PlayerLoop& loop);
+void SessionUpkeepTick(SessionState& session, const MainLoopState& state);

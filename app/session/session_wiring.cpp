@@ -535,13 +535,13 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
     BroadcastPaintRule(session);
-    PublishDrawnFrames(loop);
+    PublishDrawnFrames(loop.session, loop.state);
     StartPlaylistThumbs(session);
 }
 
 void ConnectSessionLinks(PlayerLoop& loop) {
-    ConnectDrawingSends(loop);
-    ConnectDecisionSharing(loop);
+    ConnectDrawingSends(loop.session);
+    ConnectDecisionSharing(loop.session);
 }
 
 void RunSessionLinkStep(PlayerLoop& loop) { RunSessionStep(loop, CurrentSessionClient()); }
@@ -553,7 +553,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
     }
-    PaintExchangeTick(loop);
+    PaintExchangeTick(loop.session, loop.state);
     QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,
                               session.local.session_id);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);

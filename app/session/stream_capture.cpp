@@ -5,7 +5,10 @@
 
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/viewport_picture_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/playback/displayed_frames.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
@@ -73,7 +76,7 @@ struct StreamLook {
     }
 };
 
-StreamLook LookOf(const PlayerLoop& loop) {
+StreamLook LookOf(const MainLoopState& state) {
     const ViewerViewSwitches& switches = MainViewerViewSwitches();
     const ViewerDrawState& shown = MainViewerDrawState().AsShown(switches.show_before);
     StreamLook look;
@@ -87,21 +90,21 @@ StreamLook LookOf(const PlayerLoop& loop) {
     look.view_lut_on = shown.view_lut_on;
     look.view_lut_texture = shown.view_lut_texture;
     look.texture_b = shown.texture_b;  // black while B is hidden
-    look.shown_frame_b = loop.state.shown_frame_b;
-    look.ab_on = loop.state.ab_compare_on;
-    look.ab_view = loop.state.ab_view;
-    look.wipe_position = loop.state.wipe_position;
-    look.wipe_angle = loop.state.wipe_angle;
+    look.shown_frame_b = state.shown_frame_b;
+    look.ab_on = state.ab_compare_on;
+    look.ab_view = state.ab_view;
+    look.wipe_position = state.wipe_position;
+    look.wipe_angle = state.wipe_angle;
     look.switches = switches;
     return look;
 }
 
 // A count that moves whenever the look changed since the last capture, so
 // that a paused picture whose grade or compare changed is read back again.
-uint64_t LookGeneration(const PlayerLoop& loop) {
+uint64_t LookGeneration(const MainLoopState& state) {
     static StreamLook last;
     static uint64_t generation = 0;
-    StreamLook now = LookOf(loop);
+    StreamLook now = LookOf(state);
     if (!(now == last)) {
         ++generation;
         last = std::move(now);
@@ -109,10 +112,11 @@ uint64_t LookGeneration(const PlayerLoop& loop) {
     return generation;
 }
 
-ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
+ShownFrameRecord ShownFrameRecordOf(const MainLoopState& state, const ClipFacts& facts,
+                                    const DisplayedFramesState& frames, const ViewportPictureState& picture, double fps,
+                                    bool has_picture) {
     ShownFrameRecord request;
-    const ViewportPictureState& picture = loop.picture;
-    const ViewState& view = loop.state.view;
+    const ViewState& view = state.view;
     request.shown = has_picture;
     request.picture_width = picture.display_size.width;
     request.picture_height = picture.display_size.height;
@@ -126,21 +130,21 @@ ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
     const float drawn_w = picture.on_screen_size.width, drawn_h = picture.on_screen_size.height;
     request.pan_x = drawn_w > 0.0f ? view.pan_x / drawn_w : 0.0f;
     request.pan_y = drawn_h > 0.0f ? view.pan_y / drawn_h : 0.0f;
-    request.frame = has_picture ? loop.state.shown_frame_a : -1;
-    request.playing = loop.state.playing;
-    request.fps = static_cast<float>(loop.clock.fps);
-    request.frame_width = loop.shown.track_a.width;
-    request.frame_height = loop.shown.track_a.height;
+    request.frame = has_picture ? state.shown_frame_a : -1;
+    request.playing = state.playing;
+    request.fps = static_cast<float>(fps);
+    request.frame_width = frames.track_a.width;
+    request.frame_height = frames.track_a.height;
 
     // A new row may reuse the old texture's name and frame number: the row
     // and the clip's key tell them apart.
     uint64_t frame = Mix(0, CurrentRowIndex());
-    frame = Mix(frame, ShownTextureA(loop.shown));
-    frame = Mix(frame, loop.state.shown_frame_a);
-    frame = Mix(frame, loop.shown.track_a.width);
-    frame = Mix(frame, loop.shown.track_a.height);
-    frame = Mix(frame, loop.state.current_frame);
-    frame = HashBytes(frame, loop.facts.key_path_a.data(), loop.facts.key_path_a.size());
+    frame = Mix(frame, ShownTextureA(frames));
+    frame = Mix(frame, state.shown_frame_a);
+    frame = Mix(frame, frames.track_a.width);
+    frame = Mix(frame, frames.track_a.height);
+    frame = Mix(frame, state.current_frame);
+    frame = HashBytes(frame, facts.key_path_a.data(), facts.key_path_a.size());
     frame = Mix(frame, has_picture);
     request.content_key = frame;
     uint64_t key = Mix(frame, request.zoom);
@@ -152,7 +156,7 @@ ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
     key = Mix(key, draw.flip_horizontal);
     key = Mix(key, draw.flip_vertical);
     key = Mix(key, draw.rotation);
-    key = Mix(key, LookGeneration(loop));
+    key = Mix(key, LookGeneration(state));
     request.look_key = key;
     return request;
 }
@@ -164,18 +168,20 @@ void TickViewportStream() {
     TheViewportShmWriter().Tick();
 }
 
-void PublishShownFrame(const PlayerLoop& loop) {
+void PublishShownFrame(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& frames,
+                       const ViewportPictureState& picture, double fps) {
     if (!RemoteGuestStreamOn()) return;
     // The panels drawn after the viewport may have changed the settings.
-    SyncViewerDrawState(loop.state, loop.shown);
-    const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && ShownTextureA(loop.shown) != 0;
+    SyncViewerDrawState(state, frames);
+    const bool has_picture = picture.picture_drawn && frames.has_picture_a && ShownTextureA(frames) != 0;
     // The viewer draws through its own program, which applies the flips: the
     // corners are the texture's own.
     ShownTexture shown;
-    shown.texture = has_picture ? ShownTextureA(loop.shown) : 0;
+    shown.texture = has_picture ? ShownTextureA(frames) : 0;
     shown.state = &MainViewerDrawState();
     ViewportShmWriter& writer = TheViewportShmWriter();
-    writer.CaptureViewport(ShownFrameRecordOf(loop, has_picture), shown, DrawViewerIntoStream);
-    const double delay = writer.WakeDelay(loop.state.playing);
+    writer.CaptureViewport(ShownFrameRecordOf(state, facts, frames, picture, fps, has_picture), shown,
+                           DrawViewerIntoStream);
+    const double delay = writer.WakeDelay(state.playing);
     if (delay >= 0.0) RequestRedrawAt(glfwGetTime() + delay);
 }

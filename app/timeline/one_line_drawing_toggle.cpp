@@ -1,6 +1,8 @@
 #include "app/timeline/one_line_drawing_toggle.h"
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/paint/paint_tool_parts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/paint_bar.h"
@@ -33,10 +35,10 @@ int32_t NextOneLineDrawingTool(OneLineDrawingMemory& memory, int32_t tool, bool 
     return IsDrawingTool(memory.drawing_tool) ? memory.drawing_tool : 0;
 }
 
-void ToggleOneLineDrawing(PlayerLoop& loop) {
-    const bool on = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
-    loop.state.paint_tool =
-        NextOneLineDrawingTool(ButtonMemory(), loop.state.paint_tool, on, LocalSeatMayPaint(loop.session));
-    loop.keys.selection_mode = false;
+void ToggleOneLineDrawing(const PaintToolParts& parts) {
+    const bool on = PaintBarShown(parts.state.paint_tool, parts.keys.selection_mode);
+    parts.state.paint_tool =
+        NextOneLineDrawingTool(ButtonMemory(), parts.state.paint_tool, on, LocalSeatMayPaint(parts.session));
+    parts.keys.selection_mode = false;
     RequestMainLoopWake(WakeReason::Input);
 }

@@ -5,7 +5,7 @@
 // it back after a quick drawing.
 #include <cstdint>
 
-struct PlayerLoop;
+struct PaintToolParts;
 
 // What the button remembers between presses. Paint tool numbers: 0 brush,
 // 1 text, 2 arrow, 3 shape (the drawing tools), higher numbers the others,
@@ -24,4 +24,4 @@ struct OneLineDrawingMemory {
 int32_t NextOneLineDrawingTool(OneLineDrawingMemory& memory, int32_t tool, bool drawing_on, bool may_draw);
 
 // The button's action on the running player; wakes the main loop.
-void ToggleOneLineDrawing(PlayerLoop& loop);
+void ToggleOneLineDrawing(const PaintToolParts& parts);

@@ -5,7 +5,9 @@
 
 #include "review/annotations/mark_jumps.h"
 #include "app/timeline/one_line_drawing_toggle.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/keyboard_command_state.h"
+#include "app/paint/paint_tool_parts.h"
+#include "app/loop/state/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_one_line_extras.h"
@@ -53,9 +55,10 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
     return changed;
 }
 
-void FillOneLineExtras(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks, TimelineOneLineExtras& extras) {
-    extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
-    extras.toggle_paint_bar = [&loop] { ToggleOneLineDrawing(loop); };
+void FillOneLineExtras(const PaintToolParts& drawing, PlaylistRowInteractionHooks& row_hooks,
+                       TimelineOneLineExtras& extras) {
+    extras.paint_bar_active = PaintBarShown(drawing.state.paint_tool, drawing.keys.selection_mode);
+    extras.toggle_paint_bar = [drawing] { ToggleOneLineDrawing(drawing); };
     extras.annotated_frames = CurrentRowAnnotatedFrames;
     extras.decision_control_shown = InterfaceLevel() == kInterfaceEssential;
     const int32_t row = CurrentRowIndex();

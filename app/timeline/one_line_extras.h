@@ -5,7 +5,7 @@
 #include <string>
 
 class PlaylistManager;
-struct PlayerLoop;
+struct PaintToolParts;
 struct PlaylistRowInteractionHooks;
 struct TimelineOneLineExtras;
 
@@ -29,4 +29,5 @@ bool DrawCurrentRowStatusPill(PlaylistRowInteractionHooks& row_hooks);
 
 // Fills the row's extras from the player for this frame; the status pill
 // goes through the media panel's `row_hooks`, as the panel's own does.
-void FillOneLineExtras(PlayerLoop& loop, PlaylistRowInteractionHooks& row_hooks, TimelineOneLineExtras& extras);
+void FillOneLineExtras(const PaintToolParts& drawing, PlaylistRowInteractionHooks& row_hooks,
+                       TimelineOneLineExtras& extras);

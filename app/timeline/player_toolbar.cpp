@@ -2,6 +2,7 @@
 
 #include "app/loop/player_loop/window_full_screen.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/paint/paint_tool_parts.h"
 #include "app/paint/paint_tool_keys.h"
 #include "app/timeline/one_line_drawing_toggle.h"
 #include "app/timeline/playback_toolbar_actions.h"
@@ -39,6 +40,8 @@ void ApplyToolbarOutput(PlayerLoop& loop, const PlaybackToolbarOutput& out) {
     if (asks.toggle_watermark) ToggleWatermark(loop.state.current_frame);
     if (asks.open_watermark_settings) OpenWatermarkSettingsWindow();
     // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
-    if (asks.toggle_paint_bar) TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop);
+    if (asks.toggle_paint_bar)
+        TimelineFoldedNow() ? ToggleOneLineDrawing(PaintToolParts{loop.state, loop.keys, loop.session})
+                            : TogglePaintBar(loop.state, loop.keys);
     if (asks.choose_track_b) AskVersionBFile();
 }

@@ -2,6 +2,7 @@
 #include "app/loop/player_loop/window_full_screen.h"
 
 #include "app/compare/wipe_divider_menu.h"
+#include "app/paint/paint_tool_parts.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/timeline/one_line_extras.h"
 #include "app/timeline/timeline_window.h"
@@ -17,8 +18,9 @@ void ConnectTimelineWindow(PlayerLoop& loop, PlaylistRowInteractionHooks& row_ho
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
-    SetOneLineExtrasFiller(
-        [&loop, &row_hooks](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, row_hooks, extras); });
+    SetOneLineExtrasFiller([&loop, &row_hooks](TimelineOneLineExtras& extras) {
+        FillOneLineExtras(PaintToolParts{loop.state, loop.keys, loop.session}, row_hooks, extras);
+    });
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu,
                              [&loop] { DrawToolbarAbMenu(loop.state, loop.facts, loop.owner.ram_cache.get()); });
 }

@@ -6,7 +6,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "automation/automation_server.h"
 #include "viewer/thumbnail_textures.h"
 #include "media/readers/picture_reader.h"
 #include "playback/playlist_access.h"
@@ -54,11 +55,11 @@ uint32_t ReadVersionPicture(const std::string& path) {
     return GlThumbnailTextures().Upload(upload);
 }
 
-bool AddAndLoadPath(PlayerLoop& loop, const std::string& path) {
+bool AddAndLoadPath(const std::function<void(int32_t)>& load_row, const std::string& path) {
     const auto before = static_cast<int32_t>(Playlist().size());
     AddMediaProbedInBackground(path);
     if (static_cast<int32_t>(Playlist().size()) <= before) return false;
-    RowLoader(loop, false)(before);
+    load_row(before);
     return true;
 }
 
@@ -97,7 +98,7 @@ std::vector<MenuEntry> VersionMenuEntries() {
     return entries;
 }
 
-void PickVersionMenuEntry(PlayerLoop& loop, int32_t index) {
+void PickVersionMenuEntry(IpcServer& ipc, const std::function<void(int32_t)>& load_row, int32_t index) {
     const std::vector<VersionMenuEntry> versions = CollectVersionMenuEntries(CurrentRowPath());
     if (index < 0 || index >= static_cast<int32_t>(versions.size())) return;
     const VersionMenuEntry& version = versions[static_cast<size_t>(index)];
@@ -105,17 +106,17 @@ void PickVersionMenuEntry(PlayerLoop& loop, int32_t index) {
     const auto row = std::find(paths.begin(), paths.end(), version.path);
     const int32_t action = VersionPickAction(version.available, row != paths.end(), version.is_current);
     if (action == 1) {
-        RequestVersionsFromPipeline(version.version_id, 0, SteadyNowSeconds(), AutomationEventSender(&loop.owner.ipc));
+        RequestVersionsFromPipeline(version.version_id, 0, SteadyNowSeconds(), AutomationEventSender(&ipc));
     } else if (action == 2 && row != paths.end()) {
-        RowLoader(loop, false)(static_cast<int32_t>(row - paths.begin()));
+        load_row(static_cast<int32_t>(row - paths.begin()));
     } else if (action == 2) {
-        AddAndLoadPath(loop, version.path);
+        AddAndLoadPath(load_row, version.path);
         FillRowTrackingFromVersionMatrix(version.version_id);
     }
 }
 
-std::function<void()> VersionBoardDrawer(PlayerLoop& loop) {
-    return [&loop] {
+std::function<void()> VersionBoardDrawer(MainLoopState& state, IpcServer& ipc, std::function<void(int32_t)> load_row) {
+    return [&state, &ipc, load_row = std::move(load_row)] {
         VersionBoardHooks hooks;
         hooks.row_paths = PlaylistPaths;
         hooks.current_row = [] { return CurrentRowIndex(); };
@@ -124,26 +125,25 @@ std::function<void()> VersionBoardDrawer(PlayerLoop& loop) {
         hooks.now_seconds = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
-        hooks.load_row = RowLoader(loop, false);
-        hooks.add_and_load_path = [&loop](const std::string& path) { return AddAndLoadPath(loop, path); };
-        hooks.set_playing = [&loop](bool playing, bool) { loop.state.playing = playing; };
-        hooks.restart_current_row = [&loop] {
-            loop.state.playing = false;
-            loop.state.current_frame = std::max(0, loop.state.in_point);
+        hooks.load_row = load_row;
+        hooks.add_and_load_path = [load_row](const std::string& path) { return AddAndLoadPath(load_row, path); };
+        hooks.set_playing = [&state](bool playing, bool) { state.playing = playing; };
+        hooks.restart_current_row = [&state] {
+            state.playing = false;
+            state.current_frame = std::max(0, state.in_point);
         };
-        hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+        hooks.send_event = AutomationEventSender(&ipc);
         hooks.blocked = [] { return false; };
         DrawVersionBoard(hooks);
     };
 }
 
-void FileVersionsFromDisk(PlayerLoop& loop) {
-    PlaylistManager* playlist = loop.owner.services.playlist;
+void FileVersionsFromDisk(const MainLoopState& state, PlaylistManager* playlist) {
     if (playlist == nullptr) return;
     VersionDiscovery::Scanner& scanner = VersionDiscovery::TheScanner();
     if (!scanner.on_done) scanner.on_done = [] { RequestMainLoopWake(0x40); };
     VersionDiscovery::TickInputs inputs;
-    inputs.active = loop.state.shown_frame_a >= 0;
+    inputs.active = state.shown_frame_a >= 0;
     inputs.row = CurrentRowIndex();
     inputs.playlist_change = playlist->change_count.load();
     inputs.try_row_path = [playlist, row = inputs.row](std::string& path) {

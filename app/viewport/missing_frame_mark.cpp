@@ -4,7 +4,8 @@
 
 #include <imgui.h>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/technical_check.h"
 
@@ -21,10 +22,9 @@ DrawnMark& ShownMark() {
 }
 
 // True when track A's texture holds the stand-in of the frame on screen.
-bool ShowsMissingFrame(const PlayerLoop& loop) {
-    const DisplayedFramesState& shown = loop.shown;
+bool ShowsMissingFrame(const MainLoopState& state, const DisplayedFramesState& shown) {
     return shown.ring_texture_a == 0 && shown.track_a.texture != 0 && shown.track_a.placeholder &&
-           loop.state.shown_frame_a >= 0;
+           state.shown_frame_a >= 0;
 }
 
 void DrawMark(const std::string& text, const PictureRect& picture, float scale) {
@@ -44,13 +44,13 @@ std::string MissingFrameMarkText(int32_t display_number) {
     return "Frame " + TechnicalCheckRangeText(display_number, display_number) + " missing";
 }
 
-void DrawMissingFrameMark(const PlayerLoop& loop) {
+void DrawMissingFrameMark(const MainLoopState& state, const DisplayedFramesState& shown) {
     DrawnMark& mark = ShownMark();
     mark.text.clear();
-    if (!ShowsMissingFrame(loop)) return;
-    mark.text = MissingFrameMarkText(CurrentFirstFrameNumber() + loop.state.shown_frame_a);
+    if (!ShowsMissingFrame(state, shown)) return;
+    mark.text = MissingFrameMarkText(CurrentFirstFrameNumber() + state.shown_frame_a);
     mark.drawn_frame = ImGui::GetFrameCount();
-    DrawMark(mark.text, loop.state.picture_rect, loop.state.ui_scale);
+    DrawMark(mark.text, state.picture_rect, state.ui_scale);
 }
 
 std::string MissingFrameMarkShown() {

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
-struct PlayerLoop;
+struct MainLoopState;
+struct DisplayedFramesState;
 
 // "Frame 1010 missing" for the frame numbered `display_number`.
 std::string MissingFrameMarkText(int32_t display_number);
 
-void DrawMissingFrameMark(const PlayerLoop& loop);
+void DrawMissingFrameMark(const MainLoopState& state, const DisplayedFramesState& shown);
 
 // "status" viewport "missing_mark": the mark of the last frame drawn, "" when none.
 std::string MissingFrameMarkShown();

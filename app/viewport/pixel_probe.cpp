@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/viewport/original_frame_rule.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "viewer/presentation_mode.h"
 #include "app/viewport/viewport_pointer.h"
 #include "foundation/debug_log.h"
@@ -61,11 +63,11 @@ struct ShownClip {
     int32_t layer = 0;
 };
 
-ShownClip ShownClipOf(const PlayerLoop& loop) {
+ShownClip ShownClipOf(const MainLoopState& state, const ClipFacts& facts) {
     ShownClip clip;
-    clip.frame = loop.state.shown_frame_a;
-    clip.layer = loop.facts.layer_a;
-    clip.path = loop.facts.key_path_a;
+    clip.frame = state.shown_frame_a;
+    clip.layer = facts.layer_a;
+    clip.path = facts.key_path_a;
     const SharedFileList files = TrackClipFiles(0).Get();
     if (files && !files->empty()) {
         clip.movie = false;
@@ -120,11 +122,11 @@ void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale,
 }
 
 // The picture to read: the original once it is shown for this frame.
-FrameDataPtr ProbeFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip, double now) {
+FrameDataPtr ProbeFrame(ProbeState& probe, const DisplayedFramesState& shown, const ShownClip& clip, double now) {
     const OriginalFrameState record = ReadOriginalFrameState();
     const bool this_frame = record.request_key == OriginalKeyOf(clip);
     probe.original_state = this_frame ? record.state : kOriginalIdle;
-    if (!this_frame || record.state != kOriginalShown || !record.original) return loop.shown.choice.picture_a;
+    if (!this_frame || record.state != kOriginalShown || !record.original) return shown.choice.picture_a;
     if (probe.active && probe.original_at < 0.0) probe.original_at = now;
     return record.original;
 }
@@ -180,8 +182,7 @@ void DrawReadout(ProbeState& probe, const PictureRect& picture, const float rgb[
                   ThemeColor(light ? kThemeDeepestBackground : kThemeText, 255), probe.text.c_str());
 }
 
-void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& frame, double now) {
-    const PictureRect& p = loop.state.picture_rect;
+void ReadAndDraw(ProbeState& probe, const PictureRect& p, const FrameDataPtr& frame, double now) {
     if (!frame || p.width <= 0.0f || p.height <= 0.0f) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
@@ -206,24 +207,25 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
 // The original is asked for while the picture is still, reduced by the
 // automatic policy and the playhead's own frame, and the probe rests on it.
 // Dropped, it goes at once: it is held outside the frame cache.
-void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip, double now) {
+void UpdateOriginalFrame(ProbeState& probe, const MainLoopState& state, const ClipFacts& clip_facts,
+                         const DisplayedFramesState& shown, const ShownClip& clip, double now) {
     const OriginalFrameKey on_screen = OriginalKeyOf(clip);
     ForgetOriginalFrameFailure(on_screen);
     const OriginalFrameState record = ReadOriginalFrameState();
     OriginalFrameFacts facts;
-    facts.playing = loop.state.playing;
-    facts.comparing = loop.state.ab_compare_on;
+    facts.playing = state.playing;
+    facts.comparing = state.ab_compare_on;
     float measured = 1.0f;
-    facts.smart_policy = MeasuredProxyScaleIfAuto(loop.facts.key_path_a, measured);
-    facts.stale = loop.shown.choice.held_a || loop.state.shown_frame_a != loop.state.current_frame;
+    facts.smart_policy = MeasuredProxyScaleIfAuto(clip_facts.key_path_a, measured);
+    facts.stale = shown.choice.held_a || state.shown_frame_a != state.current_frame;
     facts.has_path = !clip.path.empty();
     facts.frame = clip.frame;
-    facts.scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : measured;
+    facts.scale = shown.shown_scale_a > 0.0f ? shown.shown_scale_a : measured;
     facts.probe_reading = probe.active;
     facts.not_readable = record.failed_key == on_screen || probe.refused_key == probe.key;
     facts.request_open = record.state != kOriginalIdle;
     facts.request_is_this_frame = record.request_key == on_screen;
-    facts.request_same_clip = probe.request_clip == loop.facts.key_path_a;
+    facts.request_same_clip = probe.request_clip == clip_facts.key_path_a;
     const OriginalFrameDecision decision = DecideOriginalFrame(facts);
     if (decision.step == OriginalFrameStep::kCancel && facts.request_open) {
         CancelOriginalFrame(decision.stop_worker);
@@ -231,8 +233,8 @@ void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownC
     }
     if (decision.step == OriginalFrameStep::kRequest) {
         CancelOriginalFrame(false);
-        AskForOriginal(probe, clip, facts.scale, loop.shown.choice.picture_a, now);
-        probe.request_clip = loop.facts.key_path_a;
+        AskForOriginal(probe, clip, facts.scale, shown.choice.picture_a, now);
+        probe.request_clip = clip_facts.key_path_a;
     }
     const int64_t ms = MarkOriginalFrameShown(now);
     if (ms != -2)
@@ -242,28 +244,29 @@ void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownC
 
 }  // namespace
 
-void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
+void RunPixelProbe(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                   bool picture_hovered, bool divider_has_pointer) {
     ProbeState& probe = Probe();
     probe.text.clear();
     probe.x0 = probe.y0 = probe.x1 = probe.y1 = 0.0f;
     const double now = glfwGetTime();
-    const ShownClip clip = ShownClipOf(loop);
+    const ShownClip clip = ShownClipOf(state, facts);
     const std::string key = KeyOf(clip);
     if (key != probe.key) {
         probe.key = key;
         probe.hover_start = -1.0;
     }
-    const bool allowed = HoverIndicatorsAllowed(divider_has_pointer) && loop.state.paint_tool != kColourPickerTool;
-    const bool hovered = loop.picture.picture_hovered && allowed && !ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
-    const bool resting = hovered && !loop.state.playing && loop.facts.playable_count > 0;
+    const bool allowed = HoverIndicatorsAllowed(divider_has_pointer) && state.paint_tool != kColourPickerTool;
+    const bool hovered = picture_hovered && allowed && !ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
+    const bool resting = hovered && !state.playing && facts.playable_count > 0;
     if (!resting) probe.hover_start = -1.0;
     else if (probe.hover_start < 0.0)
         probe.hover_start = now;
     probe.active = resting && now - probe.hover_start >= 1.0;
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
-    UpdateOriginalFrame(probe, loop, clip, now);
-    const FrameDataPtr frame = ProbeFrame(probe, loop, clip, now);
-    if (probe.active) ReadAndDraw(probe, loop, frame, now);
+    UpdateOriginalFrame(probe, state, facts, shown, clip, now);
+    const FrameDataPtr frame = ProbeFrame(probe, shown, clip, now);
+    if (probe.active) ReadAndDraw(probe, state.picture_rect, frame, now);
 }
 
 int32_t PixelProbeOriginalState() { return Probe().original_state; }

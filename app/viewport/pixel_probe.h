@@ -8,11 +8,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
 
 // Inside the viewport window, after the pointer input on the picture;
 // `divider_has_pointer`: the A/B divider is hovered or dragged.
-void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer);
+void RunPixelProbe(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                   bool picture_hovered, bool divider_has_pointer);
 
 // The original-frame state when its request is the frame on screen, else
 // idle (kOriginalIdle, kOriginalReading, kOriginalShown).

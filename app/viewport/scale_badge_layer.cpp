@@ -12,7 +12,10 @@
 #include "app/memory/memory_upkeep.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/viewport/pixel_probe.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/viewport_picture_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "media/decode/clip_measure.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
@@ -37,11 +40,11 @@ DrawnBadge& Drawn() {
 
 uint64_t g_badge_frames = 0;  // frames that drew the badge
 
-ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
+ScaleBadgeFacts FactsOf(const MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                        const ViewportPictureState& picture, bool viewport_hidden) {
     ScaleBadgeFacts facts;
-    const DisplayedFramesState& shown = loop.shown;
-    const std::string& path = loop.facts.key_path_a;
-    facts.frame_on_screen = loop.facts.playable_count > 0 && shown.shown_width_a > 0 && shown.shown_height_a > 0;
+    const std::string& path = clip.key_path_a;
+    facts.frame_on_screen = clip.playable_count > 0 && shown.shown_width_a > 0 && shown.shown_height_a > 0;
     facts.has_clip_path = !path.empty();
     facts.smart_policy = ClipProxyTier(path) == kAutomaticTier;
     facts.viewport_hidden = viewport_hidden;
@@ -49,14 +52,14 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.original_state = PixelProbeOriginalState();
     facts.original_refused = PixelProbeOriginalRefused();
     // The picture's size on screen against its original size.
-    facts.shown_px_per_src_px = loop.state.view.zoom;
+    facts.shown_px_per_src_px = state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();
     facts.proxy_limit = SlowDecodeProxyLimit(path);
     facts.tier_scale = SlowTierScaleOf(path);
     const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
     facts.fit_scale =
-        DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f, static_cast<float>(loop.picture.pixel_width.load()),
-                             static_cast<float>(loop.picture.pixel_height.load()));
+        DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f, static_cast<float>(picture.pixel_width.load()),
+                             static_cast<float>(picture.pixel_height.load()));
     return facts;
 }
 
@@ -79,20 +82,17 @@ void DrawBadge(DrawnBadge& drawn, const PictureRect& picture, float scale) {
                     drawn.y1, scale, HitItemCursor(kOverlayReducedBadge));
 }
 
-// The badge for the frame on screen, worked out again every frame.
-ShownScaleBadge UpdateShownScaleBadge(const PlayerLoop& loop, bool viewport_hidden) {
-    return ComputeShownScaleBadge(FactsOf(loop, viewport_hidden));
-}
-
 }  // namespace
 
-void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
+void RunScaleBadge(const MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                   const ViewportPictureState& picture, bool viewport_hidden) {
     DrawnBadge& drawn = Drawn();
-    drawn = DrawnBadge{UpdateShownScaleBadge(loop, viewport_hidden)};
-    const PictureRect& picture = loop.state.picture_rect;
-    if (!drawn.badge.visible || picture.width <= 1.0f || picture.height <= 1.0f) return;
+    // The badge for the frame on screen, worked out again every frame.
+    drawn = DrawnBadge{ComputeShownScaleBadge(FactsOf(state, clip, shown, picture, viewport_hidden))};
+    const PictureRect& rect = state.picture_rect;
+    if (!drawn.badge.visible || rect.width <= 1.0f || rect.height <= 1.0f) return;
     drawn.tooltip = ShownScaleBadgeTooltip(drawn.badge, ShortcutLabelForCommand(kCommandFullQuality));
-    DrawBadge(drawn, picture, loop.state.ui_scale);
+    DrawBadge(drawn, rect, state.ui_scale);
     ++g_badge_frames;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool over = mouse.x >= drawn.x0 && mouse.x <= drawn.x1 && mouse.y >= drawn.y0 && mouse.y <= drawn.y1 &&

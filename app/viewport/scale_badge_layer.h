@@ -4,9 +4,13 @@
 // the viewer window after the picture.
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
+struct ViewportPictureState;
 
-void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden);
+void RunScaleBadge(const MainLoopState& state, const ClipFacts& clip, const DisplayedFramesState& shown,
+                   const ViewportPictureState& picture, bool viewport_hidden);
 
 // "status" viewport "scale_badge": the badge of the last frame with its tooltip and place.
 nlohmann::json ScaleBadgeJson();

@@ -7,7 +7,7 @@
 #include "app/clip_switch/active_layer.h"
 #include "app/essential/state/essential_panels_state.h"
 #include "app/loop/state/main_loop_state.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/clip_facts.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/loop/state/track_load_state.h"
 #include "media/decode/decode_records.h"
@@ -58,10 +58,10 @@ struct EditedClipFacts {
     bool precise = false;
 };
 
-EditedClipFacts EditedTrackFacts(const PlayerLoop& loop) {
-    const bool track_b = loop.state.edit_target == 1;
+EditedClipFacts EditedTrackFacts(const MainLoopState& state, const ClipFacts& clip) {
+    const bool track_b = state.edit_target == 1;
     EditedClipFacts facts;
-    facts.path = track_b ? loop.facts.key_path_b : ShownRowPath();
+    facts.path = track_b ? clip.key_path_b : ShownRowPath();
     DecodeOptions record;
     if (!facts.path.empty() && ClipRecords().Get(facts.path, record)) {
         facts.alpha = record.has_alpha;
@@ -73,7 +73,7 @@ EditedClipFacts EditedTrackFacts(const PlayerLoop& loop) {
     return facts;
 }
 
-bool PrecisionWarningNow(const PlayerLoop& loop, const EditedClipFacts& clip) {
+bool PrecisionWarningNow(const MainLoopState& state, const EditedClipFacts& clip) {
     const LivePreferences& p = Preferences();
     CachePrecisionFacts facts;
     facts.cache_bit_depth = p.cache_bit_depth;
@@ -81,13 +81,13 @@ bool PrecisionWarningNow(const PlayerLoop& loop, const EditedClipFacts& clip) {
     facts.save_ram = p.cache_8bit_save_ram;
     facts.clip_path = clip.path;
     const ViewerDrawState& draw = MainViewerDrawState();
-    facts.graded = GradeBandsIn8Bit(loop.state.edit_target == 1 ? draw.grade_b : draw.grade_a);
+    facts.graded = GradeBandsIn8Bit(state.edit_target == 1 ? draw.grade_b : draw.grade_a);
     facts.follows_precision = FramesFollowCachePrecision(DecodeSettings(), clip.precise, clip.path);
     return PrecisionWarningDue(facts);
 }
 
 // The cache's depth or alpha changes, is saved, and the frames are decoded again.
-void ChangeCacheFormat(PlayerLoop& loop, int32_t action) {
+void ChangeCacheFormat(RAMCache* ram_cache, int32_t playhead, int32_t action) {
     const PreferenceValues before = CapturePreferenceValues();
     PreferenceValues after = before;
     if (action == kLoadAlpha) {
@@ -96,8 +96,8 @@ void ChangeCacheFormat(PlayerLoop& loop, int32_t action) {
         after.cache_bit_depth = action == kCacheFloat ? 32 : 16;
         after.cache_float = action == kCacheFloat;
     }
-    ApplyPreferenceValues(before, after, {loop.owner.ram_cache.get(), loop.state.current_frame});
-    SaveSessionConfig(loop.state.current_frame);
+    ApplyPreferenceValues(before, after, {ram_cache, playhead});
+    SaveSessionConfig(playhead);
 }
 
 void DismissAlphaNotice(NoticesPass& pass, int32_t playhead) {
@@ -184,19 +184,19 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
     return BoundsInside(picture, sides.b);
 }
 
-void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_side) {
-    const MainLoopState& loop_state = loop.state;
+void DrawViewerOverlays(const MainLoopState& loop_state, const ClipFacts& facts, RAMCache* ram_cache,
+                        const SessionUiRect& track_b_empty_side) {
     const float ui_scale = loop_state.ui_scale;
     NoticesPass& pass = Pass();
     if (const int32_t row = CurrentRowOnScreen(); row != pass.row_seen) {
         pass.row_seen = row;
         pass.alpha_dismissed = pass.layers_dismissed = false;
     }
-    const EditedClipFacts clip = EditedTrackFacts(loop);
+    const EditedClipFacts clip = EditedTrackFacts(loop_state, facts);
     ViewerNoticesInputs inputs;
     inputs.essential_level = InterfaceLevel() == kInterfaceEssential;
     inputs.notifications_enabled = Preferences().enable_chat_notifications;
-    inputs.precision_due = PrecisionWarningNow(loop, clip);
+    inputs.precision_due = PrecisionWarningNow(loop_state, clip);
     inputs.alpha_detected = clip.alpha;
     inputs.alpha_loaded = Preferences().load_alpha;
     inputs.alpha_dismissed = pass.alpha_dismissed;
@@ -225,7 +225,7 @@ void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_sid
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kCacheHalf || out.action == kCacheFloat || out.action == kLoadAlpha)
-        ChangeCacheFormat(loop, out.action);
+        ChangeCacheFormat(ram_cache, loop_state.current_frame, out.action);
     if (out.action == kDismissAlphaNotice) DismissAlphaNotice(pass, loop_state.current_frame);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
     if (out.action == kDismissLayersNotice) DismissLayersNotice(pass, loop_state.current_frame);

@@ -6,8 +6,9 @@
 #include "playback/session_ui_rect.h"
 #include "ui/overlay_geometry.h"
 
+class RAMCache;
+struct ClipFacts;
 struct MainLoopState;
-struct PlayerLoop;
 
 // B's part of the picture on screen while compare is on and track B holds
 // nothing: the whole picture for B alone, the bounds of the picture's B side
@@ -18,7 +19,8 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty);
 // loaded, layers, the posted notice) drawn inside the viewer window, and the
 // choice made in them carried out. `track_b_empty_side` (TrackBEmptySide)
 // carries the track-B card when drawn.
-void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_side = {});
+void DrawViewerOverlays(const MainLoopState& loop_state, const ClipFacts& facts, RAMCache* ram_cache,
+                        const SessionUiRect& track_b_empty_side = {});
 
 // The notices' cards (or their pill) as drawn in this or the last frame;
 // empty when none shows.

@@ -12,7 +12,6 @@
 #include "app/panel_chrome/window_chrome_state.h"
 #include "app/panel_chrome/panel_auto_hide.h"
 #include "app/panel_chrome/panel_window_frame.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -98,12 +97,10 @@ std::vector<EdgeTabShape> EdgeTabShapes(float x0, float y0, float x1, float y1, 
 
 float EdgeTabPulse(double seconds) { return static_cast<float>(std::sin(3.0 * seconds) * 0.3 + 0.4); }
 
-void DrawViewportEdgeTabs(const PlayerLoop& loop) {
-    const int32_t tool = loop.state.paint_tool;
-    const bool tool_free = tool < 0 || tool == kLaserPointerTool;
+void DrawViewportEdgeTabs(int32_t paint_tool, const FullScreenPanels& panels) {
+    const bool tool_free = paint_tool < 0 || paint_tool == kLaserPointerTool;
     if (CurrentPresentationState().on || !PanelsAutoHideActive() || !Preferences().show_hover_indicators || !tool_free)
         return;
-    const FullScreenPanels& panels = loop.chrome.panels;
     EdgeTabsHidden hidden;
     hidden.left = !panels.choices.media_closed && PanelReveal(panels, kPanelMedia, true) <= 0.0f;
     hidden.right = ColourPanel().inspector_shown && !panels.choices.inspector_closed &&

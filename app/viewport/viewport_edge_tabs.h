@@ -2,11 +2,12 @@
 // The viewer's edge tabs while the panels auto-hide: a thin pulsing tab with
 // an arrow at each edge whose panel is out of sight, so the user learns where
 // the panels wait. Main thread.
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct FullScreenPanels;
 
 enum class EdgeTabSide { kLeft, kRight, kBottom, kTop };
 
@@ -27,7 +28,7 @@ std::vector<EdgeTabShape> EdgeTabShapes(float x0, float y0, float x1, float y1, 
 float EdgeTabPulse(double seconds);
 
 // Inside the viewer window, after the picture's overlays.
-void DrawViewportEdgeTabs(const PlayerLoop& loop);
+void DrawViewportEdgeTabs(int32_t paint_tool, const FullScreenPanels& panels);
 
 // "status" › "viewport" › "edge_tabs": the sides drawn in the last frame.
 nlohmann::json EdgeTabsJson();

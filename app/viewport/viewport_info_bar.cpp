@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/viewport/burn_in_frame_numbers.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/playback_clock_state.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "viewer/presentation_mode.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"
@@ -46,7 +49,8 @@ const char* DecisionWord(int32_t status) {
 }
 
 // The token values of the frame on screen.
-BurnInValues ValuesOnScreen(const PlayerLoop& loop, int32_t width, int32_t height) {
+BurnInValues ValuesOnScreen(const MainLoopState& state, const ClipFacts& facts, const PlaybackClockStepState& clock,
+                            int32_t width, int32_t height) {
     BurnInValues values;
     const int32_t row = CurrentRowOnScreen();
     if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
@@ -57,15 +61,15 @@ BurnInValues ValuesOnScreen(const PlayerLoop& loop, int32_t width, int32_t heigh
         values.notes = item.notes;
         values.path = item.path;
     }
-    values.source_frame = std::max(loop.state.current_frame, 0);
+    values.source_frame = std::max(state.current_frame, 0);
     const BurnInFrameNumbers numbers = BurnInFrameNumbersFor(values.source_frame, CurrentFirstFrameNumber(),
                                                              TrackMovies().movie_a.load(), TrackClipFiles(0).Get());
     values.frame = numbers.frame;
     values.file_number = numbers.file_frame;
-    values.fps = loop.clock.fps > 0.0 ? loop.clock.fps : 24.0;
+    values.fps = clock.fps > 0.0 ? clock.fps : 24.0;
     values.width = width;
     values.height = height;
-    values.duration = loop.facts.frame_count_a;
+    values.duration = facts.frame_count_a;
     values.user = LocalUserName();
     BurnInValues::StampNow(values);
     return values;
@@ -99,17 +103,18 @@ void DrawRow(ImDrawList* list, ImFont* font, float size, const BarRow& row, floa
 
 }  // namespace
 
-void DrawViewportInfoBar(const PlayerLoop& loop, const ScreenRect& info_line) {
+void DrawViewportInfoBar(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                         const PlaybackClockStepState& clock, const ScreenRect& info_line) {
     DrawnBar& drawn = InfoBarDrawn();
     drawn = DrawnBar{};
     const LivePreferences& prefs = Preferences();
-    const int32_t w = loop.shown.shown_width_a, h = loop.shown.shown_height_a;
+    const int32_t w = shown.shown_width_a, h = shown.shown_height_a;
     if (PresentationModeOn() || !prefs.info_bar_enabled || w < 2 || h < 2) return;
-    drawn.texts = ExpandBurnInSlots(prefs.info_bar, ValuesOnScreen(loop, w, h));
+    drawn.texts = ExpandBurnInSlots(prefs.info_bar, ValuesOnScreen(state, facts, clock, w, h));
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * std::max(0.25f, prefs.info_bar.scale);
-    const float pad = 6.0f * loop.state.ui_scale, line = size + pad;
-    const PictureRect& p = loop.state.picture_rect;
+    const float pad = 6.0f * state.ui_scale, line = size + pad;
+    const PictureRect& p = state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
     const InfoBarSpan picture{p.x, p.x + p.width}, window_span{window.x, window.x + window_size.x};
     std::vector<BarRow> rows;
@@ -143,7 +148,7 @@ void DrawViewportInfoBar(const PlayerLoop& loop, const ScreenRect& info_line) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (prefs.info_bar.background)
         list->AddRectFilled(ImVec2(left, top), ImVec2(right, top + height), ThemeColor(kThemeDeepestBackground, 190),
-                            4.0f * loop.state.ui_scale);
+                            4.0f * state.ui_scale);
     float y = top + 0.5f * pad;
     for (const BarRow& row : rows) DrawRow(list, font, size, row, pad, line, y);
 }

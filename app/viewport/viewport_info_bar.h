@@ -6,11 +6,15 @@
 
 #include "ui/overlay_geometry.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
+struct PlaybackClockStepState;
 
 // Inside the viewport window, after the info line; `info_line` the box it
 // took this frame (empty when none).
-void DrawViewportInfoBar(const PlayerLoop& loop, const ScreenRect& info_line);
+void DrawViewportInfoBar(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                         const PlaybackClockStepState& clock, const ScreenRect& info_line);
 
 // The bar as drawn this frame; empty when none.
 ScreenRect InfoBarRect();

@@ -290,16 +290,16 @@ nlohmann::json ViewportMenuJson() {
               {"cancel", rect(question.cancel_button)}}}};
 }
 
-void DrawModeBanner(const PlayerLoop& loop) {
+void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys) {
     if (!WindowFullScreen().on || PresentationModeOn()) return;
-    const GradeDragModes& modes = loop.keys.drag_modes;
+    const GradeDragModes& modes = keys.drag_modes;
     ModeBanner banner =
-        ModeBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
+        ModeBannerText(state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness}, KeysOf);
     // The channel view tells itself before the keys' reminder does.
     const ModeBanner channel =
-        ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, loop.state.ab_compare_on);
+        ChannelViewBannerText(ChannelChoices().channel_a, ChannelChoices().channel_b, state.ab_compare_on);
     if (!banner.alert && !channel.text.empty() &&
-        InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness})
+        InfoLineBannerText(state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness})
             .text.empty())
         banner = channel;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();

@@ -5,6 +5,8 @@
 
 #include "app/menu_bar/model/main_menu_model.h"
 
+struct KeyboardCommandState;
+struct MainLoopState;
 struct PlayerLoop;
 
 // Inside the viewport window, before the picture takes the pointer: a right
@@ -14,7 +16,7 @@ struct PlayerLoop;
 MenuChoice RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer);
 // Every frame in the viewport window: the banner over the picture while in
 // full screen outside presentation mode.
-void DrawModeBanner(const PlayerLoop& loop);
+void DrawModeBanner(const MainLoopState& state, const KeyboardCommandState& keys);
 // For "status": whether the menu is open, its items' places, and the
 // question before clearing.
 nlohmann::json ViewportMenuJson();

@@ -10,6 +10,7 @@
 
 #include "app/diagnostics/playback_health_report.h"
 #include "app/loop/player_loop/player_loop.h"
+#include "app/panel_chrome/window_chrome_state.h"
 #include "app/playback/displayed_frames.h"
 #include "app/viewport/viewport_info_bar.h"
 #include "app/viewport/viewport_menu_model.h"
@@ -138,7 +139,7 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     if (size.text.empty()) return texts;
     resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
     texts.info = JoinResolutionLine(resolution);
-    const DecodeHealth health = CaptureDecodeHealth(loop);
+    const DecodeHealth health = CaptureDecodeHealth(loop.state, loop.facts, loop.clock);
     texts.decode = DecodeHudText(health, texts.warning);
     SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
     return texts;
@@ -288,8 +289,8 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     }
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
-    DrawViewportInfoBar(loop, InfoLine().box);
-    DrawViewportEdgeTabs(loop);
+    DrawViewportInfoBar(loop.state, loop.facts, loop.shown, loop.clock, InfoLine().box);
+    DrawViewportEdgeTabs(loop.state.paint_tool, loop.chrome.panels);
 }
 
 std::vector<ScreenRect> InfoLineObstacles() {

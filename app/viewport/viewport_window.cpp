@@ -110,7 +110,8 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     }
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(ContactSheetPlayerOf(loop));
-        DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        DrawViewerOverlays(loop.state, loop.facts, loop.owner.ram_cache.get(),
+                           TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
         DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
@@ -125,8 +126,8 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing, loop.session.local.ipv4_address);
-    RunScaleBadge(loop, inputs.hold_holding);
-    DrawMissingFrameMark(loop);
+    RunScaleBadge(loop.state, loop.facts, loop.shown, loop.picture, inputs.hold_holding);
+    DrawMissingFrameMark(loop.state, loop.shown);
     const PictureRect& picture = loop.state.picture_rect;
     const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
@@ -136,11 +137,12 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     ShowGradeDragCursor(loop.keys.drag_modes);
     DrawBrushCursor(loop);
     const MenuChoice menu_choice = RunViewportMenu(loop, divider_has_pointer);
-    DrawModeBanner(loop);
-    DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+    DrawModeBanner(loop.state, loop.keys);
+    DrawViewerOverlays(loop.state, loop.facts, loop.owner.ram_cache.get(),
+                       TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop, notice_keep_clear);
     RunResumeOffer(loop, EmptyViewerBottom());
-    RunPixelProbe(loop, divider_has_pointer);
+    RunPixelProbe(loop.state, loop.facts, loop.shown, loop.picture.picture_hovered, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);
     EndViewportWindow();

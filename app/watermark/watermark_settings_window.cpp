@@ -7,7 +7,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/preference_values/preference_values_live.h"
 #include "app/preference_values/watermark_image_pick.h"
 #include "app/preferences/preferences_window.h"
@@ -43,10 +43,11 @@ void OpenWatermarkSettingsWindow() {
     run.open = true;
 }
 
-void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
+void DrawWatermarkSettingsWindow(const MainLoopState& state, const ClipFacts& clip,
+                                 const DisplayedFramesState& displayed, RAMCache* ram_cache) {
     WatermarkSettingsRun& run = SettingsRun();
     if (!run.open) return;
-    const PreferencesModel model = BuildPreferencesModel(loop);
+    const PreferencesModel model = BuildPreferencesModel(state, clip, displayed, ram_cache);
     const float s = model.scale > 0.0f ? model.scale : 1.0f;
     if (run.appearing) {
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -87,10 +88,10 @@ void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     if (actions.browse_logo) BrowseWatermarkImage([](const std::string& path) { SettingsRun().picked_image = path; });
     if (!changed && values == before) return;
     PreferenceApplyTargets targets;
-    targets.ram_cache = loop.owner.ram_cache.get();
-    targets.playhead = loop.state.current_frame;
+    targets.ram_cache = ram_cache;
+    targets.playhead = state.current_frame;
     ApplyPreferenceValues(before, values, targets);
-    SaveSessionConfig(loop.state.current_frame);
+    SaveSessionConfig(state.current_frame);
 }
 
 nlohmann::json WatermarkSettingsWindowJson() {

@@ -4,10 +4,14 @@
 // Settings..." items. Each change is applied at once and saved.
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+class RAMCache;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
 
 void OpenWatermarkSettingsWindow();
 // Interface frame.
-void DrawWatermarkSettingsWindow(PlayerLoop& loop);
+void DrawWatermarkSettingsWindow(const MainLoopState& state, const ClipFacts& clip,
+                                 const DisplayedFramesState& displayed, RAMCache* ram_cache);
 // {"open": false} while closed; else its rectangle and each labelled control's.
 nlohmann::json WatermarkSettingsWindowJson();

@@ -150,7 +150,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.install_update_label = InstallUpdateMenuLabel();
     facts.release_notes_label = UpdateNotesMenuLabel();
     facts.open_tracker_playlist_label = OpenTrackerPlaylistMenuLabel();
-    const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop);
+    const DrawingHistoryDepths history = DrawingHistoryOnScreen(loop.state);
     facts.can_undo_drawings = history.undo > 0;
     facts.can_redo_drawings = history.redo > 0;
     facts.interface_level = InterfaceLevel();

@@ -3,7 +3,8 @@
 #include <imgui.h>
 
 #include "app/input/reading/keyboard_reading.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "foundation/console_channel.h"
 #include "viewer/presentation_mode.h"
 #include "foundation/console_window_model.h"
 #include "foundation/level_windows.h"
@@ -16,13 +17,13 @@ namespace {
 
 constexpr int32_t kCommandToggleConsole = 82;
 
-ConsoleHooks ConsoleHooksOf(PlayerLoop& loop, bool main_window) {
+ConsoleHooks ConsoleHooksOf(IpcConsoleChannel& console, MainLoopState& state, bool main_window) {
     ConsoleHooks hooks;
-    hooks.send = [&loop](const std::string& request) { return loop.console.PostRequest(request); };
+    hooks.send = [channel = &console](const std::string& request) { return channel->PostRequest(request); };
     hooks.copy = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
-    hooks.history_changed = [&loop] { SaveSessionConfig(loop.state.current_frame); };
+    hooks.history_changed = [loop_state = &state] { SaveSessionConfig(loop_state->current_frame); };
     if (main_window) hooks.toggle_binding = BindingOf(PrimaryKeymap(), kCommandToggleConsole);
-    hooks.ui_scale = loop.state.ui_scale;
+    hooks.ui_scale = state.ui_scale;
     return hooks;
 }
 
@@ -42,14 +43,14 @@ void RunConsoleToggleKey(const KeyboardReading& keys) {
     if (keys.command && keys.command(kCommandToggleConsole, false)) ToggleConsole();
 }
 
-void DrawConsole(PlayerLoop& loop) {
+void DrawConsole(IpcConsoleChannel& console, MainLoopState& state) {
     ConsoleWindowFacts facts;
     facts.level = TheInterfaceLevelRecord();
     facts.presentation = PresentationModeOn();
-    facts.ui_scale = loop.state.ui_scale;
-    DrawConsoleWindow(facts, ConsoleHooksOf(loop, true), &loop.console);
+    facts.ui_scale = state.ui_scale;
+    DrawConsoleWindow(facts, ConsoleHooksOf(console, state, true), &console);
 }
 
-void DrawConsoleCopyContent(PlayerLoop& loop, const std::string& window_name) {
-    DrawConsoleContent(window_name, ConsoleHooksOf(loop, false));
+void DrawConsoleCopyContent(IpcConsoleChannel& console, MainLoopState& state, const std::string& window_name) {
+    DrawConsoleContent(window_name, ConsoleHooksOf(console, state, false));
 }

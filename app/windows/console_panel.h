@@ -4,7 +4,8 @@
 // dispatcher, and the console content of panel copies. Main thread.
 #include <string>
 
-struct PlayerLoop;
+class IpcConsoleChannel;
+struct MainLoopState;
 struct KeyboardReading;
 
 // Window › Console and "Toggle Console Window".
@@ -18,6 +19,6 @@ void ShowConsole(bool shown);
 // After the keyboard commands: the console's shortcut.
 void RunConsoleToggleKey(const KeyboardReading& keys);
 // After the panels, every frame.
-void DrawConsole(PlayerLoop& loop);
+void DrawConsole(IpcConsoleChannel& console, MainLoopState& state);
 // A panel copy's console content, in the copy's window `window_name`.
-void DrawConsoleCopyContent(PlayerLoop& loop, const std::string& window_name);
+void DrawConsoleCopyContent(IpcConsoleChannel& console, MainLoopState& state, const std::string& window_name);

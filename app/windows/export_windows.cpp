@@ -13,7 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/viewport_picture/viewport_picture.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/clip_switch/media_switch.h"
+#include "app/loop/state/clip_facts.h"
+#include "app/loop/state/displayed_frames_state.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/windows/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"
@@ -185,7 +188,8 @@ bool TrackAHasNoSound() {
     return FilmThreads().audio_presence.Lookup(movies.MoviePath(0)) == std::optional<bool>(false);
 }
 
-ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop& loop) {
+ExportClipInfo GatherExportClipInfo(const std::string& source, const MainLoopState& state, const ClipFacts& facts,
+                                    const DisplayedFramesState& shown, const MediaSwitchState& media) {
     if (!source.empty()) return NamedClipInfo(source);
     ExportClipInfo clip;
     const int32_t row = CurrentRowOnScreen();
@@ -195,17 +199,16 @@ ExportClipInfo GatherExportClipInfo(const std::string& source, const PlayerLoop&
     clip.clip_name = ClipNameForOutput(item.path);
     clip.name = item.display_name.empty() ? clip.clip_name : item.display_name;
     clip.version = item.version_label.empty() ? VersionTokenOf(ExportFileName(item.path)) : item.version_label;
-    clip.frame_count = loop.facts.frame_count_a;
-    const DisplayedFramesState& shown = loop.shown;
+    clip.frame_count = facts.frame_count_a;
     if (shown.shown_width_a > 1 && shown.shown_height_a > 1) {
         const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
         clip.width = static_cast<int32_t>(std::lround(full.width));
         clip.height = static_cast<int32_t>(std::lround(full.height));
     }
-    clip.fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
-    clip.in_point = loop.state.in_point;
-    clip.out_point = loop.state.out_point;
-    clip.current_frame = std::max(loop.state.current_frame, 0);
+    clip.fps = FpsPresetValue(media.fps_preset_index, media.custom_fps);
+    clip.in_point = state.in_point;
+    clip.out_point = state.out_point;
+    clip.current_frame = std::max(state.current_frame, 0);
     clip.first_frame_number = CurrentFirstFrameNumber();
     clip.silent = TrackAHasNoSound();
     return clip;
@@ -252,7 +255,8 @@ void OpenExportWindowForPlaylist() {
     state.form.whole_playlist = true;
 }
 
-void DrawExportDialog(const PlayerLoop& loop) {
+void DrawExportDialog(const MainLoopState& loop_state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                      const MediaSwitchState& media) {
     ExportWindowsState& state = State();
     const int frame = ImGui::GetFrameCount();
     const std::vector<ExportTask> tasks = CopyExportTasks();
@@ -268,7 +272,7 @@ void DrawExportDialog(const PlayerLoop& loop) {
     state.queue_layout =
         DrawExportQueue(state.queue_open, tasks, actions, take_focus, export_shown ? header.box[3] : 0.0f);
     if (state.queue_layout.drawn) state.queue_frame = frame;
-    DrawRecipeOutputWindows(loop);
+    DrawRecipeOutputWindows(loop_state.ui_scale);
     if (!state.export_open) return;
     if (!state.presets_loaded) LoadPresets(state);
     ExportSettingsView view;
@@ -279,9 +283,9 @@ void DrawExportDialog(const PlayerLoop& loop) {
     view.offered_hevc = ProbedEncoders(kCodecH265);
     view.last_h264 = LastEncoderOf(kCodecH264, tasks);
     view.last_hevc = LastEncoderOf(kCodecH265, tasks);
-    view.clip = GatherExportClipInfo(state.form.job.source, loop);
+    view.clip = GatherExportClipInfo(state.form.job.source, loop_state, facts, shown, media);
     FollowClipNumbering(state.form, view.clip);
-    view.scale = loop.state.ui_scale;
+    view.scale = loop_state.ui_scale;
     view.clip_count = static_cast<int32_t>(Playlist().size());
     view.clip_on_screen = CurrentRowIndex() >= 0 && CurrentRowIndex() < view.clip_count;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();

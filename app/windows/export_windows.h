@@ -9,7 +9,10 @@
 
 #include "model/item_rect.h"
 
-struct PlayerLoop;
+struct ClipFacts;
+struct DisplayedFramesState;
+struct MainLoopState;
+struct MediaSwitchState;
 
 // The File menu's "Export Frames / Movie...".
 void OpenExportWindow();
@@ -27,7 +30,8 @@ void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn);
 
 // Once per interface frame: the Exports window, then the Export window when
 // open, told the size, frames, range and numbering of the clip on screen.
-void DrawExportDialog(const PlayerLoop& loop);
+void DrawExportDialog(const MainLoopState& loop_state, const ClipFacts& facts, const DisplayedFramesState& shown,
+                      const MediaSwitchState& media);
 
 // "export_ui": the menu item's rectangle (null unless drawn in the last two
 // frames), whether the Export window is open, the Exports window's dump

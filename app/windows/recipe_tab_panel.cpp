@@ -9,7 +9,6 @@
 #include <imgui.h>
 
 #include "app/windows/export_windows.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/windows/recipe_tab_state.h"
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_grid_rules.h"
@@ -314,11 +313,11 @@ void DrawExportTabPanel() {
     state.layout_frame = ImGui::GetFrameCount();
 }
 
-void DrawRecipeOutputWindows(const PlayerLoop& loop) {
+void DrawRecipeOutputWindows(float ui_scale) {
     RecipeTabState& state = TheRecipeTabState();
-    state.ui_scale = loop.state.ui_scale;
-    DrawOutputSettings(state, loop.state.ui_scale);
-    DrawWatermarkSettings(state, loop.state.ui_scale);
+    state.ui_scale = ui_scale;
+    DrawOutputSettings(state, ui_scale);
+    DrawWatermarkSettings(state, ui_scale);
 }
 
 void OpenRecipeOutputWatermark(int32_t index) {

@@ -5,7 +5,6 @@
 // window of an output's watermark, and their report for "status".
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
 struct TimelinePanelHooks;
 
 // Fills the timeline's `export_tab` hook with the Recipe tab.
@@ -16,7 +15,7 @@ void DrawExportTabPanel();
 
 // Once per interface frame, after the Export window: the Output settings
 // window and the Watermark window when open.
-void DrawRecipeOutputWindows(const PlayerLoop& loop);
+void DrawRecipeOutputWindows(float ui_scale);
 
 // Opens the Watermark window on output `index` of the edited recipe, or with
 // -1 on the output open in the Output settings window.

@@ -11,7 +11,9 @@
 
 #include "app/input/reading/automation_pointer.h"
 #include "app/essential/state/essential_panels_state.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/windows/update_restart_step.h"
 #include "foundation/build_version.h"
 #include "foundation/debug_log.h"
@@ -100,10 +102,11 @@ bool ShowsBanner(const UpdateCheck::CheckSnapshot& check) {
     return ignored.empty() || !ParseVersion(offered).ok || IsNewerVersion(offered, ignored);
 }
 
-OneClickPhase PhaseOf(const PlayerLoop& loop, const UpdateDownloadStatus& download) {
+OneClickPhase PhaseOf(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                      const UpdateDownloadStatus& download) {
     if (OneClick().install_requested || OneClick().closing) return OneClickPhase::Closing;
     if (download.downloading) return download.outcome.paused ? OneClickPhase::Paused : OneClickPhase::Downloading;
-    if (download.outcome.ready) return ReadyUpdatePhase(loop);
+    if (download.outcome.ready) return ReadyUpdatePhase(state, session, startup);
     if (!download.outcome.error.empty()) return OneClickPhase::Failed;
     return OneClickPhase::Offer;
 }
@@ -298,12 +301,12 @@ bool NeedsAPerson(int32_t action) {
     return action == kStartDownload || action == kRestartAndInstall || action == kDownloadAgain;
 }
 
-void SetAside(PlayerLoop& loop, UpdateUiState& ui) {
+void SetAside(int32_t playhead, UpdateUiState& ui) {
     Preferences().update_ignored_version = ui.version;
     ui.notes_open = false;
     CancelUpdateDownload();
     WriteDebugLog("[Update] Later: " + ui.version + " set aside until a newer version");
-    SaveSessionConfig(loop.state.current_frame);
+    SaveSessionConfig(playhead);
 }
 
 void OpenDownloadPage() {
@@ -315,7 +318,8 @@ void OpenDownloadPage() {
     OpenURLInBrowser(kDownloadPageUrl);
 }
 
-void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected) {
+void CarryOut(const MainLoopState& state, const SessionState& session, const StartupFacts& startup, GLFWwindow* window,
+              UpdateUiState& ui, int32_t action, bool injected) {
     if (action == kNoAction) return;
     if (NeedsAPerson(action) && injected) {
         ++ui.clicks_refused;
@@ -326,7 +330,7 @@ void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected
     switch (action) {
         case kOpenDownloadPage: OpenDownloadPage(); break;
         case kOpenNotes: OpenUpdateNotesWindow(); break;
-        case kSetAside: SetAside(loop, ui); break;
+        case kSetAside: SetAside(state.current_frame, ui); break;
         case kInstallAtClose:
             DeferUpdateToClose();
             WriteDebugLog("[Update] Not now: " + ui.version + " installs when the player closes");
@@ -335,7 +339,7 @@ void CarryOut(PlayerLoop& loop, UpdateUiState& ui, int32_t action, bool injected
             const bool ready = ui.phase == static_cast<int32_t>(OneClickPhase::Ready) ||
                                ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ||
                                ui.phase == static_cast<int32_t>(OneClickPhase::Deferred);
-            if (ready && !loop.session.session_active) BeginUpdateRestartAndInstall(loop, true);
+            if (ready && !session.session_active) BeginUpdateRestartAndInstall(state, session, startup, window, true);
             else
                 WriteDebugLog(
                     "[Update] Restart and install refused: the installer is not ready, or a review session runs");
@@ -455,18 +459,21 @@ const UpdateCheck::CheckSnapshot& CopyUpdateCheck(UpdateUiState& ui) {
 
 }  // namespace
 
-void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
+void DrawUpdateInterface(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                         GLFWwindow* window, float top_band) {
     UpdateUiState& ui = Ui();
     const UpdateCheck::CheckSnapshot& check = CopyUpdateCheck(ui);
     const UpdateDownloadStatus download = CurrentUpdateDownload();
     ui.version = check.latest;
     const bool shows = ShowsBanner(check);
-    ui.banner_mode = !shows ? kHidden : loop.session.session_active ? kHeldBySession : kShown;
+    ui.banner_mode = !shows ? kHidden : session.session_active ? kHeldBySession : kShown;
     // The download gives way to playing, switching clips and review sessions;
     // kept current before it starts too, so that it never begins on a busy player.
     if (check.state == UpdateCheckState::Available)
-        SetDownloadMayRun(!IsPlayingOrSwitching() && !loop.session.session_active);
-    ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
+        SetDownloadMayRun(!IsPlayingOrSwitching() && !session.session_active);
+    ui.phase = check.state == UpdateCheckState::Available
+                   ? static_cast<int32_t>(PhaseOf(state, session, startup, download))
+                   : 0;
     // Texts only while something shows them; otherwise the defaults.
     if (ui.banner_mode == kShown || ui.notes_open) TakeTexts(ui, check, download);
     else
@@ -477,18 +484,18 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
 
     int32_t action = kNoAction;
     if (ui.banner_mode == kShown) {
-        action = DrawBanner(ui, loop.state.ui_scale, top_band);
+        action = DrawBanner(ui, state.ui_scale, top_band);
     } else {
         ui.banner_drawn = false;
         ui.layout = {};
     }
     if (ui.notes_open && check.state == UpdateCheckState::Available) {
-        const int32_t notes_action = DrawNotesWindow(ui, check.notes, loop.state.ui_scale);
+        const int32_t notes_action = DrawNotesWindow(ui, check.notes, state.ui_scale);
         if (notes_action != kNoAction) action = notes_action;
     } else {
         ui.notes_open = false;
     }
-    CarryOut(loop, ui, action, injected);
+    CarryOut(state, session, startup, window, ui, action, injected);
 }
 
 json UpdateStateJson() {

@@ -9,7 +9,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct GLFWwindow;
+struct MainLoopState;
+struct SessionState;
+struct StartupFacts;
 
 struct UpdateRect {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
@@ -81,7 +84,8 @@ std::string UpdateNotesMenuLabel();
 // Interface frame: the banner and the notes window, and the action pressed.
 // The banner stands `top_band` pixels below the work area's top, clear of the
 // strip there.
-void DrawUpdateInterface(PlayerLoop& loop, float top_band);
+void DrawUpdateInterface(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                         GLFWwindow* window, float top_band);
 
 // "status" "update".
 nlohmann::json UpdateStateJson();

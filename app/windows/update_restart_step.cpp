@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/player_loop/startup_facts.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/windows/update_interface.h"
 #include "app/launch/resume_offer_standing.h"
 #include "export/export_queue.h"
@@ -60,10 +62,10 @@ bool PersonAtWork() {
 // Idle: nothing plays or switches, no session, export, restore of the last
 // session or drop waiting for a decision, and no one types or holds a button
 // away from the banner.
-bool PlayerIdle(const PlayerLoop& loop) {
-    const bool drop_waiting = loop.state.drop.pending.pending || loop.state.drop.import_directory.open_request;
-    return !IsPlayingOrSwitching() && !loop.session.session_active && !ExportRunning() &&
-           !loop.owner.facts.first_playlist.restore_pending && !drop_waiting && !PersonAtWork();
+bool PlayerIdle(const MainLoopState& state, const SessionState& session, const StartupFacts& startup) {
+    const bool drop_waiting = state.drop.pending.pending || state.drop.import_directory.open_request;
+    return !IsPlayingOrSwitching() && !session.session_active && !ExportRunning() &&
+           !startup.first_playlist.restore_pending && !drop_waiting && !PersonAtWork();
 }
 
 void Defer(OneClickState& one_click) {
@@ -80,26 +82,26 @@ bool ProfileWriteTime(fs::file_time_type& time) {
     return !failed;
 }
 
-void AskWindowToClose(PlayerLoop& loop) {
+void AskWindowToClose(GLFWwindow* window) {
     OneClick().closing = true;
     Countdown().close_asked = true;
-    if (loop.window != nullptr) glfwSetWindowShouldClose(loop.window, 1);
+    if (window != nullptr) glfwSetWindowShouldClose(window, 1);
 }
 
 // The restart keeps the session: profile saved, marker written, window closed.
-void RestartKeepingTheSession(PlayerLoop& loop) {
+void RestartKeepingTheSession(const MainLoopState& state, const StartupFacts& startup, GLFWwindow* window) {
     OneClickState& one_click = OneClick();
     one_click.session_kept_why.clear();
     fs::file_time_type before{}, after{};
     const bool had_profile = ProfileWriteTime(before);
-    SaveSessionConfig(loop.state.current_frame);
+    SaveSessionConfig(state.current_frame);
     if (!ProfileWriteTime(after) || (had_profile && after == before)) {
         Defer(one_click);
         WriteDebugLog("[Update] the profile could not be written: no restart, the update installs at the close");
         return;
     }
-    one_click.review_unsaved_at_request = ReviewUnsaved() && loop.owner.facts.review_dir.empty();
-    const bool restore_waiting = loop.owner.facts.first_playlist.restore_pending || ResumeOfferStands();
+    one_click.review_unsaved_at_request = ReviewUnsaved() && startup.review_dir.empty();
+    const bool restore_waiting = startup.first_playlist.restore_pending || ResumeOfferStands();
     if (!(restore_waiting && Playlist().size() == 0)) {
         std::string error;
         const std::string folder = EnsureUpdatesFolder(error);
@@ -117,22 +119,23 @@ void RestartKeepingTheSession(PlayerLoop& loop) {
     one_click.countdown_running = false;
     WriteDebugLog(std::string("[Update] restarting to install: the session is kept for the reopen") +
                   (one_click.review_unsaved_at_request ? " (its review unsaved)" : ""));
-    AskWindowToClose(loop);
+    AskWindowToClose(window);
 }
 
 CountdownShown CountdownNow() {
     return ShowCountdown(std::chrono::duration<double>(Countdown().ends - Clock::now()).count());
 }
 
-void StartOrRunCountdown(PlayerLoop& loop) {
+void StartOrRunCountdown(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                         GLFWwindow* window) {
     OneClickState& one_click = OneClick();
     if (one_click.deferred || one_click.closing || !DownloadReady()) return;
-    if (!PlayerIdle(loop)) {
+    if (!PlayerIdle(state, session, startup)) {
         one_click.countdown_running = false;  // starts again from the top once idle
         return;
     }
     if (!one_click.countdown_running) {
-        if (!CheckRestoreEligibility(loop)) {
+        if (!CheckRestoreEligibility(startup)) {
             Defer(one_click);
             return;
         }
@@ -145,7 +148,7 @@ void StartOrRunCountdown(PlayerLoop& loop) {
     one_click.countdown_seconds = shown.seconds;
     if (one_click.countdown_seconds <= 0) {
         WriteDebugLog("[Update] the countdown reached 0");
-        BeginUpdateRestartAndInstall(loop, false);
+        BeginUpdateRestartAndInstall(state, session, startup, window, false);
         return;
     }
     // A frame exactly when the banner's number changes, even with nothing else to wake the loop.
@@ -154,10 +157,10 @@ void StartOrRunCountdown(PlayerLoop& loop) {
 
 // A close asked for the install that a guard cancelled: the install waits
 // for the next close, and the marker written for this one must not survive.
-void NoticeCloseGivenUp(PlayerLoop& loop) {
+void NoticeCloseGivenUp(const MainLoopState& state, GLFWwindow* window) {
     OneClickState& one_click = OneClick();
-    if (!Countdown().close_asked || loop.state.quit) return;
-    if (loop.window != nullptr && glfwWindowShouldClose(loop.window) == GLFW_TRUE) return;
+    if (!Countdown().close_asked || state.quit) return;
+    if (window != nullptr && glfwWindowShouldClose(window) == GLFW_TRUE) return;
     Countdown().close_asked = false;
     if (one_click.close_unattended && one_click.marker_written) {
         std::string error;
@@ -173,10 +176,10 @@ void NoticeCloseGivenUp(PlayerLoop& loop) {
 }
 
 // The session the start reopened takes back the marker's playlist file.
-void FinishReopenAfterUpdate(PlayerLoop& loop) {
+void FinishReopenAfterUpdate(const StartupFacts& startup) {
     AfterUpdateRestoreState& after = AfterUpdateRestore();
     if (after.restore_phase != 1) return;
-    if (loop.owner.facts.first_playlist.restore_pending) {
+    if (startup.first_playlist.restore_pending) {
         after.restore_seen = true;
         return;
     }
@@ -193,10 +196,10 @@ void FinishReopenAfterUpdate(PlayerLoop& loop) {
 
 bool ReviewUnsaved() { return PlaylistUnsavedChanges().dirty != 0 && NotesChangedSinceBaseline(); }
 
-RestoreFacts CollectRestoreFacts(const PlayerLoop& loop) {
+RestoreFacts CollectRestoreFacts(const StartupFacts& startup) {
     RestoreFacts facts;
-    facts.single_shot = loop.owner.facts.singleshot_child;
-    facts.review_dir = !loop.owner.facts.review_dir.empty();
+    facts.single_shot = startup.singleshot_child;
+    facts.review_dir = !startup.review_dir.empty();
     {
         std::lock_guard lock(Playlist().RowMutex);
         for (const PlaylistItem& row : Playlist().rows()) {
@@ -210,53 +213,55 @@ RestoreFacts CollectRestoreFacts(const PlayerLoop& loop) {
     return facts;
 }
 
-bool CheckRestoreEligibility(const PlayerLoop& loop) {
+bool CheckRestoreEligibility(const StartupFacts& startup) {
     OneClickState& one_click = OneClick();
-    one_click.session_kept_why = SessionNotKeptReason(CollectRestoreFacts(loop));
+    one_click.session_kept_why = SessionNotKeptReason(CollectRestoreFacts(startup));
     if (one_click.session_kept_why.empty()) return true;
     WriteDebugLog("[Update] no countdown (" + one_click.session_kept_why + "): the update installs at the close");
     return false;
 }
 
-void BeginUpdateRestartAndInstall(PlayerLoop& loop, bool now) {
+void BeginUpdateRestartAndInstall(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                                  GLFWwindow* window, bool now) {
     OneClickState& one_click = OneClick();
-    const std::string reason = SessionNotKeptReason(CollectRestoreFacts(loop));
+    const std::string reason = SessionNotKeptReason(CollectRestoreFacts(startup));
     if (reason.empty()) {
-        RestartKeepingTheSession(loop);
+        RestartKeepingTheSession(state, startup, window);
         return;
     }
     one_click.session_kept_why = reason;
     if (now) {
         // Nothing of the review is left unsaved in this build, so the close follows at once.
         WriteDebugLog("[Update] Restart now (" + reason + "): the review is saved, then the player closes");
-        CloseForInstallIfReady(loop);
+        CloseForInstallIfReady(session, window);
         return;
     }
     Defer(one_click);
     WriteDebugLog("[Update] no restart (" + reason + "): the update installs at the close");
 }
 
-void CloseForInstallIfReady(PlayerLoop& loop) {
-    if (!DownloadReady() || loop.session.session_active) {
+void CloseForInstallIfReady(const SessionState& session, GLFWwindow* window) {
+    if (!DownloadReady() || session.session_active) {
         WriteDebugLog("[Update] Restart and install given up: a review session runs, or the installer is not ready");
         return;
     }
     OneClick().install_requested = true;
-    AskWindowToClose(loop);
+    AskWindowToClose(window);
 }
 
-void TickUpdateRestart(PlayerLoop& loop) {
-    FinishReopenAfterUpdate(loop);
-    NoticeCloseGivenUp(loop);
-    StartOrRunCountdown(loop);
+void TickUpdateRestart(const MainLoopState& state, const SessionState& session, const StartupFacts& startup,
+                       GLFWwindow* window) {
+    FinishReopenAfterUpdate(startup);
+    NoticeCloseGivenUp(state, window);
+    StartOrRunCountdown(state, session, startup, window);
 }
 
-OneClickPhase ReadyUpdatePhase(const PlayerLoop& loop) {
+OneClickPhase ReadyUpdatePhase(const MainLoopState& state, const SessionState& session, const StartupFacts& startup) {
     const OneClickState& one_click = OneClick();
     if (one_click.closing) return OneClickPhase::Closing;
     if (one_click.deferred) return OneClickPhase::Deferred;
     if (one_click.countdown_running) return OneClickPhase::Countdown;
-    return PlayerIdle(loop) ? OneClickPhase::Ready : OneClickPhase::Waiting;
+    return PlayerIdle(state, session, startup) ? OneClickPhase::Ready : OneClickPhase::Waiting;
 }
 
 void DeferUpdateToClose() { Defer(OneClick()); }

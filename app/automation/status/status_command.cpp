@@ -52,6 +52,7 @@
 #include "app/windows/first_launch_question.h"
 #include "app/paint/paint_bar_report.h"
 #include "app/paint/paint_status_report.h"
+#include "app/paint/paint_tool_parts.h"
 #include "viewer/presentation_mode.h"
 #include "app/picture_colour/ocio_view_pump.h"
 #include "app/colour_panel/track_input_space_note.h"
@@ -199,7 +200,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);
-    figures.metadata_json = MetadataPanelReportText(loop);
+    figures.metadata_json = MetadataPanelReportText(loop.state, loop.facts);
     figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
@@ -214,7 +215,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
     figures.technical_check_json = TechnicalCheckJson().dump();
-    figures.identity_json = sso_ui::IdentityStateJson(loop).dump();
+    figures.identity_json = sso_ui::IdentityStateJson(loop.session).dump();
     figures.now = glfwGetTime();
     return figures;
 }
@@ -230,26 +231,27 @@ nlohmann::json FollowerHoldJson(const DriverFollowHold& hold, double now) {
 // The running player's own reports beside the snapshot, and the per-row
 // members it hands over as text already written.
 std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoopState& state, PlayerLoop& loop) {
-    answer["density_ui"] = DensitySnapshot(loop);
-    answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+    answer["density_ui"] = DensitySnapshot(loop.state.ui_scale);
+    answer["review_notes_ui"] = ReviewNotesStateReport(loop.media_panel.window.menu_record);
     answer["playlist_ui"] = PlaylistUiReport(loop);
     answer["playlist_ui"]["import_directory"] = ImportDirectoryStatusJson(loop);
-    answer["clip_traces"] = ClipTracesJson(loop);
+    answer["clip_traces"] = ClipTracesJson(loop.shown);
     answer["playback"]["switch_hold"] =
         SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
     answer["playback"]["follower_hold"] = FollowerHoldJson(loop.session.follow_hold, glfwGetTime());
-    answer["annotations"] = AnnotationsSnapshotJson(loop);
-    WritePlaybackHealth(answer, loop);
-    answer["paint_over"] = PaintOverSnapshot(loop);
-    answer["paint_bar"] = PaintBarStateJson(loop);
+    answer["annotations"] = AnnotationsSnapshotJson(loop.state);
+    WritePlaybackHealth(answer, loop.state, loop.facts, loop.clock);
+    answer["paint_over"] =
+        PaintOverSnapshot(PaintToolParts{loop.state, loop.keys, loop.session}, loop.picture.picture_hovered);
+    answer["paint_bar"] = PaintBarStateJson(loop.state, loop.keys);
     answer["color_panel"] = ColorPanelFiguresJson(state);
     WriteInputSpaceStateJson(answer["color"]);
     answer["media_notes"] = MediaNotesStateJson();
     // The row the session's driver last named, and the local row showing its clip.
     answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                             {"local_idx", loop.session.pilot_local_row}};
-    AddDeleteNotesReport(answer["media_notes"], loop);
-    answer["session_ui"] = SessionUiSnapshotJson(loop);
+    AddDeleteNotesReport(answer["media_notes"], loop.media_panel.window.menu_record);
+    answer["session_ui"] = SessionUiSnapshotJson(loop.session);
     answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
     answer["online_review"] = OnlineReviewStateJson(loop.session);
     answer["native_dialog"] = NativeDialogSnapshotJson(NativeDialogServiceInstance().Snapshot(ImGui::GetFrameCount()));
@@ -272,7 +274,8 @@ std::vector<JsonMemberText> AddLiveReports(nlohmann::json& answer, const MainLoo
     // The members are views of texts kept between answers, which outlive this call.
     std::vector<JsonMemberText> kept;
     if (ImGui::GetCurrentContext() != nullptr)
-        kept = {{"density_ui", "dock", DensityDockText()}, {"density_ui", "panels", DensityPanelsText(loop)}};
+        kept = {{"density_ui", "dock", DensityDockText()},
+                {"density_ui", "panels", DensityPanelsText(loop.state.ui_scale)}};
     for (const std::vector<JsonMemberText>& drawn :
          {ColorPanelDrawnTexts(), PaintBarGeometryTexts(ImGui::GetFrameCount()),
           PaintOverDrawnTexts(ImGui::GetFrameCount())})

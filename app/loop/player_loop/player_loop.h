@@ -2,8 +2,9 @@
 // The player's loop as one record: the main-loop state with the state of
 // every area of the tick, the services the start-up made, and the hooks that
 // join the areas to those services. The tick (app/loop/player_tick.h) runs
-// them in their fixed order. Every feature receives this record, so it sits
-// below them all: its members are the features' states, declared in this
+// them in their fixed order. A feature that needs the whole loop receives
+// this record (the others take only the members they use), so it sits below them
+// all: its members are the features' states, declared in this
 // folder or on lower floors; the few whose types belong to a feature are
 // made by the loop (PlayerLoopParts in app/loop) and reached by reference.
 #include <cstdint>

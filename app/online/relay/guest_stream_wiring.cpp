@@ -8,9 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
-#include "app/online/relay/online_review_address.h"
 #include "app/session/state/session_state.h"
+#include "app/online/relay/online_review_address.h"
 #include "app/session/state/session_links.h"
 #include "app/session/state/session_policy_sharing.h"
 #include "foundation/debug_log.h"
@@ -209,9 +208,8 @@ json StreamEnableReply(const SessionState& session, const json& request) {
 // A seat that may no longer stream to guests (it stopped driving) turns the
 // stream off before the stream writer ticks again. The tests' switch streams
 // outside any session.
-void TickGuestStream(PlayerLoop& loop) {
+void TickGuestStream(const SessionState& session) {
     const bool test_switch = ActiveTestHooks().remote_guest_stream;
-    if (RemoteGuestStreamOn() && !test_switch && !LocalSeatMayStream(loop.session))
-        SetRemoteGuestStream(false, 1920, 1080);
-    TickStreamCompanion(loop.session);
+    if (RemoteGuestStreamOn() && !test_switch && !LocalSeatMayStream(session)) SetRemoteGuestStream(false, 1920, 1080);
+    TickStreamCompanion(session);
 }

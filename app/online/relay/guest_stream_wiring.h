@@ -9,7 +9,6 @@
 
 #include "online/stream/stream_companion.h"
 
-struct PlayerLoop;
 struct SessionState;
 
 // A local session: its host or pilot; a relay session: its host only.
@@ -30,4 +29,4 @@ nlohmann::json StreamEnableReply(const SessionState& session, const nlohmann::js
 
 // Each tick head: the guest stream stops when this seat may no longer
 // stream to guests, then the stream companion ticks.
-void TickGuestStream(PlayerLoop& loop);
+void TickGuestStream(const SessionState& session);

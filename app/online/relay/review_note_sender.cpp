@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/online/relay/note_picture_relay.h"
 #include "app/online/relay/review_note_message.h"
-#include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/pilot/session_pilot_send.h"
 #include "app/session/state/session_policy_sharing.h"
@@ -92,16 +92,15 @@ void QueueNoteTexts(ReviewNoteSync& sync, NoteSender& sender, const ReviewNoteEn
     }
 }
 
-bool LocalSeatDrivesInStep(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+bool LocalSeatDrivesInStep(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) &&
            session.sync_locked;
 }
 
 // The drawings of each published frame go out again (not marked as a change:
 // they are as they were).
-void SendDrawnFrames(const PlayerLoop& loop, const ReviewNotePlan& pass) {
-    if (pass.drawn_frames.empty() || pass.drawn_row != CurrentRowIndex() || !LocalSeatDrivesInStep(loop)) return;
+void SendDrawnFrames(const SessionState& session, const ReviewNotePlan& pass) {
+    if (pass.drawn_frames.empty() || pass.drawn_row != CurrentRowIndex() || !LocalSeatDrivesInStep(session)) return;
     const DrawingCommitHooks& commits = DrawingCommits();
     if (!commits.send) return;
     const std::array<DrawingsMap, 2> shown = {ShownItemAnnotations(0), ShownItemAnnotations(1)};
@@ -114,14 +113,14 @@ void SendDrawnFrames(const PlayerLoop& loop, const ReviewNotePlan& pass) {
 
 }  // namespace
 
-void PublishDrawnFrames(const PlayerLoop& loop) {
+void PublishDrawnFrames(const SessionState& session, const MainLoopState& state) {
     ReviewNoteSync& sync = SessionNoteRelaySync();
-    if (!HostsOnlineReview(loop.session)) return;
+    if (!HostsOnlineReview(session)) return;
     sync.online_host = true;
-    if (!LocalSeatDrivesInStep(loop)) return;
+    if (!LocalSeatDrivesInStep(session)) return;
     std::vector<std::pair<int32_t, int32_t>> frames;
     for (int32_t track : {0, 1}) {
-        if (track == 1 && !loop.state.ab_compare_on) break;
+        if (track == 1 && !state.ab_compare_on) break;
         std::vector<int32_t> drawn;
         for (const auto& [frame, entry] : ShownItemAnnotations(track))
             if (!entry.strokes.empty()) drawn.push_back(frame);
@@ -141,11 +140,11 @@ double SendQueuedNotes(ReviewNoteSync& sync, SessionSendBudget& budget, double n
     return sync.waiting.empty() ? -1.0 : budget.bytes.EarliestSendTime(now, sync.waiting.front().text.size());
 }
 
-void SendReviewNotes(PlayerLoop& loop, double now) {
+void SendReviewNotes(SessionState& session, double now) {
     TakeNoteRelayResults();
     NoteSender& sender = Sender();
     ReviewNoteSync& sync = SessionNoteRelaySync();
-    if (!SendsReviewNotesToRelay(loop.session)) {
+    if (!SendsReviewNotesToRelay(session)) {
         if (sender.active) {
             sender = NoteSender{};
             sync = ReviewNoteSync{};
@@ -156,18 +155,17 @@ void SendReviewNotes(PlayerLoop& loop, double now) {
     sender.active = true;
     // A driver looking around on its own sends nothing; the journal keeps
     // the rows it changed meanwhile for when it snaps back.
-    if (LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id) && !loop.session.sync_locked)
-        return;
-    const std::size_t uploaded = SessionNoteImageStateFor(loop.session.local.session_id).uploaded.size();
+    if (LocalSeatDrives(true, session.participants, session.local.sender_id) && !session.sync_locked) return;
+    const std::size_t uploaded = SessionNoteImageStateFor(session.local.session_id).uploaded.size();
     if (uploaded != sender.uploaded_seen) {
         sender.uploaded_seen = uploaded;
         sync.next_full_pass = now;  // the notes naming the new pictures carry their ids now
     }
-    ReviewNotePlan pass = TakeNotesToSend(loop.session, sync, now);
-    SendDrawnFrames(loop, pass);
-    QueueNoteTexts(sync, sender, EnvelopeOf(loop.session, now), pass.notes);
+    ReviewNotePlan pass = TakeNotesToSend(session, sync, now);
+    SendDrawnFrames(session, pass);
+    QueueNoteTexts(sync, sender, EnvelopeOf(session, now), pass.notes);
     SessionSendBudget& budget = SharedSessionSendBudget();
-    budget.LimitBytesFor(LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id));
+    budget.LimitBytesFor(LocalSeatDrives(true, session.participants, session.local.sender_id));
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr) return;
     const double retry =

@@ -13,7 +13,8 @@
 
 #include "review/notes/note_relay_sync.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
 
 struct SessionSendBudget;
 
@@ -25,10 +26,10 @@ struct SessionSendBudget;
 double SendQueuedNotes(ReviewNoteSync& sync, SessionSendBudget& budget, double now,
                        const std::function<bool(const std::string&)>& send);
 
-void SendReviewNotes(PlayerLoop& loop, double now);
+void SendReviewNotes(SessionState& session, double now);
 
 // The pilot's catch-up of a newcomer: hands the note sync the frames of the
 // current row (and of track B's clip while comparing) that hold drawings;
 // the next pass sends their drawings again. Only while this player hosts the
 // online review and its seat drives in step.
-void PublishDrawnFrames(const PlayerLoop& loop);
+void PublishDrawnFrames(const SessionState& session, const MainLoopState& state);

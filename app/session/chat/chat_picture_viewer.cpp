@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/paint/paint_colour_pick.h"
-#include "app/loop/player_loop/player_loop.h"
-#include "app/session/chat/chat_picture_drawings.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
+#include "app/session/chat/chat_picture_drawings.h"
 #include "app/session/state/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
@@ -127,11 +127,12 @@ std::pair<float, float> TextSize(const std::string& text, float font_size) {
 
 void Changed(ViewerState& viewer) { viewer.pacer.Changed(); }
 
-void StartDrawing(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, float x, float y) {
-    const int32_t tool = loop.state.paint_tool;
+void StartDrawing(ViewerState& viewer, SessionState& session, MainLoopState& state, std::vector<Stroke>& strokes,
+                  float x, float y) {
+    const int32_t tool = state.paint_tool;
     SaveUndoStep(viewer.history[viewer.picture.name], strokes);
-    Stroke stroke = NewStrokeFromPaintSettings(
-        tool, ParticipantAuthorStamp(loop.session.participants, loop.session.local.sender_id), false);
+    Stroke stroke =
+        NewStrokeFromPaintSettings(tool, ParticipantAuthorStamp(session.participants, session.local.sender_id), false);
     stroke.points = {{x, y, 1.0f}};
     if (tool == kToolArrow || tool == kToolShape) stroke.points.push_back({x, y, 1.0f});
     if (tool == kToolText) {
@@ -186,8 +187,9 @@ Stroke* EditedText(ViewerState& viewer, std::vector<Stroke>& strokes) {
 
 // A text drawing clicked with no tool or the text tool: it is edited, and the
 // paint controls show its own look.
-void BeginTextEdit(ViewerState& viewer, PlayerLoop& loop, const Stroke& stroke, int32_t index) {
-    loop.state.paint_tool = kToolText;
+void BeginTextEdit(ViewerState& viewer, SessionState& session, MainLoopState& state, const Stroke& stroke,
+                   int32_t index) {
+    state.paint_tool = kToolText;
     viewer.text.index = index;
     viewer.text.focus_frames = 3;
     StartTypedAhead(viewer.text.typed);
@@ -202,8 +204,8 @@ void BeginTextEdit(ViewerState& viewer, PlayerLoop& loop, const Stroke& stroke, 
     viewer.drawing = true;
 }
 
-void Click(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, const Fit& fit, float x, float y,
-           bool inside) {
+void Click(ViewerState& viewer, SessionState& session, MainLoopState& state, std::vector<Stroke>& strokes,
+           const Fit& fit, float x, float y, bool inside) {
     if (const Stroke* edited = EditedText(viewer, strokes)) {
         const float grow = 4.0f / std::max(fit.w, fit.h);
         if (!ChatTextBox(*edited, fit.w, fit.h, MeasureText).Contains(x, y, grow)) {
@@ -213,16 +215,16 @@ void Click(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, 
         }
     }
     if (!inside) return;
-    const int32_t tool = loop.state.paint_tool;
+    const int32_t tool = state.paint_tool;
     if (tool == kToolEraser) return Erase(viewer, strokes, fit, x, y);
     if (tool == kToolColorPicker) return;  // the picker reads the shown colour itself
     if (tool < 0 || tool == kToolText) {
         const int32_t hit = TopTextDrawingAt(strokes, x, y, fit.w, fit.h, MeasureText);
-        if (hit >= 0) return BeginTextEdit(viewer, loop, strokes[static_cast<std::size_t>(hit)], hit);
+        if (hit >= 0) return BeginTextEdit(viewer, session, state, strokes[static_cast<std::size_t>(hit)], hit);
     }
     if (!IsDrawingTool(tool)) return;
     if (tool != kToolText) StopTextEdit(viewer);
-    StartDrawing(viewer, loop, strokes, x, y);
+    StartDrawing(viewer, session, state, strokes, x, y);
 }
 
 // A selected text drawing follows the pointer.
@@ -234,18 +236,19 @@ void MoveText(ViewerState& viewer, Stroke& stroke, const Fit& fit) {
     Changed(viewer);
 }
 
-void RunPointer(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, const Fit& fit, ImRect toolbar) {
+void RunPointer(ViewerState& viewer, SessionState& session, MainLoopState& state, std::vector<Stroke>& strokes,
+                const Fit& fit, ImRect toolbar) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const float x = fit.w > 0 ? (mouse.x - fit.x) / fit.w : -1.0f;
     const float y = fit.h > 0 ? (mouse.y - fit.y) / fit.h : -1.0f;
     const bool inside = x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f;
-    const int32_t tool = loop.state.paint_tool;
+    const int32_t tool = state.paint_tool;
     const bool in_content = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                             !toolbar.Contains(mouse) && !ImGui::IsAnyItemHovered();
     // A press on the picture takes the colour shown under the pointer.
-    RunColourPicker(loop.state.paint_tool, in_content && inside);
+    RunColourPicker(state.paint_tool, in_content && inside);
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && in_content) {
-        Click(viewer, loop, strokes, fit, x, y, inside);
+        Click(viewer, session, state, strokes, fit, x, y, inside);
     } else if (viewer.drawing && ImGui::IsMouseDown(ImGuiMouseButton_Left) && inside) {
         if (Stroke* edited = EditedText(viewer, strokes)) {
             if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f)) MoveText(viewer, *edited, fit);
@@ -255,9 +258,9 @@ void RunPointer(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& stro
     }
 }
 
-void ToggleTool(PlayerLoop& loop, int32_t tool) {
+void ToggleTool(SessionState& session, MainLoopState& state, int32_t tool) {
     ViewerState& viewer = Viewer();
-    int32_t& active = loop.state.paint_tool;
+    int32_t& active = state.paint_tool;
     if (IsDrawingTool(active)) viewer.drawing_tool = active;
     if (tool != kToolText) StopTextEdit(viewer);
     // The eraser and the picker stand in for a drawing tool: leaving them goes back to it.
@@ -266,10 +269,11 @@ void ToggleTool(PlayerLoop& loop, int32_t tool) {
         active = active == tool ? -1 : tool;
 }
 
-void ToolButton(PlayerLoop& loop, const char* label, int32_t tool, const char* tip = nullptr) {
-    const bool on = loop.state.paint_tool == tool;
+void ToolButton(SessionState& session, MainLoopState& state, const char* label, int32_t tool,
+                const char* tip = nullptr) {
+    const bool on = state.paint_tool == tool;
     if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-    if (ImGui::Button(label, ImVec2(0.0f, 32.0f))) ToggleTool(loop, tool);
+    if (ImGui::Button(label, ImVec2(0.0f, 32.0f))) ToggleTool(session, state, tool);
     KeepControl(label);
     if (on) ImGui::PopStyleColor();
     if (tip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
@@ -398,13 +402,13 @@ float ToolbarHeight(int32_t tool) {
     return kToolbarHeight + (tool >= 0 ? kRowHeight : 0.0f) + (tool == kToolText ? kRowHeight : 0.0f);
 }
 
-ImRect DrawToolbar(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes) {
+ImRect DrawToolbar(ViewerState& viewer, SessionState& session, MainLoopState& state, std::vector<Stroke>& strokes) {
     const ImVec2 min = ImGui::GetWindowContentRegionMin(), max = ImGui::GetWindowContentRegionMax();
     const ImVec2 window = ImGui::GetWindowPos();
-    const bool tool_on = loop.state.paint_tool >= 0;
+    const bool tool_on = state.paint_tool >= 0;
     const float width = tool_on ? (max.x - min.x) - 2.0f * kToolbarGap : std::min(300.0f, max.x - min.x);
     const float left = window.x + min.x + ((max.x - min.x) - width) / 2.0f;
-    const float height = ToolbarHeight(loop.state.paint_tool);
+    const float height = ToolbarHeight(state.paint_tool);
     const float top = window.y + max.y - kToolbarGap - height;
     const ImRect box(left, top, left + width, top + height);
     viewer.controls.clear();
@@ -412,17 +416,17 @@ ImRect DrawToolbar(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& s
     draw->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(ImGuiCol_FrameBg), 8.0f);
     draw->AddRect(box.Min, box.Max, ImGui::GetColorU32(ImGuiCol_Border), 8.0f, 0, 1.0f);
     ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + 6.0f));
-    ToolButton(loop, "Brush", kToolBrush);
-    ToolButton(loop, "Text", kToolText);
-    ToolButton(loop, "Arrow", kToolArrow);
-    ToolButton(loop, "Shape", kToolShape);
-    ToolButton(loop, "Eraser", kToolEraser);
+    ToolButton(session, state, "Brush", kToolBrush);
+    ToolButton(session, state, "Text", kToolText);
+    ToolButton(session, state, "Arrow", kToolArrow);
+    ToolButton(session, state, "Shape", kToolShape);
+    ToolButton(session, state, "Eraser", kToolEraser);
     if (tool_on) {
-        ToolButton(loop, "Picker", kToolColorPicker, "Color Picker");
+        ToolButton(session, state, "Picker", kToolColorPicker, "Color Picker");
         DrawUndoRedo(viewer, strokes);
         ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + kToolbarHeight - 2.0f));
         bool changed = DrawSettings();
-        if (loop.state.paint_tool == kToolText) {
+        if (state.paint_tool == kToolText) {
             ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + kToolbarHeight + kRowHeight - 4.0f));
             changed |= DrawTextOptions();
         }
@@ -451,14 +455,14 @@ void DrawStrokes(ImDrawList* draw, const std::vector<Stroke>& strokes, const Fit
     }
 }
 
-void DrawWindowBody(ViewerState& viewer, PlayerLoop& loop) {
-    std::vector<Stroke>& strokes = loop.session.chat.picture_drawings[viewer.picture.name];
+void DrawWindowBody(ViewerState& viewer, SessionState& session, MainLoopState& state) {
+    std::vector<Stroke>& strokes = session.chat.picture_drawings[viewer.picture.name];
     const OpenPicture& picture = viewer.picture;
     ImGui::Text("%s (%dx%d)", picture.name.c_str(), picture.width, picture.height);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImVec2 room = ImGui::GetContentRegionAvail();
     // The text row stands above the usual toolbar room.
-    room.y -= ToolbarHeight(loop.state.paint_tool) - kToolbarHeight;
+    room.y -= ToolbarHeight(state.paint_tool) - kToolbarHeight;
     const Fit fit = picture.texture != 0 ? FitPicture(picture, origin, room) : Fit{};
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (fit.w > 0.0f && fit.h > 0.0f) {
@@ -470,13 +474,13 @@ void DrawWindowBody(ViewerState& viewer, PlayerLoop& loop) {
     if (fit.w > 0.0f) DrawCanvasTextEditor(viewer, strokes, fit);
     else
         SetKeyboardTakenByPictureText(false);
-    const ImRect toolbar = DrawToolbar(viewer, loop, strokes);
-    if (fit.w > 0.0f) RunPointer(viewer, loop, strokes, fit, toolbar);
+    const ImRect toolbar = DrawToolbar(viewer, session, state, strokes);
+    if (fit.w > 0.0f) RunPointer(viewer, session, state, strokes, fit, toolbar);
 }
 
-void ClosedNow(ViewerState& viewer, PlayerLoop& loop) {
+void ClosedNow(ViewerState& viewer, SessionState& session, MainLoopState& state) {
     // The tool was the window's: the viewer's own painting does not take it over.
-    loop.state.paint_tool = -1;
+    state.paint_tool = -1;
     viewer.drawing = false;
     StopTextEdit(viewer);
     SetKeyboardTakenByPictureText(false);
@@ -491,29 +495,29 @@ void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, i
     Viewer().text.index = -1;
 }
 
-void DrawChatPictureViewer(PlayerLoop& loop) {
+void DrawChatPictureViewer(SessionState& session, MainLoopState& state) {
     ViewerState& viewer = Viewer();
     if (!viewer.picture.open) {
-        if (viewer.was_open) ClosedNow(viewer, loop);
+        if (viewer.was_open) ClosedNow(viewer, session, state);
         viewer.was_open = false;
         return;
     }
     viewer.was_open = true;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     // While a tool is on, a drag draws rather than moving the window.
-    if (loop.state.paint_tool >= 0) flags |= ImGuiWindowFlags_NoMove;
+    if (state.paint_tool >= 0) flags |= ImGuiWindowFlags_NoMove;
     // Each opening fits the window into the main window, whatever its size.
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 size(std::min(960.0f, main->WorkSize.x - 40.0f), std::min(620.0f, main->WorkSize.y - 20.0f));
     ImGui::SetNextWindowSize(ImVec2(std::max(size.x, 200.0f), std::max(size.y, 150.0f)), ImGuiCond_Appearing);
     ImGui::SetNextWindowPos(main->GetWorkCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Image Viewer", &viewer.picture.open, flags)) DrawWindowBody(viewer, loop);
+    if (ImGui::Begin("Image Viewer", &viewer.picture.open, flags)) DrawWindowBody(viewer, session, state);
     ImGui::End();
     viewer.drawn_frame = ImGui::GetFrameCount();
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     if (released) viewer.drawing = false;
     if (viewer.pacer.Due(ImGui::GetTime(), released || !viewer.drawing))
-        SendChatImageDrawing(loop.session, viewer.picture.name);
+        SendChatImageDrawing(session, viewer.picture.name);
 }
 
 void SendChatImageDrawing(SessionState& session, const std::string& name) {

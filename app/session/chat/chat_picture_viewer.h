@@ -10,14 +10,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct MainLoopState;
 struct SessionState;
 
 // Opens the window on a picture (its name keys its drawings); the texture
 // stays the caller's.
 void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, int32_t height);
 
-void DrawChatPictureViewer(PlayerLoop& loop);
+void DrawChatPictureViewer(SessionState& session, MainLoopState& state);
 
 // Sends the picture's whole drawing list as "chat_image_draw"; nothing while
 // no session is connected, or when the list passes what a seat accepts.

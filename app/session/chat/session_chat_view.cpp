@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "viewer/presentation_mode.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/chat/chat_attachments.h"
 #include "app/session/chat/chat_composer_picks.h"
 #include "app/session/chat/chat_emoji.h"
@@ -505,10 +504,10 @@ bool ChatWindowFlag() { return Chat().window_open; }
 void ToggleChatWindow() { TogglePanelAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
 void SetChatWindowOpen(bool open) { Chat().window_open = open; }
 
-void DrawChatWindow(PlayerLoop& loop) {
+void DrawChatWindow(SessionState& session, float ui_scale) {
     ChatUi& ui = Chat();
     if (!ChatWindowOpen() || PanelHiddenInPresentation(kChatWindow)) return;
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));
     ImGui::SetNextWindowPos(
@@ -517,7 +516,7 @@ void DrawChatWindow(PlayerLoop& loop) {
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        if (loop.session.session_active) DrawChatSkinned(loop.session, ui, ui.window_view, s);
+        if (session.session_active) DrawChatSkinned(session, ui, ui.window_view, s);
         else
             ImGui::TextWrapped(
                 "Messages with the people of a review session: start or join one from Sessions at the top.");
@@ -526,13 +525,13 @@ void DrawChatWindow(PlayerLoop& loop) {
     if (!open) ui.window_open = false;
 }
 
-void DrawChatHost(PlayerLoop& loop) {
+void DrawChatHost(SessionState& session, float ui_scale) {
     ChatUi& ui = Chat();
-    if (!loop.session.session_active) {
+    if (!session.session_active) {
         ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
         return;
     }
-    DrawChatSkinned(loop.session, ui, ui.tab_view, loop.state.ui_scale);
+    DrawChatSkinned(session, ui, ui.tab_view, ui_scale);
 }
 
 bool ChatTakesDrop(float x, float y) {

@@ -9,7 +9,6 @@
 
 #include "app/session/state/session_chat.h"
 
-struct PlayerLoop;
 struct SessionState;
 
 namespace session_ui {
@@ -23,9 +22,9 @@ void ToggleChatWindow();
 // A loaded layout sets the flag as it was saved.
 void SetChatWindowOpen(bool open);
 // The fixed "Chat & Comms" window, while open.
-void DrawChatWindow(PlayerLoop& loop);
+void DrawChatWindow(SessionState& session, float ui_scale);
 // The chat inside the current window (the media panel's Chat tab).
-void DrawChatHost(PlayerLoop& loop);
+void DrawChatHost(SessionState& session, float ui_scale);
 
 // True when a file dropped at (x, y) lands on the chat drawn in the last frames.
 bool ChatTakesDrop(float x, float y);

@@ -9,7 +9,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/session/drawing/session_proposals.h"
 #include "foundation/debug_log.h"
 #include "playback/playlist_access.h"
@@ -47,8 +48,7 @@ ChipState& Chips() {
 }
 
 // Outside a session anyone decides; in one, the seat that hosts it.
-bool MayDecide(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+bool MayDecide(const SessionState& session) {
     return !session.session_active || session.runs_session_server || !session.local.host_token.empty();
 }
 
@@ -59,7 +59,8 @@ json RectOrNull(const std::array<float, 4>& rect) {
 
 }  // namespace
 
-void DrawFramePictureLabels(PlayerLoop& loop, int32_t row, int32_t frame, float x, float y, float w, float h) {
+void DrawFramePictureLabels(const SessionState& session, const MainLoopState& state, int32_t row, int32_t frame,
+                            float x, float y, float w, float h) {
     std::vector<Stroke> strokes;
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
@@ -70,9 +71,9 @@ void DrawFramePictureLabels(PlayerLoop& loop, int32_t row, int32_t frame, float 
         strokes = found->second.strokes;
     }
     ImDrawList& list = *ImGui::GetWindowDrawList();
-    const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     ImGui::PushID("proposal_chip");
-    const ProposedBanner banner = DrawProposedBanner(list, x + w, y + h, 0.6f * w, strokes, scale, MayDecide(loop));
+    const ProposedBanner banner = DrawProposedBanner(list, x + w, y + h, 0.6f * w, strokes, scale, MayDecide(session));
     ImGui::PopID();
     if (!banner.drawn) {
         // Above the frame's label at the thumbnail's foot, never over it.
@@ -92,11 +93,11 @@ void DrawFramePictureLabels(PlayerLoop& loop, int32_t row, int32_t frame, float 
     }
 }
 
-void ApplyProposalDecisions(PlayerLoop& loop) {
+void ApplyProposalDecisions(const SessionState& session, const MainLoopState& state) {
     ChipState& chips = Chips();
     if (!chips.pending) return;
     chips.pending = false;
-    const bool changed = DecideProposedDrawings(chips.row, chips.frame, chips.keep, loop);
+    const bool changed = DecideProposedDrawings(chips.row, chips.frame, chips.keep, session, state);
     WriteDebugLog(std::string("[Paint] ") + (chips.keep ? "Keep" : "Remove") + " of the proposed drawings of row " +
                   std::to_string(chips.row) + ", frame " + std::to_string(chips.frame) +
                   (changed ? "" : ": nothing was proposed there"));

@@ -5,11 +5,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct MainLoopState;
+struct SessionState;
 
 // Over the picture at (x, y) of size w x h, after its drawings. A press is
 // applied after the view by ApplyProposalDecisions.
-void DrawFramePictureLabels(PlayerLoop& loop, int32_t row, int32_t frame, float x, float y, float w, float h);
-void ApplyProposalDecisions(PlayerLoop& loop);
+void DrawFramePictureLabels(const SessionState& session, const MainLoopState& state, int32_t row, int32_t frame,
+                            float x, float y, float w, float h);
+void ApplyProposalDecisions(const SessionState& session, const MainLoopState& state);
 // The banners drawn in the last two interface frames, for the status answer.
 nlohmann::json ProposalChipsJson();

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/drawing/session_paint_exchange.h"
@@ -55,51 +55,51 @@ bool SendMessage(SyncClient& client, const std::function<json()>& write, const c
     }
 }
 
-void SendFrameDrawings(const PlayerLoop& loop, SyncClient& client, int32_t track, int32_t frame, bool final) {
+void SendFrameDrawings(const SessionState& session, SyncClient& client, int32_t track, int32_t frame, bool final) {
     const TrackFrameDrawings drawings = CopyTrackFrameDrawings(track, frame);
     // Peers refuse a frame with a version over 64 bytes: versions go cut.
     json strokes = json::array();
     for (const Stroke& stroke : drawings.strokes) strokes.push_back(PeerStrokeJson(stroke));
-    const SessionEnvelope envelope{loop.session.local.session_id, loop.session.local.sender_id, ImGui::GetTime()};
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, ImGui::GetTime()};
     SendMessage(
         client, [&] { return WriteStrokesMessage(envelope, CurrentRowIndex(), track, frame, strokes, final); },
         "drawings");
 }
 
-void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t track, int32_t frame) {
+void ProposeLastDrawing(const SessionState& session, SyncClient& client, int32_t track, int32_t frame) {
     const TrackFrameDrawings drawings = CopyTrackFrameDrawings(track, frame);
     if (drawings.strokes.empty() || drawings.name.empty()) return;
     ProposalBook& book = SendState().proposals;
     const Stroke& candidate = drawings.strokes.back();
     if (!StrokeIsNewProposal(book, drawings.row, track, frame, candidate)) return;
     PaintProposalFields fields;
-    fields.session_id = loop.session.local.session_id;
-    fields.sender_id = loop.session.local.sender_id;
+    fields.session_id = session.local.session_id;
+    fields.sender_id = session.local.sender_id;
     fields.timestamp = ImGui::GetTime();
-    fields.is_host = LocalSeatHosts(loop.session);
+    fields.is_host = LocalSeatHosts(session);
     fields.track = track;
     fields.frame = frame;
     fields.path = drawings.path;
     fields.name = drawings.name;
     fields.seq = book.last_seq + 1;
-    ResetPaintSharingOnNewSession(loop.session);  // a proposal kept belongs to this session
+    ResetPaintSharingOnNewSession(session);  // a proposal kept belongs to this session
     if (!SendMessage(
             client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal"))
         return;
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
 
-void SendCommittedDrawings(const PlayerLoop& loop, int32_t track, int32_t frame, bool final) {
-    SyncClient* client = RoomClient(loop.session);
+void SendCommittedDrawings(const SessionState& session, int32_t track, int32_t frame, bool final) {
+    SyncClient* client = RoomClient(session);
     if (client == nullptr) return;
-    if (!LocalDrives(loop.session)) {
-        if (final) ProposeLastDrawing(loop, *client, track, frame);
+    if (!LocalDrives(session)) {
+        if (final) ProposeLastDrawing(session, *client, track, frame);
         return;
     }
     // A pilot that looks around on its own keeps its drawings to itself.
-    if (!loop.session.sync_locked) return;
+    if (!session.sync_locked) return;
     if (!TakeDrawingSendTurn(SendState().throttle, ImGui::GetTime(), final, track, frame, CurrentRowIndex())) return;
-    SendFrameDrawings(loop, *client, track, frame, final);
+    SendFrameDrawings(session, *client, track, frame, final);
 }
 
 }  // namespace
@@ -188,22 +188,22 @@ void ForgetSentProposals() {
     book.last_valid = false;
 }
 
-void ConnectDrawingSends(PlayerLoop& loop) {
-    DrawingCommits().send = [&loop](int32_t track, int32_t frame, bool final) {
-        SendCommittedDrawings(loop, track, frame, final);
+void ConnectDrawingSends(SessionState& session) {
+    DrawingCommits().send = [shared = &session](int32_t track, int32_t frame, bool final) {
+        SendCommittedDrawings(*shared, track, frame, final);
     };
 }
 
-void PaintExchangeTick(PlayerLoop& loop) {
-    DrawingExchangeUpkeep(loop);
+void PaintExchangeTick(SessionState& session, const MainLoopState& state) {
+    DrawingExchangeUpkeep(session, state);
     DrawingSendThrottle& throttle = SendState().throttle;
     if (!throttle.pending) return;
-    SyncClient* client = RoomClient(loop.session);
-    if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) {
+    SyncClient* client = RoomClient(session);
+    if (client == nullptr || !LocalDrives(session) || !session.sync_locked) {
         throttle.pending = false;
         return;
     }
     const double now = ImGui::GetTime();
     if (!TakeDuePendingSend(throttle, now, CurrentRowIndex())) return;
-    SendFrameDrawings(loop, *client, throttle.pending_track, throttle.pending_frame, false);
+    SendFrameDrawings(session, *client, throttle.pending_track, throttle.pending_frame, false);
 }

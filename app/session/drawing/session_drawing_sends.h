@@ -10,7 +10,7 @@
 
 #include "model/stroke.h"
 
-struct PlayerLoop;
+struct MainLoopState;
 struct SessionState;
 
 inline constexpr double kDrawingSendInterval = 0.05;  // seconds
@@ -73,7 +73,7 @@ void ForgetSentProposals();
 void SendRowFrameStrokes(const SessionState& session, int32_t row, int32_t frame);
 
 // Fills the commit hook that sends drawings.
-void ConnectDrawingSends(PlayerLoop& loop);
+void ConnectDrawingSends(SessionState& session);
 // Each tick after the panels: the drawing exchange's upkeep (waiting
 // proposals and decisions, refusals), then the pilot's waiting step once due.
-void PaintExchangeTick(PlayerLoop& loop);
+void PaintExchangeTick(SessionState& session, const MainLoopState& state);

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
@@ -83,8 +83,7 @@ void ReceivePaintProposal(const json& message, SessionState& session) {
     FlushDrawingRefusals(session);
 }
 
-void ReleaseWaitingDecisions(const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+void ReleaseWaitingDecisions(const SessionState& session, const MainLoopState& state) {
     PaintPermissionLists& exchange = PaintExchange();
     if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(session)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_decisions);
@@ -93,7 +92,7 @@ void ReleaseWaitingDecisions(const PlayerLoop& loop) {
         for (size_t k = 0; k < waiting.size(); ++k) CountDecisionRefusal("baton");
         return;
     }
-    for (const std::string& text : waiting) ApplyPaintDecision(json::parse(text, nullptr, false), loop);
+    for (const std::string& text : waiting) ApplyPaintDecision(json::parse(text, nullptr, false), session, state);
 }
 
 void ReleaseWaitingProposals(SessionState& session) {
@@ -159,8 +158,7 @@ bool PaintProposalsMustWait(const SessionState& session) {
     return PaintGestureUnderWay() || SelectGestureUnderWay() || (ExchangeLocalDrives(session) && !session.sync_locked);
 }
 
-void HandlePaintDecisionMessage(const json& message, const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+void HandlePaintDecisionMessage(const json& message, const SessionState& session, const MainLoopState& state) {
     PaintPermissionLists& exchange = PaintExchange();
     const std::string sender = MessageSenderId(message);
     const bool from_host = MessageSaysHost(message);
@@ -172,7 +170,7 @@ void HandlePaintDecisionMessage(const json& message, const PlayerLoop& loop) {
     std::string error;
     const bool read = ReadPaintDecisionMessage(message, decision, error);
     if (read && decision.is_host && decision.sender_id != session.local.sender_id) {
-        if (!PaintProposalsMustWait(session)) return ApplyPaintDecision(message, loop);
+        if (!PaintProposalsMustWait(session)) return ApplyPaintDecision(message, session, state);
         if (exchange.waiting_decisions.size() >= kMostWaitingPaintItems) return CountDecisionRefusal("waiting");
         exchange.waiting_decisions.push_back(message.dump());
         return;
@@ -215,8 +213,7 @@ void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::s
     AddDrawingRefusal(PaintExchange(), sender_id, seq, answer, now);  // only words a seat can act on go out
 }
 
-bool HandlePaintMessage(const json& message, PlayerLoop& loop) {
-    SessionState& session = loop.session;
+bool HandlePaintMessage(const json& message, SessionState& session, const MainLoopState& state) {
     if (!message.is_object()) return false;
     auto type_member = message.find("type");
     if (type_member == message.end() || !type_member->is_string()) return false;
@@ -229,21 +226,20 @@ bool HandlePaintMessage(const json& message, PlayerLoop& loop) {
     if (type != "paint_proposal" && type != "paint_decision" && type != "paint_refusal") return false;
     ResetPaintSharingOnNewSession(session);
     if (type == "paint_refusal") {
-        HandlePaintRefusalMessage(message, loop);
+        HandlePaintRefusalMessage(message, session, state);
         return true;
     }
     if (!ExchangeLocalDrives(session)) return true;  // only the pilot takes proposals and decisions
-    if (type == "paint_decision") HandlePaintDecisionMessage(message, loop);
+    if (type == "paint_decision") HandlePaintDecisionMessage(message, session, state);
     else
         ReceivePaintProposal(message, session);
     return true;
 }
 
-void DrawingExchangeUpkeep(PlayerLoop& loop) {
-    SessionState& session = loop.session;
+void DrawingExchangeUpkeep(SessionState& session, const MainLoopState& state) {
     ResetPaintSharingOnNewSession(session);
     FlushDrawingRefusals(session);
-    ReleaseWaitingDecisions(loop);
+    ReleaseWaitingDecisions(session, state);
     ReleaseWaitingProposals(session);
     // Held items are looked at again next frame, even when nothing else wakes the loop.
     const PaintPermissionLists& exchange = PaintExchange();

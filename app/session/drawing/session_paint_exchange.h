@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct SessionState;
-struct PlayerLoop;
+struct MainLoopState;
 class SenderRateLimiter;
 
 inline constexpr std::size_t kMostWaitingPaintItems = 64;
@@ -17,11 +17,11 @@ inline constexpr int64_t kMostWaitingSenderPoints = 40000;
 
 // True when the message was a paint message ("paint_rule", "playlist_thumb",
 // "paint_proposal", "paint_decision", "paint_refusal") and is used up.
-bool HandlePaintMessage(const nlohmann::json& message, PlayerLoop& loop);
+bool HandlePaintMessage(const nlohmann::json& message, SessionState& session, const MainLoopState& state);
 
 // The host's paint decision, reached only on the pilot: applied, held while
 // the pilot is busy, or refused and counted.
-void HandlePaintDecisionMessage(const nlohmann::json& message, const PlayerLoop& loop);
+void HandlePaintDecisionMessage(const nlohmann::json& message, const SessionState& session, const MainLoopState& state);
 
 // The message's "sender_id" (at most 256 bytes), else the empty text.
 std::string MessageSenderId(const nlohmann::json& message);
@@ -50,4 +50,4 @@ void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::s
 
 // Each frame: waiting items applied once the pilot is free (dropped with
 // "baton" when it no longer pilots), refusals flushed.
-void DrawingExchangeUpkeep(PlayerLoop& loop);
+void DrawingExchangeUpkeep(SessionState& session, const MainLoopState& state);

@@ -1,5 +1,4 @@
 #include "foundation/main_loop_wake.h"
-#include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/drawing/session_proposals.h"
 
@@ -12,7 +11,8 @@
 
 #include "app/drawings/paint_edit_flush.h"
 #include "app/drawings/shown_drawings.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/session/drawing/session_drawing_sends.h"
 #include "app/session/pilot/shown_clip_paths.h"
 #include "app/session/drawing/session_paint_rule.h"
@@ -351,14 +351,14 @@ std::string ApplyPaintProposal(const json& message, SessionState& session) {
 namespace {
 // Removed drawings take the selection and the edit under way with them, or a
 // later commit of that edit would bring them back.
-void LetGoOfRemovedProposals(const PlayerLoop& loop) {
+void LetGoOfRemovedProposals(const MainLoopState& state) {
     ClearDrawingSelection();
-    FlushPaintEditUnderWay(loop, -1, -1, "proposed removed");
+    FlushPaintEditUnderWay(state, -1, -1, "proposed removed");
 }
 }  // namespace
 
-bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const SessionState& session,
+                            const MainLoopState& state) {
     int32_t changed = 0;
     std::string path;
     {
@@ -372,7 +372,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const PlayerL
         path = item.path;
     }
     if (changed == 0) return false;
-    if (!keep) LetGoOfRemovedProposals(loop);
+    if (!keep) LetGoOfRemovedProposals(state);
     ChangedRowGoesOut(session, row, frame);
     if (session.session_active && !ProposalsLocalDrives(session)) {
         PaintProposalFields fields;
@@ -402,8 +402,7 @@ bool ReadPaintDecisionMessage(const json& message, PaintDecision& decision, std:
     return true;
 }
 
-void ApplyPaintDecision(const json& message, const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+void ApplyPaintDecision(const json& message, const SessionState& session, const MainLoopState& state) {
     if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
     PaintPermissionLists& exchange = PaintExchange();
     auto refuse = [&exchange](const std::string& reason) {
@@ -422,23 +421,22 @@ void ApplyPaintDecision(const json& message, const PlayerLoop& loop) {
     });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
-    if (!kept) LetGoOfRemovedProposals(loop);
+    if (!kept) LetGoOfRemovedProposals(state);
     if (done.row >= 0) ChangedRowGoesOut(session, done.row, where.frame);
 }
 
-bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loop) {
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const MainLoopState& state) {
     const TrackFrameHeader where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
         where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0) MarkRowDrawingsChanged(done.row, true);
-    FlushPaintEditUnderWay(loop, proposal.track, proposal.frame, "proposal refused");
+    FlushPaintEditUnderWay(state, proposal.track, proposal.frame, "proposal refused");
     return true;
 }
 
-void HandlePaintRefusalMessage(const json& message, const PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+void HandlePaintRefusalMessage(const json& message, const SessionState& session, const MainLoopState& state) {
     PaintRefusal refusal;
     std::string error;
     if (!ReadPaintRefusalMessage(message, refusal, error)) return;
@@ -451,7 +449,7 @@ void HandlePaintRefusalMessage(const json& message, const PlayerLoop& loop) {
     ExchangeStats().refusals_last_heard = refusal.reason;
     const std::vector<KeptProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
     for (const KeptProposal& proposal : named)
-        if (WithdrawRefusedProposal(proposal, loop)) ++ExchangeStats().refusals_removed;
+        if (WithdrawRefusedProposal(proposal, state)) ++ExchangeStats().refusals_removed;
     if (named.empty()) return;
     ExchangeStats().refusals_named += named.size();
     ExchangeStats().refusals_shown = DrawingRefusalText(refusal.reason);

@@ -14,7 +14,7 @@
 #include "session/session_participants.h"
 
 struct SessionState;
-struct PlayerLoop;
+struct MainLoopState;
 
 inline constexpr std::size_t kMostProposedStrokes = 8;
 inline constexpr std::size_t kLongestAuthorName = 256;
@@ -152,7 +152,8 @@ void FlushDrawingRefusals(const SessionState& session);
 // marked changed and the frame sent from the driving seat; a seat that does
 // not drive sends the decision to the one that does. False when the row or
 // frame holds no proposed drawing.
-bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const PlayerLoop& loop);
+bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, const SessionState& session,
+                            const MainLoopState& state);
 
 struct PaintDecision : TrackFrameHeader {
     bool keep = false;
@@ -162,11 +163,11 @@ bool ReadPaintDecisionMessage(const nlohmann::json& message, PaintDecision& deci
 
 // The driving seat applies the host's decision; the proposing seat takes back
 // the drawings the driving seat refused and says why.
-void ApplyPaintDecision(const nlohmann::json& message, const PlayerLoop& loop);
-void HandlePaintRefusalMessage(const nlohmann::json& message, const PlayerLoop& loop);
+void ApplyPaintDecision(const nlohmann::json& message, const SessionState& session, const MainLoopState& state);
+void HandlePaintRefusalMessage(const nlohmann::json& message, const SessionState& session, const MainLoopState& state);
 struct KeptProposal;
 // Takes this seat's proposed copy off its frame; true when something went.
-bool WithdrawRefusedProposal(const KeptProposal& proposal, const PlayerLoop& loop);
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const MainLoopState& state);
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.

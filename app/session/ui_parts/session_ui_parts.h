@@ -14,7 +14,8 @@
 #include "session/session_summary.h"
 #include "settings/interface_state_identity.h"
 
-struct PlayerLoop;
+struct MainLoopState;
+struct PlaybackOutlets;
 struct SessionState;
 
 namespace session_ui {
@@ -53,13 +54,14 @@ void ReplaceIdentityInSessionDialogs(const UserIdentity& before, const UserIdent
 void RequestJoin();
 // "Join a session" with its link filled in (a session of the sessions menu).
 void RequestJoinAt(const std::string& link);
-void DrawModals(PlayerLoop& loop);
+void DrawModals(SessionState& session, float ui_scale);
 nlohmann::json NewSessionStateJson();
 nlohmann::json JoinStateJson();
 
 // The session bar over the rectangle given, with its dropdown; only while a
 // session is active.
-void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height);
+void ShowSessionBar(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets, float x, float y,
+                    float width, float height);
 void ForgetBar();  // not drawn in this frame
 nlohmann::json SessionBarStateJson();
 // The session's summary as the bar would draw it now (other views of the

@@ -14,7 +14,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "playback/playback_outlets.h"
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/session_hosting.h"
@@ -444,14 +445,13 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
 }
 
 // Following back on: the playhead and transport take the pilot's at once.
-void SnapBackToPilot(PlayerLoop& loop) {
-    SessionState& session = loop.session;
+void SnapBackToPilot(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets) {
     session.sync_locked = true;
     if (LocalSeatDrives(true, session.participants, session.local.sender_id)) return;
-    loop.state.current_frame = session.pilot.frame;
-    loop.state.playing = session.pilot.playing;
-    loop.state.reverse = session.pilot.reverse;
-    ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
+    state.current_frame = session.pilot.frame;
+    state.playing = session.pilot.playing;
+    state.reverse = session.pilot.reverse;
+    ReseekTrackA(outlets, state.current_frame);
 }
 
 // The picture to the web guests: only the host, or a pilot that is not a
@@ -472,10 +472,9 @@ void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
         ImGui::SetTooltip("Only the host or the pilot can stream");
 }
 
-void DrawActiveSessionDropdown(PlayerLoop& loop) {
+void DrawActiveSessionDropdown(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets) {
     if (!ImGui::BeginPopup(kDropdownPopup)) return;
     SessionBarSnapshot& ui = Bar();
-    SessionState& session = loop.session;
     ImGui::Text("Session ID: %s", session.local.session_id.c_str());
     if (session.runs_session_server) {
         const std::vector<ReachEntry>& reach = CachedReachList(session);
@@ -498,7 +497,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     if (hosts && ImGui::MenuItem("[+] Invite Users...")) session_ui::RequestInvite();
     const bool local_review = !session.sync_locked;
     if (ImGui::MenuItem("Local Review", nullptr, local_review)) {
-        if (local_review) SnapBackToPilot(loop);
+        if (local_review) SnapBackToPilot(session, state, outlets);
         else
             session.sync_locked = false;
     }
@@ -513,7 +512,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     DrawStreamToGuestsItem(session, hosts);
     const SsoSession& account = sso_ui::CurrentSignIn();
     if (account.signed_in) {
-        if (ImGui::MenuItem(("[-] Sign Out (" + account.email + ")").c_str())) sso_ui::SignOut(loop);
+        if (ImGui::MenuItem(("[-] Sign Out (" + account.email + ")").c_str())) sso_ui::SignOut(session);
     } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
         sso_ui::RequestSignIn();
     }
@@ -524,8 +523,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     ImGui::EndPopup();
 }
 
-void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
-    SessionState& session = loop.session;
+void ApplyBarButtons(SessionState& session, const SessionBarOutput& out) {
     for (SessionBarButton button : out.clicked) {
         switch (button) {
             case SessionBarButton::Microphone: SetLocalMuted(session, !session.local.muted); break;
@@ -587,22 +585,23 @@ json BarReport() {
 
 namespace session_ui {
 
-void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height) {
+void ShowSessionBar(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets, float x, float y,
+                    float width, float height) {
     SessionBarSnapshot& ui = Bar();
     ui.bar_drawn = false;
     ui.stream_item = Rect{};
-    if (!loop.session.session_active) return ForgetBar();
+    if (!session.session_active) return ForgetBar();
     if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
-    ui.summary = SummaryOfThisFrame(loop.session, loop.state.ui_scale);
+    ui.summary = SummaryOfThisFrame(session, state.ui_scale);
     ui.bar = DrawSessionBar(ui.summary, ImVec2(x, y), ImVec2(width, height));
     if (ui.bar.open_dropdown) ImGui::OpenPopup(kDropdownPopup);
     if (ui.bar.open_people || ui.bar.avatar_index >= 0) ImGui::OpenPopup(kPeoplePopup);
-    ApplyBarButtons(loop, ui.bar);
-    if (!loop.session.session_active) return ForgetBar();
-    ApplyParticipantChanges(loop.session, ui.bar.changes);
-    DrawActiveSessionDropdown(loop);
-    ShowSessionPeople(loop.session, loop.state.ui_scale, ui.bar.avatars, false);
-    ui.bar_drawn = loop.session.session_active;
+    ApplyBarButtons(session, ui.bar);
+    if (!session.session_active) return ForgetBar();
+    ApplyParticipantChanges(session, ui.bar.changes);
+    DrawActiveSessionDropdown(session, state, outlets);
+    ShowSessionPeople(session, state.ui_scale, ui.bar.avatars, false);
+    ui.bar_drawn = session.session_active;
     ui.bar_frame = ImGui::GetFrameCount();
 }
 

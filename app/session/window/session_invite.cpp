@@ -11,7 +11,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
 #include "app/session/state/session_state.h"
@@ -423,7 +422,7 @@ namespace session_ui {
 
 void RequestInvite() { Invite().request = true; }
 
-void DrawInvite(PlayerLoop& loop) {
+void DrawInvite(const SessionState& session, float ui_scale) {
     InviteState& ui = Invite();
     PumpSends();
     if (ui.request) {
@@ -434,10 +433,10 @@ void DrawInvite(PlayerLoop& loop) {
             ImGui::OpenPopup(kInviteModal);
     }
     const bool open = ImGui::IsPopupOpen(kInviteModal);
-    if (open && !ui.was_open) ui.reach = CurrentReach(loop.session);
+    if (open && !ui.was_open) ui.reach = CurrentReach(session);
     ui.was_open = open;
-    ui.routes = InviteRoutes(loop.session.runs_session_server, CurrentSessionLinks().joined_url, ui.reach);
-    ui.out = DrawInviteModal(loop.session, ui.form, ui.routes, loop.state.ui_scale);
+    ui.routes = InviteRoutes(session.runs_session_server, CurrentSessionLinks().joined_url, ui.reach);
+    ui.out = DrawInviteModal(session, ui.form, ui.routes, ui_scale);
     ui.frame = ImGui::GetFrameCount();
 }
 

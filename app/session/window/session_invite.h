@@ -9,14 +9,13 @@
 
 #include "app/session/ui_parts/session_ui_parts.h"
 
-struct PlayerLoop;
 struct SessionState;
 
 namespace session_ui {
 
 void RequestInvite();
 // Every frame: the modal when open, and what finished sending.
-void DrawInvite(PlayerLoop& loop);
+void DrawInvite(const SessionState& session, float ui_scale);
 // The host start's invitations, to the session's first reach link.
 void SendSessionInvitations(const SessionState& session, const std::vector<std::string>& recipients,
                             const std::string& session_name);

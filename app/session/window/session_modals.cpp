@@ -17,7 +17,6 @@
 
 #include "app/online/online_review_window.h"
 #include "app/session/session_proxies.h"
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/window/disclosure_toggle.h"
 #include "app/session/window/reviewed_playlist_card.h"
@@ -307,14 +306,14 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     return out;
 }
 
-bool StartSessionFromForm(PlayerLoop& loop, CreateSessionForm& form, std::string& error) {
+bool StartSessionFromForm(SessionState& session, CreateSessionForm& form, std::string& error) {
     const std::string password =
         form.policy == JoinPolicy::LinkAndPassword ? std::string(form.password) : std::string();
-    if (!HostSyncSession(loop.session, form.session_name, form.host_name, form.host_email, password,
-                         SessionReach::Network, error))
+    if (!HostSyncSession(session, form.session_name, form.host_name, form.host_email, password, SessionReach::Network,
+                         error))
         return false;
     // The typed addresses are invited once the room is up.
-    session_ui::SendSessionInvitations(loop.session, form.invite_tags, form.session_name);
+    session_ui::SendSessionInvitations(session, form.invite_tags, form.session_name);
     form.invite_tags.clear();
     form.password[0] = '\0';
     form.password_shown = false;
@@ -464,7 +463,7 @@ void CutBodyRectsTo(CreateSessionModalOutput& out, const Rect& shown) {
     for (Rect& segment : out.segments) segment = CutTo(segment, shown);
 }
 
-CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, ModalBodyHeights& body,
+CreateSessionModalOutput DrawNewSessionModal(SessionState& session, CreateSessionForm& form, ModalBodyHeights& body,
                                              const std::string& route_summary, const std::string& notice, float scale) {
     CreateSessionModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
@@ -478,7 +477,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("You appear as");
-    DrawIdentityCard(loop.session, form, out, s);
+    DrawIdentityCard(session, form, out, s);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("Who can join");
     DrawPolicyChoice(form, out, s);
@@ -502,7 +501,7 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
         // the part in view, and the click would look lost.
         if (advanced_clicked) ScrollLastItemIntoView();
     }
-    DrawOnlineReviewOffer(loop.session, form, out, s);
+    DrawOnlineReviewOffer(session, form, out, s);
     if (!notice.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
         ImGui::BeginGroup();
@@ -525,8 +524,8 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - cancel_w - start_w - ImGui::GetStyle().ItemSpacing.x);
     DialogFooterButtons(
         "Cancel##create", "Start Session##create", start_w, s, out.blocker, form.error,
-        [&](std::string& error) { return StartSessionFromForm(loop, form, error); }, out.cancel, out.start, close_asked,
-        &footer_bottom);
+        [&](std::string& error) { return StartSessionFromForm(session, form, error); }, out.cancel, out.start,
+        close_asked, &footer_bottom);
     body.below = std::max(footer_bottom - footer_top, 0.0f) + kModalPadding.y;
     return out;
 }
@@ -552,9 +551,9 @@ void PrefillIdentity(const SessionState& session) {
     FillFromAccount(ui.join.name, ui.join.email, ui.join.use_account_identity);
 }
 
-void DrawSessionModals(PlayerLoop& loop) {
+void DrawSessionModals(SessionState& session, float ui_scale) {
     ModalState& ui = Modals();
-    PrefillIdentity(loop.session);
+    PrefillIdentity(session);
     if (ui.request_create) ImGui::OpenPopup(kCreateModal);
     if (ui.request_join) ImGui::OpenPopup(kJoinModal);
     ui.request_create = ui.request_join = false;
@@ -570,13 +569,12 @@ void DrawSessionModals(PlayerLoop& loop) {
     const std::string notice =
         create_open && lan && ui.network_profile == 1 ? FirewallNoticeText(session_ui::kServerPort) : "";
     const int frame = ImGui::GetFrameCount();
-    ui.create_out =
-        DrawNewSessionModal(loop, ui.create, ui.create_body, RouteSummaryLabel(ui.preview, session_ui::kServerPort),
-                            notice, loop.state.ui_scale);
+    ui.create_out = DrawNewSessionModal(session, ui.create, ui.create_body,
+                                        RouteSummaryLabel(ui.preview, session_ui::kServerPort), notice, ui_scale);
     ui.create_frame = frame;
-    ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
+    ui.join_out = DrawJoinSessionModal(session, ui.join, ui_scale);
     ui.join_frame = frame;
-    session_ui::DrawInvite(loop);
+    session_ui::DrawInvite(session, ui_scale);
 }
 
 // Drawn in this or the previous interface frame.
@@ -674,9 +672,9 @@ void RequestJoinAt(const std::string& link) {
     CopyTextToBufferAtCharacter(link, Modals().join.link, sizeof Modals().join.link);
     Modals().request_join = true;
 }
-void DrawModals(PlayerLoop& loop) {
-    DrawSessionModals(loop);
-    DrawEndSessionConfirm(loop.session);
+void DrawModals(SessionState& session, float ui_scale) {
+    DrawSessionModals(session, ui_scale);
+    DrawEndSessionConfirm(session);
 }
 json NewSessionStateJson() { return NewSessionReport(); }
 json JoinStateJson() { return JoinReport(); }

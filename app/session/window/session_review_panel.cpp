@@ -9,7 +9,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/window/session_invite.h"
@@ -87,8 +87,7 @@ void DrawIdLine(const SessionState& session, PanelSeen& seen) {
         ImGui::SetTooltip("Invite guests with the browser link of Online review (Copy link in its window)");
 }
 
-void DrawStatus(PlayerLoop& loop, PanelSeen& seen, float scale) {
-    SessionState& session = loop.session;
+void DrawStatus(SessionState& session, MainLoopState& state, PanelSeen& seen, float scale) {
     ImGui::Separator();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Status: ");
@@ -156,7 +155,7 @@ void DrawPeople(const SessionState& session, float scale) {
     ImGui::EndChild();
 }
 
-void DrawClassicPanel(PlayerLoop& loop, PanelSeen& seen, float scale);
+void DrawClassicPanel(SessionState& session, MainLoopState& state, PanelSeen& seen, float scale);
 
 // Every row's note and stroke counts, keyed by its media.
 SessionActivitySnapshot TakeSessionActivitySnapshot() {
@@ -186,13 +185,12 @@ void CountSessionActivity(const SessionState& session, int& notes, int& drawings
     drawings = static_cast<int>(counter.new_drawings.size());
 }
 
-ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
-    const SessionState& session = loop.session;
+ParticipantsPanelModel SkinnedModel(SessionState& session, MainLoopState& state) {
     ParticipantsPanelModel model;
     model.session = &session;
     model.connected = session.session_active;
     model.hosting = session.session_active && LocalSeatHosts(session);
-    model.scale = loop.state.ui_scale;
+    model.scale = state.ui_scale;
     model.distrib = BuildDistribPanelModel(session);
     FillJoinAddressField();
     model.join_buffer = JoinAddressField().data();
@@ -213,8 +211,7 @@ ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
     return model;
 }
 
-void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
-    SessionState& session = loop.session;
+void ApplySkinnedOutput(SessionState& session, MainLoopState& state, const ParticipantsPanelOutput& out) {
     if (out.join_address_edited) {
         const std::string edited(JoinAddressField().data(),
                                  strnlen(JoinAddressField().data(), JoinAddressField().size()));
@@ -235,9 +232,9 @@ void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
     ApplyDistribPanelOutput(out.distrib);
 }
 
-void ShowParticipantsPanel(PlayerLoop& loop, PanelSeen& seen) {
-    ParticipantsPanelOutput out = DrawParticipantsPanel(SkinnedModel(loop), SkinnedState());
-    ApplySkinnedOutput(loop, out);
+void ShowParticipantsPanel(SessionState& session, MainLoopState& state, PanelSeen& seen) {
+    ParticipantsPanelOutput out = DrawParticipantsPanel(SkinnedModel(session, state), SkinnedState());
+    ApplySkinnedOutput(session, state, out);
     seen.host = out.host_rect;
     seen.join = out.join_rect;
     seen.copy_link = out.copy_link_rect;
@@ -292,30 +289,30 @@ std::vector<SessionReviewRow> SessionReviewRows(const SessionState& session) {
     return rows;
 }
 
-void DrawReviewSessionPanel(PlayerLoop& loop) {
+void DrawReviewSessionPanel(SessionState& session, MainLoopState& state) {
     PanelSeen& seen = Seen();
     seen = PanelSeen{};
-    const float scale = loop.state.ui_scale;
+    const float scale = state.ui_scale;
     if (ActiveThemeId() != kThemeClassic) {
-        ShowParticipantsPanel(loop, seen);
+        ShowParticipantsPanel(session, state, seen);
     } else {
-        DrawClassicPanel(loop, seen, scale);
+        DrawClassicPanel(session, state, seen, scale);
     }
-    seen.connected = loop.session.session_active;
-    seen.people = static_cast<int32_t>(loop.session.participants.size());
-    seen.missing = static_cast<int32_t>(loop.session.missing_clips.size());
+    seen.connected = session.session_active;
+    seen.people = static_cast<int32_t>(session.participants.size());
+    seen.missing = static_cast<int32_t>(session.missing_clips.size());
     seen.frame = ImGui::GetFrameCount();
 }
 
 namespace {
-void DrawClassicPanel(PlayerLoop& loop, PanelSeen& seen, float scale) {
-    DrawIdLine(loop.session, seen);
-    DrawStatus(loop, seen, scale);
-    DrawMissingClips(loop.session);
+void DrawClassicPanel(SessionState& session, MainLoopState& state, PanelSeen& seen, float scale) {
+    DrawIdLine(session, seen);
+    DrawStatus(session, state, seen, scale);
+    DrawMissingClips(session);
     DistribPanelRequests requests;
-    DrawSendToGuests(BuildDistribPanelModel(loop.session), requests, ImGui::GetContentRegionAvail().x, scale);
+    DrawSendToGuests(BuildDistribPanelModel(session), requests, ImGui::GetContentRegionAvail().x, scale);
     ApplyDistribPanelOutput(requests);
-    DrawPeople(loop.session, scale);
+    DrawPeople(session, scale);
 }
 }  // namespace
 

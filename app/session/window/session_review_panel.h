@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct MainLoopState;
 struct SessionState;
 
 // One line of the people list as the panel shows it.
@@ -21,7 +21,7 @@ struct SessionReviewRow {
 std::vector<SessionReviewRow> SessionReviewRows(const SessionState& session);
 
 // The content of "Session Review" inside the current window.
-void DrawReviewSessionPanel(PlayerLoop& loop);
+void DrawReviewSessionPanel(SessionState& session, MainLoopState& state);
 
 // "status" › "session_review": what the panel last showed, null unless drawn lately.
 nlohmann::json SessionReviewPanelJson();

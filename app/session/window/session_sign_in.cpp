@@ -11,7 +11,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_state.h"
 #include "app/session/state/session_links.h"
 #include "app/session/ui_parts/session_ui_parts.h"
@@ -237,7 +236,7 @@ void FollowListener(SsoSignInForm& ui) {
     ui.phase = SsoSignInState::Choose;
 }
 
-void ApplyFinished(PlayerLoop& loop, SsoSignInForm& ui, GoogleSignInResult& result) {
+void ApplyFinished(SessionState& session, SsoSignInForm& ui, GoogleSignInResult& result) {
     ui.phase = SsoSignInState::Choose;
     if (!result.ok) {
         ui.message = result.message;
@@ -245,7 +244,7 @@ void ApplyFinished(PlayerLoop& loop, SsoSignInForm& ui, GoogleSignInResult& resu
         return;
     }
     ui.message.clear();
-    sso_ui::AdoptSignIn(loop, std::move(result.sign_in), std::move(result.contacts));
+    sso_ui::AdoptSignIn(session, std::move(result.sign_in), std::move(result.contacts));
     WriteDebugLog("[SSO] signed in with Google Workspace");
 }
 
@@ -303,7 +302,7 @@ void DrawProviderChoice(SsoSignInForm& ui) {
     ImGui::Separator();
 }
 
-void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
+void DrawSignInBody(SessionState& session, SsoSignInForm& ui, float s) {
     if (ui.welcome_since >= 0.0) {
         DrawWelcome(ui);
         return;
@@ -326,7 +325,7 @@ void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
                                                                               : ui.sign_in.display_name.c_str());
         DisabledWrapped("Identity: " + ui.sign_in.identity_label + " (" + ui.sign_in.provider + ")");
         if (OutlineButton("Sign Out", ImVec2(ImGui::CalcTextSize("Sign Out").x + Px(32, s), Px(32, s))))
-            sso_ui::SignOut(loop);
+            sso_ui::SignOut(session);
         ui.sign_out = LastItemRect();
     } else if (ui.phase != SsoSignInState::Choose) {
         DrawWaitingLine(ui, s);
@@ -351,29 +350,29 @@ void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
 
 // Without a sign-in that names the seat, the typed profile name, else the
 // system user's, names it, in a colour of its own.
-void NameSeatFromProfile(PlayerLoop& loop) {
+void NameSeatFromProfile(SessionState& session) {
     const UserIdentity chosen = ResolveProfileIdentity(InterfaceState().typed_identity, SanitizeUtf8(OsUserName()));
-    SetLocalDisplayName(loop.session, chosen.name);
-    if (loop.session.local.email.empty()) loop.session.local.email = SanitizeUtf8(chosen.email);
-    loop.session.local.colour = ColourOfDisplayName(loop.session.local.name);
+    SetLocalDisplayName(session, chosen.name);
+    if (session.local.email.empty()) session.local.email = SanitizeUtf8(chosen.email);
+    session.local.colour = ColourOfDisplayName(session.local.name);
     std::lock_guard lock(PublishedName().mutex);
-    PublishedName().name = loop.session.local.name;
+    PublishedName().name = session.local.name;
 }
 
 }  // namespace
 
 namespace sso_ui {
 
-void StartSsoProfileLoad(PlayerLoop& loop) {
+void StartSsoProfileLoad(SessionState& session) {
     SsoSignInForm& ui = Ui();
     if (ui.profile_load_started) return;
     ui.profile_load_started = true;
-    InstallIdentityHooks(loop);
+    InstallIdentityHooks(session);
     if (const char* id = std::getenv("DOVRANE_GOOGLE_CLIENT_ID"); id != nullptr) CopyField(ui.client_id, id);
     StartOwnedThread("qj-sso-profile", [folder = ProfileFolder()] { LoadProfileThread(folder); });
 }
 
-void PumpSignIn(PlayerLoop& loop) {
+void PumpSignIn(SessionState& session) {
     SsoSignInForm& ui = Ui();
     std::optional<SsoSession> loaded;
     std::optional<std::vector<SsoContact>> contacts;
@@ -389,52 +388,52 @@ void PumpSignIn(PlayerLoop& loop) {
         browser.swap(Handed().browser);
     }
     if (browser) ApplyBrowserStart(ui, *browser);
-    if (address) loop.session.local.ipv4_address = *address;
+    if (address) session.local.ipv4_address = *address;
     if (loaded && !ui.sign_in.signed_in) {
         ui.sign_in = *loaded;
         if (!ui.sign_in.client_id.empty()) CopyField(ui.client_id, ui.sign_in.client_id);
         if (!ui.sign_in.client_secret.empty()) CopyField(ui.client_secret, ui.sign_in.client_secret);
-        if (ui.sign_in.signed_in) ApplyLocalIdentity(loop);
+        if (ui.sign_in.signed_in) ApplyLocalIdentity(session);
     }
-    if (loaded && loop.session.local.name.empty()) NameSeatFromProfile(loop);
+    if (loaded && session.local.name.empty()) NameSeatFromProfile(session);
     // Contacts of a sign-in given up meanwhile are dropped.
     if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
-    if (finished) ApplyFinished(loop, ui, *finished);
-    PumpEnterpriseSignIn(loop);
+    if (finished) ApplyFinished(session, ui, *finished);
+    PumpEnterpriseSignIn(session);
     if (ui.phase == SsoSignInState::WaitingForBrowser) FollowListener(ui);
 }
 
 void RequestSignIn() { Ui().request_open = true; }
 void CloseSignInModal() { Ui().close_requested = true; }
 
-void AdoptSignIn(PlayerLoop& loop, SsoSession sign_in, std::vector<SsoContact> contacts) {
+void AdoptSignIn(SessionState& session, SsoSession sign_in, std::vector<SsoContact> contacts) {
     SsoSignInForm& ui = Ui();
     ui.sign_in = std::move(sign_in);
     ui.contacts = std::move(contacts);
     WriteSsoHistory();
-    ApplyLocalIdentity(loop);
+    ApplyLocalIdentity(session);
     ui.welcome_since = ui.open ? ImGui::GetTime() : -1.0;
 }
 
-void SignOut(PlayerLoop& loop) {
+void SignOut(SessionState& session) {
     SsoSignInForm& ui = Ui();
     ui.sign_in.signed_in = false;
     ui.sign_in.access_token.clear();
     ui.sign_in.display_name.clear();
     ui.contacts.clear();
     WriteSsoHistory();
-    ApplyLocalIdentity(loop);
+    ApplyLocalIdentity(session);
     WriteDebugLog("[SSO] signed out");
 }
 
-void DrawSignInModal(PlayerLoop& loop) {
+void DrawSignInModal(SessionState& session, float ui_scale) {
     SsoSignInForm& ui = Ui();
     if (ui.request_open) {
         ImGui::OpenPopup(kSignInModal);
         ui.close_requested = false;
     }
     ui.request_open = false;
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
@@ -451,7 +450,7 @@ void DrawSignInModal(PlayerLoop& loop) {
     ui.frame = ImGui::GetFrameCount();
     ImGui::TextUnformatted("Single Sign-On (SSO) Authentication");
     ImGui::Separator();
-    DrawSignInBody(loop, ui, s);
+    DrawSignInBody(session, ui, s);
     ImGui::Dummy(ImVec2(0, Px(6, s)));
     ImGui::Separator();
     const ImVec2 close_size(ImGui::CalcTextSize("Close").x + Px(32, s), Px(32, s));
@@ -482,51 +481,50 @@ std::optional<UserIdentity> SignedInAccount() {
     return UserIdentity{sign_in.display_name, sign_in.email};
 }
 
-void ApplyLocalIdentity(PlayerLoop& loop) {
+void ApplyLocalIdentity(SessionState& session) {
     struct Publish {
-        PlayerLoop& loop;
+        const SessionState& session;
         ~Publish() {
             std::lock_guard lock(PublishedName().mutex);
-            PublishedName().name = loop.session.local.name;
+            PublishedName().name = session.local.name;
         }
-    } publish{loop};
+    } publish{session};
     const std::optional<UserIdentity> account = SignedInAccount();
     const UserIdentity& typed = InterfaceState().typed_identity;
     // A new user who typed no name and signed in nowhere has no name yet: the
     // session dialogs ask for one.
     if (!account && TrimIdentityField(typed.name).empty()) {
-        if (loop.session.session_active) return;  // the seat keeps the name it joined with
-        loop.session.local.name.clear();
-        loop.session.local.initials.clear();
-        loop.session.local.email = SanitizeUtf8(TrimIdentityField(typed.email));
+        if (session.session_active) return;  // the seat keeps the name it joined with
+        session.local.name.clear();
+        session.local.initials.clear();
+        session.local.email = SanitizeUtf8(TrimIdentityField(typed.email));
         return;
     }
     const std::string system_name = PickLocalUserName({}, OsUserName());
     const UserIdentity resolved = ResolveUserIdentity(typed, account.value_or(UserIdentity{}), system_name);
-    loop.session.local.email = SanitizeUtf8(resolved.email);
-    SetLocalIdentity(loop.session, resolved.name, "");
+    session.local.email = SanitizeUtf8(resolved.email);
+    SetLocalIdentity(session, resolved.name, "");
 }
 
-void InstallIdentityHooks(PlayerLoop& loop) {
+void InstallIdentityHooks(SessionState& session) {
     IdentityHooks hooks;
-    hooks.local_identity = [&loop] { return UserIdentity{loop.session.local.name, loop.session.local.email}; };
+    hooks.local_identity = [&session] { return UserIdentity{session.local.name, session.local.email}; };
     hooks.signed_in_account = [] { return SignedInAccount(); };
-    hooks.set_local_display_name = [&loop](const std::string& name) {
-        SetLocalDisplayName(loop.session, name);
+    hooks.set_local_display_name = [&session](const std::string& name) {
+        SetLocalDisplayName(session, name);
         std::lock_guard lock(PublishedName().mutex);
-        PublishedName().name = loop.session.local.name;
+        PublishedName().name = session.local.name;
     };
-    hooks.set_local_email = [&loop](const std::string& email) { loop.session.local.email = email; };
+    hooks.set_local_email = [&session](const std::string& email) { session.local.email = email; };
     hooks.replace_in_session_dialogs = session_ui::ReplaceIdentityInSessionDialogs;
-    hooks.update_local_participant = [&loop](const UserIdentity& identity) {
-        SessionState& session = loop.session;
+    hooks.update_local_participant = [&session](const UserIdentity& identity) {
         if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
             seat->name = session.local.name;
             seat->initials = session.local.initials;
             seat->email = identity.email;
         }
     };
-    hooks.broadcast_local_presence = [&loop] { BroadcastLocalPresence(loop.session); };
+    hooks.broadcast_local_presence = [&session] { BroadcastLocalPresence(session); };
     SetIdentityHooks(std::move(hooks));
     // Drawings, notes and tracker comments are signed with the resolved name
     // (the system's while there is none); other threads read it, so a copy.
@@ -536,14 +534,14 @@ void InstallIdentityHooks(PlayerLoop& loop) {
     });
 }
 
-json IdentityStateJson(const PlayerLoop& loop) {
+json IdentityStateJson(const SessionState& session) {
     const UserIdentity& typed = InterfaceState().typed_identity;
     const SsoSession& sign_in = Ui().sign_in;
     return {{"profile_name", typed.name},
             {"profile_email", typed.email},
-            {"name", loop.session.local.name},
-            {"email", loop.session.local.email},
-            {"initials", loop.session.local.initials},
+            {"name", session.local.name},
+            {"email", session.local.email},
+            {"initials", session.local.initials},
             {"signed_in", sign_in.signed_in},
             {"identity_label", sign_in.signed_in ? sign_in.identity_label : std::string()},
             {"contacts", Ui().contacts.size()},

@@ -13,22 +13,22 @@
 #include "net/sso_sign_in.h"
 #include "settings/interface_state_identity.h"
 
-struct PlayerLoop;
+struct SessionState;
 
 namespace sso_ui {
 
 // Once per run: reads the history on "qj-sso-profile" and fetches the contacts.
-void StartSsoProfileLoad(PlayerLoop& loop);
+void StartSsoProfileLoad(SessionState& session);
 // Every frame: applies what the sign-in threads finished.
-void PumpSignIn(PlayerLoop& loop);
+void PumpSignIn(SessionState& session);
 void RequestSignIn();
 // Closes the modal at its next draw.
 void CloseSignInModal();
 // A sign-in the provider confirmed: the seat takes its identity, the history
 // keeps it, and an open modal greets the account before it closes.
-void AdoptSignIn(PlayerLoop& loop, SsoSession sign_in, std::vector<SsoContact> contacts);
-void SignOut(PlayerLoop& loop);
-void DrawSignInModal(PlayerLoop& loop);
+void AdoptSignIn(SessionState& session, SsoSession sign_in, std::vector<SsoContact> contacts);
+void SignOut(SessionState& session);
+void DrawSignInModal(SessionState& session, float ui_scale);
 
 const SsoSession& CurrentSignIn();
 std::vector<SsoContact> SsoContacts();
@@ -37,11 +37,11 @@ std::optional<UserIdentity> SignedInAccount();
 
 // Resolves typed, account and system names into the seat's identity; also
 // fills the identity hooks of the preferences.
-void ApplyLocalIdentity(PlayerLoop& loop);
-void InstallIdentityHooks(PlayerLoop& loop);
+void ApplyLocalIdentity(SessionState& session);
+void InstallIdentityHooks(SessionState& session);
 
 // "identity" of "status", and the modal's own report.
-nlohmann::json IdentityStateJson(const PlayerLoop& loop);
+nlohmann::json IdentityStateJson(const SessionState& session);
 nlohmann::json SignInStateJson();
 
 }  // namespace sso_ui

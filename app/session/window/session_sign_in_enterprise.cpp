@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/loop/player_loop/player_loop.h"
+#include "app/session/state/session_state.h"
 #include "app/session/window/session_sign_in.h"
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "foundation/debug_log.h"
@@ -117,7 +117,7 @@ void StartCodeAttempt(EnterpriseUi& ui) {
     WipeSecret(ui.mfa_token);
 }
 
-void ApplyResult(PlayerLoop& loop, EnterpriseUi& ui, EnterpriseSignInResult& result) {
+void ApplyResult(SessionState& session, EnterpriseUi& ui, EnterpriseSignInResult& result) {
     ui.step = EnterpriseStep::Ready;
     if (result.outcome == Outcome::SecondFactor) {
         ui.step = EnterpriseStep::SecondFactor;
@@ -137,7 +137,7 @@ void ApplyResult(PlayerLoop& loop, EnterpriseUi& ui, EnterpriseSignInResult& res
     sign_in.identity_label = kEnterpriseIdentityLabel;
     sign_in.access_token = std::move(result.access_token);
     WipeSecret(result.access_token);
-    sso_ui::AdoptSignIn(loop, std::move(sign_in), {});
+    sso_ui::AdoptSignIn(session, std::move(sign_in), {});
     WriteDebugLog(std::string("[SSO] signed in with Enterprise SSO (") + kEnterpriseServerWords[ui.server_of_attempt] +
                   ")");
 }
@@ -172,7 +172,7 @@ void DrawCredentials(EnterpriseUi& ui) {
 
 namespace sso_ui {
 
-void PumpEnterpriseSignIn(PlayerLoop& loop) {
+void PumpEnterpriseSignIn(SessionState& session) {
     std::optional<std::pair<int, EnterpriseSignInResult>> finished;
     {
         std::lock_guard lock(EnterpriseHanded().mutex);
@@ -181,7 +181,7 @@ void PumpEnterpriseSignIn(PlayerLoop& loop) {
     EnterpriseUi& ui = EnterpriseForm();
     // An answer to an attempt given up meanwhile is dropped.
     if (finished && finished->first == ui.attempt && ui.step == EnterpriseStep::Working)
-        ApplyResult(loop, ui, finished->second);
+        ApplyResult(session, ui, finished->second);
     if (!finished) return;
     WipeSecret(finished->second.access_token);
     WipeSecret(finished->second.mfa_token);

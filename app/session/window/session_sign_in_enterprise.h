@@ -4,12 +4,12 @@
 // one-time code step and the sign-in thread behind them. Main thread only.
 #include <nlohmann/json_fwd.hpp>
 
-struct PlayerLoop;
+struct SessionState;
 
 namespace sso_ui {
 
 // Every frame: applies what the sign-in thread finished.
-void PumpEnterpriseSignIn(PlayerLoop& loop);
+void PumpEnterpriseSignIn(SessionState& session);
 // Inside the open modal, in place of the Google part.
 void DrawEnterprisePart(float scale);
 // True while a sign-in runs or waits for its code (the provider choice stays put).

@@ -11,7 +11,8 @@
 
 #include "app/drawings/track_clip_name.h"
 #include "app/session/chat/chat_picture_viewer.h"
-#include "app/loop/player_loop/player_loop.h"
+#include "app/loop/state/main_loop_state.h"
+#include "app/session/state/session_state.h"
 #include "app/panel_chrome/panel_window_frame.h"
 #include "app/session/chat/session_chat_view.h"
 #include "app/session/window/session_invite.h"
@@ -118,25 +119,25 @@ bool& SessionPopupOpenFlag() {
     return open;
 }
 
-void PumpSessionSignIn(PlayerLoop& loop) {
+void PumpSessionSignIn(SessionState& session) {
     // The kept sign-in names the seat before anything is shown of it.
-    sso_ui::StartSsoProfileLoad(loop);
-    sso_ui::PumpSignIn(loop);
+    sso_ui::StartSsoProfileLoad(session);
+    sso_ui::PumpSignIn(session);
 }
 
 // The copy-window button at the strip's right end, centred on its height.
-void DrawBarCopyButton(PlayerLoop& loop, const ImVec2& at, const ImVec2& size) {
+void DrawBarCopyButton(float ui_scale, const ImVec2& at, const ImVec2& size) {
     const ImVec2 min(at.x + size.x - kEndGap - kEndButton, at.y + std::round((size.y - kEndButton) / 2.0f));
     const ImRect box(min, ImVec2(min.x + kEndButton, min.y + kEndButton));
     TopSessionBarNode().copy = {box.Min.x, box.Min.y, kEndButton, kEndButton};
     if (DrawIconToggleButton("##CopyTop", IconTexturesOf(IconId::kCopy), box, false,
                              "New Window: open a copy of this panel"))
-        OpenPanelCopyOf(loop, PanelKind::ReviewSession);
+        OpenPanelCopyOf(ui_scale, PanelKind::ReviewSession);
 }
 
-void DrawStripModals(PlayerLoop& loop) {
-    session_ui::DrawModals(loop);
-    sso_ui::DrawSignInModal(loop);
+void DrawStripModals(SessionState& session, float ui_scale) {
+    session_ui::DrawModals(session, ui_scale);
+    sso_ui::DrawSignInModal(session, ui_scale);
     SessionPopupOpenFlag() = SessionPopupOpen();
 }
 
@@ -156,9 +157,9 @@ bool SessionPopupOpen() {
 
 bool SessionPopupOpenThisFrame() { return SessionPopupOpenFlag(); }
 
-void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
+void DrawSessionWindowsWithoutBar(SessionState& session, float ui_scale) {
     SessionPopupOpenFlag() = false;
-    PumpSessionSignIn(loop);
+    PumpSessionSignIn(session);
     session_ui::ForgetBar();
     TopSessionBarNode().drawn = false;
     // The modals need a window to stand in while the strip is hidden.
@@ -168,36 +169,36 @@ void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     ImGui::Begin("##session_modal_host", nullptr, kHost);
-    DrawStripModals(loop);
+    DrawStripModals(session, ui_scale);
     ImGui::End();
-    session_ui::DrawChatWindow(loop);
+    session_ui::DrawChatWindow(session, ui_scale);
 }
 
-void DrawReviewSessionBarCopy(PlayerLoop& loop) {
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+void DrawReviewSessionBarCopy(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets) {
+    const float s = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     const float bar_height = Px(42, s);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    if (loop.session.session_active) {
-        session_ui::ShowSessionBar(loop, at.x, at.y, width, bar_height);
+    if (session.session_active) {
+        session_ui::ShowSessionBar(session, state, outlets, at.x, at.y, width, bar_height);
         ImGui::Dummy(ImVec2(width, bar_height));
         return;
     }
     ImGui::BeginChild("##session_bar_copy", ImVec2(width, bar_height), false, ImGuiWindowFlags_NoScrollbar);
-    DrawSessionsDropdown(loop.session, bar_height, false);
+    DrawSessionsDropdown(session, bar_height, false);
     ImGui::EndChild();
 }
 
-void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
+void DrawTopSessionBar(SessionState& session, MainLoopState& state, PlaybackOutlets& outlets, float left_column_width) {
     StripState& ui = Strip();
     SessionPopupOpenFlag() = false;
-    PumpSessionSignIn(loop);
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    PumpSessionSignIn(session);
+    const float s = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     const float bar_height = Px(42, s);
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const float column = std::max(main->WorkSize.x - left_column_width, 1.0f);
     // Outside a session only the small "Sessions" group stands over the picture.
-    const bool in_session = loop.session.session_active;
+    const bool in_session = session.session_active;
     ImGui::SetNextWindowPos(
         ImVec2(main->WorkPos.x + left_column_width + (in_session ? 0.0f : column / 2), main->WorkPos.y),
         ImGuiCond_Always, ImVec2(in_session ? 0.0f : 0.5f, 0.0f));
@@ -223,32 +224,32 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     if (in_session) {
         // The live bar gives its whole width to its own controls: in a narrow
         // window they already crowd it, so it carries no end button.
-        session_ui::ShowSessionBar(loop, at.x, at.y, size.x, size.y);
+        session_ui::ShowSessionBar(session, state, outlets, at.x, at.y, size.x, size.y);
     } else {
         session_ui::ForgetBar();
-        DrawSessionsDropdown(loop.session, bar_height);
+        DrawSessionsDropdown(session, bar_height);
         // The fitted window keeps room for the end button after the group.
         ImGui::SameLine(0.0f, 0.0f);
         ImGui::Dummy(ImVec2(kEndRoom, 1.0f));
-        DrawBarCopyButton(loop, at, size);
+        DrawBarCopyButton(state.ui_scale, at, size);
     }
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();
-    DrawStripModals(loop);
+    DrawStripModals(session, state.ui_scale);
     ImGui::End();
-    session_ui::DrawChatWindow(loop);
+    session_ui::DrawChatWindow(session, state.ui_scale);
 }
 
-json SessionUiSnapshotJson(const PlayerLoop& loop) {
+json SessionUiSnapshotJson(const SessionState& session) {
     return {{"popup_open", SessionPopupOpenThisFrame()},
             {"bar", session_ui::SessionBarStateJson()},
             {"create", session_ui::NewSessionStateJson()},
             {"end_confirm", session_ui::EndSessionConfirmJson()},
             {"join", session_ui::JoinStateJson()},
             {"invite", session_ui::InviteRouteStateJson()},
-            {"people", SessionPeopleStateJson(loop.session)},
+            {"people", SessionPeopleStateJson(session)},
             {"chat", session_ui::ChatStateJson()},
-            {"picture_viewer", ChatPictureViewerJson(loop.session)},
+            {"picture_viewer", ChatPictureViewerJson(session)},
             {"sign_in", sso_ui::SignInStateJson()}};
 }
 

@@ -133,10 +133,10 @@ TEST_F(PaintAnswersWhileDrawingTest, RemovingProposedDrawingsCommitsTheLineUnder
     Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
     StartLineOn(4);
     const int64_t flushes = LastPaintFlush().count;
-    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_));
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_.session, loop_.state));
     EXPECT_TRUE(PaintGestureUnderWay()) << "Keep leaves the line alone";
     Frame4().strokes.insert(Frame4().strokes.begin(), ProposedStroke(0.2f, "Ben"));
-    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, loop_));
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, loop_.session, loop_.state));
     EXPECT_FALSE(PaintGestureUnderWay()) << "the Remove chip";
     EXPECT_EQ(LastPaintFlush().count, flushes + 1);
     EXPECT_EQ(LastPaintFlush().reason, "proposed removed");
@@ -242,9 +242,9 @@ TEST_F(PaintAnswersTest, AHostThatDoesNotDriveSendsItsDecisionToTheDrivingSeat) 
     session_.local.sender_id = "host";
     session_.runs_session_server = true;
     Playlist().at(0).annotations[4].strokes = {ProposedStroke(0.1f, "Ana")};
-    EXPECT_FALSE(DecideProposedDrawings(0, 9, true, loop_)) << "a frame without drawings";
-    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_));
-    EXPECT_FALSE(DecideProposedDrawings(0, 4, true, loop_)) << "nothing proposed is left";
+    EXPECT_FALSE(DecideProposedDrawings(0, 9, true, loop_.session, loop_.state)) << "a frame without drawings";
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, true, loop_.session, loop_.state));
+    EXPECT_FALSE(DecideProposedDrawings(0, 4, true, loop_.session, loop_.state)) << "nothing proposed is left";
     ASSERT_EQ(room_.sent.size(), 1u);
     const json& sent = room_.sent[0];
     EXPECT_EQ(sent["type"], "paint_decision");

@@ -161,17 +161,17 @@ TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotIsBusyAndAreDroppedWhenContr
     EXPECT_TRUE(Frame(4).empty());
     EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
-    DrawingExchangeUpkeep(loop_);
+    DrawingExchangeUpkeep(loop_.session, loop_.state);
     EXPECT_TRUE(Frame(4).empty()) << "still busy";
     session_.sync_locked = true;
-    DrawingExchangeUpkeep(loop_);
+    DrawingExchangeUpkeep(loop_.session, loop_.state);
     EXPECT_EQ(Frame(4).size(), 1u);
 
     session_.sync_locked = false;
     Apply(Proposal("guest", 3));
     session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
     session_.sync_locked = true;
-    DrawingExchangeUpkeep(loop_);
+    DrawingExchangeUpkeep(loop_.session, loop_.state);
     EXPECT_EQ(Frame(4).size(), 1u);
     EXPECT_EQ(ExchangeStats().last_refusal, "baton");
 }
@@ -205,7 +205,7 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     Apply(Proposal("guest", 3));
     EXPECT_EQ(PaintExchange().budget.seats.size(), 1u);
     session_.local.session_id = "s2";
-    DrawingExchangeUpkeep(loop_);
+    DrawingExchangeUpkeep(loop_.session, loop_.state);
     EXPECT_EQ(PaintExchange().budget.seats.size(), 0u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
     EXPECT_EQ(ExchangeStats().received, 3u) << "counters are kept";
@@ -230,7 +230,7 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     EXPECT_EQ(report["rule"]["known"], true);
 
     session_.local.session_id = "s2";
-    DrawingExchangeUpkeep(loop_);
+    DrawingExchangeUpkeep(loop_.session, loop_.state);
     EXPECT_FALSE(PaintRuleDriverOnly(session_)) << "a new session draws until its host says otherwise";
 }
 
