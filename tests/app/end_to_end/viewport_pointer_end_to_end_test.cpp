@@ -287,6 +287,18 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The address the player keeps, as the session panels show it.
+std::string KeptMachineAddress(PlayerProcess& player) {
+    std::string address;
+    WaitFor(
+        [&] {
+            address = AskOk(player, {{"cmd", "session-status"}}).value("local_ipv4", "");
+            return !address.empty();
+        },
+        30s);
+    return address;
+}
+
 // A custom label's "{ip}" is the address the player keeps for this machine
 // (the one the session reports); a token of exports only stays as written.
 TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
@@ -296,14 +308,8 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
                                                             {"watermark_custom_text", "Seen at {ip} for {recipient}"}});
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
-    std::string address;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            address = AskOk(*player, {{"cmd", "session-status"}}).value("local_ipv4", "");
-            return !address.empty();
-        },
-        30s))
-        << AskOk(*player, {{"cmd", "session-status"}}).dump();
+    const std::string address = KeptMachineAddress(*player);
+    ASSERT_FALSE(address.empty()) << AskOk(*player, {{"cmd", "session-status"}}).dump();
     json mark;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -312,6 +318,79 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
         },
         20s))
         << address << " " << mark.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The user-info mark names the same address as {ip} and the session panels,
+// not the first adapter it finds.
+TEST_F(ViewportPointerEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"show_watermark", true},
+                                                                         {"watermark_source", 0},
+                                                                         {"watermark_show_name", false},
+                                                                         {"watermark_show_email", false},
+                                                                         {"watermark_show_ip", true},
+                                                                         {"watermark_show_time", false}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    const std::string address = KeptMachineAddress(*player);
+    ASSERT_FALSE(address.empty());
+    json mark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false) && mark.value("text", "") == "IP: " + address;
+        },
+        20s))
+        << address << " " << mark.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The clip's and the session's tokens name the frame on screen, as an export
+// of that frame prints them, and the text is drawn over the picture.
+TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnScreen) {
+    const std::filesystem::path clip = dir_ / "sh010_comp_v003.mp4";
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=320x240:r=24",
+                                 "-frames:v", "48", "-pix_fmt", "yuv420p", clip.string()}),
+        0);
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), json{{"show_watermark", true},
+                          {"watermark_source", 1},
+                          {"watermark_pos_mode", 0},
+                          {"watermark_opacity", 1.0},
+                          {"default_start_number", 1001},
+                          {"watermark_custom_text", "{Shot}|{version}|{frame}|{timecode}|{session}|{clip}"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", clip.string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "review_day3.qjl").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+    // Frame 30 of a clip numbered from 1001 is 1031, 42 s and 23 frames at 24 fps;
+    // {clip} is an export token and stays as typed on screen.
+    const std::string expected = "sh010_comp|v003|1031|00:00:42:23|review_day3|{clip}";
+    json mark;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false) && mark.value("text", "") == expected;
+        },
+        30s))
+        << mark.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const json rect = Status(*player)["watermark"]["rect"];
+    ASSERT_TRUE(rect.is_array()) << mark.dump();
+    const int x0 = window->x + static_cast<int>(rect[0].get<double>());
+    const int y0 = window->y + static_cast<int>(rect[1].get<double>());
+    const int x1 = window->x + static_cast<int>(rect[2].get<double>());
+    const int y1 = window->y + static_cast<int>(rect[3].get<double>());
+    // White glyphs over the black picture, a few hundred pixels for a text this long.
+    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1), 100) << rect.dump();
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
