@@ -395,6 +395,39 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// While comparing, the viewer menu's Track B layers are the layers of B's
+// picture, and choosing one shows it on B.
+TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
+    ASSERT_TRUE(testsupport::WriteTwoLayerPicture(dir_ / "passes.kvbx"));
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    // Choosing a clip for B turns compare on.
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "passes.kvbx").string()}});
+    const auto layers_b = [&] { return AskOk(*player, {{"cmd", "layer-info"}, {"track", 1}}); };
+    ASSERT_TRUE(WaitFor([&] { return layers_b().value("layer_count", 0) == 2; }, 30s)) << layers_b().dump();
+    const auto items = [&] { return Status(*player)["viewport"]["context_menu"]["items"]; };
+    const auto click = [&](const std::string& label) {
+        const json item = testsupport::SettledRect(*player, [&](json& status) {
+            const json found = status["viewport"]["context_menu"]["items"][label];
+            return found.is_object() ? found : json();
+        });
+        ASSERT_TRUE(item.is_object()) << label << " in " << items().dump();
+        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, item)) << label;
+    };
+    MoveTo(*player, 0.25, 0.5);
+    ASSERT_TRUE(PointerTool({"click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"]["context_menu"].value("open", false); }, 20s));
+    click("Track B AOV / Layers");
+    ASSERT_TRUE(WaitFor([&] { return items().contains("diffuse"); }, 20s)) << items().dump();
+    EXPECT_TRUE(items().contains("beauty")) << items().dump();
+    EXPECT_FALSE(items().contains("Beauty")) << "B's own layers, not the single-layer entry: " << items().dump();
+    click("diffuse");
+    EXPECT_TRUE(WaitFor([&] { return layers_b().value("active_layer_idx", -1) == 1; }, 20s)) << layers_b().dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // Right-click opens the viewport's menu; its entries act; clearing two rows asks first.
 TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePlaylist) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
