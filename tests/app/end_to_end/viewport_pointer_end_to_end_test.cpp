@@ -68,6 +68,18 @@ protected:
             40s);
     }
 
+    // Clicks the open viewer menu's entry `label`. A menu just opened is sized
+    // and placed over its first frames: on a slow frame the item read off the
+    // first lies elsewhere a frame later.
+    void ChooseFromViewportMenu(PlayerProcess& player, const std::string& label) {
+        const json item = testsupport::SettledRect(player, [&](json& status) {
+            const json found = status["viewport"]["context_menu"]["items"][label];
+            return found.is_object() ? found : json();
+        });
+        ASSERT_TRUE(item.is_object()) << label << " in " << Status(player)["viewport"]["context_menu"].dump();
+        ASSERT_TRUE(testsupport::HoverAndClickRect(player, item)) << label;
+    }
+
     void MoveTo(PlayerProcess& player, double u, double v) {
         const auto at = At(u, v);
         ASSERT_TRUE(PointerTool({"mousemove", at[0], at[1]}));
@@ -407,14 +419,7 @@ TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
     const auto layers_b = [&] { return AskOk(*player, {{"cmd", "layer-info"}, {"track", 1}}); };
     ASSERT_TRUE(WaitFor([&] { return layers_b().value("layer_count", 0) == 2; }, 30s)) << layers_b().dump();
     const auto items = [&] { return Status(*player)["viewport"]["context_menu"]["items"]; };
-    const auto click = [&](const std::string& label) {
-        const json item = testsupport::SettledRect(*player, [&](json& status) {
-            const json found = status["viewport"]["context_menu"]["items"][label];
-            return found.is_object() ? found : json();
-        });
-        ASSERT_TRUE(item.is_object()) << label << " in " << items().dump();
-        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, item)) << label;
-    };
+    const auto click = [&](const std::string& label) { ChooseFromViewportMenu(*player, label); };
     MoveTo(*player, 0.25, 0.5);
     ASSERT_TRUE(PointerTool({"click", "3"}));
     ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"]["context_menu"].value("open", false); }, 20s));
@@ -442,16 +447,7 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         EXPECT_TRUE(PointerTool({"click", "3"}));
         EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
     };
-    const auto choose = [&](const std::string& label) {
-        // A menu just opened is sized and placed over its first frames: on a
-        // slow frame the item read off the first lies elsewhere a frame later.
-        const json item = testsupport::SettledRect(*player, [&](json& status) {
-            const json found = status["viewport"]["context_menu"]["items"][label];
-            return found.is_object() ? found : json();
-        });
-        ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
-        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, item)) << label;
-    };
+    const auto choose = [&](const std::string& label) { ChooseFromViewportMenu(*player, label); };
 
     open_menu();
     {
