@@ -403,6 +403,7 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnS
     const int y1 = window->y + static_cast<int>(rect[3].get<double>());
     // White glyphs over the black picture, a few hundred pixels for a text this long.
     EXPECT_GT(testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1), 100) << rect.dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "watermark_clip_tokens");
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -427,6 +428,7 @@ TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
     ASSERT_TRUE(WaitFor([&] { return items().contains("diffuse"); }, 20s)) << items().dump();
     EXPECT_TRUE(items().contains("beauty")) << items().dump();
     EXPECT_FALSE(items().contains("Beauty")) << "B's own layers, not the single-layer entry: " << items().dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "viewer_menu_track_b_layers");
     click("diffuse");
     EXPECT_TRUE(WaitFor([&] { return layers_b().value("active_layer_idx", -1) == 1; }, 20s)) << layers_b().dump();
     player->Ask({{"cmd", "quit"}}, 20s);
