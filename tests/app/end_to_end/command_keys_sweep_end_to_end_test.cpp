@@ -104,7 +104,9 @@ TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
     ASSERT_TRUE(Press("x"));
     ASSERT_TRUE(Press("shift+x"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return white(ColourAt(0.2, 0.9)); }, 20s))
-        << "Flip Vertical: the white band should be at the bottom";
+        << "Flip Vertical: the white band should be at the bottom, is " << ColourAt(0.2, 0.9)[0] << ","
+        << ColourAt(0.2, 0.9)[1] << "," << ColourAt(0.2, 0.9)[2];
+    testsupport::KeepScreenGrab(Dir(), "flipped-vertically");
     ASSERT_TRUE(Press("shift+x"));
     ASSERT_TRUE(Press("r"));
     EXPECT_TRUE(testsupport::WaitFor(
