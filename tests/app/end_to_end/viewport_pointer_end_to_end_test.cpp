@@ -133,9 +133,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
 
-    // Below the picture's top, which the technical check's card covers in a
-    // window this small.
-    MoveTo(*player, 0.5, 0.65);
+    // In the picture's upper left: the technical check's card stands at the
+    // viewer's bottom, over the picture's lower half in a window this small,
+    // and the notices at its top right.
+    MoveTo(*player, 0.3, 0.35);
     ASSERT_TRUE(PointerTool({"click", "1"}));
     // Played on for half a second: the next click is not the second of a double-click.
     EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s))
@@ -145,10 +146,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
 
     AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*player) == 0; }, 20s));
-    MoveTo(*player, 0.2, 0.65);
+    MoveTo(*player, 0.2, 0.35);
     ASSERT_TRUE(PointerTool({"mousedown", "1"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.65);
+    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.35);
     int scrubbed = 0;
     EXPECT_TRUE(WaitFor([&] { return (scrubbed = Frame(*player)) > 20; }, 20s)) << "the drag scrubs: " << scrubbed;
     ASSERT_TRUE(PointerTool({"mouseup", "1"}));
@@ -156,9 +157,8 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
 
     // The drag ended near the picture's edge, which cards that come once the
-    // clip is read through may cover: the pair is made in the middle, below
-    // the technical check's card.
-    MoveTo(*player, 0.5, 0.65);
+    // clip is read through may cover: the pair is made where the first click was.
+    MoveTo(*player, 0.3, 0.35);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); }))
         << "a double-click goes full screen\n"
         << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
