@@ -120,25 +120,3 @@ bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const Ex
     }
     return PlaceEncodedPicture(path, bytes, error);
 }
-
-bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
-                       bool keep_alpha) {
-    if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return false;
-    std::vector<uint16_t> packed;
-    const uint16_t* samples = pixels.data();
-    const int channels = keep_alpha ? 4 : 3;
-    if (!keep_alpha) {
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        packed.reserve(count * 3);
-        for (size_t i = 0; i < count; ++i) packed.insert(packed.end(), samples + i * 4, samples + i * 4 + 3);
-        samples = packed.data();
-    }
-    const ImageLibrary* library = LoadedImageLibrary();
-    if (!library) return false;
-    const ImageWriteSpec spec{width, height, channels, SampleKind::UInt16, {}};
-    std::vector<unsigned char> bytes;
-    std::string error;
-    return library->Encode(path, spec, SampleKind::UInt16, samples, bytes).stage == ImageWriteOutcome::Stage::Written &&
-           PlaceEncodedPicture(path, bytes, error);
-}

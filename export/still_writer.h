@@ -18,12 +18,6 @@ struct KvorTranscodeJob;
 bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
                      const KvorOutputColour* colour = nullptr, KvorTranscodeJob* kvor_record = nullptr);
 
-// A 16-bit picture of width × height RGBA values, its kind from the path's
-// extension; without `keep_alpha` only R, G and B are written. False when
-// OpenImageIO could not make, open, write or close it.
-bool WriteRgb16Picture(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
-                       bool keep_alpha);
-
 // The colour a job's pictures are in: the display's when it is graded, the
 // source's otherwise.
 KvorOutputColour ExportPictureColour(const ExportJob& job);

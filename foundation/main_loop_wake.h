@@ -52,7 +52,7 @@ uint32_t TakeMainLoopWakeWord();
 // a request that came meanwhile is not held for the rest of the frame.
 void SleepUnlessWoken(double seconds, uint32_t bits);
 
-// The word as it stands (for status answers and tests).
+// The word as it stands, left in place (the tests look; the loop takes it).
 uint32_t PeekMainLoopWakeWord();
 
 // The name the status answer reports for a reason: "none" … "safety" for 0 to

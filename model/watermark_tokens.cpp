@@ -1,14 +1,12 @@
 #include "model/watermark_tokens.h"
 
 #include <array>
-#include <atomic>
 
+#include "foundation/sequence_frame_digits.h"
 #include "foundation/text.h"
 #include "model/timecode.h"
 
 namespace {
-
-std::atomic<ShotNameRule> g_shot_name_rule{nullptr};
 
 using TokenValue = std::string (*)(const WatermarkTokens& tokens);
 
@@ -19,10 +17,7 @@ struct TokenEntry {
     TokenValue value;
 };
 
-std::string ShotName(const WatermarkTokens& t) {
-    const ShotNameRule rule = g_shot_name_rule.load(std::memory_order_acquire);
-    return rule ? rule(t.shot_source) : t.shot_source;
-}
+std::string ShotName(const WatermarkTokens& t) { return ShotNameWithoutVersion(t.shot_source); }
 
 std::string FrameText(const WatermarkTokens& t) { return t.has_frame ? std::to_string(t.frame) : std::string(); }
 
@@ -116,4 +111,18 @@ std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient&
     return ExpandWatermarkText(text, tokens, kWatermarkExport);
 }
 
-void SetWatermarkShotNameRule(ShotNameRule rule) { g_shot_name_rule.store(rule, std::memory_order_release); }
+bool WatermarkTextHasClipTokens(std::string_view text) {
+    if (text.find('{') == std::string_view::npos) return false;
+    const std::string lowered = ToLowerAscii(text);
+    for (const char* token : {"{shot}", "{version}", "{frame}", "{timecode}"})
+        if (lowered.find(token) != std::string::npos) return true;
+    return false;
+}
+
+std::string ShotNameWithoutVersion(std::string_view clip_name) {
+    std::size_t pos = 0, length = 0;
+    if (!FindVersionToken(clip_name, pos, length)) return std::string(clip_name);
+    std::string_view shot = clip_name.substr(0, pos);
+    while (!shot.empty() && std::string_view("_.- ").find(shot.back()) != std::string_view::npos) shot.remove_suffix(1);
+    return std::string(shot.empty() ? clip_name : shot);
+}

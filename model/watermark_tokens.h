@@ -20,7 +20,7 @@ struct WatermarkTokens {
     std::string ip;
     std::string date;
     std::string time;
-    std::string shot_source;  // {shot}, through the shot-name rule
+    std::string shot_source;  // {shot}: the clip name, cut before its version
     std::string clip;
     std::string version;
     std::string session;
@@ -61,8 +61,13 @@ std::vector<std::string> WatermarkTokenNamesFor(int32_t uses);
 // Expands in the export context with the recipient's values.
 std::string ExportWatermarkText(std::string_view text, const WatermarkRecipient& recipient);
 
-// The rule that makes the {shot} token's shot name from shot_source. The
-// naming rules live with the version board, which sets this once at start;
-// until then the shot source is used as it stands.
-using ShotNameRule = std::string (*)(const std::string& shot_source);
-void SetWatermarkShotNameRule(ShotNameRule rule);
+// True when the text names a token of the clip on screen ({shot}, {version},
+// {frame} or {timecode}, in any case), so the picture's facts are gathered
+// only for a text that prints them.
+bool WatermarkTextHasClipTokens(std::string_view text);
+
+// The shot a clip name stands for: the part before its last version token,
+// trailing "_", ".", "-" and blanks removed ("sh010_comp_v003" gives
+// "sh010_comp"); the whole name when it has no version token or nothing is
+// left before it.
+std::string ShotNameWithoutVersion(std::string_view clip_name);

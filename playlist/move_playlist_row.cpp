@@ -28,8 +28,6 @@ void MovePlaylistRow(int32_t source, int32_t position) {
 }
 
 void MovePlaylistRow(PlaylistManager& playlist, int32_t source, int32_t position, const RowOrderHooks& hooks) {
-    std::unique_lock<std::mutex> frame_maps;
-    if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
     const int32_t target = RowMoveTarget(source, position, static_cast<int32_t>(playlist.size()));
     if (target < 0) return;
     if (hooks.drop_active_item) hooks.drop_active_item();

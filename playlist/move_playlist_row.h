@@ -1,18 +1,14 @@
 #pragma once
 // Reordering the playlist by dragging a row: the move and the current row kept
-// on the same media. The frame maps are keyed by row, so the move happens under
-// the frame-map mutex, taken before the playlist's own (the house lock order).
-// Main thread.
+// on the same media. Main thread.
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 class PlaylistManager;
 
-// What a row move needs from above the playlist, installed at start. Each may
-// be empty (null): that step is skipped.
+// What a row move needs from above the playlist, installed at start. It may
+// be empty: that step is skipped.
 struct RowOrderHooks {
-    std::mutex* frame_map_mutex = nullptr;
     // Drops the interface's active item and any text being edited.
     std::function<void()> drop_active_item;
 };

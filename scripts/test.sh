@@ -3,7 +3,9 @@
 # unless DOVRANE_SLOW_TESTS=1) side by side, as many at once as the
 # processors hold. Each end-to-end suite and each drawing unit test makes an
 # X display of its own (tests/support/own_display.sh), so no outer display
-# is needed. Prints the build and test times and the processors used.
+# is needed. Then lists the product functions no program reaches
+# (scripts/uncalled-functions.py). Prints the build and test times and the
+# processors used.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,6 +23,12 @@ bash scripts/test-seed-costs.sh "$root/build"  # the longest entries start first
 
 status=0
 ctest --test-dir "$root/build" --output-on-failure -j "$processors" "${label_args[@]}" || status=$?
+# What no product program reaches, over the build just made: a function the
+# allow-list does not keep with its reason fails the run.
+if ! unreached=$(python3 scripts/uncalled-functions.py "$root/build"); then
+  printf '%s\n' "$unreached" | sed '/^$/,$d'
+  status=1
+fi
 done_at=$(date +%s)
 echo "build time: $((built - start)) s, test time: $((done_at - built)) s, on $processors processors"
 exit $status

@@ -22,8 +22,13 @@ function whose address is stored anywhere reached counts as called, so
 callbacks, registration tables and hooks are kept. Inline functions and
 templates that no file instantiates leave no code to read and are not listed.
 
-Usage: scripts/uncalled-functions.py [BUILD_DIR] [--only-roots]
+A function the allow-list names (default: scripts/uncalled-functions.allow,
+lines "Qualified::Name<TAB>why", the name as printed up to its parameters)
+is left out of the count, as one that stays for its reason.
+
+Usage: scripts/uncalled-functions.py [BUILD_DIR] [--only-roots] [--allow FILE]
   --only-roots  print only the functions nothing refers to at all
+  Exits 1 when any unreachable function is printed.
 """
 import argparse
 import bisect
@@ -369,16 +374,7 @@ def source_lines(dead):
 
 def identifier(readable):
     """The bare name of a demangled function: `Foo` of `ns::Klass::Foo(int) const`."""
-    depth, head = 0, ""
-    for char in readable:  # cut at the first parenthesis outside template brackets
-        if char == "<":
-            depth += 1
-        elif char == ">":
-            depth -= 1
-        elif char == "(" and depth == 0 and not head.endswith("operator"):
-            break
-        head += char
-    head = re.sub(r"\[abi:\w+\]", "", head)
+    head = re.sub(r"\[abi:\w+\]", "", qualified(readable))
     return re.split(r"::|\s", re.sub(r"<.*>", "", head))[-1]
 
 
@@ -444,6 +440,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--only-roots", action="store_true")
+    parser.add_argument("--allow", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                        "uncalled-functions.allow"))
     args = parser.parse_args()
     checkout = os.path.dirname(os.path.abspath(args.build))  # the build folder sits in its checkout
     graph = Graph()
@@ -473,11 +471,37 @@ def main():
     taken = names_tests_take(args.build)
     entries = {row for row in rows if row[1] in taken and is_test_entry_point(readable.get(row[1], row[1]))}
     rows -= entries
+    allowed = allowed_names(args.allow)
+    rows = {row for row in rows if qualified(readable.get(row[1], row[1])) not in allowed}
     print_rows(rows, readable)
     if entries:
         print("\ntest entry points")
         print_rows({(relative, name, "tests only") for relative, name, _ in entries}, readable)
     print(f"{len(rows)} unreachable product functions, {len(entries)} test entry points", file=sys.stderr)
+    if rows:
+        sys.exit(1)
+
+
+def allowed_names(path):
+    """The functions the allow-list keeps, each with its reason after a tab."""
+    if not os.path.isfile(path):
+        return set()
+    with open(path) as handle:
+        lines = [line.rstrip("\n") for line in handle if line.strip() and not line.startswith("#")]
+    return {line.split("\t", 1)[0] for line in lines}
+
+
+def qualified(readable):
+    """A demangled function's name up to its parameters: `ns::Klass::Foo` of `ns::Klass::Foo(int) const`."""
+    depth = 0
+    for at, char in enumerate(readable):
+        if char == "<":
+            depth += 1
+        elif char == ">":
+            depth -= 1
+        elif char == "(" and depth == 0 and not readable[:at].endswith("operator"):
+            return readable[:at]
+    return readable
 
 
 def print_rows(rows, readable):

@@ -140,8 +140,6 @@ void DrawToastOverlay(const ToastPlace& place) {
     ImGui::PopStyleVar(2);
 }
 
-SessionUiRect ToastOverlayRect() { return Drawn().rect; }
-
 nlohmann::json ToastOverlayJson() {
     const DrawnToasts& drawn = Drawn();
     nlohmann::json rect = nlohmann::json::array();

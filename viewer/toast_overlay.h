@@ -33,8 +33,5 @@ void DrawToastOverlay(const ToastPlace& place);
 // to keep clear of, and never above the area's top. Empty for an empty area.
 ScreenRect NoticeLayerBox(const ToastPlace& place, float width, float height);
 
-// The window as drawn this frame; not drawn when no toast is up.
-SessionUiRect ToastOverlayRect();
-
 // "toasts" of "status": the texts up, with opacity and icon, and the window.
 nlohmann::json ToastOverlayJson();

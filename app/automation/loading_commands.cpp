@@ -181,7 +181,7 @@ std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& se
     const int32_t to = body["to"].get<int32_t>();
     if (services.playlist == nullptr) return OkAnswer("playlist-move");
     // "to" is the place before which the row goes, counted with the row still in.
-    MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{nullptr, DropImGuiActiveItem});
+    MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{DropImGuiActiveItem});
     return OkAnswer("playlist-move");
 }
 

@@ -96,7 +96,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
 
 void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
     const auto drop_active_item = DropImGuiActiveItem;
-    SetRowOrderHooks(RowOrderHooks{nullptr, drop_active_item});
+    SetRowOrderHooks(RowOrderHooks{drop_active_item});
     DeleteRowsHooks removal;
     removal.drop_active_item = drop_active_item;
     removal.load_row = RowLoader(loop, false);

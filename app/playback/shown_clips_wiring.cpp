@@ -18,6 +18,7 @@
 #include "media/decode/clip_proxy_scale_limit.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/decode_workers_tracks.h"
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_requests.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_accounts.h"
@@ -65,6 +66,9 @@ RamFitTickInputs RamFitInputsOf(const PlayerLoop& loop, const ShownClips& clips)
     in.track_b_path = TrackSourceText(clips.movie_b, clips.first_file_b);
     in.track_b_key = in.track_b_path.empty() ? std::string() : loop.facts.key_path_b;
     in.track_b_movie = !clips.movie_b.empty();
+    // A movie's frames are held with the alpha its decoder found, and weigh that much more.
+    in.track_b_alpha = in.track_b_movie && FilmThreads().Track(kFilmTrackB).has_alpha.load();
+    in.screen_alpha = !clips.movie_a.empty() && FilmThreads().Track(kFilmTrackA).has_alpha.load();
     in.track_b_frames = in.track_b_movie ? loop.facts.frame_count_b : static_cast<int32_t>(clips.file_count_b);
     in.compare = loop.state.ab_compare_on;
     in.playing = loop.state.playing;

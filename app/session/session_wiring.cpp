@@ -261,6 +261,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
         {"listen", ListenStateJson()},
         {"server_guard", ServerGuardJson()},
         {"dropped_by_server", links.server ? links.server->DroppedByServer() : 0},
+        {"refused_handshakes", links.server ? links.server->RefusedHandshakes() : 0},
         {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
         {"voice", VoiceStateJson()},
         {"raised_hands", session.raised_hands.ids},

@@ -8,21 +8,14 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/viewport/burn_in_frame_numbers.h"
 #include "app/loop/player_loop/playback_clock_state.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/loop/state/displayed_frames_state.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/viewport/screen_token_values.h"
 #include "viewer/presentation_mode.h"
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"
-#include "foundation/interface_helpers.h"
-#include "foundation/paths.h"
-#include "media/decode/track_b_alignment.h"
-#include "media/decode/track_movie_state.h"
-#include "playback/clip_file_list.h"
-#include "playback/playlist_access.h"
-#include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -40,39 +33,6 @@ struct DrawnBar {
 DrawnBar& InfoBarDrawn() {
     static DrawnBar drawn;  // main thread
     return drawn;
-}
-
-const char* DecisionWord(int32_t status) {
-    if (status == kStatusApproved) return "Approved";
-    if (status == kStatusNotApproved) return "Not Approved";
-    return "";
-}
-
-// The token values of the frame on screen.
-BurnInValues ValuesOnScreen(const MainLoopState& state, const ClipFacts& facts, const PlaybackClockStepState& clock,
-                            int32_t width, int32_t height) {
-    BurnInValues values;
-    const int32_t row = CurrentRowOnScreen();
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
-        const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-        values.clip = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
-        values.version = item.version_label;
-        values.status = DecisionWord(item.status);
-        values.notes = item.notes;
-        values.path = item.path;
-    }
-    values.source_frame = std::max(state.current_frame, 0);
-    const BurnInFrameNumbers numbers = BurnInFrameNumbersFor(values.source_frame, CurrentFirstFrameNumber(),
-                                                             TrackMovies().movie_a.load(), TrackClipFiles(0).Get());
-    values.frame = numbers.frame;
-    values.file_number = numbers.file_frame;
-    values.fps = clock.fps > 0.0 ? clock.fps : 24.0;
-    values.width = width;
-    values.height = height;
-    values.duration = facts.frame_count_a;
-    values.user = LocalUserName();
-    BurnInValues::StampNow(values);
-    return values;
 }
 
 constexpr HudAlign kRowAligns[3] = {HudAlign::Left, HudAlign::Centre, HudAlign::Right};
@@ -110,7 +70,7 @@ void DrawViewportInfoBar(const MainLoopState& state, const ClipFacts& facts, con
     const LivePreferences& prefs = Preferences();
     const int32_t w = shown.shown_width_a, h = shown.shown_height_a;
     if (PresentationModeOn() || !prefs.info_bar_enabled || w < 2 || h < 2) return;
-    drawn.texts = ExpandBurnInSlots(prefs.info_bar, ValuesOnScreen(state, facts, clock, w, h));
+    drawn.texts = ExpandBurnInSlots(prefs.info_bar, BurnInValuesOnScreen(state, facts, clock, w, h));
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * std::max(0.25f, prefs.info_bar.scale);
     const float pad = 6.0f * state.ui_scale, line = size + pad;

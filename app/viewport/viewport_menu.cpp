@@ -1,4 +1,5 @@
 #include "app/clip_switch/active_layer.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "app/loop/player_loop/window_full_screen.h"
 #include "app/viewport/viewport_menu.h"
 
@@ -145,6 +146,8 @@ ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
     facts.rows = RowNames(facts.current_row);
     facts.has_media = !MenuMediaPath(facts.rows, facts.current_row).empty();
     if (!TrackMovies().movie_a.load()) facts.layers_a = TrackALayers().names;
+    // Track B's layers are those its first decode found, as "layer-info" gives them.
+    if (!TrackMovies().movie_b.load()) facts.layers_b = DecodeTracks().b.Layers();
     {
         TrackLoadState& loads = TrackLoads();
         facts.layer_a = loads.active_layer_a.load();

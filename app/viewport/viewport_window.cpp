@@ -25,6 +25,7 @@
 #include "app/viewport/missing_frame_mark.h"
 #include "app/viewport/pixel_probe.h"
 #include "app/viewport/scale_badge_layer.h"
+#include "app/viewport/screen_token_values.h"
 #include "app/viewport/technical_check_overlay.h"
 #include "app/loop/state/viewer_hit_step.h"
 #include "app/viewport/viewer_notices_pass.h"
@@ -125,7 +126,9 @@ MenuChoice DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_widt
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
-    DrawViewerWatermark(loop.state.picture_rect, loop.state.playing, loop.session.local.ipv4_address);
+    if (WatermarkOn())
+        DrawViewerWatermark(loop.state.picture_rect, loop.state.playing,
+                            WatermarkTokensOnScreen(loop.state, loop.facts, loop.clock, loop.shown, loop.session));
     RunScaleBadge(loop.state, loop.facts, loop.shown, loop.picture, inputs.hold_holding);
     DrawMissingFrameMark(loop.state, loop.shown);
     const PictureRect& picture = loop.state.picture_rect;

@@ -16,7 +16,6 @@
 #include "app/watermark/watermark_settings_window.h"
 #include "foundation/main_loop_wake.h"
 #include "model/watermark_tokens.h"
-#include "platform/local_addresses.h"
 #include "settings/interface_state_identity.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
@@ -93,32 +92,30 @@ std::string LocalTimeText(const char* format) {
     return text;
 }
 
-// The custom label with its on-screen tokens filled in. `{ip}` is the address
-// the player keeps for this machine, so the mark never waits on a name lookup.
-std::string CustomWatermarkText(const std::string& machine_address) {
+// The custom label with its on-screen tokens filled in: the picture's and
+// the session's from `screen`, the identity and the clock read here.
+std::string CustomWatermarkText(const WatermarkTokens& screen) {
     const std::string& text = Preferences().watermark_custom_text;
     if (text.find('{') == std::string::npos) return text;
     const UserIdentity& typed = InterfaceState().typed_identity;
-    WatermarkTokens tokens;
+    WatermarkTokens tokens = screen;
     tokens.user = typed.name;
     tokens.email = typed.email;
-    tokens.ip = machine_address;
     tokens.date = LocalTimeText("%Y-%m-%d");
     tokens.time = LocalTimeText("%H:%M:%S");
     return ExpandWatermarkText(text, tokens, kWatermarkViewer);
 }
 
-std::string ComposeWatermarkText(const std::string& machine_address) {
+// The address is the one the player keeps: listing the adapters every frame
+// is slow and names another address than the rest of the player shows.
+std::string ComposeWatermarkText(const WatermarkTokens& screen) {
     const LivePreferences& p = Preferences();
-    if (p.watermark_source == 1) return CustomWatermarkText(machine_address);
+    if (p.watermark_source == 1) return CustomWatermarkText(screen);
     const UserIdentity& typed = InterfaceState().typed_identity;
     std::vector<std::string> parts;
     if (p.watermark_show_name) parts.push_back(typed.name);
     if (p.watermark_show_email) parts.push_back(typed.email);
-    if (p.watermark_show_ip) {
-        const std::vector<std::string> addresses = ListLocalIPv4Addresses();
-        if (!addresses.empty()) parts.push_back("IP: " + addresses.front());
-    }
+    if (p.watermark_show_ip && !screen.ip.empty()) parts.push_back("IP: " + screen.ip);
     if (p.watermark_show_time) parts.push_back(LocalTimeText("%Y-%m-%d %H:%M:%S"));
     const std::string joined = JoinTrimmedNonEmpty(parts, " | ");
     return joined.empty() ? "CONFIDENTIAL" : joined;
@@ -273,7 +270,7 @@ void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame) {
     WatermarkDrawnState().button_frame = frame;
 }
 
-void DrawViewerWatermark(const PictureRect& picture, bool playing, const std::string& machine_address) {
+void DrawViewerWatermark(const PictureRect& picture, bool playing, const WatermarkTokens& screen) {
     WatermarkDrawn& drawn = WatermarkDrawnState();
     drawn.visible = false;
     const LivePreferences& p = Preferences();
@@ -290,7 +287,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing, const std::st
             mark.size = ImVec2(150.0f * scale, 150.0f * scale * static_cast<float>(mark.logo.height) /
                                                    static_cast<float>(mark.logo.width));
     } else {
-        mark.text = ComposeWatermarkText(machine_address);
+        mark.text = ComposeWatermarkText(screen);
         mark.size = mark.font->CalcTextSizeA(mark.font_size, 1e9f, 0.0f, mark.text.c_str());
         WakeForTheNextSecond();
     }

@@ -11,6 +11,7 @@
 
 struct PictureRect;
 struct ToolbarRect;
+struct WatermarkTokens;
 
 // The user-info parts, each trimmed as an identity field, the empty ones left
 // out, joined with `separator`.
@@ -23,9 +24,11 @@ bool WatermarkOn();
 void ToggleWatermark(int32_t frame);
 void PlaceWatermarkButton(const ToolbarRect& button, int32_t frame);
 
-// Draws the watermark over the picture while it is on. `machine_address`
-// stands for `{ip}` in a custom label.
-void DrawViewerWatermark(const PictureRect& picture, bool playing, const std::string& machine_address);
+// Draws the watermark over the picture while it is on. `screen` holds what
+// the picture and the session give: the address the player keeps for this
+// machine (`{ip}`, and the user-info mode's "IP:"), the session's name and
+// the clip's tokens.
+void DrawViewerWatermark(const PictureRect& picture, bool playing, const WatermarkTokens& screen);
 
 // The "watermark" member of the "status" reply.
 nlohmann::json ViewerWatermarkStateJson();

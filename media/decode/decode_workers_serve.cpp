@@ -195,7 +195,6 @@ void PublishCurrentClipFacts(const DecodeWorkerEnvironment& environment, const D
                              const DecodeResult& result, const std::string& file, bool track_b_key) {
     DecodeTrackFacts& tracks = *environment.tracks;
     TrackPictureFacts& track = tracks.Track(track_b_key);
-    track.has_alpha.store(result.has_alpha);
     if (track_b_key) track.ReplaceLayersIfDifferent(result.layers);
 
     uint8_t not_yet = 0;

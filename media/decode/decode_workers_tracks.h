@@ -18,7 +18,6 @@ struct TrackPictureFacts {
     // 0 until the first frame of the clip now on the track was decoded;
     // loading a clip sets it back to 0.
     std::atomic<uint8_t> first_frame_decoded{0};
-    std::atomic<bool> has_alpha{false};
     std::atomic<int32_t> current_layer{0};
     std::atomic<int32_t> input_space{kNoInputSpace};
 

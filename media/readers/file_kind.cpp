@@ -109,11 +109,6 @@ std::string_view FileKindText(FileKind kind) {
     return "an unknown file";
 }
 
-bool ReadFileHead(const std::string& path, FileHead& head) {
-    head.count = 0;
-    return ReadRegularFileHead(path, head.bytes.data(), head.bytes.size(), head.count) == HeadReadResult::Read;
-}
-
 FileKind FileKindOfHead(const unsigned char* bytes, std::size_t n) {
     for (const MediaKind& kind : MediaKinds()) {
         for (const ContentSignature& signature : kind.signatures) {

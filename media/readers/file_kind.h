@@ -58,11 +58,6 @@ struct FileHead {
     std::size_t count = 0;
 };
 
-// Reads up to 16 bytes of a regular file. False, with count 0, when the file
-// cannot be opened or read, and for anything that is not a regular file (a
-// pipe, device or socket is never opened). A short file is no failure.
-bool ReadFileHead(const std::string& path, FileHead& head);
-
 // The content kind from a file head; `count` bytes of `bytes` are valid.
 FileKind FileKindOfHead(const unsigned char* bytes, std::size_t count);
 

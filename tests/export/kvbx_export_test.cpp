@@ -281,19 +281,4 @@ TEST(KvbxStill, ReviewCopiesOfAMovieFrameAndOfAStill) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none.kvbx"));
 }
 
-// 16-bit stills keep or drop their alpha, read back by oiiotool.
-TEST(KvbxStill, SixteenBitStillsKeepOrDropAlpha) {
-    testsupport::TempDir dir;
-    std::vector<uint16_t> pixels;
-    for (int i = 0; i < 4 * 2; ++i) pixels.insert(pixels.end(), {65535, 32768, 0, 16384});
-    for (const bool alpha : {true, false}) {
-        const std::string path = (dir / (alpha ? "a.png" : "b.tif")).string();
-        ASSERT_TRUE(WriteRgb16Picture(path, pixels, 4, 2, alpha));
-        const std::string info = testsupport::ShellOutput("oiiotool --info -v '" + path + "'");
-        EXPECT_NE(info.find(alpha ? "4 channel" : "3 channel"), std::string::npos) << info;
-        EXPECT_NE(info.find("uint16"), std::string::npos) << info;
-    }
-    EXPECT_FALSE(WriteRgb16Picture((dir / "x.unknownkind").string(), pixels, 4, 2, true));
-}
-
 }  // namespace

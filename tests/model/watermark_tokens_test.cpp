@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(WatermarkTokensTest, EachTokenExpandsOnlyInItsContexts) {
         {"{date}", "2024-05-01", "2024-05-01"},
         {"{time}", "14:30", "14:30"},
         {"{clip}", "{clip}", "sh010_comp_v003.mov"},
-        {"{shot}", "sh010_comp_v003", "{shot}"},
+        {"{shot}", "sh010_comp", "{shot}"},
         {"{version}", "v003", "v003"},
         {"{frame}", "12", "12"},
         {"{timecode}", "00:00:00:12", "00:00:00:12"},
@@ -121,14 +122,26 @@ TEST(WatermarkTokensTest, OutsideTextBecomesWellFormedUtf8) {
     EXPECT_EQ(ExpandWatermarkText("caf\xc3\xa9 {user}", tokens, kWatermarkViewer), "caf\xc3\xa9 Jos\xef\xbf\xbd");
 }
 
-std::string UpperShot(const std::string& source) { return "SHOT " + source.substr(0, 5); }
+TEST(WatermarkTokensTest, TheShotIsTheClipNameCutBeforeItsVersion) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sh010_comp_v003", "sh010_comp"},
+        {"sh010_comp_v003.mp4", "sh010_comp"},
+        {"sh010 -v2", "sh010"},
+        {"sh010.v1_grade_v004", "sh010.v1_grade"},
+        {"plate", "plate"},
+        {"v003", "v003"},
+        {"sh010_version", "sh010_version"},
+        {"", ""},
+    };
+    for (const auto& [clip, shot] : cases) EXPECT_EQ(ShotNameWithoutVersion(clip), shot) << clip;
+}
 
-TEST(WatermarkTokensTest, ShotNamesFollowTheInstalledRule) {
-    const WatermarkTokens tokens = FullTokens();
-    SetWatermarkShotNameRule(&UpperShot);
-    EXPECT_EQ(ExpandWatermarkText("{shot}", tokens, kWatermarkViewer), "SHOT sh010");
-    SetWatermarkShotNameRule(nullptr);
-    EXPECT_EQ(ExpandWatermarkText("{shot}", tokens, kWatermarkViewer), "sh010_comp_v003");
+TEST(WatermarkTokensTest, OnlyTheClipTokensAskForThePictureOnScreen) {
+    const std::pair<const char*, bool> cases[] = {
+        {"{user} {date}", false}, {"{Shot}", true},          {"v{VERSION}", true}, {"{frame}", true},
+        {"at {timecode}", true},  {"frame timecode", false}, {"{session}", false}, {"", false},
+    };
+    for (const auto& [text, asks] : cases) EXPECT_EQ(WatermarkTextHasClipTokens(text), asks) << text;
 }
 
 TEST(WatermarkTokensTest, ExportTextUsesTheRecipientsValues) {

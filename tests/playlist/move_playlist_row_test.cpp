@@ -1,10 +1,9 @@
 // Reordering by drag and drop: where the row lands, which drops move nothing,
-// the current row staying on its media, and the frame-map lock held meanwhile.
+// the current row staying on its media.
 #include "playlist/move_playlist_row.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 
 #include "playback/playlist_access.h"
@@ -84,22 +83,6 @@ TEST_F(MovePlaylistRowTest, ANoOpDropChangesNothingAndDropsNoActiveItem) {
     EXPECT_EQ(Order(), "abcdef");
     EXPECT_EQ(CurrentRowIndex(), 2);
     EXPECT_EQ(drops, 0);
-}
-
-TEST_F(MovePlaylistRowTest, HoldsTheFrameMapMutexWhileMoving) {
-    std::mutex frame_maps;
-    bool held = false;
-    RowOrderHooks hooks;
-    hooks.frame_map_mutex = &frame_maps;
-    hooks.drop_active_item = [&] {
-        held = !frame_maps.try_lock();
-        if (!held) frame_maps.unlock();
-    };
-    MovePlaylistRow(playlist_, 0, 6, hooks);
-    EXPECT_TRUE(held);
-    EXPECT_EQ(Order(), "bcdefa");
-    EXPECT_TRUE(frame_maps.try_lock()) << "released afterwards";
-    frame_maps.unlock();
 }
 
 }  // namespace

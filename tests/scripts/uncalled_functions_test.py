@@ -83,14 +83,33 @@ class UncalledFunctions(unittest.TestCase):
             os.makedirs(os.path.dirname(target), exist_ok=True)
             level = "-O2" if "optimised" in relative else "-O0"
             subprocess.run(["g++", "-g", level, "-c", source, "-o", target], check=True)
-        walk = subprocess.run([sys.executable, SCRIPT, os.path.join(root, "build")], capture_output=True, text=True,
-                              check=True)
-        unreachable, _, entries = walk.stdout.partition("\ntest entry points\n")
-        cls.unreachable, cls.entries, cls.summary = unreachable, entries, walk.stderr
+        cls.walk = cls.run_walk(root, "")
+        unreachable, _, entries = cls.walk.stdout.partition("\ntest entry points\n")
+        cls.unreachable, cls.entries, cls.summary = unreachable, entries, cls.walk.stderr
+
+    @classmethod
+    def run_walk(cls, root, allowed):
+        """The walk over the small build, with an allow-list holding `allowed`."""
+        allow = os.path.join(root, "allow")
+        with open(allow, "w") as handle:
+            handle.write("# kept, with why\n" + allowed)
+        return subprocess.run([sys.executable, SCRIPT, os.path.join(root, "build"), "--allow", allow],
+                              capture_output=True, text=True)
 
     @classmethod
     def tearDownClass(cls):
         cls.checkout.cleanup()
+
+    def test_a_function_listed_fails_the_run_until_the_allow_list_gives_its_reason(self):
+        self.assertEqual(self.walk.returncode, 1, self.walk.stderr)
+        listed = [line.split("\t")[1].split("(")[0] for line in self.unreachable.splitlines() if "\t" in line]
+        self.assertIn("DeadSwitch", listed)
+        one_kept = self.run_walk(self.checkout.name, "DeadSwitch\ta reason\n")
+        self.assertEqual(one_kept.returncode, 1)
+        self.assertNotIn("DeadSwitch", one_kept.stdout)
+        self.assertIn("OnlyTestsCall()", one_kept.stdout)
+        all_kept = self.run_walk(self.checkout.name, "".join(name + "\twhy\n" for name in listed))
+        self.assertEqual(all_kept.returncode, 0, all_kept.stdout)
 
     def test_a_seam_tests_call_is_listed_apart_and_not_counted(self):
         self.assertIn("detail::ResetForTest()\ttests only", self.entries)

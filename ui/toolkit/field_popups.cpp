@@ -106,10 +106,6 @@ bool BeginComboInMainViewport(const char* label, const char* preview, ImGuiCombo
     return ImGui::BeginCombo(label, preview, flags);
 }
 
-bool ComboInMainViewport(const char* label, int* current, const char* const items[], int count, int height_in_items) {
-    return ImGui::Combo(label, current, items, count, height_in_items);
-}
-
 bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags, bool may_open) {
     // Hovering is false over an open popup, so a right-click there leaves this menu closed.
     if (may_open && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&

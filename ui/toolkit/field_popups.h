@@ -40,8 +40,6 @@ int TrackCaretCallback(ImGuiInputTextCallbackData* data);
 
 // The library's popup, combo and tooltip calls, opened in the main viewport.
 bool BeginComboInMainViewport(const char* label, const char* preview, ImGuiComboFlags flags = 0);
-bool ComboInMainViewport(const char* label, int* current, const char* const items[], int count,
-                         int height_in_items = -1);
 // The window's context menu `name`: opened by a right-click released over
 // the current window (never over an open popup) while `may_open`, and kept
 // within the main window's work area. True while open; EndPopup then.

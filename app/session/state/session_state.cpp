@@ -1,7 +1,10 @@
 #include "app/session/state/session_state.h"
 
+#include <filesystem>
+
 #include "foundation/text.h"
 #include "foundation/toasts.h"
+#include "playlist/current_playlist_file.h"
 #include "settings/user_identity.h"
 
 void SessionToast(const std::string& text) { PushToast(text, ToastColour{1.0f, 1.0f, 1.0f, 1.0f}); }
@@ -24,4 +27,15 @@ void SetLocalIdentity(SessionState& session, const std::string& display_name, co
 
 bool LocalSeatHosts(const SessionState& session) {
     return session.runs_session_server || !session.local.host_token.empty();
+}
+
+std::string CurrentSessionName(const SessionState& session) {
+    if (session.session_active && !session.local.session_id.empty())
+        for (const SessionListEntry& entry : session.session_list)
+            if (entry.session_id == session.local.session_id) {
+                if (!entry.title.empty()) return entry.title;
+                break;
+            }
+    const std::string playlist = CurrentPlaylistFile();
+    return playlist.empty() ? std::string() : std::filesystem::path(playlist).stem().string();
 }

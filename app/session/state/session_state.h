@@ -126,3 +126,8 @@ void SetLocalIdentity(SessionState& session, const std::string& display_name, co
 
 // True when this seat hosts the session: it runs the server or holds the host token.
 bool LocalSeatHosts(const SessionState& session);
+
+// The name a watermark's {session} prints: the title the session list keeps
+// for the session this seat is in, else the open playlist file's name
+// without folder and extension, else empty.
+std::string CurrentSessionName(const SessionState& session);

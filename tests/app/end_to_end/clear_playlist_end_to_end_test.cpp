@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -39,18 +39,6 @@ bool MakeMovieWithSound(const std::filesystem::path& path, int hertz) {
                 "-c:v",      "libx264",    "-pix_fmt", "yuv420p",
                 "-g",        "12",         "-c:a",     "aac",
                 "-shortest", path.string()}) == 0;
-}
-
-// A small picture with two layers of different flat colours.
-bool WriteTwoLayerPicture(const std::filesystem::path& path) {
-    kvor::KvorWriter writer(64, 64, 64);
-    for (const char* name : {"beauty", "diffuse"}) writer.addLayer(name, 3, 1, 0, 4);
-    std::vector<uint8_t> pixels(64 * 64 * 3 * 2, 0x30);
-    for (uint32_t layer = 0; layer < 2; ++layer) {
-        if (writer.setLayerPixels(layer, pixels) != KvorResult::Ok) return false;
-        pixels.assign(pixels.size(), 0x38);
-    }
-    return writer.writeToFile(path.string()) == KvorResult::Ok;
 }
 
 // Every text of `answer` that names one of `files`, as "where: text".
@@ -118,7 +106,7 @@ TEST_P(ClearPlaylistEndToEnd, AClearLeavesNothingOfTheOldRowsBehind) {
     EXPECT_EQ(player_->Log().find("steps not installed"), std::string::npos) << player_->Log();
 
     // A layer picked on a layered row is remembered once the row is left.
-    ASSERT_TRUE(WriteTwoLayerPicture(dir_ / "passes.kvbx"));
+    ASSERT_TRUE(testsupport::WriteTwoLayerPicture(dir_ / "passes.kvbx"));
     AskOk(*player_, {{"cmd", "open"}, {"path", (dir_ / "passes.kvbx").string()}});
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -82,7 +82,7 @@ TEST_F(CommandKeysTransportEndToEnd, EachKeyDoesWhatItsCommandSays) {
 }
 
 // What the flips and a channel view claim in "status" is seen on screen: the
-// clip is warm on the left, cool on the right, with a white band on top.
+// clip is warm on the left, cool on the right, with a near-white band on top.
 TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
     const auto warm = [](const std::array<double, 3>& c) { return c[0] > c[2] + 60; };
     const auto cool = [](const std::array<double, 3>& c) { return c[2] > c[0] + 60; };
@@ -104,7 +104,9 @@ TEST_F(CommandKeysTransportEndToEnd, FlipsAndAChannelViewShowOnThePicture) {
     ASSERT_TRUE(Press("x"));
     ASSERT_TRUE(Press("shift+x"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return white(ColourAt(0.2, 0.9)); }, 20s))
-        << "Flip Vertical: the white band should be at the bottom";
+        << "Flip Vertical: the pale band should be at the bottom, is " << ColourAt(0.2, 0.9)[0] << ","
+        << ColourAt(0.2, 0.9)[1] << "," << ColourAt(0.2, 0.9)[2];
+    testsupport::KeepScreenGrab(Dir(), "flipped-vertically");
     ASSERT_TRUE(Press("shift+x"));
     ASSERT_TRUE(Press("r"));
     EXPECT_TRUE(testsupport::WaitFor(

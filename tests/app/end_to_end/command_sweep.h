@@ -147,12 +147,15 @@ protected:
             TearDownTestSuite();
             return;
         }
-        // Left half warm, right half cool, a white band across the top: a
-        // flip or a channel view shows in the pixels.
+        // Left half warm, right half cool, a near-white band across the top:
+        // a flip or a channel view shows in the pixels. The band stays short
+        // of full white: a sixth of the picture clipped would raise the
+        // technical check's card over the picture's lower middle, where the
+        // flip's band and the laser's dot are looked for.
         const std::filesystem::path clip = Dir() / "halves.mp4";
         ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                               "color=c=0xC04020:s=320x240:r=24,drawbox=x=160:y=0:w=160:h=240:color=0x2040C0:t=fill,"
-                              "drawbox=x=0:y=0:w=320:h=40:color=white:t=fill",
+                              "drawbox=x=0:y=0:w=320:h=40:color=0xE8E8E8:t=fill",
                               "-frames:v", "48", "-pix_fmt", "yuv444p", clip.string()}),
                   0);
         Base::FillTheScreen();

@@ -288,8 +288,10 @@ TEST_F(ViewerMenuRestSweepEndToEnd, LaserPointerBodySetsWhatTheLaserDraws) {
     RunRow(colour);
     testsupport::KeepScreenGrab(Dir(), "laser-pointer-body");  // the picker still open over its menu
     const std::array<double, 3> dot_recoloured = LaserDotSeen();
-    // Pale: far more green than the red it replaced.
-    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 40.0)
+    // Pale: more green than the red it replaced. The dot is sized to the
+    // picture, so on a small screen it fills less of the square looked at and
+    // the mean moves less; a colour left as it was moves it by the noise only.
+    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 20.0)
         << "the dot " << Shown(dot_recoloured) << " keeps its colour, was " << Shown(dot_resized);
     const SweepRow hum = {"Viewer › Laser Pointer › Lightsaber hum",
                           "viewport:Laser Pointer>Lightsaber hum (follows the pointer)", "/laser/hum", true,

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
@@ -249,6 +251,36 @@ TEST(RamFitEndToEnd, TheReducedBadgeNamesTheSizeThatWasTooSlow) {
     testsupport::AskOk(*player, {{"cmd", "pause"}});
     testsupport::AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(60s), 0) << player->Log();
+}
+
+// Track B's movie with an alpha channel is weighed at four bytes a pixel, as
+// its frames are held; the same movie without alpha at three.
+TEST(RamFitEndToEnd, TrackBsAlphaMovieIsWeighedWithItsAlpha) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    for (const auto& [name, format] : {std::pair{"opaque.mov", "rgb24"}, std::pair{"alpha.mov", "argb"}})
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x240:r=24:d=2",
+                                     "-c:v", "qtrle", "-pix_fmt", format, (dir / name).string()}),
+            0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), (dir / "opaque.mov").string()});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-track-b"}, {"path", (dir / "alpha.mov").string()}});
+    testsupport::AskOk(player, {{"cmd", "toggle-ab"}});
+    json fit;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            fit = RamFit(player);
+            const json& b = fit["track_b"];
+            const double a_bytes = fit["rows"][0].value("bytes", 0.0);
+            return b.value("present", false) && a_bytes > 0 && b.value("scale", 0.0) == 1.0 &&
+                   fit["rows"][0].value("scale", 0.0) == 1.0 && b.value("bytes", 0.0) * 3 == a_bytes * 4;
+        },
+        30s))
+        << fit.dump();
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/root_window_grab.h"
 #include "tests/support/run_program.h"
 
@@ -90,6 +91,17 @@ int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour
             std::abs(picture.pixels[i + 2] - colour[2]) <= tolerance)
             ++near;
     return near;
+}
+
+bool WriteTwoLayerPicture(const std::filesystem::path& path) {
+    kvor::KvorWriter writer(64, 64, 64);
+    for (const char* name : {"beauty", "diffuse"}) writer.addLayer(name, 3, 1, 0, 4);
+    std::vector<uint8_t> pixels(64 * 64 * 3 * 2, 0x30);
+    for (uint32_t layer = 0; layer < 2; ++layer) {
+        if (writer.setLayerPixels(layer, pixels) != KvorResult::Ok) return false;
+        pixels.assign(pixels.size(), 0x38);
+    }
+    return writer.writeToFile(path.string()) == KvorResult::Ok;
 }
 
 bool WriteGreysStill(const std::filesystem::path& path) {

@@ -58,6 +58,10 @@ std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, cons
 // light grey (0.8): nothing in it reaches black or white. True when written.
 bool WriteGreysStill(const std::filesystem::path& path);
 
+// A 64x64 picture with two layers, "beauty" and "diffuse", of slightly
+// different flat greys. True when written.
+bool WriteTwoLayerPicture(const std::filesystem::path& path);
+
 // The words tesseract reads in the display's rectangle (display pixels),
 // each with the centre of its box in display pixels; read at twice the size.
 struct ScreenWord {

@@ -68,6 +68,18 @@ protected:
             40s);
     }
 
+    // Clicks the open viewer menu's entry `label`. A menu just opened is sized
+    // and placed over its first frames: on a slow frame the item read off the
+    // first lies elsewhere a frame later.
+    void ChooseFromViewportMenu(PlayerProcess& player, const std::string& label) {
+        const json item = testsupport::SettledRect(player, [&](json& status) {
+            const json found = status["viewport"]["context_menu"]["items"][label];
+            return found.is_object() ? found : json();
+        });
+        ASSERT_TRUE(item.is_object()) << label << " in " << Status(player)["viewport"]["context_menu"].dump();
+        ASSERT_TRUE(testsupport::HoverAndClickRect(player, item)) << label;
+    }
+
     void MoveTo(PlayerProcess& player, double u, double v) {
         const auto at = At(u, v);
         ASSERT_TRUE(PointerTool({"mousemove", at[0], at[1]}));
@@ -121,9 +133,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     AwaitPicture(*player);
     ASSERT_FALSE(Playing(*player));
 
-    // Below the picture's top, which the technical check's card covers in a
-    // window this small.
-    MoveTo(*player, 0.5, 0.65);
+    // In the picture's upper left: the technical check's card stands at the
+    // viewer's bottom, over the picture's lower half in a window this small,
+    // and the notices at its top right.
+    MoveTo(*player, 0.3, 0.35);
     ASSERT_TRUE(PointerTool({"click", "1"}));
     // Played on for half a second: the next click is not the second of a double-click.
     EXPECT_TRUE(WaitFor([&] { return Playing(*player) && Frame(*player) >= 12; }, 20s))
@@ -133,10 +146,10 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
 
     AskOk(*player, {{"cmd", "seek"}, {"frame", 0}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*player) == 0; }, 20s));
-    MoveTo(*player, 0.2, 0.65);
+    MoveTo(*player, 0.2, 0.35);
     ASSERT_TRUE(PointerTool({"mousedown", "1"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.65);
+    for (double u = 0.3; u <= 0.81; u += 0.1) MoveTo(*player, u, 0.35);
     int scrubbed = 0;
     EXPECT_TRUE(WaitFor([&] { return (scrubbed = Frame(*player)) > 20; }, 20s)) << "the drag scrubs: " << scrubbed;
     ASSERT_TRUE(PointerTool({"mouseup", "1"}));
@@ -144,9 +157,8 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
 
     // The drag ended near the picture's edge, which cards that come once the
-    // clip is read through may cover: the pair is made in the middle, below
-    // the technical check's card.
-    MoveTo(*player, 0.5, 0.65);
+    // clip is read through may cover: the pair is made where the first click was.
+    MoveTo(*player, 0.3, 0.35);
     EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); }))
         << "a double-click goes full screen\n"
         << Status(*player)["redraw"]["pointer_input"].dump(1) << player->Log();
@@ -287,6 +299,18 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The address the player keeps, as the session panels show it.
+std::string KeptMachineAddress(PlayerProcess& player) {
+    std::string address;
+    WaitFor(
+        [&] {
+            address = AskOk(player, {{"cmd", "session-status"}}).value("local_ipv4", "");
+            return !address.empty();
+        },
+        30s);
+    return address;
+}
+
 // A custom label's "{ip}" is the address the player keeps for this machine
 // (the one the session reports); a token of exports only stays as written.
 TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
@@ -296,14 +320,8 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
                                                             {"watermark_custom_text", "Seen at {ip} for {recipient}"}});
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
-    std::string address;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            address = AskOk(*player, {{"cmd", "session-status"}}).value("local_ipv4", "");
-            return !address.empty();
-        },
-        30s))
-        << AskOk(*player, {{"cmd", "session-status"}}).dump();
+    const std::string address = KeptMachineAddress(*player);
+    ASSERT_FALSE(address.empty()) << AskOk(*player, {{"cmd", "session-status"}}).dump();
     json mark;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -312,6 +330,107 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarksAddressTokenIsTheMachinesAddress) {
         },
         20s))
         << address << " " << mark.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The user-info mark names the same address as {ip} and the session panels,
+// not the first adapter it finds.
+TEST_F(ViewportPointerEndToEnd, TheUserInfoMarksAddressIsTheOneThePlayerKeeps) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"show_watermark", true},
+                                                                         {"watermark_source", 0},
+                                                                         {"watermark_show_name", false},
+                                                                         {"watermark_show_email", false},
+                                                                         {"watermark_show_ip", true},
+                                                                         {"watermark_show_time", false}});
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    const std::string address = KeptMachineAddress(*player);
+    ASSERT_FALSE(address.empty());
+    json mark;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false) && mark.value("text", "") == "IP: " + address;
+        },
+        20s))
+        << address << " " << mark.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The clip's and the session's tokens name the frame on screen, as an export
+// of that frame prints them, and the text is drawn over the picture.
+TEST_F(ViewportPointerEndToEnd, TheWatermarksClipAndSessionTokensNameTheFrameOnScreen) {
+    const std::filesystem::path clip = dir_ / "sh010_comp_v003.mp4";
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=320x240:r=24",
+                                 "-frames:v", "48", "-pix_fmt", "yuv420p", clip.string()}),
+        0);
+    auto player = testsupport::StartPlayerWithSettings(
+        dir_.Path(), json{{"show_watermark", true},
+                          {"watermark_source", 1},
+                          {"watermark_pos_mode", 0},
+                          {"watermark_opacity", 1.0},
+                          {"default_start_number", 1001},
+                          {"watermark_custom_text", "{Shot}|{version}|{frame}|{timecode}|{session}|{clip}"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", clip.string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "review_day3.qjl").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+    // Frame 30 of a clip numbered from 1001 is 1031, 42 s and 23 frames at 24 fps;
+    // {clip} is an export token and stays as typed on screen.
+    const std::string expected = "sh010_comp|v003|1031|00:00:42:23|review_day3|{clip}";
+    json mark;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            mark = Status(*player)["watermark"];
+            return mark.value("drawn", false) && mark.value("text", "") == expected;
+        },
+        30s))
+        << mark.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const json rect = Status(*player)["watermark"]["rect"];
+    ASSERT_TRUE(rect.is_array()) << mark.dump();
+    const int x0 = window->x + static_cast<int>(rect[0].get<double>());
+    const int y0 = window->y + static_cast<int>(rect[1].get<double>());
+    const int x1 = window->x + static_cast<int>(rect[2].get<double>());
+    const int y1 = window->y + static_cast<int>(rect[3].get<double>());
+    // White glyphs over the black picture, a few hundred pixels for a text this long.
+    EXPECT_GT(testsupport::CountBrightPixelsIn(screen, x0, y0, x1, y1), 100) << rect.dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "watermark_clip_tokens");
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// While comparing, the viewer menu's Track B layers are the layers of B's
+// picture, and choosing one shows it on B.
+TEST_F(ViewportPointerEndToEnd, TheMenuListsTrackBsLayers) {
+    ASSERT_TRUE(testsupport::WriteTwoLayerPicture(dir_ / "passes.kvbx"));
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json::object());
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
+    AwaitPicture(*player);
+    // Choosing a clip for B turns compare on.
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", (dir_ / "passes.kvbx").string()}});
+    const auto layers_b = [&] { return AskOk(*player, {{"cmd", "layer-info"}, {"track", 1}}); };
+    ASSERT_TRUE(WaitFor([&] { return layers_b().value("layer_count", 0) == 2; }, 30s)) << layers_b().dump();
+    const auto items = [&] { return Status(*player)["viewport"]["context_menu"]["items"]; };
+    const auto click = [&](const std::string& label) { ChooseFromViewportMenu(*player, label); };
+    MoveTo(*player, 0.25, 0.5);
+    ASSERT_TRUE(PointerTool({"click", "3"}));
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["viewport"]["context_menu"].value("open", false); }, 20s));
+    click("Track B AOV / Layers");
+    ASSERT_TRUE(WaitFor([&] { return items().contains("diffuse"); }, 20s)) << items().dump();
+    EXPECT_TRUE(items().contains("beauty")) << items().dump();
+    EXPECT_FALSE(items().contains("Beauty")) << "B's own layers, not the single-layer entry: " << items().dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "viewer_menu_track_b_layers");
+    click("diffuse");
+    EXPECT_TRUE(WaitFor([&] { return layers_b().value("active_layer_idx", -1) == 1; }, 20s)) << layers_b().dump();
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
@@ -330,16 +449,7 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
         EXPECT_TRUE(PointerTool({"click", "3"}));
         EXPECT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s)) << "a right-click opens the menu";
     };
-    const auto choose = [&](const std::string& label) {
-        // A menu just opened is sized and placed over its first frames: on a
-        // slow frame the item read off the first lies elsewhere a frame later.
-        const json item = testsupport::SettledRect(*player, [&](json& status) {
-            const json found = status["viewport"]["context_menu"]["items"][label];
-            return found.is_object() ? found : json();
-        });
-        ASSERT_TRUE(item.is_object()) << label << " in " << menu().dump();
-        ASSERT_TRUE(testsupport::HoverAndClickRect(*player, item)) << label;
-    };
+    const auto choose = [&](const std::string& label) { ChooseFromViewportMenu(*player, label); };
 
     open_menu();
     {

@@ -8,6 +8,7 @@
 #include "media/readers/file_kind_helpers.h"
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/file_kind_notice_keys.h"
+#include "platform/regular_file_head.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,6 +37,10 @@ protected:
         const auto path = temp_ / name;
         testsupport::WriteWholeFile(path, bytes);
         return path.string();
+    }
+    // The head as the probe reads it: at most a FileHead's 16 bytes, a regular file only.
+    static HeadReadResult ReadHead(const std::string& path, FileHead& head) {
+        return ReadRegularFileHead(path, head.bytes.data(), head.bytes.size(), head.count);
     }
     testsupport::TempDir temp_;
 };
@@ -195,16 +200,16 @@ TEST_F(FileKindProbeTest, AMissingFileOrAFolderDrawsNoVerdict) {
         EXPECT_EQ(ProbeFileKind(path, opened), FileKindProbe{}) << path;
         EXPECT_FALSE(opened);
         FileHead head;
-        EXPECT_FALSE(ReadFileHead(path, head));
+        EXPECT_EQ(ReadHead(path, head), HeadReadResult::Failed);
         EXPECT_EQ(head.count, 0u);
     }
 }
 
 TEST_F(FileKindProbeTest, ReadsAtMostSixteenBytes) {
     FileHead head;
-    ASSERT_TRUE(ReadFileHead(Write("long.bin", std::string(100, 'x')), head));
+    ASSERT_EQ(ReadHead(Write("long.bin", std::string(100, 'x')), head), HeadReadResult::Read);
     EXPECT_EQ(head.count, 16u);
-    ASSERT_TRUE(ReadFileHead(Write("short.bin", "abc"), head));
+    ASSERT_EQ(ReadHead(Write("short.bin", "abc"), head), HeadReadResult::Read);
     EXPECT_EQ(head.count, 3u);
 }
 
@@ -221,7 +226,8 @@ TEST_F(FileKindProbeTest, RefusesPipesAndDevicesWithoutOpeningThem) {
         EXPECT_EQ(probe.refusal, MediaPathRefusal::NotRegularFile) << path;
         EXPECT_FALSE(probe.empty) << path;  // /dev/null reads as 0 bytes, but it is no empty file
         FileHead head;
-        EXPECT_FALSE(ReadFileHead(path, head));
+        EXPECT_EQ(ReadHead(path, head), HeadReadResult::Special) << path;
+        EXPECT_EQ(head.count, 0u);
     }
     EXPECT_EQ(FileKindNoticeText(ProbeFileKind(fifo), fifo),
               "This is not a regular file (a pipe, device or socket), so it is not opened: render.mov");
