@@ -12,12 +12,20 @@
 // second build of the player, measured in turn with this one in the same
 // run; DOVRANE_BENCH_WINDOW_ROWS the playlists' row counts, comma-separated
 // ("10,1000" unless set; the ratio of each to the first is printed) and
-// DOVRANE_BENCH_WINDOW_ROUNDS the rounds (3 unless set).
+// DOVRANE_BENCH_WINDOW_ROUNDS the rounds (3 unless set);
+// DOVRANE_BENCH_WINDOW_ONLY, when set, times only the windows whose names
+// hold one of its comma-separated parts (e.g. "Online Review,Chat"), so a
+// few windows can be measured again without the rest;
+// DOVRANE_BENCH_WINDOW_TRACE, when set, writes the time and rectangle of
+// every change of the screen after a timed click to stderr (and, when it
+// names a folder, each changed screen there as a PPM picture), to tell
+// what keeps changing.
 // Needs a display: xvfb-run -s "-screen 0 1280x720x24 -r" (the File menu's
 // place is that of a 1280x720 screen).
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,19 +66,62 @@ struct QuietRect {
 QuietRect gQuiet;
 constexpr int kConsoleInputLine = 64;  // the input line and its margin at the console's foot
 
-uint64_t ScreenHash(Display* display) {
+// The screen as the measure reads it: its checksum and, while changes are
+// traced, its pixels (to tell where each change lay).
+struct Screen {
+    uint64_t hash = 0;
+    std::vector<uint32_t> pixels;
+};
+bool gTrace = false;       // DOVRANE_BENCH_WINDOW_TRACE set: each change's time and place on stderr
+std::string gTraceFolder;  // and, when it names a folder, each changed screen written there
+std::string gTraceName;    // the timed window and row count, for the screens' file names
+int gTraceCount = 0;
+
+Screen Grab(Display* display) {
+    Screen screen;
     XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 720, AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
+    if (image == nullptr) return screen;
     uint64_t hash = 1469598103934665603ull;
     const int bytes_per_pixel = image->bits_per_pixel / 8;
+    if (gTrace) screen.pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
     for (int y = 0; y < image->height; ++y) {
         const unsigned char* row = reinterpret_cast<unsigned char*>(image->data) + y * image->bytes_per_line;
         const int skip = y >= kFootY0 ? kFootX1 * bytes_per_pixel : 0;
         for (int i = skip; i < image->width * bytes_per_pixel; ++i)
-            if (!gQuiet.Holds(i / bytes_per_pixel, y)) hash = (hash ^ row[i]) * 1099511628211ull;
+            if (!gQuiet.Holds(i / bytes_per_pixel, y)) {
+                hash = (hash ^ row[i]) * 1099511628211ull;
+                if (gTrace)
+                    screen.pixels[y * image->width + i / bytes_per_pixel] += row[i] << (8 * (i % bytes_per_pixel));
+            }
     }
+    screen.hash = hash;
     XDestroyImage(image);
-    return hash;
+    return screen;
+}
+
+// The rectangle and count of the pixels that differ between two traced screens.
+void TraceChange(double at, const Screen& before, const Screen& after) {
+    if (before.pixels.size() != after.pixels.size() || before.pixels.empty()) return;
+    int x0 = 1280, y0 = 720, x1 = -1, y1 = -1;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < after.pixels.size(); ++i) {
+        if (before.pixels[i] == after.pixels[i]) continue;
+        const int x = static_cast<int>(i % 1280), y = static_cast<int>(i / 1280);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        ++count;
+    }
+    std::fprintf(stderr, "  %6.3f s: %zu pixels changed in %d,%d to %d,%d\n", at, count, x0, y0, x1, y1);
+    if (gTraceFolder.empty()) return;
+    const std::string path = gTraceFolder + "/" + gTraceName + "-" + std::to_string(++gTraceCount) + ".ppm";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(file, "P6\n1280 720\n255\n");
+        for (const uint32_t pixel : after.pixels) {
+            const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                          static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel)};
+            std::fwrite(rgb, 1, 3, file);
+        }
+        std::fclose(file);
+    }
 }
 
 void Xdotool(const std::vector<std::string>& arguments) {
@@ -89,14 +140,15 @@ struct Settling {
 double Since(WcClock::time_point start) { return std::chrono::duration<double>(WcClock::now() - start).count(); }
 
 // Waits until the screen stays still for kStill; the time of its last change.
-double WaitStill(Display* display, WcClock::time_point start, uint64_t& hash, double* first) {
+double WaitStill(Display* display, WcClock::time_point start, Screen& screen, double* first) {
     double last_change = -1.0;
     auto still_since = WcClock::now();
     while (WcClock::now() - still_since < kStill && WcClock::now() - start < kGiveUp) {
-        const uint64_t now = ScreenHash(display);
-        if (now == hash) continue;
-        hash = now;
+        Screen now = Grab(display);
+        if (now.hash == screen.hash) continue;
         last_change = Since(start);
+        if (gTrace && first != nullptr) TraceChange(last_change, screen, now);
+        screen = std::move(now);
         if (first != nullptr && *first < 0.0) *first = last_change;
         still_since = WcClock::now();
     }
@@ -105,17 +157,17 @@ double WaitStill(Display* display, WcClock::time_point start, uint64_t& hash, do
 
 Settling Open(Display* display, const std::function<void()>& open) {
     std::this_thread::sleep_for(kFallAsleep);
-    uint64_t hash = ScreenHash(display);
+    Screen screen = Grab(display);
     const auto start = WcClock::now();
     open();
     Settling result;
-    result.settled = WaitStill(display, start, hash, &result.first);
+    result.settled = WaitStill(display, start, screen, &result.first);
     return result;
 }
 
 void Rest(Display* display) {
-    uint64_t hash = ScreenHash(display);
-    WaitStill(display, WcClock::now(), hash, nullptr);
+    Screen screen = Grab(display);
+    WaitStill(display, WcClock::now(), screen, nullptr);
 }
 
 bool SheetShown(benchplayer::LineClient& client) {
@@ -261,6 +313,23 @@ Window MenuPanel(const char* name, const char* menu, const char* entry, const ch
     return MenuPanel(name, menu, entry, ViewShown(title));
 }
 
+// The windows whose names hold a part of DOVRANE_BENCH_WINDOW_ONLY; all when it is unset or empty.
+std::vector<Window> OnlyAsked(std::vector<Window> windows) {
+    const char* only = std::getenv("DOVRANE_BENCH_WINDOW_ONLY");
+    if (only == nullptr || *only == '\0') return windows;
+    const std::string parts = std::string(",") + only + ",";
+    std::vector<Window> asked;
+    for (Window& window : windows) {
+        bool wanted = false;
+        for (std::size_t at = 1; at < parts.size(); at = parts.find(',', at) + 1) {
+            const std::string part = parts.substr(at, parts.find(',', at) - at);
+            wanted = wanted || (!part.empty() && std::string(window.name).find(part) != std::string::npos);
+        }
+        if (wanted) asked.push_back(std::move(window));
+    }
+    return asked;
+}
+
 std::vector<Window> Windows() {
     std::vector<Window> windows = {
         MenuWindow("View > Contact Sheet Layout", "View", "Contact Sheet Layout", SheetShown),
@@ -312,7 +381,7 @@ std::vector<Window> Windows() {
                          }};
     windows.push_back(std::move(inspector));
     windows.push_back(std::move(export_window));
-    return windows;
+    return OnlyAsked(std::move(windows));
 }
 
 struct Figures {
@@ -344,6 +413,14 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
     if (window.menu != nullptr && !PointAtMenuEntry(client, window.menu, window.entry)) {
         std::fprintf(stderr, "%s: the menu entry was not drawn.\n", window.name);
         return;
+    }
+    if (gTrace) {
+        std::fprintf(stderr, "%s at %d rows:\n", window.name, gRows);
+        gTraceName = std::to_string(gRows) + "-" + window.name;
+        std::replace_if(
+            gTraceName.begin(), gTraceName.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
+        gTraceCount = 0;
     }
     const Settling s = Open(display, [&] {
         if (window.menu != nullptr) ClickAndMoveAside();
@@ -434,6 +511,10 @@ int main() {
     const benchplayer::fs::path home = pattern;
     const std::string clip = (home / "clip.mp4").string();
     const std::vector<int> counts = RowCounts();
+    if (const char* trace = std::getenv("DOVRANE_BENCH_WINDOW_TRACE")) {
+        gTrace = true;
+        if (benchplayer::fs::is_directory(trace)) gTraceFolder = trace;
+    }
     if (const char* rounds = std::getenv("DOVRANE_BENCH_WINDOW_ROUNDS")) gRounds = std::max(1, std::atoi(rounds));
     if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=10",
                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},

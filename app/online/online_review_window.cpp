@@ -59,6 +59,7 @@ struct OnlineWindowState {
     std::string review_name;
     std::string joining_session_id;
     double join_started = 0.0;
+    double opened_at = 0.0;
     OnlineReviewWindowOutput last;
 };
 
@@ -385,6 +386,7 @@ void OpenOnlineReviewWindow(const std::string& review_name) {
     client.Load();
     w.open = true;
     w.place_next = true;
+    w.opened_at = glfwGetTime();
     w.review_name = review_name;
     if (IsEmptyText(w.email)) {
         const std::string email = client.Snapshot().email;
@@ -428,6 +430,14 @@ bool OnlineReviewSignedIn() {
 void ShowOnlineReviewWindow() {
     Window().open = true;
     Window().place_next = true;
+    Window().opened_at = glfwGetTime();
+}
+
+bool OnlineReviewWaitsForSignInRead(OnlineReviewPhase phase, double since_open) {
+    // The read is a keyring look-up that answers in a frame or two; a slower
+    // one shows its note rather than an empty screen.
+    constexpr double kSignInReadPatience = 0.3;
+    return phase == Phase::unknown && since_open >= 0.0 && since_open < kSignInReadPatience;
 }
 
 std::string CodeOnItsWayText(const std::string& email) {
@@ -498,8 +508,9 @@ void TickOnlineReviewWindow(SessionState& session, const SessionTickState& sessi
         return;
     }
     OnlineReviewWindowModel in;
-    in.s = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     in.view = client->Snapshot();
+    if (OnlineReviewWaitsForSignInRead(in.view.phase, glfwGetTime() - w.opened_at)) return;
+    in.s = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     in.hosts_review = HostsOnlineReview(session);
     if (in.hosts_review) in.allowed_emails = CurrentSessionPolicy(session).decider_emails;
     const ImGuiViewport* main = ImGui::GetMainViewport();

@@ -12,10 +12,11 @@
 
 #include "model/item_rect.h"
 
+enum class OnlineReviewPhase : int32_t;
+
 struct MainLoopState;
 struct SessionState;
 struct SessionTickState;
-struct SessionState;
 
 struct OnlineReviewWindowOutput {
     bool drawn = false;
@@ -66,6 +67,10 @@ OnlineReviewPlacement PlaceOnlineReviewWindow(PlainRect work, PlainRect viewer, 
                                               float minimum_width, float margin, PlainRect avoid);
 
 std::string CodeOnItsWayText(const std::string& email);
+// Whether the window, opened `since_open` seconds ago, still waits for the
+// kept sign-in's read before it shows: its first frames measure its size,
+// and a window sized for the read's one-line note would grow a frame later.
+bool OnlineReviewWaitsForSignInRead(OnlineReviewPhase phase, double since_open);
 // The relay session address the host may join: "wss://", or "ws://" to this
 // computer while the relay itself is on this computer. Empty when allowed,
 // else why not.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
 #include "net/credential_store.h"
@@ -81,6 +82,8 @@ void OnlineReview::ReadKeptSignInJob() {
         view_.studio_name = token.studio_name;
     }
     view_.phase = kept == KeptSignIn::usable ? OnlineReviewPhase::signed_in : OnlineReviewPhase::signed_out;
+    // The window waits for this answer before it shows: draw it now.
+    RequestMainLoopWake(WakeReason::Other);
 }
 
 void OnlineReview::AskCode(const std::string& email, bool start_after) {

@@ -394,8 +394,6 @@ bool MayTake(const Pool& pool, int32_t number, const std::string& key, bool mine
 }
 
 bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& frame) {
-    std::size_t longest = 0;
-    for (const ContactSheetCellJob& j : pool.jobs) longest = std::max(longest, j.frames.size());
     const int32_t active = std::max(1, pool.active);
     const auto jobs = static_cast<int32_t>(pool.jobs.size());
     const int32_t share = (jobs + active - 1) / active;
@@ -404,21 +402,20 @@ bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& fr
         const auto found = pool.owner.find(j.key);
         return found != pool.owner.end() && found->second == number;
     }));
-    for (std::size_t i = 0; i < longest; ++i) {
-        for (const bool mine : {true, false}) {
-            for (const ContactSheetCellJob& j : pool.jobs) {
-                if (j.frames.size() <= i || !MayTake(pool, number, j.key, mine, owned, share)) continue;
-                Claim claim{j.frames[i], j.generation, j.key};
-                if (pool.claimed.count(claim)) continue;
-                pool.claimed.insert(std::move(claim));
-                job = j;
-                job.frames.clear();
-                frame = j.frames[i];
-                return true;
-            }
-        }
-    }
-    return false;
+    const ContactSheetClaimPick pick = PickContactSheetClaim(
+        pool.jobs,
+        [&](const ContactSheetCellJob& j, bool mine) { return MayTake(pool, number, j.key, mine, owned, share); },
+        [&](const ContactSheetCellJob& j, std::size_t at) {
+            return pool.claimed.count(Claim{j.frames[at], j.generation, j.key}) != 0;
+        });
+    if (pick.job < 0) return false;
+    const ContactSheetCellJob& picked = pool.jobs[static_cast<std::size_t>(pick.job)];
+    frame = picked.frames[static_cast<std::size_t>(pick.at)];
+    pool.claimed.insert(Claim{frame, picked.generation, picked.key});
+    job = picked;
+    job.frames.clear();
+    job.ranks.clear();
+    return true;
 }
 
 // After a job: the worker owns the cells it holds decoders for, no others.
@@ -492,6 +489,28 @@ bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<ui
 }
 
 }  // namespace
+
+ContactSheetClaimPick PickContactSheetClaim(
+    const std::vector<ContactSheetCellJob>& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
+    const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed) {
+    // A job without ranks lists its frames most wanted first, each its own rank.
+    auto rank_of = [](const ContactSheetCellJob& j, std::size_t at) {
+        return at < j.ranks.size() ? j.ranks[at] : static_cast<int32_t>(at);
+    };
+    int32_t last_rank = -1;
+    for (const ContactSheetCellJob& j : jobs)
+        if (!j.frames.empty()) last_rank = std::max(last_rank, rank_of(j, j.frames.size() - 1));
+    for (int32_t rank = 0; rank <= last_rank; ++rank)
+        for (const bool mine : {true, false})
+            for (std::size_t n = 0; n < jobs.size(); ++n) {
+                const ContactSheetCellJob& j = jobs[n];
+                for (std::size_t at = 0; at < j.frames.size() && rank_of(j, at) <= rank; ++at) {
+                    if (rank_of(j, at) != rank || !may_take(j, mine) || claimed(j, at)) continue;
+                    return {static_cast<int32_t>(n), static_cast<int32_t>(at)};
+                }
+            }
+    return {};
+}
 
 StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb,
                                           int32_t& width, int32_t height, std::vector<uint8_t>& out) {

@@ -9,6 +9,7 @@
 // bytes, least recently used closed first, each with one decode thread.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ struct ContactSheetCellJob {
     std::shared_ptr<const PlaylistItem> item;  // flips, pixel aspect, CDL and the space its colour processor reads
     ContactSheetCellGrade grade;
     std::vector<int32_t> frames;  // most wanted first
+    std::vector<int32_t> ranks;   // each frame's place in its cell's wanted list (0: the most wanted)
     bool steps_pane = false;
     bool facts_only = false;  // the media's facts, no picture
 };
@@ -50,6 +52,19 @@ struct ContactSheetCellResult {
     bool facts_only = false;
     ContactSheetCellFacts facts;  // a picture result carries the stand-by default
 };
+
+// The job and place in its frames a worker claims next: every cell's most
+// wanted frame before any cell's second (by rank, so that a cell whose most
+// wanted frame is made does not put its second among the others' first),
+// at each rank the worker's own cells before free ones, then list order.
+// `may_take(job, mine)` says whether the worker may take a job's frame as
+// its own or as a free cell's, `claimed(job, at)` whether another took it.
+struct ContactSheetClaimPick {
+    int32_t job = -1, at = -1;
+};
+ContactSheetClaimPick PickContactSheetClaim(
+    const std::vector<ContactSheetCellJob>& jobs, const std::function<bool(const ContactSheetCellJob&, bool)>& may_take,
+    const std::function<bool(const ContactSheetCellJob&, std::size_t)>& claimed);
 
 // Starts the workers once (processors and memory decide how many); later
 // calls do nothing. `decoder_bytes` bounds each worker's open decoders.

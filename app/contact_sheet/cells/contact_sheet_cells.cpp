@@ -301,13 +301,16 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.grade = cell.grade;
     job.steps_pane = key.rfind("steps:", 0) == 0;
     job.facts_only = !cell.facts.known;
-    for (const int32_t frame : cell.wanted_frames) {
+    for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
         if (job.facts_only && !job.frames.empty()) break;
+        const int32_t frame = cell.wanted_frames[rank];
         const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
                                       [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
         const auto bad = cell.unreadable.find(frame);
         const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
-        if (!held && !resting) job.frames.push_back(frame);
+        if (held || resting) continue;
+        job.frames.push_back(frame);
+        job.ranks.push_back(static_cast<int32_t>(rank));
     }
     return job;
 }

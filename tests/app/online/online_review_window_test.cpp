@@ -1,6 +1,7 @@
 // The Online review window's rules that need no window: where it is placed
 // beside the viewer and the session bar, which relay addresses the host may
-// join with its token, and what "stream-enable" accepts outside a session.
+// join with its token, how long it waits for the kept sign-in's read before
+// it shows, and what "stream-enable" accepts outside a session.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,6 +11,7 @@
 #include "app/online/relay/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 #include "app/session/state/session_state.h"
+#include "online/review/online_review.h"
 
 namespace online_review_window_test {
 
@@ -37,6 +39,24 @@ TEST(OnlineReviewWindowPlace, BesideTheViewerWhenThereIsRoomElseOverItAndClearOf
     p = PlaceOnlineReviewWindow(work, none, 420, 300, 8, {0, 680, 1280, 720});
     EXPECT_EQ(p.y, 8);
     EXPECT_EQ(p.max_height, 680 - 8 - 8);
+}
+
+// Shown before the read answers, the window is sized for the read's note and
+// grows a frame later; a read that takes long still shows its note.
+TEST(OnlineReviewWindowShows, AfterTheSignInReadOrOnceItTakesLong) {
+    using Phase = OnlineReviewPhase;
+    struct Case {
+        Phase phase;
+        double since_open;
+        bool waits;
+    } const cases[] = {
+        {Phase::unknown, 0.0, true},  {Phase::unknown, 0.29, true},    {Phase::unknown, 0.3, false},
+        {Phase::unknown, 5.0, false}, {Phase::signed_out, 0.0, false}, {Phase::signed_in, 0.0, false},
+        {Phase::live, 0.1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OnlineReviewWaitsForSignInRead(c.phase, c.since_open), c.waits)
+            << static_cast<int>(c.phase) << " at " << c.since_open << " s";
 }
 
 TEST(OnlineReviewHostJoin, TheHostTokenTravelsOnlyEncryptedOrWithinThisComputer) {
