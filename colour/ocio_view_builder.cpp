@@ -3,10 +3,9 @@
 #include <deque>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "foundation/main_loop_wake.h"
-#include "platform/threads.h"
+#include "foundation/owned_threads.h"
 
 struct OcioViewBuilder::Slot {
     Build build;
@@ -29,7 +28,6 @@ namespace {
 using Slot = OcioViewBuilder::Slot;
 
 void RunWorker(const std::shared_ptr<Slot>& slot, uint64_t id) {
-    SetCurrentThreadName("qj-ocio-view");
     while (true) {
         std::pair<OcioHandlePtr, OcioViewSpec> request;
         {
@@ -58,10 +56,12 @@ void RunWorker(const std::shared_ptr<Slot>& slot, uint64_t id) {
 }
 
 // Starts a worker under the slot's lock; false when the system refused a thread.
+// An abandoned stuck build keeps its pool place until it ends; the close
+// accounts for it like any owned job.
 bool StartWorker(const std::shared_ptr<Slot>& slot) {
     const uint64_t id = ++slot->worker_id;
     try {
-        std::thread([slot, id] { RunWorker(slot, id); }).detach();
+        StartOwnedThread("qj-ocio-view", [slot, id] { RunWorker(slot, id); });
     } catch (const std::system_error&) {
         return false;
     }

@@ -40,152 +40,6 @@ constexpr std::array<ConfirmationEntry, 10> kAskFirst = {{
     {"tracker-download-media", "downloads a tracker's preview to disk"},
 }};
 
-constexpr std::array<std::string_view, 143> kCommandNames = {
-    "ab-flip",
-    "build-matrix",
-    "cache-clip-frames",
-    "cache-info",
-    "cache-purge",
-    "chat-log",
-    "chat-send",
-    "clear-in-out",
-    "clear-track-b",
-    "close-window",
-    "color-panel",
-    "contact-sheet",
-    "cycle-b",
-    "debug-mouse",
-    "dictation",
-    "dictation-inject",
-    "distrib-confirm",
-    "distrib-open",
-    "distrib-send",
-    "distrib-status",
-    "drop",
-    "dump-thumbnails",
-    "earlier-notes",
-    "edit",
-    "export",
-    "export-cancel",
-    "export-notes",
-    "export-notes-file",
-    "export-presets",
-    "export-recipe",
-    "export-status",
-    "fit",
-    "flip",
-    "full-quality",
-    "get-guides",
-    "get-matrix",
-    "laser",
-    "laser-status",
-    "layer-info",
-    "load",
-    "load-playlist",
-    "media-ready",
-    "new-window",
-    "note-attach",
-    "note-detach",
-    "online-review",
-    "open",
-    "pan",
-    "pause",
-    "pin-track-b",
-    "play",
-    "play-version",
-    "playlist-add",
-    "playlist-clear",
-    "playlist-move",
-    "playlist-play",
-    "playlist-remove",
-    "precache-playlist",
-    "quit",
-    "ram-fit-apply",
-    "ram-info",
-    "reset-layout",
-    "reverse-play",
-    "save-playlist",
-    "scopes",
-    "screenshot",
-    "seek",
-    "send-log",
-    "session-create",
-    "session-join",
-    "session-leave",
-    "session-pass-baton",
-    "session-set-sync",
-    "session-status",
-    "set-ab-label-mode",
-    "set-ab-mode",
-    "set-ab-view",
-    "set-align-start-frames",
-    "set-b-version-preload",
-    "set-cdl",
-    "set-channel",
-    "set-colorspace",
-    "set-curve",
-    "set-exposure",
-    "set-fps",
-    "set-fullscreen",
-    "set-gamma",
-    "set-gpu-decode",
-    "set-gpu-prores",
-    "set-gpu-video-decode",
-    "set-gpu-yuv",
-    "set-guides",
-    "set-hardware-decode",
-    "set-hue-range",
-    "set-in",
-    "set-in-out-lock",
-    "set-layer",
-    "set-metadata-track",
-    "set-mute",
-    "set-ocio-view",
-    "set-offset",
-    "set-out",
-    "set-playlist-playback",
-    "set-presentation",
-    "set-proxy",
-    "set-ram-limit-gb",
-    "set-review-context",
-    "set-slow-decode-tier",
-    "set-stage",
-    "set-start",
-    "set-theme",
-    "set-tool",
-    "set-track-b",
-    "set-ui-level",
-    "set-ui-scale",
-    "set-volume",
-    "set-vram-ring-limit-gb",
-    "set-white-balance",
-    "set-window-size",
-    "set-wipe",
-    "status",
-    "step-frame",
-    "steps",
-    "steps-of",
-    "stream-enable",
-    "stream-status",
-    "system-info",
-    "toggle-ab",
-    "toggle-loop",
-    "toggle-mute",
-    "tracker-cancel",
-    "tracker-connect",
-    "tracker-disconnect",
-    "tracker-download-media",
-    "tracker-load-playlist",
-    "tracker-playlists",
-    "tracker-projects",
-    "tracker-publish",
-    "tracker-sites",
-    "view",
-    "voice-test",
-    "windows",
-    "zoom",
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsCommandWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
@@ -447,18 +301,21 @@ void WriteConsoleSettings(json& settings) { settings["console"] = ConsoleHistory
 
 // ---- Completion -----------------------------------------------------------------
 
-const std::vector<std::string>& ConsoleCompletionNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list;
-        for (const std::string_view name : kCommandNames) {
-            if (!name.empty()) list.emplace_back(name);
-        }
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        return list;
-    }();
+namespace {
+std::vector<std::string>& OfferedNames() {
+    static std::vector<std::string> names;
     return names;
 }
+}  // namespace
+
+void SetConsoleCompletionNames(std::vector<std::string> names) {
+    std::erase(names, std::string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    OfferedNames() = std::move(names);
+}
+
+const std::vector<std::string>& ConsoleCompletionNames() { return OfferedNames(); }
 
 ConsoleCompletion CompleteConsoleCommand(std::string_view line, const std::vector<std::string>& names) {
     ConsoleCompletion completion;

@@ -131,8 +131,11 @@ struct ConsoleCompletion {
     std::vector<std::string> candidates;
 };
 
-// The automation commands that Tab offers, sorted, without duplicates. Only
-// completion uses it: a command missing here can still be sent.
+// The automation commands that Tab offers, sorted, without duplicates. The
+// command table lives above this floor, so the player hands its names down
+// once at start; until then Tab offers nothing. Only completion uses them: a
+// command missing here can still be sent.
+void SetConsoleCompletionNames(std::vector<std::string> names);
 const std::vector<std::string>& ConsoleCompletionNames();
 
 ConsoleCompletion CompleteConsoleCommand(std::string_view line, const std::vector<std::string>& names);

@@ -3,10 +3,15 @@
 // the dispatcher, what the transport and loading commands reach of the loop,
 // and the events sent to the connected script.
 
+struct CommandTable;
 struct PlayerLoop;
 
-// Every command the channel answers, registered with the loop's table; it
-// only stores handlers, so a test can list the table without a window.
+// Every command the channel answers, registered with the loop's table and
+// offered to the console's Tab; it only stores handlers and names, so a test
+// can list the table without a window.
 void RegisterAutomationCommands(PlayerLoop& loop);
+
+// The table's names become the ones the console's Tab completes.
+void OfferCommandNamesToConsole(const CommandTable& table);
 
 void ConnectEvents(PlayerLoop& loop);

@@ -389,10 +389,19 @@ TEST(ConsoleSettings, HistorySurvivesARoundTripThroughTheSettingsFile) {
 
 // ---- Completion and the field's keys --------------------------------------------------
 
+// Names as the player hands them down: unsorted, one twice, one empty.
+const std::vector<std::string>& OfferedFixtureNames() {
+    static const std::vector<std::string> names = [] {
+        SetConsoleCompletionNames({"status", "play-version", "playlist-add", "set-gpu-yuv", "playlist-clear", "play",
+                                   "seek", "playlist-move", "", "set-gpu-decode", "playlist-play", "save-playlist",
+                                   "set-gpu-prores", "playlist-remove", "set-gpu-video-decode", "seek"});
+        return ConsoleCompletionNames();
+    }();
+    return names;
+}
+
 TEST(CompleteConsoleCommand, CompletesTheCommandWord) {
-    const std::vector<std::string>& names = ConsoleCompletionNames();
-    ASSERT_EQ(names.size(), 143u);
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    const std::vector<std::string>& names = OfferedFixtureNames();
 
     struct Case {
         std::string line;
@@ -422,20 +431,20 @@ TEST(CompleteConsoleCommand, CompletesTheCommandWord) {
     }
 }
 
-TEST(CompleteConsoleCommand, AnEmptyLineListsEveryName) {
-    const ConsoleCompletion completion = CompleteConsoleCommand(" ", ConsoleCompletionNames());
+TEST(CompleteConsoleCommand, AnEmptyLineListsEveryNameOnceInOrder) {
+    const ConsoleCompletion completion = CompleteConsoleCommand(" ", OfferedFixtureNames());
     EXPECT_EQ(completion.kind, ConsoleCompletionKind::Several);
     EXPECT_EQ(completion.replacement, "");
-    const std::string message = CompletionMessage(completion, " ");
-    EXPECT_EQ(message.size(), 1817u);
-    EXPECT_TRUE(message.starts_with("143 commands: ab-flip build-matrix "));
-    EXPECT_TRUE(message.ends_with(" windows zoom"));
+    EXPECT_EQ(CompletionMessage(completion, " "),
+              "14 commands: play play-version playlist-add playlist-clear playlist-move playlist-play "
+              "playlist-remove save-playlist seek set-gpu-decode set-gpu-prores set-gpu-video-decode set-gpu-yuv "
+              "status");
 }
 
 TEST(ApplyConsoleFieldKey, UpAndDownBrowseTheHistoryAndRestoreTheDraft) {
     ConsoleView view;
     ConsoleHistory history;
-    const auto& names = ConsoleCompletionNames();
+    const auto& names = OfferedFixtureNames();
     EXPECT_FALSE(ApplyConsoleFieldKey(ConsoleFieldKey::Up, "draft", history, names, view).new_text);
 
     history.entries = {"one", "two", "three"};
@@ -468,7 +477,7 @@ TEST(ApplyConsoleFieldKey, UpAndDownBrowseTheHistoryAndRestoreTheDraft) {
 TEST(ApplyConsoleFieldKey, TabCompletesAndShowsTheChoices) {
     ConsoleView view;
     ConsoleHistory history;
-    const auto& names = ConsoleCompletionNames();
+    const auto& names = OfferedFixtureNames();
 
     ConsoleFieldKeyOutcome outcome = ApplyConsoleFieldKey(ConsoleFieldKey::Tab, "!sav", history, names, view);
     EXPECT_EQ(outcome.new_text, "!save-playlist");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -270,11 +271,18 @@ TEST_F(PreferenceKeysTest, EveryCataloguedKeyHasItsDefaultLimitsAndKindTest) {
     }
 }
 
-TEST_F(PreferenceKeysTest, TheCaseTableCoversTheWholeCatalogue) {
+// A key with a field of its own, or a member the window shows, is walked from
+// its declaration alone (preference_declarations_test): a new one needs no
+// case here. A reader's keys have neither, so only a case of theirs holds them.
+TEST_F(PreferenceKeysTest, TheCaseTableCoversEveryReaderTheDeclarationWalkCannot) {
     std::set<std::string> covered;
     for (const KeyCase& c : Catalogue()) covered.insert(c.key);
-    for (const PreferenceKey& row : PreferenceKeys())
-        if (row.run != PreferenceRun::None) EXPECT_TRUE(covered.count(row.key)) << row.key;  // their own suites
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        const bool shown = !std::holds_alternative<std::monostate>(row.place.setting);
+        const bool walked =
+            shown ? row.place.section != kNoPreferencesPage : !std::holds_alternative<std::monostate>(row.field);
+        if (row.run != PreferenceRun::None && !walked) EXPECT_TRUE(covered.count(row.key)) << row.key;
+    }
 }
 
 TEST_F(PreferenceKeysTest, MoreLimitsAtTheirEdges) {

@@ -264,9 +264,20 @@ TEST(PreferencesEveryControl, TheIndexHoldsEachOnItsPageAndTheSearchFindsIt) {
         {10, "Pilot Changes", nullptr},
         {10, "Emoji Reactions", nullptr},
     };
-    // Each page's controls in any order: the search lists pages, never controls.
+    // Every entry, one added since included, is found on its page by the
+    // search, and a control of one system only on that system.
     const auto index = PreferencesSearchIndex();
-    ASSERT_EQ(index.size(), rows.size());
+    for (const PreferencesSearchEntry& entry : index) {
+        SCOPED_TRACE(entry.label);
+        const std::string platform = entry.platform == nullptr ? kPreferencesPlatform : entry.platform;
+        const std::vector<int32_t> found = FilterPreferencesSections(StripImGuiId(entry.label), platform);
+        EXPECT_NE(std::find(found.begin(), found.end(), entry.section), found.end()) << "on page " << entry.section;
+        if (entry.platform == nullptr) continue;
+        const std::vector<int32_t> here = FilterPreferencesSections(StripImGuiId(entry.label), kPreferencesPlatform);
+        EXPECT_EQ(std::find(here.begin(), here.end(), entry.section), here.end()) << "another system's control";
+    }
+    // Where each of these controls stands, in any order: the search lists
+    // pages, never controls.
     for (const SearchRow& row : rows) {
         SCOPED_TRACE(row.label);
         const auto entry = std::find_if(index.begin(), index.end(), [&](const PreferencesSearchEntry& e) {
@@ -274,12 +285,6 @@ TEST(PreferencesEveryControl, TheIndexHoldsEachOnItsPageAndTheSearchFindsIt) {
         });
         ASSERT_NE(entry, index.end()) << "on page " << row.page;
         EXPECT_EQ(entry->platform == nullptr, row.platform == nullptr);
-        const std::string platform = row.platform == nullptr ? kPreferencesPlatform : row.platform;
-        const std::vector<int32_t> found = FilterPreferencesSections(StripImGuiId(row.label), platform);
-        EXPECT_NE(std::find(found.begin(), found.end(), row.page), found.end());
-        if (row.platform == nullptr) continue;
-        const std::vector<int32_t> here = FilterPreferencesSections(StripImGuiId(row.label), kPreferencesPlatform);
-        EXPECT_EQ(std::find(here.begin(), here.end(), row.page), here.end()) << "another system's control";
     }
 }
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/console_command_line.h"
+#include "app/automation/command_list.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -72,8 +72,8 @@ protected:
 };
 
 TEST_F(CommandSet, EveryNameIsAnsweredAndNoneIsUnknown) {
-    ASSERT_EQ(ConsoleCompletionNames().size(), 143u);
-    for (const std::string& name : ConsoleCompletionNames()) {
+    for (const CommandEntry& entry : AutomationCommandEntries()) {
+        const std::string& name = entry.name;
         if (kNotSwept.count(name) != 0) continue;
         const json answer = Ask({{"cmd", name}});
         EXPECT_EQ(answer.value("cmd", ""), name == "load" ? "open" : name) << answer.dump();
