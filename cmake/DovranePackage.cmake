@@ -27,6 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GStreamer plugins of the companion's WebRTC and the dictation's English models.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "zenity, xdg-utils, ffmpeg, fonts-dejavu-core, fonts-liberation, fonts-liberation2, fonts-symbola, fonts-comic-neue, fonts-noto-cjk, "
+    "fonts-tlwg-loma-ttf, fonts-lohit-deva, "
     "gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-nice, pocketsphinx-en-us")
 list(JOIN CPACK_DEBIAN_PACKAGE_RECOMMENDS "" CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://dovrane.com/")

@@ -34,6 +34,8 @@ packages=(
   fonts-dejavu-core fonts-symbola fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # CJK: Noto for the interface; Droid Sans Fallback, whose TrueType outlines the notes PDF can embed
   fonts-noto-cjk fonts-droid-fallback
+  # Thai and Devanagari, the smallest TrueType faces Debian has for them
+  fonts-tlwg-loma-ttf fonts-lohit-deva
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
   # a software Vulkan driver (lavapipe) for the hardware-frame copy tests

@@ -225,8 +225,22 @@ const ImWchar16* InterfaceGlyphRanges(bool with_digits) { return with_digits ? k
 std::vector<std::string> FallbackFacePaths() {
     std::vector<std::string> paths;
     for (const std::string& path :
-         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")), SymbolFacePath(),
-          CjkFallbackFacePath()}) {
+         {FirstExistingFile(LinuxFontCandidates("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
+          SymbolFacePath()}) {
+        if (!path.empty()) paths.push_back(path);
+    }
+    for (std::string& path : ScriptFallbackFacePaths()) paths.push_back(std::move(path));
+    return paths;
+}
+
+std::vector<std::string> ScriptFallbackFacePaths() {
+    std::vector<std::string> paths;
+    for (const std::string& path :
+         {CjkFallbackFacePath(),
+          FirstExistingFile(
+              {"/usr/share/fonts/truetype/tlwg/Loma.ttf", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"}),
+          FirstExistingFile({"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"})}) {
         if (!path.empty()) paths.push_back(path);
     }
     return paths;
@@ -245,12 +259,12 @@ std::string CjkFallbackFacePath() {
 
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path) {
     if (atlas == nullptr || atlas->Fonts.empty()) return;
-    const std::string cjk = CjkFallbackFacePath();
+    const std::vector<std::string> scripts = ScriptFallbackFacePaths();
     const BaseFace base = BaseFaceOf(*atlas, atlas->Fonts.back());
     for (const std::string& path : FallbackFacePaths()) {
-        // The screen's atlas takes Chinese and Japanese glyphs only as texts
-        // ask for them (MergeAddedFace): merged whole they would fill it.
-        if (path == own_path || path == cjk) continue;
+        // The screen's atlas takes the other scripts' glyphs only as texts
+        // ask for them (MergeAddedFace): merged whole the CJK face would fill it.
+        if (path == own_path || std::find(scripts.begin(), scripts.end(), path) != scripts.end()) continue;
         const std::vector<char>* bytes = FallbackBytes(path);
         if (bytes == nullptr) continue;
         ImFontConfig config;

@@ -16,10 +16,14 @@ typedef unsigned short ImWchar16;
 const ImWchar16* InterfaceGlyphRanges(bool with_digits);
 
 // The faces that fill in what a face lacks, first wins: DejaVu Sans, then
-// Symbola for the dingbats DejaVu has not, then the CJK face, so that what
-// a user types in any script comes out in burn-ins and baked drawings. Only
-// the existing files.
+// Symbola for the dingbats DejaVu has not, then the faces of other scripts
+// (ScriptFallbackFacePaths), so that what a user types in any script comes
+// out in burn-ins and baked drawings. Only the existing files.
 std::vector<std::string> FallbackFacePaths();
+// The faces of the scripts DejaVu Sans lacks: the CJK face, then Thai (Loma of
+// fonts-tlwg-loma-ttf, else Noto Sans Thai) and Devanagari (Lohit Devanagari
+// of fonts-lohit-deva, else Noto Sans Devanagari). Only the existing files.
+std::vector<std::string> ScriptFallbackFacePaths();
 // Noto Sans CJK (fonts-noto-cjk), else Droid Sans Fallback; "" without either.
 std::string CjkFallbackFacePath();
 // Whether a face that fills in is sized by its capitals (FillInScale): every

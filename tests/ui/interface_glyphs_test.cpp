@@ -269,11 +269,15 @@ TEST_F(DrawnGlyphsTest, AScriptNoFaceHadGainsItsGlyphsInEveryFaceFromTheNextFram
     DrawFrame(japanese.c_str());
     EXPECT_FALSE(AddWantedGlyphs(atlas));
     EXPECT_TRUE(BoxesOfLastFrame().empty());
-    // A character of another script is added beside the first ones, which stay.
-    DrawFrame("\xED\x95\x9C");  // 한
-    if (FaceCovering(0xD55C, FaceOutlines::kAny)) {
-        EXPECT_TRUE(AddWantedGlyphs(atlas));
-        EXPECT_TRUE(MissingGlyphs(UiFont(), japanese + "\xED\x95\x9C").empty());
+    // Letters of other scripts are added beside the first ones, which stay.
+    std::string shown = japanese;
+    for (const auto& [letter, package] : {std::pair{"\xED\x95\x9C", "fonts-noto-cjk"},       // 한
+                                          std::pair{"\xE0\xB9\x84", "fonts-tlwg-loma-ttf"},  // ไ
+                                          std::pair{"\xE0\xA4\xB9", "fonts-lohit-deva"}}) {  // ह
+        shown += letter;
+        DrawFrame(letter);
+        EXPECT_TRUE(AddWantedGlyphs(atlas)) << "no installed face holds " << letter << " (" << package << ")";
+        EXPECT_TRUE(MissingGlyphs(UiFont(), shown).empty()) << shown;
     }
 }
 

@@ -250,24 +250,39 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
 }
 
-// Japanese and Chinese typed into a burn-in come from the CJK face, not as
-// boxes, its capitals as tall as the face's so that a line mixing scripts
-// reads as one size (at the face's line height they came out a size smaller).
-TEST(BurnInFonts, ChineseAndJapaneseComeFromTheCjkFace) {
+// What a user types in another script comes from the face that has the
+// script, not as boxes, its capitals as tall as the face's so that a line
+// mixing scripts reads as one size (at the face's line height a CJK face's
+// letters came out a size smaller).
+TEST(BurnInFonts, OtherScriptsComeFromTheFaceThatHasThem) {
     const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-    const std::string cjk = CjkFallbackFacePath();
-    if (!std::filesystem::exists(liberation) || cjk.empty())
-        SKIP_MISSING() << "needs Liberation Sans and fonts-noto-cjk";
+    if (!std::filesystem::exists(liberation)) SKIP_MISSING() << "needs Liberation Sans (fonts-liberation)";
+    struct Script {
+        const char* name;
+        std::string face;
+        std::u32string letters;
+    };
+    const Script scripts[] = {
+        {"Japanese and Chinese (fonts-noto-cjk)", CjkFallbackFacePath(), U"\u65E5\u672C\u8A9E"},           // 日本語
+        {"Korean (fonts-noto-cjk)", CjkFallbackFacePath(), U"\uD55C\uAD6D"},                               // 한국
+        {"Thai (fonts-tlwg-loma-ttf)", "/usr/share/fonts/truetype/tlwg/Loma.ttf", U"\u0E44\u0E17\u0E22"},  // ไทย
+        {"Devanagari (fonts-lohit-deva)", "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+         U"\u0939\u093F\u0928\u0926"},  // ह ि न द
+    };
     BurnInFontStore store([&](int, bool, bool) { return std::vector<std::string>{liberation}; });
     const std::shared_ptr<BurnInFont> font = store.Get(0, false, false);
-    const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(cjk);
-    ASSERT_TRUE(font && reference);
+    ASSERT_TRUE(font);
     const float pixels = 40.0f;
-    const float matched = CapitalMatchedScale(*font, liberation, cjk, pixels);
-    for (const char32_t c : {U'\u65E5', U'\u672C', U'\u8A9E'}) {  // 日 本 語
-        const BurnInFont::Glyph drawn = font->Render(c, font->Scale(pixels), 0.0f);
-        const BurnInFont::Glyph expected = reference->Render(c, matched, 0.0f);
-        EXPECT_EQ(drawn.width, expected.width) << static_cast<uint32_t>(c);
-        EXPECT_EQ(drawn.coverage, expected.coverage) << static_cast<uint32_t>(c);
+    for (const Script& script : scripts) {
+        const std::shared_ptr<BurnInFont> reference = BurnInFont::Load(script.face);
+        if (!reference) SKIP_MISSING() << "needs a face for " << script.name;
+        const float matched = CapitalMatchedScale(*font, liberation, script.face, pixels);
+        for (const char32_t c : script.letters) {
+            const BurnInFont::Glyph drawn = font->Render(c, font->Scale(pixels), 0.0f);
+            const BurnInFont::Glyph expected = reference->Render(c, matched, 0.0f);
+            EXPECT_EQ(drawn.width, expected.width) << script.name << " U+" << std::hex << static_cast<uint32_t>(c);
+            EXPECT_TRUE(drawn.coverage == expected.coverage)
+                << script.name << " U+" << std::hex << static_cast<uint32_t>(c);
+        }
     }
 }

@@ -162,12 +162,15 @@ TEST(TextCoverage, ACharacterTheFaceLacksComesFromTheFallbackFaceOrIsTheBox) {
     EXPECT_GT(box, 10.0f);
     EXPECT_GT(std::abs(box - check), 0.05f * check);
     EXPECT_NE(log.find("missing glyph U+10FFFD"), std::string::npos) << log;
-    // Japanese baked into a drawing comes from the CJK face, not as boxes.
-    if (CjkFallbackFacePath().empty()) return;
-    testing::internal::CaptureStdout();
-    EXPECT_GT(ink_of(1, "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\x82"), 10.0f);  // 日本あ
-    log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log.find("missing glyph"), std::string::npos) << log;
+    // Other scripts baked into a drawing come from the faces that have them, not as boxes.
+    for (const char* text : {"\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\x82",                 // 日本あ
+                             "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2",                 // ไทย
+                             "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D"}) {  // हिन्
+        testing::internal::CaptureStdout();
+        EXPECT_GT(ink_of(1, text), 10.0f) << text;
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("missing glyph"), std::string::npos) << text << ": " << log;
+    }
 }
 
 namespace {
