@@ -64,6 +64,15 @@ float LineHeight(const std::string& text, float wrap) {
     return ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y + ImGui::GetStyle().ItemSpacing.y;
 }
 
+// The unwrapped width of the card's widest row: the title beside its close
+// button, the findings shown and the "+N more" line.
+float WidestLine(const std::vector<TechnicalCheckLine>& lines, size_t shown, const std::string& more) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float widest = ImGui::CalcTextSize("Technical check").x + style.ItemSpacing.x * 2.0f + ImGui::GetFrameHeight();
+    for (size_t i = 0; i < shown; ++i) widest = std::max(widest, ImGui::CalcTextSize(lines[i].text.c_str()).x);
+    return std::max(widest, ImGui::CalcTextSize(more.c_str()).x);
+}
+
 // A finding as a row the pointer can pick, its words wrapped to the card.
 bool FindingRow(const std::string& text, float wrap) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -126,12 +135,16 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
     const ScreenRect area = facts.place.area.IsEmpty() ? CheckAreaOfWindow() : facts.place.area;
     const ImVec2 padding(std::round(10.0f * s), std::round(8.0f * s));
-    // As wide as the viewer allows: a narrow window wraps the findings, never cuts them.
-    const float card_width = std::max(std::min(std::round(620.0f * s), area.x1 - area.x0 - 30.0f), 1.0f);
-    const float wrap = std::max(card_width - 2.0f * padding.x, 1.0f);
     int32_t go_to = -1;
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
     const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
+    // As wide as its words, up to what the viewer allows: a short finding
+    // keeps the card off most of the picture, a narrow window wraps the
+    // findings, never cuts them.
+    const float widest = std::min(std::round(620.0f * s), area.x1 - area.x0 - 30.0f);
+    const float words = std::ceil(WidestLine(copy.lines.lines, shown, more)) + 2.0f * padding.x;
+    const float card_width = std::max(std::min(words, widest), 1.0f);
+    const float wrap = std::max(card_width - 2.0f * padding.x, 1.0f);
     const ImGuiStyle& style = ImGui::GetStyle();
     float height = ImGui::GetFrameHeightWithSpacing() + 2.0f * padding.y;
     for (size_t i = 0; i < shown; ++i) height += LineHeight(copy.lines.lines[i].text, wrap);

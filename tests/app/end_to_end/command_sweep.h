@@ -552,15 +552,16 @@ protected:
         return Status().value("/annotations/a/strokes"_json_pointer, nlohmann::json::array()).size();
     }
 
-    // The mean colour of a 9 by 9 pixel square at picture fractions (u, v) on screen.
-    static std::array<double, 3> ColourAt(double u, double v) {
+    // The mean colour of a square of 2·half+1 pixels a side (9 by 9 unless
+    // told) at picture fractions (u, v) on screen.
+    static std::array<double, 3> ColourAt(double u, double v, int half = 4) {
         Rgb8Picture screen;
         std::array<double, 3> sum{};
         if (!GrabScreen(Dir(), screen)) return sum;
         const auto at = place_.At(u, v);
         int count = 0;
-        for (int y = at[1] - 4; y <= at[1] + 4; ++y)
-            for (int x = at[0] - 4; x <= at[0] + 4; ++x) {
+        for (int y = at[1] - half; y <= at[1] + half; ++y)
+            for (int x = at[0] - half; x <= at[0] + half; ++x) {
                 if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
                 const size_t i =
                     (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) * 3;

@@ -259,11 +259,17 @@ struct ScreenDifference {
     double mean = 0.0;
 };
 
+bool Inside(const testsupport::Box& box, int x, int y) {
+    return x >= box.x && y >= box.y && x < box.x + box.w && y < box.y + box.h;
+}
+
+// The two grabs inside `box`, leaving out what `covered` hides of the picture.
 ScreenDifference Compare(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b,
-                         const testsupport::Box& box) {
+                         const testsupport::Box& box, const std::vector<testsupport::Box>& covered) {
     std::vector<int> differences;
     for (int y = box.y; y < box.y + box.h; ++y) {
         for (int x = box.x; x < box.x + box.w; ++x) {
+            if (std::any_of(covered.begin(), covered.end(), [&](const auto& c) { return Inside(c, x, y); })) continue;
             const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
             int pixel = 0;
             for (int c = 0; c < 3; ++c)
@@ -317,8 +323,19 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
             },
             30s);
     };
+    // The technical check's card, where it stands over the picture, on the
+    // display: a notice, not the picture, so left out of the comparison.
+    std::vector<testsupport::Box> cards;
+    const auto note_card = [&] {
+        const json status = AskOk(*player, {{"cmd", "status"}});
+        const json card = status.value("/technical_check/card"_json_pointer, json()), corner = status["window"]["pos"];
+        if (!card.is_array() || !corner.is_array()) return;
+        const auto at = [&](size_t i, size_t axis) { return corner[axis].get<int>() + card[i].get<int>(); };
+        cards.push_back({at(0, 0), at(1, 1), at(2, 0) - at(0, 0), at(3, 1) - at(1, 1)});
+    };
     testsupport::Rgb8Picture cpu;
     ASSERT_TRUE(settled(cpu)) << player->Log();
+    note_card();
     EXPECT_NE(Status(*player, "gpu_yuv").value("clip", ""), "planes");
     // Where the viewer puts the picture, on the display.
     const json status = AskOk(*player, {{"cmd", "status"}});
@@ -351,9 +368,10 @@ TEST_F(GpuYuvEndToEnd, AFilmLooksTheSameOnScreenFromTheCardAsFromTheProcessor) {
     AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
     testsupport::Rgb8Picture gpu;
     ASSERT_TRUE(settled(gpu)) << player->Log();
+    note_card();
     EXPECT_EQ(Status(*player, "gpu_yuv").value("clip", ""), "planes");
 
-    const ScreenDifference difference = Compare(gpu, cpu, *box);
+    const ScreenDifference difference = Compare(gpu, cpu, *box, cards);
     std::printf("on screen, card against processor: max %d/255, 99th percentile %d/255, mean %.2f/255\n",
                 difference.worst, difference.p99, difference.mean);
     EXPECT_LE(difference.worst, 2) << "99th percentile " << difference.p99 << ", mean " << difference.mean;

@@ -31,14 +31,20 @@ class ViewerMenuRestSweepEndToEnd : public testsupport::SweepPlayerTest<ViewerMe
 protected:
     // The mean colour around the pointer while the laser is in hand over the
     // picture (where its two halves meet, so the dot's size shows too).
-    static std::array<double, 3> LaserDotSeen() {
+    // The dot as seen: the mean around it, which its size moves, and the
+    // mean of its middle 3 by 3 pixels, which only its colour moves.
+    struct LaserDot {
+        std::array<double, 3> around{}, middle{};
+    };
+
+    static LaserDot LaserDotSeen() {
         CloseOpenMenus();
         if (!Press("shift+u")) return {};
         // The pointer rests where the press left it: the dot is drawn there once the tool is in hand.
         testsupport::WaitFor([] { return Status().value("/paint_over/tool"_json_pointer, json()) == 4; },
                              std::chrono::seconds(10));
         testsupport::WaitForDrawnFrames(*player_, 3);
-        const std::array<double, 3> seen = ColourAt(0.5, 0.6);
+        const LaserDot seen{ColourAt(0.5, 0.6), ColourAt(0.5, 0.6, 1)};
         Press("Escape");
         return seen;
     }
@@ -275,24 +281,24 @@ TEST_F(ViewerMenuRestSweepEndToEnd, EachEntryDoesWhatItSays) {
 // The Laser Pointer body: each control clicked, its setting read back, and
 // the size and the colour seen in the dot the laser draws at the pointer.
 TEST_F(ViewerMenuRestSweepEndToEnd, LaserPointerBodySetsWhatTheLaserDraws) {
-    const std::array<double, 3> dot_as_started = LaserDotSeen();
+    const LaserDot dot_as_started = LaserDotSeen();
     const SweepRow size = {"Viewer › Laser Pointer › Laser Size", "viewport:Laser Pointer>Laser Size", "/laser/size",
                            nullptr};
     RunRow(size);
-    const std::array<double, 3> dot_resized = LaserDotSeen();
-    EXPECT_TRUE(ColoursApart(dot_resized, dot_as_started)) << "the dot " << Shown(dot_resized) << " keeps its size";
+    const LaserDot dot_resized = LaserDotSeen();
+    EXPECT_TRUE(ColoursApart(dot_resized.around, dot_as_started.around))
+        << "the dot " << Shown(dot_resized.around) << " keeps its size";
     // The picker's top left corner holds the palest tones of the hue.
     const SweepRow colour = {"Viewer › Laser Pointer › Laser Color",
                              "viewportpick:Laser Pointer>Laser Color>Laser Color Picker@0.05,0.05", "/laser/color",
                              nullptr};
     RunRow(colour);
     testsupport::KeepScreenGrab(Dir(), "laser-pointer-body");  // the picker still open over its menu
-    const std::array<double, 3> dot_recoloured = LaserDotSeen();
-    // Pale: more green than the red it replaced. The dot is sized to the
-    // picture, so on a small screen it fills less of the square looked at and
-    // the mean moves less; a colour left as it was moves it by the noise only.
-    EXPECT_GT(dot_recoloured[1], dot_resized[1] + 20.0)
-        << "the dot " << Shown(dot_recoloured) << " keeps its colour, was " << Shown(dot_resized);
+    const LaserDot dot_recoloured = LaserDotSeen();
+    // Pale: far more green than the red it replaced. Read in the dot's
+    // middle: around it the picture under the small dot outweighs its colour.
+    EXPECT_GT(dot_recoloured.middle[1], dot_resized.middle[1] + 40.0)
+        << "the dot " << Shown(dot_recoloured.middle) << " keeps its colour, was " << Shown(dot_resized.middle);
     const SweepRow hum = {"Viewer › Laser Pointer › Lightsaber hum",
                           "viewport:Laser Pointer>Lightsaber hum (follows the pointer)", "/laser/hum", true,
                           "viewport:Laser Pointer>Lightsaber hum (follows the pointer)"};

@@ -78,6 +78,10 @@ TEST(PictureCardsEndToEnd, TheCheckStandsInTheNoticeLayerAndTheBannerHasItsPadIn
                 const double top = picture[1].get<double>(), height = picture[3].get<double>();
                 EXPECT_GT(card[1].get<double>(), top + height / 4)
                     << "the card covers the picture's top: " << card.dump() << " " << picture.dump();
+                // One short finding makes a card no wider than its words: the
+                // picture's middle stays seen and takes its clicks.
+                EXPECT_GT(card[0].get<double>(), picture[0].get<double>() + picture[2].get<double>() / 2)
+                    << "the card is wider than its words: " << card.dump() << " " << picture.dump();
                 EXPECT_LE(card[2].get<double>(), look.width);
                 EXPECT_LE(card[3].get<double>(), look.height);
 
