@@ -473,6 +473,7 @@ std::vector<CommandEntry> SessionCommands() {
           "playhead",
           "proxies",
           "raised_hands",
+          "refused_handshakes",
           "retired",
           "sender_id",
           "server_guard",
