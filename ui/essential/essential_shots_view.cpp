@@ -12,6 +12,7 @@
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
 #include "ui/media_panel/status_badges.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -89,24 +90,31 @@ void DrawVersionPopup(const EssentialShotCard& card, EssentialShotsOutput& out) 
     ImGui::EndPopup();
 }
 
-// The decision pill: a dot with the decision's icon and, when it fits in
-// `room`, its name. Answers its width.
+// The decision pill: the decision's icon and name when both fit in `room`,
+// the name alone when only it fits, else a dot with the icon. Its ink is the
+// decision's where it reads on the fill, else the theme's contrast to it.
+// Answers its width.
 float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decision, float room, float s) {
     const DecisionCaption caption = DecisionCaptionOf(decision);
+    const uint32_t fill = ThemeColorU32(caption.fill_slot);
+    const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
     const float icon = std::round(height * 0.6f);
     const float pad = ScaledPixels(6.0f, s);
     const char* name = DecisionName(decision);
     const float text_w = ImGui::CalcTextSize(name).x;
-    const bool named = pad + icon + pad + text_w + pad <= room;
-    const float width = named ? pad + icon + pad + text_w + pad : height;
-    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(caption.fill_slot), height / 2.0f);
-    const float icon_x = named ? at.x + pad : at.x + (width - icon) / 2.0f;
-    DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon,
-                   ThemeColorU32(caption.ink_slot), decision);
+    const bool with_icon = pad + icon + pad + text_w + pad <= room;
+    const bool named = with_icon || pad + text_w + pad <= room;
+    const float width = with_icon ? pad + icon + pad + text_w + pad : named ? pad + text_w + pad : height;
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), fill, height / 2.0f);
+    if (!named || with_icon) {
+        const float icon_x = with_icon ? at.x + pad : at.x + (width - icon) / 2.0f;
+        DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon, ink,
+                       decision);
+    }
     if (named)
         list->AddText(
-            ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
-            ThemeColorU32(caption.ink_slot), name);
+            ImVec2(std::round(at.x + width - pad - text_w), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
+            ink, name);
     return width;
 }
 
