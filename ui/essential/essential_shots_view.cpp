@@ -1,6 +1,7 @@
 #include "ui/essential/essential_shots_view.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +92,8 @@ void DrawVersionPopup(const EssentialShotCard& card, EssentialShotsOutput& out) 
 }
 
 // The decision pill: the decision's icon and name when both fit in `room`,
-// the name alone when only it fits, else a dot with the icon. Its ink is the
+// else the name alone, set smaller when it must, so that a decision reads as
+// a word; only where no name fits, a dot with the icon. Its ink is the
 // decision's where it reads on the fill, else the theme's contrast to it.
 // Answers its width.
 float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decision, float room, float s) {
@@ -101,20 +103,30 @@ float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decisi
     const float icon = std::round(height * 0.6f);
     const float pad = ScaledPixels(6.0f, s);
     const char* name = DecisionName(decision);
+    ImFont* font = ImGui::GetFont();
+    const float full_size = ImGui::GetFontSize();
     const float text_w = ImGui::CalcTextSize(name).x;
     const bool with_icon = pad + icon + pad + text_w + pad <= room;
-    const bool named = with_icon || pad + text_w + pad <= room;
-    const float width = with_icon ? pad + icon + pad + text_w + pad : named ? pad + text_w + pad : height;
+    float name_size = 0.0f;  // 0: no name fits
+    for (const float step : {1.0f, 0.85f, 0.75f}) {
+        const float size = std::round(full_size * step);
+        if (with_icon || pad + font->CalcTextSizeA(size, FLT_MAX, 0.0f, name).x + pad <= room) {
+            name_size = with_icon ? full_size : size;
+            break;
+        }
+    }
+    const float name_w = name_size > 0.0f ? font->CalcTextSizeA(name_size, FLT_MAX, 0.0f, name).x : 0.0f;
+    const float width = with_icon ? pad + icon + pad + name_w + pad : name_size > 0.0f ? pad + name_w + pad : height;
     list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), fill, height / 2.0f);
-    if (!named || with_icon) {
+    if (with_icon || name_size <= 0.0f) {
         const float icon_x = with_icon ? at.x + pad : at.x + (width - icon) / 2.0f;
         DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon, ink,
                        decision);
     }
-    if (named)
-        list->AddText(
-            ImVec2(std::round(at.x + width - pad - text_w), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
-            ink, name);
+    if (name_size > 0.0f)
+        list->AddText(font, name_size,
+                      ImVec2(std::round(at.x + width - pad - name_w), std::round(at.y + (height - name_size) / 2.0f)),
+                      ink, name);
     return width;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,8 +95,15 @@ int MarksOnFill(const testsupport::Rgb8Picture& screen, const testsupport::Box& 
 TEST(EssentialInspectorFitEndToEnd, EachDecisionPillShowsMarksThatStandOutFromItsFillInEachThemeAtBothSizes) {
     testsupport::AtEachScreenSize(
         "essential_fit_bars.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            // Names of one shot in two versions: the version chips leave the pills less room.
             json rows = json::array();
-            for (const int decision : {0, 1, 2}) rows.push_back({{"path", look.clip}, {"status", decision}});
+            const char* names[] = {"sq010_sh010_comp_v001.mp4", "sq010_sh010_comp_v002.mp4",
+                                   "sq010_sh010_plate_v001.mp4"};
+            for (const int decision : {0, 1, 2}) {
+                const std::filesystem::path named = look.work / names[decision];
+                std::filesystem::copy_file(look.clip, named, std::filesystem::copy_options::overwrite_existing);
+                rows.push_back({{"path", named.string()}, {"status", decision}});
+            }
             testsupport::WriteWholeFile(look.work / "pills.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
             testsupport::AskOk(look.player, {{"cmd", "load-playlist"}, {"path", (look.work / "pills.qjl").string()}});
             testsupport::AskOk(look.player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
