@@ -34,7 +34,8 @@
 
 namespace {
 
-constexpr int32_t kColourPickerTool = 6;  // has its own readout beside the pointer
+constexpr int32_t kColourPickerTool = 6;     // has its own readout beside the pointer
+constexpr double kStillBeforeReadout = 1.0;  // seconds the pointer stands still before the values show
 
 struct ProbeState {
     std::string key;  // the frame on screen: path, layer and frame
@@ -197,7 +198,14 @@ void ReadAndDraw(ProbeState& probe, const PictureRect& p, const FrameDataPtr& fr
     probe.blue = rgb[2];
     probe.scale = scale;
     probe.read_once = true;
-    const double until = ProbeShownUntil(LastMouseMoveAt(), probe.original_at);
+    // Only a pointer that stands still asks for values: one moving over the
+    // picture would drag the readout across what the user is looking at.
+    const double still_since = LastMouseMoveAt();
+    if (now - still_since < kStillBeforeReadout) {
+        RequestRedrawAt(still_since + kStillBeforeReadout);
+        return;
+    }
+    const double until = ProbeShownUntil(still_since, probe.original_at);
     if (now >= until) return;
     RequestRedrawAt(until);
     probe.text = ProbeText(rgb, scale);
@@ -246,6 +254,7 @@ void UpdateOriginalFrame(ProbeState& probe, const MainLoopState& state, const Cl
 
 void RunPixelProbe(const MainLoopState& state, const ClipFacts& facts, const DisplayedFramesState& shown,
                    bool picture_hovered, bool divider_has_pointer) {
+    NoteMouseMove();
     ProbeState& probe = Probe();
     probe.text.clear();
     probe.x0 = probe.y0 = probe.x1 = probe.y1 = 0.0f;

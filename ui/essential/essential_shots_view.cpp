@@ -1,6 +1,7 @@
 #include "ui/essential/essential_shots_view.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
 #include "ui/media_panel/status_badges.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -89,24 +91,42 @@ void DrawVersionPopup(const EssentialShotCard& card, EssentialShotsOutput& out) 
     ImGui::EndPopup();
 }
 
-// The decision pill: a dot with the decision's icon and, when it fits in
-// `room`, its name. Answers its width.
+// The decision pill: the decision's icon and name when both fit in `room`,
+// else the name alone, set smaller when it must, so that a decision reads as
+// a word; only where no name fits, a dot with the icon. Its ink is the
+// decision's where it reads on the fill, else the theme's contrast to it.
+// Answers its width.
 float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decision, float room, float s) {
     const DecisionCaption caption = DecisionCaptionOf(decision);
+    const uint32_t fill = ThemeColorU32(caption.fill_slot);
+    const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
     const float icon = std::round(height * 0.6f);
     const float pad = ScaledPixels(6.0f, s);
     const char* name = DecisionName(decision);
+    ImFont* font = ImGui::GetFont();
+    const float full_size = ImGui::GetFontSize();
     const float text_w = ImGui::CalcTextSize(name).x;
-    const bool named = pad + icon + pad + text_w + pad <= room;
-    const float width = named ? pad + icon + pad + text_w + pad : height;
-    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(caption.fill_slot), height / 2.0f);
-    const float icon_x = named ? at.x + pad : at.x + (width - icon) / 2.0f;
-    DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon,
-                   ThemeColorU32(caption.ink_slot), decision);
-    if (named)
-        list->AddText(
-            ImVec2(std::round(at.x + pad + icon + pad), std::round(at.y + (height - ImGui::GetFontSize()) / 2.0f)),
-            ThemeColorU32(caption.ink_slot), name);
+    const bool with_icon = pad + icon + pad + text_w + pad <= room;
+    float name_size = 0.0f;  // 0: no name fits
+    for (const float step : {1.0f, 0.85f, 0.75f}) {
+        const float size = std::round(full_size * step);
+        if (with_icon || pad + font->CalcTextSizeA(size, FLT_MAX, 0.0f, name).x + pad <= room) {
+            name_size = with_icon ? full_size : size;
+            break;
+        }
+    }
+    const float name_w = name_size > 0.0f ? font->CalcTextSizeA(name_size, FLT_MAX, 0.0f, name).x : 0.0f;
+    const float width = with_icon ? pad + icon + pad + name_w + pad : name_size > 0.0f ? pad + name_w + pad : height;
+    list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), fill, height / 2.0f);
+    if (with_icon || name_size <= 0.0f) {
+        const float icon_x = with_icon ? at.x + pad : at.x + (width - icon) / 2.0f;
+        DrawStatusIcon(list, ImVec2(std::round(icon_x), std::round(at.y + (height - icon) / 2.0f)), icon, ink,
+                       decision);
+    }
+    if (name_size > 0.0f)
+        list->AddText(font, name_size,
+                      ImVec2(std::round(at.x + width - pad - name_w), std::round(at.y + (height - name_size) / 2.0f)),
+                      ink, name);
     return width;
 }
 

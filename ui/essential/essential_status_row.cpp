@@ -12,6 +12,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/key_cap.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
 namespace {
@@ -118,18 +119,22 @@ void DrawSegment(size_t i, float g, float y, float width, float h, const Essenti
                             f);
         list->AddRect(min, max, Dimmed(ThemeColorU32(4), dim), f, 0, std::max(s, 1.0f));
     }
+    // The decision colours may give ink and fill alike: the ink on a lit
+    // segment, and the icon on its dot, take the theme's contrast then.
+    const uint32_t fill = ThemeColorU32(caption.fill_slot);
+    const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
+    const uint32_t dot_colour = lit ? ink : fill;
     const ImVec2 dot(g + pad + r, y + h / 2.0f);
-    list->AddCircleFilled(dot, r, Dimmed(ThemeColorU32(lit ? caption.ink_slot : caption.fill_slot), dim), 24);
+    list->AddCircleFilled(dot, r, Dimmed(dot_colour, dim), 24);
     const float icon = std::round(1.3f * r);
     DrawStatusIcon(list, ImVec2(std::round(dot.x - icon / 2.0f), std::round(dot.y - icon / 2.0f)), icon,
-                   Dimmed(ThemeColorU32(lit ? caption.fill_slot : caption.ink_slot), dim), kind);
+                   Dimmed(lit ? fill : ink, dim), kind);
     PushFontScaled(nullptr, 0.95f);
     const float label_x = std::round(g + pad + 2.0f * r + e);
     const float text_y = std::round(y + (h - ImGui::GetFontSize()) / 2.0f);
-    list->AddText(ImVec2(label_x, text_y), Dimmed(ThemeColorU32(lit ? caption.ink_slot : kThemeText), dim),
-                  kSegmentLabels[i]);
+    list->AddText(ImVec2(label_x, text_y), Dimmed(lit ? ink : ThemeColorU32(kThemeText), dim), kSegmentLabels[i]);
     const float count_x = std::round(label_x + ImGui::CalcTextSize(kSegmentLabels[i]).x + RPx(10, s));
-    list->AddText(ImVec2(count_x, text_y), Dimmed(ThemeColorU32(lit ? caption.ink_slot : kThemeDimText), dim),
+    list->AddText(ImVec2(count_x, text_y), Dimmed(lit ? ink : ThemeColorU32(kThemeDimText), dim),
                   std::to_string(CountOf(model, kind)).c_str());
     PopFontScaled();
 }

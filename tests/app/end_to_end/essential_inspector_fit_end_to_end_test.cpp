@@ -1,14 +1,24 @@
 // The Essential inspector at 1280x720 and 1920x1080 in each theme: the
 // "Review together" card stands whole between the scroll area and the
 // footer, its button inside it, and the scroll area's bottom edge cuts no
-// block in two (the colour fold was cut there at 1280x720).
+// block in two (the colour fold was cut there at 1280x720); and each row's
+// decision pill shows its marks in ink that stands out from its fill (the
+// decision colours give Approved and Not Approved ink and fill alike).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/temp_dir.h"
 
 namespace essential_inspector_fit_end_to_end {
 
@@ -55,6 +65,69 @@ TEST(EssentialInspectorFitEndToEnd, TheReviewTogetherCardStandsWholeAndNoBlockIs
                 if (IsRect(head))
                     EXPECT_FALSE(At(head, 1) < At(scroll, 3) && At(scroll, 3) < At(head, 3))
                         << "the colour fold is cut at the scroll area's bottom: " << shown.dump();
+            }
+        });
+}
+
+double Luma(const std::array<int, 3>& rgb) { return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]; }
+
+// The pixels inside a pill (clear of its rounded ends) whose brightness lies
+// far from the pill's fill, its most common colour: the letters and icon.
+int MarksOnFill(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& pill) {
+    const double inset = (At(pill, 3) - At(pill, 1)) / 4.0;
+    const int x0 = window.x + static_cast<int>(std::ceil(At(pill, 0) + inset));
+    const int x1 = window.x + static_cast<int>(std::floor(At(pill, 2) - inset));
+    const int y0 = window.y + static_cast<int>(std::ceil(At(pill, 1) + inset));
+    const int y1 = window.y + static_cast<int>(std::floor(At(pill, 3) - inset));
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) ++counts[testsupport::ScreenPixelAt(screen, x, y)];
+    std::array<int, 3> fill{};
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) std::tie(fill, most) = std::tie(colour, count);
+    int marks = 0;
+    for (const auto& [colour, count] : counts)
+        if (std::fabs(Luma(colour) - Luma(fill)) >= 60.0) marks += count;
+    return marks;
+}
+
+TEST(EssentialInspectorFitEndToEnd, EachDecisionPillShowsMarksThatStandOutFromItsFillInEachThemeAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "essential_fit_bars.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            // Names of one shot in two versions: the version chips leave the pills less room.
+            json rows = json::array();
+            const char* names[] = {"sq010_sh010_comp_v001.mp4", "sq010_sh010_comp_v002.mp4",
+                                   "sq010_sh010_plate_v001.mp4"};
+            for (const int decision : {0, 1, 2}) {
+                const std::filesystem::path named = look.work / names[decision];
+                std::filesystem::copy_file(look.clip, named, std::filesystem::copy_options::overwrite_existing);
+                rows.push_back({{"path", named.string()}, {"status", decision}});
+            }
+            testsupport::WriteWholeFile(look.work / "pills.qjl", json{{"current_idx", 0}, {"playlist", rows}}.dump());
+            testsupport::AskOk(look.player, {{"cmd", "load-playlist"}, {"path", (look.work / "pills.qjl").string()}});
+            testsupport::AskOk(look.player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            for (const char* theme : {"dark", "light", "neon"}) {
+                SCOPED_TRACE(theme);
+                testsupport::AskOk(look.player, {{"cmd", "set-theme"}, {"value", theme}});
+                json pills;
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        pills = testsupport::AskOk(look.player, {{"cmd", "status"}})
+                                    .value("/ui_level_ui/essential/shots/pills"_json_pointer, json());
+                        return pills.is_array() && pills.size() == 3 && IsRect(pills[0]) && IsRect(pills[1]) &&
+                               IsRect(pills[2]) && testsupport::WaitForDrawnFrames(look.player, 3);
+                    },
+                    60s))
+                    << pills.dump();
+                testsupport::Rgb8Picture screen;
+                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+                testsupport::KeepScreenGrab(look.work, std::string("essential_pills_") + theme + "_" + look.size);
+                for (size_t row = 0; row < 3; ++row)
+                    EXPECT_GE(MarksOnFill(screen, *window, pills[row]), 12)
+                        << "row " << row << " (decision " << row << ") pill " << pills[row].dump();
             }
         });
 }

@@ -175,6 +175,49 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The readout waits for the pointer to stand still: a pointer moving over
+// the picture with no tool chosen drags no values along to cover it.
+TEST(ViewerReadoutsEndToEnd, TheProbeShowsOnlyWhileThePointerRests) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "grey.mp4").string();
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=640x360:r=24:d=2",
+                                 "-c:v", "libx264", "-pix_fmt", "yuv420p", movie}),
+        0);
+    auto player = testsupport::StartPlayerWithSettings(dir.Path(), json{{"info_bar_enabled", false}});
+    AskOk(*player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 16.0, 9.0, 60s)) << player->Log();
+    const auto probe = [&] { return ReadoutsViewport(*player)["pixel_probe"]; };
+    const auto move_to = [&](const std::array<int, 2>& at) {
+        return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(at[0]), std::to_string(at[1])}) == 0;
+    };
+    ASSERT_TRUE(move_to(place.At(0.3, 0.5)));
+    ASSERT_TRUE(WaitFor([&] { return probe().value("shown", false); }, 20s)) << "at rest it reads: " << probe().dump();
+
+    // Swept across the picture, a step each couple of frames for longer than the rest it needs.
+    const auto sweep_started = std::chrono::steady_clock::now();
+    for (int step = 1; std::chrono::steady_clock::now() - sweep_started < 2500ms; ++step) {
+        ASSERT_TRUE(move_to(place.At(0.3 + 0.01 * (step % 40), 0.5)));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+        const json moving = probe();
+        ASSERT_FALSE(moving.value("shown", true)) << "step " << step << ": " << moving.dump();
+    }
+
+    // At rest again it reads beside the pointer.
+    const std::array<int, 2> rest = place.At(0.6, 0.4);
+    ASSERT_TRUE(move_to(rest));
+    json shown;
+    ASSERT_TRUE(WaitFor([&] { return (shown = probe()).value("shown", false); }, 20s)) << shown.dump();
+    EXPECT_NEAR(shown["rect"][0].get<double>(), rest[0] - place.corner[0] + 15.0, 2.0) << shown.dump();
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 bool ReadoutOverlaps(const json& a, const json& b) {
     return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
            a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
