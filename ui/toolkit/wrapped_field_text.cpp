@@ -26,8 +26,11 @@ const char* WordBreak(ImFont* font, float scale, const char* s, const char* end,
         return font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, to).x <= width;
     };
     const char* part_end = nullptr;
-    for (const char* c = s; c < end && *c != ' '; ++c)
-        if (IsNamePartEnd(*c) && fits(c + 1)) part_end = c + 1;
+    for (const char* c = s; c < end && *c != ' '; ++c) {
+        if (!IsNamePartEnd(*c)) continue;
+        if (!fits(c + 1)) break;
+        part_end = c + 1;
+    }
     if (part_end != nullptr && part_end < end) return part_end;
     const char* wrap = font->CalcWordWrapPositionA(scale, s, end, width);
     const char* kept = wrap;
