@@ -2,6 +2,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -80,24 +81,27 @@ std::optional<ReviewContext> TrackBRowContext(std::string& b_path) {
 }
 
 // The two chips' names, always alike in kind so they differ where the
-// tracks do: A and B by their rows' shot and version, as A's title is; with
-// their shot and version alike, their departments tell them apart (comp
-// against lighting). A B that is no playlist row has no shot to name, so
-// both chips take their clips' names, whose shared start the cut drops.
+// tracks do: A and B by their rows' shot, department and version. A B that
+// is no playlist row has no shot to name, so both chips take their clips'
+// names, whose shared start the cut drops.
 void NameCompareChips(const ShotContext& a, EssentialContextLineModel& model) {
-    model.a_text = ShotTitleText(a.shot, a.version);
     std::string b_path;
     const std::optional<ReviewContext> b = TrackBRowContext(b_path);
-    model.b_text = b ? ShotTitleText(b->shot, b->version) : std::string();
-    if (model.b_text.empty()) {
-        if (b_path.empty()) return;
-        model.a_text = TrackClipName(0);
-        model.b_text = SequenceNameOfFile(FileNameOf(b_path));
+    if (b && !ShotTitleText(b->shot, b->version).empty()) {
+        ShotContext b_parts;
+        b_parts.shot = b->shot;
+        b_parts.department = b->department;
+        b_parts.version = b->version;
+        CompareChipTexts texts = CompareChipTextsOf(a, b_parts);
+        model.a_text = std::move(texts.a);
+        model.b_text = std::move(texts.b);
         return;
     }
-    if (model.a_text != model.b_text || a.department == b->department) return;
-    model.a_text = ShotTitleText(ShotTitleText(a.shot, a.department), a.version);
-    model.b_text = ShotTitleText(ShotTitleText(b->shot, b->department), b->version);
+    model.a_text = ShotTitleText(a.shot, a.version);
+    model.b_text.clear();
+    if (b_path.empty()) return;
+    model.a_text = TrackClipName(0);
+    model.b_text = SequenceNameOfFile(FileNameOf(b_path));
 }
 
 float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {

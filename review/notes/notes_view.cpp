@@ -12,6 +12,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/wrapped_field_text.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/text_at_column.h"
 #include "ui/toolkit/text_width_fit.h"
@@ -62,8 +63,9 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const bool editing = ImGui::GetActiveID() == ImGui::GetID("##editor");
     const float wrap_width = std::max(width - 2 * padding.x, 1.0f);
     const float line = ImGui::GetFontSize();
-    const float text_height =
-        std::max(ImGui::CalcTextSize(text).y, ImGui::CalcTextSize(text, nullptr, false, wrap_width).y);
+    // Broken between words, and inside a long name only between its parts, never inside a number.
+    const std::string wrapped = WrapTextForField(text, wrap_width);
+    const float text_height = std::max(ImGui::CalcTextSize(text).y, ImGui::CalcTextSize(wrapped.c_str()).y);
     const int32_t lines = std::max(1, static_cast<int32_t>(std::ceil(text_height / std::max(line, 1.0f) - 0.01f)));
     const float height = std::round(NoteEditorHeight(lines, line, padding.y, 1e9f));
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
@@ -92,7 +94,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
         draw->AddText(inside, ThemeColorU32(kPlaceholderSlot), "Write notes here...");
     } else if (!editing && !ImGui::IsItemActive()) {
         draw->PushClipRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), true);
-        draw->AddText(ImGui::GetFont(), line, inside, ink, text, nullptr, wrap_width);
+        draw->AddText(ImGui::GetFont(), line, inside, ink, wrapped.c_str());
         draw->PopClipRect();
     }
     out.editor_rects.push_back(LastItemRect());

@@ -286,6 +286,14 @@ std::string ShotTitleText(const std::string& shot, const std::string& version) {
     return shot + " \xC2\xB7 " + version;
 }
 
+CompareChipTexts CompareChipTextsOf(const ShotContext& a, const ShotContext& b) {
+    const bool by_department = a.department != b.department;
+    const auto text = [&](const ShotContext& track) {
+        return ShotTitleText(by_department ? ShotTitleText(track.shot, track.department) : track.shot, track.version);
+    };
+    return {text(a), text(b)};
+}
+
 // A track's chip, its right edge at `right`: the letter and the track's
 // text, with a chevron when the track has versions to choose from.
 // The two tracks' names are cut by the name rule, each keeping what tells it

@@ -28,6 +28,16 @@ std::string JoinDepartmentArtist(const ShotContext& context);
 // Shot " · " version, or the one that is not empty.
 std::string ShotTitleText(const std::string& shot, const std::string& version);
 
+// The compare chips' texts for tracks A and B: each its shot and version,
+// with its department too whenever the two departments differ, so every
+// part that tells the tracks apart is named ("sh020 · comp · v001" against
+// "sh020 · lgt · v002"), and both chips read alike in kind.
+struct CompareChipTexts {
+    std::string a;
+    std::string b;
+};
+CompareChipTexts CompareChipTextsOf(const ShotContext& a, const ShotContext& b);
+
 struct EssentialContextLineModel {
     float scale = 1.0f;
     float x = 0.0f;

@@ -291,12 +291,45 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
     return fitted;
 }
 
+namespace {
+
+// The break that puts a versioned name's last word before its version on
+// the second line with the version ("sq010_sh020_" over "comp · v002"), so
+// that names shown together all break alike; npos without a version, or
+// when that word starts the name or follows a cut.
+std::size_t BreakBeforeVersionedWord(std::string_view shown) {
+    const std::size_t version = VersionStart(shown);
+    if (version == std::string_view::npos) return std::string_view::npos;
+    std::size_t word = version;
+    while (word > 0 && (IsWordEnd(shown[word - 1]) || IsContinuationByte(shown[word - 1]) ||
+                        shown.substr(word - 1, kPartDot.size()) == kPartDot))
+        --word;
+    while (word > 0 && !IsWordEnd(shown[word - 1])) --word;
+    return word > 0 ? word : std::string_view::npos;
+}
+
+// The first line ending at `end`, without the separators before `end` when
+// they alone keep it from fitting; npos when even that does not fit.
+std::size_t FirstLineEnd(std::string_view shown, std::size_t end, float max_width,
+                         const std::function<float(std::string_view)>& width) {
+    if (width(shown.substr(0, end)) <= max_width) return end;
+    while (end > 0 && IsWordEnd(shown[end - 1])) --end;
+    return end > 0 && width(shown.substr(0, end)) <= max_width ? end : std::string_view::npos;
+}
+
+}  // namespace
+
 FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
                                       const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
     for (float room = 2.0f * max_width; room > max_width;) {
         const FittedCaption fitted = FitNameWith(text, room, width, distinct_start);
         const std::string_view shown = fitted.shown;
         if (width(shown) <= max_width) return {fitted.shown, "", fitted.shortened};
+        if (const std::size_t word = BreakBeforeVersionedWord(shown);
+            word != std::string_view::npos && width(shown.substr(word)) <= max_width) {
+            if (const std::size_t end = FirstLineEnd(shown, word, max_width, width); end != std::string_view::npos)
+                return {std::string(shown.substr(0, end)), std::string(shown.substr(word)), fitted.shortened};
+        }
         const std::size_t widest = LongestStartWithin(shown, max_width, width);
         if (widest == 0) break;
         // Lines break between words, never inside one: after the separator

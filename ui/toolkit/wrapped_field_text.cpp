@@ -14,6 +14,30 @@ const char* NextCharacter(const char* s, const char* end) {
     return s;
 }
 
+bool IsNamePartEnd(char c) { return c == '_' || c == '.' || c == '-' || c == '/'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a line starting with a word wider than `width` breaks inside it:
+// after the last part of a name that fits ("sq010_sh010_" before
+// "comp_v002:"); inside a part only when its first one alone is wider, and
+// then never between two digits, so that no number is split.
+const char* WordBreak(ImFont* font, float scale, const char* s, const char* end, float width) {
+    const auto fits = [&](const char* to) {
+        return font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, to).x <= width;
+    };
+    const char* part_end = nullptr;
+    for (const char* c = s; c < end && *c != ' '; ++c) {
+        if (!IsNamePartEnd(*c)) continue;
+        if (!fits(c + 1)) break;
+        part_end = c + 1;
+    }
+    if (part_end != nullptr && part_end < end) return part_end;
+    const char* wrap = font->CalcWordWrapPositionA(scale, s, end, width);
+    const char* kept = wrap;
+    while (kept > s && kept < end && IsDigit(kept[-1]) && IsDigit(*kept)) --kept;
+    return kept > s ? kept : wrap;
+}
+
 // Where a line starting at `s` ends within `width`: after the last whole word
 // that fits, words being split at blanks only, so that a host or file name
 // ("huggingface.co", "plate_v001.1001.exr") is never broken after a dot;
@@ -29,7 +53,7 @@ const char* LineEnd(ImFont* font, float scale, const char* s, const char* end, f
         from = word_end + 1;
     }
     if (fitted != nullptr && fitted > s) return fitted;
-    return font->CalcWordWrapPositionA(scale, s, end, width);
+    return WordBreak(font, scale, s, end, width);
 }
 
 void AppendWrappedLine(std::string& out, const char* s, const char* end, float width) {

@@ -5,7 +5,8 @@
 #include <string>
 
 // `text` with a line break wherever a line is wider than `width` pixels
-// (at blanks; inside a word only when the word alone is wider). Also for
-// wrapped text drawn as text: the library's own wrapping breaks after dots,
-// inside host names and file names.
+// (at blanks; inside a word only when the word alone is wider, and then
+// after a name's part, "sq010_sh010_" over "comp_v002", never inside a
+// number). Also for wrapped text drawn as text: the library's own wrapping
+// breaks after dots, inside host names and file names, and inside numbers.
 std::string WrapTextForField(const std::string& text, float width);

@@ -228,7 +228,7 @@ void ExpectPairToldApart(testsupport::PlayerProcess& player, const std::vector<D
 // as drawn) the shot, the department and the version that tell it from the
 // rows beside it, so does every notes card drawn, with no part broken over
 // its two lines; and two rows on A and B that differ in their version, their
-// department or their shot say so in the track headers and the Essential
+// department, both, or their shot say so in the track headers and the Essential
 // compare chips, both named alike.
 TEST(ClipNamesEndToEnd, ADaysNamesTellEachRowApartInRowsCardsHeadersAndCompareChips) {
     if (testsupport::ShellOutput("command -v tesseract").empty()) SKIP_MISSING() << "needs tesseract";
@@ -312,11 +312,11 @@ TEST(ClipNamesEndToEnd, ADaysNamesTellEachRowApartInRowsCardsHeadersAndCompareCh
                 << ::testing::PrintToString(misread) << notes.dump();
             testsupport::KeepScreenGrab(look.work, "day_of_cards_" + look.size);
 
-            // Two rows on A and B: by their version, their department, their shot.
+            // Two rows on A and B: by their version, their department, both, their shot.
             testsupport::AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
             // A stays on the first row: showing a row again picks B anew.
             constexpr int a = 0;
-            for (const int b : {1, 2, 6}) {
+            for (const int b : {1, 2, 3, 6}) {
                 testsupport::AskOk(player, {{"cmd", "set-track-b"}, {"path", paths[b]}});
                 ExpectPairToldApart(player, names, a, b, "track headers", [](const json& status) {
                     return std::pair{status.value("/timeline_ui/tracks/a/title"_json_pointer, ""),

@@ -85,6 +85,37 @@ TEST(EssentialContextTexts, JoinsOnlyWhatIsSet) {
     EXPECT_EQ(OnionFramesLabel(-1, 2), "0\u00b72");
 }
 
+// Every part in which the tracks differ is named, however many differ.
+TEST(EssentialCompareChips, NameEveryPartTheTracksDifferIn) {
+    const auto shot = [](const char* name, const char* department, const char* version) {
+        ShotContext context;
+        context.shot = name;
+        context.department = department;
+        context.version = version;
+        return context;
+    };
+    struct Case {
+        ShotContext a, b;
+        const char* a_text;
+        const char* b_text;
+    };
+    const Case cases[] = {
+        {shot("sh020", "comp", "v001"), shot("sh020", "comp", "v002"), "sh020 \u00b7 v001", "sh020 \u00b7 v002"},
+        {shot("sh020", "comp", "v001"), shot("sh020", "lgt", "v001"), "sh020 \u00b7 comp \u00b7 v001",
+         "sh020 \u00b7 lgt \u00b7 v001"},
+        {shot("sh020", "comp", "v001"), shot("sh020", "lgt", "v002"), "sh020 \u00b7 comp \u00b7 v001",
+         "sh020 \u00b7 lgt \u00b7 v002"},
+        {shot("sh010", "comp", "v001"), shot("sh030", "plate", "v002"), "sh010 \u00b7 comp \u00b7 v001",
+         "sh030 \u00b7 plate \u00b7 v002"},
+        {shot("sh020", "", "v001"), shot("sh020", "lgt", "v001"), "sh020 \u00b7 v001", "sh020 \u00b7 lgt \u00b7 v001"},
+    };
+    for (const Case& c : cases) {
+        const CompareChipTexts texts = CompareChipTextsOf(c.a, c.b);
+        EXPECT_EQ(texts.a, c.a_text);
+        EXPECT_EQ(texts.b, c.b_text);
+    }
+}
+
 TEST(EssentialNotesBox, GrowsFromThreeToTwelveLines) {
     EXPECT_EQ(EssentialNotesBoxHeight(1, 10.0f, 8.0f, 1000.0f), 46.0f);
     EXPECT_EQ(EssentialNotesBoxHeight(40, 10.0f, 8.0f, 1000.0f), 136.0f);

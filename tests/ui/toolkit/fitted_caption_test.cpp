@@ -218,6 +218,14 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
         EXPECT_LE(Characters(lines.second), c.width) << c.name;
         EXPECT_EQ(lines.shortened, lines.first + lines.second != c.name) << c.name;
     }
+    // Cards side by side break alike, before the word that goes with the
+    // version, whether or not the longer first line would have fitted.
+    for (const char* department : {"comp", "plate", "lighting"}) {
+        const std::string name = std::string("sq010_sh010_") + department + " \xC2\xB7 v002";
+        const FittedNameLines lines = FitNameOnTwoLinesWith(name, 17.0f, Characters, 6);
+        EXPECT_EQ(lines.first, "sq010_sh010_") << name;
+        EXPECT_EQ(lines.second, std::string(department) + " \xC2\xB7 v002") << name;
+    }
     // Where the first line has no room for the separator after its last
     // word, the break takes the separator's place: "_comp" never starts a line.
     const auto wide_marks = [](std::string_view text) {

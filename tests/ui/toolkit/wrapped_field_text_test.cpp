@@ -57,6 +57,25 @@ TEST(WrapTextForField, NamesAreNeverBrokenAtTheirDotsOrUnderscores) {
     });
 }
 
+// A name wider than the line breaks after one of its parts, never inside a
+// number; a part wider than the line alone keeps its digits together.
+TEST(WrapTextForField, ANameWiderThanTheLineBreaksBetweenItsParts) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {
+        const std::string note = "sq010_sh010_comp_v002: \xC3\xA9t\xC3\xA9";
+        const float width = ImGui::CalcTextSize("sq010_sh010_comp_v00").x;
+        const std::vector<std::string> lines = LinesOf(WrapTextForField(note, width));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "sq010_sh010_comp_");
+        EXPECT_EQ(lines[1].rfind("v002:", 0), 0u) << lines[1];
+        const std::vector<std::string> digits =
+            LinesOf(WrapTextForField("take12345678", ImGui::CalcTextSize("take1234").x));
+        ASSERT_EQ(digits.size(), 2u);
+        EXPECT_EQ(digits[0], "take");
+        EXPECT_EQ(digits[1], "12345678");
+    });
+}
+
 TEST(WrapTextForField, AFieldNarrowerThanALetterStillEndsAndNeverSplitsACharacter) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(0, 0), false, [] {
