@@ -170,6 +170,12 @@ bool FileHasSize(const std::string& path, uint64_t size) {
     return !error && actual == size;
 }
 
+void MakeFoldersOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+}
+
 bool IsAbsoluteNotesExportPath(std::string_view path) {
     if (!IsAbsolutePath(path)) return false;
     const std::size_t dot = path.rfind('.');

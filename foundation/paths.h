@@ -58,6 +58,10 @@ std::vector<std::string> UniquePathsByKey(const std::vector<std::string>& paths,
 // file-system error. A link is never taken for the file: it could lead out of
 // the folder it lies in.
 bool FileHasSize(const std::string& path, uint64_t size);
+// Makes the missing folders a file path lies in, so that a file can be
+// written where it was asked for. A failure is not reported here: the write
+// that follows fails and names the cause.
+void MakeFoldersOf(const std::string& path);
 // True when the path is absolute and ends in ".pdf", ".csv" or ".html" (any
 // case): the check on where an exported notes file may be written or opened.
 bool IsAbsoluteNotesExportPath(std::string_view path);

@@ -8,14 +8,15 @@
 
 namespace {
 
-constexpr const char* kFont = "font-family:'Segoe UI',Roboto,Helvetica,Arial,sans-serif;";
+// The same faces as the notes files, so every letter a name holds has one.
+std::string FontRule() { return "font-family:" + std::string(kHtmlFontStack) + ";"; }
 
 std::string Cell(const std::string& style, const std::string& content) {
-    return "<td style=\"" + std::string(kFont) + style + "\">" + content + "</td>";
+    return "<td style=\"" + FontRule() + style + "\">" + content + "</td>";
 }
 
 std::string FactRow(const std::string& padding, const std::string& label, const std::string& value) {
-    return "<tr><td style=\"padding:" + padding + ";" + kFont +
+    return "<tr><td style=\"padding:" + padding + ";" + FontRule() +
            "\"><span "
            "style=\"font-size:12px;line-height:16px;color:#8F9FC2;text-transform:uppercase;letter-spacing:1px;\">" +
            label + "</span><br>" + value + "</td></tr>";
@@ -61,14 +62,14 @@ std::string InvitationHtmlBody(const std::string& host_name, const std::string& 
     html +=
         "<tr><td class=\"header\" align=\"center\" style=\"background:#0E1013;padding:30px;border-bottom:1px solid "
         "#1D2127;" +
-        std::string(kFont) + "\">" + Mark() +
+        FontRule() + "\">" + Mark() +
         "<h1 style=\"margin:0;font-size:28px;line-height:34px;font-weight:600;letter-spacing:0.5px;\">"
         "<span style=\"font-weight:600;color:#ECEEF0;\">Dovrane</span> "
         "<span style=\"font-weight:300;color:#8B939C;\">Review</span></h1>"
         "<div style=\"font-size:13px;line-height:18px;color:#8B939C;text-transform:uppercase;letter-spacing:2px;"
         "margin-top:8px;\">Session Review Invitation</div></td></tr>";
     html +=
-        "<tr><td class=\"content\" style=\"padding:40px 30px;" + std::string(kFont) + "\">" +
+        "<tr><td class=\"content\" style=\"padding:40px 30px;" + FontRule() + "\">" +
         "<p style=\"margin:0 0 20px 0;font-size:18px;line-height:24px;color:#FFFFFF;\">Hello,</p>"
         "<p style=\"margin:0 0 30px 0;font-size:15px;line-height:24px;color:#B0B0B0;\">You have been invited to join a "
         "collaborative review session in Dovrane Review.</p>"
@@ -91,7 +92,7 @@ std::string InvitationHtmlBody(const std::string& host_name, const std::string& 
             href +
             "\" style=\"display:inline-block;padding:14px 28px;font-size:15px;line-height:20px;font-weight:600;"
             "color:#0E1013;text-decoration:none;border-radius:8px;" +
-            kFont + "\">Launch &amp; Connect</a></td></tr></table>";
+            FontRule() + "\">Launch &amp; Connect</a></td></tr></table>";
     html +=
         "<p style=\"margin:15px 0 0 0;font-size:13px;line-height:18px;color:#888888;text-align:center;\">Copy the "
         "connection link above and paste it into the <strong>Join Session</strong> field inside Dovrane Review.</p>"

@@ -11,6 +11,7 @@
 #include "foundation/main_loop_wake.h"
 #include "settings/interface_state_store.h"
 #include "settings/session_config.h"
+#include "ui/colour_panel/colour_panel_view.h"
 #include "ui/fonts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -110,9 +111,8 @@ const char* ScopeKindDescription(int32_t kind) {
 }
 
 std::string ScopesClipLabel(const ScopeResults* results, bool white) {
-    char text[48];
-    std::snprintf(text, sizeof text, white ? "White clip %.1f%%" : "Black clip %.1f%%", ClipShare(results, white));
-    return text;
+    // No results read as 0 here: the window always prints a figure.
+    return ClipFigureLabel(white, true, static_cast<float>(ClipShare(results, white)));
 }
 
 int32_t ScopesInterfaceFrame() { return ImGui::GetFrameCount(); }

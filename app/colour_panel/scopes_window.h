@@ -49,7 +49,7 @@ void DrawScopesWindow(const ScopesWindowFacts& facts);
 ScopesBlockView DrawScopesBody(const ScopesViewParams& params);
 const ScopesBlockView& ScopesWindowView();
 
-// "Black clip %.1f%%" and "White clip %.1f%%" of held results (0 without).
+// The clipped blacks or whites of held results, named as in the colour panel (0 without).
 std::string ScopesClipLabel(const ScopeResults* results, bool white);
 // The description under a plot of a kind.
 const char* ScopeKindDescription(int32_t kind);

@@ -18,6 +18,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
 #include "foundation/json_text.h"
+#include "foundation/paths.h"
 #include "platform/files.h"
 
 // The PNG writer's code lives in this one file, kept private to it.
@@ -124,8 +125,7 @@ bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width,
         problem = "the output is not a regular file";
         return false;
     }
-    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, code);  // a failure shows as a failed write
+    MakeFoldersOf(output);
     std::string png;
     if (stbi_write_png_to_func(AppendPngBytes, &png, width, height, 4, rgba, width * 4) == 0 || png.empty()) {
         problem = "the picture could not be encoded";

@@ -221,8 +221,16 @@ void DrawBarMessage(RecipeFrame& f, float left, float top, float height) {
     PushFontScaled(nullptr, 0.78f);
     const float room = f.total_left - f.Px(12) - left;
     const int colour = !f.layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
-    const ImVec2 at(left, top + (height - ImGui::GetFontSize()) / 2);
-    if (room > 0) {
+    // A message too long for its room wraps onto the lines the row holds, so
+    // the user reads it whole; only one longer still is cut.
+    const ImVec2 wrapped = room > 0 ? ImGui::CalcTextSize(message.c_str(), nullptr, false, room) : ImVec2(0, 0);
+    if (room > 0 && wrapped.y > ImGui::GetFontSize() && wrapped.y <= height - f.Px(4)) {
+        const ImVec2 at(left, top + (height - wrapped.y) / 2);
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ThemeColorU32(colour),
+                                            message.c_str(), nullptr, room);
+        f.layout.message_box = BoxOf(at, ImVec2(at.x + std::min(wrapped.x, room), at.y + wrapped.y));
+    } else if (room > 0) {
+        const ImVec2 at(left, top + (height - ImGui::GetFontSize()) / 2);
         DrawCutLine(ImGui::GetWindowDrawList(), at, ThemeColorU32(colour), message, room);
         const float shown = ImGui::CalcTextSize(FitTextWithEllipsis(message, room, "...").c_str()).x;
         f.layout.message_box = BoxOf(at, ImVec2(at.x + std::min(shown, room), at.y + ImGui::GetFontSize()));

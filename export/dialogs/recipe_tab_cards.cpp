@@ -224,14 +224,18 @@ void DrawRecipeOutputs(const RecipeTabModel& model, RecipeEditor& editor, const 
     PopFontScaled();
     const float content = f.Px(50) + 4 * (ImGui::GetFontSize() + f.Px(8)) + f.Px(4) + f.Px(58) + f.Px(14) +
                           ImGui::GetFontSize() + f.Px(14);
-    const float height = std::max(content, ImGui::GetContentRegionAvail().y - ImGui::GetStyle().ScrollbarSize);
+    const float visible = ImGui::GetContentRegionAvail().y - ImGui::GetStyle().ScrollbarSize;
+    const float height = std::max(content, visible);
     const ImVec2 start = ImGui::GetCursorScreenPos();
     for (int32_t i = 0; i < static_cast<int32_t>(editor.recipe.outputs.size()); ++i) DrawCard(f, i, height);
-    DrawAddTile(f, height);
+    // The tile holds only a sign and two lines: it fits the column's visible
+    // height, so a short panel shows it whole while the cards scroll.
+    const float tile = std::max(visible, f.Px(96));
+    DrawAddTile(f, tile);
     DrawAddMenu(f, model);
     // Reserve the row so the column scrolls sideways when the cards overflow.
     ImGui::SetCursorScreenPos(start);
-    ImGui::Dummy(ImVec2(layout.add_card.box[2] - start.x, height));
+    ImGui::Dummy(ImVec2(layout.add_card.box[2] - start.x, editor.recipe.outputs.empty() ? tile : height));
     if (f.remove >= 0 && f.remove < static_cast<int32_t>(editor.recipe.outputs.size())) {
         editor.recipe.outputs.erase(editor.recipe.outputs.begin() + f.remove);
         editor.dirty = true;

@@ -4,6 +4,12 @@
 #include <string>
 #include <string_view>
 
+// The font stack of every HTML text the program writes: the faces a Linux
+// desk has first (DejaVu for Latin, Greek and Cyrillic, Noto CJK for Chinese
+// and Japanese), the generic family last.
+inline constexpr std::string_view kHtmlFontStack =
+    "'DejaVu Sans','Noto Sans','Noto Sans CJK JP',Helvetica,Arial,sans-serif";
+
 // & < > " ' become entities; every other byte is copied (UTF-8 passes).
 std::string HtmlEscape(std::string_view text);
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
@@ -110,6 +111,8 @@ void WriteDocument(const NotesFileJob& job, const std::string& folder, const Rev
         result.error = "This format is not available";
         return;
     }
+    // A folder that is not there yet is made, as for a still picture.
+    MakeFoldersOf(job.path);
     const FileReplaceResult written = ReplaceFileDurably(job.path, bytes, FileAccess::Shared, ".part");
     if (!written.Succeeded()) {
         // The file goes in through a temporary one: a failure (a full disk, say) never touches the old file.

@@ -10,11 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-// The faces a Linux desk has first (DejaVu for Latin, Greek and Cyrillic,
-// Noto CJK for Chinese and Japanese), the generic family last.
+// Every rule after the body's font, which is the shared stack.
 constexpr const char* kStyle =
-    "body{font-family:'DejaVu Sans','Noto Sans','Noto Sans CJK "
-    "JP',Helvetica,Arial,sans-serif;background:#fff;color:#222;margin:32px}"
+    ";background:#fff;color:#222;margin:32px}"
     "h1{font-size:22px;margin:0 0 24px}"
     ".shot{border-left:5px solid #4da6ff;padding:12px 16px;margin:0 0 28px;page-break-inside:avoid}"
     ".head{display:flex;align-items:center;gap:14px}"
@@ -92,8 +90,9 @@ void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loa
 
 std::string WriteNotesHtml(const json& document, const NotesPictureLoader& loader, const NotesHtmlOptions& options) {
     const std::string title = HtmlEscape(NotesPageTitle(options));
-    std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title><style>" +
-                      kStyle + "</style></head><body>\n<h1>" + title + "</h1>\n";
+    std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                      "</title><style>body{font-family:" + std::string(kHtmlFontStack) + kStyle +
+                      "</style></head><body>\n<h1>" + title + "</h1>\n";
     if (document.is_object() && document.contains("shots") && document["shots"].is_array())
         for (const json& shot : document["shots"])
             if (shot.is_object()) WriteShot(out, shot, loader);

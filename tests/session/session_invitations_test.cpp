@@ -6,6 +6,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/url_helpers.h"
+#include "review/reports/html_text.h"
 
 namespace {
 
@@ -20,6 +21,22 @@ TEST(Invitations, TheHtmlBodyEscapesWhatPeopleTyped) {
     const std::string odd = InvitationHtmlBody("Ann", "S", "ws://host/a b");
     EXPECT_EQ(odd.find("Launch &amp; Connect"), std::string::npos);
     EXPECT_NE(odd.find("ws://host/a b"), std::string::npos);
+}
+
+// A name in any script finds a face on a Linux desk: every text rule of the
+// mail asks for the faces the notes files use (the link keeps its monospace).
+TEST(Invitations, EveryFontRuleNamesTheSharedFaces) {
+    const std::string body = InvitationHtmlBody("Ana M\xC3\xBCller", "\xE6\x97\xA5\xE6\x9C\xAC", "ws://h:9000/S");
+    const std::string rule = "font-family:" + std::string(kHtmlFontStack) + ";";
+    size_t rules = 0;
+    for (size_t at = body.find("font-family:"); at != std::string::npos; at = body.find("font-family:", at + 1)) {
+        const std::string family = body.substr(at, body.find(';', at) - at);
+        if (family.ends_with("monospace")) continue;
+        EXPECT_EQ(family + ";", rule);
+        ++rules;
+    }
+    EXPECT_GT(rules, 0u);
+    EXPECT_EQ(body.find("Segoe"), std::string::npos);
 }
 
 TEST(Invitations, LinksAreCheckedBeforeTheyBecomeButtons) {

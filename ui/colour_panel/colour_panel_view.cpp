@@ -337,8 +337,8 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     ImFont* font = m.small_font != nullptr ? m.small_font : ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.78f;
     const float y = b.y + z.Px(8);
-    const std::string blacks = "Clipped blacks " + ClipFigureText(m.scope_results, m.clipped_blacks_pct);
-    const std::string whites = "Whites " + ClipFigureText(m.scope_results, m.clipped_whites_pct);
+    const std::string blacks = ClipFigureLabel(false, m.scope_results, m.clipped_blacks_pct);
+    const std::string whites = ClipFigureLabel(true, m.scope_results, m.clipped_whites_pct);
     list->AddText(font, size, ImVec2(left, y), Slot(kThemeSecondaryText), blacks.c_str());
     const float bw = font->CalcTextSizeA(size, 1e9f, 0.0f, blacks.c_str()).x;
     const float ww = font->CalcTextSizeA(size, 1e9f, 0.0f, whites.c_str()).x;
@@ -407,6 +407,10 @@ std::string ClipFigureText(bool results, float percent) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %%", static_cast<double>(percent));
     return text;
+}
+
+std::string ClipFigureLabel(bool white, bool results, float percent) {
+    return (white ? "Whites " : "Clipped blacks ") + ClipFigureText(results, percent);
 }
 
 void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {

@@ -137,3 +137,6 @@ std::vector<HeaderPlace> WrapHeaderItems(const std::vector<float>& widths, float
 
 // "%.1f %%" of a clip figure, or an em dash without scope results.
 std::string ClipFigureText(bool results, float percent);
+// A clip figure with its measure's name: every view of the clipped shares
+// reads the same words, so the scopes window and the panel never disagree.
+std::string ClipFigureLabel(bool white, bool results, float percent);

@@ -494,7 +494,7 @@ void DrawActiveSessionDropdown(SessionState& session, MainLoopState& state, Play
     }
     ImGui::Separator();
     const bool hosts = LocalSeatHosts(session);
-    if (hosts && ImGui::MenuItem("[+] Invite Users...")) session_ui::RequestInvite();
+    if (hosts && ImGui::MenuItem("Invite Users...")) session_ui::RequestInvite();
     const bool local_review = !session.sync_locked;
     if (ImGui::MenuItem("Local Review", nullptr, local_review)) {
         if (local_review) SnapBackToPilot(session, state, outlets);

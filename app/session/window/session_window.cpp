@@ -95,9 +95,9 @@ void DrawSessionsDropdown(const SessionState& session, float bar_height, bool re
     if (ImGui::BeginPopup(kSessionsPopup)) {
         DrawSessionList(session, ui);
         ImGui::Separator();
-        if (ImGui::MenuItem("[+] Create New Session...")) session_ui::RequestNewSession();
+        if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();
         ui.menu_create = LastItemRect();
-        if (ImGui::MenuItem("[\u2192] Join Session...")) session_ui::RequestJoin();
+        if (ImGui::MenuItem("Join Session...")) session_ui::RequestJoin();
         ui.menu_join = LastItemRect();
         ImGui::MenuItem("Stream to Remote Guests", nullptr, false, false);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

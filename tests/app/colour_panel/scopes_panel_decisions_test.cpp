@@ -70,7 +70,9 @@ TEST(ScopesCommandArgs, FiguresWithoutResultsAreZero) {
     EXPECT_EQ(object["clip"]["black_channel"], json::array({0, 0, 0}));
     EXPECT_EQ(object["histogram"]["bins"], 0);
     EXPECT_TRUE(object["histogram"]["luma"].empty());
-    EXPECT_EQ(ScopesClipLabel(nullptr, true), "White clip 0.0%");
+    // The window names the measures as the colour panel does.
+    EXPECT_EQ(ScopesClipLabel(nullptr, false), "Clipped blacks 0.0 %");
+    EXPECT_EQ(ScopesClipLabel(nullptr, true), "Whites 0.0 %");
 }
 
 TEST(ScopesProbeRules, FreezingAndLabelPlacement) {

@@ -194,6 +194,9 @@ TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsBu
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
     const std::string menu_text = testsupport::ReadScreenText(dir_.Path(), *window);
     EXPECT_NE(menu_text.find("Create New Session"), std::string::npos) << menu_text;
+    // The entries carry words alone, no bracketed glyphs before them.
+    EXPECT_EQ(menu_text.find("[+]"), std::string::npos) << menu_text;
+    EXPECT_EQ(menu_text.find("[\xE2\x86\x92]"), std::string::npos) << menu_text;
     KeepScreen(dir_.Path(), "sessions_menu");
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_TRUE(player.WaitForExit(30s).has_value());

@@ -70,7 +70,7 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
             };
             return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
                    scopes.value("worker", false) && scopes["plot"].is_array() &&
-                   labelled("black_label", "Black clip ") && labelled("white_label", "White clip ");
+                   labelled("black_label", "Clipped blacks ") && labelled("white_label", "Whites ");
         },
         30s))
         << scopes.dump();
@@ -78,10 +78,11 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     ASSERT_TRUE(scopes["plot"].is_array());
     // The card's linear shrink mixes the one column where the halves meet.
     const std::string black = scopes.value("black_label", ""), white = scopes.value("white_label", "");
-    ASSERT_EQ(black.rfind("Black clip ", 0), 0u) << black;
-    ASSERT_EQ(white.rfind("White clip ", 0), 0u) << white;
-    EXPECT_NEAR(std::stod(black.substr(11)), 50.0, 1.0) << black;
-    EXPECT_NEAR(std::stod(white.substr(11)), 50.0, 1.0) << white;
+    const std::string black_name = "Clipped blacks ", white_name = "Whites ";
+    ASSERT_EQ(black.rfind(black_name, 0), 0u) << black;
+    ASSERT_EQ(white.rfind(white_name, 0), 0u) << white;
+    EXPECT_NEAR(std::stod(black.substr(black_name.size())), 50.0, 1.0) << black;
+    EXPECT_NEAR(std::stod(white.substr(white_name.size())), 50.0, 1.0) << white;
 
     const json answer = AskOk(*player_, {{"cmd", "scopes"}});
     EXPECT_EQ(answer.value("kind", ""), "histogram");

@@ -10,6 +10,7 @@
 
 #include "export/dialogs/recipe_tab.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/toolkit/caption_text.h"
 
 namespace recipe_tab_layout_test {
 
@@ -102,6 +103,31 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
                 EXPECT_LE(label.box[3], row.box[3]) << Describe(label) << " out of " << Describe(row);
             }
         }
+}
+
+// A bottom panel of a 1280x720 window: without outputs the tile that adds
+// one is seen whole in its column, and the bar's hint is not cut.
+TEST(RecipeTabLayout, AShortPanelShowsTheAddTileAndTheHintWhole) {
+    for (const float height : {250.0f, 320.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(height)) + " px high");
+        testsupport::HeadlessFrames frames(ImVec2(1024, height));
+        Fixture fixture = TwentyFourClips(0);
+        RecipeTabLayout layout;
+        float full = 0, line = 0;
+        for (int i = 0; i < 2; ++i)
+            frames.Step(ImVec2(-100, -100), false, [&] {
+                layout = DrawRecipeTab(fixture.model, fixture.editor, {});
+                PushFontScaled(nullptr, 0.78f);  // the bar's message face
+                full = ImGui::CalcTextSize(layout.blocker.c_str()).x;
+                line = ImGui::GetFontSize();
+                PopFontScaled();
+            });
+        ASSERT_TRUE(layout.add_card.valid && layout.message_box.valid);
+        EXPECT_LE(layout.add_card.box[3], layout.outputs_column.box[3]) << Describe(layout.add_card);
+        const bool wrapped = layout.message_box.box[3] - layout.message_box.box[1] > 1.5f * line;
+        const bool whole_line = layout.message_box.box[2] - layout.message_box.box[0] >= full - 0.5f;
+        EXPECT_TRUE(wrapped || whole_line) << Describe(layout.message_box) << " for " << full << " px of text";
+    }
 }
 
 // Where the bar has room, it keeps one row: the total and the run button

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/paths.h"
 #include "review/reports/notes_file_export.h"
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
@@ -230,10 +231,15 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "cache" / "notes-export")) << "the temporary review is removed";
     EXPECT_FALSE(std::filesystem::exists(job.path + ".part"));
 
-    job.path = (dir / "no folder" / "notes.csv").string();
+    // Folders not there yet are made, as for a still picture.
+    job.path = (dir / "no folder" / "deeper" / "notes.csv").string();
+    EXPECT_EQ(RunNotesFileExport(job).error, "");
+    EXPECT_TRUE(FileHasSize(job.path, csv.size()));
+
+    // A file where a folder should be cannot become one: the write names why.
+    job.path = (dir / "notes.csv" / "notes.csv").string();
     const NotesFileExportResult failed = RunNotesFileExport(job);
-    EXPECT_EQ(failed.error,
-              "Cannot write " + job.path + ": No such file or directory; a file already there is kept as it was");
+    EXPECT_EQ(failed.error, "Cannot write " + job.path + ": Not a directory; a file already there is kept as it was");
     EXPECT_FALSE(failed.complete);
     const json event = SendNotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);
