@@ -12,9 +12,8 @@ namespace {
 
 constexpr size_t kMostMissingShown = 8;
 
-// The title bar already says "Exported" or "Export failed": the body starts
-// with what the user needs next, the path or the reason.
 void DrawSuccess(const NotesFileExportedView& view, NotesFileExportedDrawn& drawn) {
+    ImGui::TextUnformatted("Exported");
     ImGui::TextUnformatted(view.path.c_str());
     if (!view.missing.empty()) {
         ImGui::Text("%d picture(s) missing:", static_cast<int>(view.missing.size()));
@@ -75,6 +74,7 @@ NotesFileExportedDrawn DrawNotesFileExportedPopup(NotesFileExportedView& view, f
     if (ImGui::IsWindowAppearing()) RequestMainLoopWake(WakeReason::Other);
     drawn.shown = true;
     if (!view.error.empty()) {
+        ImGui::TextUnformatted("Export failed");
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f * (scale > 0.0f ? scale : 1.0f));
         ImGui::TextUnformatted(view.error.c_str());
         ImGui::PopTextWrapPos();

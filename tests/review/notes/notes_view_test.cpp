@@ -4,7 +4,6 @@
 
 #include <array>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "review/notes/notes_file_exported.h"
 #include "review/notes/notes_view.h"
@@ -232,20 +231,4 @@ TEST(NotesFileExported, ListsEightMissingPicturesThenHowManyMore) {
     EXPECT_EQ(NotesFileExportedTitle(view).substr(0, NotesFileExportedTitle(view).find("###")), "Exported");
     ShowNotesFileExported(view, "/r/notes.csv", "No space left on device", {});
     EXPECT_EQ(NotesFileExportedTitle(view).substr(0, NotesFileExportedTitle(view).find("###")), "Export failed");
-}
-
-// The title bar names the outcome; the body opens with the path, so the
-// buttons sit one line under the title, not two.
-TEST(NotesFileExported, TheOutcomeIsSaidOnceInTheTitle) {
-    testsupport::HeadlessFrames frames{ImVec2(900.0f, 600.0f)};
-    NotesFileExportedView view;
-    ShowNotesFileExported(view, "/r/notes.csv", "", {});
-    NotesFileExportedDrawn drawn;
-    for (int i = 0; i < 3; ++i)
-        frames.Step(ImVec2(-1, -1), false, [&] { drawn = DrawNotesFileExportedPopup(view, 1.0f); });
-    ASSERT_TRUE(drawn.shown && drawn.open_rect.drawn);
-    const ImGuiWindow* window = ImGui::FindWindowByName(NotesFileExportedTitle(view).c_str());
-    ASSERT_NE(window, nullptr);
-    const float body_top = window->Pos.y + window->TitleBarHeight() + ImGui::GetStyle().WindowPadding.y;
-    EXPECT_LT(drawn.open_rect.min_y - body_top, 2.0f * ImGui::GetTextLineHeightWithSpacing());
 }
