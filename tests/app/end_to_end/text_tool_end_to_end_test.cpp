@@ -243,3 +243,83 @@ TEST(TextToolEndToEnd, TextsByThePicturesEdgesAreDrawnWholeOnIt) {
         EXPECT_TRUE(player.WaitForExit(30s).has_value());
     }
 }
+
+namespace {
+
+// Pixels of the box where the yellow text's own colour stands out from the grey.
+int YellowPixels(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (p[0] - p[2] > 80 && p[1] - p[2] > 80) ++count;
+        }
+    return count;
+}
+
+json BigTextStroke(const std::string& text, double x, double y) {
+    json stroke = TextStroke(text, 0, false, x, y);
+    stroke["size"] = 30.0;
+    return stroke;
+}
+
+}  // namespace
+
+// A text longer than the picture is wide, started a tenth in, wraps at the
+// right edge: on screen and in the screenshot with drawings it shows as much
+// ink as its three words drawn apart in the picture's lower half, so no word
+// is cut off or lost past the edge.
+TEST(TextToolEndToEnd, ALongTextByTheRightEdgeShowsEveryWordOnScreenAndInTheScreenshot) {
+    if (testsupport::RunProgram({"sh", "-c", "command -v Xvfb >/dev/null"}) != 0) SKIP_MISSING() << "needs Xvfb";
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
+                                       (dir / "grey.mp4").string()}),
+              0);
+    const json strokes =
+        json::array({BigTextStroke("Japanese Greek Russian", 0.1, 0.05), BigTextStroke("Japanese", 0.1, 0.55),
+                     BigTextStroke("Greek", 0.62, 0.55), BigTextStroke("Russian", 0.1, 0.77)});
+    const json row = {
+        {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
+    testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
+    // The long text's half of the picture against the half with its words apart.
+    const auto halves_agree = [](const testsupport::Rgb8Picture& picture, std::array<int, 2> top_left,
+                                 std::array<int, 2> bottom_right, const std::string& what) {
+        const int middle = (top_left[1] + bottom_right[1]) / 2;
+        const int whole = YellowPixels(picture, top_left[0], top_left[1], bottom_right[0], middle);
+        const int apart = YellowPixels(picture, top_left[0], middle, bottom_right[0], bottom_right[1]);
+        EXPECT_GT(apart, 1000) << what;
+        EXPECT_NEAR(whole, apart, apart / 10) << what << ": a word of the long text is missing";
+    };
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
+                                          display.PlayerEnvironment());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
+        AskOk(player, {{"cmd", "pause"}});
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+        testsupport::KeepScreenGrab(dir.Path(), "long_text_" + size);
+        halves_agree(screen, place.At(0.0, 0.0), place.At(1.0, 1.0), "on screen");
+
+        const std::filesystem::path shot = dir / ("shot_" + size + ".png");
+        AskOk(player, {{"cmd", "screenshot"}, {"output", shot.string()}, {"frame", 0}, {"annotations", true}});
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", shot.string(), (dir / "shot.ppm").string()}),
+            0);
+        testsupport::Rgb8Picture picture;
+        ASSERT_TRUE(testsupport::ReadPpm(dir / "shot.ppm", picture));
+        halves_agree(picture, {0, 0}, {picture.width, picture.height}, "in the screenshot");
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_TRUE(player.WaitForExit(30s).has_value());
+    }
+}
