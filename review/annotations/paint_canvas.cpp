@@ -15,6 +15,7 @@
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_erasing.h"
 #include "review/annotations/stroke_textures.h"
+#include "review/annotations/text_wrap.h"
 #include "review/annotations/stroke_warm_ahead.h"
 #include "settings/preference_store.h"
 #include "ui/fonts.h"
@@ -457,34 +458,23 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
     return ghosts;
 }
 
-namespace {
-
-std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-}  // namespace
-
 TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,
                                     const TextLineMeasure& measure) {
     TextDrawingLayout layout;
     if (stroke.type != kStrokeText || stroke.points.empty() || stroke.text.empty() || !measure) return layout;
     layout.font_size = TextPixelSize(stroke, mapping);
-    layout.lines = SplitAtLineFeeds(stroke.text);
-    std::vector<PixelPoint> sizes;
-    for (std::string_view line : layout.lines) {
-        const auto [width, height] = measure(line.empty() ? std::string_view(" ") : line, layout.font_size);
-        sizes.push_back({width, height});
-    }
+    const float margin = TextEdgeMargin(layout.font_size);
     const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    const WrappedText wrapped = WrapTextLines(
+        stroke.text, TextWrapWidth(mapping, anchor.x, stroke.alignment, margin), [&](std::string_view piece) {
+            // An empty line keeps a line's height.
+            return measure(piece.empty() ? std::string_view(" ") : piece, layout.font_size);
+        });
+    layout.lines = wrapped.lines;
+    std::vector<PixelPoint> sizes;
+    for (const auto& [width, height] : wrapped.sizes) sizes.push_back({width, height});
     layout.outline.valid = true;
-    layout.line_starts = AlignedTextLineStarts(mapping, anchor, sizes, stroke.alignment,
-                                               TextEdgeMargin(layout.font_size), &layout.outline.box);
+    layout.line_starts = AlignedTextLineStarts(mapping, anchor, sizes, stroke.alignment, margin, &layout.outline.box);
     return layout;
 }
 

@@ -324,4 +324,13 @@ std::vector<PixelPoint> AlignedTextLineStarts(const PictureMapping& mapping, Pix
     return starts;
 }
 
+float TextWrapWidth(const PictureMapping& mapping, float anchor_x, int32_t alignment, float margin) {
+    const float whole = std::max(0.0f, mapping.w - 2.0f * margin);
+    const float share = AlignmentShare(alignment);
+    float room = whole;
+    if (share > 0.0f) room = std::min(room, (anchor_x - mapping.x - margin) / share);
+    if (share < 1.0f) room = std::min(room, (mapping.x + mapping.w - margin - anchor_x) / (1.0f - share));
+    return std::clamp(room, 0.5f * whole, whole);
+}
+
 float TextEdgeMargin(float font_size) { return 2.0f * std::max(1.0f, std::round(font_size / 16.0f)); }

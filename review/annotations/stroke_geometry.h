@@ -77,6 +77,13 @@ std::vector<PixelPoint> AlignedTextLineStarts(const PictureMapping& mapping, Pix
                                               const std::vector<PixelPoint>& line_sizes, int32_t alignment,
                                               float margin, PixelBox* block = nullptr);
 
+// How wide a text drawing's lines may run before they wrap: the room its
+// alignment leaves between the anchor and the picture's edges, so a long
+// text stays where it was placed, but never under half the picture (a note
+// by an edge is moved back rather than made a column of letters) nor over
+// the whole of it, both less `margin` on each side.
+float TextWrapWidth(const PictureMapping& mapping, float anchor_x, int32_t alignment, float margin);
+
 // The margin a text of `font_size` pixels keeps from the picture's edges:
 // twice its outline's offset, so the outline and a last letter's overhang
 // stay on the picture.

@@ -12,6 +12,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "review/annotations/text_wrap.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts_files.h"
 #include "ui/raster_face_chain.h"
@@ -132,20 +133,17 @@ struct RasterLine {
     float width = 0.0f;
 };
 
-std::vector<RasterLine> LayOutRasterLines(const TextFaces& faces, const std::u32string& text) {
-    std::vector<RasterLine> lines(1);
+// One line (no line feeds) as the faces ink it.
+RasterLine RasterLineOf(const TextFaces& faces, std::string_view piece) {
+    const std::u32string text = CodePoints(std::string(piece));
+    RasterLine line;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\n') {
-            lines.emplace_back();
-            continue;
-        }
-        RasterLine& line = lines.back();
         const RasterGlyphChoice choice = faces.Choose(text[i]);
         line.glyphs.emplace_back(choice, line.width);
         line.width += faces.AdvanceOf(choice);
-        if (i + 1 < text.size() && text[i + 1] != U'\n') line.width += faces.KernBefore(choice, text[i + 1]);
+        if (i + 1 < text.size()) line.width += faces.KernBefore(choice, text[i + 1]);
     }
-    return lines;
+    return line;
 }
 
 }  // namespace
@@ -180,13 +178,21 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &line_gap);
     const TextFaces faces(font_file, *bytes, pixels);
     if (!faces.Usable()) return {};
-    const std::vector<RasterLine> lines = LayOutRasterLines(faces, text);
-    std::vector<PixelPoint> sizes;
-    for (const RasterLine& line : lines) sizes.push_back({line.width, pixels});
     const PixelPoint point = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    const float margin = TextEdgeMargin(pixels);
+    const WrappedText wrapped = WrapTextLines(stroke.text, TextWrapWidth(mapping, point.x, stroke.alignment, margin),
+                                              [&](std::string_view piece) {
+                                                  return std::pair{RasterLineOf(faces, piece).width, pixels};
+                                              });
+    std::vector<RasterLine> lines;
+    std::vector<PixelPoint> sizes;
+    for (std::string_view line : wrapped.lines) {
+        lines.push_back(RasterLineOf(faces, line));
+        sizes.push_back({lines.back().width, pixels});
+    }
     PixelBox block{};
     const std::vector<PixelPoint> starts =
-        AlignedTextLineStarts(mapping, point, sizes, stroke.alignment, TextEdgeMargin(pixels), &block);
+        AlignedTextLineStarts(mapping, point, sizes, stroke.alignment, margin, &block);
     CoverageMask mask = MakeCoverageMask(GrowRect(block, pixels), clip);
     if (mask.Empty()) return mask;
     const float ascent_pixels = static_cast<float>(ascent) * scale;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,48 @@ json TextStrokes(const json& status) {
     return texts;
 }
 
+// What a check sees of a player showing the strokes on a grey 1920x1080 movie.
+struct ShownStrokes {
+    testsupport::PlayerProcess& player;
+    const testsupport::PicturePlace& place;
+    const testsupport::Rgb8Picture& screen;
+    const std::string& size;
+};
+
+// Shows the strokes on frame 0 of a paused grey movie at each checked window
+// size, hands the check the grabbed screen, then quits the player.
+void CheckShownAtEachWindowSize(const testsupport::TempDir& dir, const json& strokes, const std::string& name,
+                                const std::function<void(const ShownStrokes&)>& check) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
+                                       (dir / "grey.mp4").string()}),
+              0);
+    const json row = {
+        {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
+    testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
+                                          display.PlayerEnvironment());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
+        AskOk(player, {{"cmd", "pause"}});
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+        testsupport::Rgb8Picture screen;
+        ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
+        testsupport::KeepScreenGrab(dir.Path(), name + "_" + size);
+        check({player, place, screen, size});
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_TRUE(player.WaitForExit(30s).has_value());
+    }
+}
 }  // namespace
 
 TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
@@ -200,34 +243,12 @@ TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
 TEST(TextToolEndToEnd, TextsByThePicturesEdgesAreDrawnWholeOnIt) {
     if (testsupport::RunProgram({"sh", "-c", "command -v Xvfb >/dev/null"}) != 0) SKIP_MISSING() << "needs Xvfb";
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
-                                       (dir / "grey.mp4").string()}),
-              0);
     const std::string word = "Hamburgefonstiv";
     const json strokes = json::array({TextStroke(word, 0, false, 0.05, 0.2), TextStroke(word, 0, false, 0.97, 0.45),
                                       TextStroke(word, 0, false, 0.3, 0.985)});
-    const json row = {
-        {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
-    testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
-    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
-        const testsupport::SizedDisplay display(width, height);
-        const std::string& size = display.Size();
-        SCOPED_TRACE(size);
-        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
-        const uint16_t port = testsupport::PickFreeLoopbackPort();
-        testsupport::PlayerProcess player(dir / size, {"--ipc-port", std::to_string(port)},
-                                          display.PlayerEnvironment());
-        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir / "rows.qjl").string()}});
-        AskOk(player, {{"cmd", "pause"}});
-        testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
-        testsupport::Rgb8Picture screen;
-        ASSERT_TRUE(testsupport::GrabScreen(dir.Path(), screen));
-        testsupport::KeepScreenGrab(dir.Path(), "text_by_edges_" + size);
+    CheckShownAtEachWindowSize(dir, strokes, "text_by_edges", [](const ShownStrokes& shown) {
+        const testsupport::PicturePlace& place = shown.place;
+        const testsupport::Rgb8Picture& screen = shown.screen;
         const auto bottom_right = place.At(1.0, 1.0);
         const auto open = place.At(0.05, 0.2), by_right = place.At(0.4, 0.45), by_foot = place.At(0.2, 0.85);
         const InkedExtent word_ink = InkIn(screen, open[0] - 2, open[1] - 4, bottom_right[0], place.At(0, 0.4)[1]);
@@ -239,7 +260,59 @@ TEST(TextToolEndToEnd, TextsByThePicturesEdgesAreDrawnWholeOnIt) {
         EXPECT_GE(right_ink.columns, word_ink.columns * 9 / 10) << "cut by the right edge";
         EXPECT_GE(foot_ink.rows, word_ink.rows * 9 / 10) << "cut by the foot";
         EXPECT_GE(foot_ink.columns, word_ink.columns * 9 / 10);
-        AskOk(player, {{"cmd", "quit"}});
-        EXPECT_TRUE(player.WaitForExit(30s).has_value());
-    }
+    });
+}
+
+namespace {
+
+// Pixels of the box where the yellow text's own colour stands out from the grey.
+int YellowPixels(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (p[0] - p[2] > 80 && p[1] - p[2] > 80) ++count;
+        }
+    return count;
+}
+
+json BigTextStroke(const std::string& text, double x, double y) {
+    json stroke = TextStroke(text, 0, false, x, y);
+    stroke["size"] = 30.0;
+    return stroke;
+}
+
+}  // namespace
+
+// A text longer than the picture is wide, started a tenth in, wraps at the
+// right edge: on screen and in the screenshot with drawings it shows as much
+// ink as its three words drawn apart in the picture's lower half, so no word
+// is cut off or lost past the edge.
+TEST(TextToolEndToEnd, ALongTextByTheRightEdgeShowsEveryWordOnScreenAndInTheScreenshot) {
+    if (testsupport::RunProgram({"sh", "-c", "command -v Xvfb >/dev/null"}) != 0) SKIP_MISSING() << "needs Xvfb";
+    testsupport::TempDir dir;
+    const json strokes =
+        json::array({BigTextStroke("Japanese Greek Russian", 0.1, 0.05), BigTextStroke("Japanese", 0.1, 0.55),
+                     BigTextStroke("Greek", 0.62, 0.55), BigTextStroke("Russian", 0.1, 0.77)});
+    // The long text's half of the picture against the half with its words apart.
+    const auto halves_agree = [](const testsupport::Rgb8Picture& picture, std::array<int, 2> top_left,
+                                 std::array<int, 2> bottom_right, const std::string& what) {
+        const int middle = (top_left[1] + bottom_right[1]) / 2;
+        const int whole = YellowPixels(picture, top_left[0], top_left[1], bottom_right[0], middle);
+        const int apart = YellowPixels(picture, top_left[0], middle, bottom_right[0], bottom_right[1]);
+        EXPECT_GT(apart, 1000) << what;
+        EXPECT_NEAR(whole, apart, apart / 10) << what << ": a word of the long text is missing";
+    };
+    CheckShownAtEachWindowSize(dir, strokes, "long_text", [&](const ShownStrokes& shown) {
+        halves_agree(shown.screen, shown.place.At(0.0, 0.0), shown.place.At(1.0, 1.0), "on screen");
+
+        const std::filesystem::path shot = dir / ("shot_" + shown.size + ".png");
+        AskOk(shown.player, {{"cmd", "screenshot"}, {"output", shot.string()}, {"frame", 0}, {"annotations", true}});
+        ASSERT_EQ(
+            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", shot.string(), (dir / "shot.ppm").string()}),
+            0);
+        testsupport::Rgb8Picture picture;
+        ASSERT_TRUE(testsupport::ReadPpm(dir / "shot.ppm", picture));
+        halves_agree(picture, {0, 0}, {picture.width, picture.height}, "in the screenshot");
+    });
 }

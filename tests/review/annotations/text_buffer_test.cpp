@@ -1,4 +1,5 @@
 #include "review/annotations/paint_canvas.h"
+#include "review/annotations/text_wrap.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(TextBufferTest, TextDrawingBoxSplitsLinesAndShiftsByAlignment) {
 
 // A text placed by an edge of the picture is moved back onto it, whole and
 // with room for its outline (2 pixels at this size), so nothing of it is
-// cut; one larger than the picture starts by its corner.
+// cut; one longer than the room right of its anchor wraps.
 TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
     struct Case {
         const char* what;
@@ -141,7 +142,8 @@ TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
         {"by the foot", 0.5f, 0.99f, "ab\nab", 0, {400, 386, 412, 398}},
         {"right-aligned by the left edge", 0.01f, 0.5f, "abcd", 2, {2, 200, 26, 206}},
         {"centred in the bottom right corner", 1.0f, 1.0f, "abcd", 1, {774, 392, 798, 398}},
-        {"wider than the picture", 0.5f, 0.5f, std::string(140, 'a'), 0, {2, 200, 842, 206}},
+        // 66 letters fit between the anchor and the edge's margin.
+        {"wider than the room it has", 0.5f, 0.5f, std::string(140, 'a'), 0, {400, 200, 796, 218}},
     };
     for (const Case& c : cases) {
         FakeMeasure measure;
@@ -159,6 +161,57 @@ TEST(TextBufferTest, ATextByThePicturesEdgeStaysWhollyOnIt) {
     FakeMeasure measure;
     EXPECT_EQ(LayOutTextDrawing(TextAt(0.99f, 0.99f, "abcd"), shown, std::ref(measure)).outline.box,
               (PixelBox{874, 442, 898, 448}));
+}
+
+// A long text wraps after the last word that fits before the picture's right
+// edge, every word kept; by the edge it wraps at half the picture and moves
+// back, rather than stacking single letters.
+TEST(TextBufferTest, ALongTextWrapsAtThePicturesRightEdge) {
+    const std::string a(50, 'a'), b(50, 'b'), c(50, 'c');
+    struct Case {
+        const char* what;
+        float x;
+        std::string text;
+        std::vector<std::string> lines;
+        PixelBox box;
+    } cases[] = {
+        {"placed left", 0.1f, a + " " + b + " " + c, {a + " " + b, c}, {80, 200, 686, 212}},
+        {"spaces at the break dropped", 0.1f, a + " " + b + "   " + c, {a + " " + b, c}, {80, 200, 686, 212}},
+        {"by the right edge",
+         0.9f,
+         a.substr(0, 40) + " " + b.substr(0, 40),
+         {a.substr(0, 40), b.substr(0, 40)},
+         {558, 200, 798, 212}},
+        {"line feeds kept", 0.1f, "x\n\n" + a + " " + b + " " + c, {"x", "", a + " " + b, c}, {80, 200, 686, 224}},
+    };
+    for (const Case& k : cases) {
+        FakeMeasure measure;
+        const Stroke stroke = TextAt(k.x, 0.5f, k.text);  // the lines are views into its text
+        const TextDrawingLayout layout = LayOutTextDrawing(stroke, Canvas800x400(), std::ref(measure));
+        EXPECT_EQ(std::vector<std::string>(layout.lines.begin(), layout.lines.end()), k.lines) << k.what;
+        EXPECT_EQ(layout.outline.box, k.box) << k.what;
+    }
+}
+
+// A word wider than the room breaks between characters, never inside one,
+// and a room too small for a single character still keeps one per line.
+TEST(TextBufferTest, AnOverlongWordBreaksBetweenCharacters) {
+    const auto bytes = [](std::string_view piece) { return std::pair{6.0f * static_cast<float>(piece.size()), 6.0f}; };
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 40.0f, {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}},
+        {"abc", 1.0f, {"a", "b", "c"}},
+        {"ab cdefgh", 24.0f, {"ab", "cdef", "gh"}},
+        {"", 24.0f, {""}},
+    };
+    for (const Case& c : cases) {
+        const WrappedText wrapped = WrapTextLines(c.text, c.width, bytes);
+        EXPECT_EQ(std::vector<std::string>(wrapped.lines.begin(), wrapped.lines.end()), c.lines) << c.text;
+        ASSERT_EQ(wrapped.sizes.size(), wrapped.lines.size());
+    }
 }
 
 // A tiny canvas still gets a font of 3 x 0.05 x size, never under 3 pixels.

@@ -213,3 +213,27 @@ TEST(TextCoverage, AnIdeographIsSizedToTheFamilysCapitals) {
         EXPECT_LE(ideograph, capital * 1.23);
     }
 }
+
+namespace {
+
+// A text wider than the picture, placed a tenth in, wraps at the right edge:
+// every word is inked on the picture (none cut at its edge), just as each
+// word drawn alone is.
+TEST(TextCoverage, ALongTextByTheRightEdgeKeepsEveryWord) {
+    const PictureMapping mapping{0.0f, 0.0f, 640.0f, 360.0f, false, false};
+    const PixelRect whole{0, 0, 640, 360};
+    const auto ink = [&](const std::string& text) {
+        Stroke stroke = Text(1);
+        stroke.text = text;
+        stroke.size = 40.0f;
+        const CoverageMask mask = RasterizeTextCoverage(stroke, mapping, whole);
+        return std::accumulate(mask.values.begin(), mask.values.end(), 0.0);
+    };
+    const std::vector<std::string> words = {"Japanese", "Greek", "Russian"};
+    double alone = 0.0;
+    for (const std::string& word : words) alone += ink(word);
+    ASSERT_GT(alone, 0.0);
+    EXPECT_NEAR(ink(words[0] + " " + words[1] + " " + words[2]), alone, 0.01 * alone);
+}
+
+}  // namespace
