@@ -270,14 +270,17 @@ TEST_F(ReviewReportsEndToEnd, ReviewFolderAndNotesFilesReadBackWithRealReaders) 
     EXPECT_NE(images.find("320   240"), std::string::npos) << images;
     EXPECT_NE(images.find("64    48"), std::string::npos) << images;
 
-    // A target that cannot be written is reported, never announced as written.
-    const auto unwritable = dir_ / "missing folder" / "notes.csv";
+    // A target that cannot be written is reported, never announced as written:
+    // a missing folder is made, but a file standing where the folder should be
+    // cannot become one.
+    testsupport::WriteWholeFile(dir_ / "not a folder", "kept");
+    const auto unwritable = dir_ / "not a folder" / "notes.csv";
     AskOk(*player, {{"cmd", "export-notes-file"}, {"format", "csv"}, {"path", unwritable.string()}});
     const json failed = AwaitNotesFileEvent(*player, unwritable);
     ASSERT_FALSE(failed.is_null());
     EXPECT_EQ(failed["ok"], false);
-    EXPECT_EQ(failed["error"], "Cannot write " + unwritable.string() +
-                                   ": No such file or directory; a file already there is kept as it was");
+    EXPECT_EQ(failed["error"],
+              "Cannot write " + unwritable.string() + ": Not a directory; a file already there is kept as it was");
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(60s), std::optional<int>(0)) << player->Log();
