@@ -72,9 +72,10 @@ int RemoveNamedEntries(const std::string& folder, Matches matches) {
 
 }  // namespace
 
-DiskCache::DiskCache() : DiskCache(UserStoreFolder()) {}
+DiskCache::DiskCache(DiskSpaceReader read_disk_space) : DiskCache(UserStoreFolder(), std::move(read_disk_space)) {}
 
-DiskCache::DiskCache(std::string folder) : folder_(std::move(folder)), temporary_name_(MakeTemporaryName()) {
+DiskCache::DiskCache(std::string folder, DiskSpaceReader read_disk_space)
+    : folder_(std::move(folder)), read_disk_space_(std::move(read_disk_space)), temporary_name_(MakeTemporaryName()) {
     StartStore();
 }
 

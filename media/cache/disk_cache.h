@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,8 +26,13 @@
 
 #include "model/frame_data.h"
 #include "model/frame_id.h"
+#include "platform/disk_space.h"
 
 class MemoryPool;
+
+// Reads the room left on the disk holding a folder. A test hands one in so
+// that what it checks does not hang on how full the machine running it is.
+using DiskSpaceReader = std::function<std::optional<DiskSpace>(const std::string& folder)>;
 
 // One frame waiting in the write queue. The pixel buffer is shared with the
 // evicted frame, so the bytes stay valid after the RAM cache let the frame go.
@@ -61,9 +67,9 @@ public:
     // under UserCacheDir. Makes and checks the folder, counts what an earlier
     // run left, then starts the writer thread. When the folder cannot be made
     // private the store stays off for the whole run (one log line says why).
-    DiskCache();
+    explicit DiskCache(DiskSpaceReader read_disk_space = ReadDiskSpace);
     // The same, with the spill files directly in `folder` (tests, benches).
-    explicit DiskCache(std::string folder);
+    explicit DiskCache(std::string folder, DiskSpaceReader read_disk_space = ReadDiskSpace);
     // Stops the writer with a drain of up to 2 s and clears the store when
     // asked to clear on exit.
     ~DiskCache();
@@ -162,6 +168,7 @@ private:
     void LearnReadRate(uint64_t bytes, std::chrono::steady_clock::time_point start);
 
     const std::string folder_;
+    const DiskSpaceReader read_disk_space_;
     bool folder_usable_ = false;
     const std::string temporary_name_;
 

@@ -10,7 +10,6 @@
 #include "foundation/debug_log.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/spill_file_format.h"
-#include "platform/disk_space.h"
 #include "platform/owner_only_file.h"
 
 namespace fs = std::filesystem;
@@ -56,8 +55,7 @@ SpillItem ItemOf(const FrameID& key, const FrameData& frame) {
 // A spill never takes the disk below the larger of 1 GiB and 5 % of its file
 // system: the cache must not fill the user's disk. When the figures cannot be
 // read the write goes ahead and fails on its own if the disk is full.
-bool DiskHasRoomFor(const std::string& folder, uint64_t bytes) {
-    const std::optional<DiskSpace> space = ReadDiskSpace(folder);
+bool DiskHasRoomFor(const std::optional<DiskSpace>& space, uint64_t bytes) {
     if (!space) return true;
     const uint64_t margin = std::max(kMinimumFreeBytes, space->total_bytes / kFreeShareDivisor);
     return space->available_bytes >= margin && space->available_bytes - margin >= bytes;
@@ -150,7 +148,7 @@ bool DiskCache::WriteSpillFile(const SpillItem& item) {
 
     const std::string head = EncodeSpillHeader(header);
     const uint64_t file_bytes = head.size() + item.byte_count;
-    if (!DiskHasRoomFor(folder_, file_bytes)) {
+    if (!DiskHasRoomFor(read_disk_space_(folder_), file_bytes)) {
         if (!gLowSpaceLogged.exchange(true)) {
             WriteDebugLog("[DiskCache] frames are no longer spilled: the disk holding " + folder_ +
                           " is nearly full (at least 1 GiB and 5 % of it are kept free)");

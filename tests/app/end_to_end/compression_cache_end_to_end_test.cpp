@@ -11,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/disk_space.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/media/cache/cache_entry_writer.h"
 #include "tests/support/temp_dir.h"
@@ -29,14 +28,6 @@ json CacheEntryOfAge(const std::string& id, int64_t days_ago) {
         {"last_read", static_cast<int64_t>(std::time(nullptr)) - days_ago * cachetest::kDay},
         {"copies", {{{"fp", cachetest::Fp(1)}, {"file", "f.kvbx"}, {"bytes", 64}}}},
         {"paths", {cachetest::SourcePathJson("/shots/a", "plate.####.exr", {{"plate.0001.exr", cachetest::Fp(1)}})}}};
-}
-
-// The store also frees entries while its volume has less than a tenth free;
-// on such a machine the young entry goes too, for that reason.
-bool VolumeBelowTheFreeFloor(const fs::path& path) {
-    const std::optional<DiskSpace> space = ReadDiskSpace(path.string());
-    return space && space->total_bytes != 0 &&
-           static_cast<double>(space->available_bytes) < 0.1 * static_cast<double>(space->total_bytes) + 1e6;
 }
 
 mode_t CacheModeOf(const fs::path& path) {
@@ -61,20 +52,23 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
 
-    // The first maintenance pass runs as the store opens and takes the old entry.
-    const bool tight = VolumeBelowTheFreeFloor(dir.Path());
-    const int kept = tight ? 0 : 1;
+    // The first maintenance pass runs as the store opens and takes the old
+    // entry. The store also frees entries while its volume has less than a
+    // tenth free, so on a machine whose disk is that full the young entry goes
+    // too, and the log says it went for that reason.
     json info;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             info = testsupport::AskOk(player, {{"cmd", "cache-info"}});
-            return info.value("entry_count", -1) == kept && info["last_maintenance"].is_string();
+            const int count = info.value("entry_count", -1);
+            return (count == 0 || count == 1) && info["last_maintenance"].is_string();
         },
         30s))
         << info.dump() << player.Log();
+    const int kept = info["entry_count"].get<int>();
     EXPECT_EQ(info["enabled"], true);
     EXPECT_EQ(info["root"], fs::canonical(root).string());
-    if (tight)
+    if (kept == 0)
         EXPECT_NE(player.Log().find(
                       "00000000000000b0 (/shots/a/plate.####.exr, 1 copies, 64 bytes): free-space, some items refused"),
                   std::string::npos)

@@ -11,7 +11,7 @@ namespace {
 class DiskCacheClose : public testing::Test, protected disktest::DiskCacheFixture {};
 
 TEST_F(DiskCacheClose, ClosingDropsTheQueueInsteadOfWritingIt) {
-    DiskCache cache;
+    DiskCache cache{disktest::PlentyOfRoom};
     cache.SetQueueCap(uint64_t{4} << 30);
     // Many 8 MiB frames sharing one buffer: far more than the writer can
     // write between the queueing and the close.
@@ -33,7 +33,7 @@ TEST_F(DiskCacheClose, ClosingDropsTheQueueInsteadOfWritingIt) {
 }
 
 TEST_F(DiskCacheClose, ADrainBudgetWritesWhatIsQueued) {
-    DiskCache cache;
+    DiskCache cache{disktest::PlentyOfRoom};
     const FrameDataPtr frame = MakeFrame(FrameID("/shots/a.mov", 0, 0), 4, 2, 1);
     for (int32_t i = 0; i < 3; ++i) cache.QueueSpill(FrameID("/shots/a.mov", i, 0), frame);
     const DiskCacheStopResult stop = cache.StopWriter(60000.0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,13 @@
 #include "tests/support/temp_dir.h"
 
 namespace disktest {
+
+// The room a disk with a terabyte free reports: the spill's free-space floor
+// never binds, however full the disk of the machine running the test is.
+inline std::optional<DiskSpace> PlentyOfRoom(const std::string&) {
+    constexpr uint64_t kTiB = 1ull << 40;
+    return DiskSpace{kTiB, 2 * kTiB};
+}
 
 class DiskCacheFixture {
 protected:

@@ -18,7 +18,7 @@ namespace {
 
 class DiskCacheSpill : public testing::Test, protected disktest::DiskCacheFixture {
 protected:
-    DiskCache cache;
+    DiskCache cache{disktest::PlentyOfRoom};
     const FrameID key{"/shots/a.mov", 12, 0};
 };
 
@@ -89,7 +89,7 @@ TEST_F(DiskCacheSpill, AFileThatCannotServeTheKeyIsRemovedNeverShown) {
     const std::string whole = testsupport::ReadWholeFile(path);
     const FrameID other{"/shots/b.mov", 12, 0};
     const std::string other_key_bytes = [&] {
-        DiskCache elsewhere((dir / "elsewhere").string());
+        DiskCache elsewhere((dir / "elsewhere").string(), disktest::PlentyOfRoom);
         elsewhere.WriteSpillFile(ItemOf(MakeFrame(other, 4, 2, 5, 77)));
         return testsupport::ReadWholeFile(elsewhere.SpillPathOf(other));
     }();
@@ -156,6 +156,29 @@ TEST_F(DiskCacheSpill, ReplacingAFrameLeavesTheNewFileAloneAndCountsItsBytesOnce
     const FrameDataPtr frame = MakeFrameData();
     ASSERT_TRUE(cache.ReadSpillFile(key, frame, 0.0f, 0, nullptr));
     EXPECT_EQ(*frame->pixels, *second->pixels) << "the second spill is the one kept";
+}
+
+// A spill keeps the larger of 1 GiB and a twentieth of the disk free.
+TEST_F(DiskCacheSpill, ASpillNeverTakesTheDiskBelowItsFreeFloor) {
+    constexpr uint64_t kGiB = 1ull << 30;
+    const struct {
+        const char* what;
+        DiskSpace space;
+        bool written;
+    } cases[] = {
+        {"a small disk keeps 1 GiB", {kGiB + (1u << 20), 4 * kGiB}, true},
+        {"a small disk below 1 GiB", {kGiB - 1, 4 * kGiB}, false},
+        {"a big disk keeps a twentieth", {4 * kGiB, 100 * kGiB}, false},
+        {"a big disk above a twentieth", {6 * kGiB, 100 * kGiB}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskCache sized((dir / "sized").string(),
+                        [&](const std::string&) { return std::optional<DiskSpace>(c.space); });
+        EXPECT_EQ(sized.WriteSpillFile(ItemOf(MakeFrame(key, 4, 2, 1))), c.written);
+        EXPECT_EQ(std::filesystem::exists(sized.SpillPathOf(key)), c.written);
+        sized.RemoveStoreFiles();
+    }
 }
 
 }  // namespace

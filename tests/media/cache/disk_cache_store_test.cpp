@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(DiskCacheStore, TheLimitRemovesTheLeastRecentlyUsedFirst) {
-    DiskCache cache;
+    DiskCache cache{disktest::PlentyOfRoom};
     const std::string oldest = Spill(cache, 1, 40);
     const std::string older = Spill(cache, 2, 30);
     const std::string old = Spill(cache, 3, 20);
@@ -63,7 +63,7 @@ TEST_F(DiskCacheStore, TheLimitRemovesTheLeastRecentlyUsedFirst) {
 }
 
 TEST_F(DiskCacheStore, PreferencesSwitchTheStoreAndSetItsLimitInGiB) {
-    DiskCache cache;
+    DiskCache cache{disktest::PlentyOfRoom};
     LivePreferences& preferences = Preferences();
     const LivePreferences saved = preferences;
     preferences.disk_cache_enabled = false;
@@ -104,7 +104,7 @@ TEST_F(DiskCacheStore, AFolderOthersCouldReachKeepsTheStoreOff) {
         fs::remove_all(dir / "cache");
         fs::remove_all(dir / "elsewhere");
         c.prepare();
-        DiskCache cache;
+        DiskCache cache{disktest::PlentyOfRoom};
         EXPECT_FALSE(cache.FolderIsUsable()) << c.what;
         EXPECT_FALSE(cache.IsEnabled()) << c.what;
         cache.SetEnabled(true);
@@ -128,7 +128,7 @@ TEST_F(DiskCacheStore, UpkeepTouchesOnlyTheStoresOwnFiles) {
     for (const char* name : foreign) testsupport::WriteWholeFile(folder / name, "keep me");
 
     {
-        DiskCache cache;
+        DiskCache cache{disktest::PlentyOfRoom};
         EXPECT_EQ(cache.UsedBytes(), 100u) << "spills left by an earlier run count";
         EXPECT_FALSE(fs::exists(folder / "spill-123-4.part")) << "an unfinished spill is removed at start";
         Spill(cache, 1, 0);
@@ -148,12 +148,12 @@ TEST_F(DiskCacheStore, UpkeepTouchesOnlyTheStoresOwnFiles) {
 
 TEST_F(DiskCacheStore, TheStoreIsClearedOnExitWhenItEndsAndKeptOtherwise) {
     {
-        DiskCache cache;
+        DiskCache cache{disktest::PlentyOfRoom};
         Spill(cache, 1, 0);
     }
     EXPECT_EQ(StoreNames().size(), 1u);
     {
-        DiskCache cache;
+        DiskCache cache{disktest::PlentyOfRoom};
         cache.SetClearOnExit(true);
         Spill(cache, 2, 0);
     }

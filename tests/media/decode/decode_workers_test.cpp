@@ -41,6 +41,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/readers/sequence_file_cache.h"
+#include "tests/media/cache/disk_cache_fixture.h"
 #include "tests/media/decode/movie_fixtures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -160,7 +161,7 @@ protected:
     FrameReadyQueue ready;
     MemoryPool pool;
     SimpleRamCache cache;
-    DiskCache disk{(dir.Path() / "spill").string()};
+    DiskCache disk{(dir.Path() / "spill").string(), disktest::PlentyOfRoom};
     SequenceListingCache sequences;
     TrackMovieState movies;
     DecodeTrackFacts tracks;
