@@ -31,6 +31,7 @@
 #include "settings/session_config.h"
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
+#include "ui/toolkit/wrapped_field_text.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -75,6 +76,12 @@ nlohmann::json RecentRectJson(const AboutRect& rect) {
     return RectJsonIfDrawnNow({{rect.x0, rect.y0, rect.x1, rect.y1}, rect.valid}, rect.frame, ImGui::GetFrameCount());
 }
 
+nlohmann::json FileRowsJson(const std::vector<AboutRect>& rows) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const AboutRect& row : rows) out.push_back(RecentRectJson(row));
+    return out;
+}
+
 struct AboutState {
     bool request = false;
     bool open = false;
@@ -98,8 +105,10 @@ struct NoticesState {
     NoticesFind find;
     bool text_active = false;
     int32_t selection_start = -1, selection_end = -1;  // what the text box last selected for a find
-    float text_width = 0.0f;                           // the widest line of the text, 0 until measured
+    std::string shown;                                 // the text wrapped to the box, as the box shows it
+    float shown_width = -1.0f;                         // the width `shown` was wrapped to
     AboutRect find_field, next, previous, text_box;
+    std::vector<AboutRect> file_rows;
 };
 
 struct WhatsNewState {
@@ -131,7 +140,7 @@ void SelectNotice(int32_t index) {
     n.selected = index >= 0 && index < int32_t(n.lookup.files.size()) ? index : -1;
     n.find = NoticesFind{};
     n.selection_start = n.selection_end = -1;
-    n.text_width = 0.0f;
+    n.shown_width = -1.0f;
     n.file = n.selected < 0
                  ? NoticeFileResult{}
                  : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)], kNoticeReadLimit);
@@ -258,24 +267,14 @@ void DrawAbout(float s) {
     ImGui::EndPopup();
 }
 
-float WidestLineWidth(const std::string& text) {
-    float widest = 0.0f;
-    for (size_t start = 0; start <= text.size();) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        widest = std::max(widest, ImGui::CalcTextSize(text.data() + start, text.data() + end).x);
-        start = end + 1;
-    }
-    return widest;
-}
-
 // The text box's per-frame callback: a find asked it to select the match.
 int SelectFoundTextInBox(ImGuiInputTextCallbackData* data) {
     NoticesState& n = *static_cast<NoticesState*>(data->UserData);
     int32_t start = 0, end = 0;
-    if (SelectFoundText(n.find, std::strlen(n.find_text), static_cast<size_t>(data->BufTextLen), start, end)) {
-        data->SelectionStart = start;
-        data->SelectionEnd = end;
-        data->CursorPos = end;
+    if (SelectFoundText(n.find, std::strlen(n.find_text), n.file.text.size(), start, end)) {
+        data->SelectionStart = static_cast<int>(WrappedOffsetOf(n.file.text, n.shown, static_cast<size_t>(start)));
+        data->SelectionEnd = static_cast<int>(WrappedOffsetOf(n.file.text, n.shown, static_cast<size_t>(end)));
+        data->CursorPos = data->SelectionEnd;
         n.selection_start = start;
         n.selection_end = end;
     }
@@ -324,16 +323,18 @@ void DrawNoticePage(NoticesState& n, float s) {
         n.find.select_request = true;
         ImGui::SetKeyboardFocusHere();
     }
-    // The text box does not wrap lines: it is made as wide as the widest line
-    // and the page scrolls sideways instead of cutting lines off.
-    if (n.text_width <= 0.0f) n.text_width = WidestLineWidth(n.file.text);
+    // The box's own lines never wrap, so the text is wrapped to its inner
+    // width (again whenever the window's width changes).
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = std::max(ImGui::GetContentRegionAvail().x,
-                                 n.text_width + 2.0f * style.FramePadding.x + style.ScrollbarSize + 1.0f);
-    const float height =
-        std::max(ImGui::GetContentRegionAvail().y - style.ScrollbarSize, ImGui::GetFrameHeight() * 4.0f);
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float inner = room.x - 2.0f * style.FramePadding.x - style.ScrollbarSize;
+    if (inner != n.shown_width) {
+        n.shown = WrapTextForField(n.file.text, std::max(inner, 1.0f));
+        n.shown_width = inner;
+    }
+    const float height = std::max(room.y, ImGui::GetFrameHeight() * 4.0f);
     // Read-only: the box never writes into the text it is lent.
-    ImGui::InputTextMultiline("##notices_text", n.file.text.data(), n.file.text.size() + 1, ImVec2(width, height),
+    ImGui::InputTextMultiline("##notices_text", n.shown.data(), n.shown.size() + 1, ImVec2(room.x, height),
                               ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_CallbackAlways, SelectFoundTextInBox,
                               &n);
     n.text_box = AboutItemRect();
@@ -357,13 +358,19 @@ void DrawNotices(float s) {
             ImGui::TextWrapped("The licence notices were not found beside the program.");
         } else {
             ImGui::BeginChild("##notice_files", ImVec2(std::round(240 * s), 0), true);
-            for (size_t i = 0; i < n.lookup.files.size(); ++i)
-                if (ImGui::Selectable((NoticeFileLabel(n.lookup.files[i]) + "##" + n.lookup.files[i]).c_str(),
-                                      int32_t(i) == n.selected))
+            n.file_rows.assign(n.lookup.files.size(), AboutRect{});
+            for (size_t i = 0; i < n.lookup.files.size(); ++i) {
+                const std::string label = NoticeFileLabel(n.lookup.files[i]);
+                if (ImGui::Selectable((label + "##" + n.lookup.files[i]).c_str(), int32_t(i) == n.selected))
                     SelectNotice(int32_t(i));
+                n.file_rows[i] = AboutItemRect();
+                // A long library name is cut by the list's edge; the pointer shows it whole.
+                if (ImGui::IsItemHovered() && ImGui::CalcTextSize(label.c_str()).x > ImGui::GetItemRectSize().x)
+                    ImGui::SetTooltip("%s", label.c_str());
+            }
             ImGui::EndChild();
             ImGui::SameLine();
-            ImGui::BeginChild("##notice_text", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
+            ImGui::BeginChild("##notice_text", ImVec2(0, 0), true);
             DrawNoticePage(n, s);
             ImGui::EndChild();
         }
@@ -487,6 +494,7 @@ std::string NoticesViewerJson() {
                           {"found", !n.lookup.folder.empty() && !n.lookup.files.empty()},
                           {"folder", n.lookup.folder},
                           {"files", n.lookup.files},
+                          {"file_rows", FileRowsJson(n.file_rows)},
                           {"selected", selected},
                           {"text", NoticeStateWord(n.selected >= 0 ? n.file.state : kNoticeNone)},
                           {"text_bytes", n.selected >= 0 ? n.file.bytes : 0},

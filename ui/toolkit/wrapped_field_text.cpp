@@ -86,3 +86,20 @@ std::string WrapTextForField(const std::string& text, float width) {
     }
     return out;
 }
+
+std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped, std::size_t offset) {
+    std::size_t i = 0, j = 0;
+    while (i < offset && i < text.size() && j < wrapped.size()) {
+        if (text[i] == wrapped[j]) {
+            ++i;
+            ++j;
+        } else if (wrapped[j] == '\n') {
+            ++j;  // a break the wrapping added
+        } else {
+            ++i;  // a blank the wrapping dropped at a break
+        }
+    }
+    // A selection that starts right after a break starts on the new line.
+    while (j < wrapped.size() && i < text.size() && text[i] != wrapped[j] && wrapped[j] == '\n') ++j;
+    return j;
+}

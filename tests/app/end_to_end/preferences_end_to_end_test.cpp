@@ -7,6 +7,7 @@
 // notices and About open from the Help menu. The log never holds the name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -393,6 +394,25 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
             },
             20s))
             << notices.dump();
+
+        // A notice with lines far wider than the window is wrapped inside it,
+        // never scrolled sideways.
+        const json files = notices["files"];
+        const auto wide = std::find(files.begin(), files.end(), "libarchive13.md");
+        ASSERT_NE(wide, files.end()) << files.dump();
+        ASSERT_TRUE(ClickCorners(player, notices["file_rows"][std::distance(files.begin(), wide)])) << notices.dump();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                notices = Status(player)["windows"]["notices"];
+                return notices.value("selected", "") == "libarchive13.md" && notices.value("text", "") == "shown";
+            },
+            20s))
+            << notices.dump();
+        ASSERT_TRUE(notices["find"]["text_box"].is_array()) << notices.dump();
+        const json& window = notices["rect"];
+        EXPECT_LE(notices["find"]["text_box"][2].get<double>(), window["x"].get<double>() + window["w"].get<double>())
+            << notices.dump();
+        testsupport::KeepScreenGrab(dir.Path(), "notices_wrapped");
 
         ChooseFromMenu(player, "Help", "About...");
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));

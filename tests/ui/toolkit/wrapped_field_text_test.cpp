@@ -87,3 +87,26 @@ TEST(WrapTextForField, AFieldNarrowerThanALetterStillEndsAndNeverSplitsACharacte
 }
 
 }  // namespace
+
+// A find's match in the text selects the same letters in the wrapped field,
+// wherever the wrapping put breaks and dropped blanks before it.
+TEST(WrappedOffsetOf, AMatchInTheTextSelectsTheSameLettersWhenWrapped) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {
+        const std::string text =
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+            "Files:  *   \nCopyright: 2003-2018 Tim Kientzle and the libarchive authors";
+        const std::string wrapped = WrapTextForField(text, ImGui::CalcTextSize("Copyright: 2003-2018").x);
+        ASSERT_NE(wrapped, text) << "the case needs breaks";
+        for (const std::string word : {"Format", "copyright-format", "Files", "Copyright", "Tim", "authors"}) {
+            const std::size_t at = text.find(word);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t start = WrappedOffsetOf(text, wrapped, at);
+            const std::size_t end = WrappedOffsetOf(text, wrapped, at + word.size());
+            std::string selected = wrapped.substr(start, end - start);
+            std::erase(selected, '\n');  // a word too long for a line is selected across its break
+            EXPECT_EQ(selected, word) << wrapped;
+        }
+        EXPECT_EQ(WrappedOffsetOf(text, wrapped, text.size()), wrapped.size());
+    });
+}
