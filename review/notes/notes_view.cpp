@@ -69,7 +69,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const int32_t lines = std::max(1, static_cast<int32_t>(std::ceil(text_height / std::max(line, 1.0f) - 0.01f)));
     const float height = std::round(NoteEditorHeight(lines, line, padding.y, 1e9f));
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, editing ? ink : ImGui::GetColorU32(ImGuiCol_Text, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput;
     if (target.whole != nullptr) {
         ImGui::InputTextMultiline("##editor", target.whole->data(), target.whole->capacity() + 1, ImVec2(width, height),
@@ -93,9 +93,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     if (empty && !ImGui::IsItemActive()) {
         draw->AddText(inside, ThemeColorU32(kPlaceholderSlot), "Write notes here...");
     } else if (!editing && !ImGui::IsItemActive()) {
-        draw->PushClipRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), true);
-        draw->AddText(ImGui::GetFont(), line, inside, ink, wrapped.c_str());
-        draw->PopClipRect();
+        DrawWrappedOverLastField(wrapped, padding.x, padding.y, ink);
     }
     out.editor_rects.push_back(LastItemRect());
     out.visible_editor_rects.push_back(VisibleItemRect());

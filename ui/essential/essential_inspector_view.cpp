@@ -15,6 +15,7 @@
 #include "ui/toolkit/essential_headings.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
+#include "ui/toolkit/wrapped_field_text.h"
 
 namespace {
 
@@ -115,18 +116,23 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const float wrap = std::max(width - 2.0f * padding.x - ImGui::GetStyle().ScrollbarSize, 1.0f);
     const float font = ImGui::GetFontSize();
-    const float text_h = ImGui::CalcTextSize(note.c_str(), nullptr, false, wrap).y;
+    // Broken between words, and inside a long name only between its parts, as the notes cards break it.
+    const std::string wrapped = WrapTextForField(note, wrap);
+    const float text_h = ImGui::CalcTextSize(wrapped.c_str()).y;
     out.notes_lines = std::max(1, static_cast<int32_t>(std::ceil(text_h / std::max(font, 1.0f) - 0.01f)));
     const float room = ImGui::GetContentRegionAvail().y;
     const float height = EssentialNotesBoxHeight(out.notes_lines, font, padding.y, room);
     ImGui::PushID(model.note_editor_id.c_str());
+    const bool editing = ImGui::GetActiveID() == ImGui::GetID("##essential_notes");
+    const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Px(10, s));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
+    ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
     ImGui::InputTextMultiline("##essential_notes", note.data(), note.capacity() + 1, ImVec2(width, height), kFlags,
                               GrowNoteString, &note);
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(2);
     if (ImGui::IsItemActivated()) out.notes_activated = true;
     if (ImGui::IsItemActive() && ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false))
@@ -137,6 +143,8 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     if (note.empty() && !ImGui::IsItemActive())
         ImGui::GetWindowDrawList()->AddText(ImVec2(out.notes.min_x + padding.x, out.notes.min_y + padding.y),
                                             ThemeColorU32(kPlaceholderTextSlot), "Write notes here...");
+    else if (!editing && !ImGui::IsItemActive())
+        DrawWrappedOverLastField(wrapped, padding.x, padding.y, ink);
     ImGui::PopID();
 }
 

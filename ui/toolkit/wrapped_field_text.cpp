@@ -103,3 +103,13 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
     while (j < wrapped.size() && i < text.size() && text[i] != wrapped[j] && wrapped[j] == '\n') ++j;
     return j;
 }
+
+void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(min, ImGui::GetItemRectMax(), true);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(min.x + pad_x, min.y + pad_y), ink, wrapped.c_str());
+    draw->PopClipRect();
+}
+
+uint32_t FieldTextInk(bool editing, uint32_t ink) { return editing ? ink : (ink & ~IM_COL32_A_MASK); }

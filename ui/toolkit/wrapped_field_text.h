@@ -3,6 +3,7 @@
 // never wrap, so line breaks are put where the current font would wrap the
 // text at a width. Main thread, inside a frame.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // `text` with a line break wherever a line is wider than `width` pixels
@@ -16,3 +17,12 @@ std::string WrapTextForField(const std::string& text, float width);
 // from it (its breaks were added and the blanks at them dropped), so that a
 // selection found in the text can be shown in the wrapped field.
 std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped, std::size_t offset);
+
+// Dear ImGui's multi-line fields never wrap their lines, so a field that is
+// not being edited draws its own text in no ink (see FieldTextInk) and this
+// draws `wrapped` over the field last drawn, `pad_x`/`pad_y` inside it,
+// clipped to it.
+void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink);
+// The ink a multi-line field draws its own text in: `ink` while it is
+// being edited, none otherwise.
+uint32_t FieldTextInk(bool editing, uint32_t ink);

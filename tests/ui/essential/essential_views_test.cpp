@@ -149,6 +149,37 @@ TEST(EssentialInspectorView, ALongNoteIsEditedWholeNeverCut) {
     EXPECT_NE(note.find('Z'), std::string::npos);
 }
 
+// A note wider than the box is shown wrapped inside it while nobody types in
+// it: the field's own lines never wrap, so it would show one cut line.
+TEST(EssentialInspectorView, ANoteWiderThanTheBoxIsShownWrappedInsideIt) {
+    testsupport::HeadlessFrames frames(ImVec2(360.0f, 600.0f));
+    std::string note =
+        "sq010_sh020_comp_v001: the matte edge flickers from 1004 to 1010 and the grain is heavier than the plate";
+    EssentialInspectorModel model;
+    model.has_shot = true;
+    model.title = "SH020";
+    model.note = &note;
+    model.note_editor_id = "row#1";
+    EssentialInspectorOutput out;
+    const auto draw = [&] { out = DrawEssentialInspector(model); };
+    frames.Step(ImVec2(-100.0f, -100.0f), false, draw);
+    frames.Step(ImVec2(-100.0f, -100.0f), false, draw);
+    ASSERT_TRUE(out.notes.drawn);
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    float top = 1e9f, bottom = -1e9f;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+            const bool glyph = v.uv.x != white.x || v.uv.y != white.y;
+            const bool inked = (v.col >> IM_COL32_A_SHIFT) != 0;
+            if (!glyph || !inked || v.pos.y < out.notes.min_y || v.pos.y > out.notes.max_y) continue;
+            EXPECT_LE(v.pos.x, out.notes.max_x) << "a letter past the box's edge";
+            top = std::min(top, v.pos.y);
+            bottom = std::max(bottom, v.pos.y);
+        }
+    EXPECT_GT(bottom - top, 2.5f * ImGui::GetFontSize()) << "the note shows on several lines";
+}
+
 // The toolbar's fold button folds it and unfolds it, and says the placement changed.
 TEST(EssentialToolbarView, TheFoldButtonFoldsAndUnfoldsTheToolbar) {
     testsupport::HeadlessFrames frames(ImVec2(1200.0f, 400.0f));
