@@ -44,6 +44,7 @@ constexpr int kLayoutFreshFrames = 2;
 struct ExportWindowsState {
     ExportForm form = NewExportForm();
     bool export_open = false;
+    bool was_open = false;  // the window was open in the last drawn frame
     bool queue_open = false;
     bool queue_focus = false;  // set with queue_open; the next drawn frame takes it
     bool presets_loaded = false;
@@ -273,6 +274,13 @@ void DrawExportDialog(const MainLoopState& loop_state, const ClipFacts& facts, c
         DrawExportQueue(state.queue_open, tasks, actions, take_focus, export_shown ? header.box[3] : 0.0f);
     if (state.queue_layout.drawn) state.queue_frame = frame;
     DrawRecipeOutputWindows(loop_state.ui_scale);
+    // The status line tells of this visit: a "queued" or "Cannot start" left
+    // from an earlier one would read as news about the export now on screen.
+    if (state.export_open && !state.was_open) {
+        state.form.status.clear();
+        state.form.status_is_error = false;
+    }
+    state.was_open = state.export_open;
     if (!state.export_open) return;
     if (!state.presets_loaded) LoadPresets(state);
     ExportSettingsView view;

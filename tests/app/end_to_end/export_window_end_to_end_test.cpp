@@ -335,6 +335,13 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
     ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(Shown()) == (dir_ / "out").string() + "\n"; }, 20s))
         << testsupport::ReadWholeFile(Shown());
 
+    // Opened again later, the window does not repeat the last visit's "queued".
+    ASSERT_TRUE(Click(player, "export_window", "close"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player).is_null(); }, 20s));
+    const json reopened = OpenFromFileMenu(player);
+    ASSERT_TRUE(reopened.is_object()) << player.Log();
+    EXPECT_EQ(reopened.value("status", "?"), "") << reopened.dump();
+
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
     testsupport::Rgb8Picture band;
     const std::filesystem::path band_file = dir_ / "band.ppm";
