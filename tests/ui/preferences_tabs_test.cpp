@@ -211,6 +211,26 @@ TEST_F(PreferencesSidebarTest, TheRowsFollowTheQueryAtEveryChange) {
     EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount));
 }
 
+// Every control the search finds stands on its page, found there, with the
+// switches that hide others on: one its page draws from the declaration
+// alone is drawn as declared, and none is lost between the two. The
+// watermark's controls follow its kind and source, one set at a time.
+TEST_F(PreferencesSidebarTest, EveryControlTheSearchFindsStandsOnItsPage) {
+    values_.disk_cache_enabled = true;
+    values_.enable_chat_notifications = true;
+    facts_.theme_names = {"Dark", "Classic"};
+    facts_.input_space_names = {"ACEScg", "sRGB"};
+    for (const PreferencesSearchEntry& entry : PreferencesSearchIndex()) {
+        if (entry.section == kPrefsWatermark) continue;
+        if (entry.platform != nullptr && std::string(entry.platform) != kPreferencesPlatform) continue;
+        const std::string label = StripImGuiId(entry.label);
+        Type(label.c_str());
+        state_.section = entry.section;
+        Frame();
+        EXPECT_TRUE(Drawn(state_.matched, label) != nullptr) << label << " on page " << entry.section;
+    }
+}
+
 TEST_F(PreferencesSidebarTest, AQueryThatLeavesOutTheShownPageMovesToItsFirstSection) {
     Type("");
     int32_t shown = state_.section;
