@@ -1,8 +1,9 @@
 // The Preferences window's two layouts. The classic theme's: six tabs, no
 // search and no Close button; the notification events and the disk cache's
 // settings disappear while their switch is off; edits land in the working
-// copy. The sidebar's: the sections listed follow the search query, and the
-// clear button empties it while the field is being typed in or not.
+// copy. The sidebar's: the sections listed follow the search query, the
+// clear button empties it while the field is being typed in or not, and
+// every control the search finds is drawn on its page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
