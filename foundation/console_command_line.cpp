@@ -1,7 +1,7 @@
 #include "foundation/console_command_line.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -20,25 +20,6 @@ constexpr std::size_t kMaxStoredHistoryBytes = 2048;
 constexpr std::size_t kMaxReplyLines = 2000;
 
 constexpr std::string_view kArgumentsMessage = "the arguments are one JSON object, e.g. seek {\"frame\": 120}";
-
-struct ConfirmationEntry {
-    std::string_view cmd;
-    std::string_view what;
-};
-
-// The commands that write files, publish or close the player.
-constexpr std::array<ConfirmationEntry, 10> kAskFirst = {{
-    {"quit", "closes the player"},
-    {"export", "writes frames or a movie to disk"},
-    {"export-recipe", "queues a recipe's exports, which write files"},
-    {"export-notes", "writes the notes and their frames to disk"},
-    {"save-playlist", "writes a playlist file"},
-    {"screenshot", "writes a PNG file"},
-    {"dump-thumbnails", "writes a PNG file"},
-    {"cache-purge", "deletes files of the compression cache"},
-    {"tracker-publish", "publishes notes to the production tracker"},
-    {"tracker-download-media", "downloads a tracker's preview to disk"},
-}};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -169,9 +150,36 @@ ConsoleParseOutcome ParseConsoleCommand(std::string_view line, ParsedConsoleComm
 
 // ---- Confirmation ---------------------------------------------------------------
 
-std::string_view ConfirmationWhat(std::string_view cmd) {
-    for (const ConfirmationEntry& entry : kAskFirst) {
-        if (entry.cmd == cmd) return entry.what;
+namespace {
+std::map<std::string, ConsoleAskFirst, std::less<>>& AskFirstCommands() {
+    static std::map<std::string, ConsoleAskFirst, std::less<>> commands;
+    return commands;
+}
+
+// A condition is "member" (given a value other than false or null) or
+// "member=text" (given that text).
+bool RequestMeets(const json& request, std::string_view condition) {
+    const std::size_t equals = condition.find('=');
+    const auto member = request.find(std::string(condition.substr(0, equals)));
+    if (member == request.end() || member->is_null() || *member == false) return false;
+    return equals == std::string_view::npos ||
+           (member->is_string() && member->get_ref<const std::string&>() == condition.substr(equals + 1));
+}
+}  // namespace
+
+void SetConsoleAskFirst(std::map<std::string, ConsoleAskFirst, std::less<>> commands) {
+    std::erase_if(commands, [](const auto& command) { return command.second.what.empty(); });
+    AskFirstCommands() = std::move(commands);
+}
+
+std::string_view ConfirmationWhat(const ParsedConsoleCommand& parsed) {
+    const auto command = AskFirstCommands().find(parsed.cmd);
+    if (command == AskFirstCommands().end()) return {};
+    const ConsoleAskFirst& ask = command->second;
+    if (ask.when_given.empty()) return ask.what;
+    const json request = json::parse(parsed.request, nullptr, false);
+    for (const std::string& condition : ask.when_given) {
+        if (request.is_object() && RequestMeets(request, condition)) return ask.what;
     }
     return {};
 }
@@ -209,7 +217,7 @@ ConsoleInputResult ProcessConsoleInput(ConsoleConfirmation& confirmation, std::s
             return result;
         case ConsoleParseOutcome::Request: break;
     }
-    const std::string_view what = ConfirmationWhat(parsed.cmd);
+    const std::string_view what = ConfirmationWhat(parsed);
     if (!what.empty() && !parsed.skip_confirmation) {
         confirmation = ConsoleConfirmation{true, parsed.cmd, parsed.request};
         result.kind = ConsoleInputKind::AskFirst;

@@ -3,12 +3,13 @@
 // automation dispatcher (the same one scripts reach over the local channel).
 // A line is a command word with an optional JSON object of arguments
 // (seek {"frame": 120}) or a whole request object ({"cmd": "status"}). Commands
-// that write files, publish or close the player ask first; "!" skips the
-// question. The history survives restarts through the settings file, and Tab
-// completes the command word. Everything here runs on the main thread.
+// that write or delete files, send, publish or close the player ask first;
+// "!" skips the question. The history survives restarts through the settings
+// file, and Tab completes the command word. Everything here runs on the main thread.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,9 +67,23 @@ struct ConsoleInputResult {
     std::string message;  // for AskFirst, Problem and NotSent
 };
 
-// What a command that asks first does, in the prompt's words; empty for a
-// command that is sent without asking.
-std::string_view ConfirmationWhat(std::string_view cmd);
+// What a command does that the console asks about before sending it: in the
+// prompt's words, and the members that make a request do it where only some
+// requests do. A condition is "member" (given a value other than false or
+// null) or "member=text" (given that text); none: every request.
+struct ConsoleAskFirst {
+    std::string what;
+    std::vector<std::string> when_given;
+};
+
+// The commands that ask first, by name. The command table lives above this
+// floor and declares them, so the player hands them down once at start, as it
+// does the names Tab completes; until then every command is sent at once.
+void SetConsoleAskFirst(std::map<std::string, ConsoleAskFirst, std::less<>> commands);
+
+// What the parsed command does in the prompt's words; empty for one that is
+// sent without asking.
+std::string_view ConfirmationWhat(const ParsedConsoleCommand& parsed);
 
 // cmd + " " + what + ". Send it? Type y to send, anything else to cancel (!" + cmd + " sends it without asking)."
 std::string ConfirmationPrompt(std::string_view cmd, std::string_view what);

@@ -1,7 +1,8 @@
 #pragma once
 // Where a preference shows in the Preferences window: its page, the label its
-// control shows and the search finds, and the member of the window's working
-// copy that the control edits and the page's reset puts back. Declared with
+// control shows and the search finds, the member of the window's working
+// copy that the control edits and the page's reset puts back, and the
+// control itself where the declaration alone says how to draw it. Declared with
 // the preference's key (settings/preference_keys.h), so the window's pages,
 // its search index and its reset are read from the same entry as the load
 // and the save.
@@ -86,9 +87,34 @@ void EditSetting(PreferenceValues& values, Setting setting, Edit&& edit) {
     }
 }
 
+// The control both layouts draw for a setting from its declaration alone.
+// Own: the page draws one of its own (a choice whose items the window learns
+// as it runs or that stand in another order than the values, a path with its
+// Browse button, a pair of radio buttons, a row with a button beside it).
+enum class ControlKind : uint8_t { Own, Toggle, Slider };
+
+struct PreferenceControl {
+    ControlKind kind = ControlKind::Own;
+    // A slider's ends, its value held between them, and its number's format
+    // (null: a whole number as it is).
+    float low = 0.0f;
+    float high = 0.0f;
+    const char* format = nullptr;
+
+    bool operator==(const PreferenceControl&) const = default;
+};
+
+// A setting that is on or off: a switch on the page, a check box on the tabs.
+constexpr PreferenceControl Toggle() { return {.kind = ControlKind::Toggle}; }
+// A number from `low` to `high`, both ends included.
+constexpr PreferenceControl Slider(float low, float high, const char* format = nullptr) {
+    return {.kind = ControlKind::Slider, .low = low, .high = high, .format = format};
+}
+
 struct PreferencePlace {
     int32_t section = kNoPreferencesPage;  // none: the window shows no control for it
     const char* label = nullptr;           // null: no control of its own names it, the search never finds it
     PreferencesSetting setting{};          // none: the window edits it by controls of its own, no reset touches it
+    PreferenceControl control{};           // how a page draws it when the declaration says
     const char* platform = nullptr;        // null: every platform
 };

@@ -71,22 +71,24 @@ std::vector<CommandEntry> CacheEntries(const RunnerOf& runner_of) {
           "of its own, so a long scan does not hold the player.",
           R"j({"cmd":"cache-info"})j",
           R"j({"cmd":"cache-info","disk":{"available":51521187840,"capacity":270553174016},"enabled":true,"entries":[],"entry_count":0,"last_maintenance":null,"max_bytes":54110634803,"policy":{...},"root":"/home/dana/.cache/DovraneReview/CompressionCache","status":"ok","total_bytes":0})j"}},
-        {"cache-purge",
-         PostTo(runner_of),
-         {TextMember("scope")
-              .RefusedAs("missing string 'scope' (all, sequence, stale, older-than)")
-              .Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"),
-          TextMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
-          TextMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
-          OneOfMember("before", {TextMember("before"), IntegerMember("before")})
-              .RefusedAs("'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds")
-              .Doc("for \"older-than\": a UTC date text or Unix seconds (an integer)",
-                   "entries last used before it go")},
-         {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames", "scope",
-          "total_bytes"},
-         {"Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
-          R"j({"cmd":"cache-purge","scope":"stale"})j",
-          R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"}},
+        Changing(
+            {"cache-purge",
+             PostTo(runner_of),
+             {TextMember("scope")
+                  .RefusedAs("missing string 'scope' (all, sequence, stale, older-than)")
+                  .Doc("\"all\", \"sequence\", \"stale\" or \"older-than\", required", "what to remove"),
+              TextMember("entry").Doc("text; for \"sequence\", or \"path\"", "the entry"),
+              TextMember("path").Doc("text; for \"sequence\", or \"entry\"", "the media whose entry goes"),
+              OneOfMember("before", {TextMember("before"), IntegerMember("before")})
+                  .RefusedAs("'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds")
+                  .Doc("for \"older-than\": a UTC date text or Unix seconds (an integer)",
+                       "entries last used before it go")},
+             {"entry_count", "kept", "refused", "removed", "removed_bytes", "removed_entries", "removed_frames",
+              "scope", "total_bytes"},
+             {"Removes entries of the compression cache; entries in use are kept and counted in \"refused\".",
+              R"j({"cmd":"cache-purge","scope":"stale"})j",
+              R"j({"cmd":"cache-purge","entry_count":0,"kept":[],"refused":0,"removed":[],"removed_bytes":0,"removed_entries":0,"removed_frames":0,"scope":"stale","status":"ok","total_bytes":0})j"}},
+            "deletes files of the compression cache"),
     };
 }
 

@@ -23,9 +23,24 @@ std::string RefusalText(const CommandEntry& entry) {
     return text;
 }
 
+// When the console asks before sending the command, and what it says the
+// command does.
+std::string AsksFirstText(const ConsoleAskFirst& changes) {
+    if (changes.what.empty()) return {};
+    std::string when;
+    for (const std::string& condition : changes.when_given) {
+        const std::size_t equals = condition.find('=');
+        const std::string member = "\"" + condition.substr(0, equals) + "\"";
+        when += (when.empty() ? " with " : " or ") +
+                Code(equals == std::string::npos ? member : member + ":\"" + condition.substr(equals + 1) + "\"");
+    }
+    return "The console asks before sending it" + when + ": it " + changes.what + ".";
+}
+
 CommandReference ReferenceOfEntry(const CommandEntry& entry) {
-    CommandReference reference{entry.name,        entry.doc.summary,        {},
-                               entry.doc.example, entry.doc.example_answer, RefusalText(entry)};
+    CommandReference reference{
+        entry.name,         entry.doc.summary,           {}, entry.doc.example, entry.doc.example_answer,
+        RefusalText(entry), AsksFirstText(entry.changes)};
     for (const CommandMember& member : entry.members)
         reference.members.push_back({member.name, MemberRangeText(member), member.text});
     return reference;
@@ -52,6 +67,7 @@ std::string CommandSection(const CommandReference& command) {
         out += "\n";
     }
     if (!command.refusal.empty()) out += "A refusal holds " + command.refusal + ".\n\n";
+    if (!command.asks_first.empty()) out += command.asks_first + "\n\n";
     return out + "    " + command.example + "\n    " + command.answer + "\n\n";
 }
 

@@ -16,9 +16,10 @@ struct CommandReference {
     std::string name;
     std::string summary;
     std::vector<ReferenceMember> members;
-    std::string example;    // one request line
-    std::string answer;     // its answer line
-    std::string refusal{};  // what a refusal holds beside "cmd", "status" and "reason", when more
+    std::string example;       // one request line
+    std::string answer;        // its answer line
+    std::string refusal{};     // what a refusal holds beside "cmd", "status" and "reason", when more
+    std::string asks_first{};  // the console's question before it sends the command, when it asks
 };
 
 struct EventReference {

@@ -1,5 +1,6 @@
 #include "app/automation/command_wiring.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 void RegisterAutomationCommands(PlayerLoop& loop) {
     RegisterCommands(loop.commands, AutomationCommandEntries());
     OfferCommandNamesToConsole(loop.commands);
+    OfferAskFirstToConsole(loop.commands);
 }
 
 void OfferCommandNamesToConsole(const CommandTable& table) {
@@ -21,6 +23,14 @@ void OfferCommandNamesToConsole(const CommandTable& table) {
     names.reserve(table.entries.size());
     for (const auto& [name, entry] : table.entries) names.push_back(name);
     SetConsoleCompletionNames(std::move(names));
+}
+
+void OfferAskFirstToConsole(const CommandTable& table) {
+    std::map<std::string, ConsoleAskFirst, std::less<>> ask_first;
+    for (const auto& [name, entry] : table.entries) {
+        if (!entry.changes.what.empty()) ask_first.emplace(name, entry.changes);
+    }
+    SetConsoleAskFirst(std::move(ask_first));
 }
 
 void ConnectEvents(PlayerLoop& loop) { SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc)); }

@@ -7,11 +7,15 @@ struct CommandTable;
 struct PlayerLoop;
 
 // Every command the channel answers, registered with the loop's table and
-// offered to the console's Tab; it only stores handlers and names, so a test
-// can list the table without a window.
+// offered to the console (its Tab and the questions it asks before sending a
+// command that changes what cannot be taken back); it only stores handlers
+// and names, so a test can list the table without a window.
 void RegisterAutomationCommands(PlayerLoop& loop);
 
 // The table's names become the ones the console's Tab completes.
 void OfferCommandNamesToConsole(const CommandTable& table);
+// The table's entries that declare what they change become the commands the
+// console asks about first.
+void OfferAskFirstToConsole(const CommandTable& table);
 
 void ConnectEvents(PlayerLoop& loop);

@@ -183,51 +183,54 @@ json ActionOfRecipeRequest(const json& request, const std::string& member, Playe
 
 std::vector<CommandEntry> ExportEngineCommands() {
     return {
-        {"export",
-         ExportCommand,
-         {TextMember("source").Doc("text; default the clip on screen", "the media to export"),
-          FlagMember("playlist")
-              .Doc("true or false; default false",
-                   "one job for each clip of the playlist; the output then names <clip> "
-                   "(dailies_<clip>.mov) or is a folder"),
-          TextMember("output").Doc("text, required",
-                                   "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
-          TextMember("format")
-              .RefusedAs("format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4")
-              .Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
-                   "\"mp4\"; default from the output's extension",
-                   "the kind of output"),
-          TextMember("codec")
-              .RefusedAs("codec: prores_proxy, prores_lt, prores_422, prores_hq, prores_4444, dnxhr_lb, dnxhr_sq, "
-                         "dnxhr_hq, dnxhr_hqx, dnxhr_444, h264, h265 or mjpeg")
-              .Doc("\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", "
-                   "\"prores_4444\", \"dnxhr_lb\", \"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", "
-                   "\"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; default prores_hq",
-                   "a movie's codec"),
-          TextMember("color")
-              .RefusedAs("color: source, viewer, clip or custom")
-              .Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
-                   "the colours: as filed, as the viewer shows them, the clip's saved grade, "
-                   "or the job's own"),
-          NumberMember("in").Doc("number, a whole one; default the first frame", "the first frame to export"),
-          NumberMember("out").Doc("number, a whole one not before \"in\"; default the last frame",
-                                  "the last frame to export"),
-          NumberMember("step").Doc("number, a whole one at least 1; default 1", "every how many frames"),
-          NumberMember("padding").Doc("number, a whole one 1 to 10; default 4", "digits of a sequence's frame numbers"),
-          TextMember("audio")
-              .RefusedAs("audio: none, pcm or aac")
-              .Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
-          TextMember("preset").Doc("text, optional", "a built-in or user preset the other members then change"),
-          FlagMember("annotations").Doc("true or false", "draws the drawings on the frames")},
-         {"color", "format", "jobs", "output", "source", "codec?"},
-         {"Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
-          "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
-          "with its reason (several in \"reasons\"), and so is a job that cannot start: \"no clip on screen and no "
-          "source given\", \"no output: ...\", \"an export is already running\" and others. Further members "
-          "(grade, burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file "
-          "has them.",
-          R"j({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})j",
-          R"j({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})j"}},
+        Changing(
+            {"export",
+             ExportCommand,
+             {TextMember("source").Doc("text; default the clip on screen", "the media to export"),
+              FlagMember("playlist")
+                  .Doc("true or false; default false",
+                       "one job for each clip of the playlist; the output then names <clip> "
+                       "(dailies_<clip>.mov) or is a folder"),
+              TextMember("output").Doc("text, required",
+                                       "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
+              TextMember("format")
+                  .RefusedAs("format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4")
+                  .Doc("\"exr\", \"dpx\", \"tiff\", \"jpg\", \"png\", \"kvbx\", \"mov\" or "
+                       "\"mp4\"; default from the output's extension",
+                       "the kind of output"),
+              TextMember("codec")
+                  .RefusedAs("codec: prores_proxy, prores_lt, prores_422, prores_hq, prores_4444, dnxhr_lb, dnxhr_sq, "
+                             "dnxhr_hq, dnxhr_hqx, dnxhr_444, h264, h265 or mjpeg")
+                  .Doc("\"prores_proxy\", \"prores_lt\", \"prores_422\", \"prores_hq\", "
+                       "\"prores_4444\", \"dnxhr_lb\", \"dnxhr_sq\", \"dnxhr_hq\", \"dnxhr_hqx\", "
+                       "\"dnxhr_444\", \"h264\", \"h265\" or \"mjpeg\"; default prores_hq",
+                       "a movie's codec"),
+              TextMember("color")
+                  .RefusedAs("color: source, viewer, clip or custom")
+                  .Doc("\"source\", \"viewer\", \"clip\" or \"custom\"; default source",
+                       "the colours: as filed, as the viewer shows them, the clip's saved grade, "
+                       "or the job's own"),
+              NumberMember("in").Doc("number, a whole one; default the first frame", "the first frame to export"),
+              NumberMember("out").Doc("number, a whole one not before \"in\"; default the last frame",
+                                      "the last frame to export"),
+              NumberMember("step").Doc("number, a whole one at least 1; default 1", "every how many frames"),
+              NumberMember("padding").Doc("number, a whole one 1 to 10; default 4",
+                                          "digits of a sequence's frame numbers"),
+              TextMember("audio")
+                  .RefusedAs("audio: none, pcm or aac")
+                  .Doc("\"none\", \"pcm\" or \"aac\"; default pcm", "a movie's sound"),
+              TextMember("preset").Doc("text, optional", "a built-in or user preset the other members then change"),
+              FlagMember("annotations").Doc("true or false", "draws the drawings on the frames")},
+             {"color", "format", "jobs", "output", "source", "codec?"},
+             {"Exports a clip, or each clip of the playlist, as a movie or an image sequence in the background; "
+              "\"export-status\" follows it and an \"export-done\" event ends it. A member it cannot read is refused "
+              "with its reason (several in \"reasons\"), and so is a job that cannot start: \"no clip on screen and no "
+              "source given\", \"no output: ...\", \"an export is already running\" and others. Further members "
+              "(grade, burn-in, watermark, spaces, layers, encoder settings) are read as the export dialog's job file "
+              "has them.",
+              R"j({"cmd":"export","output":"/out/sh010.mov","codec":"prores_hq"})j",
+              R"j({"cmd":"export","codec":"prores_hq","color":"source","format":"mov","jobs":1,"output":"/out/sh010.mov","source":"/shots/sh010.mov","status":"ok"})j"}},
+            "writes frames or a movie to disk"),
         {"export-status",
          ExportStatusCommand,
          {},
@@ -245,25 +248,28 @@ std::vector<CommandEntry> ExportEngineCommands() {
          {"Asks the export in progress to stop; answered at once, running or not.", R"j({"cmd":"export-cancel"})j",
           R"j({"status":"ok","cmd":"export-cancel"})j"}},
         WithRefusalMembers(
-            {"export-recipe",
-             ExportRecipeCommand,
-             {TextMember("action")
-                  .RefusedAs("action: \"run\" or \"list\"")
-                  .Doc("\"list\" or \"run\", required", "what to do"),
-              TextMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
-              TextMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
-              ObjectMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
-              ArrayMember("clips", WholeMember("clip", 0, INT32_MAX))
-                  .RefusedAs("clips: an array of playlist indices (0-based)")
-                  .Doc("array of row indices; default every row", "the rows"),
-              TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
-              TextMember("session").Doc("text; optional", "the session's name, likewise"),
-              TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
-             {"action", "recipes", "recipes_dir"},
-             {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event follows "
-              "each run.",
-              R"j({"cmd":"export-recipe","action":"list"})j",
-              R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+            Changing(
+                {"export-recipe",
+                 ExportRecipeCommand,
+                 {TextMember("action")
+                      .RefusedAs("action: \"run\" or \"list\"")
+                      .Doc("\"list\" or \"run\", required", "what to do"),
+                  TextMember("name").Doc("text; for \"run\", one of the three", "a saved recipe"),
+                  TextMember("file").Doc("text; for \"run\", one of the three", "a recipe file"),
+                  ObjectMember("recipe").Doc("object; for \"run\", one of the three", "the recipe itself"),
+                  ArrayMember("clips", WholeMember("clip", 0, INT32_MAX))
+                      .RefusedAs("clips: an array of playlist indices (0-based)")
+                      .Doc("array of row indices; default every row", "the rows"),
+                  TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
+                  TextMember("session").Doc("text; optional", "the session's name, likewise"),
+                  TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
+                 {"action", "recipes", "recipes_dir"},
+                 {"Lists the saved export recipes, or runs one on the playlist's rows; an \"export-done\" event "
+                  "follows "
+                  "each run.",
+                  R"j({"cmd":"export-recipe","action":"list"})j",
+                  R"j({"action":"list","cmd":"export-recipe","recipes":[],"recipes_dir":"/home/dana/.config/DovraneReview/export_recipes","status":"ok"})j"}},
+                "queues a recipe's exports, which write files"),
             {"action?"}, ActionOfRecipeRequest),
         {"export-presets",
          ExportPresetsCommand,

@@ -163,19 +163,21 @@ std::vector<CommandEntry> InterfaceCommands() {
           "answers the layout on screen and which layouts are offered, with the reason of one that is not.",
           R"j({"cmd":"view","layout":"edit"})j",
           R"j({"cmd":"view","layout":"edit","layouts":[{"layout":"picture","offered":true,"refusal":null},{"layout":"contact-sheet","offered":true,"refusal":null},{"layout":"edit","offered":true,"refusal":null},{"layout":"steps","offered":true,"refusal":null}],"status":"ok"})j"}},
-        {"dump-thumbnails",
-         IpcDumpThumbnails,
-         {TextMember("output").Doc("text; required for track A", "the PNG file"),
-          TrackMember("track")
-              .RefusedAs("unknown track (A or B)", AnswerLayout::StatusFirst)
-              .Doc(kTrackMemberRange, "the track")},
-         {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals",
-          "thumb_height", "thumb_width", "track"},
-         {"Writes a track's timeline thumbnails, graded as the timeline shows them, side by side in one PNG and "
-          "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
-          "first ones are made.",
-          R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
-          R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
+        Changing(
+            {"dump-thumbnails",
+             IpcDumpThumbnails,
+             {TextMember("output").Doc("text; required for track A", "the PNG file"),
+              TrackMember("track")
+                  .RefusedAs("unknown track (A or B)", AnswerLayout::StatusFirst)
+                  .Doc(kTrackMemberRange, "the track")},
+             {"checksum", "count", "frames", "mean_rgb", "missing_raw_pixels", "output", "raw_size_refusals",
+              "thumb_height", "thumb_width", "track"},
+             {"Writes a track's timeline thumbnails, graded as the timeline shows them, side by side in one PNG and "
+              "answers each one's size, mean colour and checksum. Answers \"no timeline thumbnails yet\" before the "
+              "first ones are made.",
+              R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
+              R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
+            "writes a PNG file"),
         {"set-theme",
          IpcSetTheme,
          {TextMember("value")

@@ -197,11 +197,12 @@ std::vector<CommandEntry> TransportCommands() {
                      {"value"},
                      {"Switches looping on or off; the loop mode stays as chosen.", R"({"cmd":"toggle-loop"})",
                       R"({"status":"ok","cmd":"toggle-loop","value":true})"}},
-        CommandEntry{"quit",
-                     Quit,
-                     {},
-                     {},
-                     {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
-                      R"({"status":"ok","cmd":"quit"})"}},
+        Changing(CommandEntry{"quit",
+                              Quit,
+                              {},
+                              {},
+                              {"Answers, then closes the player through its normal close.", R"({"cmd":"quit"})",
+                               R"({"status":"ok","cmd":"quit"})"}},
+                 "closes the player"),
     };
 }

@@ -207,12 +207,13 @@ CommandEntry WithStreamRecordInRefusals(CommandEntry entry) {
 
 std::vector<CommandEntry> SessionToolCommands() {
     return {
-        {"chat-send",
-         OnLoop(IpcChatSend),
-         {TextMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
-         {},
-         {"Sends a chat message to the review session.", R"j({"cmd":"chat-send","text":"softer key, please"})j",
-          R"j({"cmd":"chat-send","status":"ok"})j"}},
+        Changing({"chat-send",
+                  OnLoop(IpcChatSend),
+                  {TextMember("text").Doc("text, required; not empty, at most the chat's limit", "the message")},
+                  {},
+                  {"Sends a chat message to the review session.",
+                   R"j({"cmd":"chat-send","text":"softer key, please"})j", R"j({"cmd":"chat-send","status":"ok"})j"}},
+                 "sends a chat message to the review session"),
         {"chat-log",
          OnLoop(IpcChatLog),
          {WholeMember("last", INT32_MIN, INT32_MAX).Doc("integer; optional", "only the last so many")},
@@ -241,7 +242,7 @@ std::vector<CommandEntry> SessionToolCommands() {
          kStreamAnswer,
          {"The guest stream's state, its companion program and its counts.", R"j({"cmd":"stream-status"})j",
           R"j({"allowed":false,"cmd":"stream-status","companion_state":"stopped","enabled":false,"frames_published":0,"height":1080,"state":"off","status":"ok","subscribers":0,"width":1920,...})j"}},
-        WithStreamRecordInRefusals(
+        WithStreamRecordInRefusals(Changing(
             {"stream-enable",
              OnLoop(IpcStreamEnable),
              {FlagMember("on").Required().RefusedAs(kNoStreamSwitch).Doc("true or false, required", "streaming"),
@@ -255,6 +256,7 @@ std::vector<CommandEntry> SessionToolCommands() {
              {"Starts or stops the picture stream to the online review's guests; only the seat that hosts or pilots "
               "may start it. Answers as \"stream-status\".",
               R"j({"cmd":"stream-enable","on":true})j",
-              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}}),
+              R"j({"allowed":false,"cmd":"stream-enable","enabled":false,"reason":"not hosting or piloting a review session","state":"off","status":"error",...})j"}},
+            "streams the picture to the online review's guests", {"on"})),
     };
 }

@@ -387,21 +387,23 @@ std::string EnterTheAddress() { return ParseSessionAddress("").error; }
 
 std::vector<CommandEntry> SessionCommands() {
     std::vector<CommandEntry> entries = {
-        {"session-create",
-         SessionCreateCommand,
-         {TextMember("reach")
-              .RefusedAs("reach must be \"network\" or \"this_computer\"")
-              .Doc("\"network\" or \"this_computer\"; default network", "who can join"),
-          TextMember("password").Doc("text, optional", "the session's password"),
-          TextMember("name").Doc("text; default \"Review Session\"", "the session's name"),
-          TextMember("user_name").Doc("text; default the local name", "the host's name"),
-          TextMember("user_email").Doc("text; default the local e-mail address", "the host's e-mail address"),
-          FlagMember("transcode_proxies").Doc("true or false, optional", "makes proxies for upload")},
-         {"link", "links", "listen", "password_set", "session_id", "password?"},
-         {"Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
-          "cannot start answers its reason in \"reason\" and \"message\".",
-          R"j({"cmd":"session-create","reach":"this_computer","password":"dailies"})j",
-          R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
+        Changing(
+            {"session-create",
+             SessionCreateCommand,
+             {TextMember("reach")
+                  .RefusedAs("reach must be \"network\" or \"this_computer\"")
+                  .Doc("\"network\" or \"this_computer\"; default network", "who can join"),
+              TextMember("password").Doc("text, optional", "the session's password"),
+              TextMember("name").Doc("text; default \"Review Session\"", "the session's name"),
+              TextMember("user_name").Doc("text; default the local name", "the host's name"),
+              TextMember("user_email").Doc("text; default the local e-mail address", "the host's e-mail address"),
+              FlagMember("transcode_proxies").Doc("true or false, optional", "makes proxies for upload")},
+             {"link", "links", "listen", "password_set", "session_id", "password?"},
+             {"Hosts a review session. Without a password one is made and answered in \"password\"; a session that "
+              "cannot start answers its reason in \"reason\" and \"message\".",
+              R"j({"cmd":"session-create","reach":"this_computer","password":"dailies"})j",
+              R"j({"cmd":"session-create","link":"...","links":{...},"listen":{...},"password_set":true,"session_id":"...","status":"ok"})j"}},
+            "hosts a review session that others can join"),
         {"session-join",
          SessionJoinCommand,
          {TextMember("address")
@@ -422,12 +424,13 @@ std::vector<CommandEntry> SessionCommands() {
           "\"error\") tells how it went. One that cannot start answers \"error\" with the reason in \"message\".",
           R"j({"cmd":"session-join","address":"wss://10.0.0.5:9000/SESS-...?fp=...","password":"dailies"})j",
           R"j({"cmd":"session-join","is_host":false,"session_id":"SESS-...","status":"ok","url":"wss://10.0.0.5:9000/SESS-...?fp=..."})j"}},
-        {"session-leave",
-         SessionLeaveCommand,
-         {},
-         {},
-         {"Leaves the review session, hosted or joined.", R"j({"cmd":"session-leave"})j",
-          R"j({"status":"ok","cmd":"session-leave"})j"}},
+        Changing({"session-leave",
+                  SessionLeaveCommand,
+                  {},
+                  {},
+                  {"Leaves the review session, hosted or joined.", R"j({"cmd":"session-leave"})j",
+                   R"j({"status":"ok","cmd":"session-leave"})j"}},
+                 "leaves the review session, which ends it for everyone when this seat hosts"),
         {"voice-test",
          VoiceTestCommand,
          {NumberMember("seconds").Doc("number; default 1", "how long")},
@@ -488,14 +491,16 @@ std::vector<CommandEntry> SessionCommands() {
           "driver, the pilot's frame, the shared look, links, proxies, voice and the last error.",
           R"j({"cmd":"session-status"})j",
           R"j({"active":false,"cmd":"session-status","connected":false,"error":"","in_session":false,"is_host":false,"participants":[],...,"status":"ok"})j"}},
-        {"session-pass-baton",
-         SessionPassBatonCommand,
-         {TextMember("participant_id").Doc("text", "the participant")},
-         {},
-         {"Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
-          "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
-          R"j({"cmd":"session-pass-baton","participant_id":"p2"})j",
-          R"j({"cmd":"session-pass-baton","status":"ok"})j"}},
+        Changing(
+            {"session-pass-baton",
+             SessionPassBatonCommand,
+             {TextMember("participant_id").Doc("text", "the participant")},
+             {},
+             {"Hands control to another participant; answers \"only the host can pass the baton\" or \"no participant "
+              "with id ...\" when it cannot (the text is in \"reason\" and \"message\").",
+              R"j({"cmd":"session-pass-baton","participant_id":"p2"})j",
+              R"j({"cmd":"session-pass-baton","status":"ok"})j"}},
+            "hands control of the review session to another participant"),
         {"session-set-sync",
          SessionSetSyncCommand,
          {FlagMember("locked").Doc("true or false; default true", "follow")},

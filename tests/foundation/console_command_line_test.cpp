@@ -24,6 +24,19 @@ std::vector<ConsoleLevel> LevelsOf(const ConsoleView& view) {
     return levels;
 }
 
+// The commands that ask first as the player hands them down: some always,
+// some only for requests that give a member, one without words (sent at once).
+void OfferFixtureAskFirst() {
+    SetConsoleAskFirst({
+        {"quit", {"closes the player"}},
+        {"save-playlist", {"writes a playlist file"}},
+        {"color-panel", {"saves the grade as a preset file", {"preset_save"}}},
+        {"tracker-disconnect", {"forgets the site's stored secret", {"forget"}}},
+        {"online-review", {"starts or ends the online review", {"action=start", "action=end"}}},
+        {"status", {""}},
+    });
+}
+
 // A console whose send hook queues into a channel, as the automation server's does.
 struct ConsoleFixture {
     ConsoleView view;
@@ -34,6 +47,7 @@ struct ConsoleFixture {
     ConsoleHooks hooks;
 
     ConsoleFixture() {
+        OfferFixtureAskFirst();
         hooks.send = [this](const std::string& request) { return channel.PostRequest(request); };
         hooks.history_changed = [this] { ++saves; };
     }
@@ -121,21 +135,45 @@ TEST(ParseConsoleCommand, BlankLinesAreEmptyAndTheLengthLimitIsInclusive) {
 
 // ---- Confirmation -------------------------------------------------------------------
 
-TEST(ProcessConsoleInput, AsksBeforeTheTenCommandsThatWriteOrClose) {
-    for (const char* cmd : {"quit", "export", "export-recipe", "export-notes", "save-playlist", "screenshot",
-                            "dump-thumbnails", "cache-purge", "tracker-publish", "tracker-download-media"}) {
+TEST(ProcessConsoleInput, AsksBeforeTheCommandsHandedDownForTheRequestsTheyName) {
+    OfferFixtureAskFirst();
+    struct Case {
+        std::string line;
+        std::string what;  // empty: sent without asking
+    };
+    const Case cases[] = {
+        {"quit", "closes the player"},
+        {"{\"cmd\": \"quit\"}", "closes the player"},
+        {"save-playlist {\"path\": \"a.qjl\"}", "writes a playlist file"},
+        {"!quit", ""},
+        {"export-status", ""},
+        {"status", ""},
+        {"color-panel {\"preset_save\": \"warm\"}", "saves the grade as a preset file"},
+        {"color-panel {\"before_after\": true}", ""},
+        {"color-panel {\"preset_save\": null}", ""},
+        {"tracker-disconnect {\"forget\": true}", "forgets the site's stored secret"},
+        {"tracker-disconnect {\"forget\": false}", ""},
+        {"tracker-disconnect", ""},
+        {"online-review {\"action\": \"end\"}", "starts or ends the online review"},
+        {"online-review {\"action\": \"open\"}", ""},
+        {"online-review {\"action\": 7}", ""},
+        {"online-review {\"action\": \"start-later\"}", ""},
+    };
+    for (const Case& c : cases) {
         ConsoleConfirmation confirmation;
-        const ConsoleInputResult result = ProcessConsoleInput(confirmation, cmd);
-        EXPECT_EQ(result.kind, ConsoleInputKind::AskFirst) << cmd;
-        EXPECT_TRUE(confirmation.pending) << cmd;
-        EXPECT_EQ(result.message, ConfirmationPrompt(cmd, ConfirmationWhat(cmd)));
+        const ConsoleInputResult result = ProcessConsoleInput(confirmation, c.line);
+        if (c.what.empty()) {
+            EXPECT_EQ(result.kind, ConsoleInputKind::Send) << c.line;
+            continue;
+        }
+        EXPECT_EQ(result.kind, ConsoleInputKind::AskFirst) << c.line;
+        EXPECT_TRUE(confirmation.pending) << c.line;
+        EXPECT_EQ(result.message, ConfirmationPrompt(result.cmd, c.what)) << c.line;
     }
-    ConsoleConfirmation confirmation;
-    EXPECT_EQ(ProcessConsoleInput(confirmation, "export-status").kind, ConsoleInputKind::Send);
-    EXPECT_EQ(ProcessConsoleInput(confirmation, "{\"cmd\": \"quit\"}").kind, ConsoleInputKind::AskFirst);
 }
 
 TEST(ProcessConsoleInput, OnlyYOrYesSendsAPendingCommand) {
+    OfferFixtureAskFirst();
     ConsoleConfirmation confirmation;
     ConsoleInputResult asked = ProcessConsoleInput(confirmation, "quit");
     EXPECT_EQ(asked.message,

@@ -271,6 +271,8 @@ TEST(ConsoleMeasures, ScaleToWholePixels) {
 // ---- Command line and confirmation in the window ----------------------------------------
 
 TEST(ConsoleWindowInput, EnterSubmitsTheFieldAndTheConfirmationRowAnswers) {
+    // As the player hands them down at start.
+    SetConsoleAskFirst({{"quit", {"closes the player"}}, {"save-playlist", {"writes a playlist file"}}});
     WindowFixture window;
     window.state.input = "quit";
     ConsoleBodyOutput enter = IdleFrame();

@@ -1,8 +1,9 @@
 // The Preferences window's two layouts. The classic theme's: six tabs, no
 // search and no Close button; the notification events and the disk cache's
 // settings disappear while their switch is off; edits land in the working
-// copy. The sidebar's: the sections listed follow the search query, and the
-// clear button empties it while the field is being typed in or not.
+// copy. The sidebar's: the sections listed follow the search query, the
+// clear button empties it while the field is being typed in or not, and
+// every control the search finds is drawn on its page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,6 +210,26 @@ TEST_F(PreferencesSidebarTest, TheRowsFollowTheQueryAtEveryChange) {
         EXPECT_EQ(RowTitles(), ListedTitles(query)) << '"' << query << '"';
     }
     EXPECT_EQ(state_.rows.size(), static_cast<size_t>(kPreferencesSectionCount));
+}
+
+// Every control the search finds stands on its page, found there, with the
+// switches that hide others on: one its page draws from the declaration
+// alone is drawn as declared, and none is lost between the two. The
+// watermark's controls follow its kind and source, one set at a time.
+TEST_F(PreferencesSidebarTest, EveryControlTheSearchFindsStandsOnItsPage) {
+    values_.disk_cache_enabled = true;
+    values_.enable_chat_notifications = true;
+    facts_.theme_names = {"Dark", "Classic"};
+    facts_.input_space_names = {"ACEScg", "sRGB"};
+    for (const PreferencesSearchEntry& entry : PreferencesSearchIndex()) {
+        if (entry.section == kPrefsWatermark) continue;
+        if (entry.platform != nullptr && std::string(entry.platform) != kPreferencesPlatform) continue;
+        const std::string label = StripImGuiId(entry.label);
+        Type(label.c_str());
+        state_.section = entry.section;
+        Frame();
+        EXPECT_TRUE(Drawn(state_.matched, label) != nullptr) << label << " on page " << entry.section;
+    }
 }
 
 TEST_F(PreferencesSidebarTest, AQueryThatLeavesOutTheShownPageMovesToItsFirstSection) {

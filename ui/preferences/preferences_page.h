@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <imgui.h>
@@ -76,18 +77,27 @@ public:
         }));
         Mark(label);
     }
-    // The rows of one setting, labelled as the setting's entry names it.
+    // The row of one setting as its entry declares it: labelled as it names
+    // it, a switch or a slider with the entry's ends and format. `id` follows
+    // the label where the control must stay apart from another's, and `room`
+    // is kept free at the right for a button the caller puts beside it. A
+    // setting declared with a control of the page's own draws nothing here.
     template <typename Setting>
-    void Check(PreferenceValues& v, Setting setting) {
-        EditSetting(v, setting, [&](bool& value) { Check(PreferenceLabel(setting), value); });
-    }
-    template <typename Setting>
-    void Int(PreferenceValues& v, Setting setting, int32_t low, int32_t high) {
-        EditSetting(v, setting, [&](int32_t& value) { Int(PreferenceLabel(setting), value, low, high); });
-    }
-    template <typename Setting>
-    void Float(PreferenceValues& v, Setting setting, float low, float high, const char* format, float room = 0.0f) {
-        EditSetting(v, setting, [&](float& value) { Float(PreferenceLabel(setting), value, low, high, format, room); });
+    void Row(PreferenceValues& v, Setting setting, const char* id = "", float room = 0.0f) {
+        const PreferenceControl& control = PreferencePlaceOf(setting).control;
+        const std::string label = PreferenceLabelWithId(setting, id);
+        using T = SettingType<Setting>;
+        EditSetting(v, setting, [&](T& value) {
+            if constexpr (std::is_same_v<T, bool>) {
+                if (control.kind == ControlKind::Toggle) Check(label.c_str(), value);
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                if (control.kind == ControlKind::Slider)
+                    Int(label.c_str(), value, static_cast<int32_t>(control.low), static_cast<int32_t>(control.high));
+            } else if constexpr (std::is_same_v<T, float>) {
+                if (control.kind == ControlKind::Slider)
+                    Float(label.c_str(), value, control.low, control.high, control.format, room);
+            }
+        });
     }
     template <typename Setting>
     void Choice(PreferenceValues& v, Setting setting, const std::vector<const char*>& items) {

@@ -58,7 +58,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
     p.Choice(PreferenceLabel(&V::startup_behavior), startup, {"Offer to reopen the last session", "Start empty"});
     v.startup_behavior = startup == 1 ? 2 : 0;
-    p.Check(v, &V::open_in_running_player);
+    p.Row(v, &V::open_in_running_player);
     p.Check(PreferenceLabelWithId(&V::check_for_updates, "##check").c_str(), v.check_for_updates);
     if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
@@ -71,7 +71,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
                                            : ("In use: " + p.facts_.flash_exporter).c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
-    p.Check(v, In(&V::dictated_notes, &DictationSettings::enabled));
+    p.Row(v, In(&V::dictated_notes, &DictationSettings::enabled));
     // The menu lists the languages in an order of its own.
     int32_t language = DictationLanguagePosition(v.dictated_notes.language);
     p.Choice(PreferenceLabel(In(&V::dictated_notes, &DictationSettings::language)), language,
@@ -91,16 +91,16 @@ void GeneralPage(Page& p, PreferenceValues& v) {
 
 void PlaybackPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_play", "Playing", nullptr);
-    p.Check(v, &V::resume_playback_by_default);
-    p.Check(v, &V::start_playback_on_open);
-    p.Check(v, &V::realtime_playback);
-    p.Check(v, &V::vsync_enabled);
-    p.Check(v, &V::preload_b_versions);
+    p.Row(v, &V::resume_playback_by_default);
+    p.Row(v, &V::start_playback_on_open);
+    p.Row(v, &V::realtime_playback);
+    p.Row(v, &V::vsync_enabled);
+    p.Row(v, &V::preload_b_versions);
     p.EndCardHere();
     p.BeginCardWith("##card_numbers", "Frames and sequences", nullptr);
-    p.Int(v, &V::default_start_number, 0, 100000);
-    p.Float(v, &V::sequence_default_fps, 1.0f, 240.0f, "%.3f fps");
-    p.Check(v, &V::auto_detect_sequence);
+    p.Row(v, &V::default_start_number);
+    p.Row(v, &V::sequence_default_fps);
+    p.Row(v, &V::auto_detect_sequence);
     EditSetting(v, &V::still_seconds, [&](int32_t& seconds) {
         p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), seconds,
                  {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
@@ -109,7 +109,7 @@ void PlaybackPage(Page& p, PreferenceValues& v) {
         ImGui::SetTooltip(
             "How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
             "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
-    p.Check(v, &V::timecode_drop_frame);
+    p.Row(v, &V::timecode_drop_frame);
     p.EndCardHere();
 }
 
@@ -124,11 +124,11 @@ void AppearancePage(Page& p, PreferenceValues& v) {
     p.Hint("Essential: the shots, the picture, notes, paint-overs and the session. Complete: every panel.");
     p.EndCardHere();
     p.BeginCardWith("##card_panels", "Panels and picture", nullptr);
-    p.Check(v, &V::show_hover_indicators);
-    p.Check(v, &V::auto_hide_panels);
-    p.Check(v, &V::double_click_fullscreen);
-    p.Check(v, &V::bilinear_filtering);
-    p.Float(v, &V::dpi_scale, 0.5f, 3.0f, "%.2f", p.ButtonRoom("Reset"));
+    p.Row(v, &V::show_hover_indicators);
+    p.Row(v, &V::auto_hide_panels);
+    p.Row(v, &V::double_click_fullscreen);
+    p.Row(v, &V::bilinear_filtering);
+    p.Row(v, &V::dpi_scale, "", p.ButtonRoom("Reset"));
     ImGui::SameLine();
     if (p.Button("Reset##ui_scale")) {
         v.dpi_scale = 1.0f;
@@ -141,7 +141,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
 
 void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
-    p.Check(v, &V::info_bar_enabled);
+    p.Row(v, &V::info_bar_enabled);
     static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
                                     "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
@@ -152,8 +152,8 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
         p.Edited(true);
     }
     p.Hint(("Tokens: " + BracedTokenList(p.facts_.burn_in_token_names)).c_str());
-    p.Float(v, In(&V::info_bar, &BurnInSpec::scale), 0.5f, 3.0f, "%.2f");
-    p.Check(v, In(&V::info_bar, &BurnInSpec::background));
+    p.Row(v, In(&V::info_bar, &BurnInSpec::scale));
+    p.Row(v, In(&V::info_bar, &BurnInSpec::background));
     int32_t place = v.info_bar_on_top ? 1 : 0;
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), place == 0)) place = 0;
     p.Mark(PreferenceLabel(&V::info_bar_on_top));
@@ -169,7 +169,7 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     std::vector<const char*> modes;
     for (const std::string& mode : p.facts_.ab_label_modes) modes.push_back(mode.c_str());
     p.Choice(v, &V::ab_label_mode, modes);
-    p.Check(v, &V::ab_label_show_clip_name);
+    p.Row(v, &V::ab_label_show_clip_name);
     p.Hint(("Versions on B: " + p.facts_.previous_version_shortcut + " / " + p.facts_.next_version_shortcut).c_str());
     p.EndCardHere();
 }
@@ -221,19 +221,19 @@ void TrackersPage(Page& p, PreferenceValues& v) {
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
     p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected."
                                           : ("Connected to " + p.facts_.tracker_label).c_str());
-    p.Int(v, &V::tracker_cache_days, 1, 365);
+    p.Row(v, &V::tracker_cache_days);
     p.EndCardHere();
 }
 
 void NotificationsPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_notifications", "Notifications", nullptr);
-    p.Check(PreferenceLabelWithId(&V::enable_chat_notifications, "##all").c_str(), v.enable_chat_notifications);
+    p.Row(v, &V::enable_chat_notifications, "##all");
     ImGui::BeginDisabled(!v.enable_chat_notifications);
-    p.Check(v, &V::notify_chat_messages);
-    p.Check(v, &V::notify_hand_raises);
-    p.Check(v, &V::notify_presence);
-    p.Check(v, &V::notify_driver_changes);
-    p.Check(v, &V::notify_reactions);
+    p.Row(v, &V::notify_chat_messages);
+    p.Row(v, &V::notify_hand_raises);
+    p.Row(v, &V::notify_presence);
+    p.Row(v, &V::notify_driver_changes);
+    p.Row(v, &V::notify_reactions);
     ImGui::EndDisabled();
     if (p.Button("Reset Dismissed Notices")) p.requests_.reset_dismissed_notices = true;
     p.EndCardHere();

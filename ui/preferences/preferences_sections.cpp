@@ -124,9 +124,15 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& Synonyms() 
 std::span<const PreferencesSection> PreferencesSections() { return kSections; }
 
 const char* PreferenceLabel(PreferencesSetting setting) {
+    const PreferencePlace& place = PreferencePlaceOf(setting);
+    return place.label != nullptr ? place.label : "";
+}
+
+const PreferencePlace& PreferencePlaceOf(PreferencesSetting setting) {
+    static const PreferencePlace kNowhere{};
     for (const PreferencePlace& item : Items())
-        if (item.label != nullptr && item.setting == setting) return item.label;
-    return "";
+        if (item.label != nullptr && item.setting == setting) return item;
+    return kNowhere;
 }
 
 std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id) {

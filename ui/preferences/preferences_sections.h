@@ -32,6 +32,10 @@ inline constexpr const char* kPreferencesPlatform = "linux";
 // The label of the control that edits `setting`, as its page shows it and the
 // search finds it; "" for a setting no control names.
 const char* PreferenceLabel(PreferencesSetting setting);
+// The declared place of the control that edits `setting`: its label, its page
+// and the control it is drawn as; no page and no label for a setting no
+// control names.
+const PreferencePlace& PreferencePlaceOf(PreferencesSetting setting);
 // The label with an interface id after it ("##check"), for a control drawn
 // twice in one window or whose id must stay apart from another's.
 std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id);

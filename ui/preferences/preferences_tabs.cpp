@@ -66,6 +66,12 @@ public:
         requests_.changed |= ReadableSliderInt(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
         Note(label);
     }
+    // A setting declared as a toggle: its check box, labelled as its entry names it.
+    template <typename Setting>
+    void Row(Setting setting, const char* tooltip = nullptr) {
+        if (PreferencePlaceOf(setting).control.kind != ControlKind::Toggle) return;
+        EditSetting(v, setting, [&](bool& value) { Check(PreferenceLabel(setting), value, tooltip); });
+    }
     template <size_t N>
     void Field(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value) {
         SyncBuffer(buffer, taken, value);
@@ -97,7 +103,7 @@ void Tabs::General() {
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
     Combo("##startup", startup, {"Offer to reopen (default)", "Start empty"}, -1.0f);
     v.startup_behavior = startup == 1 ? 2 : 0;
-    Check(PreferenceLabel(&V::open_in_running_player), v.open_in_running_player);
+    Row(&V::open_in_running_player);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Updates");
     ImGui::SameLine();
@@ -105,12 +111,12 @@ void Tabs::General() {
     Combo("##updates_choice", updates, {"Ask", "Never"}, 3 * ImGui::CalcTextSize("Never").x);
     v.check_for_updates = updates == 0;
     Heading("Playback Options");
-    Check(PreferenceLabel(&V::resume_playback_by_default), v.resume_playback_by_default);
-    Check(PreferenceLabel(&V::start_playback_on_open), v.start_playback_on_open);
-    Check(PreferenceLabel(&V::realtime_playback), v.realtime_playback);
-    Check(PreferenceLabel(&V::vsync_enabled), v.vsync_enabled,
-          "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
-          "(tearing). Leave it on unless you are measuring raw decode speed.");
+    Row(&V::resume_playback_by_default);
+    Row(&V::start_playback_on_open);
+    Row(&V::realtime_playback);
+    Row(&V::vsync_enabled,
+        "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
+        "(tearing). Leave it on unless you are measuring raw decode speed.");
     Heading("Flash (SWF)");
     Field(PreferenceLabel(&V::ruffle_exporter_path), state_.ruffle_path, state_.ruffle_taken, v.ruffle_exporter_path);
     ImGui::SameLine();
@@ -128,16 +134,15 @@ void Tabs::General() {
         fps = ClampSequenceFps(fps);
     });
     Note("Frame rate for image sequences without one:");
-    EditSetting(v, &V::auto_detect_sequence,
-                [&](bool& detect) { Check(PreferenceLabel(&V::auto_detect_sequence), detect); });
-    Check(PreferenceLabel(&V::show_hover_indicators), v.show_hover_indicators);
+    Row(&V::auto_detect_sequence);
+    Row(&V::show_hover_indicators);
     Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"},
           std::round(160 * s_));
-    Check(PreferenceLabel(&V::ab_label_show_clip_name), v.ab_label_show_clip_name);
-    Check(PreferenceLabel(&V::preload_b_versions), v.preload_b_versions);
-    Check(PreferenceLabel(&V::auto_hide_panels), v.auto_hide_panels);
-    Check(PreferenceLabel(&V::double_click_fullscreen), v.double_click_fullscreen);
-    Check(PreferenceLabel(&V::bilinear_filtering), v.bilinear_filtering);
+    Row(&V::ab_label_show_clip_name);
+    Row(&V::preload_b_versions);
+    Row(&V::auto_hide_panels);
+    Row(&V::double_click_fullscreen);
+    Row(&V::bilinear_filtering);
     Heading("Scaling");
     ImGui::TextUnformatted("Global UI Scale:");
     Slider("##ui_scale", v.dpi_scale, 1.0f, 4.0f, "%.2fx", 150.0f);
@@ -188,24 +193,24 @@ void Tabs::Watermark() {
 
 void Tabs::Notifications() {
     Heading("Review Session Notifications");
-    Check(PreferenceLabel(&V::enable_chat_notifications), v.enable_chat_notifications);
+    Row(&V::enable_chat_notifications);
     if (ImGui::Button("Reset Dismissed Notices")) requests_.reset_dismissed_notices = true;
     Note("Reset Dismissed Notices");
     if (!v.enable_chat_notifications) return;
     ImGui::Spacing();
     ImGui::TextDisabled("Select Events to Notify:");
     ImGui::Indent(15.0f);
-    Check(PreferenceLabel(&V::notify_chat_messages), v.notify_chat_messages);
-    Check(PreferenceLabel(&V::notify_hand_raises), v.notify_hand_raises);
-    Check(PreferenceLabel(&V::notify_presence), v.notify_presence);
-    Check(PreferenceLabel(&V::notify_driver_changes), v.notify_driver_changes);
-    Check(PreferenceLabel(&V::notify_reactions), v.notify_reactions);
+    Row(&V::notify_chat_messages);
+    Row(&V::notify_hand_raises);
+    Row(&V::notify_presence);
+    Row(&V::notify_driver_changes);
+    Row(&V::notify_reactions);
     ImGui::Unindent(15.0f);
 }
 
 void Tabs::InfoBar() {
     Heading("Info Bar Under the Image");
-    Check(PreferenceLabel(&V::info_bar_enabled), v.info_bar_enabled);
+    Row(&V::info_bar_enabled);
     ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
     ImGui::Spacing();
     static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
@@ -214,7 +219,7 @@ void Tabs::InfoBar() {
         Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar.slots[i]);
     Slider(PreferenceLabel(In(&V::info_bar, &BurnInSpec::scale)), v.info_bar.scale, 0.5f, 2.5f, "%.2fx",
            std::round(200 * s_));
-    Check(PreferenceLabel(In(&V::info_bar, &BurnInSpec::background)), v.info_bar.background);
+    Row(In(&V::info_bar, &BurnInSpec::background));
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), !v.info_bar_on_top) && v.info_bar_on_top) {
         v.info_bar_on_top = false;
         requests_.changed = true;

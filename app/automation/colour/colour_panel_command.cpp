@@ -186,70 +186,72 @@ std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerService
 
 std::vector<CommandEntry> ColourPanelCommands() {
     return {
-        {"color-panel",
-         HandleColorPanelIpc,
-         {TextMember("target")
-              .RefusedAs("'target' must be A, B or A+B")
-              .Doc("\"A\", \"B\" or \"A+B\"; optional", "the track graded; B needs a clip on track B"),
-          FlagMember("before_after")
-              .RefusedAs("'before_after' must be true or false")
-              .Doc("true or false; optional", "shows the picture without its grade"),
-          TextMember("picker")
-              .RefusedAs("'picker' must be black, grey, white or none")
-              .Doc("\"black\", \"grey\", \"white\" or \"none\"; optional", "the level picker taken up"),
-          FlagMember("levels_auto")
-              .RefusedAs("'levels_auto' must be true or false")
-              .Doc("true or false; optional", "runs Auto levels from the scopes' histogram"),
-          FlagMember("curves_window")
-              .RefusedAs("'curves_window' must be true or false")
-              .Doc("true or false; optional", "the Curves window"),
-          FlagMember("hue_ranges_window")
-              .RefusedAs("'hue_ranges_window' must be true or false")
-              .Doc("true or false; optional", "the Hue ranges window"),
-          TextMember("preset_save")
-              .RefusedAs("'preset_save' must be a preset's name")
-              .Doc("text; optional", "saves the grade as a preset of that name"),
-          TextMember("preset_apply")
-              .RefusedAs("'preset_apply' must be a preset's name")
-              .Doc("text; optional", "applies the preset of that name")},
-         {"auto_why",
-          "before_after",
-          "before_badge",
-          "body",
-          "cdl_note",
-          "curves",
-          "drawn",
-          "exposure",
-          "footer",
-          "grade_copied",
-          "groups",
-          "groups_folded",
-          "highlight_clipping",
-          "hue_ranges",
-          "inspector_shown",
-          "levels",
-          "levels_handles",
-          "notice",
-          "options_lines",
-          "pick_why",
-          "picker",
-          "pipeline",
-          "pipette",
-          "presets",
-          "presets_folder",
-          "rects",
-          "rgb_gain",
-          "save_preset_open",
-          "scope_folded",
-          "scope_tabs",
-          "stack",
-          "stages",
-          "target",
-          "tooltip"},
-         {"Works the Color panel as a person does: which track it grades, before/after, the level pickers, Auto "
-          "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
-          R"j({"cmd":"color-panel","before_after":true})j",
-          R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"}},
+        Changing(
+            {"color-panel",
+             HandleColorPanelIpc,
+             {TextMember("target")
+                  .RefusedAs("'target' must be A, B or A+B")
+                  .Doc("\"A\", \"B\" or \"A+B\"; optional", "the track graded; B needs a clip on track B"),
+              FlagMember("before_after")
+                  .RefusedAs("'before_after' must be true or false")
+                  .Doc("true or false; optional", "shows the picture without its grade"),
+              TextMember("picker")
+                  .RefusedAs("'picker' must be black, grey, white or none")
+                  .Doc("\"black\", \"grey\", \"white\" or \"none\"; optional", "the level picker taken up"),
+              FlagMember("levels_auto")
+                  .RefusedAs("'levels_auto' must be true or false")
+                  .Doc("true or false; optional", "runs Auto levels from the scopes' histogram"),
+              FlagMember("curves_window")
+                  .RefusedAs("'curves_window' must be true or false")
+                  .Doc("true or false; optional", "the Curves window"),
+              FlagMember("hue_ranges_window")
+                  .RefusedAs("'hue_ranges_window' must be true or false")
+                  .Doc("true or false; optional", "the Hue ranges window"),
+              TextMember("preset_save")
+                  .RefusedAs("'preset_save' must be a preset's name")
+                  .Doc("text; optional", "saves the grade as a preset of that name"),
+              TextMember("preset_apply")
+                  .RefusedAs("'preset_apply' must be a preset's name")
+                  .Doc("text; optional", "applies the preset of that name")},
+             {"auto_why",
+              "before_after",
+              "before_badge",
+              "body",
+              "cdl_note",
+              "curves",
+              "drawn",
+              "exposure",
+              "footer",
+              "grade_copied",
+              "groups",
+              "groups_folded",
+              "highlight_clipping",
+              "hue_ranges",
+              "inspector_shown",
+              "levels",
+              "levels_handles",
+              "notice",
+              "options_lines",
+              "pick_why",
+              "picker",
+              "pipeline",
+              "pipette",
+              "presets",
+              "presets_folder",
+              "rects",
+              "rgb_gain",
+              "save_preset_open",
+              "scope_folded",
+              "scope_tabs",
+              "stack",
+              "stages",
+              "target",
+              "tooltip"},
+             {"Works the Color panel as a person does: which track it grades, before/after, the level pickers, Auto "
+              "levels, the Curves and Hue ranges windows, and saving or applying a preset. Answers the panel's state.",
+              R"j({"cmd":"color-panel","before_after":true})j",
+              R"j({"before_after":true,"cmd":"color-panel","curves":{...},"exposure":0.0,"groups":{...},"status":"ok",...})j"}},
+            "saves the grade as a preset file", {"preset_save"}),
     };
 }
 

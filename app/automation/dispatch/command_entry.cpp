@@ -338,6 +338,11 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
     return entry;
 }
 
+CommandEntry Changing(CommandEntry entry, std::string what, std::vector<std::string> when_given) {
+    entry.changes = ConsoleAskFirst{std::move(what), std::move(when_given)};
+    return entry;
+}
+
 CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members) {
     entry.refusal_answer = std::move(names);
     entry.refusal_members = std::move(members);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_answer.h"
+#include "foundation/console_command_line.h"
 
 class IpcRequest;
 struct MainLoopState;
@@ -141,11 +142,21 @@ struct CommandEntry {
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
+    // What the command does that the player cannot take back (writes or
+    // deletes files, sends or publishes to others, closes the player), in the
+    // words of the question the console asks before sending it; empty for a
+    // command that does none of these.
+    ConsoleAskFirst changes{};
 };
 
 // The entry with the refusal a missing required member gets, and its layout
 // where it is not the entry's.
 CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::optional<AnswerLayout> layout = {});
+
+// The entry that changes what `what` says, for every request or, with
+// `when_given`, for those that give one of its conditions ("member" given a
+// value other than false or null, "member=text" given that text).
+CommandEntry Changing(CommandEntry entry, std::string what, std::vector<std::string> when_given = {});
 
 // The entry with the members its refusals carry beside the reason, named in `names`.
 CommandEntry WithRefusalMembers(CommandEntry entry, std::vector<std::string> names, RefusalMembers members);

@@ -44,62 +44,64 @@ std::string IpcDictation(IpcRequest& request, MainLoopState& state, PlayerServic
 
 std::vector<CommandEntry> DictationCommands() {
     return {
-        {"dictation",
-         IpcDictation,
-         {FlagMember("enabled")
-              .RefusedAs("\"enabled\" must be true or false")
-              .Doc("true or false; optional", "dictation on"),
-          TextMember("language")
-              .RefusedAs("\"language\" is one of auto, en, fr, es, de")
-              .Doc("\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"),
-          FlagMember("listen")
-              .RefusedAs("\"listen\" must be true or false")
-              .Doc("true or false; optional", "the microphone open (dictation must be on)"),
-          FlagMember("download")
-              .RefusedAs("\"download\" must be true or false")
-              .Doc("true or false; optional", "starts or cancels the speech model's download"),
-          FlagMember("delete_partial")
-              .RefusedAs("\"delete_partial\" must be true or false")
-              .Doc("true; optional", "deletes a download that stopped part-way"),
-          ObjectMember("draft")
-              .RefusedAs("\"draft\" must be an object")
-              .Doc("object {\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
-                   "acts on a draft, named by its id and its text as listed"),
-          TextMember("model_mirror")
-              .RefusedAs("\"model_mirror\" must be a string of 256 bytes at most")
-              .Doc("text of at most 256 bytes; optional", "where the model is downloaded from"),
-          FlagMember("studio_prompt")
-              .RefusedAs("\"studio_prompt\" must be true or false")
-              .Doc("true or false; optional", "the studio's words help the recognition")},
-         {"backend",
-          "busy",
-          "device",
-          "drafts",
-          "enabled",
-          "engine",
-          "failed",
-          "hangover_ms",
-          "inject_error",
-          "language",
-          "last_transcribe_ms",
-          "listening",
-          "model_mirror",
-          "models",
-          "phrases",
-          "push_to_talk_presses",
-          "reason",
-          "refused",
-          "samples_dropped",
-          "segments",
-          "segments_dropped",
-          "state",
-          "studio_prompt",
-          "ui",
-          "unplaced"},
-         {"Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
-          "drafts.",
-          R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
-          R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"}},
+        Changing(
+            {"dictation",
+             IpcDictation,
+             {FlagMember("enabled")
+                  .RefusedAs("\"enabled\" must be true or false")
+                  .Doc("true or false; optional", "dictation on"),
+              TextMember("language")
+                  .RefusedAs("\"language\" is one of auto, en, fr, es, de")
+                  .Doc("\"auto\", \"en\", \"fr\", \"es\" or \"de\"; optional", "the spoken language"),
+              FlagMember("listen")
+                  .RefusedAs("\"listen\" must be true or false")
+                  .Doc("true or false; optional", "the microphone open (dictation must be on)"),
+              FlagMember("download")
+                  .RefusedAs("\"download\" must be true or false")
+                  .Doc("true or false; optional", "starts or cancels the speech model's download"),
+              FlagMember("delete_partial")
+                  .RefusedAs("\"delete_partial\" must be true or false")
+                  .Doc("true; optional", "deletes a download that stopped part-way"),
+              ObjectMember("draft")
+                  .RefusedAs("\"draft\" must be an object")
+                  .Doc("object {\"action\": \"validate\", \"edit\" or \"discard\", \"id\", \"text\", \"new_text\"}",
+                       "acts on a draft, named by its id and its text as listed"),
+              TextMember("model_mirror")
+                  .RefusedAs("\"model_mirror\" must be a string of 256 bytes at most")
+                  .Doc("text of at most 256 bytes; optional", "where the model is downloaded from"),
+              FlagMember("studio_prompt")
+                  .RefusedAs("\"studio_prompt\" must be true or false")
+                  .Doc("true or false; optional", "the studio's words help the recognition")},
+             {"backend",
+              "busy",
+              "device",
+              "drafts",
+              "enabled",
+              "engine",
+              "failed",
+              "hangover_ms",
+              "inject_error",
+              "language",
+              "last_transcribe_ms",
+              "listening",
+              "model_mirror",
+              "models",
+              "phrases",
+              "push_to_talk_presses",
+              "reason",
+              "refused",
+              "samples_dropped",
+              "segments",
+              "segments_dropped",
+              "state",
+              "studio_prompt",
+              "ui",
+              "unplaced"},
+             {"Sets up dictated notes as Preferences does and works the drafts; answers the dictation's state and its "
+              "drafts.",
+              R"j({"cmd":"dictation","enabled":true,"language":"en"})j",
+              R"j({"backend":"","busy":false,"cmd":"dictation","drafts":[],"enabled":true,"language":"en","listening":false,"models":{"fetch":{"state":"idle",...},"needed":[{"file":"en-us.lm.bin","host":"huggingface.co","label":"pocketsphinx en-us","partial_bytes":0,"size":27114385}],"question":"Dictation needs its speech models: ..."},"state":"off","status":"ok",...})j"}},
+            "downloads or deletes the speech model's files", {"download", "delete_partial"}),
         {"dictation-inject",
          IpcDictation,
          {TextMember("wav").Doc("text; or \"samples\"", "a WAV file"),

@@ -273,14 +273,16 @@ std::string IpcDistribRefusal(IpcRequest& request, MainLoopState&, PlayerService
 
 std::vector<CommandEntry> PipelineCommands() {
     return {
-        {"save-playlist",
-         IpcSavePlaylist,
-         {TextMember("path").RefusedAs("path is required").Doc("text, required, not empty", "the file to write")},
-         {"path"},
-         {"Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
-          "write ...\" when the file cannot be written.",
-          R"({"cmd":"save-playlist","path":"/reviews/today.qjl"})",
-          R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"}},
+        Changing(
+            {"save-playlist",
+             IpcSavePlaylist,
+             {TextMember("path").RefusedAs("path is required").Doc("text, required, not empty", "the file to write")},
+             {"path"},
+             {"Writes the playlist as a playlist document; answers \"path is required\" without a path and \"could not "
+              "write ...\" when the file cannot be written.",
+              R"({"cmd":"save-playlist","path":"/reviews/today.qjl"})",
+              R"({"cmd":"save-playlist","path":"/reviews/today.qjl","status":"ok"})"}},
+            "writes a playlist file"),
         {"set-review-context",
          IpcSetReviewContext,
          {IntegerMember("index")

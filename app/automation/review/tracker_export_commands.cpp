@@ -134,13 +134,14 @@ std::vector<CommandEntry> TrackerExportCommands() {
           "\"unknown site '...' (tracker-sites lists them)\" for a site not set up.",
           R"j({"cmd":"tracker-connect","site":"studio"})j",
           R"j({"cmd":"tracker-connect","queued":true,"status":"ok"})j"}},
-        {"tracker-disconnect",
-         TrackerCommand,
-         {TextMember("site").Doc("text of at most 256 bytes; default the connected site", "the site"),
-          FlagMember("forget").Doc("true or false; default false", "forgets the stored secret")},
-         {},
-         {"Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
-          R"j({"cmd":"tracker-disconnect"})j", R"j({"cmd":"tracker-disconnect","status":"ok"})j"}},
+        Changing({"tracker-disconnect",
+                  TrackerCommand,
+                  {TextMember("site").Doc("text of at most 256 bytes; default the connected site", "the site"),
+                   FlagMember("forget").Doc("true or false; default false", "forgets the stored secret")},
+                  {},
+                  {"Ends the tracker connection; with \"forget\" the site's stored secret is forgotten too.",
+                   R"j({"cmd":"tracker-disconnect"})j", R"j({"cmd":"tracker-disconnect","status":"ok"})j"}},
+                 "forgets the site's stored secret", {"forget"}),
         {"tracker-projects",
          TrackerCommand,
          {},
@@ -167,86 +168,96 @@ std::vector<CommandEntry> TrackerExportCommands() {
          {"Loads a tracker playlist into the player in the background; a \"tracker-loaded\" event follows.",
           R"j({"cmd":"tracker-load-playlist","playlist_id":"871","mode":"append"})j",
           R"j({"cmd":"tracker-load-playlist","queued":true,"status":"ok"})j"}},
-        {"tracker-publish",
-         TrackerCommand,
-         {ArrayMember("items", WholeMember("item", 0, 2147483647))
-              .RefusedAs("'items' is an array of playlist indices")
-              .Doc("array of row numbers, 0 to 2147483647; default every row", "the rows to publish"),
-          FlagMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
-          FlagMember("dry_run").Doc("true or false; default false", "prepares the requests without sending them")},
-         {"dry_run", "notes", "queued"},
-         {"Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
-          "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
-          "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the "
-          "reviewer's name (File > Tracker...)\", a row that is not in the playlist).",
-          R"j({"cmd":"tracker-publish","items":[0,2]})j",
-          R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"}},
-        {"tracker-download-media",
-         TrackerCommand,
-         {NumberMember("index")
-              .RefusedAs("missing 'index' (a playlist index), or \"all\": true, or \"later\": true")
-              .Doc("number: a row index, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"),
-          FlagMember("all").Doc("true or false; default false",
-                                "accepts the offer to fetch every row's missing preview; \"queued\" counts "
-                                "those queued"),
-          FlagMember("later").Doc("true or false; default false", "declines that offer; \"queued\" is 0")},
-         {"queued"},
-         {"Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
-          "\"later\" it needs a connected site.",
-          R"j({"cmd":"tracker-download-media","index":1})j",
-          R"j({"cmd":"tracker-download-media","queued":true,"status":"ok"})j"}},
+        Changing(
+            {"tracker-publish",
+             TrackerCommand,
+             {ArrayMember("items", WholeMember("item", 0, 2147483647))
+                  .RefusedAs("'items' is an array of playlist indices")
+                  .Doc("array of row numbers, 0 to 2147483647; default every row", "the rows to publish"),
+              FlagMember("status").Doc("true or false; default false", "publishes the rows' review status too"),
+              FlagMember("dry_run").Doc("true or false; default false", "prepares the requests without sending them")},
+             {"dry_run", "notes", "queued"},
+             {"Publishes the rows' notes to the tracker in the background; \"notes\" counts those queued and a "
+              "\"tracker-publish-done\" event ends it. A publication that cannot start answers why (\"not_connected: "
+              "connect first (tracker-connect)\", \"a publication is running\", \"a publication waits for the "
+              "reviewer's name (File > Tracker...)\", a row that is not in the playlist).",
+              R"j({"cmd":"tracker-publish","items":[0,2]})j",
+              R"j({"cmd":"tracker-publish","dry_run":false,"notes":2,"queued":true,"status":"ok"})j"}},
+            "publishes notes to the production tracker"),
+        Changing(
+            {"tracker-download-media",
+             TrackerCommand,
+             {NumberMember("index")
+                  .RefusedAs("missing 'index' (a playlist index), or \"all\": true, or \"later\": true")
+                  .Doc("number: a row index, 0 to 2147483647", "the row; required unless \"all\" or \"later\" is true"),
+              FlagMember("all").Doc("true or false; default false",
+                                    "accepts the offer to fetch every row's missing preview; \"queued\" counts "
+                                    "those queued"),
+              FlagMember("later").Doc("true or false; default false", "declines that offer; \"queued\" is 0")},
+             {"queued"},
+             {"Downloads a row's media from the tracker; a \"tracker-download-done\" event follows. With \"all\" or "
+              "\"later\" it needs a connected site.",
+              R"j({"cmd":"tracker-download-media","index":1})j",
+              R"j({"cmd":"tracker-download-media","queued":true,"status":"ok"})j"}},
+            "downloads a tracker's preview to disk"),
         {"tracker-cancel",
          TrackerCommand,
          {},
          {},
          {"Cancels the tracker requests in progress.", R"j({"cmd":"tracker-cancel"})j",
           R"j({"cmd":"tracker-cancel","status":"ok"})j"}},
-        {"export-notes",
-         ExportNotesCommand,
-         {TextMember("output_dir").Doc("text, required", "the folder; an empty text asks for one in a dialog")},
-         {"files", "output_dir"},
-         {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
-          "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
-          "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
-          R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
-          R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}},
-        {"export-notes-file",
-         ExportNotesCommand,
-         {TextMember("format")
-              .RefusedAs("'format' must be \"pdf\", \"csv\" or \"html\"")
-              .Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
-          TextMember("path")
-              .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
-              .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
-          IntegerMember("track")
-              .RefusedAs("'track' must be 0 or 1")
-              .Doc("integer, 0 or 1, optional", "checked only; another whole number is refused")},
-         {"format", "path"},
-         {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
-          "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
-          "cannot.",
-          R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
-          R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}},
-        {"screenshot",
-         ScreenshotCommand,
-         {TextMember("output").Doc("text, required", "the PNG file to write"),
-          IntegerMember("frame").TypedByLibrary().Doc(
-              "integer; default the playhead",
-              "the frame counted from 0; one outside the clip has no picture to write and "
-              "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
-              "cannot be read is"),
-          FlagMember("annotations")
-              .Doc("true or false; default false",
-                   "draws the frame's drawings on the picture; the answer then counts "
-                   "them in \"annotations\""),
-          Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
-         {"frame", "height", "output", "width"},
-         {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
-          "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
-          "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "
-          "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or "
-          "not at all, and only a regular file (or a new name) is written.",
-          R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
-          R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}},
+        Changing(
+            {"export-notes",
+             ExportNotesCommand,
+             {TextMember("output_dir").Doc("text, required", "the folder; an empty text asks for one in a dialog")},
+             {"files", "output_dir"},
+             {"Writes the review of the playlist (export.json and export.html with its pictures) into a folder in the "
+              "background, with no message on screen when it succeeds. Answers \"missing 'output_dir' field\", "
+              "\"playlist is empty\" or \"a review export is already running\" when it cannot.",
+              R"j({"cmd":"export-notes","output_dir":"/reviews/today"})j",
+              R"j({"cmd":"export-notes","files":["export.json","export.html"],"output_dir":"/reviews/today","status":"ok"})j"}},
+            "writes the notes and their frames to disk"),
+        Changing(
+            {"export-notes-file",
+             ExportNotesCommand,
+             {TextMember("format")
+                  .RefusedAs("'format' must be \"pdf\", \"csv\" or \"html\"")
+                  .Doc("\"pdf\", \"csv\" or \"html\", required", "the kind of file"),
+              TextMember("path")
+                  .RefusedAs("'path' must be an absolute path ending in .pdf, .csv or .html")
+                  .Doc("text, required; an absolute path ending in .pdf, .csv or .html", "the file to write"),
+              IntegerMember("track")
+                  .RefusedAs("'track' must be 0 or 1")
+                  .Doc("integer, 0 or 1, optional", "checked only; another whole number is refused")},
+             {"format", "path"},
+             {"Writes the playlist's notes as one PDF, CSV or HTML file in the background; a \"notes-file-exported\" "
+              "event follows. Answers \"playlist is empty\" or \"a notes file export is already running\" when it "
+              "cannot.",
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf"})j",
+              R"j({"cmd":"export-notes-file","format":"pdf","path":"/reviews/today.pdf","status":"ok"})j"}},
+            "writes the notes as a PDF, CSV or HTML file"),
+        Changing(
+            {"screenshot",
+             ScreenshotCommand,
+             {TextMember("output").Doc("text, required", "the PNG file to write"),
+              IntegerMember("frame").TypedByLibrary().Doc(
+                  "integer; default the playhead",
+                  "the frame counted from 0; one outside the clip has no picture to write and "
+                  "is answered \"failed to decode frame\" (with \"frame\"), as a frame that "
+                  "cannot be read is"),
+              FlagMember("annotations")
+                  .Doc("true or false; default false",
+                       "draws the frame's drawings on the picture; the answer then counts "
+                       "them in \"annotations\""),
+              Int32Member("track").Doc("integer, 0; default 0", "the track; any other value is refused")},
+             {"frame", "height", "output", "width"},
+             {"Writes one frame of the row on screen as a PNG file, in the colours the viewer shows it and mirrored as "
+              "it is; a missing folder is made. Answers \"missing 'output' field\", \"track B is not yet supported\", "
+              "\"no active playlist item\", \"failed to decode frame\" (with \"frame\") or \"failed to write PNG "
+              "file\" (with \"output\" and the system's reason in \"error\") when it cannot; the file appears whole or "
+              "not at all, and only a regular file (or a new name) is written.",
+              R"j({"cmd":"screenshot","output":"/tmp/sh010_30.png","frame":30})j",
+              R"j({"cmd":"screenshot","frame":30,"height":1080,"output":"/tmp/sh010_30.png","status":"ok","width":1920})j"}},
+            "writes a PNG file"),
     };
 }

@@ -131,6 +131,28 @@ protected:
         }
     }
 
+    // The control a page draws from the declaration suits the setting's
+    // value, and a slider's ends are values the load keeps as they are (an
+    // end the load refuses or moves would be lost at the next start).
+    template <typename Setting>
+    void DrawnAsDeclared(const PreferenceKey& row, Setting member) {
+        using T = SettingType<Setting>;
+        const PreferenceControl& control = row.place.control;
+        if (control.kind == ControlKind::Toggle) EXPECT_TRUE((std::is_same_v<T, bool>)) << "a toggle of a number";
+        if (control.kind != ControlKind::Slider) return;
+        if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
+            EXPECT_LT(control.low, control.high);
+            if (std::is_same_v<T, float>) EXPECT_NE(control.format, nullptr) << "a fraction's slider needs its format";
+            if (!HasLimits(row.limits)) return;
+            for (const float end : {control.low, control.high}) {
+                ReadPreferences({{row.key, static_cast<T>(end)}});
+                EXPECT_EQ(SettingValue(CapturePreferenceValues(), member), static_cast<T>(end)) << "slider end";
+            }
+        } else {
+            ADD_FAILURE() << "a slider of a value that is not a number";
+        }
+    }
+
     // A preference the window does not show, walked through its live value.
     template <typename Holder>
     void LiveSavedLoadedAndLimited(const PreferenceKey& row, Holder LivePreferences::*field) {
@@ -175,6 +197,7 @@ TEST_F(PreferenceDeclarationsTest, EveryPreferenceTheWindowShows) {
                     PutBackByItsPage(row, member);
                     SavedAndLoaded(row, member);
                     KeptInsideItsLimits(row, member);
+                    DrawnAsDeclared(row, member);
                 }
             },
             row.place.setting);
