@@ -41,22 +41,22 @@ void BurnInCanvas::BlendRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, con
 void BurnInCanvas::DrawText(const BurnInFont& font, float x, float y, const std::string& text, float pixel_height,
                             const CanvasColour& colour, int32_t alignment) {
     if (text.empty() || pixel_height < 1.0f) return;
-    if (alignment == 1 || alignment == 3) x -= font.MeasureText(text, pixel_height) / 2.0f;
+    const ShapedLine line = font.Shape(text, pixel_height);
+    if (alignment == 1 || alignment == 3) x -= line.width / 2.0f;
     else if (alignment == 2)
-        x -= font.MeasureText(text, pixel_height);
-    const float scale = font.Scale(pixel_height);
+        x -= line.width;
     const int baseline = static_cast<int>(std::lround(y + font.Ascent(pixel_height)));
-    const std::u32string points = DecodeUtf8CodePoints(text);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const float column = std::floor(x);
-        const BurnInFont::Glyph glyph = font.Render(points[i], scale, x - column);
+    for (const ShapedGlyph& shaped : line.glyphs) {
+        const float left = x + shaped.x, column = std::floor(left);
+        const float row = std::floor(shaped.y);
+        const BurnInFont::Glyph glyph = BurnInFont::Render(line, shaped, left - column, shaped.y - row);
+        const int32_t x0 = static_cast<int32_t>(column) + glyph.x0;
+        const int32_t y0 = baseline + static_cast<int32_t>(row) + glyph.y0;
         for (int j = 0; j < glyph.height; ++j)
             for (int k = 0; k < glyph.width; ++k) {
                 const unsigned char v = glyph.coverage[static_cast<std::size_t>(j) * glyph.width + k];
-                if (v != 0)
-                    Blend(static_cast<int32_t>(column) + glyph.x0 + k, baseline + glyph.y0 + j, v / 255.0f, colour);
+                if (v != 0) Blend(x0 + k, y0 + j, v / 255.0f, colour);
             }
-        x += font.Advance(points[i], i + 1 < points.size() ? points[i + 1] : 0, scale);
     }
 }
 

@@ -245,7 +245,9 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const BurnInFont::Glyph expected = reference->Render(U'\u2713', matched, 0.0f);
     EXPECT_EQ(check.width, expected.width);
     EXPECT_EQ(check.height, expected.height);
-    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)), reference->Advance(U'\u2713', 0, matched), 0.01f);
+    // The reference's height at which its scale is the matched one.
+    const float matched_pixels = pixels * matched / reference->Scale(pixels);
+    EXPECT_NEAR(font->MeasureText("\u2713", pixels), reference->MeasureText("\u2713", matched_pixels), 0.01f);
     // Latin letters stay the face's own.
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
 }
