@@ -161,3 +161,18 @@ ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text) 
     for (const TextRun& run : runs) ShapeRun(faces[run.face], run.face, points, run, line);
     return line;
 }
+
+std::u32string VisualCharacters(std::u32string_view line) {
+    if (line.empty()) return {};
+    const auto count = static_cast<FriBidiStrIndex>(line.size());
+    std::vector<FriBidiChar> seen(line.size() + 1, 0);
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(line.data()), count, &direction, seen.data(), nullptr,
+                        nullptr, nullptr) == 0)
+        return std::u32string(line);
+    std::u32string out;
+    // A ligature leaves its second letter as a filler to keep the length.
+    for (FriBidiStrIndex i = 0; i < count; ++i)
+        if (seen[i] != FRIBIDI_CHAR_FILL) out.push_back(static_cast<char32_t>(seen[i]));
+    return out;
+}

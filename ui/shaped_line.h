@@ -60,3 +60,10 @@ struct ShapedLine {
 // `faces[0]` is the own face, then the fallbacks in order; a line without
 // line feeds. Empty when `faces` is.
 ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text);
+
+// A line as characters in the order they are seen, left to right, for a
+// writer that sets characters rather than glyphs (the notes PDF's text):
+// brackets mirrored in right-to-left runs, Arabic letters as their joined
+// presentation forms (lam with alef as one). Conjuncts of other scripts need
+// glyphs such a writer cannot name, and stay as they are.
+std::u32string VisualCharacters(std::u32string_view line);

@@ -14,6 +14,7 @@
 #include "review/reports/pdf_to_unicode.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
+#include "ui/shaped_line.h"
 
 namespace {
 
@@ -111,16 +112,27 @@ float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
     return static_cast<float>(width.width) * size / 1000.0f;
 }
 
-void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to, float x, float y,
-                 float size, bool bold) {
+// A line's items in the order they are seen, right-to-left runs turned and
+// Arabic letters joined (VisualCharacters), each in the face that holds it.
+std::vector<PdfGlyph> SeenItems(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to) {
+    std::string logical;
+    for (std::size_t i = from; i < to; ++i) logical += items[i].bytes;
+    std::string seen;
+    for (const char32_t c : VisualCharacters(DecodeUtf8CodePoints(logical))) AppendUtf8(seen, c);
+    return ItemsOf(d, seen);
+}
+
+void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, std::size_t from, std::size_t to, float x,
+                 float y, float size, bool bold) {
     if (from >= to) return;
+    const std::vector<PdfGlyph> items = SeenItems(d, logical_items, from, to);
     HPDF_Page_BeginText(d.page);
     HPDF_Page_MoveTextPos(d.page, x, y);
-    std::size_t i = from;
-    while (i < to) {
+    std::size_t i = 0;
+    while (i < items.size()) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
         std::string run;
-        while (i < to && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
+        while (i < items.size() && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
         if (run.empty()) continue;
         HPDF_Page_SetFontAndSize(d.page, font, size);
         HPDF_Page_ShowText(d.page, run.c_str());
