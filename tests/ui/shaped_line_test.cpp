@@ -99,3 +99,26 @@ TEST(ShapedLine, DevanagariFormsItsConjunctInItsFallbackFace) {
     EXPECT_EQ(line.glyphs[4].glyph, conjunct.glyphs[0].glyph);
     EXPECT_LT(line.glyphs[3].x, line.glyphs[4].x);
 }
+
+// For a writer of characters: the order they are seen in, brackets mirrored,
+// Arabic in its joined presentation forms (meem isolated after the alef,
+// lam-alef one ligature, seen initial), Devanagari left as typed.
+TEST(ShapedLine, VisualCharactersAreInTheOrderTheyAreSeen) {
+    struct Case {
+        std::u32string typed, seen;
+    };
+    const Case cases[] = {
+        {U"שלום", U"םולש"},
+        {U"(שלום)", U"(םולש)"},
+        {U"Shot (שלום)", U"Shot (םולש)"},
+        {U"Shot 12 שלום", U"Shot 12 םולש"},
+        {U"سلام", U"\uFEE1\uFEFC\uFEB3"},
+        {U"क्षि", U"क्षि"},
+        {U"", U""},
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        for (const char32_t point : c.typed) AppendUtf8(typed, point);
+        EXPECT_TRUE(VisualCharacters(c.typed) == c.seen) << typed;
+    }
+}
