@@ -105,15 +105,15 @@ std::vector<TextRun> LogicalRuns(const std::vector<LineFace>& faces, const std::
 }
 
 // The runs in the order they are drawn, left to right: from the highest
-// level down to the lowest odd one, every stretch of runs at that level or
-// above is reversed.
+// level down to the lowest odd one (the lowest level, rounded up to odd),
+// every stretch of runs at that level or above is reversed.
 void ToVisualOrder(std::vector<TextRun>& runs) {
-    FriBidiLevel highest = 0, lowest_odd = 255;
+    int highest = 0, lowest = 127;
     for (const TextRun& run : runs) {
-        highest = std::max(highest, run.level);
-        if (run.level % 2 == 1) lowest_odd = std::min(lowest_odd, run.level);
+        highest = std::max<int>(highest, run.level);
+        lowest = std::min<int>(lowest, run.level);
     }
-    for (int level = highest; level >= lowest_odd && level > 0; --level)
+    for (int level = highest; level >= (lowest | 1); --level)
         for (auto start = runs.begin(); start != runs.end();) {
             if (start->level < level) {
                 ++start;
