@@ -97,15 +97,21 @@ void BurnInCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& 
     }
     const std::string before = slot.text.substr(0, static_cast<std::size_t>(slot.status_offset));
     const std::string rest = slot.text.substr(static_cast<std::size_t>(slot.status_offset));
-    const float before_width = font.MeasureText(before, size);
-    const float total = before_width + 1.3f * size + font.MeasureText(rest, size);
+    // In a right-to-left slot the text before the decision is read first, at
+    // the right; the icon stays between it and the decision word.
+    const bool mirrored = font.Shape(slot.text, size).right_to_left;
+    const std::string& left = mirrored ? rest : before;
+    const std::string& right = mirrored ? before : rest;
+    const float left_width = font.MeasureText(left, size), icon = 1.3f * size;
+    const float total = left_width + icon + font.MeasureText(right, size);
     if (alignment == 1 || alignment == 3) x -= total / 2.0f;
     else if (alignment == 2)
         x -= total;
+    const float icon_x = mirrored ? x + left_width + 0.3f * size : x + left_width;
     for (const auto& [shift, colour] : {std::pair<float, CanvasColour>{o, kShadow}, {0.0f, kWhite}}) {
-        DrawText(font, x + shift, y + shift, before, size, colour, 0);
-        StampStatusIcon(x + before_width + shift, y + shift, size, slot.status_kind, colour);
-        DrawText(font, x + before_width + 1.3f * size + shift, y + shift, rest, size, colour, 0);
+        DrawText(font, x + shift, y + shift, left, size, colour, 0);
+        StampStatusIcon(icon_x + shift, y + shift, size, slot.status_kind, colour);
+        DrawText(font, x + left_width + icon + shift, y + shift, right, size, colour, 0);
     }
 }
 
