@@ -62,9 +62,17 @@ bool NamesNoScript(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
-// Each character's embedding level, the paragraph's direction taken from its
-// first strong character (left to right without one).
-std::vector<FriBidiLevel> EmbeddingLevels(const std::u32string& text, bool& right_to_left) {
+FriBidiParType FriBidiDirection(ParagraphDirection direction) {
+    switch (direction) {
+        case ParagraphDirection::kLeftToRight: return FRIBIDI_PAR_LTR;
+        case ParagraphDirection::kRightToLeft: return FRIBIDI_PAR_RTL;
+        default: return FRIBIDI_PAR_ON;
+    }
+}
+
+// Each character's embedding level in a paragraph of the direction.
+std::vector<FriBidiLevel> EmbeddingLevels(const std::u32string& text, ParagraphDirection paragraph,
+                                          bool& right_to_left) {
     const auto count = static_cast<FriBidiStrIndex>(text.size());
     const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
     std::vector<FriBidiCharType> types(text.size());
@@ -72,7 +80,7 @@ std::vector<FriBidiLevel> EmbeddingLevels(const std::u32string& text, bool& righ
     std::vector<FriBidiLevel> levels(text.size(), 0);
     fribidi_get_bidi_types(chars, count, types.data());
     fribidi_get_bracket_types(chars, count, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    FriBidiParType direction = FriBidiDirection(paragraph);
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) == 0)
         std::fill(levels.begin(), levels.end(), 0);
     right_to_left = FRIBIDI_IS_RTL(direction);
@@ -149,24 +157,34 @@ void ShapeRun(const LineFace& face, std::size_t face_index, const std::u32string
 
 }  // namespace
 
-ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text) {
+ParagraphDirection DirectionOfParagraph(std::string_view paragraph) {
+    const std::u32string points = DecodeUtf8CodePoints(paragraph);
+    std::vector<FriBidiCharType> types(points.size());
+    fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(points.data()),
+                           static_cast<FriBidiStrIndex>(points.size()), types.data());
+    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(types.size())) == FRIBIDI_PAR_RTL
+               ? ParagraphDirection::kRightToLeft
+               : ParagraphDirection::kLeftToRight;
+}
+
+ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text, ParagraphDirection direction) {
     ShapedLine line;
     if (faces.empty() || faces.front().face == nullptr) return line;
     line.faces = faces;
     const std::u32string points = DecodeUtf8CodePoints(text);
     if (points.empty()) return line;
-    const std::vector<FriBidiLevel> levels = EmbeddingLevels(points, line.right_to_left);
+    const std::vector<FriBidiLevel> levels = EmbeddingLevels(points, direction, line.right_to_left);
     std::vector<TextRun> runs = LogicalRuns(faces, points, levels);
     ToVisualOrder(runs);
     for (const TextRun& run : runs) ShapeRun(faces[run.face], run.face, points, run, line);
     return line;
 }
 
-std::u32string VisualCharacters(std::u32string_view line) {
+std::u32string VisualCharacters(std::u32string_view line, ParagraphDirection paragraph) {
     if (line.empty()) return {};
     const auto count = static_cast<FriBidiStrIndex>(line.size());
     std::vector<FriBidiChar> seen(line.size() + 1, 0);
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    FriBidiParType direction = FriBidiDirection(paragraph);
     if (fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(line.data()), count, &direction, seen.data(), nullptr,
                         nullptr, nullptr) == 0)
         return std::u32string(line);

@@ -57,13 +57,23 @@ struct ShapedLine {
     bool right_to_left = false;       // the paragraph's direction
 };
 
+// The direction a paragraph is read in. A line wrapped out of a paragraph
+// is read in the paragraph's, which its own first letter may not tell (a
+// Hebrew note's second line may begin with a Latin name).
+enum class ParagraphDirection { kOfItsText, kLeftToRight, kRightToLeft };
+
+// That of the paragraph's first letter with a direction; left to right without one.
+ParagraphDirection DirectionOfParagraph(std::string_view paragraph);
+
 // `faces[0]` is the own face, then the fallbacks in order; a line without
 // line feeds. Empty when `faces` is.
-ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text);
+ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text,
+                     ParagraphDirection direction = ParagraphDirection::kOfItsText);
 
 // A line as characters in the order they are seen, left to right, for a
 // writer that sets characters rather than glyphs (the notes PDF's text):
 // brackets mirrored in right-to-left runs, Arabic letters as their joined
 // presentation forms (lam with alef as one). Conjuncts of other scripts need
 // glyphs such a writer cannot name, and stay as they are.
-std::u32string VisualCharacters(std::u32string_view line);
+std::u32string VisualCharacters(std::u32string_view line,
+                                ParagraphDirection direction = ParagraphDirection::kOfItsText);

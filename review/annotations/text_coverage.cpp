@@ -66,6 +66,16 @@ std::vector<LineFace> TextFaces(const std::string& own_path, const RasterFace& o
     return faces;
 }
 
+// The direction of the paragraph (between line feeds) of `text` that
+// `piece`, a view into it, stands in: every line wrapped from a paragraph is
+// read in the paragraph's direction.
+ParagraphDirection DirectionAround(std::string_view text, std::string_view piece) {
+    const auto at = static_cast<std::size_t>(piece.data() - text.data());
+    const std::size_t feed = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+    return DirectionOfParagraph(text.substr(start, text.find('\n', at) - start));
+}
+
 }  // namespace
 
 std::string TextStrokeFontFile(const Stroke& stroke) {
@@ -95,14 +105,14 @@ CoverageMask RasterizeTextCoverage(const Stroke& stroke, const PictureMapping& m
     const std::vector<LineFace> faces = TextFaces(font_file, *face, pixels);
     const PixelPoint point = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
     const float margin = TextEdgeMargin(pixels);
-    const WrappedText wrapped = WrapTextLines(stroke.text, TextWrapWidth(mapping, point.x, stroke.alignment, margin),
-                                              [&](std::string_view piece) {
-                                                  return std::pair{ShapeLine(faces, piece).width, pixels};
-                                              });
+    const WrappedText wrapped = WrapTextLines(
+        stroke.text, TextWrapWidth(mapping, point.x, stroke.alignment, margin), [&](std::string_view piece) {
+            return std::pair{ShapeLine(faces, piece, DirectionAround(stroke.text, piece)).width, pixels};
+        });
     std::vector<ShapedLine> lines;
     std::vector<PixelPoint> sizes;
     for (std::string_view line : wrapped.lines) {
-        lines.push_back(ShapeLine(faces, line));
+        lines.push_back(ShapeLine(faces, line, DirectionAround(stroke.text, line)));
         sizes.push_back({lines.back().width, pixels});
     }
     PixelBox block{};

@@ -106,8 +106,10 @@ TEST(ShapedLine, DevanagariFormsItsConjunctInItsFallbackFace) {
 TEST(ShapedLine, VisualCharactersAreInTheOrderTheyAreSeen) {
     struct Case {
         std::u32string typed, seen;
+        ParagraphDirection paragraph = ParagraphDirection::kOfItsText;
     };
     const Case cases[] = {
+        {U"12 · take 3", U"take 3 · 12", ParagraphDirection::kRightToLeft},
         {U"שלום", U"םולש"},
         {U"(שלום)", U"(םולש)"},
         {U"Shot (שלום)", U"Shot (םולש)"},
@@ -119,6 +121,16 @@ TEST(ShapedLine, VisualCharactersAreInTheOrderTheyAreSeen) {
     for (const Case& c : cases) {
         std::string typed;
         for (const char32_t point : c.typed) AppendUtf8(typed, point);
-        EXPECT_TRUE(VisualCharacters(c.typed) == c.seen) << typed;
+        EXPECT_TRUE(VisualCharacters(c.typed, c.paragraph) == c.seen) << typed;
     }
+}
+
+// A paragraph is read in the direction of its first letter that has one.
+TEST(ShapedLine, AParagraphTakesTheDirectionOfItsFirstLetter) {
+    const std::pair<const char*, ParagraphDirection> cases[] = {
+        {"Shot שלום", ParagraphDirection::kLeftToRight},  {"12 · שלום Shot", ParagraphDirection::kRightToLeft},
+        {"12 · مرحبا", ParagraphDirection::kRightToLeft}, {"12 ·", ParagraphDirection::kLeftToRight},
+        {"", ParagraphDirection::kLeftToRight},
+    };
+    for (const auto& [text, direction] : cases) EXPECT_EQ(DirectionOfParagraph(text), direction) << text;
 }
