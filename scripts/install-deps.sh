@@ -30,6 +30,8 @@ packages=(
   libogg-dev
   # notes files: PDF through libharu; fonts of burn-ins by fc-match; opening a page
   libhpdf-dev libfontconfig-dev fontconfig xdg-utils
+  # right-to-left order and shaping of text drawn into delivered pictures
+  libfribidi-dev libharfbuzz-dev
   # interface fonts and the native file dialogs
   fonts-dejavu-core fonts-symbola fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # CJK: Noto for the interface; Droid Sans Fallback, whose TrueType outlines the notes PDF can embed
@@ -43,6 +45,7 @@ packages=(
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio opencolorio-tools libopenjp2-tools python3-websockets openssl
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
+  tesseract-ocr-ara tesseract-ocr-heb
   python3-pil
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy

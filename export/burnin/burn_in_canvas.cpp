@@ -41,22 +41,22 @@ void BurnInCanvas::BlendRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, con
 void BurnInCanvas::DrawText(const BurnInFont& font, float x, float y, const std::string& text, float pixel_height,
                             const CanvasColour& colour, int32_t alignment) {
     if (text.empty() || pixel_height < 1.0f) return;
-    if (alignment == 1 || alignment == 3) x -= font.MeasureText(text, pixel_height) / 2.0f;
+    const ShapedLine line = font.Shape(text, pixel_height);
+    if (alignment == 1 || alignment == 3) x -= line.width / 2.0f;
     else if (alignment == 2)
-        x -= font.MeasureText(text, pixel_height);
-    const float scale = font.Scale(pixel_height);
+        x -= line.width;
     const int baseline = static_cast<int>(std::lround(y + font.Ascent(pixel_height)));
-    const std::u32string points = DecodeUtf8CodePoints(text);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const float column = std::floor(x);
-        const BurnInFont::Glyph glyph = font.Render(points[i], scale, x - column);
+    for (const ShapedGlyph& shaped : line.glyphs) {
+        const float left = x + shaped.x, column = std::floor(left);
+        const float row = std::floor(shaped.y);
+        const BurnInFont::Glyph glyph = BurnInFont::Render(line, shaped, left - column, shaped.y - row);
+        const int32_t x0 = static_cast<int32_t>(column) + glyph.x0;
+        const int32_t y0 = baseline + static_cast<int32_t>(row) + glyph.y0;
         for (int j = 0; j < glyph.height; ++j)
             for (int k = 0; k < glyph.width; ++k) {
                 const unsigned char v = glyph.coverage[static_cast<std::size_t>(j) * glyph.width + k];
-                if (v != 0)
-                    Blend(static_cast<int32_t>(column) + glyph.x0 + k, baseline + glyph.y0 + j, v / 255.0f, colour);
+                if (v != 0) Blend(x0 + k, y0 + j, v / 255.0f, colour);
             }
-        x += font.Advance(points[i], i + 1 < points.size() ? points[i + 1] : 0, scale);
     }
 }
 
@@ -97,15 +97,21 @@ void BurnInCanvas::DrawBurnInSlot(const BurnInFont& font, const BurnInSlotText& 
     }
     const std::string before = slot.text.substr(0, static_cast<std::size_t>(slot.status_offset));
     const std::string rest = slot.text.substr(static_cast<std::size_t>(slot.status_offset));
-    const float before_width = font.MeasureText(before, size);
-    const float total = before_width + 1.3f * size + font.MeasureText(rest, size);
+    // In a right-to-left slot the text before the decision is read first, at
+    // the right; the icon stays between it and the decision word.
+    const bool mirrored = font.Shape(slot.text, size).right_to_left;
+    const std::string& left = mirrored ? rest : before;
+    const std::string& right = mirrored ? before : rest;
+    const float left_width = font.MeasureText(left, size), icon = 1.3f * size;
+    const float total = left_width + icon + font.MeasureText(right, size);
     if (alignment == 1 || alignment == 3) x -= total / 2.0f;
     else if (alignment == 2)
         x -= total;
+    const float icon_x = mirrored ? x + left_width + 0.3f * size : x + left_width;
     for (const auto& [shift, colour] : {std::pair<float, CanvasColour>{o, kShadow}, {0.0f, kWhite}}) {
-        DrawText(font, x + shift, y + shift, before, size, colour, 0);
-        StampStatusIcon(x + before_width + shift, y + shift, size, slot.status_kind, colour);
-        DrawText(font, x + before_width + 1.3f * size + shift, y + shift, rest, size, colour, 0);
+        DrawText(font, x + shift, y + shift, left, size, colour, 0);
+        StampStatusIcon(icon_x + shift, y + shift, size, slot.status_kind, colour);
+        DrawText(font, x + left_width + icon + shift, y + shift, right, size, colour, 0);
     }
 }
 

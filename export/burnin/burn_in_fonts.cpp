@@ -3,8 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -13,8 +11,7 @@
 #include "ui/raster_face_chain.h"
 
 struct BurnInFontData {
-    std::vector<unsigned char> bytes;
-    stbtt_fontinfo info{};
+    std::unique_ptr<RasterFace> face;
     int ascent = 0, descent = 0, line_gap = 0;
     bool by_capitals = true;  // filling in for another face (FillInScale)
 };
@@ -60,74 +57,70 @@ std::string MatchFile(const char* family, bool bold, bool italic) {
 BurnInFont::~BurnInFont() = default;
 
 std::shared_ptr<BurnInFont> BurnInFont::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
     auto data = std::make_unique<BurnInFontData>();
-    data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data->bytes.empty()) return nullptr;
-    const int offset = stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) return nullptr;
-    stbtt_GetFontVMetrics(&data->info, &data->ascent, &data->descent, &data->line_gap);
+    data->face = RasterFace::Load(path);
+    if (data->face == nullptr) return nullptr;
+    stbtt_GetFontVMetrics(&data->face->Info(), &data->ascent, &data->descent, &data->line_gap);
     if (data->ascent - data->descent <= 0) return nullptr;
     std::shared_ptr<BurnInFont> font(new BurnInFont());
     font->data_ = std::move(data);
     return font;
 }
 
-float BurnInFont::Scale(float pixel_height) const { return stbtt_ScaleForPixelHeight(&data_->info, pixel_height); }
+float BurnInFont::Scale(float pixel_height) const {
+    return stbtt_ScaleForPixelHeight(&data_->face->Info(), pixel_height);
+}
 
 float BurnInFont::Ascent(float pixel_height) const { return data_->ascent * Scale(pixel_height); }
 
-struct BurnInFont::Pick {
-    const BurnInFontData* data = nullptr;
-    int glyph = 0;
-    float scale = 0.0f;
-};
-
-BurnInFont::Pick BurnInFont::PickGlyph(char32_t code_point, float scale) const {
-    std::vector<const stbtt_fontinfo*> faces{&data_->info};
-    for (const std::shared_ptr<BurnInFont>& fallback : fallbacks_)
-        faces.push_back(fallback ? &fallback->data_->info : nullptr);
-    const RasterGlyphChoice choice = ChooseRasterGlyph(faces.data(), faces.size(), code_point);
-    if (choice.face == 0) return Pick{data_.get(), choice.glyph, scale};
-    const BurnInFontData* other = fallbacks_[choice.face - 1]->data_.get();
-    return Pick{other, choice.glyph, FillInScale(data_->info, scale, other->info, other->by_capitals)};
-}
-
-float BurnInFont::Advance(char32_t code_point, char32_t next, float scale) const {
-    const Pick pick = PickGlyph(code_point, scale);
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&pick.data->info, pick.glyph, &advance, &bearing);
-    float width = advance * pick.scale;
-    if (next != 0 && pick.data == data_.get()) {
-        const int next_glyph = stbtt_FindGlyphIndex(&data_->info, static_cast<int>(next));
-        if (next_glyph != 0) width += stbtt_GetGlyphKernAdvance(&data_->info, pick.glyph, next_glyph) * scale;
+std::vector<LineFace> BurnInFont::Faces(float scale) const {
+    const stbtt_fontinfo& own = data_->face->Info();
+    std::vector<LineFace> faces{{data_->face.get(), scale}};
+    for (const std::shared_ptr<BurnInFont>& fallback : fallbacks_) {
+        const BurnInFontData& other = *fallback->data_;
+        faces.push_back({other.face.get(), FillInScale(own, scale, other.face->Info(), other.by_capitals)});
     }
-    return width;
+    return faces;
 }
 
-float BurnInFont::MeasureText(const std::string& text, float pixel_height) const {
-    const std::u32string points = DecodeUtf8CodePoints(text);
-    const float scale = Scale(pixel_height);
-    float width = 0.0f;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        width += Advance(points[i], i + 1 < points.size() ? points[i + 1] : 0, scale);
-    return width;
+ShapedLine BurnInFont::Shape(std::string_view text, float pixel_height) const {
+    return ShapeLine(Faces(Scale(pixel_height)), text);
 }
 
-BurnInFont::Glyph BurnInFont::Render(char32_t code_point, float scale, float shift_x) const {
-    Glyph glyph;
-    const Pick pick = PickGlyph(code_point, scale);
+float BurnInFont::MeasureText(std::string_view text, float pixel_height) const {
+    return Shape(text, pixel_height).width;
+}
+
+namespace {
+
+BurnInFont::Glyph RenderGlyph(const LineFace& face, int glyph_id, float shift_x, float shift_y) {
+    BurnInFont::Glyph glyph;
+    const stbtt_fontinfo& info = face.face->Info();
     int x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&pick.data->info, pick.glyph, pick.scale, pick.scale, shift_x, 0.0f, &glyph.x0,
-                                    &glyph.y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph_id, face.scale, face.scale, shift_x, shift_y, &glyph.x0, &glyph.y0,
+                                    &x1, &y1);
     glyph.width = x1 - glyph.x0;
     glyph.height = y1 - glyph.y0;
     if (glyph.width <= 0 || glyph.height <= 0) return glyph;
     glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
-    stbtt_MakeGlyphBitmapSubpixel(&pick.data->info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width,
-                                  pick.scale, pick.scale, shift_x, 0.0f, pick.glyph);
+    stbtt_MakeGlyphBitmapSubpixel(&info, glyph.coverage.data(), glyph.width, glyph.height, glyph.width, face.scale,
+                                  face.scale, shift_x, shift_y, glyph_id);
     return glyph;
+}
+
+}  // namespace
+
+BurnInFont::Glyph BurnInFont::Render(const ShapedLine& line, const ShapedGlyph& glyph, float shift_x, float shift_y) {
+    return glyph.face < line.faces.size() ? RenderGlyph(line.faces[glyph.face], glyph.glyph, shift_x, shift_y)
+                                          : Glyph{};
+}
+
+BurnInFont::Glyph BurnInFont::Render(char32_t code_point, float scale, float shift_x) const {
+    const std::vector<LineFace> faces = Faces(scale);
+    std::vector<const stbtt_fontinfo*> chain;
+    for (const LineFace& face : faces) chain.push_back(&face.face->Info());
+    const RasterGlyphChoice choice = ChooseRasterGlyph(chain.data(), chain.size(), code_point);
+    return RenderGlyph(faces[choice.face], choice.glyph, shift_x, 0.0f);
 }
 
 namespace {

@@ -1,15 +1,18 @@
 #pragma once
 // The TrueType fonts that burn-ins and watermarks are drawn with: found by
 // fontconfig's matching (the Debian stand-ins of the faces asked for), read
-// once per process and rasterised with stb_truetype on the processor. A
-// character the face lacks comes from the interface's fallback faces, or is
-// the face's replacement box (logged once).
+// once per process, shaped line by line (ShapeLine) and rasterised with
+// stb_truetype on the processor. A character the face lacks comes from the
+// interface's fallback faces, or is the face's replacement box (logged once).
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "ui/shaped_line.h"
 
 struct BurnInFontData;
 
@@ -18,26 +21,29 @@ public:
     // Null when the file is missing, empty or no TrueType font.
     static std::shared_ptr<BurnInFont> Load(const std::string& path);
 
-    float MeasureText(const std::string& text, float pixel_height) const;
+    // One line (no line feeds) as it is drawn, in the faces at `pixel_height`.
+    ShapedLine Shape(std::string_view text, float pixel_height) const;
+    float MeasureText(std::string_view text, float pixel_height) const;
     // 8-bit coverage of one glyph at a sub-pixel shift; the box is its offset
     // from the pen position and the baseline.
     struct Glyph {
         int x0 = 0, y0 = 0, width = 0, height = 0;
         std::vector<unsigned char> coverage;
     };
+    // A glyph of a shaped line.
+    static Glyph Render(const ShapedLine& line, const ShapedGlyph& glyph, float shift_x, float shift_y);
+    // The glyph one character alone is drawn with, at the own face's `scale`.
     Glyph Render(char32_t code_point, float scale, float shift_x) const;
     float Scale(float pixel_height) const;
     float Ascent(float pixel_height) const;
-    float Advance(char32_t code_point, char32_t next, float scale) const;
 
     ~BurnInFont();
 
 private:
     friend class BurnInFontStore;
-    struct Pick;
     BurnInFont() = default;
-    // The face, glyph and scale that draw `code_point` at the own face's `scale`.
-    Pick PickGlyph(char32_t code_point, float scale) const;
+    // The own face and the fallbacks, each at its scale for the own face's `scale`.
+    std::vector<LineFace> Faces(float scale) const;
 
     std::unique_ptr<BurnInFontData> data_;
     std::vector<std::shared_ptr<BurnInFont>> fallbacks_;  // set once, before the font is handed out

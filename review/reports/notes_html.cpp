@@ -43,7 +43,7 @@ std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::stri
     } else {
         card += "<em>missing</em>";
     }
-    return card + "<div class=\"cap\">" + HtmlEscape(caption) + "</div></div>\n";
+    return card + "<div class=\"cap\" dir=\"auto\">" + HtmlEscape(caption) + "</div></div>\n";
 }
 
 int32_t StatusIndex(const std::string& status) {
@@ -64,13 +64,16 @@ void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loa
     const std::string note = ShotText(shot, "note");
     if (!note.empty()) {
         const std::string range = ShotRangeText(shot);
-        out += "<div class=\"note\">" + HtmlEscape(range.empty() ? note : range + " \xC2\xB7 " + note) + "</div>\n";
+        // A note takes its direction from its first letter, so a Hebrew or
+        // Arabic note stands at the right with its full stop at its end.
+        out += "<div class=\"note\" dir=\"auto\">" + HtmlEscape(range.empty() ? note : range + " \xC2\xB7 " + note) +
+               "</div>\n";
     }
     if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
         for (const json& guest : shot["guest_notes"])
             if (guest.is_object() && !ShotText(guest, "text").empty())
-                out += "<div class=\"note\"><strong>" + HtmlEscape(ShotText(guest, "author")) + ":</strong> " +
-                       HtmlEscape(ShotText(guest, "text")) + "</div>\n";
+                out += "<div class=\"note\"><strong><bdi>" + HtmlEscape(ShotText(guest, "author")) +
+                       "</bdi>:</strong> <bdi>" + HtmlEscape(ShotText(guest, "text")) + "</bdi></div>\n";
     std::string cards;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])

@@ -14,6 +14,7 @@
 #include "review/reports/pdf_to_unicode.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
+#include "ui/shaped_line.h"
 
 namespace {
 
@@ -111,16 +112,38 @@ float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
     return static_cast<float>(width.width) * size / 1000.0f;
 }
 
-void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to, float x, float y,
-                 float size, bool bold) {
+// A line's items in the order they are seen, right-to-left runs turned and
+// Arabic letters joined (VisualCharacters), each in the face that holds it.
+std::vector<PdfGlyph> SeenItems(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to,
+                                ParagraphDirection direction) {
+    std::string logical;
+    for (std::size_t i = from; i < to; ++i) logical += items[i].bytes;
+    std::string seen;
+    for (const char32_t c : VisualCharacters(DecodeUtf8CodePoints(logical), direction)) AppendUtf8(seen, c);
+    return ItemsOf(d, seen);
+}
+
+// The direction of the paragraph the item at `at` stands in, from the item
+// `from` on: a wrapped line is read in its paragraph's direction.
+ParagraphDirection DirectionAt(const std::vector<PdfGlyph>& items, std::size_t from, std::size_t at) {
+    std::size_t start = at;
+    while (start > from && !items[start - 1].line_break) --start;
+    std::string paragraph;
+    for (std::size_t i = start; i < items.size() && !items[i].line_break; ++i) paragraph += items[i].bytes;
+    return DirectionOfParagraph(paragraph);
+}
+
+void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, std::size_t from, std::size_t to, float x,
+                 float y, float size, bool bold, ParagraphDirection direction = ParagraphDirection::kOfItsText) {
     if (from >= to) return;
+    const std::vector<PdfGlyph> items = SeenItems(d, logical_items, from, to, direction);
     HPDF_Page_BeginText(d.page);
     HPDF_Page_MoveTextPos(d.page, x, y);
-    std::size_t i = from;
-    while (i < to) {
+    std::size_t i = 0;
+    while (i < items.size()) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
         std::string run;
-        while (i < to && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
+        while (i < items.size() && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
         if (run.empty()) continue;
         HPDF_Page_SetFontAndSize(d.page, font, size);
         HPDF_Page_ShowText(d.page, run.c_str());
@@ -184,7 +207,7 @@ void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& 
         float bold_width = 0.0f;
         for (std::size_t k = i; k < m; ++k) bold_width += ItemWidth(d, items[k], true, size);
         PdfDrawRuns(d, items, i, m, x, d.y, size, true);
-        PdfDrawRuns(d, items, m, end, x + bold_width, d.y, size, false);
+        PdfDrawRuns(d, items, m, end, x + bold_width, d.y, size, false, DirectionAt(items, p, m));
         i = end < n && items[end].line_break ? end + 1 : end;
         while (i < n && i != 0 && !items[i - 1].line_break && items[i].blank) ++i;
     }

@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/export_readback.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,16 +19,23 @@ namespace {
 using nlohmann::json;
 using testsupport::CapturedRun;
 
-// The words tesseract reads in a region of a picture, upper-cased.
-std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir) {
+// The words tesseract reads in a region of a picture in a language's model,
+// Latin letters upper-cased.
+std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir,
+                     const std::string& language = "eng") {
     const std::filesystem::path region = dir / "region.png";
     if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
                                  "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
         return "";
-    std::string text =
-        testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - --psm 7 2>/dev/null");
+    std::string text = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - -l " +
+                                                language + " --psm 7 2>/dev/null");
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+bool HasLanguage(const std::string& language) {
+    return testsupport::ShellOutput("tesseract --list-langs 2>/dev/null").find("\n" + language + "\n") !=
+           std::string::npos;
 }
 
 class BurnInEndToEnd : public ::testing::Test {
@@ -63,6 +71,28 @@ TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
     // The watermark: 8 % of 540 lines, centred.
     EXPECT_NE(ReadText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
     EXPECT_NE(ReadText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1"), std::string::npos);
+}
+
+// Hebrew and Arabic read from the right, Arabic's letters joined: read
+// back in each script's own model, the words come out as they were typed.
+TEST_F(BurnInEndToEnd, RightToLeftScriptsAreBurntInAsTheyAreRead) {
+    if (!HasLanguage("heb") || !HasLanguage("ara"))
+        SKIP_MISSING() << "needs tesseract's Hebrew and Arabic models (tesseract-ocr-heb, tesseract-ocr-ara)";
+    const std::string source = (dir_ / "grey1080.mov").string();
+    ASSERT_EQ(
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                 "color=c=0x606060:s=1920x1080:r=24:d=0.1", "-c:v", "mjpeg", "-q:v", "2", source}),
+        0);
+    const std::string pattern = (dir_ / "words.####.png").string();
+    const CapturedRun run = testsupport::RunPlayerHeadless(
+        {"--source", source, "--output", pattern, "--out", "1", "--burn-in", "tl=שלום עולם;tr=مرحبا بالعالم"},
+        dir_ / "home");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::filesystem::path first = dir_ / "words.1001.png";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    // 1080 lines: text of 27 pixels in a band of 43 along the top.
+    EXPECT_NE(ReadText(first, "600:44:0:0", dir_.Path(), "heb").find("שלום עולם"), std::string::npos);
+    EXPECT_NE(ReadText(first, "600:44:1320:0", dir_.Path(), "ara").find("مرحبا بالعالم"), std::string::npos);
 }
 
 TEST_F(BurnInEndToEnd, AWatermarkThatCannotBeDrawnWritesNothing) {

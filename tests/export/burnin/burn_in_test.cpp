@@ -126,6 +126,29 @@ TEST(BurnInCanvas, BandsCarryTheSlotsAndTheStatusIcon) {
     EXPECT_TRUE(canvas.DrawBurnIns(BurnInSpec::Empty(), values, fonts));
 }
 
+// A Hebrew slot is read from the right: its words stand at the right end,
+// the decision word with its icon at the left, the word drawn there as it is
+// drawn alone.
+TEST(BurnInCanvas, ARightToLeftSlotPutsTheDecisionAtItsLeft) {
+    BurnInFontStore fonts;
+    const std::shared_ptr<BurnInFont> font = fonts.Get(0, false, false);
+    if (!font) SKIP_MISSING() << "needs a font found by fontconfig (fonts-dejavu-core)";
+    const std::string before = "סטטוס ";
+    const BurnInSlotText slot{before + "Approved", static_cast<int64_t>(before.size()), 1};
+    const float size = 20.0f;
+    std::vector<float> drawn = Grey(300, 30), alone = Grey(300, 30);
+    BurnInCanvas{300, 30, drawn.data()}.DrawBurnInSlot(*font, slot, 10.0f, 5.0f, size, 0);
+    BurnInCanvas{300, 30, alone.data()}.DrawBurnInSlot(*font, {"Approved", -1, 0}, 10.0f, 5.0f, size, 0);
+    const int word_end = static_cast<int>(std::ceil(10.0f + font->MeasureText("Approved", size)));
+    ASSERT_GT(ChangedPixels(alone, 0, 0, word_end, 30, 300), 50);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < word_end; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 300 + x) * 4;
+            ASSERT_NEAR(drawn[i], alone[i], 1e-4f) << x << "," << y;
+        }
+    EXPECT_GT(ChangedPixels(drawn, word_end + 30, 0, 300, 30, 300), 50) << "the Hebrew words at the right";
+}
+
 TEST(BurnInCanvas, WithoutFontsOneLineIsDrawnAnotherWay) {
     BurnInFontStore none([](int, bool, bool) { return std::vector<std::string>{"/no/such/font.ttf"}; });
     EXPECT_EQ(none.Get(0, false, false), nullptr);
@@ -245,7 +268,9 @@ TEST(BurnInFonts, ACharacterTheFaceLacksIsDrawnFromTheFallbackFace) {
     const BurnInFont::Glyph expected = reference->Render(U'\u2713', matched, 0.0f);
     EXPECT_EQ(check.width, expected.width);
     EXPECT_EQ(check.height, expected.height);
-    EXPECT_NEAR(font->Advance(U'\u2713', 0, font->Scale(pixels)), reference->Advance(U'\u2713', 0, matched), 0.01f);
+    // The reference's height at which its scale is the matched one.
+    const float matched_pixels = pixels * matched / reference->Scale(pixels);
+    EXPECT_NEAR(font->MeasureText("\u2713", pixels), reference->MeasureText("\u2713", matched_pixels), 0.01f);
     // Latin letters stay the face's own.
     EXPECT_NE(font->MeasureText("Wm", pixels), reference->MeasureText("Wm", pixels));
 }

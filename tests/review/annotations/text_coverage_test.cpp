@@ -237,3 +237,26 @@ TEST(TextCoverage, ALongTextByTheRightEdgeKeepsEveryWord) {
 }
 
 }  // namespace
+
+// A drawing's Hebrew and Arabic texts are inked as they are read: as the
+// same letters forced left to right in the order they are seen (Arabic in
+// its joined presentation forms), pixel for pixel.
+TEST(TextCoverage, RightToLeftTextIsInkedAsItIsRead) {
+    const PictureMapping mapping{0.0f, 0.0f, 400.0f, 300.0f, false, false};
+    const PixelRect whole{0, 0, 400, 300};
+    struct Case {
+        const char* typed;
+        const char* seen;  // between a left-to-right override and its end
+    };
+    const Case cases[] = {{"שלום", "םולש"}, {"سلام", "\uFEE1\uFEFC\uFEB3"}};
+    for (const Case& c : cases) {
+        Stroke typed = Text(0), seen = Text(0);
+        typed.text = c.typed;
+        seen.text = std::string("\u202D") + c.seen + "\u202C";
+        const CoverageMask drawn = RasterizeTextCoverage(typed, mapping, whole);
+        const CoverageMask expected = RasterizeTextCoverage(seen, mapping, whole);
+        ASSERT_FALSE(drawn.Empty()) << c.typed;
+        EXPECT_EQ(drawn.w, expected.w) << c.typed;
+        EXPECT_TRUE(drawn.values == expected.values) << c.typed;
+    }
+}

@@ -96,12 +96,13 @@ TEST(NotesHtml, SelfContainedPageWithoutScript) {
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">&lt;sh&gt;</span><span class=\"status s0\">"), std::string::npos);
-    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">up</div>"), std::string::npos);
-    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">huge</div>"), std::string::npos) << "too large a header";
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\" dir=\"auto\">up</div>"), std::string::npos);
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\" dir=\"auto\">huge</div>"), std::string::npos)
+        << "too large a header";
     EXPECT_NE(page.find("<a download=\"frame.exr\" href=\"data:application/octet-stream;base64,RVhS\">frame.exr</a>"),
               std::string::npos);
-    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\">Frame 3</div>"), std::string::npos);
-    EXPECT_NE(page.find("<div class=\"note\">a &amp; b</div>"), std::string::npos);
+    EXPECT_NE(page.find("<em>missing</em><div class=\"cap\" dir=\"auto\">Frame 3</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"note\" dir=\"auto\">a &amp; b</div>"), std::string::npos);
     EXPECT_EQ(WriteNotesHtml(json::array(), loader, {}).find("<h1>Review</h1>") != std::string::npos, true);
 }
 

@@ -206,4 +206,31 @@ TEST(NotesPdfLetters, EveryLetterOfANoteDrawsAsItsFaceDrawsIt) {
     }
 }
 
+// Hebrew and Arabic notes read as they were typed from the page Poppler
+// draws: right to left, Arabic's letters joined (one letter after another
+// from the left, OCR reads neither).
+TEST(NotesPdfLetters, RightToLeftNotesReadFromThePage) {
+    const std::string languages = testsupport::ShellOutput("tesseract --list-langs 2>/dev/null");
+    if (languages.find("\nheb\n") == std::string::npos || languages.find("\nara\n") == std::string::npos)
+        SKIP_MISSING() << "needs tesseract's Hebrew and Arabic models (tesseract-ocr-heb, tesseract-ocr-ara)";
+    struct Case {
+        const char* note;
+        const char* language;
+    };
+    const Case cases[] = {{"שלום עולם", "heb"}, {"مرحبا بالعالم", "ara"}};
+    for (const Case& c : cases) {
+        const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", c.note}};
+        const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
+        ASSERT_FALSE(pdf.empty());
+        testsupport::TempDir dir;
+        std::ofstream(dir / "note.pdf", std::ios::binary) << pdf;
+        const std::string page = (dir / "page").string();
+        testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -png -r 200 '" + (dir / "note.pdf").string() +
+                                 "' '" + page + "' 2>&1");
+        const std::string read = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + page + ".png' - -l " +
+                                                          c.language + " 2>/dev/null");
+        EXPECT_NE(read.find(c.note), std::string::npos) << c.note << " read as:\n" << read;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// One line of text as the processor-side rasterisers (burn-ins, watermarks,
+// drawing texts baked into pictures) draw and measure it. The line is cut into
+// runs by direction (FriBidi finds the paragraph's direction and each
+// character's embedding level), by the face that has each character (the own
+// face, else the first fallback that has it: ChooseRasterGlyph) and by
+// script; HarfBuzz shapes each run into glyph ids and positions, so Hebrew
+// and Arabic read right to left, Arabic letters join and Devanagari's vowel
+// signs and conjuncts take their forms. Measuring reads the same result as
+// drawing, so a line wrapped to fit is drawn at the width it was fitted at.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct stbtt_fontinfo;
+struct hb_font_t;
+
+// A face file read whole, for stb_truetype to draw glyphs of and HarfBuzz to
+// shape with. It never moves once loaded.
+class RasterFace {
+public:
+    // Null when the file is missing, empty or no TrueType font.
+    static std::unique_ptr<RasterFace> Load(const std::string& path);
+    ~RasterFace();
+    RasterFace(const RasterFace&) = delete;
+    RasterFace& operator=(const RasterFace&) = delete;
+
+    const stbtt_fontinfo& Info() const { return *info_; }
+    hb_font_t* Shaper() const { return shaper_; }
+
+private:
+    RasterFace() = default;
+    std::vector<unsigned char> bytes_;
+    std::unique_ptr<stbtt_fontinfo> info_;
+    hb_font_t* shaper_ = nullptr;
+};
+
+// A face of a line with the scale (pixels per font unit) it is drawn at.
+struct LineFace {
+    const RasterFace* face = nullptr;
+    float scale = 0.0f;
+};
+
+struct ShapedGlyph {
+    std::size_t face = 0;  // index into the line's faces
+    int glyph = 0;         // glyph id in that face; 0 is its replacement box
+    float x = 0.0f;        // pen position from the line's left end
+    float y = 0.0f;        // offset from the baseline, downwards
+};
+
+struct ShapedLine {
+    std::vector<LineFace> faces;      // the faces it was shaped in
+    std::vector<ShapedGlyph> glyphs;  // in visual order, left to right
+    float width = 0.0f;               // the advance of the whole line
+    bool right_to_left = false;       // the paragraph's direction
+};
+
+// The direction a paragraph is read in. A line wrapped out of a paragraph
+// is read in the paragraph's, which its own first letter may not tell (a
+// Hebrew note's second line may begin with a Latin name).
+enum class ParagraphDirection { kOfItsText, kLeftToRight, kRightToLeft };
+
+// That of the paragraph's first letter with a direction; left to right without one.
+ParagraphDirection DirectionOfParagraph(std::string_view paragraph);
+
+// `faces[0]` is the own face, then the fallbacks in order; a line without
+// line feeds. Empty when `faces` is.
+ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text,
+                     ParagraphDirection direction = ParagraphDirection::kOfItsText);
+
+// A line as characters in the order they are seen, left to right, for a
+// writer that sets characters rather than glyphs (the notes PDF's text):
+// brackets mirrored in right-to-left runs, Arabic letters as their joined
+// presentation forms (lam with alef as one). Conjuncts of other scripts need
+// glyphs such a writer cannot name, and stay as they are.
+std::u32string VisualCharacters(std::u32string_view line,
+                                ParagraphDirection direction = ParagraphDirection::kOfItsText);
