@@ -1,7 +1,7 @@
 // The Essential level's "Shots to review" keeps the shot on screen in sight:
 // with 25 rows, putting the last one on screen scrolls the list down to its
-// card, and going back to the first scrolls it up again; in between the
-// reviewer's own scroll is left alone. At 1280x720 and at 1920x1080.
+// card, and going back to the first scrolls it up again. At 1280x720 and at
+// 1920x1080.
 #include <gtest/gtest.h>
 
 #include <chrono>
