@@ -126,6 +126,20 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
             EXPECT_EQ(chip_b.substr(chip_b.size() - 4), "v002") << chip_b;
             testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
 
+            // The metadata panel titles B's column by the clip's name, without its extension.
+            json metadata;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    metadata = NamesStatus(player).value("metadata", json::object());
+                    if (!metadata["views"].empty()) return true;
+                    if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(player, metadata["tab"]);
+                    return false;
+                },
+                30s))
+                << metadata.dump();
+            EXPECT_EQ(metadata["views"][0]["titles"].value("b", ""), "B \xC2\xB7 sq010_sh020_comp_v002");
+            testsupport::KeepScreenGrab(look.work, "clip_names_metadata_" + look.size);
+
             EXPECT_EQ(NamesWindowTitle(player), "sq010_sh020_comp_v001");
             EXPECT_EQ(NamesSessionBar(player), "Local Player > sq010_sh020_comp_v001");
 
