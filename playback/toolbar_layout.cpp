@@ -194,6 +194,19 @@ TimelineToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const Toolbar
         if (layout.total_width <= measures.width + 0.5f) return layout;
     }
     TimelineToolbarLayout last = LayOutAtLevel(kLastLevel, one_line, measures, m);
+    if (last.total_width <= measures.width + 0.5f) return last;
+    // PLAYBACK never folds: when even the last level is too wide, the loop
+    // toggle keeps only its icon and the counter takes the room that is left,
+    // so the frame number still reads beside the transport instead of going
+    // under the More button and the window's edge.
+    ToolbarMeasures compact = measures;
+    compact.loop_width = std::min(measures.loop_width, m.control_width);
+    last = LayOutAtLevel(kLastLevel, one_line, compact, m);
+    if (const float short_by = last.total_width - measures.width; short_by > 0.5f) {
+        compact.counter_single_line_width = std::max(measures.counter_single_line_width - short_by, 0.0f);
+        last = LayOutAtLevel(kLastLevel, one_line, compact, m);
+    }
+    last.loop_icon_only = compact.loop_width < measures.loop_width;
     last.overflow = last.total_width > measures.width + 0.5f;
     return last;
 }

@@ -4,7 +4,8 @@
 // the first that fits is kept: from level 2 the counter shrinks to one line,
 // from 3 VIEW folds, from 4 ANNOTATE, from 5 FPS and pixel aspect, from 6 full
 // screen, watermark and the paint bar, at 7 the A/B controls and the
-// decision control. PLAYBACK never folds.
+// decision control. PLAYBACK never folds; where level 7 is still too wide,
+// its loop toggle shows only its icon and the counter takes what is left.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -67,8 +68,9 @@ struct TimelineToolbarLayout {
     std::vector<int32_t> folded;               // in group order
     float more_x = 0.0f;                       // the More button, when anything folded
     float more_width = 0.0f;
-    float total_width = 0.0f;  // the width the chosen level asks for
-    bool overflow = false;     // even level 7 does not fit
+    float total_width = 0.0f;     // the width the chosen level asks for
+    bool overflow = false;        // even level 7 does not fit
+    bool loop_icon_only = false;  // level 7 was too wide: the loop toggle shows its icon alone
     float available_width = 0.0f;
     float group_gap = 0.0f;  // scaled
     bool operator==(const TimelineToolbarLayout&) const = default;

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
+#include "playback/clip_file_list.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
@@ -37,4 +39,9 @@ std::string TrackClipName(int32_t track) {
     if (row >= 0) return NameOfRowAt(row);
     const std::string& path = NotedTrackBPath();
     return path.empty() ? std::string() : FileNameOf(path);
+}
+
+std::string TrackClipShownName(int32_t track) {
+    if (track != 1 || ShownRowOfTrack(1) >= 0 || NotedTrackBPath().empty()) return TrackClipName(track);
+    return ClipNameOfFile(FileNameOf(NotedTrackBPath()), !TrackClipFiles(1).FirstPath().empty());
 }

@@ -19,3 +19,9 @@ const std::string& NotedTrackBClipPath();
 // the file name of B's clip ("" when B is empty). Any other track: the name
 // of the row on screen, "" when no row is on screen. Main thread.
 std::string TrackClipName(int32_t track);
+
+// TrackClipName as the panels show it: a clip on B that is no row is named
+// as a row of it would be (ClipNameOfFile: no extension, a sequence without
+// its frame number), while drawings keep recording the file name they
+// always have, so those already saved still find their clip.
+std::string TrackClipShownName(int32_t track);

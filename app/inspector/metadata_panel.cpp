@@ -118,6 +118,7 @@ json ViewJson(const std::string& window, const MetadataPanelOutput& out) {
             {"columns", out.head_b.drawn && out.head_a.drawn ? 2 : 1},
             {"shown", out.shown},
             {"rows_drawn", out.rows_drawn},
+            {"titles", {{"a", out.head_a_title}, {"b", out.head_b_title}}},
             {"empty", MetadataEmptyText(out.empty_kind)},
             {"rects",
              {{"search", ItemRectJson(out.search)},
@@ -151,7 +152,7 @@ void DrawMetadataPanel(MainLoopState& state, ClipFacts& facts) {
     model.a = &a;
     model.b = &b;
     model.a_name = TrackClipName(0);
-    if (model.ab_on) model.b_name = TrackClipName(1);
+    if (model.ab_on) model.b_name = TrackClipShownName(1);
     model.pinned = &InterfaceState().metadata_pinned_keys;
     // The clip records count their changes; the paths say which clips are listed.
     model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^
@@ -174,7 +175,7 @@ void DrawClassicMetadataTab(MainLoopState& state, ClipFacts& facts) {
     model.a = &a;
     model.b = &b;
     model.a_name = TrackClipName(0);
-    model.b_name = TrackClipName(1);
+    model.b_name = TrackClipShownName(1);
     model.pinned = &InterfaceState().metadata_pinned_keys;
     const ClassicMetadataOutput out = ClassicMetadataTable(model, live.search);
     if (out.track >= 0) live.user_choice = out.track;

@@ -67,7 +67,7 @@ TEST(TimelineToolbarLayout, KeepsTheFirstFoldLevelThatFits) {
         {2000.0f, 1, false}, {1366.0f, 1, false}, {1365.5f, 1, false}, {1365.0f, 2, false}, {1326.0f, 2, false},
         {1325.0f, 3, false}, {1212.0f, 3, false}, {1211.0f, 4, false}, {1014.0f, 4, false}, {1013.0f, 5, false},
         {832.0f, 5, false},  {831.0f, 6, false},  {752.0f, 6, false},  {751.0f, 7, false},  {554.0f, 7, false},
-        {553.0f, 7, true},   {10.0f, 7, true},
+        {553.0f, 7, false},  {409.0f, 7, false},  {407.0f, 7, true},   {10.0f, 7, true},
     };
     for (const Case& c : cases) {
         const TimelineToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(c.width), ToolbarLayoutMetrics{});
@@ -122,6 +122,28 @@ TEST(TimelineToolbarLayout, NarrowToolbarFoldsInGroupOrderAndPutsMoreAtTheRight)
     EXPECT_EQ(ids, (std::vector<int32_t>{7, 8, 9, 10, 11, 12, 13, 14, 23})) << "PLAYBACK never folds";
     for (const ToolbarPlacedControl& c : layout.placed) {
         EXPECT_LE(c.x + c.width, layout.more_x - 14.0f) << "control " << c.control << " runs into More";
+    }
+}
+
+// Past the last fold level PLAYBACK stays whole before the More button: the
+// loop toggle narrows to an icon, then the counter to the room left, never
+// running under More or past the toolbar's edge.
+TEST(TimelineToolbarLayout, TooNarrowForTheLastLevelTheLoopNarrowsThenTheCounter) {
+    const struct {
+        float width;
+        bool icon_only;
+        float counter;
+    } cases[] = {{554.0f, false, 80.0f}, {553.0f, true, 80.0f}, {488.0f, true, 80.0f}, {450.0f, true, 42.0f}};
+    for (const auto& c : cases) {
+        const TimelineToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(c.width), ToolbarLayoutMetrics{});
+        SCOPED_TRACE(c.width);
+        EXPECT_FALSE(layout.overflow);
+        EXPECT_EQ(layout.loop_icon_only, c.icon_only);
+        for (const ToolbarPlacedControl& placed : layout.placed) {
+            EXPECT_LE(placed.x + placed.width, layout.more_x - 14.0f) << "control " << placed.control;
+            if (placed.control == kTlLoopMode) EXPECT_EQ(placed.width, c.icon_only ? 34.0f : 100.0f);
+            if (placed.control == kTlCounter) EXPECT_EQ(placed.width, c.counter);
+        }
     }
 }
 

@@ -3,10 +3,12 @@
 // and marking of the version list.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/ui/headless_frame.h"
 #include "ui/timeline/track_header.h"
+#include "ui/toolkit/fitted_caption.h"
 
 namespace {
 
@@ -136,6 +138,39 @@ TEST_F(TrackHeaderDraw, TheVersionComboShowsAnOlderVersionByItsNameAlone) {
     for (const auto& [name, rect] : open.items)
         if (name.rfind("Version/", 0) == 0) entries.push_back(name);
     EXPECT_EQ(entries, (std::vector<std::string>{"Version/v001", "Version/v002"}));
+}
+
+// Two versions of one shot in narrow headers of one width, B with its chips
+// folded into "More": both titles keep the shot and their version, cut
+// alike; sound buttons that do not fit beside the choosers fold too.
+TEST_F(TrackHeaderDraw, NarrowHeadersNameBothTracksAlikeWhenOneHasControlsFolded) {
+    const std::vector<std::string> titles{"sq010_sh020_comp_v001", "sq010_sh020_comp_v002"};
+    const std::vector<std::size_t> starts = DistinctNameStarts(titles);
+    std::string shown[2];
+    for (const int32_t track : {0, 1}) {
+        TrackHeaderModel model;
+        model.track = track;
+        model.title = titles[static_cast<size_t>(track)];
+        model.title_distinct_start = starts[static_cast<size_t>(track)];
+        model.width = 190.0f;
+        model.height = 60.0f;
+        model.title_band_height = 60.0f;
+        model.show_track_b_chips = track == 1;
+        model.has_audio = true;
+        const TrackHeaderOut out = DrawAt(model, ImVec2(-100.0f, -100.0f), false);
+        ASSERT_TRUE(out.row2 && out.more && out.version && out.layers);
+        EXPECT_FALSE(out.hear.has_value());
+        EXPECT_EQ(out.overflow.front(), Item::Hear);
+        EXPECT_LE(out.layers->x1, out.more->x0) << "the choosers end before the More button";
+        EXPECT_LE(out.more->x1, 10.0f + model.width);
+        shown[track] = out.title_shown;
+    }
+    for (const std::string& title : shown) {
+        EXPECT_NE(title.find("sh020"), std::string::npos) << title;
+        EXPECT_NE(title.find("v00"), std::string::npos) << title;
+    }
+    EXPECT_EQ(shown[0].substr(0, shown[0].size() - 1), shown[1].substr(0, shown[1].size() - 1))
+        << shown[0] << " | " << shown[1];
 }
 
 TEST_F(TrackHeaderDraw, AShortHeaderOffersItsControlsUnderMore) {

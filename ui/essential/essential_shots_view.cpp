@@ -283,6 +283,32 @@ bool ShotDropFits(int32_t source, int32_t position, int32_t row_count) {
     return position != source && position != source + 1;
 }
 
+namespace {
+
+// Brings the card of the row on screen into the list's view once each time
+// another row comes on screen (stepping, playing through the list), and then
+// leaves the scroll to the reviewer. The list's own storage remembers the
+// row followed; until the scroll reaches it (the list's height is known a
+// frame late), it is asked again.
+void FollowCurrentCard(int32_t current_row, int32_t place, float pitch, float card_h) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID followed = ImGui::GetID("##followed_row");
+    if (storage->GetInt(followed, -1) == current_row) return;
+    if (place < 0) {  // not listed (filtered out): nothing to follow
+        storage->SetInt(followed, current_row);
+        return;
+    }
+    const float top = static_cast<float>(place) * pitch, bottom = top + card_h;
+    const float scroll = ImGui::GetScrollY(), height = ImGui::GetWindowHeight();
+    if (top >= scroll && bottom <= scroll + height) {
+        storage->SetInt(followed, current_row);
+        return;
+    }
+    ImGui::SetScrollY(top < scroll ? top : bottom - height);
+}
+
+}  // namespace
+
 EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
     EssentialShotsOutput out;
     const ShotsMetrics m = MetricsOf(model.scale);
@@ -310,9 +336,11 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
         const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
         const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
         const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
+        int32_t current_place = -1;
         for (const EssentialShotCard& card : model.cards) {
             if (card.row < 0 || static_cast<size_t>(card.row) >= rows) continue;
             if (model.to_review_filter && !ShotStillToReview(card.decision)) continue;
+            if (card.row == model.current_row) current_place = out.shown;
             const float y = origin.y + static_cast<float>(out.shown) * pitch;
             if (y + m.card_h < clip_min.y || y > clip_max.y) {
                 out.cards[static_cast<size_t>(card.row)] = {origin.x, y, origin.x + width, y + m.card_h, true};
@@ -327,6 +355,7 @@ EssentialShotsOutput DrawEssentialShotsView(const EssentialShotsModel& model) {
             ImGui::Dummy(ImVec2(1.0f, 0.0f));
         }
         if (out.shown == 0) DrawEmptyList(model, out);
+        FollowCurrentCard(model.current_row, current_place, pitch, m.card_h);
         if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered() &&
             ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             out.empty_space_menu = true;

@@ -119,13 +119,16 @@ void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout,
     ImDrawList* list = ImGui::GetWindowDrawList();
     PushFontScaled(nullptr, 0.85f);
     DrawHead(list, SlotAt(layout, kMetadataKeyHeader, origin), ThemeColorU32(kThemeDimText), "KEY", out.head_key);
-    if (model.track != 1)
+    if (model.track != 1) {
+        out.head_a_title = MetadataValueColumnTitle(0, model.a_name, model.ab_on);
         DrawHead(list, SlotAt(layout, kMetadataAHeader, origin),
-                 ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText),
-                 MetadataValueColumnTitle(0, model.a_name, model.ab_on), out.head_a);
-    if (model.ab_on && model.track != 0)
-        DrawHead(list, SlotAt(layout, kMetadataBHeader, origin), ThemeColorU32(kBHeadSlot),
-                 MetadataValueColumnTitle(1, model.b_name, true), out.head_b);
+                 ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText), out.head_a_title, out.head_a);
+    }
+    if (model.ab_on && model.track != 0) {
+        out.head_b_title = MetadataValueColumnTitle(1, model.b_name, true);
+        DrawHead(list, SlotAt(layout, kMetadataBHeader, origin), ThemeColorU32(kBHeadSlot), out.head_b_title,
+                 out.head_b);
+    }
     PopFontScaled();
 }
 

@@ -72,7 +72,8 @@ struct MetadataPanelOutput {
     int32_t shown = 0;       // rows after the filters
     int32_t empty_kind = 0;  // MetadataEmptyText
     ItemRect search, segment, diff_only, head_key, head_a, head_b, rows;
-    int32_t fold = 0;  // how far the layout had to fold to fit, 0 .. 4
+    std::string head_a_title, head_b_title;  // the value columns' titles, before they are fitted to their heads
+    int32_t fold = 0;                        // how far the layout had to fold to fit, 0 .. 4
     bool stacked = false;
     bool overflows = false;  // not even the last fold fits
     std::array<ItemRect, 3> segments{};

@@ -78,8 +78,10 @@ void DrawPlay(const ControlFrame& f, const ToolbarPlacedControl& slot) {
 void DrawLoop(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = LoopToggleHeight(f.one_line, f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
-    if (LoopButton("##Loop", f.model.loop_mode, ImVec2(slot.width, h), f.model.scale, true) && f.hooks.activated)
+    const bool named = !f.out.layout.loop_icon_only;
+    if (LoopButton("##Loop", f.model.loop_mode, ImVec2(slot.width, h), f.model.scale, true, named) && f.hooks.activated)
         f.hooks.activated(kTlLoopMode, true);
+    if (!named && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", LoopModeShortName(f.model.loop_mode));
 }
 
 void DrawAbSegments(const ControlFrame& f, const ToolbarPlacedControl& slot) {
@@ -320,7 +322,9 @@ std::string timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont*
             FitPartsWith(text, " \xC2\xB7 ", room + kRoundingSlack, [&](std::string_view piece) {
                 return LayoutCounterRuns(std::string(piece), width, true, kCounterMinDigits).width;
             }).shown;
-        const CounterLayout layout = LayoutCounterRuns(fitted, width, true, kCounterMinDigits);
+        // A cut counter stands still anyway: its numbers take their own width,
+        // so the mark follows them instead of the far end of a wide slot.
+        const CounterLayout layout = LayoutCounterRuns(fitted, width, true, fitted == text ? kCounterMinDigits : 1);
         const float left = std::round(x0 + (room - layout.width) / 2.0f);
         for (const CounterRun& run : layout.runs) {
             draw_list->AddText(font, size, ImVec2(left + run.x, top), ThemeColorU32(colour), run.text.c_str());
@@ -336,7 +340,7 @@ std::string timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont*
                      rect.y0 + CounterSecondLineOffset(model.scale), kCounterSecondText);
 }
 
-bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled) {
+bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled, bool named) {
     const float s = scale > 0.0f ? scale : 1.0f;
     const float thickness = std::max(1.5f * s, 1.0f);
     // The loop shape fills only the middle of its box; the toggle's icon box
@@ -347,8 +351,8 @@ bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool ena
         DrawLoopGlyph(list, ImVec2(centre.x - half.x, centre.y - half.y), ImVec2(centre.x + half.x, centre.y + half.y),
                       colour, thickness);
     };
-    return DrawOptionToggle(id, LoopModeShortName(mode), size, LoopToggleOn(mode), s, icon, LoopIconSize(s),
-                            ImGui::GetFont(), ImGui::GetFontSize(), enabled);
+    return DrawOptionToggle(id, named ? LoopModeShortName(mode) : "", size, LoopToggleOn(mode), s, icon,
+                            LoopIconSize(s), ImGui::GetFont(), ImGui::GetFontSize(), enabled);
 }
 
 float LoopModeSelectorWidth(float scale) {

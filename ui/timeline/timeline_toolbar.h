@@ -14,9 +14,10 @@
 
 // The loop toggle's width at the current font size.
 float LoopModeSelectorWidth(float scale);
-// The labelled loop toggle: the mode's short name beside the loop glyph, lit
-// for modes 1 to 3. True when clicked while enabled; the caller cycles the mode.
-bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled);
+// The labelled loop toggle: the mode's short name beside the loop glyph (the
+// glyph alone when not `named`), lit for modes 1 to 3. True when clicked
+// while enabled; the caller cycles the mode.
+bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled, bool named = true);
 
 // The measures of the model at an available width, its texts measured in the
 // model's font (the current font when none).

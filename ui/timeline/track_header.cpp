@@ -158,7 +158,11 @@ HeaderComboPick HeaderCombo(const char* id, const char* tooltip, const std::vect
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
     bool older = false;
-    const std::string shown = usable ? WithoutOlderMark(labels[static_cast<size_t>(current)], older) : text;
+    // Cut to the room before the chevron: a narrowed chooser ("Bea…") never writes under it.
+    const std::string shown = FitCaption(nullptr, ImGui::GetFontSize(),
+                                         usable ? WithoutOlderMark(labels[static_cast<size_t>(current)], older) : text,
+                                         width - scale.R(26.0f))
+                                  .shown;
     ImGui::SetNextItemWidth(width);
     ImGui::BeginDisabled(!usable);
     const ImVec2 corner = ImGui::GetCursorScreenPos();
@@ -184,8 +188,30 @@ std::vector<std::string> LayerLabels(const TrackHeaderModel& model) {
     return model.layers.empty() ? std::vector<std::string>{"Beauty"} : model.layers;
 }
 
+// What the controls row holds in its width: the layers chooser gives up
+// room down to nothing before the version does, and the sound buttons fold
+// into "More" when they do not fit beside the choosers and that button.
+struct ControlsRowFit {
+    float layers_width = 0.0f;
+    bool sound_folded = false;
+    bool more = false;  // the row ends in the "More" button
+};
+
+ControlsRowFit FitControlsRow(float width, const HeaderScale& scale, bool has_audio, bool more) {
+    const float gap = scale.R(6.0f), version = scale.R(78.0f), layers = scale.R(96.0f), button = scale.R(24.0f);
+    const auto room = [&](bool with_more) { return width - (with_more ? button + gap : 0.0f); };
+    ControlsRowFit fit;
+    fit.more = more;
+    if (has_audio && version + gap + layers + 2.0f * (gap + button) > room(fit.more)) {
+        fit.sound_folded = true;
+        fit.more = true;
+    }
+    fit.layers_width = std::clamp(room(fit.more) - version - gap, 0.0f, layers);
+    return fit;
+}
+
 void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, const HeaderScale& scale, float x,
-                     float y, TrackHeaderOut& out) {
+                     float y, const ControlsRowFit& fit, TrackHeaderOut& out) {
     ImGui::PushStyleVar(
         ImGuiStyleVar_FramePadding,
         ImVec2(scale.R(8.0f), std::max(std::round((scale.R(24.0f) - ImGui::GetFontSize()) / 2.0f), 0.0f)));
@@ -201,10 +227,10 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer =
         model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size() ? model.layer_index : 0;
-    out.layer_pick =
-        HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f), scale, out.layers, out)
-            .pick;
-    if (model.has_audio) {
+    out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, fit.layers_width, scale,
+                                 out.layers, out)
+                         .pick;
+    if (model.has_audio && !fit.sound_folded) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));
         out.hear_clicked = HeaderIcon((std::string("##vol_") + letter).c_str(), TrackHeaderIcon::Sound, hooks,
@@ -317,6 +343,22 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     ImGui::EndPopup();
 }
 
+void DrawMoreButton(const char* letter, float x, float y, float height, const HeaderScale& scale, TrackHeaderOut& out) {
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    if (ImGui::InvisibleButton((std::string("##header_more_") + letter).c_str(),
+                               ImVec2(scale.R(24.0f), std::max(height, 1.0f))))
+        ImGui::OpenPopup("##TrackHeaderMore");
+    out.more = TrackHeaderItemRect();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (hovered)
+        draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
+                            ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
+    DrawEllipsisDots(draw, ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
+                     ThemeColorU32(hovered ? kThemeText : kIdleGlyph), scale.s);
+    Tooltip("More: Version, Layers, sound, track B");
+}
+
 std::string DrawTitle(const TrackHeaderModel& model, float left, float right, float ty, float row_height,
                       const HeaderScale& scale) {
     const float width = std::max(right - left, 0.0f);
@@ -422,25 +464,23 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
     const float R = x0 + W - scale.R(10.0f) - scale.R(20.0f);
     const float title_left = out.tag->x1 + scale.R(8.0f);
     float title_right = R - scale.R(4.0f);
+    // With the controls row shown the "More" button ends that row, so that
+    // both tracks' titles get the same room and are cut alike whichever of
+    // them has controls folded.
+    const float row_left = x0 + scale.R(12.0f), row_right = x0 + W - scale.R(4.0f);
+    const ControlsRowFit fit =
+        FitControlsRow(row_right - row_left, scale, model.has_audio, layout.row2 && !out.overflow.empty());
+    if (layout.row2 && fit.sound_folded)
+        out.overflow.insert(out.overflow.begin(), {TrackHeaderItem::Hear, TrackHeaderItem::Equalizer});
     if (!out.overflow.empty()) {
-        const float more_x = R - scale.R(2.0f) - scale.R(24.0f);
-        ImGui::SetCursorScreenPos(ImVec2(more_x, ty + std::round((A - e) / 2.0f)));
-        if (ImGui::InvisibleButton((std::string("##header_more_") + letter).c_str(),
-                                   ImVec2(scale.R(24.0f), std::max(e, 1.0f))))
-            ImGui::OpenPopup("##TrackHeaderMore");
-        out.more = TrackHeaderItemRect();
-        const bool hovered = ImGui::IsItemHovered();
-        if (hovered)
-            draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
-                                ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
-        DrawEllipsisDots(draw, ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
-                         ThemeColorU32(hovered ? kThemeText : kIdleGlyph), scale.s);
-        Tooltip("More: Version, Layers, sound, track B");
-        title_right = more_x - scale.R(4.0f);
+        const float more_x = layout.row2 ? row_right - scale.R(24.0f) : R - scale.R(2.0f) - scale.R(24.0f);
+        const float more_y = layout.row2 ? y0 + layout.row2_top : ty + std::round((A - e) / 2.0f);
+        DrawMoreButton(letter, more_x, more_y, layout.row2 ? scale.R(24.0f) : e, scale, out);
+        if (!layout.row2) title_right = more_x - scale.R(4.0f);
     }
     out.title_shown = DrawTitle(model, title_left, title_right, ty, A, scale);
     DrawExpand(model, scale, R, ty, A, out);
-    if (layout.row2) DrawControlsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row2_top, out);
+    if (layout.row2) DrawControlsRow(model, hooks, scale, row_left, y0 + layout.row2_top, fit, out);
     if (layout.row3) DrawChipsRow(model, hooks, scale, x0 + scale.R(12.0f), y0 + layout.row3_top, out);
     DrawMoreMenu(model, out);
     ImGui::PopID();

@@ -2,10 +2,11 @@
 // The header at the left of a timeline track row: a pure view. The track
 // rows fill a model, DrawTrackHeader draws it at the cursor and answers what
 // the user pressed and where every control lies; the rows apply the answer.
-// Rows from the top: the title row (eye, "A"/"B" tag, title, "more" button,
-// expand triangle), the controls row (version and layer combos) and, for a
-// loaded track B, the chips row ("Pin", "Replace...", "Clear"). Controls
-// that do not fit go into the "More" menu. Main thread.
+// Rows from the top: the title row (eye, "A"/"B" tag, title, expand
+// triangle), the controls row (version and layer combos, sound buttons) and,
+// for a loaded track B, the chips row ("Pin", "Replace...", "Clear").
+// Controls that do not fit go into the "More" menu, whose button ends the
+// controls row, or the title row when that is the only one. Main thread.
 #include <cstdint>
 #include <functional>
 #include <optional>

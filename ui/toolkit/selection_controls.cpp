@@ -176,7 +176,7 @@ bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, fl
     const float face_size = SizeOr(font_size);
     const std::string_view label = text != nullptr ? text : "";
     const ImVec2 measured = TextSize(face, face_size, label);
-    const float gap = icon ? ScaledS1(6.0f, scale) : 0.0f;
+    const float gap = icon && !label.empty() ? ScaledS1(6.0f, scale) : 0.0f;
     const float icon_width = icon ? icon_size : 0.0f;
     if (size.x <= 0.0f) size.x = OptionToggleWidth(text, scale, icon_width, face, face_size);
     if (size.y <= 0.0f) size.y = std::round(ScaledS1(12.0f, scale) + measured.y);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "review/annotations/paint_canvas.h"
 #include "review/annotations/stroke_geometry.h"
 
 namespace {
@@ -53,25 +54,20 @@ void CopyToTextBuffer(char* buffer, const char* text) {
     buffer[length] = '\0';
 }
 
-float ChatTextFontPixels(const Stroke& stroke, float w, float h) {
-    return std::max(4.0f, 3.0f * StrokeWidthPixels(stroke.size, w, h));
-}
-
-PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure) {
+PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const StrokeLineMeasure& measure) {
     if (stroke.points.empty() || w <= 0.0f || h <= 0.0f) return {};
     Stroke measured = stroke;
     if (measured.text.empty()) measured.text = " ";
-    const auto [width, height] = measure(measured, ChatTextFontPixels(stroke, w, h));
-    float left = stroke.points.front().x * w;
-    if (stroke.alignment == 1) left -= width / 2.0f;
-    else if (stroke.alignment == 2)
-        left -= width;
-    const float top = stroke.points.front().y;
-    return {left / w, top, (left + width) / w, top + height / h};
+    const TextScreenBox shown =
+        LayOutTextDrawing(measured, PictureMapping{0.0f, 0.0f, w, h}, [&](std::string_view line, float px) {
+            return measure(stroke, line, px);
+        }).outline;
+    if (!shown.valid) return {};
+    return {shown.box[0] / w, shown.box[1] / h, shown.box[2] / w, shown.box[3] / h};
 }
 
 int32_t TopTextDrawingAt(const std::vector<Stroke>& strokes, float x, float y, float w, float h,
-                         const ChatTextMeasure& measure) {
+                         const StrokeLineMeasure& measure) {
     for (std::size_t i = strokes.size(); i-- > 0;)
         if (strokes[i].type == kStrokeText && ChatTextBox(strokes[i], w, h, measure).Contains(x, y))
             return static_cast<int32_t>(i);

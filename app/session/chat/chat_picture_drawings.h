@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "model/stroke.h"
+#include "review/annotations/paint_canvas.h"
 
 inline constexpr std::size_t kChatPictureUndoSteps = 100;
 // A drawing list goes out at most this often while the pointer moves.
@@ -44,21 +46,20 @@ struct ChatPictureSendPacer {
 void CopyToTextBuffer(char* buffer, const char* text);
 
 // A text drawing's box in picture units (0..1) on a picture shown `w` by `h`
-// pixels: the text measured at the drawing's shown size, its left edge at the
-// anchor, half its width left of it when centred, its whole width when
-// right-aligned. An empty text measures as one space, so a new box can still
-// be clicked.
+// pixels, laid out as the viewer and the exports lay out text drawings
+// (LayOutTextDrawing: wrapped within the picture, aligned about the anchor,
+// kept on the picture), so a drawing stands where it is picked and reads
+// alike wherever it is shown. An empty text measures as one space, so a new
+// box can still be clicked.
 struct PictureBox {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Contains(float x, float y, float grow = 0.0f) const {
         return x >= x0 - grow && x <= x1 + grow && y >= y0 - grow && y <= y1 + grow;
     }
 };
-using ChatTextMeasure = std::function<std::pair<float, float>(const Stroke& stroke, float font_px)>;
-// The shown font size of a text drawing on a picture shown `w` by `h`, as the
-// viewer's own text drawings measure.
-float ChatTextFontPixels(const Stroke& stroke, float w, float h);
-PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure);
+// A line's (width, height) in the stroke's face at a font size.
+using StrokeLineMeasure = std::function<std::pair<float, float>(const Stroke& stroke, std::string_view line, float px)>;
+PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const StrokeLineMeasure& measure);
 // The top text drawing whose box holds the point, or -1.
 int32_t TopTextDrawingAt(const std::vector<Stroke>& strokes, float x, float y, float w, float h,
-                         const ChatTextMeasure& measure);
+                         const StrokeLineMeasure& measure);

@@ -94,11 +94,19 @@ void KeepControl(const std::string& name) {
 
 bool IsDrawingTool(int32_t tool) { return tool >= kToolBrush && tool <= kToolShape; }
 
-std::pair<float, float> MeasureText(const Stroke& stroke, float font_px) {
+ImFont* StrokeTextFont(const Stroke& stroke) {
     ImFont* font = TextToolFont(std::clamp(stroke.font_idx, 0, 4), stroke.is_bold, stroke.is_italic);
-    if (font == nullptr) font = ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(font_px, FLT_MAX, 0.0f, stroke.text.c_str());
+    return font != nullptr ? font : ImGui::GetFont();
+}
+
+// A line of a text drawing as its face measures it.
+std::pair<float, float> MeasureLine(ImFont* font, std::string_view line, float font_px) {
+    const ImVec2 size = font->CalcTextSizeA(font_px, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
     return {size.x, size.y};
+}
+
+std::pair<float, float> MeasureText(const Stroke& stroke, std::string_view line, float font_px) {
+    return MeasureLine(StrokeTextFont(stroke), line, font_px);
 }
 
 struct Fit {
@@ -446,12 +454,17 @@ void DrawStrokes(ImDrawList* draw, const std::vector<Stroke>& strokes, const Fit
     DrawStrokesThumbnail(draw, lines, fit.x, fit.y, fit.w, fit.h, false, false);
     for (const Stroke& stroke : strokes) {
         if (stroke.type != kStrokeText || stroke.text.empty() || stroke.points.empty()) continue;
-        ImFont* font = TextToolFont(std::clamp(stroke.font_idx, 0, 4), stroke.is_bold, stroke.is_italic);
-        const PictureBox box = ChatTextBox(stroke, fit.w, fit.h, MeasureText);
-        const ImVec4 colour(stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]);
-        draw->AddText(font != nullptr ? font : ImGui::GetFont(), ChatTextFontPixels(stroke, fit.w, fit.h),
-                      ImVec2(fit.x + box.x0 * fit.w, fit.y + box.y0 * fit.h), ImGui::ColorConvertFloat4ToU32(colour),
-                      stroke.text.c_str());
+        ImFont* font = StrokeTextFont(stroke);
+        const TextDrawingLayout layout =
+            LayOutTextDrawing(stroke, PictureMapping{fit.x, fit.y, fit.w, fit.h},
+                              [font](std::string_view line, float px) { return MeasureLine(font, line, px); });
+        const ImU32 colour =
+            ImGui::ColorConvertFloat4ToU32(ImVec4(stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]));
+        for (std::size_t i = 0; i < layout.lines.size() && i < layout.line_starts.size(); ++i) {
+            const std::string_view line = layout.lines[i];
+            draw->AddText(font, layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y), colour,
+                          line.data(), line.data() + line.size());
+        }
     }
 }
 
@@ -537,6 +550,16 @@ void SendChatImageDrawing(SessionState& session, const std::string& name) {
     }
 }
 
+namespace {
+
+// A text drawing's box in picture units as the viewer lays it out on the picture it shows.
+json TextBoxJson(const Stroke& stroke, const float (&picture)[4]) {
+    const PictureBox box = ChatTextBox(stroke, picture[2] - picture[0], picture[3] - picture[1], MeasureText);
+    return json::array({box.x0, box.y0, box.x1, box.y1});
+}
+
+}  // namespace
+
 json ChatPictureViewerJson(const SessionState& session) {
     const ViewerState& viewer = Viewer();
     const bool drawn = viewer.picture.open && ImGui::GetCurrentContext() != nullptr &&
@@ -553,6 +576,7 @@ json ChatPictureViewerJson(const SessionState& session) {
         for (const Stroke& stroke : drawings->second)
             if (stroke.type == kStrokeText)
                 texts.push_back({{"text", stroke.text},
+                                 {"box", drawn ? TextBoxJson(stroke, viewer.rect) : json()},
                                  {"font", stroke.font_idx},
                                  {"bold", stroke.is_bold},
                                  {"italic", stroke.is_italic},

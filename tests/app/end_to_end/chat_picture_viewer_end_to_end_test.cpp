@@ -245,6 +245,32 @@ TEST_F(ChatPictureViewerEndToEnd, LettersTypedRightAfterTheClickThatMakesATextAr
         << viewer.dump();
 }
 
+// A text typed past the picture's right edge wraps at its words and stays on
+// the picture, as the same drawing does in the player's viewer.
+TEST_F(ChatPictureViewerEndToEnd, ALongTypedTextWrapsWithinThePicture) {
+    ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
+    json viewer;
+    ASSERT_TRUE(TextToolOverPicture(host_, viewer)) << viewer.dump();
+    // Longer than two picture widths of its letters, however small the picture is shown.
+    const std::string text =
+        "a long note that runs well past the right edge of this board, and on past it again, "
+        "and once more so that no single line could hold it";
+    ASSERT_TRUE(Pointer(host_, {"click", "1", "type", "--delay", "1", text}));
+    json box;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            viewer = Viewer(host_);
+            box = viewer["texts"][0].value("box", json());
+            return viewer["texts"][0].value("text", "") == text && box.is_array();
+        },
+        20s))
+        << viewer.dump();
+    KeepScreen("chat_picture_long_text.png");
+    ASSERT_TRUE(box.is_array()) << viewer.dump();
+    EXPECT_LE(box[2].get<double>(), 1.0) << "the text runs off the picture: " << box.dump();
+    EXPECT_LE(box[3].get<double>(), 1.0) << "its lines run off the picture's foot: " << box.dump();
+}
+
 TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside) {
     const std::filesystem::path board = dir_ / "plate.png";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0xA06030:s=64x48",

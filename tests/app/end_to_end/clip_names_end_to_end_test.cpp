@@ -126,6 +126,20 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
             EXPECT_EQ(chip_b.substr(chip_b.size() - 4), "v002") << chip_b;
             testsupport::AskOk(player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
 
+            // The metadata panel titles B's column by the clip's name, without its extension.
+            json metadata;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    metadata = NamesStatus(player).value("metadata", json::object());
+                    if (!metadata["views"].empty()) return true;
+                    if (metadata["tab"].is_array()) testsupport::HoverAndClickCorners(player, metadata["tab"]);
+                    return false;
+                },
+                30s))
+                << metadata.dump();
+            EXPECT_EQ(metadata["views"][0]["titles"].value("b", ""), "B \xC2\xB7 sq010_sh020_comp_v002");
+            testsupport::KeepScreenGrab(look.work, "clip_names_metadata_" + look.size);
+
             EXPECT_EQ(NamesWindowTitle(player), "sq010_sh020_comp_v001");
             EXPECT_EQ(NamesSessionBar(player), "Local Player > sq010_sh020_comp_v001");
 
@@ -141,8 +155,19 @@ TEST(ClipNamesEndToEnd, TracksTitleAndCounterNameClipsByTheirPartsAtBothSizes) {
                 20s));
             ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
             testsupport::KeepScreenGrab(look.work, "clip_names_narrow_" + look.size);
-            ExpectCounterWholeParts(NamesStatus(player).value("/timeline_ui/toolbar/counter_text"_json_pointer, ""),
-                                    whole);
+            const std::string narrow = NamesStatus(player).value("/timeline_ui/toolbar/counter_text"_json_pointer, "");
+            // Narrow, the counter is on one line: "1001 · 1 / 24" of "1001" over "frame 1001 · 1 / 24".
+            const std::size_t second = whole.find('\n'), place = whole.rfind(" \xC2\xB7 ");
+            const std::string single = second == std::string::npos || place == std::string::npos || place < second
+                                           ? whole
+                                           : whole.substr(0, second) + whole.substr(place);
+            ExpectCounterWholeParts(narrow, single);
+            EXPECT_TRUE(NamesHold(narrow, "1001")) << "the frame still reads: " << narrow;
+            // The narrow headers still name the shot beside the version that tells the tracks apart.
+            for (const auto& [track, version] : {std::pair{"a", "v001"}, std::pair{"b", "v002"}}) {
+                const std::string title = NamesHeaderTitle(player, track);
+                EXPECT_TRUE(NamesHold(title, "sh020") && NamesHold(title, version)) << track << ": " << title;
+            }
             testsupport::AskOk(player, {{"cmd", "set-window-size"}, {"width", look.width}, {"height", look.height}});
 
             // An EXR sequence: named without its frame number and extension.

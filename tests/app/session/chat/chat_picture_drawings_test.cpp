@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -79,8 +80,8 @@ TEST(ChatImageDrawMessage, CarriesTheNameAndTheWholeListBack) {
 }
 
 // Every character measures 10 by 20 pixels at any font size.
-std::pair<float, float> TenByTwenty(const Stroke& stroke, float) {
-    return {10.0f * static_cast<float>(stroke.text.size()), 20.0f};
+std::pair<float, float> TenByTwenty(const Stroke&, std::string_view line, float) {
+    return {10.0f * static_cast<float>(line.size()), 20.0f};
 }
 
 Stroke TextAt(float x, float y, const std::string& text, int32_t alignment) {
@@ -97,7 +98,7 @@ TEST(ChatTextBox, StandsAboutTheAnchorByItsAlignment) {
     struct Case {
         int32_t alignment;
         float x0;
-    } cases[] = {{0, 0.5f}, {1, 0.4f}, {2, 0.3f}, {3, 0.5f}};
+    } cases[] = {{0, 0.5f}, {1, 0.4f}, {2, 0.3f}, {3, 0.4f}};  // justified stands centred, as in the viewer
     for (const Case& c : cases) {
         const PictureBox box = ChatTextBox(TextAt(0.5f, 0.25f, "abcd", c.alignment), 200.0f, 100.0f, TenByTwenty);
         EXPECT_FLOAT_EQ(box.x0, c.x0) << "alignment " << c.alignment;
@@ -107,6 +108,18 @@ TEST(ChatTextBox, StandsAboutTheAnchorByItsAlignment) {
     }
     const PictureBox empty = ChatTextBox(TextAt(0.5f, 0.5f, "", 0), 200.0f, 100.0f, TenByTwenty);
     EXPECT_GT(empty.x1, empty.x0) << "a new, empty box can still be clicked";
+}
+
+// A text longer than the picture is wide wraps at its words within the
+// picture, as the same drawing does in the viewer and the exports, and the box
+// that picks it holds every line.
+TEST(ChatTextBox, ALongTextWrapsWithinThePicture) {
+    // 200 wide: "alpha beta gamma" is 160 pixels, from a quarter of the width in.
+    const PictureBox box = ChatTextBox(TextAt(0.25f, 0.25f, "alpha beta gamma", 0), 200.0f, 100.0f, TenByTwenty);
+    EXPECT_LE(box.x1, 1.0f) << "the text stays on the picture";
+    EXPECT_FLOAT_EQ(box.y1 - box.y0, 0.4f) << "two lines of 20 pixels";
+    const PictureBox two = ChatTextBox(TextAt(0.1f, 0.25f, "one\ntwo", 1), 200.0f, 100.0f, TenByTwenty);
+    EXPECT_FLOAT_EQ(two.y1 - two.y0, 0.4f) << "a line feed starts a line";
 }
 
 TEST(ChatTextBox, TheTopTextDrawingUnderThePointIsPicked) {
