@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include "foundation/concurrency.h"
+#include "media/decode/chroma_row_plan.h"
 
 namespace {
 
@@ -18,22 +20,27 @@ struct RoadFormat {
     AVPixelFormat converted;  // the full-chroma format it is converted as
     int32_t depth;
     bool halvedAcross;
+    bool halvedDown;
     bool alpha;
     bool fullRange;
 };
 
 constexpr RoadFormat kRoadFormats[] = {
-    {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P, 8, false, false, false},
-    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ444P, 8, false, false, true},
-    {AV_PIX_FMT_YUV444P10LE, AV_PIX_FMT_YUV444P10LE, 10, false, false, false},
-    {AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV444P12LE, 12, false, false, false},
-    {AV_PIX_FMT_YUVA444P, AV_PIX_FMT_YUVA444P, 8, false, true, false},
-    {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P10LE, 10, false, true, false},
-    {AV_PIX_FMT_YUVA444P12LE, AV_PIX_FMT_YUVA444P12LE, 12, false, true, false},
-    {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P, 8, true, false, false},
-    {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, 8, true, false, true},
-    {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE, 10, true, false, false},
-    {AV_PIX_FMT_YUV422P12LE, AV_PIX_FMT_YUV444P12LE, 12, true, false, false},
+    {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P, 8, false, false, false, false},
+    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ444P, 8, false, false, false, true},
+    {AV_PIX_FMT_YUV444P10LE, AV_PIX_FMT_YUV444P10LE, 10, false, false, false, false},
+    {AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV444P12LE, 12, false, false, false, false},
+    {AV_PIX_FMT_YUVA444P, AV_PIX_FMT_YUVA444P, 8, false, false, true, false},
+    {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P10LE, 10, false, false, true, false},
+    {AV_PIX_FMT_YUVA444P12LE, AV_PIX_FMT_YUVA444P12LE, 12, false, false, true, false},
+    {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P, 8, true, false, false, false},
+    {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, 8, true, false, false, true},
+    {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE, 10, true, false, false, false},
+    {AV_PIX_FMT_YUV422P12LE, AV_PIX_FMT_YUV444P12LE, 12, true, false, false, false},
+    {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV440P, 8, true, true, false, false},
+    {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ440P, 8, true, true, false, true},
+    {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV440P10LE, 10, true, true, false, false},
+    {AV_PIX_FMT_YUV420P12LE, AV_PIX_FMT_YUV440P12LE, 12, true, true, false, false},
 };
 
 const RoadFormat* RoadFormatOf(int format) {
@@ -105,17 +112,44 @@ inline uint8_t AlphaOf(int32_t sample, int32_t depth) {
     return static_cast<uint8_t>(std::min(((sample << (15 - depth)) + 64) >> 7, 255));
 }
 
+// One pixel from its luma sample and its centred chroma (`u`, `v` in the
+// sums' units less the zero).
+inline void ConvertCentred(int32_t lumaSample, int32_t shift, int32_t u, int32_t v, const Coefficients& k,
+                           uint8_t* out) {
+    const uint32_t luma = static_cast<uint32_t>(((lumaSample << shift) - k.yOffset) * k.yCoeff + kHalfCode);
+    out[0] = CodeOf(luma + static_cast<uint32_t>(v * k.v2r));
+    out[1] = CodeOf(luma + static_cast<uint32_t>(v * k.v2g) + static_cast<uint32_t>(u * k.u2g));
+    out[2] = CodeOf(luma + static_cast<uint32_t>(u * k.u2b));
+}
+
 template <typename Sample>
 inline void ConvertPixel(const Sample* const* rows, int32_t x, int32_t chromaX, int32_t depth, bool alpha,
                          const Coefficients& k, uint8_t* out) {
     const int32_t shift = 17 - depth;
-    const uint32_t luma = static_cast<uint32_t>(((rows[0][x] << shift) - k.yOffset) * k.yCoeff + kHalfCode);
-    const int32_t u = (rows[1][chromaX] << shift) - kChromaZero;
-    const int32_t v = (rows[2][chromaX] << shift) - kChromaZero;
-    out[0] = CodeOf(luma + static_cast<uint32_t>(v * k.v2r));
-    out[1] = CodeOf(luma + static_cast<uint32_t>(v * k.v2g) + static_cast<uint32_t>(u * k.u2g));
-    out[2] = CodeOf(luma + static_cast<uint32_t>(u * k.u2b));
+    ConvertCentred(rows[0][x], shift, (rows[1][chromaX] << shift) - kChromaZero,
+                   (rows[2][chromaX] << shift) - kChromaZero, k, out);
     if (alpha) out[3] = AlphaOf(rows[3][x], depth);
+}
+
+// One picture row's chroma from the chroma rows its step names, centred, one
+// value a chroma column. The mean and the weighted sum keep the bits the
+// sample-based rows would round away.
+template <typename Sample>
+[[gnu::always_inline]] inline void CentreChromaRow(const Sample* first, const Sample* next, const ChromaRowStep& step,
+                                                   int32_t columns, int32_t depth, int32_t* out) {
+    const int32_t shift = 17 - depth;
+    if (step.kind == ChromaRowKind::kFirst) {
+        for (int32_t c = 0; c < columns; ++c) out[c] = (first[c] << shift) - kChromaZero;
+    } else if (step.kind == ChromaRowKind::kMean) {
+        for (int32_t c = 0; c < columns; ++c) out[c] = ((first[c] + next[c]) << (shift - 1)) - kChromaZero;
+    } else {
+        // The weighted sum over 15-bit samples, its zero and half a unit of rounding, then scaled by 1/1024.
+        const int32_t up = 15 - depth;
+        constexpr int32_t kStart = (1 << 9) - (128 << 19);
+        for (int32_t c = 0; c < columns; ++c) {
+            out[c] = (kStart + step.firstWeight * (first[c] << up) + step.nextWeight * (next[c] << up)) >> 10;
+        }
+    }
 }
 
 // Sixteen pixels at a time in the compiler's vector types. They never cross a
@@ -158,6 +192,13 @@ template <typename Sample>
     return __builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
 }
 
+// Eight centred chroma values, each repeated for its two columns.
+[[gnu::always_inline]] inline I32x16 LoadEightCentredTwice(const int32_t* from) {
+    I32x8 wide;
+    std::memcpy(&wide, from, sizeof(wide));
+    return __builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+}
+
 [[gnu::always_inline]] inline U8x16 CodesOf(U32x16 sums) {
     I32x16 value = reinterpret_cast<I32x16>(sums);
     value = value < 0 ? 0 : value;
@@ -196,19 +237,31 @@ template <typename Sample>
     std::memcpy(out + 48, &out3, 16);
 }
 
+// Chroma of one picture row, already centred (rows halved down); null for
+// chroma read straight from the planes.
+struct CentredChroma {
+    const int32_t* u = nullptr;
+    const int32_t* v = nullptr;
+};
+
+template <typename Sample, bool kHalved>
+[[gnu::always_inline]] inline I32x16 ChromaSixteen(const Sample* row, const int32_t* centred, int32_t x,
+                                                   int32_t shift) {
+    if (centred != nullptr) return LoadEightCentredTwice(centred + x / 2);
+    return ((kHalved ? LoadEightTwice(row + x / 2) : LoadSixteen(row + x)) << shift) - kChromaZero;
+}
+
 template <typename Sample, bool kHalved, bool kAlpha>
-[[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, int32_t width, int32_t depth,
-                                              const Coefficients& k, uint8_t* out) {
+[[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, CentredChroma centred, int32_t width,
+                                              int32_t depth, const Coefficients& k, uint8_t* out) {
     constexpr int32_t kBytes = kAlpha ? 4 : 3;
     const int32_t shift = 17 - depth;
     const int32_t alphaShift = 15 - depth;
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
         const I32x16 y = LoadSixteen(rows[0] + x);
-        const I32x16 u =
-            ((kHalved ? LoadEightTwice(rows[1] + x / 2) : LoadSixteen(rows[1] + x)) << shift) - kChromaZero;
-        const I32x16 v =
-            ((kHalved ? LoadEightTwice(rows[2] + x / 2) : LoadSixteen(rows[2] + x)) << shift) - kChromaZero;
+        const I32x16 u = ChromaSixteen<Sample, kHalved>(rows[1], centred.u, x, shift);
+        const I32x16 v = ChromaSixteen<Sample, kHalved>(rows[2], centred.v, x, shift);
         const U32x16 luma = reinterpret_cast<U32x16>(((y << shift) - k.yOffset) * k.yCoeff + kHalfCode);
         const U8x16 r = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2r));
         const U8x16 g = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2g) + reinterpret_cast<U32x16>(u * k.u2g));
@@ -221,6 +274,10 @@ template <typename Sample, bool kHalved, bool kAlpha>
         } else {
             StoreRgb(r, g, b, to);
         }
+    }
+    if (centred.u != nullptr) {
+        for (; x < width; ++x) ConvertCentred(rows[0][x], shift, centred.u[x / 2], centred.v[x / 2], k, out + x * 3);
+        return;
     }
     for (; x < width; ++x) ConvertPixel(rows, x, kHalved ? x / 2 : x, depth, kAlpha, k, out + x * kBytes);
 }
@@ -235,14 +292,39 @@ template <typename Sample, bool kHalved, bool kAlpha>
         for (int32_t p = 0; p < planeCount; ++p) {
             rows[p] = reinterpret_cast<const Sample*>(planes.planes[p] + planes.strides[p] * row);
         }
-        ConvertRow<Sample, kHalved, kAlpha>(rows, planes.width, planes.depth, k, out + outStride * row);
+        ConvertRow<Sample, kHalved, kAlpha>(rows, {}, planes.width, planes.depth, k, out + outStride * row);
+    }
+}
+
+// Planes halved both ways: each row's chroma is made from its step's rows first.
+template <typename Sample>
+[[gnu::always_inline]] inline void ConvertRowsHalvedDown(const FullChromaPlanes& planes, int32_t firstRow,
+                                                         int32_t endRow, uint8_t* out, std::ptrdiff_t outStride) {
+    const Coefficients& k = MatrixOf(planes.fullRange);
+    const int32_t columns = (planes.width + 1) / 2;
+    const int32_t lastChromaRow = (planes.height + 1) / 2 - 1;
+    std::vector<int32_t> centred(2 * static_cast<std::size_t>(columns) + 16);
+    int32_t* u = centred.data();
+    int32_t* v = centred.data() + columns + 8;
+    const auto chromaRow = [&](int32_t plane, int32_t row) {
+        return reinterpret_cast<const Sample*>(planes.planes[plane] + planes.strides[plane] * row);
+    };
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const ChromaRowStep& step = planes.halvedDown->rows[static_cast<std::size_t>(row)];
+        const int32_t next = std::min(step.first + 1, lastChromaRow);
+        CentreChromaRow(chromaRow(1, step.first), chromaRow(1, next), step, columns, planes.depth, u);
+        CentreChromaRow(chromaRow(2, step.first), chromaRow(2, next), step, columns, planes.depth, v);
+        const Sample* rows[4] = {chromaRow(0, row)};
+        ConvertRow<Sample, true, false>(rows, {u, v}, planes.width, planes.depth, k, out + outStride * row);
     }
 }
 
 template <typename Sample>
 [[gnu::always_inline]] inline void ConvertRowsOfDepth(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
                                                       uint8_t* out, std::ptrdiff_t outStride) {
-    if (planes.alpha) {
+    if (planes.halvedDown != nullptr) {
+        ConvertRowsHalvedDown<Sample>(planes, firstRow, endRow, out, outStride);
+    } else if (planes.alpha) {
         ConvertRowsOf<Sample, false, true>(planes, firstRow, endRow, out, outStride);
     } else if (planes.halvedAcross) {
         ConvertRowsOf<Sample, true, false>(planes, firstRow, endRow, out, outStride);
@@ -302,6 +384,8 @@ bool DescribeFullChromaFrame(const AVFrame& frame, FullChromaPlanes& planes) {
     planes.height = frame.height;
     planes.depth = road->depth;
     planes.halvedAcross = road->halvedAcross;
+    planes.halvedDown = road->halvedDown ? ChromaRowPlanFor(frame.height) : nullptr;
+    if (road->halvedDown && planes.halvedDown == nullptr) return false;
     planes.alpha = road->alpha;
     planes.fullRange = road->fullRange;
     return true;
