@@ -10,16 +10,16 @@ namespace {
 
 // The filter's working scale: a weight of one is 2^54, a tap's distance from
 // the row it serves 2^30 a chroma row.
-constexpr int64_t kOne = int64_t{1} << 54;
-constexpr int64_t kDistanceOne = int64_t{1} << 30;
+constexpr int64_t kChromaTapOne = int64_t{1} << 54;
+constexpr int64_t kChromaTapDistanceOne = int64_t{1} << 30;
 // Taps lighter than this share of one are dropped from the filter's ends.
-constexpr double kDropShare = 0.002;
-constexpr int32_t kWeightOne = 4096;
+constexpr double kChromaTapDropShare = 0.002;
+constexpr int32_t kChromaWeightOne = 4096;
 // Both planes' siting, in 1/256 of a picture row from the top edge: chroma
 // between a pair of rows, taken as sited on its own (halved) grid.
-constexpr int64_t kSiting = 128;
+constexpr int64_t kChromaSiting = 128;
 
-struct Filter {
+struct ChromaTapFilter {
     int32_t taps = 0;
     std::vector<int32_t> first;   // the first chroma row of each picture row
     std::vector<int64_t> weight;  // `taps` a picture row
@@ -28,20 +28,20 @@ struct Filter {
 
 // Bilinear weights of three taps a row, from the fixed-point step between
 // picture rows in chroma rows.
-Filter TentFilter(int32_t chromaRows, int32_t rows, int64_t step) {
-    Filter filter;
+ChromaTapFilter ChromaTentFilter(int32_t chromaRows, int32_t rows, int64_t step) {
+    ChromaTapFilter filter;
     filter.taps = std::max(std::min(3, chromaRows - 2), 1);
     filter.first.resize(rows);
     filter.weight.resize(static_cast<size_t>(rows) * filter.taps);
     // Each row's centre in 1/2^17 of a chroma row.
-    int64_t centre = ((kSiting * step) >> 7) - ((kSiting << 16) >> 7);
+    int64_t centre = ((kChromaSiting * step) >> 7) - ((kChromaSiting << 16) >> 7);
     for (int32_t row = 0; row < rows; ++row) {
         // Division truncating toward zero, as the filter's own does.
         auto tap = static_cast<int32_t>((centre - (filter.taps - 2) * (int64_t{1} << 16)) / (int64_t{1} << 17));
         filter.first[row] = tap;
         for (int32_t t = 0; t < filter.taps; ++t, ++tap) {
             const int64_t distance = std::llabs(int64_t{tap} * (int64_t{1} << 17) - centre) << 13;
-            filter.At(row, t) = std::max<int64_t>(kDistanceOne - distance, 0) * (kOne >> 30);
+            filter.At(row, t) = std::max<int64_t>(kChromaTapDistanceOne - distance, 0) * (kChromaTapOne >> 30);
         }
         centre += 2 * step;
     }
@@ -51,8 +51,8 @@ Filter TentFilter(int32_t chromaRows, int32_t rows, int64_t step) {
 // Drops near-zero taps from each row's start (moving its first row down, while
 // the rows stay in order) and counts those at its end; the widest row left
 // sets the filter's size.
-int32_t TrimTaps(Filter& filter) {
-    const double drop = kDropShare * static_cast<double>(kOne);
+int32_t TrimChromaTaps(ChromaTapFilter& filter) {
+    const double drop = kChromaTapDropShare * static_cast<double>(kChromaTapOne);
     const auto rows = static_cast<int32_t>(filter.first.size());
     int32_t widest = 0;
     for (int32_t row = rows - 1; row >= 0; --row) {
@@ -78,8 +78,8 @@ int32_t TrimTaps(Filter& filter) {
     return widest == 1 ? 1 : (widest + 1) & ~1;
 }
 
-Filter Resized(Filter& filter, int32_t taps) {
-    Filter resized;
+ChromaTapFilter ResizedChromaFilter(ChromaTapFilter& filter, int32_t taps) {
+    ChromaTapFilter resized;
     resized.taps = taps;
     resized.first = filter.first;
     resized.weight.assign(filter.first.size() * static_cast<size_t>(taps), 0);
@@ -91,7 +91,7 @@ Filter Resized(Filter& filter, int32_t taps) {
 
 // Taps above the first chroma row fold onto it, taps below the last onto the
 // last, and the row's window moves inside the plane.
-void FoldEdges(Filter& filter, int32_t chromaRows) {
+void FoldChromaEdges(ChromaTapFilter& filter, int32_t chromaRows) {
     const int32_t taps = filter.taps;
     for (int32_t row = 0; row < static_cast<int32_t>(filter.first.size()); ++row) {
         int32_t& first = filter.first[row];
@@ -119,21 +119,21 @@ void FoldEdges(Filter& filter, int32_t chromaRows) {
     }
 }
 
-int64_t RoundedDivision(int64_t value, int64_t by) {
+int64_t ChromaRoundedDivision(int64_t value, int64_t by) {
     return value >= 0 ? (value + by / 2) / by : (value - by / 2) / by;
 }
 
 // Each row's weights in 1/4096, the rounding error of one tap carried into the next.
-std::vector<int32_t> NormalisedWeights(Filter& filter) {
+std::vector<int32_t> NormalisedChromaWeights(ChromaTapFilter& filter) {
     std::vector<int32_t> weights(filter.weight.size());
     for (int32_t row = 0; row < static_cast<int32_t>(filter.first.size()); ++row) {
         int64_t sum = 0;
         for (int32_t t = 0; t < filter.taps; ++t) sum += filter.At(row, t);
-        sum = std::max<int64_t>((sum + kWeightOne / 2) / kWeightOne, 1);
+        sum = std::max<int64_t>((sum + kChromaWeightOne / 2) / kChromaWeightOne, 1);
         int64_t carried = 0;
         for (int32_t t = 0; t < filter.taps; ++t) {
             const int64_t value = filter.At(row, t) + carried;
-            const int64_t weight = RoundedDivision(value, sum);
+            const int64_t weight = ChromaRoundedDivision(value, sum);
             weights[static_cast<size_t>(row) * filter.taps + t] = static_cast<int32_t>(weight);
             carried = value - weight * sum;
         }
@@ -141,14 +141,14 @@ std::vector<int32_t> NormalisedWeights(Filter& filter) {
     return weights;
 }
 
-ChromaRowStep StepOf(int32_t first, const int32_t* weights, int32_t taps) {
+ChromaRowStep ChromaStepOf(int32_t first, const int32_t* weights, int32_t taps) {
     ChromaRowStep step;
     step.first = first;
     if (taps == 1) return step;
     step.firstWeight = weights[0];
     step.nextWeight = weights[1];
-    if (weights[0] + weights[1] == kWeightOne && static_cast<uint32_t>(weights[1]) <= kWeightOne) {
-        step.kind = weights[1] < kWeightOne / 2 ? ChromaRowKind::kFirst : ChromaRowKind::kMean;
+    if (weights[0] + weights[1] == kChromaWeightOne && static_cast<uint32_t>(weights[1]) <= kChromaWeightOne) {
+        step.kind = weights[1] < kChromaWeightOne / 2 ? ChromaRowKind::kFirst : ChromaRowKind::kMean;
     } else {
         step.kind = ChromaRowKind::kWeighted;
     }
@@ -168,15 +168,15 @@ ChromaRowPlan PlanChromaRows(int32_t height) {
         for (int32_t row = 0; row < height; ++row) plan.rows.push_back(ChromaRowStep{row});
         return plan;
     }
-    Filter tent = TentFilter(chromaRows, height, step);
-    const int32_t taps = TrimTaps(tent);
+    ChromaTapFilter tent = ChromaTentFilter(chromaRows, height, step);
+    const int32_t taps = TrimChromaTaps(tent);
     if (taps > 2) return ChromaRowPlan{};
-    Filter filter = Resized(tent, taps);
-    FoldEdges(filter, chromaRows);
-    const std::vector<int32_t> weights = NormalisedWeights(filter);
+    ChromaTapFilter filter = ResizedChromaFilter(tent, taps);
+    FoldChromaEdges(filter, chromaRows);
+    const std::vector<int32_t> weights = NormalisedChromaWeights(filter);
     plan.rows.reserve(static_cast<size_t>(height));
     for (int32_t row = 0; row < height; ++row) {
-        plan.rows.push_back(StepOf(filter.first[row], weights.data() + static_cast<size_t>(row) * taps, taps));
+        plan.rows.push_back(ChromaStepOf(filter.first[row], weights.data() + static_cast<size_t>(row) * taps, taps));
     }
     return plan;
 }

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "foundation/concurrency.h"
 #include "media/decode/chroma_row_plan.h"
+#include "media/decode/full_chroma_pixel.h"
 
 namespace {
 
@@ -50,25 +51,13 @@ const RoadFormat* RoadFormatOf(int format) {
     return nullptr;
 }
 
-// libswscale's integer colour matrix for its default colour space at the
-// sample range, in the units its full-chroma output works in: samples scaled
-// to 15 bits and then by 4, sums of 30 bits of which the top 8 are the code.
-struct Coefficients {
-    int32_t yOffset = 0;
-    int32_t yCoeff = 0;
-    int32_t v2r = 0;
-    int32_t v2g = 0;
-    int32_t u2g = 0;
-    int32_t u2b = 0;
-};
-
 int32_t RoundToInt16(int64_t value) {
     const int64_t rounded = (value + (1 << 15)) >> 16;
     if (rounded < -0x7FFF) return static_cast<int16_t>(0x8000);
     return static_cast<int32_t>(std::min<int64_t>(rounded, 0x7FFF));
 }
 
-Coefficients MatrixFor(bool fullRange) {
+FullChromaMatrix FullChromaMatrixFor(bool fullRange) {
     const int* inverse = sws_getCoefficients(SWS_CS_DEFAULT);
     int64_t crv = inverse[0], cbu = inverse[1], cgu = -inverse[2], cgv = -inverse[3];
     int64_t cy = 1 << 16, oy = 0;
@@ -81,7 +70,7 @@ Coefficients MatrixFor(bool fullRange) {
         cy = cy * 255 / 219;
         oy = 16 << 16;
     }
-    Coefficients k;
+    FullChromaMatrix k;
     k.yCoeff = RoundToInt16(cy * (1 << 13));
     k.yOffset = RoundToInt16(oy * (1 << 9));
     k.v2r = RoundToInt16(crv * (1 << 13));
@@ -91,65 +80,21 @@ Coefficients MatrixFor(bool fullRange) {
     return k;
 }
 
-const Coefficients& MatrixOf(bool fullRange) {
-    static const Coefficients limited = MatrixFor(false);
-    static const Coefficients full = MatrixFor(true);
+}  // namespace
+
+const FullChromaMatrix& FullChromaMatrixOf(bool fullRange) {
+    static const FullChromaMatrix limited = FullChromaMatrixFor(false);
+    static const FullChromaMatrix full = FullChromaMatrixFor(true);
     return fullRange ? full : limited;
 }
 
-constexpr int32_t kTop30 = (1 << 30) - 1;
-constexpr int32_t kHalfCode = 1 << 21;
-constexpr int32_t kChromaZero = 128 << 9;
+namespace {
 
-// One channel's code from its 30-bit sum; a sum past 31 bits wraps negative
-// and gives 0, as in libswscale, whose sums are unsigned.
-inline uint8_t CodeOf(uint32_t sum) {
-    const auto value = static_cast<int32_t>(sum);
-    return static_cast<uint8_t>(std::clamp(value, 0, kTop30) >> 22);
-}
-
-inline uint8_t AlphaOf(int32_t sample, int32_t depth) {
-    return static_cast<uint8_t>(std::min(((sample << (15 - depth)) + 64) >> 7, 255));
-}
-
-// One pixel from its luma sample and its centred chroma (`u`, `v` in the
-// sums' units less the zero).
-inline void ConvertCentred(int32_t lumaSample, int32_t shift, int32_t u, int32_t v, const Coefficients& k,
-                           uint8_t* out) {
-    const uint32_t luma = static_cast<uint32_t>(((lumaSample << shift) - k.yOffset) * k.yCoeff + kHalfCode);
-    out[0] = CodeOf(luma + static_cast<uint32_t>(v * k.v2r));
-    out[1] = CodeOf(luma + static_cast<uint32_t>(v * k.v2g) + static_cast<uint32_t>(u * k.u2g));
-    out[2] = CodeOf(luma + static_cast<uint32_t>(u * k.u2b));
-}
-
-template <typename Sample>
-inline void ConvertPixel(const Sample* const* rows, int32_t x, int32_t chromaX, int32_t depth, bool alpha,
-                         const Coefficients& k, uint8_t* out) {
-    const int32_t shift = 17 - depth;
-    ConvertCentred(rows[0][x], shift, (rows[1][chromaX] << shift) - kChromaZero,
-                   (rows[2][chromaX] << shift) - kChromaZero, k, out);
-    if (alpha) out[3] = AlphaOf(rows[3][x], depth);
-}
-
-// One picture row's chroma from the chroma rows its step names, centred, one
-// value a chroma column. The mean and the weighted sum keep the bits the
-// sample-based rows would round away.
+// One picture row's chroma, centred, one value a chroma column.
 template <typename Sample>
 [[gnu::always_inline]] inline void CentreChromaRow(const Sample* first, const Sample* next, const ChromaRowStep& step,
                                                    int32_t columns, int32_t depth, int32_t* out) {
-    const int32_t shift = 17 - depth;
-    if (step.kind == ChromaRowKind::kFirst) {
-        for (int32_t c = 0; c < columns; ++c) out[c] = (first[c] << shift) - kChromaZero;
-    } else if (step.kind == ChromaRowKind::kMean) {
-        for (int32_t c = 0; c < columns; ++c) out[c] = ((first[c] + next[c]) << (shift - 1)) - kChromaZero;
-    } else {
-        // The weighted sum over 15-bit samples, its zero and half a unit of rounding, then scaled by 1/1024.
-        const int32_t up = 15 - depth;
-        constexpr int32_t kStart = (1 << 9) - (128 << 19);
-        for (int32_t c = 0; c < columns; ++c) {
-            out[c] = (kStart + step.firstWeight * (first[c] << up) + step.nextWeight * (next[c] << up)) >> 10;
-        }
-    }
+    for (int32_t c = 0; c < columns; ++c) out[c] = CentredChroma(first[c], next[c], step, depth);
 }
 
 // Sixteen pixels at a time in the compiler's vector types. They never cross a
@@ -253,7 +198,7 @@ template <typename Sample, bool kHalved>
 
 template <typename Sample, bool kHalved, bool kAlpha>
 [[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, CentredChroma centred, int32_t width,
-                                              int32_t depth, const Coefficients& k, uint8_t* out) {
+                                              int32_t depth, const FullChromaMatrix& k, uint8_t* out) {
     constexpr int32_t kBytes = kAlpha ? 4 : 3;
     const int32_t shift = 17 - depth;
     const int32_t alphaShift = 15 - depth;
@@ -285,7 +230,7 @@ template <typename Sample, bool kHalved, bool kAlpha>
 template <typename Sample, bool kHalved, bool kAlpha>
 [[gnu::always_inline]] inline void ConvertRowsOf(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
                                                  uint8_t* out, std::ptrdiff_t outStride) {
-    const Coefficients& k = MatrixOf(planes.fullRange);
+    const FullChromaMatrix& k = FullChromaMatrixOf(planes.fullRange);
     const int32_t planeCount = kAlpha ? 4 : 3;
     for (int32_t row = firstRow; row < endRow; ++row) {
         const Sample* rows[4] = {};
@@ -300,7 +245,7 @@ template <typename Sample, bool kHalved, bool kAlpha>
 template <typename Sample>
 [[gnu::always_inline]] inline void ConvertRowsHalvedDown(const FullChromaPlanes& planes, int32_t firstRow,
                                                          int32_t endRow, uint8_t* out, std::ptrdiff_t outStride) {
-    const Coefficients& k = MatrixOf(planes.fullRange);
+    const FullChromaMatrix& k = FullChromaMatrixOf(planes.fullRange);
     const int32_t columns = (planes.width + 1) / 2;
     const int32_t lastChromaRow = (planes.height + 1) / 2 - 1;
     std::vector<int32_t> centred(2 * static_cast<std::size_t>(columns) + 16);
@@ -330,24 +275,6 @@ template <typename Sample>
         ConvertRowsOf<Sample, true, false>(planes, firstRow, endRow, out, outStride);
     } else {
         ConvertRowsOf<Sample, false, false>(planes, firstRow, endRow, out, outStride);
-    }
-}
-
-void ConvertRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
-                      std::ptrdiff_t outStride) {
-    if (planes.depth == 8) {
-        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
-    } else {
-        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
-    }
-}
-
-__attribute__((target("avx2"))) void ConvertRowsAvx2(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
-                                                     uint8_t* out, std::ptrdiff_t outStride) {
-    if (planes.depth == 8) {
-        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
-    } else {
-        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
     }
 }
 
@@ -391,15 +318,27 @@ bool DescribeFullChromaFrame(const AVFrame& frame, FullChromaPlanes& planes) {
     return true;
 }
 
+void ConvertFullChromaRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
+                                std::ptrdiff_t outStride) {
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, planes.height);
+    if (firstRow >= endRow || planes.width < 1) return;
+    if (planes.depth == 8) {
+        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
+    }
+}
+
 void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
                            std::ptrdiff_t outStride) {
     firstRow = std::max(firstRow, 0);
     endRow = std::min(endRow, planes.height);
     if (firstRow >= endRow || planes.width < 1) return;
     if (ProcessorHasAvx2()) {
-        ConvertRowsAvx2(planes, firstRow, endRow, out, outStride);
+        ConvertFullChromaRowsAvx2(planes, firstRow, endRow, out, outStride);
     } else {
-        ConvertRowsPlain(planes, firstRow, endRow, out, outStride);
+        ConvertFullChromaRowsPlain(planes, firstRow, endRow, out, outStride);
     }
 }
 

@@ -40,6 +40,11 @@ bool DescribeFullChromaFrame(const AVFrame& frame, FullChromaPlanes& planes);
 void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
                            std::ptrdiff_t outStride);
 
+// The same rows in the compiler's portable vector types, which processors
+// without AVX2 take; here so that tests check them on any processor.
+void ConvertFullChromaRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
+                                std::ptrdiff_t outStride);
+
 // The whole picture in up to `bands` bands on the process's parallel threads.
 void ConvertFullChroma(const FullChromaPlanes& planes, uint8_t* out, std::ptrdiff_t outStride, int32_t bands);
 

@@ -183,6 +183,28 @@ TEST(FullChromaRgb, ChromaHalvedBothWaysGivesTheBytesOfItsWidenedFormAtAnyHeight
     }
 }
 
+TEST(FullChromaRgb, ThePortableRowsGiveSwscalesBytesOnEveryFormat) {
+    // Processors without AVX2 take these rows; this one may not.
+    for (const AVPixelFormat format :
+         {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUV422P,
+          AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P10LE}) {
+        SCOPED_TRACE(av_get_pix_fmt_name(format));
+        const Frame frame = MakeFrame(format, 1031, 35);
+        FillSpread(*frame);
+        const Frame widened(av_frame_alloc());
+        const bool widen = WidenedChromaFormat(format) >= 0;
+        if (widen) ASSERT_TRUE(WidenChroma(*frame, *widened));
+        FullChromaPlanes planes;
+        ASSERT_TRUE(DescribeFullChromaFrame(*frame, planes));
+        const AVPixelFormat output = planes.alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+        const std::vector<uint8_t> expected = SwscaleFullChroma(widen ? *widened : *frame, output);
+        const int stride = frame->width * (planes.alpha ? 4 : 3);
+        std::vector<uint8_t> plain(expected.size());
+        ConvertFullChromaRowsPlain(planes, 0, frame->height, plain.data(), stride);
+        EXPECT_EQ(Differing(plain, expected), 0u);
+    }
+}
+
 TEST(FullChromaRgb, FramesOffTheRoadAreRefused) {
     struct Case {
         AVPixelFormat format;
