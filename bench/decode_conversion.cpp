@@ -3,17 +3,21 @@
 // H.264 High 4:4:4) at 1080p. Ours reads each clip as a track's film thread
 // does (frame threads for the codec, the conversion across its threads);
 // ffmpeg runs "-threads N -f null" and is timed by its own "-benchmark" clock,
-// so it keeps its YUV pictures and skips the conversion ours must make. The
+// so it keeps its YUV pictures and skips the conversion ours must make. That
+// clock starts once the input is open and probed, so ours starts once the
+// clip is open too (the opening is printed apart). The
 // path before the full-chroma converter (every frame through swscale) runs
 // too, as "swscale". The sides take turns, three rounds of each clip, so a
 // passing burst of load on a shared machine falls on all; medians, spread and
-// the load are printed.
+// the load are printed. Words after the options keep the clips whose title
+// holds one of them ("ProRes", "4K").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,15 +75,18 @@ bool MakeClip(Clip& clip, const std::string& folder, std::string& error) {
     return true;
 }
 
-// Frames a second of the player's decoder from opening the clip to its end; 0 on failure.
-double OursRate(const Clip& clip, int32_t cpus, bool fullChroma) {
+// Frames a second of the player's decoder from the opened clip to its end, and
+// the opening's seconds into `opening`; 0 on failure.
+double OursRate(const Clip& clip, int32_t cpus, bool fullChroma, double& opening) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
     decoder.fullChromaEnabled = fullChroma;
     std::vector<uint8_t> pixels;
-    const auto start = std::chrono::steady_clock::now();
+    const auto opened = std::chrono::steady_clock::now();
     if (!decoder.Open(clip.path, 0, 1.0f, false)) return 0.0;
     decoder.SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(cpus, 0));
+    const auto start = std::chrono::steady_clock::now();
+    opening = std::chrono::duration<double>(start - opened).count();
     int32_t width = 0, height = 0, number = 0, read = 0;
     while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
     const bool whole = decoder.lastReadStatus == kReadEndOfClip && read == clip.frames;
@@ -121,14 +128,23 @@ std::vector<double> RatiosOf(const std::vector<double>& ours, const std::vector<
 }
 
 void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vector<double>& swscale,
-               const std::vector<double>& ffmpeg) {
+               const std::vector<double>& ffmpeg, const std::vector<double>& openings) {
     const Figures o = FiguresOf(ours), s = FiguresOf(swscale), f = FiguresOf(ffmpeg);
     const Figures r = FiguresOf(RatiosOf(ours, ffmpeg)), before = FiguresOf(RatiosOf(swscale, ffmpeg));
     std::printf(
         "  %-20s ours %6.1f (%6.1f-%6.1f)  swscale %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  "
-        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s\n",
+        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s  (ours opens in %.0f ms)\n",
         clip.title, o.median, o.low, o.high, s.median, s.low, s.high, f.median, f.low, f.high, r.median, r.low, r.high,
-        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET");
+        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET",
+        1000.0 * FiguresOf(openings).median);
+}
+
+bool Chosen(const Clip& clip, int argc, char** argv) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strstr(clip.title, argv[i]) != nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -142,7 +158,7 @@ int main(int argc, char** argv) {
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     std::string error = check.usable ? "" : check.problem;
     for (Clip& clip : gClips) {
-        if (error.empty()) MakeClip(clip, folder, error);
+        if (error.empty() && Chosen(clip, argc, argv)) MakeClip(clip, folder, error);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -154,13 +170,16 @@ int main(int argc, char** argv) {
         "conversion on %d threads, %d rounds in turn\n",
         cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
     for (const Clip& clip : gClips) {
-        std::vector<double> ours, swscale, ffmpeg;
+        if (!Chosen(clip, argc, argv)) continue;
+        std::vector<double> ours, swscale, ffmpeg, openings;
         for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(OursRate(clip, cpus, true));
-            swscale.push_back(OursRate(clip, cpus, false));
+            double opening = 0.0, ignored = 0.0;
+            ours.push_back(OursRate(clip, cpus, true, opening));
+            openings.push_back(opening);
+            swscale.push_back(OursRate(clip, cpus, false, ignored));
             ffmpeg.push_back(FfmpegRate(clip, cpus));
         }
-        PrintClip(clip, ours, swscale, ffmpeg);
+        PrintClip(clip, ours, swscale, ffmpeg, openings);
         std::fflush(stdout);
     }
     std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", before.c_str(),
