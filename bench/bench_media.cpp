@@ -247,15 +247,17 @@ int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& 
     return started ? WaitForChild(child) : -1;
 }
 
-double FFmpegRealSeconds(const std::string& errorText) {
-    const size_t found = errorText.rfind("rtime=");
+double FFmpegBenchSeconds(const std::string& errorText, const std::string& field) {
+    const size_t found = errorText.rfind(field + "=");
     if (found == std::string::npos) return -1.0;
     try {
-        return std::stod(errorText.substr(found + 6));
+        return std::stod(errorText.substr(found + field.size() + 1));
     } catch (const std::exception&) {
         return -1.0;
     }
 }
+
+double FFmpegRealSeconds(const std::string& errorText) { return FFmpegBenchSeconds(errorText, "rtime"); }
 
 std::string LoadAverages() {
     std::ifstream file("/proc/loadavg");

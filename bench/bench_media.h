@@ -48,6 +48,8 @@ int RunProgramCapturing(const std::vector<std::string>& arguments, std::string& 
 
 // The "rtime=" seconds of ffmpeg's "-benchmark" line; negative when absent.
 double FFmpegRealSeconds(const std::string& errorText);
+// Any field's seconds of that line ("utime", "stime", "rtime"); negative when absent.
+double FFmpegBenchSeconds(const std::string& errorText, const std::string& field);
 
 // The system's load averages over 1, 5 and 15 minutes as the kernel prints
 // them; "unknown" when they cannot be read.

@@ -3,20 +3,27 @@
 // H.264 High 4:4:4) at 1080p. Ours reads each clip as a track's film thread
 // does (frame threads for the codec, the conversion across its threads);
 // ffmpeg runs "-threads N -f null" and is timed by its own "-benchmark" clock,
-// so it keeps its YUV pictures and skips the conversion ours must make. The
+// so it keeps its YUV pictures and skips the conversion ours must make. That
+// clock starts once the input is open and probed, so ours starts once the
+// clip is open too (the opening is printed apart). The
 // path before the full-chroma converter (every frame through swscale) runs
 // too, as "swscale". The sides take turns, three rounds of each clip, so a
 // passing burst of load on a shared machine falls on all; medians, spread and
-// the load are printed.
+// the load are printed, and beside them each side's processor seconds a frame
+// (ours from the process's own usage, ffmpeg's from its "utime" and "stime"),
+// which a shared machine's load moves far less than the rates. Words after the options keep the clips whose title
+// holds one of them ("ProRes", "4K").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/bench_media.h"
@@ -71,15 +78,25 @@ bool MakeClip(Clip& clip, const std::string& folder, std::string& error) {
     return true;
 }
 
-// Frames a second of the player's decoder from opening the clip to its end; 0 on failure.
-double OursRate(const Clip& clip, int32_t cpus, bool fullChroma) {
+double ProcessSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Frames a second of the player's decoder from the opened clip to its end, and
+// the opening's seconds into `opening`; 0 on failure.
+double OursRate(const Clip& clip, int32_t cpus, bool fullChroma, double& opening) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
     decoder.fullChromaEnabled = fullChroma;
     std::vector<uint8_t> pixels;
-    const auto start = std::chrono::steady_clock::now();
+    const auto opened = std::chrono::steady_clock::now();
     if (!decoder.Open(clip.path, 0, 1.0f, false)) return 0.0;
     decoder.SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(cpus, 0));
+    const auto start = std::chrono::steady_clock::now();
+    opening = std::chrono::duration<double>(start - opened).count();
     int32_t width = 0, height = 0, number = 0, read = 0;
     while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
     const bool whole = decoder.lastReadStatus == kReadEndOfClip && read == clip.frames;
@@ -88,15 +105,36 @@ double OursRate(const Clip& clip, int32_t cpus, bool fullChroma) {
     return whole && seconds > 0.0 ? read / seconds : 0.0;
 }
 
-// Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark"); 0 on failure.
-double FfmpegRate(const Clip& clip, int32_t cpus) {
+struct Run {
+    double rate = 0.0;         // frames a second, 0 on failure
+    double cpuPerFrame = 0.0;  // processor seconds a frame
+    double opening = 0.0;      // ours: seconds to open the clip
+};
+
+// The player's decoder from the opened clip to its end.
+Run OursRun(const Clip& clip, int32_t cpus, bool fullChroma) {
+    Run run;
+    const double cpuBefore = ProcessSeconds();
+    run.rate = OursRate(clip, cpus, fullChroma, run.opening);
+    if (run.rate > 0.0) run.cpuPerFrame = (ProcessSeconds() - cpuBefore) / clip.frames;
+    return run;
+}
+
+// Frames a second by ffmpeg's own clock ("rtime=" of "-benchmark").
+Run FfmpegRun(const Clip& clip, int32_t cpus) {
     const std::vector<std::string> arguments = {
         "ffmpeg",   "-hide_banner",       "-nostdin", "-nostats", "-loglevel", "info", "-benchmark",
         "-threads", std::to_string(cpus), "-i",       clip.path,  "-f",        "null", "-"};
     std::string errors;
-    if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return 0.0;
+    Run run;
+    if (benchmedia::RunProgramCapturingErrors(arguments, errors) != 0) return run;
     const double seconds = benchmedia::FFmpegRealSeconds(errors);
-    return seconds > 0.0 ? clip.frames / seconds : 0.0;
+    if (seconds <= 0.0) return run;
+    run.rate = clip.frames / seconds;
+    run.cpuPerFrame =
+        (benchmedia::FFmpegBenchSeconds(errors, "utime") + benchmedia::FFmpegBenchSeconds(errors, "stime")) /
+        clip.frames;
+    return run;
 }
 
 struct Figures {
@@ -120,15 +158,38 @@ std::vector<double> RatiosOf(const std::vector<double>& ours, const std::vector<
     return ratios;
 }
 
-void PrintClip(const Clip& clip, const std::vector<double>& ours, const std::vector<double>& swscale,
-               const std::vector<double>& ffmpeg) {
+struct Side {
+    std::vector<double> rates, cpuPerFrame, openings;
+    void Add(const Run& run) {
+        rates.push_back(run.rate);
+        cpuPerFrame.push_back(run.cpuPerFrame);
+        openings.push_back(run.opening);
+    }
+};
+
+void PrintClip(const Clip& clip, const Side& oursSide, const Side& swscaleSide, const Side& ffmpegSide) {
+    const std::vector<double>&ours = oursSide.rates, &swscale = swscaleSide.rates, &ffmpeg = ffmpegSide.rates;
+    const std::vector<double>& openings = oursSide.openings;
     const Figures o = FiguresOf(ours), s = FiguresOf(swscale), f = FiguresOf(ffmpeg);
     const Figures r = FiguresOf(RatiosOf(ours, ffmpeg)), before = FiguresOf(RatiosOf(swscale, ffmpeg));
+    // ffmpeg's processor time over ours, like the rates' ratio: above 1 where ours costs less.
+    const Figures cpu = FiguresOf(RatiosOf(ffmpegSide.cpuPerFrame, oursSide.cpuPerFrame));
     std::printf(
         "  %-20s ours %6.1f (%6.1f-%6.1f)  swscale %6.1f (%6.1f-%6.1f)  ffmpeg %6.1f (%6.1f-%6.1f) frames/s  "
-        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s\n",
+        "ratio %.3f (%.3f-%.3f), before %.3f (%.3f-%.3f)  goal >= %.2f: %s  (ours opens in %.0f ms)\n"
+        "  %-20s processor ms a frame: ours %.1f, ffmpeg %.1f, ffmpeg / ours %.3f (%.3f-%.3f)\n",
         clip.title, o.median, o.low, o.high, s.median, s.low, s.high, f.median, f.low, f.high, r.median, r.low, r.high,
-        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET");
+        before.median, before.low, before.high, kGoal, r.median >= kGoal ? "met" : "NOT MET",
+        1000.0 * FiguresOf(openings).median, "", 1000.0 * FiguresOf(oursSide.cpuPerFrame).median,
+        1000.0 * FiguresOf(ffmpegSide.cpuPerFrame).median, cpu.median, cpu.low, cpu.high);
+}
+
+bool Chosen(const Clip& clip, int argc, char** argv) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strstr(clip.title, argv[i]) != nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -142,7 +203,7 @@ int main(int argc, char** argv) {
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     std::string error = check.usable ? "" : check.problem;
     for (Clip& clip : gClips) {
-        if (error.empty()) MakeClip(clip, folder, error);
+        if (error.empty() && Chosen(clip, argc, argv)) MakeClip(clip, folder, error);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -154,11 +215,12 @@ int main(int argc, char** argv) {
         "conversion on %d threads, %d rounds in turn\n",
         cpus, cpus, FFmpegDecoder::ConversionThreadsFor(cpus, 0), kRounds);
     for (const Clip& clip : gClips) {
-        std::vector<double> ours, swscale, ffmpeg;
+        if (!Chosen(clip, argc, argv)) continue;
+        Side ours, swscale, ffmpeg;
         for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(OursRate(clip, cpus, true));
-            swscale.push_back(OursRate(clip, cpus, false));
-            ffmpeg.push_back(FfmpegRate(clip, cpus));
+            ours.Add(OursRun(clip, cpus, true));
+            swscale.Add(OursRun(clip, cpus, false));
+            ffmpeg.Add(FfmpegRun(clip, cpus));
         }
         PrintClip(clip, ours, swscale, ffmpeg);
         std::fflush(stdout);

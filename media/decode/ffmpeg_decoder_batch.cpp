@@ -37,7 +37,10 @@ void FFmpegDecoder::OpenPictureBatch(const AVCodecParameters& parameters) {
     ClosePictureBatch();
     const bool suits = manyThreads && hwSurfaceFormat == -1 && !gpuSlot.active && BatchesPictures(parameters);
     const int32_t count = BatchPictures(parameters);
-    if (!suits || count < 2 || !pictureBatch.Open(parameters, count)) return;
+    if (!suits || count < 2) return;
+    // Large pictures fill a batch before the processors: their slices share the rest.
+    const auto processors = static_cast<int32_t>(UsableHardwareThreads());
+    if (!pictureBatch.Open(parameters, count, (processors + count - 1) / count)) return;
     for (int32_t i = 0; i < count; ++i) {
         AVPacket* made = av_packet_alloc();
         if (made == nullptr) {

@@ -1,9 +1,13 @@
 // The once-a-process check that the full-chroma converter still gives the
-// installed libswscale's bytes: another build of the library may round
-// otherwise, and then its frames go back to swscale.
+// installed libswscale's bytes: another build of the library may round or
+// filter otherwise, and then its frames go back to swscale. Chroma halved
+// down is checked for each picture height, on a probe as tall as the picture,
+// since the rows its chroma comes from follow the height.
 #include <array>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 extern "C" {
@@ -13,6 +17,7 @@ extern "C" {
 }
 
 #include "media/decode/full_chroma_rgb.h"
+#include "media/decode/widened_chroma.h"
 
 namespace {
 
@@ -39,16 +44,20 @@ int32_t ProbeSample(int32_t pixel, int32_t plane, int32_t depth) {
     return static_cast<int32_t>(mixed % static_cast<uint32_t>(top + 1));
 }
 
-bool FillProbe(AVFrame& frame, int format, int32_t depth, int32_t planeCount) {
+// Fills `frame` of `height` rows; chroma planes `halved` are half as wide and tall.
+bool FillProbe(AVFrame& frame, int format, int32_t depth, int32_t planeCount, int32_t height, bool halved) {
     frame.format = format;
     frame.width = kProbeWidth;
-    frame.height = kProbeHeight;
+    frame.height = height;
     if (av_frame_get_buffer(&frame, 0) < 0) return false;
     for (int32_t p = 0; p < planeCount; ++p) {
-        for (int32_t y = 0; y < kProbeHeight; ++y) {
+        const bool chroma = halved && (p == 1 || p == 2);
+        const int32_t rows = chroma ? (height + 1) / 2 : height;
+        const int32_t columns = chroma ? (kProbeWidth + 1) / 2 : kProbeWidth;
+        for (int32_t y = 0; y < rows; ++y) {
             uint8_t* row = frame.data[p] + static_cast<std::ptrdiff_t>(y) * frame.linesize[p];
-            for (int32_t x = 0; x < kProbeWidth; ++x) {
-                const int32_t value = ProbeSample(y * kProbeWidth + x, p, depth);
+            for (int32_t x = 0; x < columns; ++x) {
+                const int32_t value = ProbeSample(y * columns + x, p, depth);
                 if (depth == 8) {
                     row[x] = static_cast<uint8_t>(value);
                 } else {
@@ -61,6 +70,29 @@ bool FillProbe(AVFrame& frame, int format, int32_t depth, int32_t planeCount) {
     return true;
 }
 
+// Whether ours on `probe` gives swscale's full-chroma bytes for `reference`
+// (the probe itself, or its widened form).
+bool SameAsSwscale(const AVFrame& probe, const AVFrame& reference, bool alpha) {
+    FullChromaPlanes planes;
+    if (!DescribeFullChromaFrame(probe, planes)) return false;
+    const AVPixelFormat output = alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    const int32_t stride = kProbeWidth * (alpha ? 4 : 3);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(probe.height);
+    SwsContext* context = sws_getContext(
+        kProbeWidth, probe.height, static_cast<AVPixelFormat>(reference.format), kProbeWidth, probe.height, output,
+        SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (context == nullptr) return false;
+    std::vector<uint8_t> expected(bytes + kSpare, 0);
+    uint8_t* targets[4] = {expected.data()};
+    const int strides[4] = {stride};
+    sws_scale(context, reference.data, reference.linesize, 0, probe.height, targets, strides);
+    sws_freeContext(context);
+
+    std::vector<uint8_t> ours(bytes, 0);
+    ConvertFullChromaRows(planes, 0, probe.height, ours.data(), stride);
+    return std::memcmp(ours.data(), expected.data(), bytes) == 0;
+}
+
 bool ProbeAgrees(int32_t depth, bool alpha, bool fullRange) {
     FullChromaPlanes planes;
     planes.depth = depth;
@@ -69,25 +101,36 @@ bool ProbeAgrees(int32_t depth, bool alpha, bool fullRange) {
     const int format = FullChromaFormatOf(planes);
     FrameFree probe;
     if (format == AV_PIX_FMT_NONE || probe.frame == nullptr) return false;
-    if (!FillProbe(*probe.frame, format, depth, alpha ? 4 : 3)) return false;
-    if (!DescribeFullChromaFrame(*probe.frame, planes)) return false;
+    if (!FillProbe(*probe.frame, format, depth, alpha ? 4 : 3, kProbeHeight, false)) return false;
+    return SameAsSwscale(*probe.frame, *probe.frame, alpha);
+}
 
-    const AVPixelFormat output = alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
-    const int32_t stride = kProbeWidth * (alpha ? 4 : 3);
-    const std::size_t bytes = static_cast<std::size_t>(stride) * kProbeHeight;
-    SwsContext* context =
-        sws_getContext(kProbeWidth, kProbeHeight, static_cast<AVPixelFormat>(format), kProbeWidth, kProbeHeight, output,
-                       SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-    if (context == nullptr) return false;
-    std::vector<uint8_t> expected(bytes + kSpare, 0);
-    uint8_t* targets[4] = {expected.data()};
-    const int strides[4] = {stride};
-    sws_scale(context, probe.frame->data, probe.frame->linesize, 0, kProbeHeight, targets, strides);
-    sws_freeContext(context);
+int HalvedDownFormat(int32_t depth, bool fullRange) {
+    if (fullRange) return depth == 8 ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_NONE;
+    return depth == 8 ? AV_PIX_FMT_YUV420P : depth == 10 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P12LE;
+}
 
-    std::vector<uint8_t> ours(bytes, 0);
-    ConvertFullChromaRows(planes, 0, kProbeHeight, ours.data(), stride);
-    return std::memcmp(ours.data(), expected.data(), bytes) == 0;
+// Chroma halved down against swscale's conversion of the widened form, which
+// is what frames off this road take.
+bool HalvedDownProbeAgrees(int32_t height, int32_t depth, bool fullRange) {
+    const int format = HalvedDownFormat(depth, fullRange);
+    FrameFree probe, widened;
+    if (format == AV_PIX_FMT_NONE || probe.frame == nullptr || widened.frame == nullptr) return false;
+    if (!FillProbe(*probe.frame, format, depth, 3, height, true)) return false;
+    if (!WidenChroma(*probe.frame, *widened.frame)) return false;
+    return SameAsSwscale(*probe.frame, *widened.frame, false);
+}
+
+bool HalvedDownAgrees(const FullChromaPlanes& planes) {
+    static std::mutex guard;
+    static std::map<std::tuple<int32_t, int32_t, bool>, bool> answers;
+    const std::tuple<int32_t, int32_t, bool> key{planes.height, planes.depth, planes.fullRange};
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = answers.find(key);
+    if (found != answers.end()) return found->second;
+    const bool agrees = HalvedDownProbeAgrees(planes.height, planes.depth, planes.fullRange);
+    answers.emplace(key, agrees);
+    return agrees;
 }
 
 // One answer per depth (8, 10, 12), alpha and range.
@@ -99,6 +142,7 @@ std::size_t SlotOf(const FullChromaPlanes& planes) {
 }  // namespace
 
 bool FullChromaAgreesWithSwscale(const FullChromaPlanes& planes) {
+    if (planes.halvedDown != nullptr) return HalvedDownAgrees(planes);
     static std::array<std::once_flag, 12> checked;
     static std::array<bool, 12> agrees{};
     const std::size_t slot = SlotOf(planes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -10,6 +11,8 @@ extern "C" {
 }
 
 #include "foundation/concurrency.h"
+#include "media/decode/chroma_row_plan.h"
+#include "media/decode/full_chroma_pixel.h"
 
 namespace {
 
@@ -18,22 +21,27 @@ struct RoadFormat {
     AVPixelFormat converted;  // the full-chroma format it is converted as
     int32_t depth;
     bool halvedAcross;
+    bool halvedDown;
     bool alpha;
     bool fullRange;
 };
 
 constexpr RoadFormat kRoadFormats[] = {
-    {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P, 8, false, false, false},
-    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ444P, 8, false, false, true},
-    {AV_PIX_FMT_YUV444P10LE, AV_PIX_FMT_YUV444P10LE, 10, false, false, false},
-    {AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV444P12LE, 12, false, false, false},
-    {AV_PIX_FMT_YUVA444P, AV_PIX_FMT_YUVA444P, 8, false, true, false},
-    {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P10LE, 10, false, true, false},
-    {AV_PIX_FMT_YUVA444P12LE, AV_PIX_FMT_YUVA444P12LE, 12, false, true, false},
-    {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P, 8, true, false, false},
-    {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, 8, true, false, true},
-    {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE, 10, true, false, false},
-    {AV_PIX_FMT_YUV422P12LE, AV_PIX_FMT_YUV444P12LE, 12, true, false, false},
+    {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P, 8, false, false, false, false},
+    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUVJ444P, 8, false, false, false, true},
+    {AV_PIX_FMT_YUV444P10LE, AV_PIX_FMT_YUV444P10LE, 10, false, false, false, false},
+    {AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUV444P12LE, 12, false, false, false, false},
+    {AV_PIX_FMT_YUVA444P, AV_PIX_FMT_YUVA444P, 8, false, false, true, false},
+    {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P10LE, 10, false, false, true, false},
+    {AV_PIX_FMT_YUVA444P12LE, AV_PIX_FMT_YUVA444P12LE, 12, false, false, true, false},
+    {AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P, 8, true, false, false, false},
+    {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, 8, true, false, false, true},
+    {AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE, 10, true, false, false, false},
+    {AV_PIX_FMT_YUV422P12LE, AV_PIX_FMT_YUV444P12LE, 12, true, false, false, false},
+    {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV440P, 8, true, true, false, false},
+    {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ440P, 8, true, true, false, true},
+    {AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV440P10LE, 10, true, true, false, false},
+    {AV_PIX_FMT_YUV420P12LE, AV_PIX_FMT_YUV440P12LE, 12, true, true, false, false},
 };
 
 const RoadFormat* RoadFormatOf(int format) {
@@ -43,25 +51,13 @@ const RoadFormat* RoadFormatOf(int format) {
     return nullptr;
 }
 
-// libswscale's integer colour matrix for its default colour space at the
-// sample range, in the units its full-chroma output works in: samples scaled
-// to 15 bits and then by 4, sums of 30 bits of which the top 8 are the code.
-struct Coefficients {
-    int32_t yOffset = 0;
-    int32_t yCoeff = 0;
-    int32_t v2r = 0;
-    int32_t v2g = 0;
-    int32_t u2g = 0;
-    int32_t u2b = 0;
-};
-
 int32_t RoundToInt16(int64_t value) {
     const int64_t rounded = (value + (1 << 15)) >> 16;
     if (rounded < -0x7FFF) return static_cast<int16_t>(0x8000);
     return static_cast<int32_t>(std::min<int64_t>(rounded, 0x7FFF));
 }
 
-Coefficients MatrixFor(bool fullRange) {
+FullChromaMatrix FullChromaMatrixFor(bool fullRange) {
     const int* inverse = sws_getCoefficients(SWS_CS_DEFAULT);
     int64_t crv = inverse[0], cbu = inverse[1], cgu = -inverse[2], cgv = -inverse[3];
     int64_t cy = 1 << 16, oy = 0;
@@ -74,7 +70,7 @@ Coefficients MatrixFor(bool fullRange) {
         cy = cy * 255 / 219;
         oy = 16 << 16;
     }
-    Coefficients k;
+    FullChromaMatrix k;
     k.yCoeff = RoundToInt16(cy * (1 << 13));
     k.yOffset = RoundToInt16(oy * (1 << 9));
     k.v2r = RoundToInt16(crv * (1 << 13));
@@ -84,38 +80,21 @@ Coefficients MatrixFor(bool fullRange) {
     return k;
 }
 
-const Coefficients& MatrixOf(bool fullRange) {
-    static const Coefficients limited = MatrixFor(false);
-    static const Coefficients full = MatrixFor(true);
+}  // namespace
+
+const FullChromaMatrix& FullChromaMatrixOf(bool fullRange) {
+    static const FullChromaMatrix limited = FullChromaMatrixFor(false);
+    static const FullChromaMatrix full = FullChromaMatrixFor(true);
     return fullRange ? full : limited;
 }
 
-constexpr int32_t kTop30 = (1 << 30) - 1;
-constexpr int32_t kHalfCode = 1 << 21;
-constexpr int32_t kChromaZero = 128 << 9;
+namespace {
 
-// One channel's code from its 30-bit sum; a sum past 31 bits wraps negative
-// and gives 0, as in libswscale, whose sums are unsigned.
-inline uint8_t CodeOf(uint32_t sum) {
-    const auto value = static_cast<int32_t>(sum);
-    return static_cast<uint8_t>(std::clamp(value, 0, kTop30) >> 22);
-}
-
-inline uint8_t AlphaOf(int32_t sample, int32_t depth) {
-    return static_cast<uint8_t>(std::min(((sample << (15 - depth)) + 64) >> 7, 255));
-}
-
+// One picture row's chroma, centred, one value a chroma column.
 template <typename Sample>
-inline void ConvertPixel(const Sample* const* rows, int32_t x, int32_t chromaX, int32_t depth, bool alpha,
-                         const Coefficients& k, uint8_t* out) {
-    const int32_t shift = 17 - depth;
-    const uint32_t luma = static_cast<uint32_t>(((rows[0][x] << shift) - k.yOffset) * k.yCoeff + kHalfCode);
-    const int32_t u = (rows[1][chromaX] << shift) - kChromaZero;
-    const int32_t v = (rows[2][chromaX] << shift) - kChromaZero;
-    out[0] = CodeOf(luma + static_cast<uint32_t>(v * k.v2r));
-    out[1] = CodeOf(luma + static_cast<uint32_t>(v * k.v2g) + static_cast<uint32_t>(u * k.u2g));
-    out[2] = CodeOf(luma + static_cast<uint32_t>(u * k.u2b));
-    if (alpha) out[3] = AlphaOf(rows[3][x], depth);
+[[gnu::always_inline]] inline void CentreChromaRow(const Sample* first, const Sample* next, const ChromaRowStep& step,
+                                                   int32_t columns, int32_t depth, int32_t* out) {
+    for (int32_t c = 0; c < columns; ++c) out[c] = CentredChroma(first[c], next[c], step, depth);
 }
 
 // Sixteen pixels at a time in the compiler's vector types. They never cross a
@@ -158,6 +137,13 @@ template <typename Sample>
     return __builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
 }
 
+// Eight centred chroma values, each repeated for its two columns.
+[[gnu::always_inline]] inline I32x16 LoadEightCentredTwice(const int32_t* from) {
+    I32x8 wide;
+    std::memcpy(&wide, from, sizeof(wide));
+    return __builtin_shufflevector(wide, wide, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+}
+
 [[gnu::always_inline]] inline U8x16 CodesOf(U32x16 sums) {
     I32x16 value = reinterpret_cast<I32x16>(sums);
     value = value < 0 ? 0 : value;
@@ -196,19 +182,31 @@ template <typename Sample>
     std::memcpy(out + 48, &out3, 16);
 }
 
+// Chroma of one picture row, already centred (rows halved down); null for
+// chroma read straight from the planes.
+struct CentredChroma {
+    const int32_t* u = nullptr;
+    const int32_t* v = nullptr;
+};
+
+template <typename Sample, bool kHalved>
+[[gnu::always_inline]] inline I32x16 ChromaSixteen(const Sample* row, const int32_t* centred, int32_t x,
+                                                   int32_t shift) {
+    if (centred != nullptr) return LoadEightCentredTwice(centred + x / 2);
+    return ((kHalved ? LoadEightTwice(row + x / 2) : LoadSixteen(row + x)) << shift) - kChromaZero;
+}
+
 template <typename Sample, bool kHalved, bool kAlpha>
-[[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, int32_t width, int32_t depth,
-                                              const Coefficients& k, uint8_t* out) {
+[[gnu::always_inline]] inline void ConvertRow(const Sample* const* rows, CentredChroma centred, int32_t width,
+                                              int32_t depth, const FullChromaMatrix& k, uint8_t* out) {
     constexpr int32_t kBytes = kAlpha ? 4 : 3;
     const int32_t shift = 17 - depth;
     const int32_t alphaShift = 15 - depth;
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
         const I32x16 y = LoadSixteen(rows[0] + x);
-        const I32x16 u =
-            ((kHalved ? LoadEightTwice(rows[1] + x / 2) : LoadSixteen(rows[1] + x)) << shift) - kChromaZero;
-        const I32x16 v =
-            ((kHalved ? LoadEightTwice(rows[2] + x / 2) : LoadSixteen(rows[2] + x)) << shift) - kChromaZero;
+        const I32x16 u = ChromaSixteen<Sample, kHalved>(rows[1], centred.u, x, shift);
+        const I32x16 v = ChromaSixteen<Sample, kHalved>(rows[2], centred.v, x, shift);
         const U32x16 luma = reinterpret_cast<U32x16>(((y << shift) - k.yOffset) * k.yCoeff + kHalfCode);
         const U8x16 r = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2r));
         const U8x16 g = CodesOf(luma + reinterpret_cast<U32x16>(v * k.v2g) + reinterpret_cast<U32x16>(u * k.u2g));
@@ -222,50 +220,61 @@ template <typename Sample, bool kHalved, bool kAlpha>
             StoreRgb(r, g, b, to);
         }
     }
+    if (centred.u != nullptr) {
+        for (; x < width; ++x) ConvertCentred(rows[0][x], shift, centred.u[x / 2], centred.v[x / 2], k, out + x * 3);
+        return;
+    }
     for (; x < width; ++x) ConvertPixel(rows, x, kHalved ? x / 2 : x, depth, kAlpha, k, out + x * kBytes);
 }
 
 template <typename Sample, bool kHalved, bool kAlpha>
 [[gnu::always_inline]] inline void ConvertRowsOf(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
                                                  uint8_t* out, std::ptrdiff_t outStride) {
-    const Coefficients& k = MatrixOf(planes.fullRange);
+    const FullChromaMatrix& k = FullChromaMatrixOf(planes.fullRange);
     const int32_t planeCount = kAlpha ? 4 : 3;
     for (int32_t row = firstRow; row < endRow; ++row) {
         const Sample* rows[4] = {};
         for (int32_t p = 0; p < planeCount; ++p) {
             rows[p] = reinterpret_cast<const Sample*>(planes.planes[p] + planes.strides[p] * row);
         }
-        ConvertRow<Sample, kHalved, kAlpha>(rows, planes.width, planes.depth, k, out + outStride * row);
+        ConvertRow<Sample, kHalved, kAlpha>(rows, {}, planes.width, planes.depth, k, out + outStride * row);
+    }
+}
+
+// Planes halved both ways: each row's chroma is made from its step's rows first.
+template <typename Sample>
+[[gnu::always_inline]] inline void ConvertRowsHalvedDown(const FullChromaPlanes& planes, int32_t firstRow,
+                                                         int32_t endRow, uint8_t* out, std::ptrdiff_t outStride) {
+    const FullChromaMatrix& k = FullChromaMatrixOf(planes.fullRange);
+    const int32_t columns = (planes.width + 1) / 2;
+    const int32_t lastChromaRow = (planes.height + 1) / 2 - 1;
+    std::vector<int32_t> centred(2 * static_cast<std::size_t>(columns) + 16);
+    int32_t* u = centred.data();
+    int32_t* v = centred.data() + columns + 8;
+    const auto chromaRow = [&](int32_t plane, int32_t row) {
+        return reinterpret_cast<const Sample*>(planes.planes[plane] + planes.strides[plane] * row);
+    };
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const ChromaRowStep& step = planes.halvedDown->rows[static_cast<std::size_t>(row)];
+        const int32_t next = std::min(step.first + 1, lastChromaRow);
+        CentreChromaRow(chromaRow(1, step.first), chromaRow(1, next), step, columns, planes.depth, u);
+        CentreChromaRow(chromaRow(2, step.first), chromaRow(2, next), step, columns, planes.depth, v);
+        const Sample* rows[4] = {chromaRow(0, row)};
+        ConvertRow<Sample, true, false>(rows, {u, v}, planes.width, planes.depth, k, out + outStride * row);
     }
 }
 
 template <typename Sample>
 [[gnu::always_inline]] inline void ConvertRowsOfDepth(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
                                                       uint8_t* out, std::ptrdiff_t outStride) {
-    if (planes.alpha) {
+    if (planes.halvedDown != nullptr) {
+        ConvertRowsHalvedDown<Sample>(planes, firstRow, endRow, out, outStride);
+    } else if (planes.alpha) {
         ConvertRowsOf<Sample, false, true>(planes, firstRow, endRow, out, outStride);
     } else if (planes.halvedAcross) {
         ConvertRowsOf<Sample, true, false>(planes, firstRow, endRow, out, outStride);
     } else {
         ConvertRowsOf<Sample, false, false>(planes, firstRow, endRow, out, outStride);
-    }
-}
-
-void ConvertRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
-                      std::ptrdiff_t outStride) {
-    if (planes.depth == 8) {
-        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
-    } else {
-        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
-    }
-}
-
-__attribute__((target("avx2"))) void ConvertRowsAvx2(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow,
-                                                     uint8_t* out, std::ptrdiff_t outStride) {
-    if (planes.depth == 8) {
-        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
-    } else {
-        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
     }
 }
 
@@ -302,9 +311,23 @@ bool DescribeFullChromaFrame(const AVFrame& frame, FullChromaPlanes& planes) {
     planes.height = frame.height;
     planes.depth = road->depth;
     planes.halvedAcross = road->halvedAcross;
+    planes.halvedDown = road->halvedDown ? ChromaRowPlanFor(frame.height) : nullptr;
+    if (road->halvedDown && planes.halvedDown == nullptr) return false;
     planes.alpha = road->alpha;
     planes.fullRange = road->fullRange;
     return true;
+}
+
+void ConvertFullChromaRowsPlain(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
+                                std::ptrdiff_t outStride) {
+    firstRow = std::max(firstRow, 0);
+    endRow = std::min(endRow, planes.height);
+    if (firstRow >= endRow || planes.width < 1) return;
+    if (planes.depth == 8) {
+        ConvertRowsOfDepth<uint8_t>(planes, firstRow, endRow, out, outStride);
+    } else {
+        ConvertRowsOfDepth<uint16_t>(planes, firstRow, endRow, out, outStride);
+    }
 }
 
 void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int32_t endRow, uint8_t* out,
@@ -313,9 +336,9 @@ void ConvertFullChromaRows(const FullChromaPlanes& planes, int32_t firstRow, int
     endRow = std::min(endRow, planes.height);
     if (firstRow >= endRow || planes.width < 1) return;
     if (ProcessorHasAvx2()) {
-        ConvertRowsAvx2(planes, firstRow, endRow, out, outStride);
+        ConvertFullChromaRowsAvx2(planes, firstRow, endRow, out, outStride);
     } else {
-        ConvertRowsPlain(planes, firstRow, endRow, out, outStride);
+        ConvertFullChromaRowsPlain(planes, firstRow, endRow, out, outStride);
     }
 }
 

@@ -29,7 +29,7 @@ PictureBatch::PictureBatch() = default;
 
 PictureBatch::~PictureBatch() { Close(); }
 
-bool PictureBatch::Open(const AVCodecParameters& parameters, int32_t count) {
+bool PictureBatch::Open(const AVCodecParameters& parameters, int32_t count, int32_t threadsEach) {
     Close();
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr || count < 2) return false;
@@ -40,7 +40,11 @@ bool PictureBatch::Open(const AVCodecParameters& parameters, int32_t count) {
         slot.picture = av_frame_alloc();
         const bool made = slot.context != nullptr && slot.packet != nullptr && slot.picture != nullptr &&
                           avcodec_parameters_to_context(slot.context, &parameters) >= 0;
-        if (made) slot.context->thread_count = 1;
+        if (made) {
+            const bool sliced = threadsEach > 1 && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) != 0;
+            slot.context->thread_type = FF_THREAD_SLICE;
+            slot.context->thread_count = sliced ? threadsEach : 1;
+        }
         if (!made || avcodec_open2(slot.context, codec, nullptr) < 0) {
             Close();
             return false;

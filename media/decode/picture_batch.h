@@ -31,8 +31,11 @@ public:
     PictureBatch(const PictureBatch&) = delete;
     PictureBatch& operator=(const PictureBatch&) = delete;
 
-    // Makes `count` (2 or more) contexts; false, and closed, when any cannot open.
-    bool Open(const AVCodecParameters& parameters, int32_t count);
+    // Makes `count` (2 or more) contexts; false, and closed, when any cannot
+    // open. A codec with slice threads gives each context `threadsEach`, so
+    // that a batch smaller than the processors still keeps them all busy
+    // (slices are decoded apart, so the picture's samples stay the same).
+    bool Open(const AVCodecParameters& parameters, int32_t count, int32_t threadsEach = 1);
     // Waits for a decode under way, then frees everything.
     void Close();
     bool IsOpen() const { return !slots_.empty(); }

@@ -37,15 +37,15 @@ struct FormatMovie {
 };
 
 const FormatMovie kFormatMovies[] = {
-    {"exact_420.mp4", "libx264", "yuv420p", "yuv420p", false},
+    {"exact_420.mp4", "libx264", "yuv420p", "yuv420p", true},
     {"exact_422.mp4", "libx264", "yuv422p", "yuv422p", true},
     {"exact_444.mp4", "libx264", "yuv444p", "yuv444p", true},
     {"exact_444_10.mp4", "libx264", "yuv444p10le", "yuv444p10le", true},
-    {"exact_420_10.mp4", "libx264", "yuv420p10le", "yuv420p10le", false},
+    {"exact_420_10.mp4", "libx264", "yuv420p10le", "yuv420p10le", true},
     {"exact_prores.mov", "prores_ks", "yuv422p10le", "yuv422p10le", true},
     {"exact_prores4444.mov", "prores_ks", "yuva444p10le", "yuva444p12le", true},
     {"exact_prores4444_opaque.mov", "prores_ks", "yuv444p10le", "yuv444p12le", true},
-    {"exact_mjpeg420.avi", "mjpeg", "yuvj420p", "yuvj420p", false},
+    {"exact_mjpeg420.avi", "mjpeg", "yuvj420p", "yuvj420p", true},
     {"exact_mjpeg422.avi", "mjpeg", "yuvj422p", "yuvj422p", true},
     {"exact_mjpeg444.avi", "mjpeg", "yuvj444p", "yuvj444p", true},
     {"exact_dnxhr.mov", "dnxhd", "yuv422p", "yuv422p", true},

@@ -1,7 +1,7 @@
 // The full-chroma converter against libswscale's accurate full-chroma output,
 // byte for byte: every 8-bit sample triple, the deeper and alpha formats on
-// their extremes and a spread of values, and halved chroma against the
-// conversion of its widened form.
+// their extremes and a spread of values, and halved chroma (across, and both
+// ways at every kind of height) against the conversion of its widened form.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,6 +53,11 @@ int PlaneWidth(const AVFrame& frame, int plane) {
     return plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame.width, desc->log2_chroma_w) : frame.width;
 }
 
+int PlaneHeight(const AVFrame& frame, int plane) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    return plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(frame.height, desc->log2_chroma_h) : frame.height;
+}
+
 // Each plane's corners of the sample range on the first pixels of every row,
 // then values from a fixed sequence.
 void FillSpread(AVFrame& frame) {
@@ -61,7 +66,7 @@ void FillSpread(AVFrame& frame) {
     const uint32_t top = (1u << depth) - 1;
     uint32_t state = 12345;
     for (int p = 0; p < desc->nb_components; ++p) {
-        for (int y = 0; y < frame.height; ++y) {
+        for (int y = 0; y < PlaneHeight(frame, p); ++y) {
             for (int x = 0; x < PlaneWidth(frame, p); ++x) {
                 state = state * 1664525u + 1013904223u;
                 const uint32_t value = x < 16 ? (((x >> p) & 1) != 0 ? top : 0) : (state >> 8) % (top + 1);
@@ -158,13 +163,55 @@ TEST(FullChromaRgb, HalvedChromaGivesTheBytesOfItsWidenedForm) {
     }
 }
 
+TEST(FullChromaRgb, ChromaHalvedBothWaysGivesTheBytesOfItsWidenedFormAtAnyHeight) {
+    // Exact halves (1080, 2160, 362) and heights whose chroma rows fall off
+    // the half (odd ones, and the smallest, where the filter has one tap).
+    const int heights[] = {1, 2, 3, 4, 7, 9, 17, 35, 362, 721, 1080, 1081, 2160};
+    for (const AVPixelFormat format :
+         {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV420P12LE}) {
+        for (const int height : heights) {
+            SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(height) + " tall");
+            const Frame frame = MakeFrame(format, 37, height);
+            FillSpread(*frame);
+            const Frame widened(av_frame_alloc());
+            ASSERT_TRUE(WidenChroma(*frame, *widened));
+            EXPECT_EQ(Differing(Ours(*frame, 5), SwscaleFullChroma(*widened, AV_PIX_FMT_RGB24)), 0u);
+            FullChromaPlanes planes;
+            ASSERT_TRUE(DescribeFullChromaFrame(*frame, planes));
+            EXPECT_TRUE(FullChromaAgreesWithSwscale(planes));
+        }
+    }
+}
+
+TEST(FullChromaRgb, ThePortableRowsGiveSwscalesBytesOnEveryFormat) {
+    // Processors without AVX2 take these rows; this one may not.
+    for (const AVPixelFormat format :
+         {AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P12LE, AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUV422P,
+          AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P10LE}) {
+        SCOPED_TRACE(av_get_pix_fmt_name(format));
+        const Frame frame = MakeFrame(format, 1031, 35);
+        FillSpread(*frame);
+        const Frame widened(av_frame_alloc());
+        const bool widen = WidenedChromaFormat(format) >= 0;
+        if (widen) ASSERT_TRUE(WidenChroma(*frame, *widened));
+        FullChromaPlanes planes;
+        ASSERT_TRUE(DescribeFullChromaFrame(*frame, planes));
+        const AVPixelFormat output = planes.alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+        const std::vector<uint8_t> expected = SwscaleFullChroma(widen ? *widened : *frame, output);
+        const int stride = frame->width * (planes.alpha ? 4 : 3);
+        std::vector<uint8_t> plain(expected.size());
+        ConvertFullChromaRowsPlain(planes, 0, frame->height, plain.data(), stride);
+        EXPECT_EQ(Differing(plain, expected), 0u);
+    }
+}
+
 TEST(FullChromaRgb, FramesOffTheRoadAreRefused) {
     struct Case {
         AVPixelFormat format;
         int width;
     };
-    // Vertically halved chroma, halved chroma with alpha, RGB, and an empty picture.
-    for (const Case& c : {Case{AV_PIX_FMT_YUV420P, 64}, Case{AV_PIX_FMT_YUVA422P, 64}, Case{AV_PIX_FMT_GBRP, 64},
+    // Halved chroma with alpha, RGB, and an empty picture.
+    for (const Case& c : {Case{AV_PIX_FMT_YUVA420P, 64}, Case{AV_PIX_FMT_YUVA422P, 64}, Case{AV_PIX_FMT_GBRP, 64},
                           Case{AV_PIX_FMT_RGB24, 64}, Case{AV_PIX_FMT_YUV444P, 0}}) {
         SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + " " + std::to_string(c.width) + " wide");
         Frame frame(av_frame_alloc());

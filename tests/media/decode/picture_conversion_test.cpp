@@ -134,9 +134,12 @@ TEST(PictureConversion, SubsampledMotionJpegLeavesTheFastPathAtTheFirstPicture) 
 }
 
 TEST(PictureConversion, ThreadedConversionGivesTheSamePicture) {
+    // swscale's road, which same-size 4:2:0 frames leave for the full-chroma converter.
     FFmpegDecoder single;
+    single.fullChromaEnabled = false;
     ASSERT_TRUE(single.Open(PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
     FFmpegDecoder threaded;
+    threaded.fullChromaEnabled = false;
     threaded.manyThreads = true;
     ASSERT_TRUE(threaded.Open(PathOf(Clip::H264ClosedGop), 0, 1.0f, false));
     threaded.SetConversionThreads(4);
