@@ -79,11 +79,44 @@ def records_of(path, text):
         elif stack and depth == stack[-1][1] and "(" not in line.split("=")[0]:
             member = MEMBER.match(line)
             if member:
-                found.append((stack[-1][0], member.group(1), number))
+                found.extend((stack[-1][0], name, number) for name in declared_names(line, member))
         depth += line.count("{") - line.count("}")
         while stack and depth < stack[-1][1]:
             stack.pop()
     return found
+
+
+def declarators(line):
+    """The declaration split at its top-level commas: `int a = f(1, 2), b;`
+    gives two pieces. Angle brackets nest only in the type part of a piece,
+    since an initializer's `<` is a comparison or a shift."""
+    pieces, start, depth, in_initializer = [], 0, 0, False
+    for at, char in enumerate(line):
+        if char in "([{" or (char == "<" and not in_initializer):
+            in_initializer = in_initializer or (char == "{" and depth == 0)
+            depth += 1
+        elif char in ")]}" or (char == ">" and not in_initializer and depth > 0):
+            depth -= 1
+        elif char == "=" and depth == 0:
+            in_initializer = True
+        elif char == "," and depth == 0:
+            pieces.append(line[start:at])
+            start, in_initializer = at + 1, False
+    return pieces + [line[start:]]
+
+
+def declared_names(line, member):
+    """Every name a member line declares (`int a = 0, b = 0;` declares two)."""
+    pieces = declarators(line.split(";")[0])
+    if len(pieces) == 1:
+        return [member.group(1)]
+    first = MEMBER.match(pieces[0] + ";")
+    names = [first.group(1)] if first else []
+    for piece in pieces[1:]:
+        name = re.match(r"\s*[*&]*\s*(\w+)", piece)
+        if name:
+            names.append(name.group(1))
+    return names
 
 
 def brace_filled(text, records, filled):

@@ -26,6 +26,10 @@ struct PictureState {
 struct ClickFacts {
     bool hovered = false;
 };
+struct DrawCounts {
+    int drawn = 0, skipped = 0;                      // skipped: only written
+    std::map<int, int> widths, heights;              // widths: only read
+};
 void ShowCursor(const DragModes& modes);
 void Toggle(DragModes& modes);
 """,
@@ -38,6 +42,12 @@ void Use(KeyState& keys, PictureState& picture, ClickFacts& facts) {
     if (picture.grade_drag.exposure) return;
     facts.hovered = picture.hovered;
     Toggle(keys.drag_modes);
+}
+int Count(DrawCounts& counts) {
+    counts.drawn += 1;
+    counts.skipped = 2;
+    counts.heights[1] = 3;
+    return counts.drawn + counts.heights.size() + counts.widths.size();
 }
 """,
     "tests/state_test.cpp": """#include "app/state.h"
@@ -67,6 +77,13 @@ class OneSidedMembers(unittest.TestCase):
         # The shared name does not make one record's read the other's: both are one-sided.
         self.assertIn("PictureState::hovered\tonly read", walk.stdout)
 
+    def test_every_name_of_a_line_declaring_several_counts(self):
+        walk = self.run_check()
+        for line, member, why in ((17, "skipped", "only written"), (18, "widths", "only read")):
+            self.assertIn(f"app/state.h:{line}\tDrawCounts::{member}\t{why}", walk.stdout)
+        for member in ("drawn", "heights"):
+            self.assertNotIn(f"DrawCounts::{member}", walk.stdout)
+
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
         self.assertNotIn("KeyState::presses", walk.stdout)
@@ -79,7 +96,8 @@ class OneSidedMembers(unittest.TestCase):
     def test_the_allow_list_takes_a_member_out(self):
         walk = self.run_check(["PictureState::grade_drag\tread by the viewer, written by a later change",
                                "ClickFacts::hovered\tkept for a report",
-                               "PictureState::hovered\tthe other half of the report"])
+                               "PictureState::hovered\tthe other half of the report",
+                               "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change"])
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 
