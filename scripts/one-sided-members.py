@@ -11,8 +11,9 @@ The check reads the source, not the build: every record (`struct` or `class`)
 declared in a product header, and every use of a member name after `.` or
 `->` in product code (tests/, bench/, fuzz/ and build folders left out). A use
 is a write when the name is assigned, stepped, or has a changing method
-called on it; a read when its value is taken; passing it to a function counts
-as both, since the callee may do either. The members of all records share
+called on it; a read when its value is taken; passing it to a function,
+taking its address, or calling a method of it some declaration of which is
+not const counts as both, since the callee may do either. The members of all records share
 their names unless the name before the dot is declared with one record's
 type (`ViewportPictureState picture;` makes `picture.x` that record's x);
 where it is not, a name one record writes and another reads counts as both.
@@ -40,11 +41,14 @@ WRITE_AFTER = re.compile(r"^\s*(?:(?:\[[^\]]*\])?\s*(?:\.\w+)*\s*(?:[-+*/%|&^]|<
 CHANGING_CALL = re.compile(r"^\s*\.\s*(?:push_back|emplace_back|emplace|insert|erase|clear|resize|assign|store|"
                            r"fetch_add|fetch_sub|exchange|reset|swap|fill|pop_back|push_front|pop_front|"
                            r"try_emplace|insert_or_assign|append|compare_exchange_strong|compare_exchange_weak)\s*\(")
+METHOD_CALL = re.compile(r"^\s*(?:\.|->)\s*(\w+)\s*\(")
 READING_CALL = re.compile(r"^\s*\.\s*(?:load|size|empty|find|count|at|begin|end|front|back|contains|data|c_str|"
                           r"value|get|has_value|substr|cbegin|cend|rbegin|rend)\s*\(")
 
 
 OWNER = re.compile(r"(\w+)\s*$")
+OWNER_CHAIN = re.compile(r"[\w.\[\]]*(?:(?:->|\(\))[\w.\[\]]*)*$")
+ADDRESS_OF = re.compile(r"(?:^|[(,={;:?!]|\breturn)\s*&$")  # a unary &, not a bitwise and
 BRACE_FILLS = (re.compile(r"(\w+)\{"),  # Kind{...}
                re.compile(r"(\w+)\s+\w+\s*(?:\[[^\]\n]*\]\s*)?=?\s*\{"),  # Kind table[] = {...}
                re.compile(r"<\s*(?:const\s+)?(\w+)\s*(?:,[^<>;\n]*)?>\s*\w*\s*=?\s*\{"))  # vector<Kind> v = {...}
@@ -137,11 +141,14 @@ def holders_of(text, records, holders):
             holders[match.group(2)].add(match.group(1))
 
 
-def changing_functions(text, changing):
+def changing_functions(text, changing, changing_methods):
     """For each function, the places of the parameters some declaration of it
     may change (a reference or pointer to non-const): an argument in any
-    other place only reads."""
-    for match in re.finditer(r"\b(\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:override\s*)?[;{]", text):
+    other place only reads. Also the names some declaration of which is not
+    const: calling one on a member may change the member."""
+    for match in re.finditer(r"\b(\w+)\s*\(([^;{}()]*)\)\s*(const\s*)?(?:override\s*)?[;{]", text):
+        if not match.group(3):
+            changing_methods.add(match.group(1))
         places = changing[match.group(1)]  # declared, whatever its parameters
         for place, parameter in enumerate(re.sub(r"<[^<>]*>", "", match.group(2)).split(",")):
             if re.search(r"[&*]", parameter) and not re.search(r"\bconst\b", parameter.split("&")[0].split("*")[0]):
@@ -166,7 +173,7 @@ def callee_of(text, at):
     return None
 
 
-def uses_of(text, members_named, holders, changing, counts):
+def uses_of(text, members_named, holders, changing, changing_methods, counts):
     for match in re.finditer(r"(?:\.|->)\s*(\w+)\b", text):
         name = match.group(1)
         if name not in members_named:
@@ -176,13 +183,17 @@ def uses_of(text, members_named, holders, changing, counts):
             continue  # a method of its own
         owner_match = OWNER.search(text, max(0, match.start() - 80), match.start())
         owner = owner_match.group(1) if owner_match else None
-        # What stands before the whole expression (`++keys.presses`).
-        before = re.sub(r"[\w.\[\]]*(?:->[\w.\[\]]*)*$", "", text[max(0, match.start() - 80):match.start()]).rstrip()
+        # What stands before the whole expression (`++keys.presses`, `&Panel().x`).
+        before = OWNER_CHAIN.sub("", text[max(0, match.start() - 80):match.start()]).rstrip()
         if WRITE_AFTER.match(after) or CHANGING_CALL.match(after) or before.endswith(("++", "--")):
             kinds = ("write",)
         elif READING_CALL.match(after):
             kinds = ("read",)
-        elif re.match(r"^\s*[,)]", after) and re.search(r"[(,]\s*[\w.>\-\[\]]*$", text[max(0, match.start() - 120):match.start()]):
+        elif (method := METHOD_CALL.match(after)) and method.group(1) in changing_methods:
+            kinds = ("read", "write")  # its own method, which may change it
+        elif ADDRESS_OF.search(before):
+            kinds = ("read", "write")  # its address, through which it may be changed
+        elif re.match(r"^\s*[,)]", after) and re.search(r"[(,]\s*[\w.>\-\[\]]*(?:\(\)[\w.>\-\[\]]*)*$", text[max(0, match.start() - 120):match.start()]):
             callee = callee_of(text, match.start())
             # An argument: the callee may change it, unless no form of it can in that place.
             may_change = callee is None or callee[1] in changing.get(callee[0], {callee[1]})
@@ -214,14 +225,15 @@ def main():
     records = {record for _, record, _, _ in members}
     holders = defaultdict(set)
     changing = defaultdict(set)
+    changing_methods = set()
     counts = defaultdict(set)
     filled = set()
     for path, text in texts.items():
         holders_of(text, records, holders)
-        changing_functions(text, changing)
+        changing_functions(text, changing, changing_methods)
         brace_filled(re.sub(r"^\s*(?:struct|class)\s+\w+[^;{]*\{", "", text, flags=re.M), records, filled)
     for text in texts.values():
-        uses_of(text, members_named, holders, changing, counts)
+        uses_of(text, members_named, holders, changing, changing_methods, counts)
     allowed = set()
     if os.path.exists(args.allow):
         with open(args.allow) as handle:

@@ -30,6 +30,19 @@ struct DrawCounts {
     int drawn = 0, skipped = 0;                      // skipped: only written
     std::map<int, int> widths, heights;              // widths: only read
 };
+struct Delay {
+    double due = -1.0;
+    void Ask(double now) { due = now; }
+    bool Due() const { return due > 0.0; }
+};
+struct PanelLive {
+    Delay save;           // its changing method writes it
+    Delay probe;          // only its const method is called: only read
+    int opened = 0;       // stepped through the accessor
+    bool italic = false;  // its address goes to a checkbox
+};
+PanelLive& Panel();
+void Checkbox(bool* value);
 void ShowCursor(const DragModes& modes);
 void Toggle(DragModes& modes);
 """,
@@ -42,6 +55,12 @@ void Use(KeyState& keys, PictureState& picture, ClickFacts& facts) {
     if (picture.grade_drag.exposure) return;
     facts.hovered = picture.hovered;
     Toggle(keys.drag_modes);
+}
+void Draw() {
+    Panel().save.Ask(1.0);
+    ++Panel().opened;
+    Checkbox(&Panel().italic);
+    if (Panel().probe.Due() || Panel().save.Due() || Panel().opened > 1 || Panel().italic) return;
 }
 int Count(DrawCounts& counts) {
     counts.drawn += 1;
@@ -84,6 +103,12 @@ class OneSidedMembers(unittest.TestCase):
         for member in ("drawn", "heights"):
             self.assertNotIn(f"DrawCounts::{member}", walk.stdout)
 
+    def test_a_changing_method_an_address_or_a_step_through_an_accessor_writes(self):
+        walk = self.run_check()
+        for member in ("save", "opened", "italic"):
+            self.assertNotIn(f"PanelLive::{member}\t", walk.stdout)
+        self.assertIn("PanelLive::probe\tonly read", walk.stdout)
+
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
         self.assertNotIn("KeyState::presses", walk.stdout)
@@ -97,7 +122,8 @@ class OneSidedMembers(unittest.TestCase):
         walk = self.run_check(["PictureState::grade_drag\tread by the viewer, written by a later change",
                                "ClickFacts::hovered\tkept for a report",
                                "PictureState::hovered\tthe other half of the report",
-                               "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change"])
+                               "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change",
+                               "PanelLive::probe\tasked by a later change"])
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 
