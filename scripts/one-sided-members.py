@@ -17,6 +17,7 @@ not const counts as both, since the callee may do either. The members of all rec
 their names unless the name before the dot is declared with one record's
 type (`ViewportPictureState picture;` makes `picture.x` that record's x);
 where it is not, a name one record writes and another reads counts as both.
+A member named through a member pointer (`&Record::member`) counts as both.
 A record filled by braces or copied whole is written without naming its
 members, so "only read" asks for a look rather than proves a constant.
 
@@ -72,7 +73,8 @@ def strip_comments(text):
 
 
 def records_of(path, text):
-    """(record, member, line) of the data members declared at the top level of each record."""
+    """(record, member, line, the text of its type) of the data members declared
+    at the top level of each record."""
     found = []
     stack = []  # (record name, brace depth at its opening)
     depth = 0
@@ -83,7 +85,8 @@ def records_of(path, text):
         elif stack and depth == stack[-1][1] and "(" not in line.split("=")[0]:
             member = MEMBER.match(line)
             if member:
-                found.extend((stack[-1][0], name, number) for name in declared_names(line, member))
+                kind = line[:member.start(1)]
+                found.extend((stack[-1][0], name, number, kind) for name in declared_names(line, member))
         depth += line.count("{") - line.count("}")
         while stack and depth < stack[-1][1]:
             stack.pop()
@@ -133,12 +136,41 @@ def brace_filled(text, records, filled):
                 filled.add(match.group(1))
 
 
-def holders_of(text, records, holders):
+def holders_of(text, records, holders, containers):
     """Names declared with a record's type (variables, members, parameters):
-    `ViewportPictureState picture;` makes `picture.x` a use of that record's x."""
-    for match in re.finditer(r"\b(\w+)\s*(?:<[^<>;()]*>)?\s*(?:const\s*)?[&*]*\s*(\w+)\s*[;,)=\[{]", text):
+    `ViewportPictureState picture;` makes `picture.x` a use of that record's x.
+    Names declared with a record among their type's arguments
+    (`std::map<int, Unreadable> unreadable;`) hold such records."""
+    for match in re.finditer(r"\b(\w+)\s*(<[^;()]*?>)?\s*(?:const\s*)?[&*]*\s*(\w+)\s*[;,)=\[{]", text):
         if match.group(1) in records:
-            holders[match.group(2)].add(match.group(1))
+            holders[match.group(3)].add(match.group(1))
+        for argument in re.findall(r"\w+", match.group(2) or ""):
+            if argument in records:
+                containers[match.group(3)].add(argument)
+
+
+def brace_assigned(text, records, member_holds, filled):
+    """Records a name holding them is given a non-empty brace list
+    (`picked = {...}`, `cell.table[key] = {...}`, `list.push_back({...})`):
+    written without naming their members. A plain name is looked up among the
+    names this file declares, a member's name among the records' members."""
+    local_holders, local_containers = defaultdict(set), defaultdict(set)
+    holders_of(text, records, local_holders, local_containers)
+    for match in re.finditer(r"(\.|->)?\s*(\w+)\s*(?:\[[^\]\n]*\]\s*)?"
+                             r"(?:=\s*|\.\s*(?:push_back|emplace_back|push_front|insert)\s*\(\s*)\{(?!\s*\})", text):
+        name = match.group(2)
+        if match.group(1):
+            filled.update(member_holds.get(name, ()))
+        else:
+            filled.update(local_holders.get(name, ()), local_containers.get(name, ()))
+
+
+def member_pointers(text, members_named, counts):
+    """`&Record::member` reaches the member through a pointer, which may read
+    or write it."""
+    for match in re.finditer(r"&\s*(\w+)::(\w+)\b", text):
+        if match.group(1) in members_named.get(match.group(2), ()):
+            counts[(match.group(1), match.group(2))].update(("read", "write"))
 
 
 def changing_functions(text, changing, changing_methods):
@@ -219,27 +251,32 @@ def main():
             texts[path] = strip_comments(handle.read())
     members = [(os.path.relpath(path, root), *entry) for path, text in texts.items() if path.endswith(".h")
                for entry in records_of(path, text)]
+    records = {record for _, record, _, _, _ in members}
     members_named = defaultdict(set)
-    for _, record, member, _ in members:
+    member_holds = defaultdict(set)  # member name: the records its declared type names
+    for _, record, member, _, kind in members:
         members_named[member].add(record)
-    records = {record for _, record, _, _ in members}
+        member_holds[member].update(word for word in re.findall(r"\w+", kind) if word in records)
     holders = defaultdict(set)
+    containers = defaultdict(set)
     changing = defaultdict(set)
     changing_methods = set()
     counts = defaultdict(set)
     filled = set()
     for path, text in texts.items():
-        holders_of(text, records, holders)
+        holders_of(text, records, holders, containers)
         changing_functions(text, changing, changing_methods)
         brace_filled(re.sub(r"^\s*(?:struct|class)\s+\w+[^;{]*\{", "", text, flags=re.M), records, filled)
     for text in texts.values():
+        brace_assigned(text, records, member_holds, filled)
+        member_pointers(text, members_named, counts)
         uses_of(text, members_named, holders, changing, changing_methods, counts)
     allowed = set()
     if os.path.exists(args.allow):
         with open(args.allow) as handle:
             allowed = {line.split("\t")[0].strip() for line in handle if line.strip() and not line.startswith("#")}
     found = []
-    for path, record, member, line in members:
+    for path, record, member, line, _ in members:
         kinds = counts.get((record, member), set())
         if kinds == {"write"}:
             why = "only written"

@@ -42,6 +42,21 @@ struct PanelLive {
     bool italic = false;  // its address goes to a checkbox
 };
 PanelLive& Panel();
+struct Unreadable {
+    int file_frame = -1;  // filled by the braces the cell's map is given
+};
+struct Cell {
+    std::map<int, Unreadable> unreadable;
+};
+struct About {
+    int vram_mb = -1;  // only read: the braces below fill a member merely named like a variable of this record
+};
+struct Texts {
+    Cell info;
+};
+struct Modes {
+    bool exposure = false;  // toggled through its member pointer
+};
 void Checkbox(bool* value);
 void ShowCursor(const DragModes& modes);
 void Toggle(DragModes& modes);
@@ -61,6 +76,13 @@ void Draw() {
     ++Panel().opened;
     Checkbox(&Panel().italic);
     if (Panel().probe.Due() || Panel().save.Due() || Panel().opened > 1 || Panel().italic) return;
+}
+int Fill(Texts& texts, const About& info, Modes& modes) {
+    texts.info.unreadable[1] = {2};
+    texts.info = {};
+    bool Modes::*flag = &Modes::exposure;
+    modes.*flag = true;
+    return texts.info.unreadable[1].file_frame + info.vram_mb + modes.exposure;
 }
 int Count(DrawCounts& counts) {
     counts.drawn += 1;
@@ -109,6 +131,12 @@ class OneSidedMembers(unittest.TestCase):
             self.assertNotIn(f"PanelLive::{member}\t", walk.stdout)
         self.assertIn("PanelLive::probe\tonly read", walk.stdout)
 
+    def test_braces_given_to_a_holder_and_a_member_pointer_write(self):
+        walk = self.run_check()
+        self.assertNotIn("Unreadable::file_frame", walk.stdout)
+        self.assertNotIn("Modes::exposure", walk.stdout)
+        self.assertIn("About::vram_mb\tonly read", walk.stdout)
+
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
         self.assertNotIn("KeyState::presses", walk.stdout)
@@ -123,7 +151,7 @@ class OneSidedMembers(unittest.TestCase):
                                "ClickFacts::hovered\tkept for a report",
                                "PictureState::hovered\tthe other half of the report",
                                "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change",
-                               "PanelLive::probe\tasked by a later change"])
+                               "PanelLive::probe\tasked by a later change", "About::vram_mb\tmeasured by a later change"])
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 
