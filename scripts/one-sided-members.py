@@ -38,7 +38,7 @@ RECORD = re.compile(r"^\s*(?:struct|class)\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{
 MEMBER = re.compile(r"^\s*(?!(?:return|using|typedef|friend|static|enum|struct|class|public|private|protected)\b)"
                     r"(?:mutable\s+)?(?:const\s+)?[\w:<>,\s*&\[\]]+?[\s*&>](\w+)\s*(?:\[[^\]]*\])?\s*"
                     r"(?:=[^;]*|\{[^;]*\})?;\s*(?://.*)?$")
-WRITE_AFTER = re.compile(r"^\s*(?:(?:\[[^\]]*\])?\s*(?:\.\w+)*\s*(?:[-+*/%|&^]|<<|>>)?=(?!=)|\+\+|--)")
+WRITE_AFTER = re.compile(r"^\s*(?:\[[^\]]*\])?\s*(?:\.\w+)*\s*(?:[-+*/%|&^]|<<|>>)?=(?!=)")
 CHANGING_CALL = re.compile(r"^\s*\.\s*(?:push_back|emplace_back|emplace|insert|erase|clear|resize|assign|store|"
                            r"fetch_add|fetch_sub|exchange|reset|swap|fill|pop_back|push_front|pop_front|"
                            r"try_emplace|insert_or_assign|append|compare_exchange_strong|compare_exchange_weak)\s*\(")
@@ -49,6 +49,7 @@ READING_CALL = re.compile(r"^\s*\.\s*(?:load|size|empty|find|count|at|begin|end|
 
 OWNER = re.compile(r"(\w+)\s*$")
 OWNER_CHAIN = re.compile(r"[\w.\[\]]*(?:(?:->|\(\))[\w.\[\]]*)*$")
+STATEMENT_START = re.compile(r"(?:^|[;{}:)]|\belse|\bdo)\s*$")
 ADDRESS_OF = re.compile(r"(?:^|[(,={;:?!]|\breturn)\s*&$")  # a unary &, not a bitwise and
 BRACE_FILLS = (re.compile(r"(\w+)\{"),  # Kind{...}
                re.compile(r"(\w+)\s+\w+\s*(?:\[[^\]\n]*\]\s*)?=?\s*\{"),  # Kind table[] = {...}
@@ -217,7 +218,12 @@ def uses_of(text, members_named, holders, changing, changing_methods, counts):
         owner = owner_match.group(1) if owner_match else None
         # What stands before the whole expression (`++keys.presses`, `&Panel().x`).
         before = OWNER_CHAIN.sub("", text[max(0, match.start() - 80):match.start()]).rstrip()
-        if WRITE_AFTER.match(after) or CHANGING_CALL.match(after) or before.endswith(("++", "--")):
+        stepped_before = before.endswith(("++", "--"))
+        if stepped_before or re.match(r"^\s*(?:\+\+|--)", after):
+            # A step; its value is taken too unless the step is a statement of its own.
+            statement = STATEMENT_START.search(before[:-2] if stepped_before else before)
+            kinds = ("write",) if statement else ("read", "write")
+        elif WRITE_AFTER.match(after) or CHANGING_CALL.match(after):
             kinds = ("write",)
         elif READING_CALL.match(after):
             kinds = ("read",)

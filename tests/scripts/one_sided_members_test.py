@@ -54,6 +54,11 @@ struct About {
 struct Texts {
     Cell info;
 };
+struct Links {
+    int next = 0;   // its step's value makes each client
+    int ticks = 0;  // only stepped: only written
+};
+void MakeClient(int generation);
 struct Modes {
     bool exposure = false;  // toggled through its member pointer
 };
@@ -83,6 +88,11 @@ int Fill(Texts& texts, const About& info, Modes& modes) {
     bool Modes::*flag = &Modes::exposure;
     modes.*flag = true;
     return texts.info.unreadable[1].file_frame + info.vram_mb + modes.exposure;
+}
+void Connect(Links& links) {
+    MakeClient(links.next++);
+    ++links.ticks;
+    for (int i = 0; i < 2; links.ticks++) {}
 }
 int Count(DrawCounts& counts) {
     counts.drawn += 1;
@@ -137,6 +147,11 @@ class OneSidedMembers(unittest.TestCase):
         self.assertNotIn("Modes::exposure", walk.stdout)
         self.assertIn("About::vram_mb\tonly read", walk.stdout)
 
+    def test_a_step_whose_value_is_taken_also_reads(self):
+        walk = self.run_check()
+        self.assertNotIn("Links::next\t", walk.stdout)
+        self.assertIn("Links::ticks\tonly written", walk.stdout)
+
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
         self.assertNotIn("KeyState::presses", walk.stdout)
@@ -151,7 +166,8 @@ class OneSidedMembers(unittest.TestCase):
                                "ClickFacts::hovered\tkept for a report",
                                "PictureState::hovered\tthe other half of the report",
                                "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change",
-                               "PanelLive::probe\tasked by a later change", "About::vram_mb\tmeasured by a later change"])
+                               "PanelLive::probe\tasked by a later change", "About::vram_mb\tmeasured by a later change",
+                               "Links::ticks\tcounted for a log"])
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 
