@@ -138,11 +138,12 @@ def brace_filled(text, records, filled):
 
 
 def holders_of(text, records, holders, containers):
-    """Names declared with a record's type (variables, members, parameters):
+    """Names declared with a record's type (variables, members, parameters,
+    the variable of a range loop):
     `ViewportPictureState picture;` makes `picture.x` a use of that record's x.
     Names declared with a record among their type's arguments
     (`std::map<int, Unreadable> unreadable;`) hold such records."""
-    for match in re.finditer(r"\b(\w+)\s*(<[^;()]*?>)?\s*(?:const\s*)?[&*]*\s*(\w+)\s*[;,)=\[{]", text):
+    for match in re.finditer(r"\b(\w+)\s*(<[^;()]*?>)?\s*(?:const\s*)?[&*]*\s*(\w+)\s*(?:[;,)=\[{]|:(?!:))", text):
         if match.group(1) in records:
             holders[match.group(3)].add(match.group(1))
         for argument in re.findall(r"\w+", match.group(2) or ""):

@@ -59,6 +59,13 @@ struct Links {
     int ticks = 0;  // only stepped: only written
 };
 void MakeClient(int generation);
+struct SummaryRow {
+    bool raised = false;
+};
+struct DrawnRow {
+    bool raised = false;  // read through the variable of a range loop named like a summary row
+};
+void Show(bool raised);
 struct Modes {
     bool exposure = false;  // toggled through its member pointer
 };
@@ -93,6 +100,11 @@ void Connect(Links& links) {
     MakeClient(links.next++);
     ++links.ticks;
     for (int i = 0; i < 2; links.ticks++) {}
+}
+void Rows(SummaryRow& row, std::vector<DrawnRow>& rows) {
+    row.raised = row.raised || rows.empty();
+    rows[0].raised = true;
+    for (const DrawnRow& row : rows) Show(row.raised);
 }
 int Count(DrawCounts& counts) {
     counts.drawn += 1;
@@ -151,6 +163,9 @@ class OneSidedMembers(unittest.TestCase):
         walk = self.run_check()
         self.assertNotIn("Links::next\t", walk.stdout)
         self.assertIn("Links::ticks\tonly written", walk.stdout)
+
+    def test_a_range_loop_variable_reads_its_own_record(self):
+        self.assertNotIn("DrawnRow::raised", self.run_check().stdout)
 
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
