@@ -412,6 +412,50 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// The transport's cache bar ticks the frames of the shot held in RAM: once a
+// play has decoded them, "status" counts the ticks and the bar's band on
+// screen holds green where it was dark.
+TEST_F(EssentialLevelEndToEnd, TheCacheBarTicksTheFramesHeldInRam) {
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    AskOk(*player, {{"cmd", "play"}});
+    json transport;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            transport = Essential(*player)["transport"];
+            return transport.is_object() && transport.value("cache_ticks", 0) > 0 && transport["cache"].is_array();
+        },
+        60s))
+        << transport.dump();
+    AskOk(*player, {{"cmd", "pause"}});
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json band = transport["cache"];
+    int green = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            green = 0;
+            const int x0 = window->x + static_cast<int>(band[0].get<double>());
+            const int x1 = window->x + static_cast<int>(band[2].get<double>());
+            const int y0 = window->y + static_cast<int>(band[1].get<double>());
+            const int y1 = window->y + static_cast<int>(std::ceil(band[3].get<double>()));
+            for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
+                    const auto [r, g, b] = testsupport::ScreenPixelAt(screen, x, y);
+                    if (g >= std::max(r, b) + 15) ++green;  // the theme's green; the empty band is grey-blue
+                }
+            return green > 0;
+        },
+        20s))
+        << band.dump();
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 // The transport's tall strip shows the shot's pictures inside an outline in
 // the colour of the shot's decision, and "status" names that colour; a
 // decision taken on the status row recolours it.
