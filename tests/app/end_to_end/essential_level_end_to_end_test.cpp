@@ -452,6 +452,7 @@ TEST_F(EssentialLevelEndToEnd, TheCacheBarTicksTheFramesHeldInRam) {
         },
         20s))
         << band.dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "essential_cache_bar");  // with DOVRANE_KEEP_SCREENS naming a folder
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
