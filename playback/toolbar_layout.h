@@ -69,8 +69,6 @@ struct TimelineToolbarLayout {
     float more_width = 0.0f;
     float total_width = 0.0f;  // the width the chosen level asks for
     bool overflow = false;     // even level 7 does not fit
-    float available_width = 0.0f;
-    float group_gap = 0.0f;  // scaled
     bool operator==(const TimelineToolbarLayout&) const = default;
 };
 
