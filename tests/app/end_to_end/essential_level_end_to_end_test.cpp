@@ -43,6 +43,16 @@ protected:
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
+    // The player at the Essential level with sh010's first version as its one shot.
+    std::unique_ptr<PlayerProcess> OneShotAtEssential() {
+        const json document = {{"current_idx", 0},
+                               {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+        testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+        return player;
+    }
+
     static json Essential(PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("essential", json::object());
     }
@@ -364,10 +374,7 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
 // Folded to one line at the Essential level, the timeline's row carries the
 // decision buttons: the lit one is the shot's decision, a click decides.
 TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
-    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    auto player = OneShotAtEssential();
     json timeline;
     const auto read = [&] { return timeline = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
     // One click on the fold, then time for it to show: a click on every poll
@@ -416,10 +423,7 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
 // play has decoded them, "status" counts the ticks and the bar's band on
 // screen holds green where it was dark.
 TEST_F(EssentialLevelEndToEnd, TheCacheBarTicksTheFramesHeldInRam) {
-    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    auto player = OneShotAtEssential();
     AskOk(*player, {{"cmd", "play"}});
     json transport;
     ASSERT_TRUE(WaitFor(
