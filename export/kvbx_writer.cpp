@@ -67,22 +67,6 @@ bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerI
     return true;
 }
 
-bool WriteKvbxReviewFrame(const std::string& path, const float* pixels, int32_t width, int32_t height,
-                          std::string& error, double frame_rate, int32_t frame_number) {
-    const KvorWriteSettings settings = MakeBeautyKvorWriteSettings();
-    const kvor::KvorLayerImage beauty{"beauty", pixels, width, height};
-    if (!(frame_rate > 0.0)) return WriteKvbxLayers(path, {beauty}, settings, error);
-    if (width < 1 || height < 1 || pixels == nullptr) {
-        error = "nothing to write";
-        return false;
-    }
-    kvor::KvorFrameWriter writer;
-    if (!writer.Begin(width, height, settings, error)) return false;
-    writer.SetFrameMetadata({}, frame_number, frame_rate, frame_number);
-    if (!writer.AddLayer(beauty, error)) return false;
-    return FinishKvbxFrame(writer, path, error);
-}
-
 KvorWriteSettings KvbxSettingsFromJob(const ExportJob& job, const KvorOutputColour& colour) {
     KvorWriteSettings settings;
     settings.profile = job.compression.empty() ? std::string("wavelet") : job.compression;

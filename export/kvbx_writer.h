@@ -24,11 +24,5 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
 bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerImage>& layers,
                      const KvorWriteSettings& settings, std::string& error, KvorTranscodeJob* record = nullptr);
 
-// A review copy of one RGBA float picture ("beauty", 16-bit htj2k, one mip
-// level, nothing of its source). A movie frame (rate above 0) carries its
-// number and rate; a still picture (rate 0) carries neither.
-bool WriteKvbxReviewFrame(const std::string& path, const float* pixels, int32_t width, int32_t height,
-                          std::string& error, double frame_rate, int32_t frame_number);
-
 // The settings a job's .kvbx frames are written with, tagged with `colour`.
 KvorWriteSettings KvbxSettingsFromJob(const ExportJob& job, const KvorOutputColour& colour);

@@ -26,7 +26,3 @@ struct KvorWriteSettings {
 
     bool operator==(const KvorWriteSettings&) const = default;
 };
-
-// Settings for a single beauty picture written outside an export sequence:
-// one-level JPEG 2000 at half float, labelled with no source and none of its metadata.
-KvorWriteSettings MakeBeautyKvorWriteSettings();

@@ -139,22 +139,6 @@ bool ChildExited(Child& child, int& exit_code) {
     return true;
 }
 
-bool WriteToChild(int fd, const void* data, size_t size) {
-    // The reader may have died: its closed pipe answers EPIPE, never a
-    // SIGPIPE that ends the whole program.
-    const SigpipeGuard guard;
-    const auto* bytes = static_cast<const char*>(data);
-    if (fd < 0) return false;
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 int WaitChild(Child& child) {
     int status = 0;
     pid_t done;

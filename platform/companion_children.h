@@ -33,9 +33,6 @@ void BecomeChildSubreaper();
 // True once the child has ended (reaped, its pipes closed): `exit_code` is its
 // code, or minus the signal that ended it.
 bool ChildExited(Child& child, int& exit_code);
-// Writes all of `data` to a pipe of a child; false when the child is gone
-// (no SIGPIPE reaches the program).
-bool WriteToChild(int fd, const void* data, size_t size);
 // Waits for the child; its exit code, or -1 when a signal ended it.
 int WaitChild(Child& child);
 // Kills the child's process group and reaps it.

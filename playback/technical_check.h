@@ -54,7 +54,7 @@ enum TechnicalCheckKind : int32_t {
 
 struct TechnicalCheckLine {
     int32_t kind = 0;
-    int32_t first_index = 0, last_index = 0;
+    int32_t first_index = 0;
     int32_t first_number = 0, last_number = 0;
     std::string text;
     bool operator==(const TechnicalCheckLine&) const = default;

@@ -38,7 +38,6 @@ void FlushCheckRun(OpenRun& run, int32_t last, const std::vector<int32_t>& numbe
     TechnicalCheckLine line;
     line.kind = run.kind;
     line.first_index = run.first;
-    line.last_index = last;
     line.first_number = NumberOf(run.first, numbers, first_number);
     line.last_number = NumberOf(last, numbers, first_number);
     line.text = std::string(run.first == last ? "Frame " : "Frames ") +
@@ -92,7 +91,7 @@ TechnicalCheckLines BuildTechnicalCheckLines(const std::map<int32_t, FrameCheckS
         if (p + 1 >= c) continue;
         TechnicalCheckLine line;
         line.kind = kCheckMissing;
-        line.first_index = line.last_index = static_cast<int32_t>(i);
+        line.first_index = static_cast<int32_t>(i);
         line.first_number = static_cast<int32_t>(p + 1);
         line.last_number = static_cast<int32_t>(c - 1);
         line.text = std::string(p + 1 == c - 1 ? "Frame " : "Frames ") +

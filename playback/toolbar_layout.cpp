@@ -121,8 +121,6 @@ TimelineToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarM
     layout.fold_level = level;
     layout.one_line = one_line;
     layout.two_line_counter = level == kFirstLevel && !one_line;
-    layout.available_width = measures.width;
-    layout.group_gap = m.group_gap;
     std::array<GroupPlan, kTlGroupCount> plans;
     for (int32_t group = 0; group < kTlGroupCount; ++group) {
         plans[static_cast<size_t>(group)] = PlanGroup(group, level, one_line, measures, m, layout.folded);

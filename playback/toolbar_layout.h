@@ -71,8 +71,6 @@ struct TimelineToolbarLayout {
     float total_width = 0.0f;     // the width the chosen level asks for
     bool overflow = false;        // even level 7 does not fit
     bool loop_icon_only = false;  // level 7 was too wide: the loop toggle shows its icon alone
-    float available_width = 0.0f;
-    float group_gap = 0.0f;  // scaled
     bool operator==(const TimelineToolbarLayout&) const = default;
 };
 

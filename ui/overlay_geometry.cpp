@@ -9,35 +9,6 @@ bool Overlaps(float x0, float x1, float y0, float y1, const ScreenRect& rect) {
     return x0 < rect.x1 && rect.x0 < x1 && y0 < rect.y1 && rect.y0 < y1;
 }
 
-struct Span {
-    float x0 = 0.0f;
-    float x1 = 0.0f;
-    float Width() const { return x1 - x0; }
-};
-
-// The widest part of [x0, x1] that no obstacle crossing the band [y0, y1]
-// covers, each obstacle widened by the gap. `next_top` is the nearest
-// bottom plus gap among those obstacles, -1 when none crosses the band.
-Span WidestFreeSpan(float x0, float x1, float y0, float y1, const std::vector<ScreenRect>& obstacles, float gap,
-                    float& next_top) {
-    std::vector<Span> blocked;
-    next_top = -1.0f;
-    for (const ScreenRect& rect : obstacles) {
-        if (rect.IsEmpty() || !Overlaps(x0, x1, y0 - gap, y1 + gap, rect)) continue;
-        blocked.push_back({rect.x0 - gap, rect.x1 + gap});
-        next_top = next_top < 0.0f ? rect.y1 + gap : std::min(next_top, rect.y1 + gap);
-    }
-    std::sort(blocked.begin(), blocked.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-    Span widest, free{x0, x1};
-    for (const Span& block : blocked) {
-        if (block.x0 > free.x0 && std::min(block.x0, x1) - free.x0 > widest.Width())
-            widest = {free.x0, std::min(block.x0, x1)};
-        free.x0 = std::max(free.x0, block.x1);
-    }
-    if (free.x1 - free.x0 > widest.Width()) widest = free;
-    return widest;
-}
-
 // The span's top (going `down`) or bottom edge moved past each rectangle it
 // overlaps, to the far side plus the gap, until it overlaps none. Each
 // rectangle can move it at most once, as the edge only goes one way.
@@ -68,27 +39,6 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
 float StackAboveOverlaps(float x0, float x1, float bottom, float height, const std::vector<ScreenRect>& obstacles,
                          float gap) {
     return StackPastOverlaps(x0, x1, bottom, height, obstacles, gap, false);
-}
-
-ScreenRect PlaceClearOfOverlays(float x0, float x1, float top, float width, float height, float min_width,
-                                const std::vector<ScreenRect>& obstacles, float gap) {
-    const float step_gap = std::max(gap, 0.0f);
-    const float least = std::min(min_width, width);
-    float y = top;
-    // Each obstacle can push the box down at most once, as y only grows.
-    for (size_t pass = 0; pass <= obstacles.size(); ++pass) {
-        float next_top = -1.0f;
-        const Span span = WidestFreeSpan(x0, x1, y, y + height, obstacles, step_gap, next_top);
-        if (span.Width() >= least) {
-            const float shown = std::min(width, span.Width());
-            const float left = std::clamp(std::round((x0 + x1 - shown) / 2.0f), span.x0, span.x1 - shown);
-            return {left, y, left + shown, y + height};
-        }
-        if (next_top < 0.0f) break;
-        y = std::max(y, next_top);
-    }
-    const float left = std::round((x0 + x1 - width) / 2.0f);
-    return {left, y, left + width, y + height};
 }
 
 float ViewSwitchWidth(float view_width, float value_width, float scale) {

@@ -30,15 +30,6 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
 float StackAboveOverlaps(float x0, float x1, float bottom, float height, const std::vector<ScreenRect>& obstacles,
                          float gap);
 
-// Where a box of `width` x `height`, centred across [x0, x1] at `top`, keeps
-// clear of the obstacles with `gap` around them: at `top` in the widest free
-// span, narrowed to it, while that span holds `min_width` (or `width`, when
-// smaller); otherwise lower, past the obstacles in its way, and so on down.
-// Narrowing comes first: a box pushed down lies further over the picture,
-// where it takes the pointer's clicks.
-ScreenRect PlaceClearOfOverlays(float x0, float x1, float top, float width, float height, float min_width,
-                                const std::vector<ScreenRect>& obstacles, float gap);
-
 // The width of a chip with the word "View" and a value text:
 // round(2 round(10 s) + "View" + round(6 s) + (value ? round(6 s) + value : 0) + round(9 s)),
 // s the interface scale (1 when not positive).

@@ -84,7 +84,6 @@ MediaSwap SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, Playb
     const int32_t row = CurrentRowIndex();
     RestoreRowSettings(state, media, row);
     swap.row = row;
-    media.last_switch_row = row;
     state.shown_frame_a = -1;
 
     // Playback goes on across a playlist transition in playlist playback, and

@@ -27,8 +27,7 @@ struct MediaSwitchState {
     // B's source when the switch was asked: a B put on while the new clip
     // loads belongs to the new clip and is kept too.
     std::string track_b_source_at_ask;
-    double switch_start_time = 0.0;  // seconds since start; 0 none (set by the row loader)
-    int32_t last_switch_row = -1;
+    double switch_start_time = 0.0;    // seconds since start; 0 none (set by the row loader)
     std::string last_pinned_b_switch;  // "kept" or "cleared" after a switch
     // The frame-rate choice of the shown clip (copied from the row).
     int32_t fps_preset_index = 1;

@@ -370,7 +370,6 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     const bool keep_b = context.state.track_b_pinned && TrackBHasSource();
     media.keep_track_b = keep_b;
     media.track_b_source_at_ask = TrackBSourcePath();
-    RowSwitch().viewport_hidden = true;
     RememberRowLayerOnSwitch(row);
     TrackLoads().active_layer_a.store(0);
     if (!keep_b) TrackLoads().active_layer_b.store(0);

@@ -43,7 +43,6 @@ struct RowLoadContext {
 
 // What a switch leaves for the main loop's next ticks.
 struct RowSwitchState {
-    bool viewport_hidden = false;
     // The previous picture stays on screen until the new clip's first frame is.
     PictureSwitchHold hold;
     bool probe_measured = false;

@@ -86,7 +86,6 @@ void DrawLabel(ImDrawList* list, ScopeReadoutView& view, ScopePoint anchor, cons
     list->AddRect(ProbeVec(box.x0, box.y0), ProbeVec(box.x1, box.y1), ScopeColour(kScopeGridMajor),
                   std::round(4.0f * s), 0, 1.0f);
     list->AddText(font, size, ProbeVec(box.x0 + pad, box.y0 + pad), ScopeColour(kScopeLabel), text.c_str());
-    view.label_shown = true;
     view.label_text = ProbeReadoutText(reading, false);
     view.label_rect = box;
     view.label_present = true;

@@ -18,7 +18,7 @@ struct ImDrawList;
 enum ProbeHostIndex : int32_t { kProbeHostWindow = 0, kProbeHostPanel = 1 };
 
 struct ScopeReadoutView {
-    bool hovered = false, crosshair = false, label_shown = false, marker_shown = false;
+    bool hovered = false, crosshair = false, marker_shown = false;
     bool froze = false, unfroze = false, unfroze_by_escape = false;
     ProbeReading reading;
     std::string label_text;

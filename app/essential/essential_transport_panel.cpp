@@ -13,6 +13,7 @@
 #include "app/windows/finish_review_flow.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/notes/review_notes_tab.h"
+#include "media/cache/ram_cache.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"
 #include "playback/playlist_access.h"
@@ -40,6 +41,11 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
         model.frame_number_text =
             std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) + model.first_frame_number);
         model.last_frame_text = std::to_string(model.frame_count - 1 + model.first_frame_number);
+    }
+    if (model.frame_count > 0 && loop.owner.ram_cache) {
+        // The cache bar: a tick per frame of the shown clip held in RAM.
+        model.cache_total = model.frame_count;
+        model.cached_frames = loop.owner.ram_cache->CachedFrameList(loop.facts.key_path_a, 0);
     }
     model.playing = state.playing;
     model.in_point = state.in_point;

@@ -318,7 +318,6 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
         const ImVec2 at(viewport->Pos.x + title_x,
                         viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());
-        out.title_drawn = true;
         out.title_shown = model.title;
     }
     DrawWindowButtons(model, width, height, out);

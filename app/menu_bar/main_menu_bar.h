@@ -39,7 +39,6 @@ struct MainMenuBarOutput {
     int32_t level = -1;              // a level chosen on the level switch or the theme button's menu; -1 none
     LevelSwitchResult level_switch;  // where the switch was drawn
     float height = 0.0f;
-    bool title_drawn = false;
     std::string title_shown;  // the title as drawn; empty when it had no room
     // Where the menu titles and the items of the open menu were drawn, by label.
     std::map<std::string, ItemRect> drawn_rects;

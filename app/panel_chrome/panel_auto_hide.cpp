@@ -54,7 +54,6 @@ void MoveSidePanels(PanelSlides& slides, const AutoHideInput& input, AutoHideRes
         }
         const float before = slides.amount[slot];
         slides.amount[slot] = slides.edge_reveals[edge].fraction;
-        slides.velocity[slot] = edges.step > 0.0f ? (slides.amount[slot] - before) / edges.step : 0.0f;
         result.wanted[slot] = slides.edges.edges[edge].shown;
         if (slides.amount[slot] != before) result.moving = true;
     }
@@ -121,7 +120,6 @@ void StartWindowedAutoHide(FullScreenPanels& panels, double now) {
     panels.slides.edge_reveals = {};
     for (size_t slot = 0; slot < panels.flags.size(); ++slot) {
         panels.slides.amount[slot] = panels.flags[slot] ? 1.0f : 0.0f;
-        panels.slides.velocity[slot] = 0.0f;
     }
     panels.slides.edge_reveals[kAutoHideLeft].fraction = panels.slides.amount[kPanelMedia];
     panels.slides.edge_reveals[kAutoHideRight].fraction = panels.slides.amount[kPanelInspector];
@@ -152,7 +150,6 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
         panels.choices = panels.saved_choices;
         for (size_t slot = 0; slot < panels.flags.size(); ++slot) {
             panels.slides.amount[slot] = panels.flags[slot] ? 1.0f : 0.0f;
-            panels.slides.velocity[slot] = 0.0f;
         }
     }
     panels.previous_full_screen = full_screen;
@@ -173,7 +170,6 @@ AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& i
     const float move = input.speed * step;
     result.wanted[kPanelTimeline] = TimelineWanted(slides.timeline, input);
     amount = std::clamp(amount + (result.wanted[kPanelTimeline] ? move : -move), 0.0f, 1.0f);
-    slides.velocity[kPanelTimeline] = step > 0.0f ? (amount - before) / step : 0.0f;
     if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
     MoveSidePanels(slides, input, result);
     // A timeline waiting out its delay needs the frames that end it.

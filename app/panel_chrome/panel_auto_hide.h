@@ -54,8 +54,7 @@ struct TimelineAutoHide {
 };
 
 struct PanelSlides {
-    std::array<float, 4> amount{};    // 0 hidden, 1 in place
-    std::array<float, 4> velocity{};  // slide amount per second at the last step
+    std::array<float, 4> amount{};  // 0 hidden, 1 in place
     TimelineAutoHide timeline;
     AutoHideState edges;                           // the side panels' dwell and grace
     std::array<AutoHideReveal, 3> edge_reveals{};  // left (media), right (inspector), top bar

@@ -236,7 +236,6 @@ void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, co
 
     if (ready_a) UploadTrackA(state, shown, textures);
     shown.published_width_a.store(shown.shown_width_a);
-    shown.published_height_a.store(shown.shown_height_a);
     if (ready_b) UploadTrackB(state, shown, textures);
 }
 

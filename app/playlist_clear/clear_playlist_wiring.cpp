@@ -87,10 +87,7 @@ void ConnectClearRows(PlayerLoop& loop) {
         VersionDiscovery::TheScanner().Forget();
     };
     hooks.clear_notes_state = [&ipc = loop.owner.ipc] { ForgetEarlierNotesOfPlaylist(ipc); };
-    hooks.forget_shown_clip = [&loop] {
-        loop.media.last_switch_row = -1;
-        loop.view_segments = ViewSegmentList{};
-    };
+    hooks.forget_shown_clip = [&loop] { loop.view_segments = ViewSegmentList{}; };
     hooks.reset_playback = [&loop] { ResetPlayback(loop); };
     SetClearRowsHooks(std::move(hooks));
 }

@@ -98,6 +98,5 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, MediaSwitchState& med
         }
         requests.Forget(key);
     }
-    result.uploaded_bytes = spent.vram_bytes;
     return result;
 }

@@ -59,7 +59,6 @@ struct DecodeIntakeResult {
     int32_t stored = 0;    // frames put into the RAM cache
     int32_t dropped = 0;   // frames of a clip that left track B
     int32_t uploaded = 0;  // frames handed to the texture ring
-    uint64_t uploaded_bytes = 0;
     // Fresh frames of A's clip for the texture ring, in the order taken; the
     // tick fills the ring with them (its textures are the GPU's).
     std::vector<FrameDataPtr> for_vram_ring;

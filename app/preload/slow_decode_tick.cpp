@@ -137,7 +137,6 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
     eval.last = now;
 
     SlowDecodeStatus status;
-    status.evaluated_at = now;
     status.fps = in.fps;
     const Timing a = TimingOf(in.screen_path, now);
     const Timing b = in.compare ? TimingOf(in.track_b_key, now) : Timing{};

@@ -30,7 +30,6 @@ void ForgetClipProxyLimits();
 
 // What the last evaluation found.
 struct SlowDecodeStatus {
-    double evaluated_at = -1.0;
     bool too_slow = false;
     double ms_per_frame = 0.0;  // the timing judged
     bool frames_skipped = false;

@@ -534,7 +534,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
             // gives the room (and the relay's page) its playlist.
             if (drives) LoopState().pilot.catch_up = true;
             else
-                SendPlaylistSync(LoopState().pilot, session, *client, CopyPilotRows(), PilotFactsOf(loop));
+                SendPlaylistSync(session, *client, CopyPilotRows(), PilotFactsOf(loop));
         } catch (const std::exception& error) {
             WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
         }

@@ -183,10 +183,7 @@ FirstPlaylistResult OpenFirstPlaylist(PlaylistManager& playlist, const FirstPlay
                                       inputs.startup_behavior);
     switch (result.choice) {
         case StartupOpen::LaunchFiles: OpenLaunchFiles(playlist, inputs, has_last_session, result); break;
-        case StartupOpen::Restore:
-            result.restore_paths = LastSessionPlaylistPaths();
-            result.restore_pending = true;
-            break;
+        case StartupOpen::Restore: result.restore_pending = true; break;
         case StartupOpen::OfferReopen:
             result.restore_offer_pending = true;
             result.restore_offer = PrepareRestoreOffer();

@@ -75,8 +75,6 @@ void FillServices(PlayerServicesOwner& owner) {
     owner.services.ram_cache = owner.ram_cache.get();
     owner.services.pool = owner.pool.get();
     owner.services.disk_cache = owner.disk_cache.get();
-    owner.services.frames_ready = &FramesReady();
-    owner.services.film = &FilmThreads();
     owner.services.ipc = &owner.ipc;
 }
 

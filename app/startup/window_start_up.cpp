@@ -194,7 +194,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
         return false;
     }
     out.window = window;
-    out.maximised = PlaceAndShowWindow(window);
+    PlaceAndShowWindow(window);
     SetMainWindowIcon(window);
     PrepareOpenGl(window);
     // The icons' textures, once, while the context is current and before the fonts.

@@ -24,7 +24,6 @@ struct MainWindow {
     GLFWwindow* window = nullptr;
     uint32_t viewer_program = 0;  // 0 when the driver refused it (plain picture)
     float ui_scale = 1.0f;        // 1.0 = 100 percent
-    bool maximised = false;       // the saved placement asked for it
 };
 
 // "<profile folder>/imgui.ini".

@@ -11,7 +11,6 @@ void PromotePendingRow(RegradeSchedule& schedule, double now) {
     if (schedule.pending_rows.empty()) return;
     schedule.row_requested = true;
     schedule.row = *schedule.pending_rows.begin();
-    schedule.row_request_time = now;
     schedule.pending_rows.erase(schedule.pending_rows.begin());
 }
 
@@ -27,7 +26,6 @@ void NoteRowLookChange(RegradeSchedule& schedule, int32_t row, bool look_changed
     if (!look_changed) return;
     schedule.row_requested = true;
     schedule.row = row;
-    schedule.row_request_time = now;
 }
 
 void RequestStripRegrade(RegradeSchedule& schedule) { schedule.strip_requested = true; }

@@ -19,7 +19,6 @@ struct RegradeSchedule {
     // Row re-grade request (main thread).
     bool row_requested = false;
     int32_t row = -1;
-    double row_request_time = 0.0;
     // Track B's strip of the shown clip (main thread).
     bool strip_requested = false;
     // Interface-clock seconds of the last batch of each kind.

@@ -402,8 +402,7 @@ DrawnRowRect& DrawnRowRectOf(int32_t track) {
 
 void RecordTrackRowRect(int32_t track, const TrackRowContext& row, float top, float bottom) {
     const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
-    const TrackRowRect rect{row.content_left, y0, row.content_left + row.content_width, y1,
-                            row.in_main_viewport && y1 > y0};
+    const TrackRowRect rect{row.content_left, y0, row.content_left + row.content_width, y1, y1 > y0};
     DrawnRowRectOf(track) = {rect, ImGui::GetFrameCount()};
 }
 
@@ -411,7 +410,7 @@ void RecordTrackRowRect(int32_t track, const TrackRowContext& row, float top, fl
 void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float top, float bottom) {
     const float x0 = row.content_left, x1 = row.content_left + row.content_width;
     const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
-    const bool valid = row.in_main_viewport && y1 > y0;
+    const bool valid = y1 > y0;
     NoteTrackBRowDropZone(ItemRect{x0, y0, x1, y1, valid});
     if (!valid || DraggedPlaylistRowNow() < 0) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;

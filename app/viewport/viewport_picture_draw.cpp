@@ -92,14 +92,9 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     ScheduleScopesReadback(drawn_min.x, drawn_min.y, drawn_max.x, drawn_max.y,
                            {&draw, texture, state.shown_frame_a, shown.track_a.pictures + shown.track_b.pictures});
     picture.picture_drawn = true;
-    if (picture.present_kind == PresentKind::HeldPicture) {
-        picture.presented = {shown.has_picture_a, -1, false};
-    } else {
-        picture.presented = {shown.has_picture_a, state.shown_frame_a, !shown.track_a.forced_reupload};
-    }
 }
 
-void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState& picture, bool no_picture) {
+void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState& picture) {
     const ImU32 colour = ViewerBackgroundColour();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 size(picture.on_screen_size.width, picture.on_screen_size.height);
@@ -112,7 +107,6 @@ void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState&
         list->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), colour);
     }
     ImGui::Dummy(size);
-    picture.presented = {!no_picture && shown.has_picture_a, -1, false};
 }
 
 }  // namespace
@@ -122,7 +116,6 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     picture.picture_drawn = false;
     if (inputs.playable_frame_count <= 0) {
         picture.present_kind = PresentKind::BackgroundOnly;
-        picture.presented = {};
         ScopesViewerShowsNothing();
         return;  // the empty viewer takes the window
     }
@@ -148,14 +141,13 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const PresentFacts facts = FactsOf(state, shown, inputs);
     picture.present_kind = ChoosePresentKind(facts);
     if (picture.present_kind == PresentKind::BackgroundOnly) {
-        DrawBackgroundOnly(shown, picture, facts.no_picture);
+        DrawBackgroundOnly(shown, picture);
         if (facts.no_picture) ScopesViewerShowsNothing();
     } else {
         DrawPicture(state, shown, picture, inputs);
     }
 
     picture.picture_hovered = ImGui::IsItemHovered();
-    picture.picture_hovered_through_popups = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);

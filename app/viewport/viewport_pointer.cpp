@@ -76,12 +76,10 @@ void ApplyClickOutput(PlayerLoop& loop, const PictureClickOutput& out) {
     }
     if (out.full_screen_request >= 0) loop.state.fullscreen_request = out.full_screen_request;
     if (out.ask_version_b) AskVersionBFile();
-    if (out.scrub_to >= 0) {
-        loop.state.playing = false;
-        if (out.scrub_to != loop.state.current_frame) {
-            loop.state.current_frame = out.scrub_to;
-            SeekTrackA(loop.owner.outlets, out.scrub_to);
-        }
+    if (out.stop_playing) loop.state.playing = false;
+    if (out.scrub_to >= 0 && out.scrub_to != loop.state.current_frame) {
+        loop.state.current_frame = out.scrub_to;
+        SeekTrackA(loop.owner.outlets, out.scrub_to);
     }
 }
 

@@ -144,7 +144,6 @@ void DrawSendLogContents(SendLogWindowModel& w, const SendLogJobStatus& job, flo
     view.message = SendLogMessage(job.result);
     const bool locked = job.result.state == SendLogState::Sending || job.result.state == SendLogState::Sent;
     DrawSendLogNoteBox(w, job, view, locked);
-    view.note_box = SendLogItemRect();
     ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(SendLogNoteText(w)), kSendLogNoteChars,
                         FormatByteSize(SendLogTotalBytes(w)).c_str());
     DrawSendLogResultLine(job, view.message);

@@ -29,7 +29,7 @@ struct SendLogView {
     bool crash_question = false;  // "Send the report?" was asked
     bool memory_warning = false;  // a listed crash dump may hold memory
     std::string message;
-    SendLogRect send, dont_send, close, open_folder, crash_box, note_box;
+    SendLogRect send, dont_send, close, open_folder, crash_box;
     bool send_enabled = false;
 };
 // The last frame of the window, kept for the automation state.

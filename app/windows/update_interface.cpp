@@ -217,7 +217,6 @@ int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
     in.area_x = viewport->WorkPos.x;
     in.area_y = BannerAreaTop(top, toolbar.min_y, toolbar.max_y, toolbar_recent);
     in.area_width = viewport->WorkSize.x;
-    in.area_height = std::max(1.0f, viewport->WorkSize.y - (in.area_y - viewport->WorkPos.y));
     in.version = ui.version;
     in.message = ui.message;
     in.primary_label = ui.primary_label;

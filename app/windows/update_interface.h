@@ -49,7 +49,7 @@ std::string WhatsNewWindowTitle(const std::string& version);
 // the offered version, the message, and the two buttons' labels and actions.
 struct UpdateBannerInput {
     float scale = 1.0f;
-    float area_x = 0.0f, area_y = 0.0f, area_width = 0.0f, area_height = 0.0f;
+    float area_x = 0.0f, area_y = 0.0f, area_width = 0.0f;
     std::string version;
     std::string message;        // "" shows the generic line
     std::string primary_label;  // "" leaves the primary button out

@@ -46,7 +46,6 @@ struct ReviewNoteSync {
     std::size_t known_rows = 0;  // the row count of the last pass
     // Set by the pilot's catch-up of a newcomer: the frames of the current row
     // (and of track B's clip while comparing) that hold drawings, to send again.
-    bool online_host = false;
     std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // (track, frame)
     int32_t drawn_row = -1;
     // The playlist whose rows are mirrored (PlaylistManager::document; 0

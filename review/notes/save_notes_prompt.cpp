@@ -28,7 +28,6 @@ SaveNotesPromptDrawn DrawSaveNotesPrompt(bool open_now, float scale) {
     drawn.save = LastItemRect();
     ImGui::SameLine();
     if (ImGui::Button("Don't Save", size)) drawn.answer = SaveNotesAnswer::kDontSave;
-    drawn.dont_save = LastItemRect();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", size) || KeyPressed(ImGuiKey_Escape)) drawn.answer = SaveNotesAnswer::kCancel;
     drawn.cancel = LastItemRect();

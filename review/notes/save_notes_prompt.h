@@ -13,7 +13,7 @@ inline constexpr const char* kSaveNotesPromptTitle = "Save your notes before clo
 struct SaveNotesPromptDrawn {
     SaveNotesAnswer answer = SaveNotesAnswer::kNotOpen;
     bool shown = false;
-    ItemRect save, dont_save, cancel;
+    ItemRect save, cancel;
 };
 
 // Opens the modal when `open_now`; centred, sized to its content, not movable.

@@ -71,8 +71,6 @@ ShotFrameRangeRecord ShotFrameRange(const nlohmann::json& shot) {
     if (!IntegerIn(shot, "frame_in", 0, 10000000, in) || !IntegerIn(shot, "frame_out", 0, 10000000, out) || out < in)
         return range;
     range.has_range = true;
-    range.frame_in = static_cast<int32_t>(in);
-    range.frame_out = static_cast<int32_t>(out);
     range.display_start = in;
     range.display_end = out;
     uint64_t display = 0;

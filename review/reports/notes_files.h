@@ -34,8 +34,6 @@ using NotesPictureLoader = std::function<bool(const std::string& name, std::stri
 // A shot's frame range as export.json holds it.
 struct ShotFrameRangeRecord {
     bool has_range = false;
-    int32_t frame_in = 0;
-    int32_t frame_out = 0;
     int64_t display_start = 0;
     int64_t display_end = 0;
 };

@@ -199,7 +199,10 @@ TEST_F(KvbxExport, EachFileOfASeveralFileExportKeepsItsRecord) {
 TEST(KvorFrameRecord, TakingTheRecordStartsTheNextFileFromEmpty) {
     testsupport::TempDir dir;
     const std::vector<float> pixels(16 * 8 * 4, 0.5f);
-    KvorWriteSettings settings = MakeBeautyKvorWriteSettings();
+    KvorWriteSettings settings;
+    settings.profile = "htj2k";
+    settings.bits = 16;
+    settings.levels = 1;
     settings.source = "/shots/a.exr";
     kvor::KvorFrameWriter writer;
     std::vector<KvorTranscodeJob> records;
@@ -256,29 +259,6 @@ TEST(KvbxStill, AOneLayerPictureIsWrittenAndBadSettingsWriteNothing) {
         EXPECT_EQ(error, refusal.error);
         EXPECT_FALSE(std::filesystem::exists(refused));
     }
-}
-
-// Review copies: a movie frame keeps its number and rate, a still neither;
-// both are one 16-bit "beauty" layer.
-TEST(KvbxStill, ReviewCopiesOfAMovieFrameAndOfAStill) {
-    testsupport::TempDir dir;
-    const std::vector<float> pixels(8 * 6 * 4, 0.5f);
-    std::string error;
-    const std::string movie_frame = (dir / "frame.kvbx").string();
-    const std::string still = (dir / "still.kvbx").string();
-    ASSERT_TRUE(WriteKvbxReviewFrame(movie_frame, pixels.data(), 8, 6, error, 25.0, 12)) << error;
-    ASSERT_TRUE(WriteKvbxReviewFrame(still, pixels.data(), 8, 6, error, 0.0, 0)) << error;
-    for (const std::string& path : {movie_frame, still}) {
-        const ReadBack back = ReadKvbx(path);
-        ASSERT_TRUE(back.ok) << path;
-        EXPECT_EQ(back.names, std::vector<std::string>{"beauty"});
-        EXPECT_NEAR(back.samples[0][0], 0.5f, 0.01f);
-    }
-    EXPECT_EQ(ReadKvbx(movie_frame).attributes.getInt(::KvorAttribute::kFrameNumber), std::optional<int32_t>(12));
-    EXPECT_FALSE(ReadKvbx(still).attributes.getInt(::KvorAttribute::kFrameNumber).has_value());
-    EXPECT_FALSE(WriteKvbxReviewFrame((dir / "none.kvbx").string(), nullptr, 8, 6, error, 25.0, 1));
-    EXPECT_EQ(error, "nothing to write");
-    EXPECT_FALSE(std::filesystem::exists(dir / "none.kvbx"));
 }
 
 }  // namespace

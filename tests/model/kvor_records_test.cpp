@@ -119,15 +119,6 @@ TEST(KvorRecordsTest, DefaultsMatchTheDocumentedValues) {
     EXPECT_EQ(r.gop_index, 0);
 }
 
-TEST(KvorRecordsTest, BeautySettingsDifferFromDefaultsOnlyWhereDocumented) {
-    KvorWriteSettings expected;
-    expected.profile = "htj2k";
-    expected.bits = 16;
-    expected.levels = 1;
-    expected.keep_source_metadata = false;
-    EXPECT_EQ(MakeBeautyKvorWriteSettings(), expected);
-}
-
 TEST(KvorRecordsTest, CopyIsMemberWiseAndEqualityNoticesEveryMember) {
     const KvorWriteSettings settings = MakeFilledSettings();
     KvorWriteSettings settings_copy;

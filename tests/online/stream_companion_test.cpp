@@ -188,21 +188,6 @@ TEST_F(Launcher, AGrandchildHoldingTheOutputNeverBlocksTheStop) {
     if (!grandchild.empty()) kill(static_cast<pid_t>(std::stoi(grandchild)), SIGKILL);
 }
 
-TEST(CompanionChildWrites, AWriteToADeadChildFailsWithoutEndingTheProgram) {
-    Child child;
-    std::string error;
-    ASSERT_TRUE(StartChild({"/bin/true"}, {}, {true, false, false}, child, error)) << error;
-    int code = -1;
-    ASSERT_TRUE(WaitUntil([&] { return ChildExited(child, code); }));
-    EXPECT_EQ(code, 0);
-    ASSERT_TRUE(StartChild({"/bin/true"}, {}, {true, false, false}, child, error)) << error;
-    const int fd = child.stdin_fd;
-    std::this_thread::sleep_for(200ms);
-    const std::string block(1 << 20, 'x');
-    EXPECT_FALSE(WriteToChild(fd, block.data(), block.size())) << "the reader is gone";
-    KillChild(child);
-}
-
 TEST(CompanionTexts, RestartDelaysStampsAndRelayAddresses) {
     const int64_t delays[] = {1000, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
     for (int n = 0; n < 8; ++n) EXPECT_EQ(CompanionRestartDelayMs(n), delays[n]) << n;

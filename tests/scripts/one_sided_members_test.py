@@ -26,6 +26,50 @@ struct PictureState {
 struct ClickFacts {
     bool hovered = false;
 };
+struct DrawCounts {
+    int drawn = 0, skipped = 0;                      // skipped: only written
+    std::map<int, int> widths, heights;              // widths: only read
+};
+struct Delay {
+    double due = -1.0;
+    void Ask(double now) { due = now; }
+    bool Due() const { return due > 0.0; }
+};
+struct PanelLive {
+    Delay save;           // its changing method writes it
+    Delay probe;          // only its const method is called: only read
+    int opened = 0;       // stepped through the accessor
+    bool italic = false;  // its address goes to a checkbox
+};
+PanelLive& Panel();
+struct Unreadable {
+    int file_frame = -1;  // filled by the braces the cell's map is given
+};
+struct Cell {
+    std::map<int, Unreadable> unreadable;
+};
+struct About {
+    int vram_mb = -1;  // only read: the braces below fill a member merely named like a variable of this record
+};
+struct Texts {
+    Cell info;
+};
+struct Links {
+    int next = 0;   // its step's value makes each client
+    int ticks = 0;  // only stepped: only written
+};
+void MakeClient(int generation);
+struct SummaryRow {
+    bool raised = false;
+};
+struct DrawnRow {
+    bool raised = false;  // read through the variable of a range loop named like a summary row
+};
+void Show(bool raised);
+struct Modes {
+    bool exposure = false;  // toggled through its member pointer
+};
+void Checkbox(bool* value);
 void ShowCursor(const DragModes& modes);
 void Toggle(DragModes& modes);
 """,
@@ -38,6 +82,35 @@ void Use(KeyState& keys, PictureState& picture, ClickFacts& facts) {
     if (picture.grade_drag.exposure) return;
     facts.hovered = picture.hovered;
     Toggle(keys.drag_modes);
+}
+void Draw() {
+    Panel().save.Ask(1.0);
+    ++Panel().opened;
+    Checkbox(&Panel().italic);
+    if (Panel().probe.Due() || Panel().save.Due() || Panel().opened > 1 || Panel().italic) return;
+}
+int Fill(Texts& texts, const About& info, Modes& modes) {
+    texts.info.unreadable[1] = {2};
+    texts.info = {};
+    bool Modes::*flag = &Modes::exposure;
+    modes.*flag = true;
+    return texts.info.unreadable[1].file_frame + info.vram_mb + modes.exposure;
+}
+void Connect(Links& links) {
+    MakeClient(links.next++);
+    ++links.ticks;
+    for (int i = 0; i < 2; links.ticks++) {}
+}
+void Rows(SummaryRow& row, std::vector<DrawnRow>& rows) {
+    row.raised = row.raised || rows.empty();
+    rows[0].raised = true;
+    for (const DrawnRow& row : rows) Show(row.raised);
+}
+int Count(DrawCounts& counts) {
+    counts.drawn += 1;
+    counts.skipped = 2;
+    counts.heights[1] = 3;
+    return counts.drawn + counts.heights.size() + counts.widths.size();
 }
 """,
     "tests/state_test.cpp": """#include "app/state.h"
@@ -67,6 +140,33 @@ class OneSidedMembers(unittest.TestCase):
         # The shared name does not make one record's read the other's: both are one-sided.
         self.assertIn("PictureState::hovered\tonly read", walk.stdout)
 
+    def test_every_name_of_a_line_declaring_several_counts(self):
+        walk = self.run_check()
+        for line, member, why in ((17, "skipped", "only written"), (18, "widths", "only read")):
+            self.assertIn(f"app/state.h:{line}\tDrawCounts::{member}\t{why}", walk.stdout)
+        for member in ("drawn", "heights"):
+            self.assertNotIn(f"DrawCounts::{member}", walk.stdout)
+
+    def test_a_changing_method_an_address_or_a_step_through_an_accessor_writes(self):
+        walk = self.run_check()
+        for member in ("save", "opened", "italic"):
+            self.assertNotIn(f"PanelLive::{member}\t", walk.stdout)
+        self.assertIn("PanelLive::probe\tonly read", walk.stdout)
+
+    def test_braces_given_to_a_holder_and_a_member_pointer_write(self):
+        walk = self.run_check()
+        self.assertNotIn("Unreadable::file_frame", walk.stdout)
+        self.assertNotIn("Modes::exposure", walk.stdout)
+        self.assertIn("About::vram_mb\tonly read", walk.stdout)
+
+    def test_a_step_whose_value_is_taken_also_reads(self):
+        walk = self.run_check()
+        self.assertNotIn("Links::next\t", walk.stdout)
+        self.assertIn("Links::ticks\tonly written", walk.stdout)
+
+    def test_a_range_loop_variable_reads_its_own_record(self):
+        self.assertNotIn("DrawnRow::raised", self.run_check().stdout)
+
     def test_members_written_and_read_are_not_listed(self):
         walk = self.run_check()
         self.assertNotIn("KeyState::presses", walk.stdout)
@@ -79,7 +179,10 @@ class OneSidedMembers(unittest.TestCase):
     def test_the_allow_list_takes_a_member_out(self):
         walk = self.run_check(["PictureState::grade_drag\tread by the viewer, written by a later change",
                                "ClickFacts::hovered\tkept for a report",
-                               "PictureState::hovered\tthe other half of the report"])
+                               "PictureState::hovered\tthe other half of the report",
+                               "DrawCounts::skipped\tcounted for a log", "DrawCounts::widths\tfilled by a later change",
+                               "PanelLive::probe\tasked by a later change", "About::vram_mb\tmeasured by a later change",
+                               "Links::ticks\tcounted for a log"])
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 

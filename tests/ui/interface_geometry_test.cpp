@@ -58,30 +58,6 @@ TEST(OverlayGeometryTest, InfoLineLiftClearsTheOverlaysBelowTheirGap) {
     EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, {}, 4), 0.0f);
 }
 
-// A wide box at the top of a viewer 0..800 with the view switch at its top
-// right: it narrows to sit beside the switch, and goes below it only when the
-// room beside is narrower than the least width; the gap keeps it off each.
-TEST(OverlayGeometryTest, ABoxNarrowsBesideAnOverlayBeforeItMovesBelow) {
-    const ScreenRect chip{680, 10, 790, 36};
-    struct Case {
-        const char* what;
-        std::vector<ScreenRect> obstacles;
-        float min_width;
-        ScreenRect placed;
-    };
-    const std::vector<Case> cases = {
-        {"free: centred", {}, 300, {90, 12, 710, 92}},
-        {"switch: narrowed beside it", {chip}, 300, {54, 12, 674, 92}},
-        {"switch and a label left: between them", {chip, {12, 10, 200, 30}}, 300, {206, 12, 674, 92}},
-        {"too narrow between: below the label, beside the switch", {chip, {12, 10, 400, 30}}, 300, {54, 36, 674, 116}},
-        {"a bar across: below it", {{0, 0, 800, 40}}, 300, {90, 46, 710, 126}},
-        {"wide switch: narrowed left of it", {{400, 10, 790, 36}}, 300, {12, 12, 394, 92}},
-        {"a least width of the whole box: below it", {{400, 10, 790, 36}}, 700, {90, 42, 710, 122}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PlaceClearOfOverlays(12, 788, 12, 620, 80, c.min_width, c.obstacles, 6), c.placed) << c.what;
-}
-
 TEST(SmallHelpersTest, ZoomClampAndFlagTests) {
     EXPECT_FLOAT_EQ(ClampZoomFactor(std::nanf("")), 1.0f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(0.0f), 0.001f);

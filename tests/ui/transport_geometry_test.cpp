@@ -54,7 +54,6 @@ TEST(TransportGeometry, TrackRowControlsFitTheLanes) {
     EXPECT_EQ(both.video[1], (ControlBox{48.0f, 6.0f, 76.0f, 34.0f}));
     EXPECT_EQ(both.audio[1], (ControlBox{48.0f, 41.0f, 76.0f, 69.0f}));
     EXPECT_EQ(both.total_height, 70.0f);
-    EXPECT_FLOAT_EQ(both.label_x, 54.0f);
     const TrackRowControlsLayout low_with_sound = TrackRowLayout(20.0f, 30.0f, true, true, 1.0f);
     EXPECT_EQ(low_with_sound.audio[0], (ControlBox{8.0f, 25.0f, 28.0f, 45.0f})) << "sound buttons match the picture's";
 }

@@ -78,10 +78,7 @@ void DrawCombo(HueRanges& ranges, HueRangesEditorState& state, const HueRangesEd
             const bool changed =
                 item < 0 ? ranges.lightness != 0.0f : !RangeNeutral(ranges.ranges[static_cast<size_t>(item)]);
             ImGui::PushID(item);
-            if (ImGui::Selectable(ItemLabel(item).c_str(), state.item == item) && state.item != item) {
-                state.item = item;
-                out.selection_changed = true;
-            }
+            if (ImGui::Selectable(ItemLabel(item).c_str(), state.item == item)) state.item = item;
             out.list.push_back({item, HueItemRect(), changed});
             if (changed) {
                 const float tag = ImGui::CalcTextSize("changed").x;
@@ -125,7 +122,6 @@ void DrawResetButtons(HueRanges& ranges, const HueRangesEditorState& state, cons
                                 : "Puts " + ItemLabel(state.item) + " back to neutral.");
     ImGui::SameLine(0.0f, gap);
     if (ImGui::Button("Reset All##hr_reset_all")) {
-        out.reset_all_pressed = true;
         bool any = false;
         for (HueRange& range : ranges.ranges) any |= !RangeNeutral(range), range = HueRange{};
         out.ranges_changed |= any;

@@ -32,7 +32,7 @@ struct HueRangesEditorResult {
     bool ranges_changed = false;
     bool hue_edited = false, saturation_edited = false;
     float hue = 0.0f, saturation = 1.0f;
-    bool selection_changed = false, reset_pressed = false, reset_all_pressed = false;
+    bool reset_pressed = false;
     ScopeRect combo, reset, reset_all, before, after;
     std::array<ScopeRect, 3> rows{};  // hue, saturation, lightness
     // While the selector's list is open, its entries as drawn: item -1

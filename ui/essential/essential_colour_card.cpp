@@ -144,7 +144,6 @@ void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialC
     out.colour_space = LastItemRect();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     if (open) {
-        out.colour_space_open = true;
         if (ImGui::Selectable(automatic.c_str(), !model.set_by_hand) && model.set_by_hand) out.colour_space_choice = -1;
         out.colour_space_items.push_back(LastItemRect());
         for (size_t i = 0; i < names.size(); ++i) {

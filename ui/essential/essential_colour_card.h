@@ -29,7 +29,6 @@ struct EssentialColourCardOutput {
     bool reset_pressed = false;
     bool slider_changed = false;
     int32_t colour_space_choice = -2;
-    bool colour_space_open = false;
     std::vector<ItemRect> colour_space_items;  // the open list's entries, automatic first  // -2 no change, -1
                                                // automatic, 0.. a built-in space
     ItemRect head, reset, colour_space;

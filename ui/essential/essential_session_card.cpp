@@ -63,7 +63,6 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
         if (DrawFlatButton("##give", "Give Control", ImVec2(give_w, fh), ThemeColorU32(kThemeTransparent),
                            ThemeColorU32(kThemeSecondaryText), ThemeColorU32(kThemeBorder), ScaledPixels(5, s), true,
                            &rect)) {
-            out.give_control_row = static_cast<int32_t>(i);
             out.seat_changes.push_back({0, row.sender_id});
         }
         out.give_control.push_back(rect);

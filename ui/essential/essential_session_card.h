@@ -51,7 +51,6 @@ struct EssentialSessionOutput {
     bool start_session = false, join = false, leave = false, online_review = false;
     bool chat = false, mic = false, hand = false, invite = false;
     bool people_popup = false;
-    int32_t give_control_row = -1;
     std::vector<EssentialSeatChange> seat_changes;
     std::string avatar_pressed;  // the sender id of the avatar pressed, or empty
     int32_t avatars_hidden = 0;

@@ -36,7 +36,7 @@ void DrawTier(const ClassicCacheModel& model, ClassicCacheOutput& out) {
 }
 
 // Beside the shared rows: the 32-bit switch and the GPU decode switches.
-void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
+void DrawExtraSwitches(ClassicCacheModel& model) {
     PreferenceValues& v = model.values;
     ImGui::BeginDisabled(!model.high_bit_depth);
     bool force = v.cache_bit_depth == 32;
@@ -44,7 +44,6 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
         if (force) v.cache_bit_depth = 32;
         else if (v.cache_bit_depth == 32)
             v.cache_bit_depth = 8;
-        out.flush = true;
     }
     ImGui::EndDisabled();
     v.cache_float = v.cache_bit_depth == 32;
@@ -52,7 +51,6 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     bool companion = v.kvbx_bc6h_vram;
     if (ImGui::Checkbox("KVOR: BC6H companion in VRAM (1 byte/px)", &companion)) {
         v.kvbx_bc6h_vram = companion && model.bptc;
-        out.flush = true;
     }
     ImGui::EndDisabled();
     if (model.bptc)
@@ -71,7 +69,7 @@ void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     ImGui::Checkbox("GPU ProRes decode (beta)", &v.gpu_prores_decode);
 }
 
-void DrawSettingsRows(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
+void DrawSettingsRows(ClassicCacheModel& model, float scale) {
     PreferenceValues& v = model.values;
     CacheRowsContext context;
     context.hard_ceiling_gb = model.machine_gb;
@@ -80,12 +78,7 @@ void DrawSettingsRows(ClassicCacheModel& model, float scale, ClassicCacheOutput&
     context.high_bit_depth = model.high_bit_depth;
     context.has_alpha = model.clip_has_alpha;
     context.scale = scale;
-    const PreferenceValues before = v;
     DrawCacheSettingsRows(context, v);
-    // A new pixel form needs the frames decoded again.
-    if (v.cache_bit_depth != before.cache_bit_depth || v.cache_8bit_save_ram != before.cache_8bit_save_ram ||
-        v.load_alpha != before.load_alpha)
-        out.flush = true;
 }
 
 // One history per meter, kept across frames by this tab.
@@ -140,8 +133,8 @@ ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale) {
     const PreferenceValues shown = model.values;
     DrawTier(model, out);
     if (!model.decode_line.empty()) ImGui::TextUnformatted(model.decode_line.c_str());
-    DrawSettingsRows(model, scale, out);
-    DrawExtraSwitches(model, out);
+    DrawSettingsRows(model, scale);
+    DrawExtraSwitches(model);
     DrawMeters(model);
     DrawDiskCache(model, scale, out);
     ImGui::Spacing();

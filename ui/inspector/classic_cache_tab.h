@@ -32,7 +32,6 @@ struct ClassicCacheModel {
 
 struct ClassicCacheOutput {
     bool settings_changed = false;  // the values differ from what was shown
-    bool flush = false;             // frames must be decoded again (RAM cleared)
     int32_t tier_pick = -1;
     bool clear_disk_now = false;
 };

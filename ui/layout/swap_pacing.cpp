@@ -47,7 +47,6 @@ void FlushCompositorAfterSwap(SwapPacingState& state, CompositorFlush& flush, do
         return;
     }
     if (!flush.Available()) {
-        ++state.flush_unavailable_count;
         PauseFlush(state, now);
         return;
     }

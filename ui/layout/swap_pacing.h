@@ -44,7 +44,6 @@ struct SwapPacingState {
     double refresh_read_at = -1.0;             // -1: never read
     bool window_not_covering_monitor = false;  // the client area is not exactly its monitor
     bool monitor_redetect_requested = false;
-    int flush_unavailable_count = 0;
 };
 
 // The running player's present state, kept by UpdateWindowPresentState just

@@ -36,7 +36,6 @@ struct MediaPanelMemoryNotice {
 // What the row list needs to draw the shown rows.
 struct MediaPanelRowsFacts {
     bool skinned = false;
-    float available_width = 0.0f;
     std::string search_text;  // lower-case
     int32_t status_filter = 0;
     int32_t shown = 0;

@@ -375,7 +375,6 @@ void DrawList(TabFrame& frame, const ShownRowCount& count, float list_height) {
     if (hooks.draw_rows) {
         MediaPanelRowsFacts facts;
         facts.skinned = frame.skinned;
-        facts.available_width = ImGui::GetContentRegionAvail().x;
         facts.search_text = LowerAscii(frame.state.search);
         facts.status_filter = frame.state.status_filter;
         facts.shown = count.shown;

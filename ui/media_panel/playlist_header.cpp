@@ -270,7 +270,6 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     out.gap = gap;
     out.group_width = plan.group_width;
     out.add_width = plan.add_width;
-    out.save_width = plan.side;
     out.more_width = plan.side;
     out.open_play_width = plan.open_play_width;
     out.title_width = plan.title_width;

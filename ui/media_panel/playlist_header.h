@@ -27,7 +27,6 @@ struct PlaylistHeaderOutput {
     float gap = 0.0f;
     float group_width = 0.0f;
     float add_width = 0.0f;
-    float save_width = 0.0f;
     float more_width = 0.0f;
     float open_play_width = 0.0f;
     float title_width = 0.0f;

@@ -35,13 +35,6 @@ bool PressStayedPut() {
 // The row's own button is under the pointer, not only its rectangle: a
 // control drawn over the row before it (the decision pill) keeps its presses.
 bool RowButtonUnderPointer() { return ImGui::IsItemHovered() && ImGui::GetHoveredID() == ImGui::GetItemID(); }
-
-ItemRect LastRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return ItemRect{min.x, min.y, max.x, max.y, true};
-}
-
 void RunPressSteps(const PlaylistRowInteractionArgs& args, PlaylistRowInteractionHooks& hooks,
                    PlaylistRowInteractionState& state, PlaylistRowInteractionOutput& out) {
     const int32_t row = args.row;
@@ -158,7 +151,6 @@ PlaylistRowInteractionOutput RunPlaylistRowInteraction(const PlaylistRowInteract
     ImGui::SetCursorScreenPos(ImVec2(args.rect.min_x, args.rect.min_y));
     ImGui::InvisibleButton("##item", size);
     ImGui::SetItemAllowOverlap();
-    out.hit_rect = LastRect();
     if (ImGui::IsItemActive()) state.frame_active_row = args.row;
 
     RunPressSteps(args, hooks, state, out);
@@ -186,7 +178,6 @@ RowStatusPillOutput RunRowStatusPill(const PlaylistRowInteractionArgs& args, Pla
     if (!DrawTrackerStatusPill(args.row, false, hooks)) {
         for (int32_t decision = 0; decision <= 2; ++decision) {
             if (ImGui::Selectable(DecisionName(decision), args.decision == decision) && decision != args.decision) {
-                out.chosen_decision = decision;
                 if (hooks.set_decision) hooks.set_decision(args.row, decision);
             }
         }

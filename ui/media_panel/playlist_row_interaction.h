@@ -93,7 +93,6 @@ struct PlaylistRowInteractionState {
 
 // What one row's interaction saw this frame.
 struct PlaylistRowInteractionOutput {
-    ItemRect hit_rect;
     bool clicked = false;
     bool double_clicked = false;
     bool menu_open = false;
@@ -105,7 +104,6 @@ struct PlaylistRowInteractionOutput {
 
 struct RowStatusPillOutput {
     bool popup_open = false;
-    int32_t chosen_decision = -1;  // a built-in decision chosen this frame, -1 none
 };
 
 // Before the first row of the frame and after the last one.

@@ -315,7 +315,6 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
 
     PlaylistRowDrawnArgs args;
     args.row = r;
-    args.shown_position = position;
     args.row_min = min;
     args.row_max = max;
     args.hovered = hovered;

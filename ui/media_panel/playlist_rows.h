@@ -23,7 +23,6 @@
 // drawn row, inside the row's ID scope.
 struct PlaylistRowDrawnArgs {
     int32_t row = -1;
-    int32_t shown_position = -1;
     ImVec2 row_min;
     ImVec2 row_max;
     bool hovered = false;

@@ -59,7 +59,6 @@ void EndMeasuredChild(Page& p, const char* id) {
 void DrawMeter(Page& p, const char* id, float width, const char* label, const std::string& value, MeterBar bar,
                const std::string& note, const char* tooltip) {
     BeginMeasuredChild(p, id, width);
-    p.state_.last_card_top = ImGui::GetCursorScreenPos().y;
     SettingCard card;
     card.scale = p.s_;
     card.mark_item = [&p](const char* marked, float scale) { return MarkPreferenceItem(p.state_, marked, scale); };

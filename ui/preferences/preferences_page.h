@@ -46,7 +46,6 @@ public:
         : state_(state), facts_(facts), requests_(requests), s_(facts.scale > 0 ? facts.scale : 1.0f) {}
 
     void BeginCardWith(const char* id, const char* title, const char* subtitle) {
-        state_.last_card_top = ImGui::GetCursorScreenPos().y;
         BeginCard(id, s_);
         ImGui::Dummy(ImVec2(0, std::round(6 * s_)));
         ImGui::TextUnformatted(title);

@@ -25,7 +25,6 @@ struct PreferencesWindowState {
     float target_y = 0.0f;
     bool match_found = false;
     int32_t scroll_attempts = 0;
-    float last_card_top = 0.0f;
     bool focus_request = false;
     bool confirm_reset = false;
     // Text fields edit fixed buffers; each remembers the text it last took over.

@@ -246,7 +246,6 @@ void DrawTimelineBody(PlayerContext& context) {
 
 void DrawTimelineTab(PlayerContext& context) {
     TimelinePanelState& kept = TimelinePanelKept();
-    if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) kept.focused_tab = 0;
     CancelLaserOnClick();
     const bool themed = UsesThemedStyle();
     TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();
@@ -355,8 +354,6 @@ void DrawTimelineContent(PlayerContext& context) {
         TimelineSnapshot().version_board_tab_frame = ImGui::GetFrameCount();
     }
     if (board_open) {
-        if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
-            kept.focused_tab = 1;
         DrawCallableTab(context.draw_version_board, kVersionBoardTabText);
         EndThemedTabItem();
     }

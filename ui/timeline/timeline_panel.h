@@ -26,7 +26,6 @@ struct TimelinePanelState {
     bool select_version_board = false;
     bool select_contact_sheet = false;
     bool version_board_shown = true;          // Window > Versions: the Version Board tab is there
-    int32_t focused_tab = 0;                  // 0 the Timeline tab had the focus last, 1 the Version Board
     std::array<bool, 2> audio_was_present{};  // per track, while presence is unknown
 };
 

@@ -46,7 +46,6 @@ struct TrackRowContext {
     int32_t video_rows = 1;
     bool themed = true;
     float audio_row_height = 0.0f;
-    bool area_hovered = false;
     float strip_left = 0.0f;
     float strip_width = 0.0f;
     float running_y = 0.0f;  // the top of the next row
@@ -60,11 +59,9 @@ struct TrackRowContext {
     SharedFileList files_a;
     SharedFileList files_b;
     float left_column = 0.0f;
-    bool track_b_has_movie_path = false;
     bool ab_with_empty_b = false;
     float area_top = 0.0f;
     float area_height = 0.0f;
-    bool in_main_viewport = true;
 };
 
 // Where the legend row goes.

@@ -72,7 +72,6 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     row.video_rows = frame.fit.rows;
     row.themed = frame.layout.themed;
     row.audio_row_height = frame.fit.audio_row_height;
-    row.area_hovered = ImGui::IsWindowHovered();
     row.strip_left = frame.layout.strip.x0;
     row.strip_width = frame.layout.strip.Width();
     row.running_y = ImGui::GetCursorScreenPos().y;
@@ -89,7 +88,6 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     row.files_a = frame.files_a;
     row.files_b = frame.files_b;
     row.left_column = frame.layout.left_column;
-    row.track_b_has_movie_path = !media_b.movie_path.empty();
     row.ab_with_empty_b = ab_mode && !row.track_b_has_media;
     row.area_top = frame.area_top;
     row.area_height = frame.fit.area_height;

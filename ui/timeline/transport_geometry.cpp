@@ -65,8 +65,6 @@ TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool h
     layout.audio_shown = has_audio && audio_lane_shown;
     layout.video_height = video_lane;
     layout.total_height = video_lane + (layout.audio_shown ? audio_lane : 0.0f);
-    layout.label_x = 54.0f * s;
-    layout.right_x = 105.0f * s;
     layout.video[0] = {8.0f * s, y, 8.0f * s + m, y + m};
     layout.video[1] = {48.0f * s, y, 76.0f * s, y + m};
     layout.video[2] = {94.0f * s, y, 120.0f * s, y + m};

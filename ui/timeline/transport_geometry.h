@@ -44,8 +44,6 @@ struct ControlBox {
 struct TrackRowControlsLayout {
     float total_height = 0.0f;
     float video_height = 0.0f;
-    float label_x = 0.0f;
-    float right_x = 0.0f;
     ControlBox video[3];
     ControlBox audio[2];  // empty without the audio lane
     bool audio_shown = false;

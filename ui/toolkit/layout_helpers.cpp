@@ -43,7 +43,6 @@ StackedPairLayout SplitPanelRects(ImVec2 available, ImVec2 first, ImVec2 second,
     const bool both = out.show_first && out.show_second;
     out.total_height = (out.show_first ? first.y : 0.0f) + (both ? g : 0.0f) + (out.show_second ? second.y : 0.0f);
     out.top = std::max(std::floor((available.y - out.total_height) * 0.5f + 0.5f), 0.0f);
-    out.first_top = out.top;
     out.first_centre = ImVec2(available.x * 0.5f, first.y * 0.5f + out.top);
     out.second_origin =
         ImVec2(std::floor((available.x - second.x) * 0.5f + 0.5f), out.top + (out.show_first ? g + first.y : 0.0f));

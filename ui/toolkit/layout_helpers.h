@@ -10,7 +10,6 @@ struct StackedPairLayout {
     bool show_first = false;
     bool show_second = false;
     ImVec2 first_centre{0.0f, 0.0f};
-    float first_top = 0.0f;
     ImVec2 second_origin{0.0f, 0.0f};
     float top = 0.0f;
     float total_height = 0.0f;

@@ -24,7 +24,6 @@ struct FirstPlaylistResult {
     std::vector<std::string> refused;  // playlist or edit files that could not be opened
     bool first_row_loaded = false;
     // Restore: the paths to reopen in the loop; offer: the prompt is pending.
-    std::vector<std::string> restore_paths;
     bool restore_pending = false;
     bool restore_offer_pending = false;
     RestoreOffer restore_offer;  // filled when the offer is pending

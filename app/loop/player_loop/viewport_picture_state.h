@@ -11,13 +11,6 @@ struct PictureExtent {
 // What the viewport presents this frame.
 enum class PresentKind : int32_t { NewPicture = 0, HeldPicture = 1, BackgroundOnly = 2 };
 
-// The picture the frame end counts as presented.
-struct PresentedPicture {
-    bool has_picture = false;
-    int32_t frame = -1;
-    bool final = false;
-};
-
 // What this part of the frame keeps for the later steps of the frame.
 struct ViewportPictureState {
     bool second_view = false;
@@ -26,8 +19,6 @@ struct ViewportPictureState {
     bool picture_drawn = false;
     PresentKind present_kind = PresentKind::BackgroundOnly;
     bool picture_hovered = false;
-    bool picture_hovered_through_popups = false;
-    PresentedPicture presented;
     // The viewport's available size in framebuffer pixels, read by the memory
     // budget's threads.
     std::atomic<int32_t> pixel_width{0};

@@ -44,7 +44,6 @@ struct DisplayedFramesState {
     std::atomic<int32_t> published_frame_b{-1};
     std::atomic<float> shown_decode_scale{1.0f};
     std::atomic<int32_t> published_width_a{0};
-    std::atomic<int32_t> published_height_a{0};
     std::atomic<uint64_t> dropped_frames{0};  // reset when a playlist row loads
 
     // This tick's choice, kept for the viewport.

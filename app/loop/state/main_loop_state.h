@@ -22,9 +22,7 @@ class PlaylistManager;
 class RAMCache;
 class MemoryPool;
 class DiskCache;
-class FrameReadyQueue;
 class IpcServer;
-struct FilmThreadShared;
 
 // Loop modes, as the preference and the automation commands number them.
 // The picture's placement in the viewport.
@@ -104,7 +102,5 @@ struct PlayerServices {
     RAMCache* ram_cache = nullptr;
     MemoryPool* pool = nullptr;
     DiskCache* disk_cache = nullptr;
-    FrameReadyQueue* frames_ready = nullptr;
-    FilmThreadShared* film = nullptr;
     IpcServer* ipc = nullptr;
 };

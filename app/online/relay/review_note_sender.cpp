@@ -116,7 +116,6 @@ void SendDrawnFrames(const SessionState& session, const ReviewNotePlan& pass) {
 void PublishDrawnFrames(const SessionState& session, const MainLoopState& state) {
     ReviewNoteSync& sync = SessionNoteRelaySync();
     if (!HostsOnlineReview(session)) return;
-    sync.online_host = true;
     if (!LocalSeatDrivesInStep(session)) return;
     std::vector<std::pair<int32_t, int32_t>> frames;
     for (int32_t track : {0, 1}) {

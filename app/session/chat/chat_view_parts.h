@@ -37,7 +37,6 @@ struct ChatViewOutput {
     bool open = false;
     Rect export_button, input, attach_button, send_button, reply_cancel, remove_pending_button;
     std::vector<DrawnMessage> messages;
-    int picker_for = -1;  // the message whose reaction picker is open
     std::vector<std::pair<std::string, Rect>> picker;
     int reaction_index = -1;
     std::string reaction_emoji;

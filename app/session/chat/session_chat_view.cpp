@@ -355,7 +355,6 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
                 view.popup = -1;
             }
         }
-        out.picker_for = index;
         ImGui::EndPopup();
     } else if (view.popup == index) {
         view.popup = -1;

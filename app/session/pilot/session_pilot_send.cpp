@@ -20,10 +20,9 @@ constexpr double kViewIntervalSeconds = 0.05;
 constexpr double kViewSettleSeconds = 0.15;
 
 // Strict UTF-8: a message that cannot be written is not sent.
-void SendPilotMessage(SyncClient& client, const json& message, PilotSendState& pilot) {
+void SendPilotMessage(SyncClient& client, const json& message) {
     try {
         client.Send(JsonText(message));
-        ++pilot.sent_count;
     } catch (const json::exception&) {
         // Dropped without a report, like every failed send.
     }
@@ -36,11 +35,10 @@ json Envelope(const char* type, const SessionState& session, double timestamp) {
             {"timestamp", timestamp}};
 }
 
-void BroadcastSeekFrame(PilotSendState& pilot, const SessionState& session, SyncClient& client,
-                        const PilotFacts& facts) {
+void BroadcastSeekFrame(const SessionState& session, SyncClient& client, const PilotFacts& facts) {
     json seek = Envelope("seek", session, facts.window_time);
     seek["frame"] = facts.frame;
-    SendPilotMessage(client, seek, pilot);
+    SendPilotMessage(client, seek);
 }
 
 // The sync index of a row: its place among the rows that have a path.
@@ -56,11 +54,9 @@ int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
 
 }  // namespace
 
-void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
-                      const PilotFacts& facts) {
+void SendPlaylistSync(const SessionState& session, SyncClient& client, const PilotRows& rows, const PilotFacts& facts) {
     try {
         client.Send(BuildPlaylistSyncText(session, rows, SyncIndexOf(rows, facts.row), facts.interface_time));
-        ++pilot.sent_count;
     } catch (const json::exception&) {}
 }
 
@@ -142,7 +138,7 @@ void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& cl
     if (!pilot.view_pacer.ShouldSend(state, t) && !full) return;
     json message = WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t);
     AddViewportColourState(state, message);
-    SendPilotMessage(client, message, pilot);
+    SendPilotMessage(client, message);
 }
 
 }  // namespace
@@ -188,10 +184,9 @@ void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, Sy
         try {
             client.Send(BuildNavigationText(session, listed.paths[static_cast<std::size_t>(facts.row)], index,
                                             facts.layer, facts.first_frame_number, facts.interface_time));
-            ++pilot.sent_count;
         } catch (const json::exception&) {}
     }
-    BroadcastSeekFrame(pilot, session, client, facts);
+    BroadcastSeekFrame(session, client, facts);
 }
 
 bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, int32_t frame) {
@@ -212,12 +207,12 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     const bool need_rows = step >= 2 || full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
                            facts.first_frame_number != pilot.last_first;
     if (need_rows && rows) listed = rows();
-    if (step >= 2) SendPlaylistSync(pilot, session, client, listed, facts);
+    if (step >= 2) SendPlaylistSync(session, client, listed, facts);
     if (full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
         facts.first_frame_number != pilot.last_first) {
         SendShownItemAndSeek(pilot, session, client, facts, listed);
     } else if (!facts.playing && facts.frame != pilot.last_frame) {
-        BroadcastSeekFrame(pilot, session, client, facts);
+        BroadcastSeekFrame(session, client, facts);
     }
     pilot.last_row = facts.row;
     pilot.last_layer = facts.layer;
@@ -230,7 +225,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
         transport["is_playing_reverse"] = facts.reverse;
         transport["speed"] = 1.0;
         transport["frame"] = facts.frame;
-        SendPilotMessage(client, transport, pilot);
+        SendPilotMessage(client, transport);
         pilot.last_heartbeat = facts.window_time;  // the transport carries the frame already
     }
     pilot.sent_playing = facts.playing;
@@ -240,11 +235,11 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     if (full || facts.row != pilot.previous_row) pilot.previous_frame = -1;
     pilot.previous_row = facts.row;
     if (JumpedAgainstPlayDirection(facts.playing, facts.reverse, pilot.previous_frame, facts.frame))
-        BroadcastSeekFrame(pilot, session, client, facts);
+        BroadcastSeekFrame(session, client, facts);
     pilot.previous_frame = facts.frame;
     if (facts.playing && facts.window_time - pilot.last_heartbeat > kHeartbeatSeconds) {
         pilot.last_heartbeat = facts.window_time;
-        BroadcastSeekFrame(pilot, session, client, facts);
+        BroadcastSeekFrame(session, client, facts);
     }
     SendPaintSettings(pilot, session, client, facts, full);
     SendView(pilot, session, client, facts, full);
@@ -254,7 +249,7 @@ void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncC
                        bool full) {
     if (!full && pilot.paint_sent && pilot.sent_paint == facts.paint) return;
     const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, facts.interface_time};
-    SendPilotMessage(client, WritePaintSettingsMessage(envelope, facts.paint), pilot);
+    SendPilotMessage(client, WritePaintSettingsMessage(envelope, facts.paint));
     pilot.paint_sent = true;
     pilot.sent_paint = facts.paint;
 }

@@ -65,7 +65,6 @@ struct PilotSendState {
     ViewportSendPacer view_pacer;
     bool paint_sent = false;
     PaintSettingsMessage sent_paint;
-    uint64_t sent_count = 0;
 };
 
 // While playing, the frame moved back against the play direction by more
@@ -82,8 +81,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
                         const std::function<PilotRows()>& rows);
 
 // The whole list of rows (paths, names, frame counts) and the shown one.
-void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
-                      const PilotFacts& facts);
+void SendPlaylistSync(const SessionState& session, SyncClient& client, const PilotRows& rows, const PilotFacts& facts);
 
 // The shown item changed: its "navigation" (when the row is listed), then
 // the frame's seek, so a follower lands on the frame of the new item.

@@ -132,7 +132,6 @@ TEST_F(RowSwitchTest, MovieRowBecomesTheSwitchOfTheNextTicks) {
     EXPECT_FALSE(TrackLoads().metadata_loaded_a.load());
     EXPECT_EQ(TrackLoads().AwaitedFirstFramePath(), "/clips/a.mov");
     EXPECT_TRUE(RowSwitch().hold.counting);
-    EXPECT_TRUE(RowSwitch().viewport_hidden);
 }
 
 TEST_F(RowSwitchTest, ANewClipStartsWithoutTheLastClipsTimelineThumbnails) {

@@ -43,6 +43,16 @@ protected:
             ASSERT_TRUE(testsupport::CopySharedSample("review_notes_clip.mp4", recipe, dir_ / name));
     }
 
+    // The player at the Essential level with sh010's first version as its one shot.
+    std::unique_ptr<PlayerProcess> OneShotAtEssential() {
+        const json document = {{"current_idx", 0},
+                               {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+        testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+        auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+        return player;
+    }
+
     static json Essential(PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}})["ui_level_ui"].value("essential", json::object());
     }
@@ -364,10 +374,7 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
 // Folded to one line at the Essential level, the timeline's row carries the
 // decision buttons: the lit one is the shot's decision, a click decides.
 TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
-    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
-    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    auto player = OneShotAtEssential();
     json timeline;
     const auto read = [&] { return timeline = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
     // One click on the fold, then time for it to show: a click on every poll
@@ -408,6 +415,48 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
         },
         20s))
         << testsupport::ReadWholeFile(dir_ / "decided.qjl");
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The transport's cache bar ticks the frames of the shot held in RAM: once a
+// play has decoded them, "status" counts the ticks and the bar's band on
+// screen holds green where it was dark.
+TEST_F(EssentialLevelEndToEnd, TheCacheBarTicksTheFramesHeldInRam) {
+    auto player = OneShotAtEssential();
+    AskOk(*player, {{"cmd", "play"}});
+    json transport;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            transport = Essential(*player)["transport"];
+            return transport.is_object() && transport.value("cache_ticks", 0) > 0 && transport["cache"].is_array();
+        },
+        60s))
+        << transport.dump();
+    AskOk(*player, {{"cmd", "pause"}});
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json band = transport["cache"];
+    int green = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+            green = 0;
+            const int x0 = window->x + static_cast<int>(band[0].get<double>());
+            const int x1 = window->x + static_cast<int>(band[2].get<double>());
+            const int y0 = window->y + static_cast<int>(band[1].get<double>());
+            const int y1 = window->y + static_cast<int>(std::ceil(band[3].get<double>()));
+            for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x) {
+                    const auto [r, g, b] = testsupport::ScreenPixelAt(screen, x, y);
+                    if (g >= std::max(r, b) + 15) ++green;  // the theme's green; the empty band is grey-blue
+                }
+            return green > 0;
+        },
+        20s))
+        << band.dump();
+    testsupport::KeepScreenGrab(dir_.Path(), "essential_cache_bar");  // with DOVRANE_KEEP_SCREENS naming a folder
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }

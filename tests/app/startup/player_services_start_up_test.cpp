@@ -126,8 +126,7 @@ TEST_F(PlayerServicesStart, LaunchFilesBecomeTheFirstPlaylistAndPlay) {
 
     // Every service is reachable through the loop's record and the panels'.
     const PlayerServices& services = owner.services;
-    EXPECT_TRUE(services.playlist && services.ram_cache && services.pool && services.disk_cache &&
-                services.frames_ready && services.film && services.ipc);
+    EXPECT_TRUE(services.playlist && services.ram_cache && services.pool && services.disk_cache && services.ipc);
     EXPECT_EQ(owner.context.current_frame, &state.current_frame);
     EXPECT_EQ(owner.context.ram_cache, services.ram_cache);
     EXPECT_EQ(owner.facts.decode_worker_count, 2);

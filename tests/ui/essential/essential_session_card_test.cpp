@@ -77,7 +77,6 @@ TEST(EssentialSessionCardView, TheHostGetsFourButtonsAndEndTheGuestThreeAndLeave
         frames.Step(at, false, draw);
         ASSERT_EQ(out.session.seat_changes.size(), 1u);
         EXPECT_EQ(out.session.seat_changes[0].sender_id, "guest");
-        EXPECT_EQ(out.session.give_control_row, 1);
     }
 }
 
