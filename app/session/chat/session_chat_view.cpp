@@ -50,13 +50,12 @@ namespace {
 
 using chat_view::Chat;
 using chat_view::ChatDraft;
-using chat_view::ChatInputExtraHeight;
 using chat_view::ChatUi;
 using chat_view::ChatViewOutput;
 using chat_view::ChatViewState;
+using chat_view::ComposerHeightEstimate;
 using chat_view::DrawComposer;
 using chat_view::DrawnMessage;
-using chat_view::PendingRowHeight;
 using nlohmann::json;
 using session_ui::LastItemRect;
 using session_ui::Px;
@@ -418,8 +417,8 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     out.open = true;
     const float s = scale > 0.0f ? scale : 1.0f;
     DrawHeading(s, out);
-    const float composer = ImGui::GetFrameHeightWithSpacing() + ChatInputExtraHeight(draft) + Px(14, s) +
-                           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
+    const float estimate = ComposerHeightEstimate(draft, s);
+    const float composer = estimate + view.composer_shortfall;
     const std::deque<ChatMessage>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {
@@ -439,7 +438,9 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
         view.seen = total;
     }
     ImGui::EndChild();
+    const float composer_top = ImGui::GetCursorPosY();
     DrawComposer(draft, view, s, out);
+    view.composer_shortfall = std::max(ImGui::GetCursorPosY() - composer_top - estimate, 0.0f);
     return out;
 }
 
