@@ -101,10 +101,13 @@ float ComposerButtonsWidth(float s) {
 bool ComposerButtonsBelow(float available, float s) { return available - ComposerButtonsWidth(s) < LeastFieldWidth(s); }
 
 float ComposerHeightEstimate(const ChatDraft& draft, float s) {
-    const float row = ImGui::GetFrameHeightWithSpacing();
+    // The rows DrawComposer lays out, each with the item gap after it: the
+    // separator (1 pixel), the gap under it, the reply line, the pending
+    // picture, the field and, when narrow, the buttons' own row.
+    const float gap = ImGui::GetStyle().ItemSpacing.y, row = ImGui::GetFrameHeight() + gap;
     const bool below = ComposerButtonsBelow(ImGui::GetContentRegionAvail().x, s);
-    return row + ChatInputExtraHeight(draft) + Px(14, s) + (below ? row : 0.0f) +
-           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
+    return 1.0f + gap + Px(4, s) + gap + (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s) +
+           row + ChatInputExtraHeight(draft) + (below ? row : 0.0f);
 }
 
 float PendingRowHeight(const ChatDraft& draft, float s) {

@@ -10,6 +10,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -132,6 +133,7 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
     ASSERT_TRUE(WaitFor([&] { return (notice = Ui(host_)["bar"]["raised_hand"]["notice"]).is_object(); }, 30s))
         << Ui(host_)["bar"].dump();
     EXPECT_EQ(notice["text"], "Viewer raises a hand");
+    testsupport::KeepScreenGrab(dir_.Path(), "session_raised_hand");
     // Not now: the guest's hand comes down.
     Click(host_, notice["not_now"]);
     ASSERT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 30s)) << guest_.player->Log();
@@ -387,6 +389,7 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
         20s))
         << chat.dump();
     ExpectComposerWhole(host_);
+    testsupport::KeepScreenGrab(dir_.Path(), "session_chat_tab");
     const json input = Ui(host_)["chat"]["rects"]["input"];
     EXPECT_GE(input[2].get<double>() - input[0].get<double>(), 140.0) << "the field is too narrow to read";
 }
