@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "tests/ui/interface_fonts_context.h"
 #include "ui/font_fallback.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-class PillWords : public ::testing::Test {
-protected:
-    void SetUp() override { context_ = ImGui::CreateContext(); }
-    void TearDown() override {
-        ImGui::DestroyContext(context_);
-        CurrentInterfaceFonts() = {};
-        detail::ResetThemeForTest();
-    }
-    ImGuiContext* context_ = nullptr;
-};
+class PillWords : public testsupport::InterfaceFontsContext {};
 
 // The top and bottom of the letters drawn after `first` vertex: the glyph
 // quads, told from the fills by their texture place.
