@@ -16,6 +16,9 @@ void ToastQueue::Push(std::string text, const ToastColour& colour, double now, f
     entry.duration = duration;
     entry.colour = colour;
     std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(entries_, [&entry](const ToastEntry& shown) {
+        return shown.text == entry.text && shown.colour == entry.colour;
+    });
     entries_.push_back(std::move(entry));
 }
 

@@ -25,7 +25,10 @@ class ToastQueue {
 public:
     static constexpr float kDuration = 4.0f;
 
-    // Appends a notice raised at `now`.
+    // Appends a notice raised at `now`. A notice that says what one already
+    // shown says (same text and colour) is not stacked again: the shown one
+    // moves to the newest place and its time starts over, so a repeated
+    // failure reads once and stays for its full duration.
     void Push(std::string text, const ToastColour& colour, double now, float duration = kDuration);
     // Removes every notice older than its duration at `now` (a notice exactly
     // its duration old stays for this frame); returns how many went.

@@ -1,6 +1,7 @@
 #include "viewer/toast_overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -8,6 +9,8 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/field_popups.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
@@ -25,8 +28,16 @@ DrawnToasts& Drawn() {
     return drawn;
 }
 
+// Normal text on the card must reach 4.5:1 in every theme; a caller's colour
+// (a red failure, a white message) is a hue, kept only as far as it reads on
+// the applied theme's card.
+constexpr float kToastContrast = 4.5f;
+
 ImU32 Faded(const ToastColour& colour, float opacity) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], colour[3] * opacity));
+    const ImU32 ink = ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], 1.0f));
+    const ImU32 readable = InkWithContrastOn(ThemeColorU32(kThemeRaisedSurface), ink, kToastContrast);
+    const float alpha = std::clamp(colour[3] * opacity, 0.0f, 1.0f);
+    return WithPackedAlpha(readable, static_cast<uint32_t>(std::lround(alpha * 255.0f)));
 }
 
 // Keeps the loop awake for a fade, or asleep until the next one starts.

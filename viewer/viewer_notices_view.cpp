@@ -141,25 +141,36 @@ bool InvisibleButtonOver(const char* id, const SessionUiRect& r) {
 }
 
 void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, bool unseen, ViewerNoticesOutput& out) {
-    const float s = model.scale;
+    out.pill_clicked = DrawNoticePill("##ViewerNoticesPill", layout.pill_box, NoticeCountLabel(model.notices.size()),
+                                      "Show the viewer's notices", unseen, model.scale);
+}
+
+}  // namespace
+
+float NoticePillWidth(const std::string& label, float scale) {
+    const float text = ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * 0.75f, FLT_MAX, 0.0f, label.c_str()).x;
+    return std::round(Px(12, scale) + 2 * Px(10, scale) + text);
+}
+
+bool DrawNoticePill(const char* id, const SessionUiRect& box, const std::string& label, const char* tooltip,
+                    bool unseen, float scale) {
+    const float s = scale;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const SessionUiRect& box = layout.pill_box;
-    out.pill_clicked = InvisibleButtonOver("##ViewerNoticesPill", box);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show the viewer's notices");
+    const bool clicked = InvisibleButtonOver(id, box);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     const float radius = (box.y1 - box.y0) * 0.5f;
     DrawNoticeBackdrop(draw, box, radius, s);
     if (unseen) draw->AddRect(Min(box), Max(box), Packed(11), radius, 0, std::max(1.0f, Px(1, s)));
     const float font = ImGui::GetFontSize() * 0.75f;
     const float x = box.x0 + Px(10, s);
     draw->AddText(ImGui::GetFont(), font, ImVec2(x, (box.y0 + box.y1 - font) * 0.5f), Packed(unseen ? 7 : 9),
-                  NoticeCountLabel(model.notices.size()).c_str());
+                  label.c_str());
     const float tx = box.x1 - Px(10, s);
     const float ty = (box.y0 + box.y1) * 0.5f + Px(4, s);
     draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)),
                             Packed(unseen ? 11 : 9));
+    return clicked;
 }
-
-}  // namespace
 
 // A raised hand: the palm and four fingers, with the thumb to the left.
 void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour) {

@@ -148,5 +148,14 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
 std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const ViewerNoticesState& state,
                                     const ViewerNoticesOutput& output, uint64_t frame);
 
+// The notice pill for `label`: round(12 s) + 2 x round(10 s) wider than the
+// label at 0.75 of the font size; round(24 s) high.
+float NoticePillWidth(const std::string& label, float scale);
+// The notice pill over `box` in the current window: an opaque round-ended
+// card with the label and a corner triangle, outlined in the accent while
+// `unseen`; true when clicked.
+bool DrawNoticePill(const char* id, const SessionUiRect& box, const std::string& label, const char* tooltip,
+                    bool unseen, float scale);
+
 // A raised hand centred on `centre`, `size` high (the icon after a notice's text).
 void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour);

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "foundation/main_loop_wake.h"
 #include "foundation/sequence_frame_digits.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "viewer/viewer_notices_view.h"
 
 using json = nlohmann::json;
 
@@ -24,7 +26,11 @@ struct OverlayCopy {
     uint64_t seen_generation = ~uint64_t{0};
     TechnicalCheckLines lines;
     bool dismissed = false;
-    ScreenRect card;  // as drawn in the last frame; empty when none
+    // Folded into its pill by the close button until the pill is clicked or
+    // another clip is checked: a card closed by mistake can still be read.
+    bool folded = false;
+    ScreenRect card;   // the card or the pill as drawn in the last frame; empty when none
+    ScreenRect close;  // the card's close button as drawn in the last frame
 };
 
 OverlayCopy& Copy() {
@@ -83,6 +89,30 @@ bool FindingRow(const std::string& text, float wrap) {
     return picked;
 }
 
+// Folds or unfolds the card; the next frame draws the other form at once.
+void Fold(bool folded) {
+    Copy().folded = folded;
+    RequestAnimation("technical check fold");
+}
+
+ScreenRect PlaceInLayer(const TechnicalCheckOverlayFacts& facts, const ScreenRect& area, float width, float height) {
+    ToastPlace place = facts.place;
+    place.area = area;
+    place.keep_clear.insert(place.keep_clear.end(), facts.obstacles.begin(), facts.obstacles.end());
+    return NoticeLayerBox(place, width, height);
+}
+
+// The folded card: the notice pill where the card stood; a click unfolds it.
+void DrawFoldedCheck(const TechnicalCheckOverlayFacts& facts, const ScreenRect& area, float s) {
+    OverlayCopy& copy = Copy();
+    const std::string label = NoticeCountLabel(1);
+    copy.card = PlaceInLayer(facts, area, NoticePillWidth(label, s), std::round(24.0f * s));
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const SessionUiRect box{copy.card.x0, copy.card.y0, copy.card.x1, copy.card.y1, true};
+    if (DrawNoticePill("##technical_check_pill", box, label, "Show the technical check", false, s)) Fold(false);
+    ImGui::SetCursorScreenPos(cursor);
+}
+
 }  // namespace
 
 TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& facts,
@@ -125,15 +155,20 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     if (!facts.path.empty() && (facts.path != copy.requested_path || facts.frame_count != copy.requested_count)) {
         copy.requested_path = facts.path;
         copy.requested_count = facts.frame_count;
+        copy.folded = false;
         checker.Start(TechnicalCheckRequestOf(facts, files));
     }
     checker.SetPaused(facts.busy);
     TakeFindings(checker);
-    copy.card = {};
+    copy.card = copy.close = {};
     if (copy.lines.lines.empty() || copy.dismissed) return -1;
 
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
     const ScreenRect area = facts.place.area.IsEmpty() ? CheckAreaOfWindow() : facts.place.area;
+    if (copy.folded) {
+        DrawFoldedCheck(facts, area, s);
+        return -1;
+    }
     const ImVec2 padding(std::round(10.0f * s), std::round(8.0f * s));
     int32_t go_to = -1;
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
@@ -150,10 +185,7 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     for (size_t i = 0; i < shown; ++i) height += LineHeight(copy.lines.lines[i].text, wrap);
     if (!more.empty()) height += ImGui::GetTextLineHeightWithSpacing();
     height -= style.ItemSpacing.y;
-    ToastPlace place = facts.place;
-    place.area = area;
-    place.keep_clear.insert(place.keep_clear.end(), facts.obstacles.begin(), facts.obstacles.end());
-    copy.card = NoticeLayerBox(place, card_width, std::round(height));
+    copy.card = PlaceInLayer(facts, area, card_width, std::round(height));
     const ImVec2 at(copy.card.x0, copy.card.y0);
     const float width = copy.card.x1 - copy.card.x0;
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -167,9 +199,11 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
         ImGui::TextUnformatted("Technical check");
         const float close = ImGui::GetFrameHeight();
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - close);
-        if (ImGui::InvisibleButton("##technical_check_close", ImVec2(close, close))) checker.Dismiss();
+        if (ImGui::InvisibleButton("##technical_check_close", ImVec2(close, close))) Fold(true);
+        copy.close = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x,
+                      ImGui::GetItemRectMax().y};
         DrawCloseCross(ImGui::IsItemHovered(), s);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Close: the findings stay hidden until another clip is shown");
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Close: the findings fold into the pill that shows them again");
         for (size_t i = 0; i < shown; ++i) {
             const TechnicalCheckLine& line = copy.lines.lines[i];
             ImGui::PushID(static_cast<int>(i));
@@ -188,6 +222,14 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
 
 ScreenRect TechnicalCheckCard() { return Copy().card; }
 
+namespace {
+
+json RectJson(const ScreenRect& rect) {
+    return rect.x1 > rect.x0 ? json::array({rect.x0, rect.y0, rect.x1, rect.y1}) : json(nullptr);
+}
+
+}  // namespace
+
 json TechnicalCheckJson() {
     const OverlayCopy& copy = Copy();
     bool changed = false;
@@ -199,11 +241,7 @@ json TechnicalCheckJson() {
                          {"frame", line.first_index},
                          {"first_number", line.first_number},
                          {"last_number", line.last_number}});
-    return {{"analysed", live.analysed},
-            {"frames", live.frames},
-            {"idle", live.idle},
-            {"dismissed", copy.dismissed},
-            {"lines", std::move(lines)},
-            {"card", copy.card.x1 > copy.card.x0 ? json::array({copy.card.x0, copy.card.y0, copy.card.x1, copy.card.y1})
-                                                 : json(nullptr)}};
+    return {{"analysed", live.analysed},   {"frames", live.frames},      {"idle", live.idle},
+            {"dismissed", copy.dismissed}, {"folded", copy.folded},      {"close", RectJson(copy.close)},
+            {"lines", std::move(lines)},   {"card", RectJson(copy.card)}};
 }

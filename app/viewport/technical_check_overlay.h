@@ -2,7 +2,9 @@
 // The technical check's card in the notice layer over the viewer: it starts the
 // check when the clip on screen changes, pauses it while the player plays or
 // switches, and lists the first five findings ("Go to this frame"), "+N more"
-// and a close button. Main thread, inside the viewer's window.
+// and a close button that folds the card into the notice pill ("1 notice"),
+// which unfolds it again until another clip is checked. Main thread, inside
+// the viewer's window.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -40,7 +42,8 @@ TechnicalCheckRequest TechnicalCheckRequestOf(const TechnicalCheckOverlayFacts& 
 // Draws the box; the answer is the frame index to go to, or -1.
 int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const std::vector<std::string>& files);
 
-// The card as drawn in the last frame; empty when none (the notices keep clear of it).
+// The card, or its pill while folded, as drawn in the last frame; empty when
+// none (the notices keep clear of it).
 ScreenRect TechnicalCheckCard();
 
 // The "+N more" text under the shown lines; "" when all are shown.

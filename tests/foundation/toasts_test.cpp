@@ -52,6 +52,22 @@ TEST(ToastQueue, PruningKeepsLaterNoticesThatOutliveEarlierOnes) {
     EXPECT_EQ(TextsOf(queue.Entries()), (std::vector<std::string>{"late stamp", "later"}));
 }
 
+TEST(ToastQueue, ARepeatedNoticeIsShownOnceNewestAndItsTimeStartsOver) {
+    constexpr ToastColour kRed{0.9f, 0.2f, 0.2f, 1.0f};
+    ToastQueue queue;
+    queue.Push("Could not open a terminal", kRed, 10.0);
+    queue.Push("Exported", kGreen, 11.0);
+    queue.Push("Could not open a terminal", kRed, 12.0);
+    queue.Push("Could not open a terminal", kGreen, 12.5);  // another colour says something else
+
+    const std::vector<ToastEntry> entries = queue.Entries();
+    EXPECT_EQ(TextsOf(entries),
+              (std::vector<std::string>{"Exported", "Could not open a terminal", "Could not open a terminal"}));
+    EXPECT_EQ(entries[1].shown_at, 12.0);
+    EXPECT_EQ(queue.RemoveExpired(15.5), 1u);  // the first raise would have gone at 14
+    EXPECT_EQ(queue.Entries().size(), 2u);
+}
+
 TEST_F(ProcessToasts, PushStampsTheSteadyClockTheDurationAndTheColour) {
     const double before = ToastClockSeconds();
     PushToast("Hand raised: Alex", kGreen);

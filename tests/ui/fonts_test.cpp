@@ -14,17 +14,12 @@
 #include "ui/fonts_files.h"
 #include "ui/theme.h"
 #include "tests/support/skip_kind.h"
+#include "tests/ui/interface_fonts_context.h"
 
 namespace {
 
-class FontsTest : public ::testing::Test {
+class FontsTest : public testsupport::InterfaceFontsContext {
 protected:
-    void SetUp() override { context_ = ImGui::CreateContext(); }
-    void TearDown() override {
-        ImGui::DestroyContext(context_);
-        CurrentInterfaceFonts() = {};
-        detail::ResetThemeForTest();
-    }
     ImFontAtlas& Atlas() { return *ImGui::GetIO().Fonts; }
     // The glyph offset the atlas was given for a font (its first configuration).
     float OffsetOf(const ImFont* font) {
@@ -34,8 +29,6 @@ protected:
         ADD_FAILURE() << "no configuration for the font";
         return NAN;
     }
-
-    ImGuiContext* context_ = nullptr;
 };
 
 // The system's DejaVu faces, when installed: two faces whose digits differ in width.

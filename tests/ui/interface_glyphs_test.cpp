@@ -22,6 +22,7 @@
 #include "ui/fonts.h"
 #include "ui/theme.h"
 #include "tests/support/skip_kind.h"
+#include "tests/ui/interface_fonts_context.h"
 
 namespace {
 
@@ -134,21 +135,14 @@ std::map<char32_t, std::string> InterfaceLiteralCharacters() {
     return found;
 }
 
-class InterfaceGlyphsTest : public ::testing::Test {
+class InterfaceGlyphsTest : public testsupport::InterfaceFontsContext {
 protected:
-    void SetUp() override { context_ = ImGui::CreateContext(); }
-    void TearDown() override {
-        ImGui::DestroyContext(context_);
-        CurrentInterfaceFonts() = {};
-        detail::ResetThemeForTest();
-    }
     void LoadAndBuild(bool classic) {
         InterfaceFontSources sources = DefaultInterfaceFontSources();
         sources.classic = classic;
         LoadInterfaceFontsFrom(context_, 1.0f, sources);
         ASSERT_TRUE(BuildInterfaceAtlas(ImGui::GetIO().Fonts));
     }
-    ImGuiContext* context_ = nullptr;
 };
 
 }  // namespace

@@ -41,3 +41,18 @@ uint32_t ReadableInkOn(uint32_t fill, uint32_t ink) {
     const uint32_t black = 0x00000000u, white = 0x00FFFFFFu;
     return (PackedContrastRatio(fill, black) >= PackedContrastRatio(fill, white) ? black : white) | alpha;
 }
+
+uint32_t InkWithContrastOn(uint32_t fill, uint32_t ink, float least) {
+    const uint32_t target = PackedContrastRatio(fill, 0u) >= PackedContrastRatio(fill, 0x00FFFFFFu) ? 0u : 0xFFu;
+    constexpr int kSteps = 20;
+    uint32_t mixed = ink;
+    for (int step = 0; step <= kSteps && PackedContrastRatio(fill, mixed) < least; ++step) {
+        const float t = static_cast<float>(step) / kSteps;
+        mixed = ink & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const float c = static_cast<float>((ink >> shift) & 0xFFu);
+            mixed |= static_cast<uint32_t>(std::lround(c + (static_cast<float>(target) - c) * t)) << shift;
+        }
+    }
+    return mixed;
+}

@@ -15,3 +15,8 @@ float PackedContrastRatio(uint32_t a, uint32_t b);
 // bold text), else black or white, whichever contrasts more with the fill;
 // the ink's alpha is kept.
 uint32_t ReadableInkOn(uint32_t fill, uint32_t ink);
+
+// `ink` mixed toward black or white (whichever contrasts more with `fill`)
+// just far enough to reach a contrast of `least` on the fill, so a coloured
+// text keeps its hue where it can and reads in every theme; alpha is kept.
+uint32_t InkWithContrastOn(uint32_t fill, uint32_t ink, float least);

@@ -1,5 +1,6 @@
 #include "ui/toolkit/seat_disc.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -9,6 +10,10 @@
 namespace {
 
 constexpr int kAvatarTextSlot = 74;
+// The initials' box as shares of the disc's radius: inside the ring with a
+// margin, clear of the corner a badge takes.
+constexpr float kSeatLettersWidth = 1.3f;
+constexpr float kSeatLettersHeight = 0.8f;
 
 }  // namespace
 
@@ -21,8 +26,30 @@ void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill, con
     if (font == nullptr) font = ImGui::GetFont();
     if (!(font_size > 0.0f)) font_size = ImGui::GetFontSize();
     list->AddCircleFilled(centre, radius, fill);
-    const ImVec2 size = font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, initials.c_str());
+    // The letters take their size from the disc: two wide capitals ("ДО",
+    // "WM") at the interface's size cross a small disc's ring.
+    const ImVec2 natural = font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, initials.c_str());
+    const ImFontGlyph* capital = font->FindGlyphNoFallback(static_cast<ImWchar>('H'));
+    const float baked = font->FontSize > 0.0f ? font_size / font->FontSize : 1.0f;
+    const float capital_height = capital != nullptr ? (capital->Y1 - capital->Y0) * baked : font_size * 0.7f;
+    float fit = 1.0f;
+    if (natural.x > 0.0f) fit = std::min(fit, kSeatLettersWidth * radius / natural.x);
+    if (capital_height > 0.0f) fit = std::min(fit, kSeatLettersHeight * radius / capital_height);
+    const float size = font_size * fit;
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, initials.c_str());
+    // Centred by the capitals, not the line, whose height holds the descenders' room.
+    const float middle = capital != nullptr ? (capital->Y0 + capital->Y1) * 0.5f * baked * fit : text.y / 2;
     // Whole pixels: half a pixel off, the letters blur and sit visibly off centre on a 24 px disc.
-    list->AddText(font, font_size, ImVec2(std::round(centre.x - size.x / 2), std::round(centre.y - size.y / 2)),
+    list->AddText(font, size, ImVec2(std::round(centre.x - text.x / 2), std::round(centre.y - middle)),
                   ReadableInkOn(fill, ThemeColorU32(kAvatarTextSlot)), initials.c_str());
+}
+
+ImVec2 SeatBadgeCentre(ImVec2 centre, float radius, float badge_radius) {
+    // The nearest point on the disc's lower-right diagonal whose badge misses
+    // the corner of the letters' box: (u - p)^2 + (u - q)^2 = badge^2.
+    const float p = kSeatLettersWidth * radius / 2, q = kSeatLettersHeight * radius / 2;
+    const float c = p * p + q * q - badge_radius * badge_radius;
+    const float u = ((p + q) + std::sqrt(std::max((p + q) * (p + q) - 2 * c, 0.0f))) / 2;
+    const float along = std::max(u, p);
+    return ImVec2(centre.x + along, centre.y + along);
 }

@@ -12,8 +12,13 @@
 ImU32 SeatDiscFill(const std::array<float, 4>& colour);
 
 // The disc of `radius` at `centre` and the initials on it in `font` at
-// `font_size` (the current font and size when null or not positive). The
-// letters take the theme's avatar ink where it reads on the fill, else
-// black or white; the caller adds any ring around the disc.
+// `font_size` (the current font and size when null or not positive), made
+// smaller where they would not fit inside the disc. The letters take the
+// theme's avatar ink where it reads on the fill, else black or white; the
+// caller adds any ring around the disc.
 void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill, const std::string& initials,
                   ImFont* font = nullptr, float font_size = 0.0f);
+
+// Where a badge (the raised hand) of `badge_radius` stands on the disc of
+// `radius` at `centre`: on its lower-right diagonal, clear of the initials.
+ImVec2 SeatBadgeCentre(ImVec2 centre, float radius, float badge_radius);

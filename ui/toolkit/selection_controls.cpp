@@ -14,6 +14,19 @@
 
 namespace {
 
+// The top at which the current font's capitals sit centred in a box of
+// `height` at `top`. A line's height holds the room of the descenders and the
+// face's line gap, which differ between faces, so centring the line would set
+// a short pill's words high; the capitals are what the eye centres.
+float CapitalsCentredTop(float top, float height) {
+    const ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const ImFontGlyph* capital = font != nullptr ? font->FindGlyphNoFallback(static_cast<ImWchar>('H')) : nullptr;
+    if (capital == nullptr || font->FontSize <= 0.0f) return top + (height - size) * 0.5f;
+    const float baked = size / font->FontSize;
+    return top + height * 0.5f - (capital->Y0 + capital->Y1) * 0.5f * baked;
+}
+
 using kit::ScaledS1;
 
 ImU32 Slot(int32_t slot) { return ThemeColorU32(slot); }
@@ -221,7 +234,7 @@ bool PillButton(const char* id, const char* text, ImVec2 pos, ImVec2 size, bool 
         list->AddRect(min, max, Slot(6), rounding, 0, border_thickness > 1.0f ? border_thickness : 1.0f);
     }
     const ImVec2 measured = ImGui::CalcTextSize(text, nullptr, false);
-    const ImVec2 at(std::round(min.x + (size.x - measured.x) * 0.5f), std::round(min.y + (size.y - measured.y) * 0.5f));
+    const ImVec2 at(std::round(min.x + (size.x - measured.x) * 0.5f), std::round(CapitalsCentredTop(min.y, size.y)));
     list->AddText(at, Slot(selected ? 13 : 7), text);
     return clicked;
 }

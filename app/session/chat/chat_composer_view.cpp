@@ -84,6 +84,32 @@ float ChatInputExtraHeight(const ChatDraft& draft) {
     return static_cast<float>(std::min(breaks, 3L)) * ImGui::GetTextLineHeight();
 }
 
+// A field narrower than this leaves the hint and the words typed unreadable:
+// the pickers, the paper clip and Send go to a row of their own below it.
+float LeastFieldWidth(float s) { return Px(140, s); }
+
+float SendWidth(float s) {
+    return std::max(Px(60, s), ImGui::CalcTextSize("Send").x + 2 * ImGui::GetStyle().FramePadding.x);
+}
+
+// The row's buttons: the two pickers, the paper clip and Send, with the gaps before each.
+float ComposerButtonsWidth(float s) {
+    const float side = ImGui::GetFrameHeight(), spacing = ImGui::GetStyle().ItemSpacing.x;
+    return 3 * side + Px(4, s) + SendWidth(s) + 3 * spacing;
+}
+
+bool ComposerButtonsBelow(float available, float s) { return available - ComposerButtonsWidth(s) < LeastFieldWidth(s); }
+
+float ComposerHeightEstimate(const ChatDraft& draft, float s) {
+    // The rows DrawComposer lays out, each with the item gap after it: the
+    // separator (1 pixel), the gap under it, the reply line, the pending
+    // picture, the field and, when narrow, the buttons' own row.
+    const float gap = ImGui::GetStyle().ItemSpacing.y, row = ImGui::GetFrameHeight() + gap;
+    const bool below = ComposerButtonsBelow(ImGui::GetContentRegionAvail().x, s);
+    return 1.0f + gap + Px(4, s) + gap + (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s) +
+           row + ChatInputExtraHeight(draft) + (below ? row : 0.0f);
+}
+
 float PendingRowHeight(const ChatDraft& draft, float s) {
     const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
     return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
@@ -113,13 +139,12 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
     }
     DrawPendingPicture(draft, s, out);
-    const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float picks_w = 2 * attach_w + Px(4, s) + spacing;
+    const float send_w = SendWidth(s), attach_w = ImGui::GetFrameHeight();
     if (std::exchange(view.focus_input, false)) ImGui::SetKeyboardFocusHere();
     ReplayTypedAhead(view.typed);
-    const float field_w =
-        std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
+    const float available = ImGui::GetContentRegionAvail().x;
+    const bool below = ComposerButtonsBelow(available, s);
+    const float field_w = below ? available : available - ComposerButtonsWidth(s);
     // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
     if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
                                   ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
@@ -140,7 +165,12 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
                       fits ? full : "Write here...");
         draw->PopClipRect();
     }
-    ImGui::SameLine();
+    // Below the field the buttons keep to the right, where they stand beside a wide one.
+    if (below)
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + available - ComposerButtonsWidth(s) +
+                             ImGui::GetStyle().ItemSpacing.x);
+    else
+        ImGui::SameLine();
     DrawComposerPickButtons(attach_w, s, out.picks);
     ImGui::SameLine();
     const auto clip = [s](ImDrawList* draw, ImVec2 c, float size, ImU32 ink) { DrawPaperClip(draw, c, size, ink, s); };

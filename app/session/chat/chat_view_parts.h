@@ -56,6 +56,11 @@ struct ChatViewState {
     std::deque<float> heights;
     std::uint64_t heights_first = 0;
     float heights_width = 0.0f;
+    // How much taller the composer was drawn than its estimate (the style's
+    // gaps the estimate leaves out): the messages leave that room too, so
+    // the field and Send are never cut by the panel's bottom. Kept as a
+    // difference, so a field that grows or shrinks moves nothing a frame late.
+    float composer_shortfall = 0.0f;
 };
 
 struct ChatUi {
@@ -75,6 +80,10 @@ ChatUi& Chat();
 void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out);
 // The lines the draft holds beyond the first, at most three.
 float ChatInputExtraHeight(const ChatDraft& draft);
+// The composer's height before it was first drawn, at the current width:
+// its rows (the buttons' own row too when the field would be too narrow
+// beside them), the reply line and the pending picture.
+float ComposerHeightEstimate(const ChatDraft& draft, float s);
 // The room the pending picture's row takes; 0 without one.
 float PendingRowHeight(const ChatDraft& draft, float s);
 

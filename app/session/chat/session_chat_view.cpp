@@ -50,13 +50,12 @@ namespace {
 
 using chat_view::Chat;
 using chat_view::ChatDraft;
-using chat_view::ChatInputExtraHeight;
 using chat_view::ChatUi;
 using chat_view::ChatViewOutput;
 using chat_view::ChatViewState;
+using chat_view::ComposerHeightEstimate;
 using chat_view::DrawComposer;
 using chat_view::DrawnMessage;
-using chat_view::PendingRowHeight;
 using nlohmann::json;
 using session_ui::LastItemRect;
 using session_ui::Px;
@@ -130,13 +129,19 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
     const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture));
     if (ImGui::ImageButton(texture, size, ImVec2(0, 0), ImVec2(1, 1), 0)) out.picture_index = index;
     ImGui::PopStyleColor(3);
-    drawn.picture = LastItemRect();
+    const session_ui::Rect whole = LastItemRect();
     drawn.picture_name = name;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Open %s", name.c_str());
     const auto strokes = session.chat.picture_drawings.find(name);
     if (strokes != session.chat.picture_drawings.end())
-        DrawStrokesThumbnail(ImGui::GetWindowDrawList(), strokes->second, drawn.picture.x1, drawn.picture.y1,
-                             drawn.picture.x2 - drawn.picture.x1, drawn.picture.y2 - drawn.picture.y1, false, false);
+        DrawStrokesThumbnail(ImGui::GetWindowDrawList(), strokes->second, whole.x1, whole.y1, whole.x2 - whole.x1,
+                             whole.y2 - whole.y1, false, false);
+    // Reported as far as it is in sight: a picture scrolled half under the
+    // heading takes a click only on its visible part.
+    const ImVec2 seen_min = ImGui::GetWindowDrawList()->GetClipRectMin();
+    const ImVec2 seen_max = ImGui::GetWindowDrawList()->GetClipRectMax();
+    drawn.picture = {std::max(whole.x1, seen_min.x), std::max(whole.y1, seen_min.y), std::min(whole.x2, seen_max.x),
+                     std::min(whole.y2, seen_max.y), true};
     ImGui::PopID();
 }
 
@@ -417,8 +422,8 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     out.open = true;
     const float s = scale > 0.0f ? scale : 1.0f;
     DrawHeading(s, out);
-    const float composer = ImGui::GetFrameHeightWithSpacing() + ChatInputExtraHeight(draft) + Px(14, s) +
-                           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
+    const float estimate = ComposerHeightEstimate(draft, s);
+    const float composer = estimate + view.composer_shortfall;
     const std::deque<ChatMessage>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {
@@ -438,7 +443,9 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
         view.seen = total;
     }
     ImGui::EndChild();
+    const float composer_top = ImGui::GetCursorPosY();
     DrawComposer(draft, view, s, out);
+    view.composer_shortfall = std::max(ImGui::GetCursorPosY() - composer_top - estimate, 0.0f);
     return out;
 }
 

@@ -122,10 +122,15 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     return BuildSessionPanelModel(facts, ui.chat_read);
 }
 
+// The hand badge of an avatar: clear of its initials.
+ImVec2 AvatarBadgeCentre(ImVec2 centre, float diameter, float s) {
+    return SeatBadgeCentre(centre, diameter / 2 - Px(2, s), Px(8, s));
+}
+
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
     draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
     DrawSeatDisc(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials);
-    if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
+    if (row.hand_up) DrawHandBadge(draw, AvatarBadgeCentre(centre, diameter, scale), scale);
 }
 
 // The "+N" disc after the avatars that did not fit.
@@ -334,8 +339,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
             DrawAvatarDisc(draw, centre, disc, s, row);
             // The host answers a hand from its badge: one confirmation per click.
             if (summary.hosts && row.hand_up && !row.is_local && !row.is_pilot && !row.sender_id.empty() &&
-                RaisedHandBadge(row.sender_id, row.name, ImVec2(centre.x + 0.36f * disc, centre.y + 0.36f * disc), s,
-                                !badge_clicked))
+                RaisedHandBadge(row.sender_id, row.name, AvatarBadgeCentre(centre, disc, s), s, !badge_clicked))
                 badge_clicked = true;
         }
         if (badge_clicked) out.open_people = false;

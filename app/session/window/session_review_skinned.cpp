@@ -198,7 +198,7 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
     draw->AddCircleFilled(centre, diameter / 2, seat.is_driver ? ThemeColorU32(11) : ThemeColorU32(1));
     DrawSeatDisc(draw, centre, diameter / 2 - Px(2, s), SeatDiscFill(seat.colour), seat.initials, Brand(), Px(12, s));
     if (seat.hand_raised) {
-        const ImVec2 badge(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter);
+        const ImVec2 badge = SeatBadgeCentre(centre, diameter / 2 - Px(2, s), Px(8, s));
         DrawHandBadge(draw, badge, s);
         if (model.hosting && !facts.local && !seat.is_driver) {
             drawn.hand_badge = {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true};

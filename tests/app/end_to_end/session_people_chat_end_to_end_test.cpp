@@ -10,6 +10,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -71,6 +72,24 @@ void SendFromChat(const Seat& seat, const std::string& text, const std::string& 
     ASSERT_TRUE(WaitFor([&] { return Ui(seat)["chat"].value("draft", "x").empty(); }, 20s));
 }
 
+// The composer's field and buttons lie whole inside the chat's window and
+// the player's window (350 high here): none is cut by an edge.
+void ExpectComposerWhole(const Seat& seat) {
+    const json chat = Ui(seat)["chat"];
+    const json area = chat["rects"]["area"];
+    ASSERT_TRUE(area.is_array()) << chat.dump();
+    const json window = AskOk(*seat.player, {{"cmd", "status"}})["window"]["size"];
+    for (const char* part : {"input", "emoji", "cite", "attach", "send"}) {
+        const json rect = chat["rects"][part];
+        ASSERT_TRUE(rect.is_array()) << part << " " << chat.dump();
+        EXPECT_TRUE(rect[0] >= area[0] && rect[1] >= area[1] && rect[2] <= area[2] && rect[3] <= area[3])
+            << part << " " << rect.dump() << " leaves the chat " << area.dump();
+        if (window.is_array())
+            EXPECT_TRUE(rect[2] <= window[0] && rect[3] <= window[1])
+                << part << " " << rect.dump() << " leaves the window " << window.dump();
+    }
+}
+
 json ChatLog(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "chat-log"}})["messages"]; }
 
 json BarButton(const json& bar, const std::string& id) {
@@ -114,6 +133,7 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
     ASSERT_TRUE(WaitFor([&] { return (notice = Ui(host_)["bar"]["raised_hand"]["notice"]).is_object(); }, 30s))
         << Ui(host_)["bar"].dump();
     EXPECT_EQ(notice["text"], "Viewer raises a hand");
+    testsupport::KeepScreenGrab(dir_.Path(), "session_raised_hand");
     // Not now: the guest's hand comes down.
     Click(host_, notice["not_now"]);
     ASSERT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 30s)) << guest_.player->Log();
@@ -276,6 +296,7 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s));
     EXPECT_EQ(Ui(host_)["bar"].value("chat_unread", -1), 0);
     EXPECT_EQ(chat["messages"][0].value("initials", ""), "VI") << "the initials of the Viewer's disc in the bar";
+    ExpectComposerWhole(host_);
     Hover(host_, chat["messages"][0]["bubble"]);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["react"].is_array(); }, 20s))
         << chat.dump();
@@ -347,6 +368,30 @@ TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     Click(host_, Ui(host_)["chat"]["rects"]["send"]);
     ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 4; }, 30s)) << guest_.player->Log();
     EXPECT_EQ(ChatLog(guest_)[3]["text"], "@clip.mp4 :like:");
+
+    // The chat in the narrow Media & Session panel: its composer stays whole,
+    // the field wide enough to read, the buttons on a row below it.
+    Click(host_, BarButton(Ui(host_)["bar"], "chat"));
+    ASSERT_TRUE(WaitFor([&] { return !Ui(host_)["chat"].is_object(); }, 20s)) << "the chat window stays open";
+    json chat_tab;
+    const json panel = AskOk(*host_.player, {{"cmd", "status"}})["density_ui"]["panels"][0];
+    ASSERT_TRUE(panel["tab_bar"].is_object()) << panel.dump();
+    for (const json& tab : panel["tab_bar"]["tabs"])
+        if (tab.value("label", "") == "Chat") chat_tab = tab["rect"];
+    Click(host_, chat_tab);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            chat = Ui(host_)["chat"];
+            if (!chat.is_object()) return false;
+            const json area = chat["rects"]["area"];
+            return area.is_array() && area[0].get<double>() < 50.0;  // the panel at the window's left
+        },
+        20s))
+        << chat.dump();
+    ExpectComposerWhole(host_);
+    testsupport::KeepScreenGrab(dir_.Path(), "session_chat_tab");
+    const json input = Ui(host_)["chat"]["rects"]["input"];
+    EXPECT_GE(input[2].get<double>() - input[0].get<double>(), 140.0) << "the field is too narrow to read";
 }
 
 }  // namespace session_people_end_to_end

@@ -1,8 +1,9 @@
 // The overlays over the viewer know of each other: the technical check's box,
 // the empty track B card, the B label and the view switch never lie over one
-// another; the Essential context line stays over the viewer and takes its
-// pointer, and the inspector's Export button lies whole inside its panel; the
-// build's commit reaches "system-info".
+// another, and a closed box folds into a pill that opens it again; the
+// Essential context line stays over the viewer and takes its pointer, and the
+// inspector's Export button lies whole inside its panel; the build's commit
+// reaches "system-info".
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
@@ -116,6 +118,37 @@ TEST_F(ViewerOverlayPlacesEndToEnd, CompareOverlaysKeepClearOfOneAnother) {
         },
         30s))
         << "label " << label.dump() << " chip " << chip.dump() << " check " << check.dump();
+}
+
+// Closing the check's card folds it into the notice pill at the same corner,
+// and the pill brings the findings back.
+TEST_F(ViewerOverlayPlacesEndToEnd, AClosedCheckFoldsIntoAPillThatShowsItAgain) {
+    json check;
+    ASSERT_TRUE(WaitFor([&] { return IsRect((check = Status()["technical_check"])["close"]); }, 60s)) << player_->Log();
+    const json card = check["card"];
+    const auto click_middle = [&](const json& rect) {
+        testsupport::PointerToInWindow(*player_, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                       static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::RunProgram({"xdotool", "click", "1"});
+    };
+    click_middle(check["close"]);
+    const auto height = [](const json& rect) { return rect[3].get<double>() - rect[1].get<double>(); };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            check = Status()["technical_check"];
+            return check.value("folded", false) && IsRect(check["card"]) && height(check["card"]) < height(card);
+        },
+        20s))
+        << "nothing is left to bring the findings back: " << check.dump();
+    const json pill = check["card"];
+    EXPECT_NEAR(pill[2].get<double>(), card[2].get<double>(), 1.0) << "the pill stands where the card stood";
+    EXPECT_FALSE(IsRect(check["close"]));
+
+    click_middle(pill);
+    EXPECT_TRUE(WaitFor([&] { return IsRect((check = Status()["technical_check"])["close"]); }, 20s)) << check.dump();
+    EXPECT_FALSE(check.value("folded", true));
+    EXPECT_FALSE(check["lines"].empty());
 }
 
 // The labels shown "on interaction" come back when that mode is chosen, as

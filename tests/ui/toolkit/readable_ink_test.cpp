@@ -36,6 +36,25 @@ TEST(ReadableInk, AnInkThatReadsIsKeptElseBlackOrWhiteTakesItsPlace) {
     EXPECT_EQ(ReadableInkOn(Rgb(255, 255, 255), 0x80FFFFFFu) >> 24, 0x80u);  // the ink's alpha stays
 }
 
+TEST(ReadableInk, ACaptionColourIsMixedJustFarEnoughToReachTheContrastAsked) {
+    struct Case {
+        uint32_t fill, ink;
+    };
+    const uint32_t failure_red = Rgb(242, 89, 89);
+    for (const Case& c : {Case{Rgb(198, 201, 205), failure_red},            // red on a light card
+                          Case{Rgb(22, 25, 29), Rgb(40, 40, 90)},           // dark blue on a dark card
+                          Case{Rgb(230, 230, 230), Rgb(255, 255, 255)}}) {  // white on near white
+        const uint32_t mixed = InkWithContrastOn(c.fill, c.ink, 4.5f);
+        SCOPED_TRACE(testing::Message() << std::hex << c.fill << " " << c.ink << " -> " << mixed);
+        EXPECT_GE(PackedContrastRatio(c.fill, mixed), 4.5f);
+        EXPECT_LT(PackedContrastRatio(c.fill, mixed), 7.0f);  // not simply black or white
+    }
+    EXPECT_EQ(InkWithContrastOn(Rgb(22, 25, 29), failure_red, 4.5f), failure_red);  // reads already: kept
+    const uint32_t reddish = InkWithContrastOn(Rgb(198, 201, 205), failure_red, 4.5f);
+    EXPECT_GT(reddish & 0xFFu, ((reddish >> 8) & 0xFFu) + 40u);  // still red, only darker
+    EXPECT_EQ(InkWithContrastOn(Rgb(255, 255, 255), 0x80FFFFFFu, 4.5f) >> 24, 0x80u);
+}
+
 TEST(ReadableInk, EveryDecisionPillReadsInEveryTheme) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(-1, -1), false, [&] {

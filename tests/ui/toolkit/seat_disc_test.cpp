@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 
 #include "tests/ui/headless_frame.h"
 #include "ui/theme.h"
@@ -62,6 +63,37 @@ TEST(SeatDisc, TheInitialsReadOnEverySeatColourAndStandInTheMiddle) {
         }
     }
     SetActiveThemeId(1);
+}
+
+// Initials at the interface's size, even a large one, stay inside a small
+// disc, and a hand badge on it leaves them clear.
+TEST(SeatDisc, TheInitialsFitInsideTheDiscAndTheBadgeLeavesThemClear) {
+    SetActiveThemeId(1);
+    const float radius = 10.0f, badge = 8.0f;
+    for (const char* initials : {"AM", "WM", "MW"}) {
+        for (const float font_size : {13.0f, 19.5f, 26.0f}) {
+            SCOPED_TRACE(testing::Message() << initials << " size " << font_size);
+            testsupport::HeadlessFrames frames;
+            const ImU32 fill = SeatDiscFill({0.5f, 0.55f, 0.2f, 1.0f});
+            const ImVec2 centre(40.0f, 30.0f);
+            DrawnLetters letters;
+            frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
+                ImDrawList* list = ImGui::GetWindowDrawList();
+                const int before = list->VtxBuffer.Size;
+                DrawSeatDisc(list, centre, radius, fill, initials, nullptr, font_size);
+                letters = LettersOf(*list, before, fill);
+            });
+            ASSERT_LT(letters.min.x, letters.max.x) << "no letters drawn";
+            for (const ImVec2 corner :
+                 {letters.min, letters.max, ImVec2(letters.min.x, letters.max.y), ImVec2(letters.max.x, letters.min.y)})
+                EXPECT_LE(std::hypot(corner.x - centre.x, corner.y - centre.y), radius + 0.5f)
+                    << "a letter crosses the ring at " << corner.x << "," << corner.y;
+            const ImVec2 hand = SeatBadgeCentre(centre, radius, badge);
+            const float nearest_x = std::clamp(hand.x, letters.min.x, letters.max.x);
+            const float nearest_y = std::clamp(hand.y, letters.min.y, letters.max.y);
+            EXPECT_GE(std::hypot(hand.x - nearest_x, hand.y - nearest_y), badge - 0.5f) << "the badge covers a letter";
+        }
+    }
 }
 
 }  // namespace
