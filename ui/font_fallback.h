@@ -39,7 +39,8 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
 
 // Builds the atlas with a box glyph in every face for the characters it has
 // not: ImGui draws its replacement character (U+FFFD) for those, and that is
-// the box. Returns false when the atlas cannot be built.
+// the box. Forgets the characters wanted so far (AddWantedGlyphs). Returns
+// false when the atlas cannot be built.
 bool BuildInterfaceAtlas(ImFontAtlas* atlas);
 
 // The characters of `text` that `font` has no glyph for (code points above
