@@ -282,9 +282,6 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
 
 bool BuildInterfaceAtlas(ImFontAtlas* atlas) {
     if (atlas == nullptr) return false;
-    // Characters wanted before this build were drawn with faces it replaces
-    // (or with another atlas): a frame that still draws one wants it again.
-    WantedCharacters().clear();
     for (ImFont* font : atlas->Fonts) {
         if (HasBox(*atlas, font)) continue;
         const BoxSize box = BoxSizeFor(FontSizeOf(font));
@@ -340,6 +337,8 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
         }
     }
 }
+
+void ForgetWantedGlyphs() { WantedCharacters().clear(); }
 
 bool AddWantedGlyphs(ImFontAtlas* atlas) {
     g_last_frame_boxes = std::exchange(g_frame_boxes, {});

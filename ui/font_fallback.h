@@ -39,8 +39,7 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
 
 // Builds the atlas with a box glyph in every face for the characters it has
 // not: ImGui draws its replacement character (U+FFFD) for those, and that is
-// the box. Forgets the characters wanted so far (AddWantedGlyphs). Returns
-// false when the atlas cannot be built.
+// the box. Returns false when the atlas cannot be built.
 bool BuildInterfaceAtlas(ImFontAtlas* atlas);
 
 // The characters of `text` that `font` has no glyph for (code points above
@@ -60,6 +59,11 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text);
 // again. Not between a frame's start and its rendering (the atlas is locked).
 // It also closes the frame for BoxesOfLastFrame.
 bool AddWantedGlyphs(ImFontAtlas* atlas);
+
+// Forgets the characters wanted so far: they were drawn with faces being
+// loaded anew (or with another atlas), and a frame that still draws one
+// wants it again.
+void ForgetWantedGlyphs();
 
 // Gives `font`, added to `atlas` after AddWantedGlyphs grew it, the
 // characters the atlas's other faces were given; the next build draws them.
