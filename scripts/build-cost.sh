@@ -11,7 +11,9 @@
 # busy. Also printed: the number of steps, the median per source file (test
 # files apart) and the ten slowest files. The scratch folder is removed
 # afterwards unless DOVRANE_KEEP_COST_BUILD=1. DOVRANE_COST_JOBS sets how many
-# steps run at once (the machine's cores by default).
+# steps run at once (the machine's cores by default). DOVRANE_COST_PRESET=asan
+# (or tsan) measures that sanitizer tree instead: its preset's settings and
+# only the targets its build preset names, as scripts/test-sanitizers.sh builds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="${1:-$(mktemp -d /tmp/dovrane-build-cost.XXXXXX)}"
@@ -23,11 +25,22 @@ times="$scratch/step-times.txt"
 export CCACHE_DISABLE=1
 # GNU time appends "<user> <system> <output file>" for each step.
 launcher="/usr/bin/time;-a;-o;$times;-f;%U %S %C"
+preset="${DOVRANE_COST_PRESET:-}"
+configure=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+targets=()
+if [ -n "$preset" ]; then
+  configure=(--preset "$preset")
+  mapfile -t targets < <(python3 -c 'import json, sys
+for p in json.load(open(sys.argv[1]))["buildPresets"]:
+    if p["name"] == sys.argv[2]:
+        print("\n".join(p.get("targets", [])))' "$root/CMakePresets.json" "$preset")
+fi
 start=$(date +%s)
-cmake -S "$root" -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$scratch" "${configure[@]}" \
   "-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=$launcher" "$@" >/dev/null
-cmake --build "$scratch" --parallel "${DOVRANE_COST_JOBS:-$(nproc)}" >"$scratch/build-output.txt" 2>&1 || {
+cmake --build "$scratch" --parallel "${DOVRANE_COST_JOBS:-$(nproc)}" ${targets[@]/#/--target=} \
+  >"$scratch/build-output.txt" 2>&1 || {
   tail -40 "$scratch/build-output.txt"
   exit 1
 }

@@ -14,23 +14,34 @@
 # Only the targets those runs need are built, so the trees cost a fraction of
 # the normal build. Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
-# Usage: scripts/test-sanitizers.sh [asan] [tsan]   (both when none named)
+# --build-only builds the trees and runs nothing; --test-only runs the suites
+# of trees built before (.ci/run builds them while the normal tests run).
+# Usage: scripts/test-sanitizers.sh [--build-only|--test-only] [asan] [tsan]   (both trees when none named)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/dovrane-ccache}"
 processors=$(nproc)
+build=1 run=1
+case "${1:-}" in
+  --build-only) run=0; shift ;;
+  --test-only) build=0; shift ;;
+esac
 trees=("$@")
 [ ${#trees[@]} -eq 0 ] && trees=(asan tsan)
 
 status=0
 for tree in "${trees[@]}"; do
   start=$(date +%s)
-  cmake --preset "$tree" >/dev/null
-  cmake --build --preset "$tree" --parallel "$processors"
+  if [ $build -eq 1 ]; then
+    cmake --preset "$tree" >/dev/null
+    cmake --build --preset "$tree" --parallel "$processors" || { status=1; continue; }
+  fi
   built=$(date +%s)
-  bash scripts/test-seed-costs.sh "$root/build-$tree"
-  ctest --preset "$tree" --parallel "$processors" || status=1
+  if [ $run -eq 1 ]; then
+    bash scripts/test-seed-costs.sh "$root/build-$tree"
+    ctest --preset "$tree" --parallel "$processors" || status=1
+  fi
   done_at=$(date +%s)
   echo "$tree: build time $((built - start)) s, test time $((done_at - built)) s, on $processors processors"
 done

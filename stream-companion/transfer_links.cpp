@@ -346,7 +346,7 @@ void OnLocalCandidate(GstElement*, guint mline, gchar* candidate, gpointer data)
         link->held.push_back(text);
 }
 
-void OnConnectionState(GstElement* webrtc, GParamSpec*, gpointer data) {
+void OnLinkConnectionState(GstElement* webrtc, GParamSpec*, gpointer data) {
     auto* link = static_cast<TransferLink*>(data);
     GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
     g_object_get(webrtc, "connection-state", &state, nullptr);
@@ -419,7 +419,7 @@ void TransferLinks::Open(const TransferOpenRequest& request) {
     }
     ApplyConfig(link->webrtc, mode.cfg);
     g_signal_connect(link->webrtc, "on-ice-candidate", G_CALLBACK(OnLocalCandidate), link.get());
-    g_signal_connect(link->webrtc, "notify::connection-state", G_CALLBACK(OnConnectionState), link.get());
+    g_signal_connect(link->webrtc, "notify::connection-state", G_CALLBACK(OnLinkConnectionState), link.get());
     if (!request.offer) g_signal_connect(link->webrtc, "on-data-channel", G_CALLBACK(OnIncomingChannel), link.get());
     if (gst_element_set_state(link->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         Impl::CloseConnection(*link);

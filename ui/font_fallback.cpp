@@ -338,6 +338,8 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text) {
     }
 }
 
+void ForgetWantedGlyphs() { WantedCharacters().clear(); }
+
 bool AddWantedGlyphs(ImFontAtlas* atlas) {
     g_last_frame_boxes = std::exchange(g_frame_boxes, {});
     if (atlas == nullptr || atlas->Fonts.empty() || WantedCharacters().empty()) return false;

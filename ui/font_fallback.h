@@ -60,6 +60,11 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text);
 // It also closes the frame for BoxesOfLastFrame.
 bool AddWantedGlyphs(ImFontAtlas* atlas);
 
+// Forgets the characters wanted so far: they were drawn with faces being
+// loaded anew (or with another atlas), and a frame that still draws one
+// wants it again.
+void ForgetWantedGlyphs();
+
 // Gives `font`, added to `atlas` after AddWantedGlyphs grew it, the
 // characters the atlas's other faces were given; the next build draws them.
 void MergeAtlasAdditionsInto(ImFontAtlas* atlas, ImFont* font);

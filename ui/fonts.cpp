@@ -262,6 +262,7 @@ InterfaceFontSources DefaultInterfaceFontSources() {
 
 void LoadInterfaceFontsFrom(ImGuiContext* context, float scale, const InterfaceFontSources& sources) {
     const ImGuiContextScope scope(context);
+    ForgetWantedGlyphs();
     const InterfaceFontMetrics metrics = InterfaceFontMetricsFor(scale);
     InterfaceFontHandles& fonts = CurrentInterfaceFonts();
     fonts.main = fonts.plain = fonts.mono = nullptr;

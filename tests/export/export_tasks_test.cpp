@@ -5,6 +5,7 @@
 #include "export/export_queue.h"
 #include "export/export_tasks.h"
 #include "playlist/playlist_manager.h"
+#include "tests/export/queued_export_tasks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,13 +28,8 @@ protected:
                          recipe_, errors, {});
         ASSERT_TRUE(errors.empty());
     }
-    void TearDown() override { ClearQueuedTasks(); }
-
-    static void ClearQueuedTasks() {
-        // Queued tasks are never started here: nothing pumps the queue.
-        for (const ExportTask& task : CopyExportTasks()) FinishExportTask(task.id, ExportResult{});
-        ClearFinishedExportTasks();
-    }
+    // Queued tasks are never started here: nothing pumps the queue.
+    void TearDown() override { testsupport::DropEveryExportTask(); }
 
     testsupport::TempDir dir_;
     PlaylistManager playlist_;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <libsecret/secret.h>
+
 #include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
 
@@ -43,55 +45,107 @@ bool FakeKitsuSite::Reset() const {
 }
 void FakeKitsuSite::SetShotPath(const std::string& path) const { Control("POST", "/_fake/shot-path", path); }
 
-PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path address_file = folder / "bus-address";
-    // dbus-daemon prints its address once it listens.
-    bus_pid_ = SpawnWith(
-        {"sh", "-c", "exec dbus-daemon --session --nofork --print-address=1 > '" + address_file.string() + "'"}, {},
-        (folder / "dbus.log").string());
-    const std::string address = WaitForFile(address_file);
-    if (address.empty()) return;
-    const std::string variable = "DBUS_SESSION_BUS_ADDRESS=" + address;
-    // The keyring starts unlocked with an empty password: one empty line on its input.
-    std::filesystem::create_directories(folder / "run");
-    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
-    const pid_t keyring = SpawnWith(
-        {"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
-        {variable, "XDG_DATA_HOME=" + (folder / "data").string(), "XDG_RUNTIME_DIR=" + (folder / "run").string()},
-        (folder / "keyring.log").string());
-    int status = 0;
-    waitpid(keyring, &status, 0);
-    // The daemon registers on the bus after its starter returns. A request
-    // before that would make the bus start a second, locked keyring of its
-    // own, so the name is awaited without being activated.
-    const std::string owned =
-        "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-        "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'";
-    for (int tries = 0; tries < 100; ++tries) {
-        const pid_t check = SpawnWith({"sh", "-c", owned}, {variable}, "/dev/null");
-        waitpid(check, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            address_ = address;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
+namespace {
 
-PrivateKeyring::~PrivateKeyring() { EndGroup(bus_pid_); }
-
-bool PrivateKeyring::Pause(bool paused) const {
-    const std::string command = std::string(
-                                    "pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus "
-                                    "/org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "
-                                    "string:org.freedesktop.secrets | awk '/uint32/ {print $2}') && "
-                                    "[ -n \"$pid\" ] && kill -") +
-                                (paused ? "STOP" : "CONT") + " \"$pid\"";
-    const pid_t pid = SpawnWith({"sh", "-c", command}, {"DBUS_SESSION_BUS_ADDRESS=" + address_}, "/dev/null");
+// Runs a shell command with the bus named; true when it exits 0.
+bool OnBus(const std::string& address, const std::string& command, const std::string& output = "/dev/null") {
+    const pid_t pid = SpawnWith({"sh", "-c", command}, {"DBUS_SESSION_BUS_ADDRESS=" + address}, output);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the keyring's name has an owner, asked without activating it: a
+// request to the name itself would make the bus start a locked keyring.
+bool KeyringOnBus(const std::string& address) {
+    return OnBus(address,
+                 "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                 "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'");
+}
+
+// Polls every 100 ms, up to 10 s, until `done` holds.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// One session bus for the whole test process, ended at its exit. GLib keeps
+// one session-bus connection per process, made on the bus named when it is
+// first asked and never made again: the keyrings of a program's cases must
+// come and go on that bus, or every case after the first reaches a closed one.
+struct ProcessBus {
+    std::filesystem::path folder;
+    std::string address;
+    pid_t pid = -1;
+
+    ProcessBus() {
+        char name[] = "/tmp/dovrane-bus.XXXXXX";
+        if (mkdtemp(name) == nullptr) return;
+        folder = name;
+        // dbus-daemon prints its address once it listens.
+        pid = SpawnWith(
+            {"sh", "-c",
+             "exec dbus-daemon --session --nofork --print-address=1 > '" + (folder / "address").string() + "'"},
+            {}, (folder / "dbus.log").string());
+        address = WaitForFile(folder / "address");
+    }
+    ~ProcessBus() {
+        EndGroup(pid);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ProcessBus(const ProcessBus&) = delete;
+    ProcessBus& operator=(const ProcessBus&) = delete;
+};
+
+const ProcessBus& TheProcessBus() {
+    static const ProcessBus bus;
+    return bus;
+}
+
+}  // namespace
+
+PrivateKeyring::PrivateKeyring(const std::filesystem::path& folder) {
+    const std::string& address = TheProcessBus().address;
+    if (address.empty()) return;
+    std::filesystem::create_directories(folder / "run");
+    std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    // The keyring starts unlocked with an empty password: one empty line on its input.
+    const pid_t starter =
+        SpawnWith({"sh", "-c", "echo | gnome-keyring-daemon --unlock --components=secrets"},
+                  {"DBUS_SESSION_BUS_ADDRESS=" + address, "XDG_DATA_HOME=" + (folder / "data").string(),
+                   "XDG_RUNTIME_DIR=" + (folder / "run").string()},
+                  (folder / "keyring.log").string());
+    int status = 0;
+    waitpid(starter, &status, 0);
+    // The daemon registers on the bus after its starter returns.
+    if (!WaitUntil([&] { return KeyringOnBus(address); })) return;
+    const std::filesystem::path pid_file = folder / "keyring.pid";
+    OnBus(address,
+          "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+          "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}'",
+          pid_file.string());
+    const std::string pid = WaitForFile(pid_file);
+    keyring_pid_ = pid.empty() ? -1 : std::atoi(pid.c_str());
+    address_ = address;
+}
+
+PrivateKeyring::~PrivateKeyring() {
+    // The process's keyring proxy holds a session with this keyring: dropped,
+    // so the next keyring of the process is asked afresh.
+    secret_service_disconnect();
+    if (keyring_pid_ <= 0) return;
+    kill(keyring_pid_, SIGCONT);  // a paused keyring ends too
+    kill(keyring_pid_, SIGTERM);
+    WaitUntil([&] { return !KeyringOnBus(address_); });
+}
+
+bool PrivateKeyring::Pause(bool paused) const {
+    return keyring_pid_ > 0 && kill(keyring_pid_, paused ? SIGSTOP : SIGCONT) == 0;
 }
 
 bool PrivateKeyring::Seed(const std::string& target, const std::string& user, const std::string& secret) const {

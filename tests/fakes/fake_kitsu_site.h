@@ -46,7 +46,9 @@ private:
     int port_ = 0;
 };
 
-// A session bus with an unlocked gnome-keyring on it, ended with the object.
+// An unlocked gnome-keyring of its own, ended with the object, on the test
+// process's one session bus (every keyring of the process is on the same bus,
+// which ends with the process).
 class PrivateKeyring {
 public:
     explicit PrivateKeyring(const std::filesystem::path& folder);
@@ -66,7 +68,7 @@ public:
 
 private:
     std::string address_;
-    pid_t bus_pid_ = -1;
+    pid_t keyring_pid_ = -1;
 };
 
 }  // namespace testsupport

@@ -55,8 +55,10 @@ uint16_t FreeLoopbackPort() {
     return port;  // the probe closes here; the port stays free for the test
 }
 
-// Each test runs in its own process under ctest; the profile, the cache and
-// the settings live in a private folder.
+// The profile, the cache and the settings live in a private folder. The start
+// fills process-wide state that a player sets once (the playlist, the row on
+// screen, the open log file), so each case begins and ends with it empty:
+// the cases pass in one process as well as one process each.
 class PlayerServicesStart : public ::testing::Test {
 protected:
     TempDir home;
@@ -68,9 +70,17 @@ protected:
     PlayerStartOptions options;
 
     PlayerServicesStart() {
+        ForgetProcessState();
         options.open_audio = false;
         options.decode_workers = 2;
         options.launch.automation_port = FreeLoopbackPort();
+    }
+    ~PlayerServicesStart() override { ForgetProcessState(); }
+
+    static void ForgetProcessState() {
+        Playlist().clear();
+        SetCurrentRowIndex(-1);
+        detail::ResetDebugLogForTest();  // the next line opens this case's profile log
     }
 
     std::string Media(const std::string& name) {

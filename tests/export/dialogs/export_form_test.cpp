@@ -6,9 +6,16 @@
 #include "export/dialogs/export_form.h"
 #include "export/export_queue.h"
 #include "playlist/playlist_manager.h"
+#include "tests/export/queued_export_tasks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// Queueing cases leave nothing queued for the cases after them.
+class ExportFormQueueing : public ::testing::Test {
+protected:
+    void TearDown() override { testsupport::DropEveryExportTask(); }
+};
 
 TEST(ExportForm, LabelsAndTheBlockerFollowTheScope) {
     ExportForm form = NewExportForm();
@@ -47,7 +54,7 @@ TEST(ExportForm, PresetNamesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Dailies review.json"));
 }
 
-TEST(ExportForm, QueueingChecksEveryJobFirst) {
+TEST_F(ExportFormQueueing, QueueingChecksEveryJobFirst) {
     PlaylistManager playlist;
     ExportForm form = NewExportForm();
     std::snprintf(form.output_text.data(), form.output_text.size(), "/out/<clip>.mov");
@@ -65,7 +72,7 @@ TEST(ExportForm, QueueingChecksEveryJobFirst) {
 // The window numbers a sequence from the clip on screen's first exported
 // frame; queueing keeps that number, and a job left to number itself counts
 // from the shown number of its first exported frame as well.
-TEST(ExportForm, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
+TEST_F(ExportFormQueueing, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
     PlaylistManager playlist;
     playlist.AppendRowAsIs(PlaylistItemForPath("/show/sh010.1001.exr"));
     for (const bool from_clip : {true, false}) {
