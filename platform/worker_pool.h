@@ -115,8 +115,9 @@ public:
 private:
     struct State;
     static void WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self);
-    // Post for a key, or (null) for a job without one.
-    Posted Enqueue(const std::string* key, Job job, bool first = false);
+    // Post for a key, or (null) for a job without one. `own_thread`: the job
+    // is taken back out unless a thread is free for it or starts for it.
+    Posted Enqueue(const std::string* key, Job job, bool first = false, bool own_thread = false);
 
     const std::shared_ptr<State> state_;
 };
@@ -145,3 +146,27 @@ std::future<std::invoke_result_t<Work&>> RunForResult(WorkerPool& pool, Work wor
     if (!pool.Queue(run)) run();
     return result;
 }
+
+// Jobs a caller hands to a pool and then waits for, in place of threads it
+// would start and join itself. Wait returns once every job the group handed
+// over has run or been dropped by the pool's stop, and rethrows the first
+// job's error; the destructor waits too, dropping the error.
+class JobGroup {
+public:
+    explicit JobGroup(WorkerPool& pool);
+    ~JobGroup();
+    JobGroup(const JobGroup&) = delete;
+    JobGroup& operator=(const JobGroup&) = delete;
+
+    // False when the pool took no job (stopped, full, no thread): it never runs.
+    bool Run(std::function<void()> job);
+    void Wait();
+
+private:
+    struct Count;
+    struct Ticket;
+    void WaitAll() const;
+
+    WorkerPool& pool_;
+    const std::shared_ptr<Count> count_;
+};
