@@ -12,13 +12,13 @@
 #include "foundation/debug_log.h"
 #include "foundation/redaction.h"
 #include "platform/companion_children.h"
-#include "platform/threads.h"
+#include "platform/worker_pool.h"
 
 struct TransferCompanionProcess::Record {
     Child child;
-    int out_fd = -1, err_fd = -1;  // taken out of `child`: closed only after the readers joined
-    int stop_fd = -1;              // an eventfd that wakes readers a grandchild keeps blocked
-    std::thread out_reader, err_reader;
+    int out_fd = -1, err_fd = -1;                        // taken out of `child`: closed only after the readers joined
+    int stop_fd = -1;                                    // an eventfd that wakes readers a grandchild keeps blocked
+    std::unique_ptr<WorkerPool> out_reader, err_reader;  // one thread each, reading the child's pipes
     std::atomic<bool> out_done{false}, err_done{false};
 };
 
@@ -49,14 +49,14 @@ ssize_t ReadUnlessStopped(int fd, int stop_fd, char* buffer, std::size_t size) {
     }
 }
 
-void JoinReader(std::thread& reader, const std::atomic<bool>& done, int stop_fd, int64_t wait_ms) {
-    if (!reader.joinable()) return;
+void JoinReader(std::unique_ptr<WorkerPool>& reader, const std::atomic<bool>& done, int stop_fd, int64_t wait_ms) {
+    if (!reader) return;
     for (int64_t waited = 0; waited < wait_ms && !done.load(); waited += 10) usleep(10 * 1000);
     if (!done.load()) {
         const uint64_t one = 1;
         (void)!write(stop_fd, &one, sizeof one);
     }
-    reader.join();
+    reader.reset();  // the pool's stop, then the join
 }
 
 }  // namespace
@@ -97,36 +97,43 @@ bool TransferCompanionProcess::Start(const std::string& program, LogCallback log
     record->child.stdout_fd = record->child.stderr_fd = -1;
     running_ = true;
     Record* r = record.get();
-    record->out_reader = std::thread([this, r, output, exit] {
-        SetCurrentThreadName("qj-distrib-out");
-        std::vector<char> buffer(kReadBlock);
-        for (ssize_t n; (n = ReadUnlessStopped(r->out_fd, r->stop_fd, buffer.data(), buffer.size())) > 0;)
-            if (output) output(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<std::size_t>(n));
-        r->out_done = true;
-        running_ = false;
-        if (exit) exit();
-    });
-    record->err_reader = std::thread([r, log] {
-        SetCurrentThreadName("qj-distrib-err");
-        std::string pending;
-        std::vector<char> buffer(kReadBlock);
-        for (ssize_t n; (n = ReadUnlessStopped(r->err_fd, r->stop_fd, buffer.data(), buffer.size())) > 0;) {
-            pending.append(buffer.data(), static_cast<std::size_t>(n));
-            for (std::size_t feed; (feed = pending.find('\n')) != std::string::npos;) {
-                ForwardDistribLogLine(log, pending.substr(0, feed));
-                pending.erase(0, feed + 1);
+    record->out_reader = WorkerPool::StartLoops(
+        {.thread_name = "qj-distrib-out"}, [this, r, output, exit](const std::atomic<bool>&, size_t) {
+            std::vector<char> buffer(kReadBlock);
+            for (ssize_t n; (n = ReadUnlessStopped(r->out_fd, r->stop_fd, buffer.data(), buffer.size())) > 0;)
+                if (output) output(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<std::size_t>(n));
+            r->out_done = true;
+            running_ = false;
+            if (exit) exit();
+        });
+    record->err_reader =
+        WorkerPool::StartLoops({.thread_name = "qj-distrib-err"}, [r, log](const std::atomic<bool>&, size_t) {
+            std::string pending;
+            std::vector<char> buffer(kReadBlock);
+            for (ssize_t n; (n = ReadUnlessStopped(r->err_fd, r->stop_fd, buffer.data(), buffer.size())) > 0;) {
+                pending.append(buffer.data(), static_cast<std::size_t>(n));
+                for (std::size_t feed; (feed = pending.find('\n')) != std::string::npos;) {
+                    ForwardDistribLogLine(log, pending.substr(0, feed));
+                    pending.erase(0, feed + 1);
+                }
+                while (pending.size() > kLongestLine) {
+                    ForwardDistribLogLine(log, pending.substr(0, kLongestLine));
+                    pending.erase(0, kLongestLine);
+                }
             }
-            while (pending.size() > kLongestLine) {
-                ForwardDistribLogLine(log, pending.substr(0, kLongestLine));
-                pending.erase(0, kLongestLine);
-            }
-        }
-        if (!pending.empty()) ForwardDistribLogLine(log, pending);
-        r->err_done = true;
-    });
-    std::lock_guard lock(job_mu_);
-    record_ = std::move(record);
-    return true;
+            if (!pending.empty()) ForwardDistribLogLine(log, pending);
+            r->err_done = true;
+        });
+    const bool read = record->out_reader && record->err_reader;
+    {
+        std::lock_guard lock(job_mu_);
+        record_ = std::move(record);
+    }
+    if (!read) {  // nobody would drain a pipe: the child goes rather than block on it
+        Stop();
+        error = "cannot start dovrane-stream in transfer mode (no thread to read its output)";
+    }
+    return read;
 }
 
 bool TransferCompanionProcess::Write(const uint8_t* bytes, std::size_t count) {
