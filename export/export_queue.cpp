@@ -221,7 +221,8 @@ void StopExportThread() {
         std::lock_guard<std::mutex> lock(Runs().lock);
         runner = std::move(Runs().runner);
     }
-    runner.reset();  // the pool's stop, then the join
+    // Joined, not stopped: a job queued and not yet taken still runs, as it would have on a thread started for it.
+    if (runner) runner->Join();
     SetExportEventSink({});
 }
 

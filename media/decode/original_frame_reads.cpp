@@ -410,7 +410,8 @@ void StopOriginalFrameReads() {
         worker = std::move(jobs.worker);
     }
     jobs.wake.notify_all();
-    worker.reset();  // the pool's stop, then the join
+    // Joined, not stopped: a job queued and not yet taken still runs, as it would have on a thread started for it.
+    if (worker) worker->Join();
 }
 
 namespace detail {
