@@ -221,8 +221,7 @@ void StopExportThread() {
         std::lock_guard<std::mutex> lock(Runs().lock);
         runner = std::move(Runs().runner);
     }
-    // Joined, not stopped: a job queued and not yet taken still runs, as it would have on a thread started for it.
-    if (runner) runner->Join();
+    JoinAndRelease(runner);  // a job queued and not yet taken still runs
     SetExportEventSink({});
 }
 

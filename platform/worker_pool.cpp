@@ -87,7 +87,8 @@ struct WorkerPool::State {
     }
 
     std::string NextThreadName() const {
-        const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
+        const int32_t index =
+            options.numbered && options.workers > 1 ? static_cast<int32_t>(options.first_number + started) : -1;
         return MakeThreadName(options.thread_name, index);
     }
 
@@ -290,6 +291,12 @@ void WorkerPool::Detach() {
     std::lock_guard lock(state_->mutex);
     for (WorkerPoolThread& thread : state_->threads)
         if (thread.thread.joinable()) thread.thread.detach();
+}
+
+void JoinAndRelease(std::unique_ptr<WorkerPool>& pool) {
+    if (!pool) return;
+    pool->Join();
+    pool.reset();
 }
 
 struct JobGroup::Count {

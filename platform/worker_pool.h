@@ -54,6 +54,7 @@ public:
         // "-N" after the name of each member of a pool of more than one, or
         // the one name for all (a kind of job rather than a pool's members).
         bool numbered = true;
+        size_t first_number = 0;  // the first member's N: 1 where the caller counts as 0
         Idle idle = Idle::kWorkersEnd;
         // Jobs queued and not yet taken at most (the running ones not
         // counted); 0: no bound.
@@ -121,6 +122,12 @@ private:
 
     const std::shared_ptr<State> state_;
 };
+
+// For a part that starts its pool afresh after a stop: waits for the pool's
+// threads to end, each having run every job queued (a loop its owner asked to
+// end, a job not yet taken), then lets the pool go. The owner asks first:
+// nothing here asks a job to stop.
+void JoinAndRelease(std::unique_ptr<WorkerPool>& pool);
 
 // Runs `work` as a job of `pool` and hands its result (or its exception)
 // through the future, which, unlike std::async's, lets its holder go without

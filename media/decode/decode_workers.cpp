@@ -153,8 +153,8 @@ void DecodeThreads::Stop() {
     environment_.running->store(false);
     environment_.requests->WakeWorkers(static_cast<int>(Count()));
     environment_.requests->WakeViewer();
-    pool_.reset();  // each pool's stop, then its join
-    viewer_.reset();
+    JoinAndRelease(pool_);
+    JoinAndRelease(viewer_);
 }
 
 std::size_t DecodeThreads::Count() const { return (pool_ ? pool_->Busy() : 0) + (viewer_ ? viewer_->Busy() : 0); }

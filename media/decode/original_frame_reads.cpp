@@ -410,8 +410,7 @@ void StopOriginalFrameReads() {
         worker = std::move(jobs.worker);
     }
     jobs.wake.notify_all();
-    // Joined, not stopped: a job queued and not yet taken still runs, as it would have on a thread started for it.
-    if (worker) worker->Join();
+    JoinAndRelease(worker);  // a job queued and not yet taken still runs
 }
 
 namespace detail {

@@ -83,7 +83,7 @@ void JoinOutputReader(CompanionProcess& process, int64_t wait_ms) {
         const uint64_t one = 1;
         (void)!write(process.stop_fd, &one, sizeof one);
     }
-    process.reader.reset();  // the pool's stop, then the join
+    JoinAndRelease(process.reader);
 }
 
 }  // namespace
@@ -234,7 +234,7 @@ void StreamCompanion::Shutdown() {
         if (stop_reason_.empty()) stop_reason_ = "the player is closing";
         wake_.notify_all();
     }
-    supervisor_.reset();  // the pool's stop, then the join
+    JoinAndRelease(supervisor_);
     active_ = false;
 }
 

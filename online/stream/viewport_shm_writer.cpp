@@ -499,7 +499,7 @@ void ViewportShmWriter::JoinPublisher() {
         stop_ = true;
     }
     publisher_wake_.notify_all();
-    publisher_.reset();  // the pool's stop, then the join
+    JoinAndRelease(publisher_);
     busy_ = false;
 }
 

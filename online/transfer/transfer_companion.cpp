@@ -56,7 +56,7 @@ void JoinReader(std::unique_ptr<WorkerPool>& reader, const std::atomic<bool>& do
         const uint64_t one = 1;
         (void)!write(stop_fd, &one, sizeof one);
     }
-    reader.reset();  // the pool's stop, then the join
+    JoinAndRelease(reader);
 }
 
 }  // namespace

@@ -50,8 +50,7 @@ public:
             std::lock_guard lock(mutex_);
             pool = std::move(pool_);
         }
-        // Joined, not stopped: a job queued and not yet taken still runs, as it would have on a thread started for it.
-        if (pool) pool->Join();
+        JoinAndRelease(pool);  // a job queued and not yet taken still runs
     }
 
 private:

@@ -14,7 +14,7 @@ constexpr int32_t kMostWorkers = 8;
 
 // The helpers beside each caller, shared by the reports of every review.
 WorkerPool& PictureHelpers() {
-    static WorkerPool helpers({.thread_name = "qj-notes-pic", .workers = kMostWorkers - 1});
+    static WorkerPool helpers({.thread_name = "qj-notes-pic", .workers = kMostWorkers - 1, .first_number = 1});
     return helpers;
 }
 
