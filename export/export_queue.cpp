@@ -8,7 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +21,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/shell_openers.h"
 #include "platform/threads.h"
+#include "platform/worker_pool.h"
 #include "foundation/json_text.h"
 
 using nlohmann::json;
@@ -42,7 +43,9 @@ struct RunState {
     ExportJob current_job;
     std::vector<std::string> batch_sources;
     std::vector<ExportResult> batch_results;
-    std::thread thread;
+    // The one thread running exports, one job each; a stop waits for it and
+    // the next export starts afresh.
+    std::unique_ptr<WorkerPool> runner;
     std::function<void(const std::string&)> sink;
 };
 
@@ -107,7 +110,6 @@ std::string DoneEventLine(const ExportResult& outcome, const std::vector<ExportJ
 }
 
 void ExportThreadBody(std::vector<ExportJob> jobs, ExportFinished on_finished) {
-    SetCurrentThreadName("qj-export");
     LowerThisThreadPriority();
     RunState& runs = Runs();
     ExportResult outcome;
@@ -185,7 +187,6 @@ bool StartExportThread(const std::vector<ExportJob>& jobs, std::string& error, E
         error = "an export is already running";
         return false;
     }
-    if (runs.thread.joinable()) runs.thread.join();
     runs.busy = true;
     runs.current_job = jobs.front();
     runs.result_kept = false;
@@ -200,12 +201,12 @@ bool StartExportThread(const std::vector<ExportJob>& jobs, std::string& error, E
     progress.jobs_done = 0;
     progress.jobs_total = static_cast<int32_t>(jobs.size());
     progress.running = true;
-    try {
-        runs.thread = std::thread(ExportThreadBody, jobs, std::move(on_finished));
-    } catch (const std::system_error& failure) {
+    if (!runs.runner) runs.runner = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "qj-export"});
+    // The export before, if its last steps still run, ends first: the runner is serial.
+    if (!runs.runner->Queue([jobs, on_finished = std::move(on_finished)] { ExportThreadBody(jobs, on_finished); })) {
         runs.busy = false;
         progress.running = false;
-        error = std::string("cannot start the export thread: ") + failure.what();
+        error = "cannot start the export thread: no thread to be had";
         return false;
     }
     return true;
@@ -215,12 +216,12 @@ bool StartExport(const ExportJob& job, std::string& error) { return StartExportT
 
 void StopExportThread() {
     RequestExportCancel();
-    std::thread thread;
+    std::unique_ptr<WorkerPool> runner;
     {
         std::lock_guard<std::mutex> lock(Runs().lock);
-        thread = std::move(Runs().thread);
+        runner = std::move(Runs().runner);
     }
-    if (thread.joinable()) thread.join();
+    JoinAndRelease(runner);  // a job queued and not yet taken still runs
     SetExportEventSink({});
 }
 

@@ -4,15 +4,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <thread>
 
 #include "platform/thread_priority.h"
-#include "platform/threads.h"
 
 FlashRenderQueue::FlashRenderQueue(Render render, Notice notice, std::string cacheRoot, int workers)
     : render_(std::move(render)),
       notice_(std::move(notice)),
       cacheRoot_(std::move(cacheRoot)),
+      progress_({.thread_name = "qj-swf-progress",
+                 .workers = static_cast<size_t>(workers < 1 ? 1 : workers),
+                 .numbered = false}),
       workers_(
           {.thread_name = "qj-swf", .workers = static_cast<size_t>(workers < 1 ? 1 : workers), .numbered = false}) {}
 
@@ -58,8 +59,9 @@ void FlashRenderQueue::RenderOne(const FinishedSwfRender& job) {
     std::atomic<bool> done{false};
     std::mutex sleepMutex;
     std::condition_variable sleepWake;
-    std::thread progress([&] {
-        SetCurrentThreadName("qj-swf-progress");
+    // Without a thread for it the render goes on with no progress notices.
+    JobGroup progress(progress_);
+    progress.Run([&] {
         std::unique_lock sleeping(sleepMutex);
         while (!done.load()) {
             if (sleepWake.wait_for(sleeping, std::chrono::milliseconds(400), [&] { return done.load(); })) return;
@@ -74,7 +76,7 @@ void FlashRenderQueue::RenderOne(const FinishedSwfRender& job) {
         done = true;
     }
     sleepWake.notify_all();
-    progress.join();
+    progress.Wait();
     if (ok && notice_) notice_(name + ": " + std::to_string(frames) + " Flash frames rendered");
     std::lock_guard lock(mutex_);
     inFlight_.erase(job.path);

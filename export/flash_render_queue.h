@@ -42,7 +42,8 @@ private:
     mutable std::mutex mutex_;
     std::set<std::string> inFlight_;
     std::vector<FinishedSwfRender> finished_;
-    WorkerPool workers_;  // last: its threads end before what they use goes
+    WorkerPool progress_;  // each render's progress notices, one beside each render
+    WorkerPool workers_;   // last: its threads end before what they use goes
 };
 
 // The progress line of a render: "name: rendering Flash frames 12 / 300...".

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <string_view>
 #include <utility>
 #include <algorithm>
@@ -14,10 +14,10 @@
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/profile_folder.h"
-#include "foundation/thread_names.h"
 #include "export/proxy_upload.h"
 #include "media/decode/proxy_files.h"
 #include "platform/file_identity.h"
+#include "platform/worker_pool.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
@@ -36,7 +36,9 @@ constexpr std::size_t kQueueLimit = 4096;
 struct ProxyQueue {
     std::mutex mutex;
     std::deque<TranscodeRequest> waiting;
-    std::thread worker;
+    // The one thread making proxies, its loop one job that ends once the
+    // queue runs dry; a stop lets the pool go and the next request starts afresh.
+    std::unique_ptr<WorkerPool> worker;
     bool worker_running = false;
     bool stop = false;
     ExportProgress progress;  // of the proxy being made
@@ -141,30 +143,24 @@ void TranscodeWorker() {
 void QueueProxyTranscode(int32_t row, const std::string& input, const std::string& session_id) {
     if (input.empty() || session_id.empty()) return;
     ProxyQueue& queue = Queue();
-    std::thread finished;
-    {
-        std::lock_guard lock(queue.mutex);
-        for (const TranscodeRequest& waiting : queue.waiting)
-            if (waiting.input == input && waiting.session_id == session_id) return;
-        if (queue.waiting.size() >= kQueueLimit) return;
-        queue.waiting.push_back({row, input, session_id});
-        ++queue.counts.queued;
-        queue.stop = false;
-        if (queue.worker_running) return;
-        queue.worker_running = true;
-        queue.counts.running = true;
-        finished = std::move(queue.worker);
-    }
-    // A worker that ran dry has ended or is ending; it holds no lock now.
-    if (finished.joinable()) finished.join();
-    std::thread worker = StartNamedThread("qj-transcode", TranscodeWorker);
     std::lock_guard lock(queue.mutex);
-    queue.worker = std::move(worker);
+    for (const TranscodeRequest& waiting : queue.waiting)
+        if (waiting.input == input && waiting.session_id == session_id) return;
+    if (queue.waiting.size() >= kQueueLimit) return;
+    queue.waiting.push_back({row, input, session_id});
+    ++queue.counts.queued;
+    queue.stop = false;
+    if (queue.worker_running) return;
+    if (!queue.worker) queue.worker = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "qj-transcode"});
+    // A worker that ran dry has ended or is ending; the pool joins it.
+    queue.worker_running = queue.worker->Queue(TranscodeWorker);
+    queue.counts.running = queue.worker_running;
+    if (!queue.worker_running) WriteDebugLog("[TranscodeWorker] no thread to make proxies on");
 }
 
 void StopProxyTranscoding() {
     ProxyQueue& queue = Queue();
-    std::thread worker;
+    std::shared_ptr<WorkerPool> worker;
     {
         std::lock_guard lock(queue.mutex);
         queue.stop = true;
@@ -173,8 +169,7 @@ void StopProxyTranscoding() {
         worker = std::move(queue.worker);
     }
     // The export stops at its next frame; joining never holds up the main thread.
-    if (worker.joinable())
-        StartOwnedThread("qj-transc-join", [w = std::make_shared<std::thread>(std::move(worker))] { w->join(); });
+    if (worker) StartOwnedThread("qj-transc-join", [worker] { worker->Join(); });
 }
 
 ProxyResult MakeProxy(const std::string& input, const std::string& folder, const std::string& session_id,

@@ -9,7 +9,6 @@
 #include "foundation/text.h"
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
-#include "platform/threads.h"
 #include "net/request_helpers.h"
 
 namespace {
@@ -187,12 +186,10 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory, std:
         shared_->last.state = SendLogState::Sending;
         shared_->last.files = request.files.size();
         shared_->result_ready = false;
-        shared_->done = false;
     }
-    if (thread_.joinable()) thread_.join();
-    thread_ = std::thread([shared = shared_, request, factory = std::move(factory), on_start = std::move(on_start),
-                           on_done = std::move(on_done)] {
-        SetCurrentThreadName("qj-send-log");
+    // The send before, if its last steps still run, ends first: the worker is serial.
+    const bool queued = worker_.Queue([shared = shared_, request, factory = std::move(factory),
+                                       on_start = std::move(on_start), on_done = std::move(on_done)] {
         RunJobCallbackUnlessCancelled(*shared, on_start);
         const LogUploadResult result = RunUploadNoThrow(request, factory);
         {
@@ -202,11 +199,12 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory, std:
             shared->requests += result.attempts;
         }
         RunJobCallbackUnlessCancelled(*shared, on_done);
-        std::lock_guard lock(shared->mutex);
-        shared->done = true;
-        shared->finished.notify_all();
     });
-    return true;
+    if (!queued) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->last.state = SendLogState::Idle;
+    }
+    return queued;
 }
 
 void SendLogSender::StopWithin(int32_t timeout_ms) {
@@ -215,20 +213,13 @@ void SendLogSender::StopWithin(int32_t timeout_ms) {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
     }
-    if (!thread_.joinable()) return;
-    bool done = false;
-    {
-        std::unique_lock lock(shared_->mutex);
-        done =
-            shared_->finished.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return shared_->done; });
-    }
-    if (done) {
-        thread_.join();
+    if (worker_.Stop(std::chrono::milliseconds(timeout_ms)) == 0) {
+        worker_.Join();
         return;
     }
     WriteDebugLog("[SendLog] the upload still running after " + std::to_string(timeout_ms) +
                   " ms is left to end on its own");
-    thread_.detach();
+    worker_.Detach();
 }
 
 SendLogJobStatus SendLogSender::JobStatus(bool take_finished) {

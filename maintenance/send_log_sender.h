@@ -1,17 +1,16 @@
 #pragma once
-// Sends one log report to the support route on its own thread "qj-send-log"
+// Sends one log report to the support route on the serial pool "qj-send-log"
 // and turns the answer into a state the send-log window and automation show.
 // One upload at a time; one request per report (a second only when the
 // sign-in token was refused); never retried on its own.
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "maintenance/send_log_report.h"
+#include "platform/worker_pool.h"
 
 enum class SendLogState : int32_t {
     Idle = 0,
@@ -68,8 +67,6 @@ public:
         bool result_ready = false;
         int32_t requests = 0;
         bool stopping = false;
-        bool done = true;
-        std::condition_variable finished;
         std::mutex callback_mutex;
     };
 
@@ -92,7 +89,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    std::thread thread_;
+    WorkerPool worker_{{.thread_name = "qj-send-log"}};  // one send at a time
 };
 
 // The process's one sender.

@@ -87,7 +87,8 @@ struct WorkerPool::State {
     }
 
     std::string NextThreadName() const {
-        const int32_t index = options.numbered && options.workers > 1 ? static_cast<int32_t>(started) : -1;
+        const int32_t index =
+            options.numbered && options.workers > 1 ? static_cast<int32_t>(options.first_number + started) : -1;
         return MakeThreadName(options.thread_name, index);
     }
 
@@ -122,9 +123,10 @@ std::unique_ptr<WorkerPool> WorkerPool::StartLoops(Options options, const Loop& 
     const size_t loops = std::max<size_t>(options.workers, 1);
     auto pool = std::make_unique<WorkerPool>(std::move(options));
     for (size_t index = 0; index < loops; ++index) {
-        const Posted posted =
-            pool->Post("\x1e" + std::to_string(index),
-                       [loop, index](const std::atomic<bool>& stop_asked) { loop(stop_asked, index); });
+        // A loop queued behind the others would wait for good: each needs a thread of its own.
+        const std::string key = "\x1e" + std::to_string(index);
+        const Posted posted = pool->Enqueue(
+            &key, [loop, index](const std::atomic<bool>& stop_asked) { loop(stop_asked, index); }, false, true);
         if (posted != Posted::kQueued) return index == 0 ? nullptr : std::move(pool);
     }
     return pool;
@@ -175,7 +177,7 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
     return Enqueue(&key, std::move(job), first);
 }
 
-WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool first) {
+WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool first, bool own_thread) {
     State& state = *state_;
     std::list<WorkerPoolThread> ended;
     Posted posted = Posted::kQueued;
@@ -197,7 +199,7 @@ WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool fir
         // A thread more only when every one alive has a job of its own.
         const size_t free_workers = state.alive - state.running.size();
         if (free_workers < state.queue.size() && state.alive < state.options.workers &&
-            !state.StartWorkerLocked(state_) && state.alive == 0) {
+            !state.StartWorkerLocked(state_) && (state.alive == 0 || own_thread)) {
             if (first) {
                 state.queue.pop_front();
                 --state.first_queued;
@@ -289,4 +291,65 @@ void WorkerPool::Detach() {
     std::lock_guard lock(state_->mutex);
     for (WorkerPoolThread& thread : state_->threads)
         if (thread.thread.joinable()) thread.thread.detach();
+}
+
+void JoinAndRelease(std::unique_ptr<WorkerPool>& pool) {
+    if (!pool) return;
+    pool->Join();
+    pool.reset();
+}
+
+struct JobGroup::Count {
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t held = 0;  // jobs handed over and not yet run or dropped
+    std::exception_ptr error;
+};
+
+// Goes with the last copy of a job, run or dropped unrun, so that a job the
+// pool's stop drops counts as ended too.
+struct JobGroup::Ticket {
+    explicit Ticket(std::shared_ptr<Count> count) : count(std::move(count)) {
+        std::lock_guard lock(this->count->mutex);
+        ++this->count->held;
+    }
+    ~Ticket() {
+        std::lock_guard lock(count->mutex);
+        --count->held;
+        count->ended.notify_all();
+    }
+    Ticket(const Ticket&) = delete;
+    Ticket& operator=(const Ticket&) = delete;
+    const std::shared_ptr<Count> count;
+};
+
+JobGroup::JobGroup(WorkerPool& pool) : pool_(pool), count_(std::make_shared<Count>()) {}
+
+JobGroup::~JobGroup() { WaitAll(); }
+
+bool JobGroup::Run(std::function<void()> job) {
+    auto ticket = std::make_shared<Ticket>(count_);
+    return pool_.Queue([ticket = std::move(ticket), job = std::move(job)] {
+        try {
+            job();
+        } catch (...) {
+            std::lock_guard lock(ticket->count->mutex);
+            if (!ticket->count->error) ticket->count->error = std::current_exception();
+        }
+    });
+}
+
+void JobGroup::WaitAll() const {
+    std::unique_lock lock(count_->mutex);
+    count_->ended.wait(lock, [this] { return count_->held == 0; });
+}
+
+void JobGroup::Wait() {
+    WaitAll();
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(count_->mutex);
+        error = std::exchange(count_->error, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
 }

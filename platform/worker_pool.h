@@ -54,6 +54,7 @@ public:
         // "-N" after the name of each member of a pool of more than one, or
         // the one name for all (a kind of job rather than a pool's members).
         bool numbered = true;
+        size_t first_number = 0;  // the first member's N: 1 where the caller counts as 0
         Idle idle = Idle::kWorkersEnd;
         // Jobs queued and not yet taken at most (the running ones not
         // counted); 0: no bound.
@@ -115,11 +116,18 @@ public:
 private:
     struct State;
     static void WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self);
-    // Post for a key, or (null) for a job without one.
-    Posted Enqueue(const std::string* key, Job job, bool first = false);
+    // Post for a key, or (null) for a job without one. `own_thread`: the job
+    // is taken back out unless a thread is free for it or starts for it.
+    Posted Enqueue(const std::string* key, Job job, bool first = false, bool own_thread = false);
 
     const std::shared_ptr<State> state_;
 };
+
+// For a part that starts its pool afresh after a stop: waits for the pool's
+// threads to end, each having run every job queued (a loop its owner asked to
+// end, a job not yet taken), then lets the pool go. The owner asks first:
+// nothing here asks a job to stop.
+void JoinAndRelease(std::unique_ptr<WorkerPool>& pool);
 
 // Runs `work` as a job of `pool` and hands its result (or its exception)
 // through the future, which, unlike std::async's, lets its holder go without
@@ -145,3 +153,27 @@ std::future<std::invoke_result_t<Work&>> RunForResult(WorkerPool& pool, Work wor
     if (!pool.Queue(run)) run();
     return result;
 }
+
+// Jobs a caller hands to a pool and then waits for, in place of threads it
+// would start and join itself. Wait returns once every job the group handed
+// over has run or been dropped by the pool's stop, and rethrows the first
+// job's error; the destructor waits too, dropping the error.
+class JobGroup {
+public:
+    explicit JobGroup(WorkerPool& pool);
+    ~JobGroup();
+    JobGroup(const JobGroup&) = delete;
+    JobGroup& operator=(const JobGroup&) = delete;
+
+    // False when the pool took no job (stopped, full, no thread): it never runs.
+    bool Run(std::function<void()> job);
+    void Wait();
+
+private:
+    struct Count;
+    struct Ticket;
+    void WaitAll() const;
+
+    WorkerPool& pool_;
+    const std::shared_ptr<Count> count_;
+};

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "platform/thread_priority.h"
 #include "playback/ab_difference_frame_reader.h"
 
@@ -52,12 +51,15 @@ bool AbDifferenceBand::Submit(const AbDifferenceRequest& config) {
             ++generation_;
             ++config_generation_;
             misses_ = 0;
-            start = config_.Complete() && !worker_.joinable();
+            start = config_.Complete() && !worker_;
         }
         ++wake_count_;
     }
     wake_.notify_all();
-    if (start) worker_ = StartNamedThread("qj-ab-diff", [this] { WorkerLoop(); });
+    // With no thread to be had the band stays idle; a later configuration tries again.
+    if (start)
+        worker_ = WorkerPool::StartLoops({.thread_name = "qj-ab-diff"},
+                                         [this](const std::atomic<bool>&, size_t) { WorkerLoop(); });
     return changed;
 }
 
@@ -88,7 +90,7 @@ void AbDifferenceBand::Stop() {
         stop_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    JoinAndRelease(worker_);
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = false;
     idle_ = true;

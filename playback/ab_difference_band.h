@@ -17,9 +17,10 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "playback/ab_compare_snapshots.h"  // AbDifferenceBandSummary
 #include "playback/ab_difference_frame.h"
 
@@ -140,7 +141,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::thread worker_;
+    std::unique_ptr<WorkerPool> worker_;  // while configured: the one thread walking the band
     bool stop_ = false;
     bool paused_ = false;
     bool idle_ = true;

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "foundation/thread_names.h"
-
 PlaybackHistoryWriter::PlaybackHistoryWriter(PlaybackHistory& history, SaveFunction save,
                                              std::chrono::milliseconds interval)
     : history_(history), save_(std::move(save)), interval_(interval) {}
@@ -12,26 +10,28 @@ PlaybackHistoryWriter::~PlaybackHistoryWriter() { Stop(); }
 
 void PlaybackHistoryWriter::Start() {
     std::lock_guard lock(state_mutex_);
-    if (thread_.joinable()) return;
+    if (thread_) return;
     stop_requested_ = false;
-    thread_ = StartNamedThread("qj-history", [this] { Run(); });
+    // With no thread to be had the history is written at the close only.
+    thread_ =
+        WorkerPool::StartLoops({.thread_name = "qj-history"}, [this](const std::atomic<bool>&, size_t) { Run(); });
 }
 
 void PlaybackHistoryWriter::Stop() {
-    std::thread finishing;
+    std::unique_ptr<WorkerPool> finishing;
     {
         std::lock_guard lock(state_mutex_);
-        if (!thread_.joinable()) return;
+        if (!thread_) return;
         stop_requested_ = true;
         finishing = std::move(thread_);
     }
     wake_.notify_all();
-    finishing.join();
+    JoinAndRelease(finishing);  // the loop's last pass runs
 }
 
 bool PlaybackHistoryWriter::Running() const {
     std::lock_guard lock(state_mutex_);
-    return thread_.joinable();
+    return thread_ != nullptr;
 }
 
 bool PlaybackHistoryWriter::WriteIfChanged() {

@@ -1,5 +1,5 @@
 #pragma once
-// The writer thread "qj-history": while the player runs it writes the playback
+// The writer loop "qj-history", a service loop of the worker pool: while the player runs it writes the playback
 // history at most once per interval and only when something changed, and once
 // more when it is stopped, so a change noted just before shutdown still
 // reaches the file.
@@ -7,8 +7,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <memory>
 
+#include "platform/worker_pool.h"
 #include "settings/playback_history.h"
 #include "settings/playback_history_store.h"
 
@@ -47,7 +48,7 @@ private:
     mutable std::mutex state_mutex_;
     std::condition_variable wake_;
     bool stop_requested_ = false;
-    std::thread thread_;
+    std::unique_ptr<WorkerPool> thread_;  // while started: the one thread writing
 
     std::mutex pass_mutex_;
 };

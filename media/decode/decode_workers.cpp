@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <new>
-#include <system_error>
 
 #include "foundation/debug_log.h"
+#include "foundation/thread_names.h"
 #include "foundation/frame_memory_state.h"
 #include "foundation/paths.h"
-#include "foundation/thread_names.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/decode/decode_scratch.h"
 #include "media/decode/decode_scratch_depth.h"
@@ -133,24 +132,29 @@ void DecodeThreads::Start(const DecodeWorkerEnvironment& environment, int32_t wo
     Stop();
     environment_ = detail::ResolveDecodeEnvironment(environment);
     const DecodeWorkerEnvironment& shared = environment_;
-    for (int32_t i = 0; i <= workers; ++i) {
-        const bool viewer = i == workers;
-        const std::string name = viewer ? std::string("qj-decode-view") : MakeThreadName("qj-decode", i);
-        try {
-            threads_.push_back(StartNamedThread(name, [&shared, viewer] { RunDecodeThread(shared, viewer); }));
-        } catch (const std::system_error& error) {
-            WriteDebugLog("[DecodeThread] could not start " + name + ": " + error.what());
-        }
-    }
+    const auto start = [&shared](const char* name, size_t loops, bool viewer, WorkerPool::ThreadStarter starter) {
+        auto pool = WorkerPool::StartLoops(
+            {.thread_name = name, .workers = loops, .starter = std::move(starter)},
+            [&shared, viewer](const std::atomic<bool>&, size_t) { RunDecodeThread(shared, viewer); });
+        if (!pool || pool->Busy() < loops) WriteDebugLog(std::string("[DecodeThread] could not start every ") + name);
+        return pool;
+    };
+    // The pool's threads carry their number even when there is one.
+    WorkerPool::ThreadStarter numbered = [next =
+                                              std::make_shared<std::atomic<int32_t>>(0)](std::function<void()> body) {
+        return StartNamedThread(MakeThreadName("qj-decode", (*next)++), std::move(body));
+    };
+    if (workers > 0) pool_ = start("qj-decode", static_cast<size_t>(workers), false, std::move(numbered));
+    viewer_ = start("qj-decode-view", 1, true, nullptr);
 }
 
 void DecodeThreads::Stop() {
-    if (threads_.empty()) return;
+    if (!pool_ && !viewer_) return;
     environment_.running->store(false);
-    environment_.requests->WakeWorkers(static_cast<int>(threads_.size()));
+    environment_.requests->WakeWorkers(static_cast<int>(Count()));
     environment_.requests->WakeViewer();
-    for (std::thread& thread : threads_) {
-        if (thread.joinable()) thread.join();
-    }
-    threads_.clear();
+    JoinAndRelease(pool_);
+    JoinAndRelease(viewer_);
 }
+
+std::size_t DecodeThreads::Count() const { return (pool_ ? pool_->Busy() : 0) + (viewer_ ? viewer_->Busy() : 0); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "model/decode_result.h"
+#include "platform/worker_pool.h"
 
 class ClipRecordStore;
 class DiskCache;
@@ -97,15 +98,16 @@ public:
     DecodeThreads(const DecodeThreads&) = delete;
     DecodeThreads& operator=(const DecodeThreads&) = delete;
 
-    // Starts `workers` pool threads and the viewer thread; a thread that
-    // cannot start is logged and left out.
+    // Starts `workers` pool threads and the viewer thread; threads that
+    // cannot start are logged and left out.
     void Start(const DecodeWorkerEnvironment& environment, int32_t workers);
     // Clears the environment's running flag, wakes every waiting thread and
     // joins them all.
     void Stop();
-    std::size_t Count() const { return threads_.size(); }
+    std::size_t Count() const;  // the threads running
 
 private:
     DecodeWorkerEnvironment environment_;
-    std::vector<std::thread> threads_;
+    std::unique_ptr<WorkerPool> pool_;
+    std::unique_ptr<WorkerPool> viewer_;
 };

@@ -4,6 +4,7 @@
 // camera-raw turn, and the stop at the program's end.
 #include "media/decode/intra_fill.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -26,7 +27,6 @@ namespace {
 
 // Fill workers: the four off-screen slots decoding, the clips of A and B, and
 // two more waiting; further fills queue until one ends.
-constexpr size_t kFillWorkers = 8;
 constexpr auto kCloseWait = std::chrono::milliseconds(150);
 // An off-screen fill that ended with its frames in RAM is not queued again
 // this soon, so fills that take turns do not reopen their decoders for nothing.
@@ -35,11 +35,19 @@ constexpr auto kRestAfterDone = std::chrono::seconds(5);
 // Each fill's one-line status by path; only that path's fill writes it.
 using FillStatusMap = std::map<std::string, std::string>;
 
+size_t HelpersPerFill() {
+    const int32_t budget = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    return static_cast<size_t>(std::max(budget - 1, 1));
+}
+
 struct FillRegistry {
     std::mutex mutex;
     FillStatusMap states;  // never pruned: a finished fill's last text stays
     std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // The fills' helpers, which end once their fill is asked to stop: gone after the fills.
+    WorkerPool helpers{
+        {.thread_name = "qj-video-cache", .workers = kFillWorkers * HelpersPerFill(), .numbered = false}};
     // Each fill is one job, keyed by its path. While fills wait in the queue,
     // fills whose work is done end so the waiting paths get their turn.
     WorkerPool pool{{.thread_name = "qj-video-cache",
@@ -62,6 +70,8 @@ void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& te
     std::lock_guard lock(Registry().mutex);
     Registry().states[fill.path] = text;
 }
+
+WorkerPool& FillHelpers() { return Registry().helpers; }
 
 bool FillsWaiting() { return Registry().pool.HasWaiting(); }
 

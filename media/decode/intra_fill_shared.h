@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "media/cache/memory_refusal.h"
 #include "media/decode/intra_fill.h"
+#include "platform/worker_pool.h"
 
 namespace intra_fill {
+
+// Fills running at once.
+inline constexpr size_t kFillWorkers = 8;
 
 // The decode-to-RAM samples a fill keeps, the newest; DecodeTimeP90 reads no more.
 inline constexpr size_t kLatencySamples = 16;
@@ -25,13 +29,12 @@ struct IntraFillRecord final : FillRetryState {
     bool StopRequested() const override { return stop.load() || (stop_asked != nullptr && stop_asked->load()); }
     void RequestStop() override { stop.store(true); }
     void JoinExtraWorkers() override {
-        std::vector<std::thread> started;
+        std::unique_ptr<JobGroup> started;
         {
             std::lock_guard lock(mutex);
             started.swap(helpers);
         }
-        for (std::thread& helper : started)
-            if (helper.joinable()) helper.join();
+        started.reset();  // waits for each helper's end
     }
     uint64_t FrameOnScreenBytes() const override { return frame_bytes.load(); }
     std::atomic<uint64_t> frame_bytes{0};
@@ -45,7 +48,7 @@ struct IntraFillRecord final : FillRetryState {
     const std::atomic<bool>* stop_asked = nullptr;  // the fill job's own stop request (the close)
     // The picture under the playhead is in RAM, or a moment passed: helpers may join.
     std::atomic<bool> ready{false};
-    std::vector<std::thread> helpers;
+    std::unique_ptr<JobGroup> helpers;  // the helpers started last, on FillHelpers
     std::atomic<int32_t> helpers_running{0};
     std::atomic<int32_t> decode_average_ms{0};
     std::vector<int32_t> latency_ms;  // claim to RAM, the newest samples; under the mutex
@@ -55,6 +58,8 @@ struct IntraFillRecord final : FillRetryState {
 
 // Writes the fill's state text; only the leader (worker 0) speaks for the fill.
 void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& text);
+// The threads every fill's helpers run on: room for each running fill's.
+WorkerPool& FillHelpers();
 // Fills wait in the queue for a worker.
 bool FillsWaiting();
 // The fill of a clip on screen waits for a worker: an off-screen fill that

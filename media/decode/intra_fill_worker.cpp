@@ -18,7 +18,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
-#include "foundation/thread_names.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/cache/frame_memory_refusal.h"
@@ -549,15 +548,17 @@ void FillWorker::StartIntraFillHelpers() {
     fill_.JoinExtraWorkers();
     fill_.helpers_started = now;
     std::lock_guard lock(fill_.mutex);
+    fill_.helpers = std::make_unique<JobGroup>(FillHelpers());
     for (int32_t index = 1; index < fill_.workers; ++index) {
         IntraFillRecord* fill = &fill_;
         fill->helpers_running.fetch_add(1);
-        fill_.helpers.push_back(StartNamedThread("qj-video-cache", [fill, index] {
+        const bool started = fill_.helpers->Run([fill, index] {
             FilmThreads().intra_fill_helpers.fetch_add(1);
             RunWorker(*fill, index);
             FilmThreads().intra_fill_helpers.fetch_sub(1);
             fill->helpers_running.fetch_sub(1);
-        }));
+        });
+        if (!started) fill->helpers_running.fetch_sub(1);  // the fill goes on with fewer helpers
     }
 }
 

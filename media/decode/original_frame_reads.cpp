@@ -14,11 +14,11 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "media/cache/memory_budget.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
 #include "platform/file_identity.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -34,7 +34,9 @@ struct JobHandOver {
     bool stop_now = false;
     bool close_decoder = false;
     int32_t in_flight = 0;
-    std::thread worker;
+    // While reads are wanted: the one thread reading, its loop one job that
+    // ends once idle and asked to; a stop waits for it and the next read starts afresh.
+    std::unique_ptr<WorkerPool> worker;
     OriginalFrameCounts counts;  // submitted, superseded, taken, threads, opens, in flight
 };
 
@@ -291,8 +293,6 @@ uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, in
 
 void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
     JobHandOver& jobs = Jobs();
-    std::thread finished;
-    bool start = false;
     {
         std::lock_guard lock(jobs.mutex);
         if (jobs.pending) ++jobs.counts.superseded;
@@ -300,17 +300,17 @@ void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
         ++jobs.counts.submitted;
         jobs.stop_when_idle = false;
         if (!jobs.running) {
-            jobs.running = true;
-            start = true;
-            finished = std::move(jobs.worker);
-            ++jobs.counts.threads_started;
+            if (!jobs.worker)
+                jobs.worker = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "qj-orig-frame"});
+            // A loop that has ended or is ending holds no lock now; the pool joins it.
+            jobs.running = jobs.worker->Queue(OriginalFrameWorker);
+            if (jobs.running) {
+                ++jobs.counts.threads_started;
+            } else {
+                jobs.pending.reset();
+                WriteDebugLog("[OriginalFrame] no thread to read the original frame on");
+            }
         }
-    }
-    if (start) {
-        if (finished.joinable()) finished.join();
-        std::thread worker = StartNamedThread("qj-orig-frame", OriginalFrameWorker);
-        std::lock_guard lock(jobs.mutex);
-        jobs.worker = std::move(worker);
     }
     jobs.wake.notify_all();
 }
@@ -402,7 +402,7 @@ uint64_t OriginalFrameDecoderReleases() { return g_decoder_releases.load(); }
 void StopOriginalFrameReads() {
     g_cancel_all.store(true);
     JobHandOver& jobs = Jobs();
-    std::thread worker;
+    std::unique_ptr<WorkerPool> worker;
     {
         std::lock_guard lock(jobs.mutex);
         jobs.stop_now = true;
@@ -410,7 +410,7 @@ void StopOriginalFrameReads() {
         worker = std::move(jobs.worker);
     }
     jobs.wake.notify_all();
-    if (worker.joinable()) worker.join();
+    JoinAndRelease(worker);  // a job queued and not yet taken still runs
 }
 
 namespace detail {

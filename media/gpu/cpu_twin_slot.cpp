@@ -1,18 +1,9 @@
 #include "media/gpu/cpu_twin_slot.h"
 
-#include <system_error>
 #include <utility>
 
-#include "platform/threads.h"
-
-CpuTwinSlot::~CpuTwinSlot() {
-    std::thread last;
-    {
-        std::lock_guard lock(mutex);
-        last = std::move(worker);
-    }
-    if (last.joinable()) last.join();
-}
+// Joined, not stopped: a twin asked for and not yet begun is still made.
+CpuTwinSlot::~CpuTwinSlot() { worker.Join(); }
 
 void CpuTwinWorker(CpuTwinJob job, CpuTwinSlot& slot) {
     FrameDataPtr made;
@@ -32,28 +23,10 @@ void CpuTwinWorker(CpuTwinJob job, CpuTwinSlot& slot) {
 }
 
 FrameDataPtr RequestCpuTwin(CpuTwinSlot& slot, CpuTwinJob job) {
-    std::thread previous;
-    {
-        std::lock_guard lock(slot.mutex);
-        if (slot.key == job.key && (slot.ready || slot.twin)) return slot.twin;
-        if (slot.busy) return nullptr;
-        previous = std::move(slot.worker);
-        slot.busy = true;
-    }
-    // The previous worker has finished (busy was clear); joining it takes no time.
-    if (previous.joinable()) previous.join();
-    std::thread started;
-    try {
-        started = std::thread([job = std::move(job), &slot]() mutable {
-            SetCurrentThreadName(slot.threadName);
-            CpuTwinWorker(std::move(job), slot);
-        });
-    } catch (const std::system_error&) {
-        std::lock_guard lock(slot.mutex);
-        slot.busy = false;  // no thread to be had: asked again later
-        return nullptr;
-    }
     std::lock_guard lock(slot.mutex);
-    slot.worker = std::move(started);
+    if (slot.key == job.key && (slot.ready || slot.twin)) return slot.twin;
+    if (slot.busy) return nullptr;
+    // With no thread to be had the twin is asked for again later.
+    slot.busy = slot.worker.Queue([job = std::move(job), &slot]() mutable { CpuTwinWorker(std::move(job), slot); });
     return nullptr;
 }

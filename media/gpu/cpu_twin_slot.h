@@ -1,15 +1,15 @@
 #pragma once
 // The one-entry hand-over of CPU twins: a frame the graphics card holds (a
-// packet only its decoder opens) gets an ordinary CPU copy, made on a worker
-// thread of the family's own. A request gives the finished twin of its key,
+// packet only its decoder opens) gets an ordinary CPU copy, made as a job of
+// the family's own serial pool. A request gives the finished twin of its key,
 // or null while the worker runs or once it started one; the caller asks again
 // after the job's `done` woke it.
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "model/frame_data.h"
+#include "platform/worker_pool.h"
 
 struct CpuTwinJob {
     std::string key;
@@ -18,8 +18,9 @@ struct CpuTwinJob {
 };
 
 struct CpuTwinSlot {
-    explicit CpuTwinSlot(std::string threadName) : threadName(std::move(threadName)) {}
-    ~CpuTwinSlot();  // joins the last worker
+    explicit CpuTwinSlot(std::string threadName)
+        : threadName(std::move(threadName)), worker({.thread_name = this->threadName}) {}
+    ~CpuTwinSlot();  // waits for the twin being made
     CpuTwinSlot(const CpuTwinSlot&) = delete;
     CpuTwinSlot& operator=(const CpuTwinSlot&) = delete;
 
@@ -29,7 +30,7 @@ struct CpuTwinSlot {
     FrameDataPtr twin;  // null when the maker failed
     bool ready = false;
     bool busy = false;
-    std::thread worker;
+    WorkerPool worker;  // last: goes first
 };
 
 // The worker's body: makes the twin (an exception counts as none), files it

@@ -8,7 +8,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "platform/threads.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvor_gpu_blob.h"
@@ -104,9 +103,8 @@ void ClearErrors(KvorGpuCompute& c) {
 
 }  // namespace
 
-KvorGpuCpuFallbackSlot::~KvorGpuCpuFallbackSlot() {
-    if (worker.joinable()) worker.join();
-}
+// Joined, not stopped: a decode asked for and not yet begun still runs.
+KvorGpuCpuFallbackSlot::~KvorGpuCpuFallbackSlot() { worker.Join(); }
 
 KvorGpuDecoder::KvorGpuDecoder() = default;
 KvorGpuDecoder::~KvorGpuDecoder() = default;  // no GL here: the close path released the context
@@ -351,12 +349,12 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
             return 1;
         }
     } else if (readable && !facts.path.empty() && hooks.decode_on_cpu) {
-        if (fallback.worker.joinable()) fallback.worker.join();
+        // Queued behind the decode of an earlier key, which still runs and
+        // whose result then goes unused; never waited for under the lock it takes.
         fallback.key = key;
-        fallback.busy = true;
         fallback.done = false;
-        fallback.worker = std::thread([this, facts, key] {
-            SetCurrentThreadName("qj-kvor-cpu-twin");
+        // The job takes the lock to file its result, so it cannot end before busy is set.
+        fallback.busy = fallback.worker.Queue([this, facts, key] {
             std::vector<uint8_t> pixels;
             int32_t width = 0, height = 0;
             std::error_code error;

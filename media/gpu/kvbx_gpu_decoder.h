@@ -17,6 +17,7 @@
 #include "media/cache/vram_clip_ring.h"
 #include "media/gpu/gl_proc_lookup.h"
 #include "model/frame_data.h"
+#include "platform/worker_pool.h"
 
 struct KvorGpuCompute;
 
@@ -61,15 +62,15 @@ struct KvorGpuUploadRequest {
     float scale = 1.0f;
 };
 
-// The processor's decode of one frame the card did not decode, made on a
-// worker thread; the last result is kept for its key.
+// The processor's decode of one frame the card did not decode, made as a job
+// of a serial pool; the last result is kept for its key.
 struct KvorGpuCpuFallbackSlot {
     std::mutex mutex;
-    std::thread worker;
     std::string key;  // of the job running or finished
     bool busy = false, done = false, ok = false;
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0;
+    WorkerPool worker{{.thread_name = "qj-kvor-cpu-twin"}};  // last: goes first
     ~KvorGpuCpuFallbackSlot();
 };
 

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/thread_names.h"
 #include "net/credential_store.h"
 #include "online/relay/relay_sessions.h"
 #include "online/review/online_review_outcomes.h"
@@ -63,14 +62,8 @@ OnlineReview::OnlineReview(std::string relay_base, StoreFactory store_factory, i
       store_factory_(std::move(store_factory)),
       request_timeout_s_(request_timeout_s) {}
 
-OnlineReview::~OnlineReview() {
-    std::thread worker;
-    {
-        std::lock_guard lock(mu_);
-        worker = std::move(worker_);
-    }
-    if (worker.joinable()) worker.join();
-}
+// The worker's threads end once nothing is queued: the join runs every job still posted.
+OnlineReview::~OnlineReview() { worker_.Join(); }
 
 // ---- Public methods (UI thread) ----
 
@@ -262,37 +255,28 @@ bool OnlineReview::TakeJoinRequest(OnlineReviewJoinRequest& request) {
 }
 
 bool OnlineReview::WaitIdleAndJoin(std::chrono::steady_clock::time_point deadline) {
-    std::thread worker;
     {
         std::unique_lock lock(mu_);
         if (!idle_.wait_until(lock, deadline, [this] { return !view_.busy; })) return false;
-        worker = std::move(worker_);
     }
-    if (worker.joinable()) worker.join();
-    return true;
+    // The last job's loop is ending: a moment past the deadline is still its end.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return worker_.WaitIdle(std::max(left, std::chrono::milliseconds(1)));
 }
 
 // ---- The worker ----
 
 bool OnlineReview::Post(std::function<void()> job, bool force) {
-    std::thread finished;
-    {
-        std::lock_guard lock(mu_);
-        if (closing_ && !force) return false;
-        if (view_.busy) {
-            queue_.push_back(std::move(job));
-            return true;
-        }
-        view_.busy = true;
-        finished = std::move(worker_);
-    }
-    // The last worker found its queue empty and has left its loop already.
-    if (finished.joinable()) finished.join();
-    std::thread worker =
-        StartNamedThread("qj-online-review", [this, job = std::move(job)]() mutable { RunJobs(std::move(job)); });
     std::lock_guard lock(mu_);
-    worker_ = std::move(worker);
-    return true;
+    if (closing_ && !force) return false;
+    if (view_.busy) {
+        queue_.push_back(std::move(job));
+        return true;
+    }
+    // The last loop found its queue empty and is leaving: the serial worker runs this one after it.
+    view_.busy = worker_.Queue([this, job = std::move(job)] { RunJobs(job); });
+    return view_.busy;
 }
 
 void OnlineReview::RunJobs(std::function<void()> first) {

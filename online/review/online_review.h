@@ -14,10 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "online/relay/relay_requests.h"
 #include "online/relay/relay_sign_in.h"
+#include "platform/worker_pool.h"
 
 class CredentialStore;
 
@@ -162,11 +162,12 @@ private:
     SignInToken sign_in_;
     std::string pending_review_name_;
     OnlineReviewJoinRequest join_request_;
-    std::thread worker_;
     std::deque<Job> queue_;  // posted while a job runs, run in order by its worker
     bool closing_ = false;
     std::condition_variable idle_;
     std::string pending_close_id_;
+    // Last: goes first, once the destructor has run the jobs still queued, which use the rest.
+    WorkerPool worker_{{.thread_name = "qj-online-review"}};
 };
 
 // "a***@host" of an e-mail address: its first character (whole), "***" and

@@ -13,13 +13,13 @@
 
 #include "foundation/redaction.h"
 #include "platform/companion_children.h"
-#include "platform/threads.h"
+#include "platform/worker_pool.h"
 
 struct CompanionProcess {
     Child child;
-    int stderr_fd = -1;  // taken out of `child`: only the reader's join may close it
-    int stop_fd = -1;    // an eventfd: written when the reader must give up
-    std::thread reader;
+    int stderr_fd = -1;                  // taken out of `child`: only the reader's join may close it
+    int stop_fd = -1;                    // an eventfd: written when the reader must give up
+    std::unique_ptr<WorkerPool> reader;  // the one thread reading the child's stderr
     std::atomic<bool> reader_finished{false};
 };
 
@@ -77,13 +77,13 @@ size_t SkipStamp(const std::string& line, size_t at) {
 // Waits until the reader is done or `wait_ms` passed, then wakes a reader
 // still blocked (a grandchild may hold the pipe open) and joins it.
 void JoinOutputReader(CompanionProcess& process, int64_t wait_ms) {
-    if (!process.reader.joinable()) return;
+    if (!process.reader) return;
     for (int64_t waited = 0; waited < wait_ms && !process.reader_finished.load(); waited += 10) usleep(10 * 1000);
     if (!process.reader_finished.load() && process.stop_fd >= 0) {
         const uint64_t one = 1;
         (void)!write(process.stop_fd, &one, sizeof one);
     }
-    process.reader.join();
+    JoinAndRelease(process.reader);
 }
 
 }  // namespace
@@ -210,11 +210,10 @@ void StreamCompanion::Start(bool wanted, const StreamCompanionConfig& config, co
     if (!changed) return;
     ++change_count_;
     active_ = true;
-    if (!supervisor_.joinable())
-        supervisor_ = std::thread([this] {
-            SetCurrentThreadName("qj-companion");
-            Supervise();
-        });
+    // With no thread to be had the companion is not started; a later change tries again.
+    if (!supervisor_)
+        supervisor_ = WorkerPool::StartLoops({.thread_name = "qj-companion"},
+                                             [this](const std::atomic<bool>&, size_t) { Supervise(); });
     wake_.notify_all();
 }
 
@@ -235,7 +234,7 @@ void StreamCompanion::Shutdown() {
         if (stop_reason_.empty()) stop_reason_ = "the player is closing";
         wake_.notify_all();
     }
-    if (supervisor_.joinable()) supervisor_.join();
+    JoinAndRelease(supervisor_);
     active_ = false;
 }
 
@@ -418,10 +417,16 @@ bool StreamCompanion::Launch(const StreamCompanionConfig& config, const Companio
     process->stderr_fd = process->child.stderr_fd;
     process->child.stderr_fd = -1;
     CompanionProcess* record = process.get();
-    process->reader = std::thread([this, record] {
-        SetCurrentThreadName("qj-companion-rd");
-        ReadOutput(record);
-    });
+    process->reader = WorkerPool::StartLoops({.thread_name = "qj-companion-rd"},
+                                             [this, record](const std::atomic<bool>&, size_t) { ReadOutput(record); });
+    if (!process->reader) {  // nobody would drain its output: the child goes rather than block on it
+        KillChild(process->child);
+        close(process->stderr_fd);
+        close(process->stop_fd);
+        RemoveFileQuietly(credentials_file);
+        error = "cannot start dovrane-stream (no thread to read its output)";
+        return false;
+    }
     process_ = std::move(process);
     std::lock_guard lock(mu_);
     running_credentials_file_ = credentials_file;

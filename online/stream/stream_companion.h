@@ -12,10 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "online/stream/companion_credentials.h"
+#include "platform/worker_pool.h"
 
 enum class StreamCompanionState : uint32_t {
     NotBundled = 0,
@@ -132,7 +132,7 @@ private:
     std::string running_credentials_file_;
 
     // Supervisor only.
-    std::thread supervisor_;
+    std::unique_ptr<WorkerPool> supervisor_;  // the loop that starts, watches and stops the child
     std::unique_ptr<CompanionProcess> process_;
     uint64_t change_at_launch_ = 0;
     uint64_t change_at_encoder_failure_ = UINT64_MAX;

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/process_alive.h"
-#include "platform/threads.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
 
@@ -105,7 +104,7 @@ std::string CreateFailureText(const std::string& reason, int error_number) {
 }  // namespace
 
 ViewportShmWriter::~ViewportShmWriter() {
-    if (active_ || publisher_.joinable()) Stop();
+    if (active_ || publisher_) Stop();
 }
 
 void ViewportShmWriter::Request(bool on, int32_t width, int32_t height) {
@@ -168,7 +167,9 @@ void ViewportShmWriter::Tick() {
         busy_ = false;
         release_index_ = -1;
         latency_average_us_ = 0.0;
-        publisher_ = std::thread([this] { PublishLoop(); });
+        // With no thread to be had, frames are not handed over and the stream stays empty.
+        publisher_ = WorkerPool::StartLoops({.thread_name = "qj-streamer"},
+                                            [this](const std::atomic<bool>&, size_t) { PublishLoop(); });
     }
 
     if (request_counter_ != last_request_seen_) {
@@ -448,7 +449,7 @@ void ViewportShmWriter::CollectReadback() {
 
 bool ViewportShmWriter::HandToPublisher(const unsigned char* pixels, int32_t stride, const FrameRecord& record,
                                         int32_t index) {
-    if (!publisher_.joinable() || busy_) return false;
+    if (!publisher_ || busy_) return false;
     busy_ = true;
     {
         std::lock_guard<std::mutex> lock(publisher_mutex_);
@@ -463,7 +464,6 @@ bool ViewportShmWriter::HandToPublisher(const unsigned char* pixels, int32_t str
 }
 
 void ViewportShmWriter::PublishLoop() {
-    SetCurrentThreadName("qj-streamer");
     std::unique_lock<std::mutex> lock(publisher_mutex_);
     for (;;) {
         publisher_wake_.wait(lock, [this] { return stop_ || frame_pending_; });
@@ -499,7 +499,7 @@ void ViewportShmWriter::JoinPublisher() {
         stop_ = true;
     }
     publisher_wake_.notify_all();
-    if (publisher_.joinable()) publisher_.join();
+    JoinAndRelease(publisher_);
     busy_ = false;
 }
 
@@ -525,7 +525,7 @@ void ViewportShmWriter::Stop() {
 
 void ViewportShmWriter::Shutdown() {
     enabled_ = false;
-    if (active_ || publisher_.joinable()) Stop();
+    if (active_ || publisher_) Stop();
 }
 
 double ViewportShmWriter::WakeDelay(bool playing) const {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "foundation/steady_now.h"
+#include "platform/worker_pool.h"
 #include "online/stream/viewport_shm_section.h"
 
 // Chained 64-bit hash of bytes; the caller builds the capture keys with it.
@@ -193,7 +193,7 @@ private:
     int32_t handed_index_ = -1;
     std::atomic<bool> busy_{false};
     std::atomic<int32_t> release_index_{-1};
-    std::thread publisher_;
+    std::unique_ptr<WorkerPool> publisher_;  // while streaming: the one thread publishing frames
 
     // status
     int32_t state_ = 0;

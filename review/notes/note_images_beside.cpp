@@ -16,14 +16,21 @@
 #include "foundation/debug_log.h"
 #include "platform/files.h"
 #include "platform/regular_file_reader.h"
+#include "platform/worker_pool.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
 #include "ui/toolkit/hex_digest.h"
 
 namespace {
 
-// Pictures copied at once (this thread and the helpers it starts).
+// Pictures copied at once (this thread and its helpers).
 constexpr size_t kCopyThreads = 4;
+
+// The copy's helpers, shared by the copies of every save.
+WorkerPool& NoteCopyHelpers() {
+    static WorkerPool helpers({.thread_name = "qj-note-copy", .workers = kCopyThreads - 1});
+    return helpers;
+}
 
 struct CopyJobCount {
     std::mutex mutex;
@@ -103,16 +110,11 @@ int32_t CopyNoteImagesBeside(NoteAttachmentStore& store, const std::vector<NoteA
             if (!WriteOne(store, *unique[i], folder, delay_ms)) ++not_written;
     };
     const size_t helpers = std::min<size_t>(kCopyThreads, unique.size()) - (unique.empty() ? 0 : 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(copy_some);
-        } catch (const std::system_error&) {
-            break;  // fewer helpers; this thread copies the rest
-        }
-    }
+    JobGroup group(NoteCopyHelpers());
+    for (size_t i = 0; i < helpers; ++i)
+        if (!group.Run(copy_some)) break;  // fewer helpers; this thread copies the rest
     copy_some();
-    for (std::thread& thread : threads) thread.join();
+    group.Wait();
     if (not_written > 0)
         WriteDebugLog("[SaveToJson] " + std::to_string(not_written.load()) +
                       " note image(s) not written beside the playlist (not found)");

@@ -1,18 +1,18 @@
 #pragma once
-// One report export at a time on its own named thread; its outcome waits in
-// a small queue for the main loop (the oldest dropped past eight), and
-// shutdown joins the thread.
+// One report export at a time, a job of a serial pool named for it; its
+// outcome waits in a small queue for the main loop (the oldest dropped past
+// eight), and shutdown waits for the job and lets the pool go.
 #include <deque>
+#include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "foundation/debug_log.h"
-#include "foundation/thread_names.h"
+#include "platform/worker_pool.h"
 
 template <typename Outcome>
 class ReportRunner {
@@ -24,16 +24,11 @@ public:
     bool Start(const std::string& thread_name, std::function<Outcome()> work) {
         std::lock_guard lock(mutex_);
         if (running_) return false;
-        if (thread_.joinable()) thread_.join();  // finished: only its flag was left to set
-        running_ = true;
-        try {
-            thread_ = StartNamedThread(thread_name, [this, work = std::move(work)] { Finish(work()); });
-        } catch (const std::system_error& error) {
-            running_ = false;
-            WriteDebugLog("[ReviewDir] cannot start " + thread_name + ": " + error.what());
-            return false;
-        }
-        return true;
+        if (!pool_) pool_ = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = thread_name});
+        // The export before, if only its flag was left to set, ends first: the pool is serial.
+        running_ = pool_->Queue([this, thread_name, work = std::move(work)] { Run(thread_name, work); });
+        if (!running_) WriteDebugLog("[ReviewDir] cannot start " + thread_name + ": no thread to be had");
+        return running_;
     }
 
     bool Running() {
@@ -50,15 +45,26 @@ public:
     }
 
     void Join() {
-        std::thread thread;
+        std::unique_ptr<WorkerPool> pool;
         {
             std::lock_guard lock(mutex_);
-            thread = std::move(thread_);
+            pool = std::move(pool_);
         }
-        if (thread.joinable()) thread.join();
+        JoinAndRelease(pool);  // a job queued and not yet taken still runs
     }
 
 private:
+    // An export that throws gives no outcome, but the next may start.
+    void Run(const std::string& name, const std::function<Outcome()>& work) {
+        try {
+            Finish(work());
+        } catch (const std::exception& error) {
+            WriteDebugLog("[ReviewDir] " + name + " stopped by an error: " + error.what());
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+    }
+
     void Finish(Outcome outcome) {
         std::lock_guard lock(mutex_);
         if (outcomes_.size() >= kMaxWaiting) outcomes_.pop_front();
@@ -67,7 +73,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::thread thread_;
     bool running_ = false;
     std::deque<Outcome> outcomes_;
+    std::unique_ptr<WorkerPool> pool_;  // last: its job ends before what it uses goes
 };

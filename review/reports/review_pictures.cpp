@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "foundation/debug_log.h"
-#include "foundation/thread_names.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
 constexpr uint64_t kGiB = 1ull << 30;
 constexpr int32_t kMostWorkers = 8;
+
+// The helpers beside each caller, shared by the reports of every review.
+WorkerPool& PictureHelpers() {
+    static WorkerPool helpers({.thread_name = "qj-notes-pic", .workers = kMostWorkers - 1, .first_number = 1});
+    return helpers;
+}
 
 }  // namespace
 
@@ -68,17 +72,15 @@ std::vector<uint64_t> RunRowsInParallel(uint64_t count, int32_t workers, const s
         }
     };
     const uint64_t threads = std::min<uint64_t>(count, static_cast<uint64_t>(std::max(workers, 0)));
-    std::vector<std::thread> helpers;
+    JobGroup helpers(PictureHelpers());
     for (uint64_t i = 1; i < threads; ++i) {
-        try {
-            helpers.push_back(StartNamedThread(MakeThreadName("qj-notes-pic", static_cast<int32_t>(i)), work));
-        } catch (const std::system_error& error) {
-            WriteDebugLog(std::string("[ReviewDir] a picture worker could not start: ") + error.what());
-            break;  // the threads that started share the rows
+        if (!helpers.Run(work)) {
+            WriteDebugLog("[ReviewDir] a picture worker could not start");
+            break;  // the helpers that started share the rows
         }
     }
     if (count > 0) work();
-    for (std::thread& helper : helpers) helper.join();
+    helpers.Wait();
     std::sort(failed.begin(), failed.end());
     return failed;
 }

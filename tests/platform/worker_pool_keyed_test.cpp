@@ -220,4 +220,25 @@ TEST(KeyedWorkerPool, LoopsWithNoThreadToRunOnGiveNoPool) {
               nullptr);
 }
 
+TEST(KeyedWorkerPool, ALoopWithNoThreadOfItsOwnIsNotLeftQueuedBehindTheOthers) {
+    int32_t starts_left = 1;
+    const WorkerPool::ThreadStarter one = [&](std::function<void()> body) {
+        if (starts_left-- <= 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    };
+    std::atomic<int32_t> looping{0};
+    auto pool = WorkerPool::StartLoops({.thread_name = "test-loops", .workers = 2, .starter = one},
+                                       [&](const std::atomic<bool>& stop_asked, size_t) {
+                                           ++looping;
+                                           while (!stop_asked.load()) std::this_thread::sleep_for(1ms);
+                                       });
+    ASSERT_NE(pool, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (looping.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(looping.load(), 1);
+    EXPECT_EQ(pool->Busy(), 1u);  // the one loop with a thread; none waiting for a thread that never comes
+    EXPECT_FALSE(pool->HasWaiting());
+}
+
 }  // namespace

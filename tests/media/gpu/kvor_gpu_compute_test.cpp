@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +316,42 @@ TEST_F(KvorGpuDecoderOnMesa, ThreeCardFailuresInARowHandTheWorkToTheProcessorUnt
     GpuDecode().kvor_gpu_decode.store(true);
     decoder.Tick();
     EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled) << "until the program starts again";
+}
+
+TEST_F(KvorGpuDecoderOnMesa, AnotherFramesFallbackAskedWhileOneDecodesWaitsItsTurnWithoutHoldingTheCaller) {
+    testsupport::TempDir dir;
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    decoder.Tick();
+    ASSERT_EQ(decoder.state.load(), kKvorGpuReady) << decoder.reason;
+    cpu_width_ = 65;
+    cpu_height_ = 64;
+    const std::vector<uint8_t> first = BlobOf(WritePicture(dir, 64, 64, 64, "first.kvbx"));
+    const std::vector<uint8_t> second = BlobOf(WritePicture(dir, 64, 64, 64, "second.kvbx"));
+    // The first frame's decode on the processor holds until the gate opens.
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    std::atomic<int> calls{0};
+    auto decode = decoder.hooks.decode_on_cpu;
+    decoder.hooks.decode_on_cpu = [&, gate](const std::string& p, uint32_t l, float s, bool a, std::vector<uint8_t>& px,
+                                            int32_t& w, int32_t& h) {
+        if (calls++ == 0) gate.wait();
+        return decode(p, l, s, a, px, w, h);
+    };
+    EXPECT_FALSE(decoder.UploadFrame(Request(first, 65, 64)));
+    for (int i = 0; i < 1000 && calls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(calls.load(), 1);
+    // The viewer asks for the next frame while the first still decodes: the
+    // answer comes at once rather than after a wait on the first decode.
+    std::promise<bool> answered;
+    std::future<bool> answer = answered.get_future();
+    std::thread asking([&] { answered.set_value(decoder.UploadFrame(Request(second, 65, 64))); });
+    const bool came = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    open.set_value();
+    asking.join();
+    ASSERT_TRUE(came);
+    EXPECT_FALSE(answer.get()) << "the texture keeps its picture meanwhile";
+    EXPECT_TRUE(UploadOnceTheWorkerIsDone(Request(second, 65, 64)));
+    EXPECT_EQ(calls.load(), 2);
 }
 
 TEST_F(KvorGpuDecoderOnMesa, FramesNeitherPathDecodesCountThreeTimesThenDisable) {
