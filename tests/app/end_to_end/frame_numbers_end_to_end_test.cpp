@@ -254,7 +254,7 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
         },
         60s))
         << status.dump() << player->Log();
-    // The reviewer closes the check's card: its line no longer says anything.
+    // The reviewer closes the check's card: it folds into its pill, off the picture.
     const json card = status["technical_check"]["card"];
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
@@ -262,7 +262,7 @@ TEST_F(FrameNumbersEndToEnd, TheMissingFileIsShownAsMissingAfterASeekAndAStep) {
     const int close_y = window->y + static_cast<int>(card[1].get<double>()) + 12;
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(close_x), std::to_string(close_y), "click", "1"});
     testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
-    EXPECT_TRUE(WaitFor([&] { return Status(*player)["technical_check"].value("dismissed", false); }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["technical_check"].value("folded", false); }, 20s));
 
     // The grey of the picture on screen, below its middle where no mark is drawn.
     const auto screen_grey = [&] {
