@@ -2,8 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cstring>
+
+#include "ui/toolkit/visual_text.h"
 
 namespace {
 
@@ -104,11 +108,14 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
     return j;
 }
 
-void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink) {
+void DrawWrappedOverLastField(const std::string& text, const std::string& wrapped, float width, float pad_x,
+                              float pad_y, uint32_t ink) {
     const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PushClipRect(min, ImGui::GetItemRectMax(), true);
-    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(min.x + pad_x, min.y + pad_y), ink, wrapped.c_str());
+    draw->PushClipRect(min, max, true);
+    AddVisualText(draw, ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(min.x + pad_x, min.y + pad_y), width, ink, text,
+                  wrapped);
     draw->PopClipRect();
 }
 

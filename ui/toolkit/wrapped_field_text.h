@@ -20,9 +20,11 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
 
 // Dear ImGui's multi-line fields never wrap their lines, so a field that is
 // not being edited draws its own text in no ink (see FieldTextInk) and this
-// draws `wrapped` over the field last drawn, `pad_x`/`pad_y` inside it,
-// clipped to it.
-void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink);
+// draws `wrapped` (WrapTextForField of `text` at `width`) over the field
+// last drawn, `pad_x`/`pad_y` inside it, clipped to it, each line as it is
+// read (AddVisualText): a right-to-left paragraph's lines end `width` in.
+void DrawWrappedOverLastField(const std::string& text, const std::string& wrapped, float width, float pad_x,
+                              float pad_y, uint32_t ink);
 // The ink a multi-line field draws its own text in: `ink` while it is
 // being edited, none otherwise.
 uint32_t FieldTextInk(bool editing, uint32_t ink);

@@ -6,6 +6,7 @@
 
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/toolkit/icon_textures.h"
+#include "ui/toolkit/visual_text.h"
 
 namespace session_ui {
 
@@ -45,7 +46,11 @@ struct Flow {
     }
 };
 
+// A run of a message's line, wrapped where the library wraps, each piece in
+// the order it is read; a right-to-left line that starts a row ends at the
+// bubble's right edge.
 void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
+    const ParagraphDirection direction = DirectionOfParagraph(piece);
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize();
     const float text_y = (flow.line_h - ImGui::GetTextLineHeight()) / 2;
@@ -61,7 +66,9 @@ void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
             continue;
         }
         if (wrap == p) wrap = NextCharacter(p, end);
-        ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(flow.x, flow.y + text_y), ink, p, wrap);
+        AddVisualLine(ImGui::GetWindowDrawList(), font, size, ImVec2(flow.x, flow.y + text_y), ink,
+                      std::string_view(p, static_cast<std::size_t>(wrap - p)), direction,
+                      flow.x > flow.left ? -1.0f : flow.right);
         flow.x += font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, wrap).x;
         p = wrap;
         if (p < end) {

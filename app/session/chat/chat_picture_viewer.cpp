@@ -460,11 +460,7 @@ void DrawStrokes(ImDrawList* draw, const std::vector<Stroke>& strokes, const Fit
                               [font](std::string_view line, float px) { return MeasureLine(font, line, px); });
         const ImU32 colour =
             ImGui::ColorConvertFloat4ToU32(ImVec4(stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]));
-        for (std::size_t i = 0; i < layout.lines.size() && i < layout.line_starts.size(); ++i) {
-            const std::string_view line = layout.lines[i];
-            draw->AddText(font, layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y), colour,
-                          line.data(), line.data() + line.size());
-        }
+        AddTextDrawingLines(draw, font, layout, stroke.text, colour);
     }
 }
 
