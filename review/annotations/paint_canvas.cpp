@@ -83,7 +83,7 @@ TextDrawingLayout LayOutInStrokeFont(const Stroke& stroke, const PictureMapping&
     ImFont* font = StrokeFont(stroke);
     if (!font) return {};
     return LayOutTextDrawing(stroke, mapping, [font](std::string_view line, float size) {
-        const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, line.data(), line.data() + line.size());
+        const ImVec2 extent = VisualTextSize(font, size, line);
         return std::pair{extent.x, extent.y};
     });
 }

@@ -41,6 +41,11 @@ std::string VisualLineText(std::string_view line, ParagraphDirection direction) 
     return out;
 }
 
+ImVec2 VisualTextSize(ImFont* font, float size, std::string_view line) {
+    const std::string seen = VisualLineText(line, ParagraphDirection::kOfItsText);
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, seen.data(), seen.data() + seen.size());
+}
+
 void AddVisualLine(ImDrawList* draw, ImFont* font, float size, ImVec2 at, ImU32 ink, std::string_view line,
                    ParagraphDirection direction, float right) {
     if (direction == ParagraphDirection::kOfItsText) direction = DirectionOfParagraph(line);

@@ -20,6 +20,10 @@
 // line itself when it holds nothing read right to left.
 std::string VisualLineText(std::string_view line, ParagraphDirection direction);
 
+// The size of `line` as it is drawn: joined Arabic letters are not as wide
+// as the same letters apart, so a line is fitted and aligned at this width.
+ImVec2 VisualTextSize(ImFont* font, float size, std::string_view line);
+
 // One line at `at` in visual order; a right-to-left paragraph's line ends at
 // `right` when that is given (a line of a box), else starts at `at`.
 void AddVisualLine(ImDrawList* draw, ImFont* font, float size, ImVec2 at, ImU32 ink, std::string_view line,

@@ -18,6 +18,11 @@ const char* NextCharacter(const char* s, const char* end) {
     return s;
 }
 
+// A piece of a line as wide as it is drawn (AddVisualText joins Arabic letters).
+float WidthOf(ImFont* font, float scale, const char* s, const char* end) {
+    return VisualTextSize(font, font->FontSize * scale, std::string_view(s, static_cast<std::size_t>(end - s))).x;
+}
+
 bool IsNamePartEnd(char c) { return c == '_' || c == '.' || c == '-' || c == '/'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,9 +31,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // "comp_v002:"); inside a part only when its first one alone is wider, and
 // then never between two digits, so that no number is split.
 const char* WordBreak(ImFont* font, float scale, const char* s, const char* end, float width) {
-    const auto fits = [&](const char* to) {
-        return font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, to).x <= width;
-    };
+    const auto fits = [&](const char* to) { return WidthOf(font, scale, s, to) <= width; };
     const char* part_end = nullptr;
     for (const char* c = s; c < end && *c != ' '; ++c) {
         if (!IsNamePartEnd(*c)) continue;
@@ -51,7 +54,7 @@ const char* LineEnd(ImFont* font, float scale, const char* s, const char* end, f
     for (const char* from = s;;) {
         const void* blank = std::memchr(from, ' ', static_cast<std::size_t>(end - from));
         const char* word_end = blank != nullptr ? static_cast<const char*>(blank) : end;
-        if (font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, word_end).x > width) break;
+        if (WidthOf(font, scale, s, word_end) > width) break;
         fitted = word_end;
         if (word_end == end) break;
         from = word_end + 1;

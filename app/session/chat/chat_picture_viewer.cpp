@@ -30,6 +30,7 @@
 #include "ui/fonts.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
+#include "ui/toolkit/visual_text.h"
 #include "ui/typed_ahead.h"
 #include "ui/toolkit/readable_slider.h"
 
@@ -101,7 +102,7 @@ ImFont* StrokeTextFont(const Stroke& stroke) {
 
 // A line of a text drawing as its face measures it.
 std::pair<float, float> MeasureLine(ImFont* font, std::string_view line, float font_px) {
-    const ImVec2 size = font->CalcTextSizeA(font_px, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
+    const ImVec2 size = VisualTextSize(font, font_px, line);
     return {size.x, size.y};
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -132,6 +134,26 @@ TEST_F(VisualTextTest, EachParagraphIsAlignedToItsOwnDirection) {
         EXPECT_NEAR(row->second.second, inside.x + width, 3.0f) << "row " << row->first << " ends at the right";
     EXPECT_NEAR(last->second.first, inside.x, 3.0f) << "the Latin paragraph starts at the left";
     EXPECT_LT(last->second.second, inside.x + width - 40.0f);
+}
+
+// A note is wrapped at the width it is drawn at, not at that of its
+// letters apart (faces differ: joined forms may be narrower or wider), so a
+// line that fits as drawn stays whole and no line runs out of the field.
+TEST_F(VisualTextTest, ArabicIsFittedAtItsJoinedWidth) {
+    const std::string note = "مرحبا بالعالم، اللقطة جيدة جدا";
+    const float apart = font_->CalcTextSizeA(font_->FontSize, FLT_MAX, 0.0f, note.c_str()).x;
+    const float joined = VisualTextSize(font_, font_->FontSize, note).x;
+    ASSERT_GT(std::abs(joined - apart), 10.0f) << "the case needs joined forms of another width";
+    for (const float width : {std::ceil(joined) + 1.0f, std::ceil(std::min(joined, apart)) - 20.0f}) {
+        ImVec2 inside;
+        const std::vector<DrawnGlyph> glyphs = DrawnInField(note, width, &inside);
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(glyphs.back().row > 0, width < joined) << "wrapped only when it does not fit, at " << width;
+        for (const DrawnGlyph& glyph : glyphs) {
+            EXPECT_GE(glyph.x0, inside.x - 1.0f) << "row " << glyph.row << " at " << width;
+            EXPECT_LE(glyph.x1, inside.x + width + 1.0f) << "row " << glyph.row << " at " << width;
+        }
+    }
 }
 
 TEST(VisualLineText, LeavesLinesWithoutRightToLeftLettersAsTheyAre) {
