@@ -12,6 +12,7 @@
 
 #include "foundation/text.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/font_fallback.h"
 #include "ui/shaped_line.h"
 #include "ui/toolkit/wrapped_field_text.h"
 
@@ -70,6 +71,10 @@ protected:
         int width = 0, height = 0;
         atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
     }
+
+    // Characters this small face lacks are asked of the installed faces for
+    // the next atlas build; no later test's atlas should be given them.
+    void TearDown() override { AddWantedGlyphs(ImGui::GetIO().Fonts); }
 
     // The glyphs a read-only notes field draws for `text` at `width`.
     std::vector<DrawnGlyph> DrawnInField(const std::string& text, float width, ImVec2* inside = nullptr) {
