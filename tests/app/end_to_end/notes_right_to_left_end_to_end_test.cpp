@@ -13,14 +13,7 @@ TEST_F(NotesRightToLeftEndToEnd, AHebrewNoteIsReadBackAsItWasWritten) {
     if (testsupport::RunProgram({"sh", "-c", "tesseract --list-langs 2>/dev/null | grep -qx heb"}) != 0)
         SKIP_MISSING() << "needs tesseract with its Hebrew model";
     const std::string note = "שלום עולם, זה טוב מאוד";
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", note}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", "Softer grain"}}}}};
-    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
-    OpenTab(*player, 2);
+    auto player = StartWithNotes(note, "Softer grain");
     const json report = ScrolledTo(*player, [](const json& now) { return now["cards"][0]["editor"]; });
     const json editor = report["cards"][0]["editor"];
     const auto window = testsupport::WindowBox();
