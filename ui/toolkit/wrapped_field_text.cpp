@@ -111,6 +111,22 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
     return j;
 }
 
+void VisualTextWrapped(const std::string& text, float width) {
+    const std::string wrapped = WrapTextForField(text, width);
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    float widest = 0.0f;
+    int lines = 1;
+    for (std::size_t from = 0, end; from <= wrapped.size(); from = end + 1, ++lines) {
+        end = std::min(wrapped.find('\n', from), wrapped.size());
+        widest = std::max(widest, VisualTextSize(font, size, std::string_view(wrapped).substr(from, end - from)).x);
+        if (end == wrapped.size()) break;
+    }
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    AddVisualText(ImGui::GetWindowDrawList(), font, size, at, widest, ImGui::GetColorU32(ImGuiCol_Text), text, wrapped);
+    ImGui::Dummy(ImVec2(widest, size * static_cast<float>(lines)));
+}
+
 void DrawWrappedOverLastField(const std::string& text, const std::string& wrapped, float width, float pad_x,
                               float pad_y, uint32_t ink) {
     const ImVec2 min = ImGui::GetItemRectMin();

@@ -13,6 +13,12 @@
 // breaks after dots, inside host names and file names, and inside numbers.
 std::string WrapTextForField(const std::string& text, float width);
 
+// `text` wrapped at `width` (WrapTextForField) and drawn from the cursor in
+// the current text colour, each line as it is read (AddVisualText), leaving
+// an item as large as the lines; for a shown text that may be Hebrew or
+// Arabic, such as a notice naming a person.
+void VisualTextWrapped(const std::string& text, float width);
+
 // Where byte `offset` of `text` lies in `wrapped`, which WrapTextForField made
 // from it (its breaks were added and the blanks at them dropped), so that a
 // selection found in the text can be shown in the wrapped field.
