@@ -32,6 +32,12 @@ namespace {
         0x21FF, 0x2212, 0x2212, 0x221E, 0x221E, 0x2260, 0x2265, 0x25A0, 0x25FF, 0x2605, 0x2606, 0x26A0, 0x26A0,     \
         0x2700, 0x27BF, 0
 constexpr ImWchar kWithDigits[] = {0x0020, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
+// The fallback faces also give Hebrew and Arabic, with the presentation forms
+// a right-to-left line is shown in once its Arabic letters are joined, from
+// the start: a note or chat line in them would otherwise draw a frame of
+// boxes while the atlas grows.
+constexpr ImWchar kFallbackRanges[] = {0x0590, 0x06FF, 0xFB1D, 0xFDFF,
+                                       0xFE70, 0xFEFF, 0x0020, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
 constexpr ImWchar kWithoutDigits[] = {0x0020, 0x002F, 0x003A, DOVRANE_INTERFACE_RANGES_AFTER_DIGITS};
 #undef DOVRANE_INTERFACE_RANGES_AFTER_DIGITS
 
@@ -276,7 +282,7 @@ void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offse
                       size_pixels);
         const float size = MatchedSize(size_pixels, base.data, base.index, bytes->data(), 0, SizedByCapitals(path));
         atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size, &config,
-                                    kWithDigits);
+                                    kFallbackRanges);
     }
 }
 

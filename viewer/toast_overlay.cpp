@@ -12,6 +12,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/field_popups.h"
+#include "ui/toolkit/wrapped_field_text.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
@@ -64,10 +65,8 @@ void DrawToast(const ToastEntry& toast, double now, bool last) {
     const NotificationText split = SplitToastMarker(toast.text);
     ImGui::PushStyleColor(ImGuiCol_Text, Faded(toast.colour, opacity));
     // A long message (a failure with its reason) wraps instead of running off the window.
-    const float wrap = std::min(ImGui::GetFontSize() * kWrapEms, ImGui::GetMainViewport()->Size.x * 0.4f);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-    ImGui::TextUnformatted(split.text.c_str());
-    ImGui::PopTextWrapPos();
+    // A name in it may be Hebrew or Arabic, so it is drawn as it is read.
+    VisualTextWrapped(split.text, std::min(ImGui::GetFontSize() * kWrapEms, ImGui::GetMainViewport()->Size.x * 0.4f));
     ImGui::PopStyleColor();
     if (split.icon == 1) {
         ImGui::SameLine();

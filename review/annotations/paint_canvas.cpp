@@ -20,6 +20,7 @@
 #include "settings/preference_store.h"
 #include "ui/fonts.h"
 #include "ui/toolkit/field_popups.h"
+#include "ui/toolkit/visual_text.h"
 #include "ui/typed_ahead.h"
 
 namespace {
@@ -82,7 +83,7 @@ TextDrawingLayout LayOutInStrokeFont(const Stroke& stroke, const PictureMapping&
     ImFont* font = StrokeFont(stroke);
     if (!font) return {};
     return LayOutTextDrawing(stroke, mapping, [font](std::string_view line, float size) {
-        const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, line.data(), line.data() + line.size());
+        const ImVec2 extent = VisualTextSize(font, size, line);
         return std::pair{extent.x, extent.y};
     });
 }
@@ -249,12 +250,7 @@ void DrawTextEditor(const PaintCanvasContext& context) {
 }
 
 void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, ImU32 colour) {
-    const TextDrawingLayout layout = LayOutInStrokeFont(stroke, mapping);
-    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-        const std::string_view line = layout.lines[i];
-        list->AddText(StrokeFont(stroke), layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y),
-                      colour, line.data(), line.data() + line.size());
-    }
+    AddTextDrawingLines(list, StrokeFont(stroke), LayOutInStrokeFont(stroke, mapping), stroke.text, colour);
 }
 
 // One frame's drawings; a held frame shows only the drawings still held
@@ -456,6 +452,22 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
         if (i <= after) ghosts.push_back({i, opacity * (after - i + 1) / after, false});
     }
     return ghosts;
+}
+
+void AddTextDrawingLines(ImDrawList* draw, ImFont* font, const TextDrawingLayout& layout, std::string_view text,
+                         uint32_t colour) {
+    for (std::size_t i = 0; i < layout.lines.size() && i < layout.line_starts.size(); ++i) {
+        const std::string_view line = layout.lines[i];
+        // A wrapped line is read in its paragraph's direction: that of the
+        // text since the last typed break before it.
+        const bool of_text = line.data() >= text.data() && line.data() <= text.data() + text.size();
+        const std::size_t at = of_text ? static_cast<std::size_t>(line.data() - text.data()) : 0;
+        const std::size_t start = of_text && at > 0 ? text.rfind('\n', at - 1) : std::string_view::npos;
+        const std::string_view paragraph =
+            of_text ? text.substr(start == std::string_view::npos ? 0 : start + 1) : line;
+        AddVisualLine(draw, font, layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y), colour,
+                      line, DirectionOfParagraph(paragraph.substr(0, paragraph.find('\n'))));
+    }
 }
 
 TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,

@@ -15,6 +15,7 @@
 #include "review/annotations/stroke_geometry.h"
 
 struct ImDrawList;
+struct ImFont;
 
 struct PaintCanvasContext {
     ImDrawList* draw_list = nullptr;
@@ -124,6 +125,11 @@ struct TextDrawingLayout {
 };
 TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,
                                     const TextLineMeasure& measure);
+// The laid-out lines of `text` drawn in `font`, each as it is read (a
+// Hebrew or Arabic line right to left); where a line starts stays the
+// layout's, which the drawing's own alignment chose.
+void AddTextDrawingLines(ImDrawList* draw, ImFont* font, const TextDrawingLayout& layout, std::string_view text,
+                         uint32_t colour);
 
 // The box in the drawing font the stroke names (the interface's when missing).
 TextScreenBox TextDrawingBox(const Stroke& stroke, const PictureMapping& mapping);

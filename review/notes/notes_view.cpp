@@ -93,7 +93,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     if (empty && !ImGui::IsItemActive()) {
         draw->AddText(inside, ThemeColorU32(kPlaceholderSlot), "Write notes here...");
     } else if (!editing && !ImGui::IsItemActive()) {
-        DrawWrappedOverLastField(wrapped, padding.x, padding.y, ink);
+        DrawWrappedOverLastField(text, wrapped, wrap_width, padding.x, padding.y, ink);
     }
     out.editor_rects.push_back(LastItemRect());
     out.visible_editor_rects.push_back(VisibleItemRect());

@@ -144,7 +144,7 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
         ImGui::GetWindowDrawList()->AddText(ImVec2(out.notes.min_x + padding.x, out.notes.min_y + padding.y),
                                             ThemeColorU32(kPlaceholderTextSlot), "Write notes here...");
     else if (!editing && !ImGui::IsItemActive())
-        DrawWrappedOverLastField(wrapped, padding.x, padding.y, ink);
+        DrawWrappedOverLastField(note, wrapped, wrap, padding.x, padding.y, ink);
     ImGui::PopID();
 }
 

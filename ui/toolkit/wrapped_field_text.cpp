@@ -2,8 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cstring>
+
+#include "ui/toolkit/visual_text.h"
 
 namespace {
 
@@ -14,6 +18,11 @@ const char* NextCharacter(const char* s, const char* end) {
     return s;
 }
 
+// A piece of a line as wide as it is drawn (AddVisualText joins Arabic letters).
+float WidthOf(ImFont* font, float scale, const char* s, const char* end) {
+    return VisualTextSize(font, font->FontSize * scale, std::string_view(s, static_cast<std::size_t>(end - s))).x;
+}
+
 bool IsNamePartEnd(char c) { return c == '_' || c == '.' || c == '-' || c == '/'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -22,9 +31,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // "comp_v002:"); inside a part only when its first one alone is wider, and
 // then never between two digits, so that no number is split.
 const char* WordBreak(ImFont* font, float scale, const char* s, const char* end, float width) {
-    const auto fits = [&](const char* to) {
-        return font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, to).x <= width;
-    };
+    const auto fits = [&](const char* to) { return WidthOf(font, scale, s, to) <= width; };
     const char* part_end = nullptr;
     for (const char* c = s; c < end && *c != ' '; ++c) {
         if (!IsNamePartEnd(*c)) continue;
@@ -47,7 +54,7 @@ const char* LineEnd(ImFont* font, float scale, const char* s, const char* end, f
     for (const char* from = s;;) {
         const void* blank = std::memchr(from, ' ', static_cast<std::size_t>(end - from));
         const char* word_end = blank != nullptr ? static_cast<const char*>(blank) : end;
-        if (font->CalcTextSizeA(font->FontSize * scale, FLT_MAX, 0.0f, s, word_end).x > width) break;
+        if (WidthOf(font, scale, s, word_end) > width) break;
         fitted = word_end;
         if (word_end == end) break;
         from = word_end + 1;
@@ -104,11 +111,30 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
     return j;
 }
 
-void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink) {
+void VisualTextWrapped(const std::string& text, float width) {
+    const std::string wrapped = WrapTextForField(text, width);
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    float widest = 0.0f;
+    int lines = 1;
+    for (std::size_t from = 0, end; from <= wrapped.size(); from = end + 1, ++lines) {
+        end = std::min(wrapped.find('\n', from), wrapped.size());
+        widest = std::max(widest, VisualTextSize(font, size, std::string_view(wrapped).substr(from, end - from)).x);
+        if (end == wrapped.size()) break;
+    }
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    AddVisualText(ImGui::GetWindowDrawList(), font, size, at, widest, ImGui::GetColorU32(ImGuiCol_Text), text, wrapped);
+    ImGui::Dummy(ImVec2(widest, size * static_cast<float>(lines)));
+}
+
+void DrawWrappedOverLastField(const std::string& text, const std::string& wrapped, float width, float pad_x,
+                              float pad_y, uint32_t ink) {
     const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PushClipRect(min, ImGui::GetItemRectMax(), true);
-    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(min.x + pad_x, min.y + pad_y), ink, wrapped.c_str());
+    draw->PushClipRect(min, max, true);
+    AddVisualText(draw, ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(min.x + pad_x, min.y + pad_y), width, ink, text,
+                  wrapped);
     draw->PopClipRect();
 }
 

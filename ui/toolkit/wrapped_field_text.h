@@ -13,6 +13,12 @@
 // breaks after dots, inside host names and file names, and inside numbers.
 std::string WrapTextForField(const std::string& text, float width);
 
+// `text` wrapped at `width` (WrapTextForField) and drawn from the cursor in
+// the current text colour, each line as it is read (AddVisualText), leaving
+// an item as large as the lines; for a shown text that may be Hebrew or
+// Arabic, such as a notice naming a person.
+void VisualTextWrapped(const std::string& text, float width);
+
 // Where byte `offset` of `text` lies in `wrapped`, which WrapTextForField made
 // from it (its breaks were added and the blanks at them dropped), so that a
 // selection found in the text can be shown in the wrapped field.
@@ -20,9 +26,11 @@ std::size_t WrappedOffsetOf(const std::string& text, const std::string& wrapped,
 
 // Dear ImGui's multi-line fields never wrap their lines, so a field that is
 // not being edited draws its own text in no ink (see FieldTextInk) and this
-// draws `wrapped` over the field last drawn, `pad_x`/`pad_y` inside it,
-// clipped to it.
-void DrawWrappedOverLastField(const std::string& wrapped, float pad_x, float pad_y, uint32_t ink);
+// draws `wrapped` (WrapTextForField of `text` at `width`) over the field
+// last drawn, `pad_x`/`pad_y` inside it, clipped to it, each line as it is
+// read (AddVisualText): a right-to-left paragraph's lines end `width` in.
+void DrawWrappedOverLastField(const std::string& text, const std::string& wrapped, float width, float pad_x,
+                              float pad_y, uint32_t ink);
 // The ink a multi-line field draws its own text in: `ink` while it is
 // being edited, none otherwise.
 uint32_t FieldTextInk(bool editing, uint32_t ink);

@@ -6,6 +6,7 @@
 
 #include "app/session/ui_parts/session_ui_parts.h"
 #include "ui/toolkit/icon_textures.h"
+#include "ui/toolkit/visual_text.h"
 
 namespace session_ui {
 
@@ -27,6 +28,10 @@ std::vector<std::string_view> Lines(const std::string& text) {
     return lines;
 }
 
+std::string_view Between(const char* begin, const char* end) {
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 bool HasSpace(const char* begin, const char* end) { return std::find(begin, end, ' ') != end; }
 
 const char* NextCharacter(const char* p, const char* end) {
@@ -45,15 +50,34 @@ struct Flow {
     }
 };
 
+// Where a row starting at `p` ends within `room`: after the last whole word
+// that fits as it is drawn (joined Arabic is not as wide as its letters
+// apart, which the library would measure), else where the library breaks
+// the first word.
+const char* RowEnd(ImFont* font, float size, const char* p, const char* end, float room) {
+    const char* fitted = nullptr;
+    for (const char* word_end = p; word_end < end;) {
+        word_end = std::find(word_end + 1, end, ' ');
+        // A hair of slack: the bubble is its widest line wide, and its edges are sums.
+        if (VisualTextSize(font, size, Between(p, word_end)).x > room + 0.01f) break;
+        fitted = word_end;
+    }
+    return fitted != nullptr ? fitted : font->CalcWordWrapPositionA(size / font->FontSize, p, end, room);
+}
+
+// A run of a message's line, wrapped between words, each piece in
+// the order it is read; a right-to-left line that starts a row ends at the
+// bubble's right edge.
 void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
+    const ParagraphDirection direction = DirectionOfParagraph(piece);
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize();
     const float text_y = (flow.line_h - ImGui::GetTextLineHeight()) / 2;
     const char* p = piece.data();
     const char* end = p + piece.size();
     while (p < end) {
-        const char* wrap =
-            font->CalcWordWrapPositionA(size / font->FontSize, p, end, std::max(flow.right - flow.x, 1.0f));
+        const float room = std::max(flow.right - flow.x, 1.0f);
+        const char* wrap = RowEnd(font, size, p, end, room);
         // A word that does not fit on a started line moves to the next one.
         const bool broken_word = wrap < end && *wrap != ' ' && !HasSpace(p, wrap);
         if (flow.x > flow.left && (wrap == p || broken_word)) {
@@ -61,8 +85,9 @@ void FlowText(Flow& flow, std::string_view piece, ImU32 ink) {
             continue;
         }
         if (wrap == p) wrap = NextCharacter(p, end);
-        ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(flow.x, flow.y + text_y), ink, p, wrap);
-        flow.x += font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, wrap).x;
+        AddVisualLine(ImGui::GetWindowDrawList(), font, size, ImVec2(flow.x, flow.y + text_y), ink, Between(p, wrap),
+                      direction, flow.x > flow.left ? -1.0f : flow.right);
+        flow.x += VisualTextSize(font, size, Between(p, wrap)).x;
         p = wrap;
         if (p < end) {
             while (p < end && *p == ' ') ++p;
@@ -115,7 +140,7 @@ float ChatTextFlowWidth(const std::vector<ChatTextSegment>& segments, float scal
                 widest = std::max(widest, line);
                 line = 0.0f;
             }
-            line += ImGui::CalcTextSize(lines[k].data(), lines[k].data() + lines[k].size()).x;
+            line += VisualTextSize(ImGui::GetFont(), ImGui::GetFontSize(), lines[k]).x;
         }
     }
     return std::max(widest, line);

@@ -30,6 +30,7 @@
 #include "ui/fonts.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
+#include "ui/toolkit/visual_text.h"
 #include "ui/typed_ahead.h"
 #include "ui/toolkit/readable_slider.h"
 
@@ -101,7 +102,7 @@ ImFont* StrokeTextFont(const Stroke& stroke) {
 
 // A line of a text drawing as its face measures it.
 std::pair<float, float> MeasureLine(ImFont* font, std::string_view line, float font_px) {
-    const ImVec2 size = font->CalcTextSizeA(font_px, FLT_MAX, 0.0f, line.data(), line.data() + line.size());
+    const ImVec2 size = VisualTextSize(font, font_px, line);
     return {size.x, size.y};
 }
 
@@ -460,11 +461,7 @@ void DrawStrokes(ImDrawList* draw, const std::vector<Stroke>& strokes, const Fit
                               [font](std::string_view line, float px) { return MeasureLine(font, line, px); });
         const ImU32 colour =
             ImGui::ColorConvertFloat4ToU32(ImVec4(stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]));
-        for (std::size_t i = 0; i < layout.lines.size() && i < layout.line_starts.size(); ++i) {
-            const std::string_view line = layout.lines[i];
-            draw->AddText(font, layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y), colour,
-                          line.data(), line.data() + line.size());
-        }
+        AddTextDrawingLines(draw, font, layout, stroke.text, colour);
     }
 }
 

@@ -14,14 +14,7 @@ double HeightOf(const json& rect) { return rect.is_array() ? rect[3].get<double>
 TEST_F(NotesFieldWrapEndToEnd, ALongNoteIsShownWrappedAndKeepsItsText) {
     const std::string sentence = "The grain on the left plate is stronger than on the right one near the window. ";
     const std::string long_note = sentence + sentence + sentence + "Match them.";
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", long_note}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", "Softer grain"}}}}};
-    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
-    OpenTab(*player, 2);
+    auto player = StartWithNotes(long_note, "Softer grain");
     const json report = ScrolledTo(*player, [](const json& now) { return now["cards"][0]["editor"]; });
     const json& cards = report["cards"];
     ASSERT_EQ(cards.size(), 2u) << report.dump();

@@ -77,6 +77,19 @@ protected:
         return player;
     }
 
+    // The player with two shots whose notes are `first` and `second`, its Review Notes tab open.
+    std::unique_ptr<PlayerProcess> StartWithNotes(const std::string& first, const std::string& second) {
+        const json document = {{"current_idx", 0},
+                               {"playlist",
+                                {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"notes", first}},
+                                 {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"notes", second}}}}};
+        testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+        auto player = Start();
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+        OpenTab(*player, 2);
+        return player;
+    }
+
     void Quit(PlayerProcess& player) {
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();

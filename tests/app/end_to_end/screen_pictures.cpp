@@ -193,10 +193,13 @@ std::optional<std::pair<int, int>> FindWordOnScreen(const std::filesystem::path&
 
 namespace testsupport {
 
-std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region) {
+std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region,
+                                        const std::string& language) {
     const std::filesystem::path big = folder / "screen_words.png";
     if (!GrabScreenAndEnlargedPart(folder, region, big)) return {};
-    std::istringstream tsv(CommandOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' - tsv 2>/dev/null"));
+    const std::string models = language.empty() ? "" : " -l " + language;
+    std::istringstream tsv(
+        CommandOutput("OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' -" + models + " tsv 2>/dev/null"));
     std::vector<ScreenWord> words;
     std::string line;
     while (std::getline(tsv, line)) {
@@ -211,9 +214,10 @@ std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, con
     return words;
 }
 
-std::string ReadScreenText(const std::filesystem::path& folder, const Box& region) {
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language) {
     std::string text;
-    for (const ScreenWord& word : ReadScreenWords(folder, region)) text += (text.empty() ? "" : " ") + word.text;
+    for (const ScreenWord& word : ReadScreenWords(folder, region, language))
+        text += (text.empty() ? "" : " ") + word.text;
     return text;
 }
 

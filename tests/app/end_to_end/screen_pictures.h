@@ -63,14 +63,16 @@ bool WriteGreysStill(const std::filesystem::path& path);
 bool WriteTwoLayerPicture(const std::filesystem::path& path);
 
 // The words tesseract reads in the display's rectangle (display pixels),
-// each with the centre of its box in display pixels; read at twice the size.
+// each with the centre of its box in display pixels; read at twice the size,
+// in tesseract's `language` models ("heb", "ara"; its default when empty).
 struct ScreenWord {
     std::string text;
     int x = 0, y = 0;
 };
-std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region);
+std::vector<ScreenWord> ReadScreenWords(const std::filesystem::path& folder, const Box& region,
+                                        const std::string& language = "");
 // The words of the rectangle joined by single spaces, in reading order.
-std::string ReadScreenText(const std::filesystem::path& folder, const Box& region);
+std::string ReadScreenText(const std::filesystem::path& folder, const Box& region, const std::string& language = "");
 
 // Copies a grab of the whole display to DOVRANE_KEEP_SCREENS/<name>.png for a
 // person to look at; nothing when that variable is not set.

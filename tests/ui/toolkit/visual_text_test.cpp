@@ -1,0 +1,169 @@
+#include "ui/toolkit/visual_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "foundation/text.h"
+#include "tests/ui/headless_frame.h"
+#include "ui/font_fallback.h"
+#include "ui/shaped_line.h"
+#include "ui/toolkit/wrapped_field_text.h"
+
+namespace {
+
+constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr ImWchar kFaceRanges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x0590, 0x06FF, 0xFB1D, 0xFDFF, 0xFE70, 0xFEFF, 0};
+
+// A glyph the draw list was given: where its quad starts and the character it shows.
+struct DrawnGlyph {
+    float x0 = 0.0f, x1 = 0.0f;
+    int row = 0;
+    char32_t character = 0;
+};
+
+// The glyph quads added to `list` from vertex `from` on, told apart by
+// where they sit in the atlas, row by row (of the font's height from `top`)
+// and in x order within a row.
+std::vector<DrawnGlyph> GlyphsDrawn(const ImDrawList& list, int from, const ImFont& font, float top) {
+    std::map<std::pair<float, float>, char32_t> by_corner;
+    for (const ImFontGlyph& glyph : font.Glyphs)
+        if (glyph.Visible) by_corner[{glyph.U0, glyph.V0}] = glyph.Codepoint;
+    std::vector<DrawnGlyph> glyphs;
+    for (int v = from; v + 3 < list.VtxBuffer.Size; v += 4) {
+        const ImDrawVert& corner = list.VtxBuffer[v];
+        const auto found = by_corner.find({corner.uv.x, corner.uv.y});
+        if (found == by_corner.end()) continue;
+        const ImDrawVert& opposite = list.VtxBuffer[v + 2];
+        const int row = static_cast<int>((corner.pos.y - top) / font.FontSize);  // a glyph's top lies in its row
+        glyphs.push_back({corner.pos.x, opposite.pos.x, row, found->second});
+    }
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.row != b.row ? a.row < b.row : a.x0 < b.x0; });
+    return glyphs;
+}
+
+std::u32string CharactersOf(const std::vector<DrawnGlyph>& glyphs) {
+    std::u32string out;
+    for (const DrawnGlyph& glyph : glyphs) out.push_back(glyph.character);
+    return out;
+}
+
+std::u32string WithoutBlanks(std::u32string text) {
+    text.erase(std::remove(text.begin(), text.end(), U' '), text.end());
+    return text;
+}
+
+class VisualTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kFace)) GTEST_SKIP() << "no DejaVu Sans to draw Hebrew and Arabic in";
+        ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        atlas.Clear();
+        font_ = atlas.AddFontFromFileTTF(kFace, 16.0f, nullptr, kFaceRanges);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    }
+
+    // Characters this small face lacks are asked of the installed faces for
+    // the next atlas build; no later test's atlas should be given them.
+    void TearDown() override { AddWantedGlyphs(ImGui::GetIO().Fonts); }
+
+    // The glyphs a read-only notes field draws for `text` at `width`.
+    std::vector<DrawnGlyph> DrawnInField(const std::string& text, float width, ImVec2* inside = nullptr) {
+        std::vector<DrawnGlyph> glyphs;
+        frames_.Step(ImVec2(-1, -1), false, [&] {
+            ImGui::PushFont(font_);
+            std::string buffer = text;
+            const float pad = 8.0f;
+            ImGui::InputTextMultiline("##note", buffer.data(), buffer.size() + 1, ImVec2(width + 2 * pad, 200),
+                                      ImGuiInputTextFlags_ReadOnly);
+            ImDrawList& list = *ImGui::GetWindowDrawList();
+            const int from = list.VtxBuffer.Size;
+            DrawWrappedOverLastField(text, WrapTextForField(text, width), width, pad, pad, IM_COL32_WHITE);
+            const ImVec2 corner(ImGui::GetItemRectMin().x + pad, ImGui::GetItemRectMin().y + pad);
+            glyphs = GlyphsDrawn(list, from, *font_, corner.y);
+            if (inside != nullptr) *inside = corner;
+            ImGui::PopFont();
+        });
+        return glyphs;
+    }
+
+    testsupport::HeadlessFrames frames_;
+    ImFont* font_ = nullptr;
+};
+
+// The drawn glyphs, read left to right, are the characters as they are seen:
+// right-to-left runs reversed with their brackets mirrored, Arabic joined.
+TEST_F(VisualTextTest, ANoteLineIsDrawnInTheOrderItIsRead) {
+    const char* const lines[] = {
+        "שלום עולם",
+        "مرحبا بالعالم",
+        "Agreed — שלום (v2) مرحبا",
+        "sq010_sh020 כתום [ערב] 1001",
+    };
+    for (const char* line : lines) {
+        const std::u32string seen = WithoutBlanks(VisualCharacters(DecodeUtf8CodePoints(line)));
+        EXPECT_EQ(CharactersOf(DrawnInField(line, 1000.0f)), seen) << line;
+        EXPECT_NE(seen, WithoutBlanks(DecodeUtf8CodePoints(line))) << "the case must differ from the typed order";
+    }
+    // Arabic letters are drawn as their joined forms, never as the bare letters.
+    for (const DrawnGlyph& glyph : DrawnInField("مرحبا بالعالم", 1000.0f))
+        EXPECT_GE(glyph.character, U'\uFB50') << "U+" << std::hex << static_cast<unsigned>(glyph.character);
+}
+
+// A right-to-left paragraph's lines end at the field's right edge, its
+// wrapped line that starts with a Latin name too; a left-to-right paragraph
+// typed after it starts at the left.
+TEST_F(VisualTextTest, EachParagraphIsAlignedToItsOwnDirection) {
+    const float width = 220.0f;
+    ImVec2 inside;
+    const std::string note = "שלום עולם ועוד מילים רבות לשורה sq010_sh020_comp ועוד\nLatin after it";
+    const std::vector<DrawnGlyph> glyphs = DrawnInField(note, width, &inside);
+    ASSERT_FALSE(glyphs.empty());
+    std::map<int, std::pair<float, float>> rows;  // row -> leftmost, rightmost
+    for (const DrawnGlyph& glyph : glyphs) {
+        auto [it, fresh] = rows.try_emplace(glyph.row, glyph.x0, glyph.x1);
+        it->second = {std::min(it->second.first, glyph.x0), std::max(it->second.second, glyph.x1)};
+    }
+    ASSERT_GE(rows.size(), 3u) << "the Hebrew paragraph wraps";
+    const auto last = std::prev(rows.end());
+    for (auto row = rows.begin(); row != last; ++row)
+        EXPECT_NEAR(row->second.second, inside.x + width, 3.0f) << "row " << row->first << " ends at the right";
+    EXPECT_NEAR(last->second.first, inside.x, 3.0f) << "the Latin paragraph starts at the left";
+    EXPECT_LT(last->second.second, inside.x + width - 40.0f);
+}
+
+// A note is wrapped at the width it is drawn at, not at that of its
+// letters apart (faces differ: joined forms may be narrower or wider), so a
+// line that fits as drawn stays whole and no line runs out of the field.
+TEST_F(VisualTextTest, ArabicIsFittedAtItsJoinedWidth) {
+    const std::string note = "مرحبا بالعالم، اللقطة جيدة جدا";
+    const float apart = font_->CalcTextSizeA(font_->FontSize, FLT_MAX, 0.0f, note.c_str()).x;
+    const float joined = VisualTextSize(font_, font_->FontSize, note).x;
+    ASSERT_GT(std::abs(joined - apart), 10.0f) << "the case needs joined forms of another width";
+    for (const float width : {std::ceil(joined) + 1.0f, std::ceil(std::min(joined, apart)) - 20.0f}) {
+        ImVec2 inside;
+        const std::vector<DrawnGlyph> glyphs = DrawnInField(note, width, &inside);
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(glyphs.back().row > 0, width < joined) << "wrapped only when it does not fit, at " << width;
+        for (const DrawnGlyph& glyph : glyphs) {
+            EXPECT_GE(glyph.x0, inside.x - 1.0f) << "row " << glyph.row << " at " << width;
+            EXPECT_LE(glyph.x1, inside.x + width + 1.0f) << "row " << glyph.row << " at " << width;
+        }
+    }
+}
+
+TEST(VisualLineText, LeavesLinesWithoutRightToLeftLettersAsTheyAre) {
+    for (const char* line : {"sq010_sh020_comp_v001 (take 2)", "Ελληνικά · Русский · 日本語", "नमस्ते"})
+        EXPECT_EQ(VisualLineText(line, ParagraphDirection::kOfItsText), line);
+}
+
+}  // namespace
