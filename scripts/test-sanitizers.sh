@@ -15,7 +15,7 @@
 # the normal build. Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
-# of trees built before (.ci/run builds them while the normal tests run).
+# of trees built before.
 # Usage: scripts/test-sanitizers.sh [--build-only|--test-only] [asan] [tsan]   (both trees when none named)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
