@@ -135,8 +135,12 @@ FinishReviewDialogOutput DrawFinishReviewDialog(const FinishReviewDialogModel& m
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
     if (!ImGui::BeginPopupModal(kDialogId, nullptr, kFlags)) return out;
     if (!show) {
+        // This frame still draws the closing modal, empty: without another
+        // frame an idle loop (or a file dialog opened from a button of it)
+        // would leave that empty box on screen.
         ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
+        RequestMainLoopWake(WakeReason::Other);
         return out;
     }
     // Sized to its content, the modal settles on its place in the next frame.

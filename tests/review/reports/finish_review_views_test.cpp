@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/main_loop_wake.h"
 #include "review/reports/finish_review_views.h"
 #include "tests/ui/headless_frame.h"
 
@@ -27,6 +28,20 @@ FinishReviewDialogOutput ClickDialog(testsupport::HeadlessFrames& frames, const 
     frames.Step(at, true, [&] { out = DrawFinishReviewDialog(model); });
     frames.Step(at, false, [&] { out = DrawFinishReviewDialog(model); });
     return out;
+}
+
+// The frame that closes the dialog still draws it, empty: it asks for the
+// next frame, or an idle loop would leave the empty box on screen.
+TEST(FinishReviewDialogView, ClosingAsksForTheFrameThatClearsIt) {
+    testsupport::HeadlessFrames frames(ImVec2(1280, 720));
+    FinishReviewDialogModel model;
+    model.stage = FinishReviewStage::ExportOffer;
+    ASSERT_TRUE(Settled(frames, model).visible);
+    model.stage = FinishReviewStage::Idle;
+    TakeMainLoopWakeWord();
+    frames.Step(ImVec2(-1, -1), false, [&] { DrawFinishReviewDialog(model); });
+    EXPECT_NE(TakeMainLoopWakeWord(), 0u);
+    frames.Step(ImVec2(-1, -1), false, [&] { EXPECT_FALSE(DrawFinishReviewDialog(model).visible); });
 }
 
 TEST(FinishReviewDialogView, EachStageShowsItsTextAndButtons) {
