@@ -283,6 +283,7 @@ def main():
         with open(args.allow) as handle:
             allowed = {line.split("\t")[0].strip() for line in handle if line.strip() and not line.startswith("#")}
     found = []
+    one_sided = set()
     for path, record, member, line, _ in members:
         kinds = counts.get((record, member), set())
         if kinds == {"write"}:
@@ -291,12 +292,19 @@ def main():
             why = "only read"
         else:
             continue
+        one_sided.add(f"{record}::{member}")
         if f"{record}::{member}" not in allowed:
             found.append(f"{path}:{line}\t{record}::{member}\t{why}")
+    # An entry whose member is gone or now both written and read would keep a
+    # reason that is no longer true, and would let the member go one-sided
+    # again unseen: it fails the check until it leaves the list.
+    stale = sorted(allowed - one_sided)
     for row in sorted(found):
         print(row)
-    print(f"{len(found)} one-sided members", file=sys.stderr)
-    return 1 if found else 0
+    for entry in stale:
+        print(f"{os.path.relpath(args.allow, root)}\t{entry}\tlisted, but no longer one-sided")
+    print(f"{len(found)} one-sided members, {len(stale)} stale allow entries", file=sys.stderr)
+    return 1 if found or stale else 0
 
 
 if __name__ == "__main__":

@@ -186,6 +186,16 @@ class OneSidedMembers(unittest.TestCase):
         self.assertEqual(walk.stdout, "")
         self.assertEqual(walk.returncode, 0)
 
+    def test_an_allow_entry_no_longer_one_sided_fails_the_check(self):
+        allow = ["PictureState::grade_drag\tread by the viewer", "ClickFacts::hovered\tkept for a report",
+                 "PictureState::hovered\tthe other half", "DrawCounts::skipped\tcounted for a log",
+                 "DrawCounts::widths\tfilled later", "PanelLive::probe\tasked later", "About::vram_mb\tmeasured later",
+                 "Links::ticks\tcounted for a log"]
+        for gone in ("KeyState::presses\twritten and read", "Vanished::member\tits record was deleted"):
+            walk = self.run_check(allow + [gone])
+            self.assertEqual(walk.returncode, 1)
+            self.assertIn(gone.split("\t")[0] + "\tlisted, but no longer one-sided", walk.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
