@@ -18,7 +18,7 @@
 #include "playlist/row_thumbnail_cache.h"
 #include "playlist/strip_pregeneration.h"
 #include "tests/playlist/plain_thumbnail_hooks.h"
-#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,9 +45,10 @@ protected:
     void SetUp() override {
         for (int number = 1; number <= 3; ++number) {
             const std::string name = (dir_ / ("shot.000" + std::to_string(number) + ".exr")).string();
-            ASSERT_EQ(testsupport::RunProgram(
-                          {"oiiotool", "--pattern", "constant:color=0,1,0", "32x16", "3", "-d", "half", "-o", name}),
-                      0);
+            ASSERT_TRUE(testsupport::CopySharedSample("green_32x16.exr",
+                                                      {"oiiotool", "--pattern", "constant:color=0,1,0", "32x16", "3",
+                                                       "-d", "half", "-o", testsupport::kSampleOut},
+                                                      name));
             files_.push_back(name);
         }
         PlaylistItem row = PlaylistItemForPath(files_.front());

@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -40,10 +41,19 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         // 63 frames: the storyboard's three slices fall on positions 0, 31 and 62.
         movie_ = (dir_ / "grey.mov").string();
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x606060:s=960x540:r=24", "-frames:v", "63", "-c:v", "mjpeg",
-                                           "-q:v", "2", movie_}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "frame_numbers_grey.mov",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x606060:s=960x540:r=24", "-frames:v", "63",
+                                       "-c:v", "mjpeg", "-q:v", "2", testsupport::kSampleOut}),
+            movie_));
+    }
+
+    // A 16-bit RGB plate of oiiotool's `pattern`, made once per build.
+    static bool CopyPlate(const std::string& name, const std::string& pattern, const std::string& size,
+                          const std::filesystem::path& destination) {
+        return testsupport::CopySharedSample(
+            name, {"oiiotool", "--pattern", pattern, size, "3", "-d", "uint16", "-o", testsupport::kSampleOut},
+            destination);
     }
 
     // The info bar and the export's burn-in print the same slots.
@@ -90,9 +100,11 @@ protected:
         for (int number = 1001; number <= 1024; ++number) {
             if (number == 1010) continue;
             const std::string level = std::to_string(GreyOf(number) / 255.0);
-            if (testsupport::RunProgram({"oiiotool", "--create", size, "3",
-                                         "--fill:color=" + level + "," + level + "," + level, size, "-d", "uint8", "-o",
-                                         (folder / ("plate." + std::to_string(number) + ".png")).string()}) != 0)
+            if (!testsupport::CopySharedSample(
+                    "grey_" + size + "_" + std::to_string(number) + ".png",
+                    {"oiiotool", "--create", size, "3", "--fill:color=" + level + "," + level + "," + level, size, "-d",
+                     "uint8", "-o", testsupport::kSampleOut},
+                    folder / ("plate." + std::to_string(number) + ".png")))
                 return {};
         }
         return folder;
@@ -364,12 +376,8 @@ TEST_F(FrameNumbersEndToEnd, APausedSequenceShowsItsFirstFrameOrNothingWhileItDe
     // Frame 1001 is heavy noise and decodes long after the flat frames behind
     // it land in the cache; each round opens a fresh copy, so nothing is cached.
     const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "noise:type=uniform", "1024x1024", "3", "-d", "uint16",
-                                       "-o", slow.string()}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "1024x1024", "3", "-d",
-                                       "uint16", "-o", flat.string()}),
-              0);
+    ASSERT_TRUE(CopyPlate("noise_1024x1024.png", "noise:type=uniform", "1024x1024", slow));
+    ASSERT_TRUE(CopyPlate("flat_1024x1024.png", "constant:color=0.5,0.5,0.5", "1024x1024", flat));
     auto player = Start();
     AskOk(*player, {{"cmd", "pause"}});
     for (int round = 0; round < 3; ++round) {
@@ -405,12 +413,8 @@ TEST_F(FrameNumbersEndToEnd, APausedSeekShowsTheAskedFrameOrKeepsWhatItShows) {
     // Frame 1021 is heavy noise; the flat frames before it are cached first.
     constexpr int kSlow = 20;
     const std::filesystem::path slow = dir_ / "slow.png", flat = dir_ / "flat.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "noise:type=uniform", "3072x3072", "3", "-d", "uint16",
-                                       "-o", slow.string()}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "1024x1024", "3", "-d",
-                                       "uint16", "-o", flat.string()}),
-              0);
+    ASSERT_TRUE(CopyPlate("noise_3072x3072.png", "noise:type=uniform", "3072x3072", slow));
+    ASSERT_TRUE(CopyPlate("flat_1024x1024.png", "constant:color=0.5,0.5,0.5", "1024x1024", flat));
     const std::filesystem::path folder = dir_ / "seq";
     std::filesystem::create_directories(folder);
     for (int number = 1001; number <= 1040; ++number)

@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -35,9 +36,11 @@ class ViewportPointerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x240:r=24",
-                                           "-frames:v", "240", "-pix_fmt", "yuv420p", (dir_ / "bars.mp4").string()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "viewport_bars.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=320x240:r=24", "-frames:v", "240", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut}),
+            dir_ / "bars.mp4"));
     }
 
     json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
@@ -106,8 +109,11 @@ protected:
     // double-click on the picture goes full screen; null when ffmpeg failed.
     std::unique_ptr<PlayerProcess> OpenPausedPlate() {
         const std::filesystem::path movie = dir_ / "plate.mp4";
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24",
-                                     "-frames:v", "240", "-pix_fmt", "yuv420p", movie.string()}) != 0)
+        if (!testsupport::CopySharedSample(
+                "viewport_plate.mp4",
+                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24", "-frames:v", "240",
+                                           "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+                movie))
             return nullptr;
         auto player = testsupport::StartPlayerWithSettings(dir_.Path(), json{{"double_click_fullscreen", true}});
         AskOk(*player, {{"cmd", "open"}, {"path", movie.string()}});
