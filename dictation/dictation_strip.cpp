@@ -164,7 +164,6 @@ std::string DictationStatusSentence(const DictationStripState& state) {
 
 DictationStripView BuildDictationStripView(const DictationStripState& state, size_t draft_count) {
     DictationStripView view;
-    view.draft_count = draft_count;
     if (state.enabled && state.active) {
         if (state.downloading) {
             view.block = StripBlock::Progress;

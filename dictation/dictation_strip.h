@@ -29,7 +29,6 @@ enum class StripBlock { None, Dictate, Prompt, Progress };
 struct DictationStripView {
     bool visible = false;
     StripBlock block = StripBlock::None;
-    size_t draft_count = 0;
     bool dictate_enabled = false;
     bool listening = false;
     std::string status;

@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <map>
-#include <thread>
 
 #include "foundation/url_helpers.h"
 #include "dictation/sphinx_engine.h"
 #include "foundation/debug_log.h"
 #include "ui/toolkit/hex_digest.h"
-#include "viewer/gpu_capabilities.h"
 
 namespace {
 
@@ -61,31 +59,9 @@ void SetEngineStatus(EngineStatusRecord status) {
     EngineStatusSlot() = std::move(status);
 }
 
-std::vector<GpuDevice> ListGpuDevices() { return {}; }
-
-// The same names the viewer's start-up recognises as a renderer without a GPU.
-bool IsSoftwareRenderer(const std::string& description) { return IsSoftwareRendererName(description); }
-
-EnginePlan ChooseEnginePlan(const std::vector<GpuDevice>& devices, unsigned processors) {
-    EnginePlan plan;
-    plan.threads = processors >= 1 && processors <= 3 ? static_cast<int>(processors) : 4;
-    for (size_t i = 0; i < devices.size(); ++i) {
-        const GpuDevice& device = devices[i];
-        if (device.integrated || IsSoftwareRenderer(device.description) || device.total_memory < 2147483648ull)
-            continue;
-        plan.model_kind = 0;
-        plan.cpu = false;
-        plan.device_index = static_cast<int>(i);
-        plan.device_name = device.description;
-        break;
-    }
-    plan.hangover_ms = plan.cpu ? 500 : 400;
-    return plan;
-}
-
-std::string EngineLabel(const EnginePlan& plan) {
-    return "pocketsphinx " + FindSpeechModel(plan.model_kind).name.substr(std::string("pocketsphinx ").size()) +
-           (plan.cpu ? " cpu" : " gpu");
+std::string EngineLabel() {
+    return "pocketsphinx " + FindSpeechModel(kDictationModelKind).name.substr(std::string("pocketsphinx ").size()) +
+           " cpu";
 }
 
 std::string Sha256OfFile(const std::string& path, const std::atomic<bool>& cancel) {
@@ -171,8 +147,7 @@ DictationThread::LoadedEngine LoadDictationEngine(const std::string& folder, con
         return result;
     }
     DictationRuntime::InstallEngineLogHook();
-    const EnginePlan plan = ChooseEnginePlan(ListGpuDevices(), std::thread::hardware_concurrency());
-    const SpeechModel& model = FindSpeechModel(plan.model_kind);
+    const SpeechModel& model = FindSpeechModel(kDictationModelKind);
     std::vector<MissingModel> missing;
     const std::string path = ResolveSpeechModel(model, folder, result.error, cancel, mirror, &missing);
     if (cancel.load()) return result;
@@ -183,10 +158,9 @@ DictationThread::LoadedEngine LoadDictationEngine(const std::string& folder, con
             list.models.insert(list.models.end(), missing.begin(), missing.end());
     }
     if (path.empty() || cancel.load()) return result;
-    SetEngineStatus({EngineLabel(plan), plan.cpu ? "cpu" : "gpu", plan.device_name, plan.hangover_ms});
-    WriteDebugLog("[Dictation] loading " + EngineLabel(plan) +
-                  (plan.device_name.empty() ? std::string() : " on " + plan.device_name));
+    SetEngineStatus({EngineLabel(), "cpu", "", kDictationHangoverMs});
+    WriteDebugLog("[Dictation] loading " + EngineLabel());
     result.engine = DictationRuntime::CreatePocketsphinxEngine(path, result.error, cancel);
-    result.hangover_ms = plan.hangover_ms;
+    result.hangover_ms = kDictationHangoverMs;
     return result;
 }

@@ -11,21 +11,6 @@
 #include "dictation/dictation_service.h"
 #include "dictation/speech_models.h"
 
-struct GpuDevice {
-    std::string description;
-    bool integrated = false;
-    uint64_t total_memory = 0;
-};
-
-struct EnginePlan {
-    int model_kind = 1;
-    bool cpu = true;
-    int device_index = -1;
-    std::string device_name;
-    int threads = 4;
-    int hangover_ms = 500;
-};
-
 // What the status answer and the strip show of the engine being loaded.
 struct EngineStatusRecord {
     std::string engine;
@@ -36,11 +21,10 @@ struct EngineStatusRecord {
 EngineStatusRecord ReadEngineStatus();
 void SetEngineStatus(EngineStatusRecord status);
 
-// pocketsphinx runs on the processor only: no device is listed.
-std::vector<GpuDevice> ListGpuDevices();
-EnginePlan ChooseEnginePlan(const std::vector<GpuDevice>& devices, unsigned processors);
-bool IsSoftwareRenderer(const std::string& description);
-std::string EngineLabel(const EnginePlan& plan);
+// pocketsphinx runs on the processor only, with the small English model.
+inline constexpr int kDictationModelKind = 1;
+inline constexpr int kDictationHangoverMs = 500;
+std::string EngineLabel();
 
 ModelProbe ProbeModelFile(const SpeechModel& model, const std::string& path, const std::atomic<bool>& cancel);
 // The SHA-256 of a file as lower-case hex, "" when unreadable or cancelled.

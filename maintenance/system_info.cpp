@@ -266,3 +266,36 @@ void CollectMachineFacts(AboutInfo& info) {
     if (FindProfileFolder(profile, error))
         info.redact_words.push_back(std::filesystem::path(profile).filename().string());
 }
+
+namespace {
+
+bool ListsExtension(const std::string& extensions, const std::string& name) {
+    for (std::size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || extensions[at - 1] == ' ') && (end == extensions.size() || extensions[end] == ' ')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void NoteVideoMemory(const std::string& extensions, const std::function<int64_t(uint32_t name)>& query_kib,
+                     AboutInfo& info) {
+    constexpr uint32_t kNvxDedicatedKib = 0x9047;    // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
+    constexpr uint32_t kAtiFreeTextureKib = 0x87FC;  // GL_TEXTURE_FREE_MEMORY_ATI
+    const struct {
+        const char* extension;
+        uint32_t name;
+        bool free;
+    } sources[] = {{"GL_NVX_gpu_memory_info", kNvxDedicatedKib, false}, {"GL_ATI_meminfo", kAtiFreeTextureKib, true}};
+    for (const auto& source : sources) {
+        if (!ListsExtension(extensions, source.extension)) continue;
+        // The first source listed decides, even when its answer is no use.
+        const int64_t kib = query_kib(source.name);
+        if (kib <= 0) return;
+        info.vram_mb = kib / 1024;
+        info.vram_source = source.extension;
+        info.vram_is_free = source.free;
+        return;
+    }
+}

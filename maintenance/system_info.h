@@ -4,6 +4,7 @@
 // what could identify the user (paths keep only their last part; user, host
 // and folder names become "<redacted>"; IPv4 addresses "<ip>").
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,3 +72,11 @@ std::string SystemInfoAnswer(const AboutInfo& info);
 // The facts this layer can read itself: OS, processors, memory and the words
 // to redact (user name, host name, home and profile folder names).
 void CollectMachineFacts(AboutInfo& info);
+
+// The card's video memory from the OpenGL extension list (space-separated
+// names): NVIDIA's dedicated memory when GL_NVX_gpu_memory_info is listed,
+// else AMD's free texture memory when GL_ATI_meminfo is. `query_kib` asks
+// the driver for one integer name and gives KiB, or a negative value when
+// the driver refused it. Unknown (-1) when neither is listed or answers.
+void NoteVideoMemory(const std::string& extensions, const std::function<int64_t(uint32_t name)>& query_kib,
+                     AboutInfo& info);

@@ -64,7 +64,6 @@ ManifestResult ParseUpdateManifest(const std::string& body, const std::string& p
     }
     ManifestInfo& info = result.manifest;
     info.version = version;
-    info.date = TextMember(*block, "date");
     info.url = TextMember(*block, "url");
     info.sha256 = TextMember(*block, "sha256");
     info.notes_url = TextMember(*block, "notes_url");

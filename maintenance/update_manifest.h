@@ -9,7 +9,6 @@
 
 struct ManifestInfo {
     std::string version;
-    std::string date;
     std::string url;
     std::string sha256;
     std::string notes_url;

@@ -40,14 +40,6 @@ const StatusIconShapeRecord& StatusIconShape(uint32_t index);
 // `colour` (any SVG paint); one line of text.
 std::string StatusIconSvg(uint32_t index, int32_t size, std::string_view colour);
 
-// Colours of a decision in the dark theme, packed as 0xRRGGBB.
-struct DecisionBadgeStyle {
-    std::string caption;
-    uint32_t strong_rgb = 0;
-    uint32_t fill_rgb = 0;
-    bool transparent = true;  // a value outside 0..2
-};
-
 // "[ Pending ]", "[ Approved ]" or "[ Not Approved ]" (a value outside 0..2
 // reads "Pending"): the storyboard's title panels.
 std::string DecisionBracketLabel(DecisionStatus status);

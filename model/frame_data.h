@@ -59,7 +59,6 @@ struct FrameData {
     PixelBuffer pixels;  // GPU kinds start with a 64-byte header
     int64_t byte_size = 0;
     bool filled = false;         // set by every producer when it attaches `pixels`
-    bool on_request = false;     // decoded for a request or read back from the disk cache
     bool request_flag = false;   // copied from the decode request
     bool has_alpha = true;       // four channels rather than three
     bool from_video = false;     // a movie frame (set by the film threads and the fills)

@@ -23,7 +23,6 @@ std::string FrameText(const WatermarkTokens& t) { return t.has_frame ? std::to_s
 
 std::string TimecodeText(const WatermarkTokens& t) {
     if (!t.has_frame) return {};
-    if (!t.timecode.empty()) return t.timecode;
     return FormatTimecode(t.frame, t.fps, t.drop_frame);
 }
 

@@ -29,7 +29,6 @@ struct WatermarkTokens {
     bool has_frame = false;  // {frame} and {timecode} are known
     int32_t frame = 0;
     double fps = 24.0;        // rate for {timecode}
-    std::string timecode;     // a ready timecode that {timecode} uses when not empty
     bool drop_frame = false;  // {timecode} counts drop-frame
 };
 

@@ -79,13 +79,6 @@ bool ValidCode(const std::string& code) {
     return true;
 }
 
-std::string ErrorWordOf(const std::string& value) {
-    std::string word;
-    for (const char c : value)
-        if (((c >= 'a' && c <= 'z') || c == '_') && word.size() < 64) word += c;
-    return word;
-}
-
 }  // namespace
 
 SsoLoopbackListener& TheSsoLoopbackListener() {
@@ -132,7 +125,7 @@ OAuthRedirectResult ParseOAuthRedirectRequest(const std::string& head, const std
     if (question == std::string::npos || target.substr(0, question) != "/") return result;
     const std::string query = target.substr(question + 1);
     int states = 0, codes = 0, errors = 0;
-    std::string state, code, error;
+    std::string state, code;
     std::size_t at = 0;
     while (at <= query.size()) {
         const std::size_t end = std::min(query.find('&', at), query.size());
@@ -148,14 +141,14 @@ OAuthRedirectResult ParseOAuthRedirectRequest(const std::string& head, const std
         else if (key == "code")
             ++codes, code = value;
         else if (key == "error")
-            ++errors, error = value;
+            ++errors;
     }
     if (states > 1 || codes > 1 || errors > 1) return result;
     if (state.empty()) result.kind = OAuthRedirectKind::NoState;
     else if (expected_state.empty() || !ConstantTimeEquals(state, expected_state))
         result.kind = OAuthRedirectKind::WrongState;
     else if (errors == 1)
-        result.kind = OAuthRedirectKind::Denied, result.error_word = ErrorWordOf(error);
+        result.kind = OAuthRedirectKind::Denied;
     else if (ValidCode(code))
         result.kind = OAuthRedirectKind::Accepted, result.code = code;
     else

@@ -31,7 +31,6 @@ enum class OAuthRedirectKind : int32_t {
 struct OAuthRedirectResult {
     OAuthRedirectKind kind = OAuthRedirectKind::NotTheRedirect;
     std::string code;
-    std::string error_word;
 };
 
 class SsoLoopbackListener {

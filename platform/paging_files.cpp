@@ -40,7 +40,6 @@ std::vector<PagingFileEntry> ParsePagingFileEntries(const std::vector<std::strin
         if (!(fields >> name >> type >> size >> used >> priority) || !IsDecimal(size)) continue;
         PagingFileEntry entry;
         entry.drive = UnescapeName(name);
-        entry.max_bytes = std::stoull(size) * 1024;
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -9,7 +9,6 @@
 struct PagingFileEntry {
     std::string drive;            // the swap area: a device or a file path
     bool system_managed = false;  // the system sizes it on demand (no Linux area does)
-    uint64_t max_bytes = 0;
 };
 
 // One entry per line of /proc/swaps that names an area ("Filename Type Size

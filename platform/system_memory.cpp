@@ -98,8 +98,6 @@ ProcessMemory ParseProcessStatus(std::string_view text) {
         if (key == "VmRSS") {
             memory.resident_bytes = *value;
             memory.valid = true;
-        } else if (key == "VmSize") {
-            memory.virtual_bytes = *value;
         } else if (key == "RssAnon") {
             anonymous = *value;
         } else if (key == "VmSwap") {
@@ -162,7 +160,6 @@ SystemMemory SystemMemoryFromFacts(const MemInfo& info, int overcommit_mode, con
         } else {
             memory.commit_free_bytes = memory.ram_free_bytes;
         }
-        memory.ram_simulated = true;
     }
 
     if (simulation.commit_bytes != 0) {
@@ -174,7 +171,6 @@ SystemMemory SystemMemoryFromFacts(const MemInfo& info, int overcommit_mode, con
             memory.commit_limit_bytes = simulation.commit_bytes;
             memory.commit_free_bytes = room;
         }
-        memory.commit_simulated = true;
     }
     return memory;
 }

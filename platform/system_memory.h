@@ -29,7 +29,6 @@ struct MemInfo {
 struct ProcessMemory {
     bool valid = false;           // the file was read and gave VmRSS
     uint64_t resident_bytes = 0;  // VmRSS
-    uint64_t virtual_bytes = 0;   // VmSize (reservations included: not a measure of use)
     // Anonymous memory the process holds in RAM or swap (RssAnon + VmSwap):
     // what the process has really taken for itself, the Linux counterpart of
     // private bytes. VmRSS when the kernel gives no RssAnon.
@@ -50,8 +49,6 @@ struct SystemMemory {
     uint64_t ram_free_bytes = 0;
     uint64_t commit_limit_bytes = 0;  // 0 = the system sets no commit limit
     uint64_t commit_free_bytes = 0;   // RAM free when there is no commit limit
-    bool ram_simulated = false;
-    bool commit_simulated = false;
 };
 
 // Parses /proc/meminfo ("Key:   value kB" lines). Unknown lines are skipped;

@@ -80,18 +80,17 @@ ProposedMerge MergeProposedStrokes(DrawingBudget& budget, FrameAnnotations& fram
     if (!from_host && !fresh.empty()) {
         for (DrawingBudgetSeat& entry : budget.seats)
             if (entry.sender_id == sender_id) entry.last_time = now;
-        if (budget.total + points > kSessionDrawingPoints) return {"budget", 0, 0};
+        if (budget.total + points > kSessionDrawingPoints) return {"budget", 0};
         seat = BudgetSeatFor(budget, sender_id, now);
-        if (seat == nullptr || seat->points + points > kSeatDrawingPoints) return {"budget", 0, 0};
+        if (seat == nullptr || seat->points + points > kSeatDrawingPoints) return {"budget", 0};
     }
     if (fresh.empty()) return merge;
     if (frame.strokes.size() + fresh.size() > kMostFrameStrokes ||
         PointsOf(frame.strokes) + points > static_cast<int64_t>(kMostFramePoints))
-        return {"full", 0, 0};
+        return {"full", 0};
     PushFrameHistory(frame);
     for (Stroke& stroke : fresh) frame.strokes.push_back(std::move(stroke));
     merge.strokes_added = static_cast<int32_t>(fresh.size());
-    merge.points_added = points;
     if (seat != nullptr) {
         budget.total += points;
         seat->points += points;

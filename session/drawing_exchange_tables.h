@@ -57,7 +57,6 @@ void MarkBudgetSeatLeft(DrawingBudget& budget, const std::string& sender_id);
 struct ProposedMerge {
     std::string reason;  // empty: accepted; "budget" or "full"
     int32_t strokes_added = 0;
-    int64_t points_added = 0;
 };
 // Adds the strokes the frame does not hold yet, marked proposed unless they
 // come from the host, and charges the proposer's budget (never the host's).

@@ -14,9 +14,7 @@ void RefillSessionBatch(SessionMessageBatch& batch, SyncClient& client) {
     all.reserve(batch.texts.size() + received.size());
     for (std::string& text : batch.texts) all.push_back(std::move(text));
     for (std::string& text : received) all.push_back(std::move(text));
-    const size_t before = all.size();
     std::vector<std::string> kept = CoalesceSessionMessages(std::move(all));
-    batch.dropped_superseded += before - kept.size();
     batch.texts.assign(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
 }
 

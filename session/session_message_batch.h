@@ -19,7 +19,6 @@ struct SessionMessageBatch {
     uint64_t refilled_in_frame = UINT64_MAX;  // none yet
     size_t handed_this_frame = 0;
     size_t bytes_this_frame = 0;
-    uint64_t dropped_superseded = 0;  // drawings texts a newer one made useless
 };
 
 // Appends the client's queue to the pending texts and drops superseded

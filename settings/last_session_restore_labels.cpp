@@ -63,7 +63,3 @@ bool ReadTimelineShown(const nlohmann::json& preferences) {
     const auto found = preferences.find("timeline_shown");
     return found != preferences.end() && found->is_boolean() ? found->get<bool>() : true;
 }
-
-bool TimelineShownToSave(bool shown_now, bool presentation_mode, bool hidden_by_presentation) {
-    return presentation_mode ? !hidden_by_presentation : shown_now;
-}

@@ -20,8 +20,3 @@ std::string LastSessionClosedLabelAt(const nlohmann::json& last_session, std::ti
 
 // The preferences object's `timeline_shown` when it is a boolean, else true.
 bool ReadTimelineShown(const nlohmann::json& preferences);
-
-// What to save as `timeline_shown`: while presentation mode is on, the
-// visibility the timeline had when it began (the opposite of the hidden flag
-// kept for it); otherwise the visibility now.
-bool TimelineShownToSave(bool shown_now, bool presentation_mode, bool hidden_by_presentation);

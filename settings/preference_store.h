@@ -55,11 +55,9 @@ struct LivePreferences : ShownPreferences {
     AtomicPreference<uint32_t> dismissed_notices{0};  // bits of DismissedNoticeNames
     bool timeline_close_notice_seen = false;
     bool timeline_pinned = false;
-    // The timeline is visible. Presentation mode hides it; the main loop keeps
-    // whether it was already hidden when that mode began, which a save writes.
+    // The timeline is visible. Presentation mode hides it at drawing time and
+    // leaves this alone, so a save during it writes the user's own choice.
     bool timeline_shown = true;
-    bool presentation_mode = false;
-    bool timeline_hidden_before_presentation = false;
     bool left_panel_pinned = false;
     bool right_panel_pinned = false;
     bool top_bar_pinned = false;

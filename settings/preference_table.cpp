@@ -33,11 +33,7 @@ void WriteGpuDecode(nlohmann::json& settings) { WritePreferenceGroup(PreferenceG
 void ReadTimelineShownKey(const nlohmann::json& settings) {
     Preferences().timeline_shown = ReadTimelineShown(settings);
 }
-void WriteTimelineShownKey(nlohmann::json& settings) {
-    const LivePreferences& live = Preferences();
-    settings["timeline_shown"] =
-        TimelineShownToSave(live.timeline_shown, live.presentation_mode, live.timeline_hidden_before_presentation);
-}
+void WriteTimelineShownKey(nlohmann::json& settings) { settings["timeline_shown"] = Preferences().timeline_shown; }
 
 void ReadLastSession(const nlohmann::json& settings) {
     nlohmann::json object;

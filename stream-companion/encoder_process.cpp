@@ -95,7 +95,7 @@ int64_t Encoder::NextTimestamp(int64_t capture, bool forced) {
     int64_t ts = capture - t0_ + offset_;
     if (ts <= last_ts_) ts = last_ts_ + 1;
     last_ts_ = ts;
-    fifo_.push_back({ts, capture, forced});
+    fifo_.push_back({ts, capture});
     return ts;
 }
 
@@ -152,7 +152,6 @@ void Encoder::ReadLoop() {
             }
             if (!fifo_.empty() && fifo_.front().ts == unit->timestamp_ms) {
                 au.capture = fifo_.front().capture;
-                au.forced_key = fifo_.front().forced;
                 au.matched = true;
                 fifo_.pop_front();
             }

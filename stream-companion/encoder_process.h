@@ -24,7 +24,6 @@
 struct EncodedAU {
     std::shared_ptr<const AccessUnit> unit;
     int64_t capture = 0;  // the picture's time stamp (ms), or the read time when unmatched
-    bool forced_key = false;
     bool matched = false;
 };
 
@@ -56,7 +55,6 @@ private:
     };
     struct Submitted {
         int64_t ts = 0, capture = 0;
-        bool forced = false;
     };
     Encoder() = default;
     void WriteLoop();

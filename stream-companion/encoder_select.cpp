@@ -217,7 +217,6 @@ std::vector<std::string> EncodeArgs(const std::string& level, const EncoderConfi
                   rate,
                   "-bufsize",
                   buffer});
-    if (!config.x264_params.empty()) Append(args, {"-x264-params", config.x264_params});
     Append(args, kColourTags);
     return args;
 }

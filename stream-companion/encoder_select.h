@@ -13,7 +13,6 @@ struct EncoderConfig {
     int64_t bitrate_kbps = 0;  // 0 or less: by picture area
     double gop_s = 2;          // seconds between forced key frames
     std::string encoder = "x264";
-    std::string x264_params;
 };
 
 inline constexpr const char* kNoUsableEncoder = "no usable H.264 encoder";

@@ -37,14 +37,12 @@ struct FtrackVersionRecord {
     int64_t version = 0;
     std::string parent_id;
     std::string parent_name;
-    std::string parent_type;
     std::string project_id;
     std::string grandparent_id;
     std::string grandparent_name;
     std::string grandparent_type;
     std::string task_id;
     std::string task_name;
-    std::string status_id;
     std::string status_name;
     std::vector<FtrackComponent> components;
 };

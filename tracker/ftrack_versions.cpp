@@ -201,7 +201,6 @@ std::map<std::string, FtrackVersionRecord> ReadVersionRecords(const std::vector<
             record.parent_id = JsonStringMember(parent, "id");
             record.parent_name = JsonStringMember(parent, "name");
             record.project_id = JsonStringMember(parent, "project_id");
-            record.parent_type = JsonStringMember(index.MemberObject(parent, "object_type"), "name");
             const json grandparent = index.MemberObject(parent, "parent");
             record.grandparent_id = JsonStringMember(grandparent, "id");
             record.grandparent_name = JsonStringMember(grandparent, "name");
@@ -210,7 +209,6 @@ std::map<std::string, FtrackVersionRecord> ReadVersionRecords(const std::vector<
             record.task_id = JsonStringMember(task, "id");
             record.task_name = JsonStringMember(task, "name");
             const json status = index.MemberObject(version, "status");
-            record.status_id = JsonStringMember(status, "id");
             record.status_name = JsonStringMember(status, "name");
             for (const json& component : index.MemberObjects(version, "components")) {
                 FtrackComponent read{

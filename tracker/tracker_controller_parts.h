@@ -50,7 +50,6 @@ struct TrackerController::PublishTally {
     int32_t published = 0;
     int32_t skipped = 0;
     int32_t statuses = 0;
-    bool dry_run = false;
     std::string folder;  // the publication's work folder, under "tracker-publish"
     nlohmann::json statuses_refused = nlohmann::json::array();
     nlohmann::json failed = nlohmann::json::array();

@@ -93,7 +93,6 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
     const std::string author = ReviewerName();
     const std::string author_email = ReviewerEmail();
     auto tally = std::make_unique<PublishTally>();
-    tally->dry_run = dry_run;
     struct Prepared {
         int32_t row;
         TrackerNote note;

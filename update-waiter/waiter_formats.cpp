@@ -210,13 +210,6 @@ UpdateResult ReadUpdateResult(std::string_view content) {
             if (code && *code <= 4294967295ull) read.exit_code = static_cast<uint32_t>(*code);
         } else if (key == "version") {
             read.version = value;
-        } else if (key == "reopened") {
-            read.reopened = value == "1";
-        } else if (key == "review_unsaved") {
-            read.review_unsaved = value == "1";
-        } else if (key == "installer") {
-            if (value.find_first_of("\\/:") == std::string_view::npos && value != "." && value != "..")
-                read.installer = value;
         }
     }
     return read.valid ? read : UpdateResult{};

@@ -53,9 +53,6 @@ struct UpdateResult {
     std::string result;
     uint32_t exit_code = 0;
     std::string version;
-    std::string installer;
-    bool reopened = false;
-    bool review_unsaved = false;
 };
 // Reads the first line of at most the first 512 bytes.
 UpdateResult ReadUpdateResult(std::string_view content);

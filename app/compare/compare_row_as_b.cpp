@@ -7,6 +7,7 @@
 
 #include "app/compare/compare_commands.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/loop/state/track_load_state.h"
 #include "app/clip_switch/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
@@ -15,6 +16,7 @@
 #include "model/frame_id.h"
 #include "model/track_b_snapshot.h"
 #include "playback/compare_as_b_state.h"
+#include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_menu_model.h"
 
@@ -104,7 +106,12 @@ nlohmann::json TrackBFromPlaylistStatus(const PlaylistRowMenuRecord& menu) {
     sources.drop_targets = Records().targets;
     sources.drag = CurrentDragPayload();
     sources.interface_frame = InterfaceFrameNow();
-    if (TrackMovies().movie_b.load()) sources.movie_path = TrackMovies().MoviePath(1);
+    if (TrackMovies().movie_b.load()) {
+        sources.movie_path = TrackMovies().MoviePath(1);
+    } else {
+        sources.sequence_key = TrackBCacheKey("");
+        sources.picture_layer = TrackLoads().active_layer_b.load();
+    }
     RAMCache* cache = FilmThreads().ram_cache.load();
     if (cache == nullptr) return {{"row", sources.compare.row}, {"how", sources.compare.how}};
     return TrackBFromPlaylistJson(sources, *cache);

@@ -12,10 +12,12 @@ extern "C" {
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/diagnostics/build_commit.h"
+#include "app/startup/gpu_start_up.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_status_text.h"
 #include "maintenance/system_info.h"
 #include "media/readers/image_library.h"
+#include "platform/camera_raw_adapters.h"
 
 namespace {
 
@@ -43,6 +45,17 @@ AboutInfo CollectSystemInfo() {
     info.gpu_vendor = GlStringText(GL_VENDOR);
     info.gpu_renderer = GlStringText(GL_RENDERER);
     info.gl_version = GlStringText(GL_VERSION);
+    if (glfwGetCurrentContext() != nullptr) {
+        NoteVideoMemory(
+            ReadGlDriverTexts().extensions,
+            [](uint32_t name) -> int64_t {
+                for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+                GLint values[4] = {0, 0, 0, 0};
+                glGetIntegerv(name, values);
+                return glGetError() == GL_NO_ERROR ? values[0] : -1;
+            },
+            info);
+    }
     info.ffmpeg = av_version_info();
     info.libavcodec = VersionText(avcodec_version());
     info.libavformat = VersionText(avformat_version());
@@ -55,6 +68,10 @@ AboutInfo CollectSystemInfo() {
     info.kvor = {true, "1.0"};
     info.openexr = {true, OPENEXR_VERSION_STRING};
     info.openimageio = {true, ImageLibraryBuiltVersion()};
+    // A vendor SDK is there when its adapter loads from the program folder; the adapters give no version.
+    info.r3d_sdk = {ProgramFolderR3dSdk() != nullptr, {}};
+    info.braw_sdk = {ProgramFolderBrawSdk() != nullptr, {}};
+    info.arri_sdk = {ProgramFolderArriSdk() != nullptr, {}};
     CollectMachineFacts(info);
     return info;
 }

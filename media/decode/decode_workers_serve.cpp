@@ -391,7 +391,6 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
     FrameDataPtr frame = MakeFrameData();
     frame->id = request;
     frame->state = 1;
-    frame->on_request = true;
     if (state.request_posted_ms > 0) {
         frame->requested_ms = state.request_posted_ms;
         frame->latency_ring = ClipLatencyRingFor(request.path);
@@ -420,7 +419,6 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
 void DeliverPlaceholder(const DecodeWorkerEnvironment& environment, const FrameID& request) {
     FrameDataPtr frame = MakeFrameData();
     frame->id = request;
-    frame->on_request = true;
     MakePlaceholder(*frame, environment.pool);
     const auto hooks = environment.hooks ? environment.hooks : CurrentDecodeWorkerHooks();
     Finish(environment, *hooks, frame, environment.tracks->proxy_scale_in_force.load(), false);

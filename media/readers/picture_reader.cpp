@@ -105,7 +105,6 @@ BuiltinOutcome DecodeThroughBuiltin(const std::string& path, std::vector<uint8_t
 
     result.channels = 4;
     result.gl_type = kGlUnsignedByte;
-    result.gl_format = kGlRgba;
     result.has_alpha = picture.file_channels == 4;
     result.precise_source = false;
     const int32_t source_width = picture.width;
@@ -230,7 +229,6 @@ void DecodeThroughImageLibrary(const std::string& path, std::vector<uint8_t>& pi
     result.has_alpha = first_spec.nchannels > 3;
     result.precise_source = IsPreciseSampleType(first_spec.format);
     result.gl_type = output.gl_type;
-    result.gl_format = kGlRgba;
     result.byte_size = static_cast<int64_t>(PixelBufferBytes(first_spec.width, first_spec.height, 4, output.bytes));
     if (result.byte_size == 0 || !StoredPixelsFitFile(first_spec, stamp)) {
         SetError(result, kImplausibleDimensions);

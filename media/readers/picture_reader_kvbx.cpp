@@ -165,7 +165,6 @@ bool ReadCompanionBlocks(kvor::KvorReader& reader, const kvor::KvbxLayerRecord& 
         return true;
     }
     result.ok = true;
-    result.own_format = true;
     result.compressed_format = kBc6hUnsignedFloat;
     result.width = static_cast<int32_t>(w);
     result.height = static_cast<int32_t>(h);
@@ -271,11 +270,9 @@ void DecodeKvbx(const std::string& path, std::vector<uint8_t>& pixels, int32_t l
     }
 
     result.ok = true;
-    result.own_format = true;
     result.width = outWidth;
     result.height = outHeight;
     result.channels = 4;
-    result.gl_format = kGlRgba;
     result.gl_type = glType;
     result.has_alpha = hasAlpha;
     result.precise_source = true;

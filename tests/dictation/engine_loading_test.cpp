@@ -66,9 +66,6 @@ TEST(SpeechEngine, LoadingRefusesOtherLanguagesAndListsAMissingModel) {
     std::filesystem::create_symlink(kSpeechLanguageModelSource, dir.Path() / "en-us.lm.bin");
     std::string error;
     EXPECT_EQ(ResolveSpeechModel(FindSpeechModel(1), dir.Path().string(), error, cancel, "", nullptr), "");
-    EXPECT_EQ(ChooseEnginePlan({{"NVIDIA", false, 2147483648ull}}, 16).cpu, false);
-    EXPECT_EQ(ChooseEnginePlan({{"llvmpipe", false, uint64_t{8} << 30}}, 2).threads, 2);
-    EXPECT_EQ(ChooseEnginePlan({}, 0).hangover_ms, 500);
 }
 
 }  // namespace

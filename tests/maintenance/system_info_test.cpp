@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -26,6 +28,44 @@ TEST(SystemInfo, RedactionRemovesNamesPathsAndAddresses) {
         {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
     };
     for (const Case& c : cases) EXPECT_EQ(RedactPersonalText(c.text, words), c.expected) << c.text;
+}
+
+// The first memory extension the driver lists decides; a name inside a longer
+// one does not count, and a refused or empty answer leaves the memory unknown.
+TEST(SystemInfo, VideoMemoryComesFromTheFirstListedExtension) {
+    struct Case {
+        std::string extensions;
+        int64_t nvx_kib, ati_kib;
+        int64_t mb;
+        std::string source;
+        bool free;
+    };
+    const Case cases[] = {
+        {"GL_ARB_a GL_NVX_gpu_memory_info GL_ARB_b", 8388608, 0, 8192, "GL_NVX_gpu_memory_info", false},
+        {"GL_ATI_meminfo", 0, 2097152, 2048, "GL_ATI_meminfo", true},
+        {"GL_NVX_gpu_memory_info GL_ATI_meminfo", -1, 2097152, -1, "", false},  // NVIDIA refused: AMD not asked
+        {"GL_NVX_gpu_memory_info_x GL_XGL_ATI_meminfo", 8388608, 2097152, -1, "", false},
+        {"", 8388608, 2097152, -1, "", false},
+        {"GL_ATI_meminfo", 0, 0, -1, "", false},
+    };
+    for (const Case& c : cases) {
+        AboutInfo info;
+        NoteVideoMemory(
+            c.extensions, [&](uint32_t name) { return name == 0x9047   ? c.nvx_kib
+                                                      : name == 0x87FC ? c.ati_kib
+                                                                       : -1; },
+            info);
+        EXPECT_EQ(info.vram_mb, c.mb) << c.extensions;
+        EXPECT_EQ(info.vram_source, c.source) << c.extensions;
+        EXPECT_EQ(info.vram_is_free, c.free) << c.extensions;
+    }
+    AboutInfo nvidia;
+    NoteVideoMemory(
+        "GL_NVX_gpu_memory_info", [](uint32_t) { return int64_t{8388608}; }, nvidia);
+    const std::vector<SystemInfoLine> lines = SystemInfoLines(nvidia);
+    const auto vram = std::find_if(lines.begin(), lines.end(), [](const SystemInfoLine& l) { return l.key == "vram"; });
+    ASSERT_NE(vram, lines.end());
+    EXPECT_EQ(vram->value, "8192 MB (GL_NVX_gpu_memory_info)");
 }
 
 TEST(SystemInfo, TableValuesBlankControlCharactersAndNameNothingUnknown) {

@@ -77,7 +77,7 @@ TEST(FrameData, FreshRecordHasDefaultsAndIsNotUsable) {
     EXPECT_EQ(frame->scale, 1.0f);
     EXPECT_TRUE(frame->has_alpha);
     EXPECT_EQ(frame->pixels, nullptr);
-    EXPECT_FALSE(frame->filled || frame->placeholder || frame->on_request);
+    EXPECT_FALSE(frame->filled || frame->placeholder);
     EXPECT_FALSE(IsUsableFrame(*frame));
 }
 
@@ -117,7 +117,6 @@ TEST(DecodeResult, FreshRecordDefaults) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.channels, 4);
     EXPECT_EQ(result.gl_type, 5126);
-    EXPECT_EQ(result.gl_format, 6408);
     EXPECT_EQ(result.rgb_only, 0);
     EXPECT_TRUE(result.attributes.empty() && result.layers.empty());
 }

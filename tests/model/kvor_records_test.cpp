@@ -10,7 +10,6 @@
 #include "model/kvor_attributes.h"
 #include "model/kvor_coder_plan.h"
 #include "model/kvor_frame_info.h"
-#include "model/kvor_temporal_ref.h"
 #include "model/kvor_write_settings.h"
 
 namespace {
@@ -56,20 +55,6 @@ KvorFrameInfo MakeFilledFrameInfo() {
     return f;
 }
 
-KvorTemporalRef MakeFilledRef() {
-    KvorTemporalRef r;
-    r.name = "plate_reference_frame_name.0001.kvbx";
-    r.width = 1920;
-    r.height = 1080;
-    r.layers["beauty"] = KvorCodedLayer{{1, 2, 3, 4}, {7, 9}};
-    r.layers["depth"] = KvorCodedLayer{{5, 6}, {1, 2}};
-    r.values = {10, 20, 30};
-    r.frame_info = MakeFilledFrameInfo();
-    r.has_frame_info = 1;
-    r.gop_index = 3;
-    return r;
-}
-
 }  // namespace
 
 TEST(KvorRecordsTest, DefaultsMatchTheDocumentedValues) {
@@ -107,16 +92,6 @@ TEST(KvorRecordsTest, DefaultsMatchTheDocumentedValues) {
     EXPECT_EQ(f.frame_rate, 0.0f);
     EXPECT_TRUE(f.camera_name.empty());
     EXPECT_EQ(f.units, "m");
-
-    const KvorTemporalRef r;
-    EXPECT_TRUE(r.name.empty());
-    EXPECT_EQ(r.width, 0);
-    EXPECT_EQ(r.height, 0);
-    EXPECT_TRUE(r.layers.empty());
-    EXPECT_TRUE(r.values.empty());
-    EXPECT_EQ(r.frame_info, KvorFrameInfo{});
-    EXPECT_EQ(r.has_frame_info, 0);
-    EXPECT_EQ(r.gop_index, 0);
 }
 
 TEST(KvorRecordsTest, CopyIsMemberWiseAndEqualityNoticesEveryMember) {
@@ -134,47 +109,6 @@ TEST(KvorRecordsTest, CopyIsMemberWiseAndEqualityNoticesEveryMember) {
     EXPECT_EQ(info_copy, info);
     info_copy.world_to_camera[15] = 0.5f;
     EXPECT_NE(info_copy, info);
-
-    const KvorTemporalRef ref = MakeFilledRef();
-    KvorTemporalRef ref_copy;
-    ref_copy = ref;
-    EXPECT_EQ(ref_copy, ref);
-    ref_copy.layers["beauty"].format_codes[1] = 8;
-    EXPECT_NE(ref_copy, ref);
-}
-
-namespace {
-
-// After a hand-over the writer keeps no name, layers or values, and still
-// knows the dimensions, frame facts and counters it had.
-void ExpectHandedOver(const KvorTemporalRef& moved_from, const KvorTemporalRef& original) {
-    EXPECT_TRUE(moved_from.name.empty());
-    EXPECT_TRUE(moved_from.layers.empty());
-    EXPECT_TRUE(moved_from.values.empty());
-    EXPECT_EQ(moved_from.width, original.width);
-    EXPECT_EQ(moved_from.height, original.height);
-    EXPECT_EQ(moved_from.frame_info, original.frame_info);
-    EXPECT_EQ(moved_from.has_frame_info, original.has_frame_info);
-    EXPECT_EQ(moved_from.gop_index, original.gop_index);
-}
-
-}  // namespace
-
-TEST(KvorRecordsTest, MovingAReferenceEmptiesTheSourcesTextAndListsAndCopiesTheRest) {
-    const KvorTemporalRef original = MakeFilledRef();
-
-    KvorTemporalRef source = original;
-    const KvorTemporalRef constructed(std::move(source));
-    EXPECT_EQ(constructed, original);
-    ExpectHandedOver(source, original);
-
-    // The engine keeps one reference for the whole export and assigns each new one over it.
-    KvorTemporalRef kept = MakeFilledRef();
-    kept.layers["stale"] = KvorCodedLayer{{9}, {0, 0}};
-    source = original;
-    kept = std::move(source);
-    EXPECT_EQ(kept, original) << "the previous reference's layers must not survive";
-    ExpectHandedOver(source, original);
 }
 
 TEST(KvorRecordsTest, ProfileTextsSelectTheirCoder) {

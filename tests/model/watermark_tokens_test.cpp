@@ -31,7 +31,7 @@ TEST(WatermarkTokensTest, DefaultsHaveNoFrameAtTwentyFour) {
     const WatermarkTokens tokens;
     EXPECT_EQ(tokens.fps, 24.0);
     EXPECT_FALSE(tokens.has_frame);
-    EXPECT_TRUE(tokens.user.empty() && tokens.date.empty() && tokens.timecode.empty() && tokens.studio.empty());
+    EXPECT_TRUE(tokens.user.empty() && tokens.date.empty() && tokens.studio.empty());
     EXPECT_EQ(WatermarkRecipient{}.fps, 24.0);
 }
 
@@ -109,8 +109,6 @@ TEST(WatermarkTokensTest, FrameAndTimecodeNeedAFrame) {
     tokens.fps = 29.97;
     tokens.drop_frame = true;
     EXPECT_EQ(ExpandWatermarkText("{timecode}", tokens, kWatermarkExport), "00:01:00;02");
-    tokens.timecode = "01:02:03:04";  // a ready timecode wins over frame and rate
-    EXPECT_EQ(ExpandWatermarkText("{timecode}", tokens, kWatermarkExport), "01:02:03:04");
 }
 
 TEST(WatermarkTokensTest, OutsideTextBecomesWellFormedUtf8) {

@@ -51,9 +51,6 @@ TEST(SsoRedirect, OnlyTheRedirectWithItsStateAndAValidCodeIsAccepted) {
     const OAuthRedirectResult accepted =
         ParseOAuthRedirectRequest("GET /?state=5e1f&code=4%2F0Abc HTTP/1.1\n\n", kState);
     EXPECT_EQ(accepted.code, "4/0Abc");
-    const OAuthRedirectResult denied =
-        ParseOAuthRedirectRequest("GET /?state=5e1f&error=Access_Denied%21x HTTP/1.1\r\n\r\n", kState);
-    EXPECT_EQ(denied.error_word, "ccess_eniedx") << "only a-z and _ are kept";
 }
 
 TEST(SsoRedirect, AnswersAreSmallUncachedPages) {

@@ -16,10 +16,8 @@ TEST(PagingFiles, EachSwapAreaIsAFixedEntryOfItsSize) {
     });
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].drive, "/dev/nvme0n1p3");
-    EXPECT_EQ(entries[0].max_bytes, 8388604ull * 1024);
     EXPECT_FALSE(entries[0].system_managed);
     EXPECT_EQ(entries[1].drive, "/var/swap files/one");
-    EXPECT_EQ(entries[1].max_bytes, 2097148ull * 1024);
 }
 
 TEST(PagingFiles, TheLiveListReadsWithoutFailing) {

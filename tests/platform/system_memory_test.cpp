@@ -82,7 +82,6 @@ TEST(ParseProcessStatus, PrivateBytesAreAnonymousMemoryNotTheAddressSpace) {
         "Name:\tdovrane\nVmPeak:\t 9000000 kB\nVmSize:\t 8388608 kB\nVmRSS:\t  524288 kB\n"
         "RssAnon:\t  400000 kB\nRssFile:\t  124288 kB\nVmSwap:\t    1000 kB\nThreads:\t40\n");
     EXPECT_TRUE(memory.valid);
-    EXPECT_EQ(memory.virtual_bytes, 8388608 * kKiB);
     EXPECT_EQ(memory.resident_bytes, 524288 * kKiB);
     EXPECT_EQ(memory.private_bytes, 401000 * kKiB);
 
@@ -151,7 +150,6 @@ TEST(SystemMemoryFromFacts, ARamSimulationHidesTheDifferenceAndKeepsWhatIsInUse)
     const MemInfo real = Facts(32 * kGiB, 20 * kGiB, 40 * kGiB, 10 * kGiB);
 
     const SystemMemory heuristic = SystemMemoryFromFacts(real, 0, {8 * kGiB, 0}, 0);
-    EXPECT_TRUE(heuristic.ram_simulated);
     EXPECT_EQ(heuristic.total_bytes, 8 * kGiB);
     EXPECT_EQ(heuristic.ram_free_bytes, 0u);  // 12 GiB in use do not fit in 8
     EXPECT_EQ(heuristic.commit_limit_bytes, 0u);
@@ -167,7 +165,6 @@ TEST(SystemMemoryFromFacts, ARamSimulationHidesTheDifferenceAndKeepsWhatIsInUse)
     EXPECT_EQ(strict.commit_free_bytes, 14 * kGiB);
 
     const SystemMemory larger = SystemMemoryFromFacts(real, 0, {64 * kGiB, 0}, 0);
-    EXPECT_FALSE(larger.ram_simulated);
     EXPECT_EQ(larger.total_bytes, 32 * kGiB);
     EXPECT_EQ(larger.ram_free_bytes, 20 * kGiB);
 }
@@ -176,7 +173,6 @@ TEST(SystemMemoryFromFacts, ACommitSimulationCountsOnlyThisProcess) {
     const MemInfo desktop = ParseMemInfo(kDesktopMemInfo);
     // No real limit (heuristic mode): the simulation sets one.
     const SystemMemory posed = SystemMemoryFromFacts(desktop, 0, {0, 6 * kGiB}, 2 * kGiB);
-    EXPECT_TRUE(posed.commit_simulated);
     EXPECT_EQ(posed.commit_limit_bytes, 6 * kGiB);
     EXPECT_EQ(posed.commit_free_bytes, 4 * kGiB);
     EXPECT_EQ(posed.ram_free_bytes, desktop.available_bytes);
@@ -202,7 +198,6 @@ TEST(ReadSystemMemoryFigures, ThisMachineGivesAPlausibleReading) {
     const ProcessMemory process = ReadProcessMemory();
     EXPECT_TRUE(process.valid);
     EXPECT_GT(process.resident_bytes, 0u);
-    EXPECT_GE(process.virtual_bytes, process.resident_bytes);
 }
 
 }  // namespace system_memory_test

@@ -444,11 +444,8 @@ TEST(LastSessionClosedLabel, NeedsAPositiveWholeSavedTime) {
     EXPECT_EQ(LastSessionClosedLabelAt({{"saved_at", now - 120}}, now), "closed 2 min ago");
 }
 
-TEST(TimelineShown, ReadsABooleanAndSavesWhatPresentationModeHid) {
+TEST(TimelineShown, ReadsABoolean) {
     EXPECT_FALSE(ReadTimelineShown({{"timeline_shown", false}}));
     EXPECT_TRUE(ReadTimelineShown({{"timeline_shown", "yes"}}));
     EXPECT_TRUE(ReadTimelineShown(json::array()));
-    EXPECT_TRUE(TimelineShownToSave(false, true, false));
-    EXPECT_FALSE(TimelineShownToSave(true, true, true));
-    EXPECT_FALSE(TimelineShownToSave(false, false, false));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -11,10 +10,6 @@
 #include "model/watermark_preset.h"
 
 using nlohmann::json;
-
-static_assert(!std::is_copy_assignable_v<PreferencesContext>, "the context is only ever move-assigned");
-static_assert(std::is_copy_constructible_v<PreferencesContext>);
-static_assert(std::is_move_assignable_v<PreferencesContext>);
 
 namespace {
 
@@ -70,39 +65,6 @@ TEST(PreferenceValuesTest, CopiesAreIndependentAndMovesEmptyOnlyTextsAndLists) {
     EXPECT_EQ(original.ram_limit_gb, 24);  // scalars stay
     EXPECT_TRUE(original.user_name.empty());
     EXPECT_TRUE(original.watermark_presets.empty());
-}
-
-TEST(PreferencesContextTest, DefaultsAndMoveAssignment) {
-    PreferencesContext context;
-    EXPECT_EQ(context.ab_label_mode_names, (std::vector<std::string>{"Always", "On interaction", "Never"}));
-    EXPECT_EQ(context.proxy_tier, 4);
-    EXPECT_EQ(context.effective_proxy_tier, 4);
-    EXPECT_EQ(context.memory_figures[0], 16);
-    EXPECT_EQ(context.memory_figures[6], 0);
-    EXPECT_EQ(context.state_flags, (std::array<bool, 3>{false, true, true}));
-    EXPECT_EQ(context.primary_font, nullptr);
-    EXPECT_EQ(context.first_start_values, PreferenceValues{});
-
-    bool open = true;
-    context.window_open = &open;
-    context.burn_in_tokens = {"{clip}", "{frame}"};
-    context.profile_folder = "/home/ada/.config/DovraneReview";
-    context.first_start_values.watermark_presets = TwoPresets();
-    context.filled = true;
-
-    const PreferencesContext copy(context);
-    EXPECT_EQ(copy.burn_in_tokens, context.burn_in_tokens);
-    EXPECT_EQ(copy.window_open, &open);
-
-    PreferencesContext target;
-    target = std::move(context);
-    EXPECT_TRUE(target.filled);
-    EXPECT_EQ(target.window_open, &open);
-    EXPECT_EQ(target.burn_in_tokens, (std::vector<std::string>{"{clip}", "{frame}"}));
-    EXPECT_EQ(target.first_start_values.watermark_presets.size(), 2u);
-    EXPECT_TRUE(context.burn_in_tokens.empty());
-    EXPECT_TRUE(context.ab_label_mode_names.empty());
-    EXPECT_TRUE(context.profile_folder.empty());
 }
 
 TEST(PreferenceValuesTest, DictationMenuPositions) {

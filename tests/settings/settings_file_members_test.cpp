@@ -25,22 +25,16 @@ TEST_F(SettingsFileMembersTest, ConsoleHistoryRoundTripsWithoutSecrets) {
     EXPECT_EQ(TheConsoleHistory().entries, (std::vector<std::string>{"status", "seek 120"}));
 }
 
-TEST_F(SettingsFileMembersTest, TimelineVisibilityKeepsItsStateFromBeforePresentationMode) {
-    struct Case {
-        bool shown, presentation, hidden_before_presentation, saved;
-    };
-    for (const Case& c : {Case{true, false, false, true}, Case{false, false, false, false},
-                          Case{false, true, true, false}, Case{false, true, false, true}}) {
+TEST_F(SettingsFileMembersTest, TimelineVisibilityRoundTrips) {
+    for (const bool shown : {true, false}) {
         LivePreferences& live = Preferences();
-        live.timeline_shown = c.shown;
-        live.presentation_mode = c.presentation;
-        live.timeline_hidden_before_presentation = c.hidden_before_presentation;
+        live.timeline_shown = shown;
         SaveSessionConfig(0);
-        EXPECT_EQ(ReadConfig()["timeline_shown"], c.saved);
+        EXPECT_EQ(ReadConfig()["timeline_shown"], shown);
         live = LivePreferences{};
-        live.timeline_shown = !c.saved;
+        live.timeline_shown = !shown;
         LoadSessionConfig();
-        EXPECT_EQ(Preferences().timeline_shown, c.saved);
+        EXPECT_EQ(Preferences().timeline_shown, shown);
     }
     WriteConfig(R"({"timeline_shown": "yes"})");
     LoadSessionConfig();

@@ -57,7 +57,6 @@ TEST(EncoderProcess, PicturesComeBackMatchedAndAForcedKeyFrameIsOne) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(units[i].matched) << i;
         EXPECT_EQ(units[i].capture, captures[i]) << i;
-        EXPECT_EQ(units[i].forced_key, i == 3) << i;
         EXPECT_EQ(units[i].unit->key_frame, i == 0 || i == 3) << i;
     }
     EXPECT_EQ(encoder->lost.load(), 0u);

@@ -89,30 +89,26 @@ TEST(WaiterFormats, ResultLineIsReadBack) {
               "review_unsaved=1");
     const UpdateResult read = ReadUpdateResult(line + "\n");
     EXPECT_TRUE(read.valid);
-    EXPECT_EQ(read.installer, "DovraneReview-2.4.1.tar.gz");
-    EXPECT_TRUE(read.reopened && read.review_unsaved);
+    EXPECT_EQ(read.version, "2.4.1betarc");
 
     struct Case {
         std::string content;
         bool valid;
         uint32_t exit_code;
-        bool reopened;
     };
     const Case cases[] = {
-        {"result=cancelled", true, 0, false},
-        {"result=done exit_code=3", false, 0, false},
-        {"result=installed\nresult=bogus", true, 0, false},
-        {"result=installer_failed exit_code=4294967296 reopened=yes", true, 0, false},
-        {"result=installer_failed exit_code=7 reopened=1", true, 7, true},
-        {std::string(600, ' ') + "result=installed", false, 0, false},  // beyond the first 512 bytes
+        {"result=cancelled", true, 0},
+        {"result=done exit_code=3", false, 0},
+        {"result=installed\nresult=bogus", true, 0},
+        {"result=installer_failed exit_code=4294967296", true, 0},
+        {"result=installer_failed exit_code=7 reopened=1", true, 7},
+        {std::string(600, ' ') + "result=installed", false, 0},  // beyond the first 512 bytes
     };
     for (const Case& c : cases) {
         const UpdateResult result = ReadUpdateResult(c.content);
         EXPECT_EQ(result.valid, c.valid) << c.content;
         EXPECT_EQ(result.exit_code, c.exit_code) << c.content;
-        EXPECT_EQ(result.reopened, c.reopened) << c.content;
     }
-    EXPECT_EQ(ReadUpdateResult("result=installed installer=../../x").installer, "");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void DrawPublishQuestion(TrackerPanelState& state, const TrackerPanelModel& mode
         actions.rows = ticked;
         actions.publish_status = state.publish_status;
         actions.dry_run = state.dry_run;
-        actions.may_ask_name = state.may_ask_name;
+        actions.may_ask_name = true;  // a publication from the window waits for a missing name
         if (ask_name) actions.reviewer_name = state.reviewer_name.data();
         ImGui::CloseCurrentPopup();
     }

@@ -41,7 +41,6 @@ struct TrackerPanelState {
     std::set<int32_t> unticked;             // publishable rows the user left out, for the whole run
     bool dry_run = false;                   // the confirmation asks for a dry run
     bool open_publish_question = false;     // lasts one frame
-    bool may_ask_name = true;               // a publication without a name waits for it
 };
 
 // What Replace would take out of the playlist: the rows the user opened

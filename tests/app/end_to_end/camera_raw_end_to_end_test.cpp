@@ -51,6 +51,12 @@ protected:
 
     json R3dGpu() { return Ask({{"cmd", "status"}}).value("r3d_gpu", json::object()); }
 
+    // What "system-info" says of each vendor SDK.
+    void ExpectSdksShownAs(const std::string& shown) {
+        const json info = Ask({{"cmd", "system-info"}});
+        for (const char* key : {"r3d_sdk", "braw_sdk", "arri_sdk"}) EXPECT_EQ(info.value(key, ""), shown) << key;
+    }
+
     // A copy of the player with the fake SDK adapters in its folder.
     std::string PlayerWithFakeSdks() {
         const std::filesystem::path folder = dir_ / "program";
@@ -87,6 +93,7 @@ protected:
 
 TEST_F(CameraRawEndToEnd, FakeSdkClipsPlayTheirFramesAndTheStatusTellsHow) {
     Start(PlayerWithFakeSdks());
+    ExpectSdksShownAs("present, version unknown");
     EXPECT_EQ(R3dGpu().value("reason", ""), "not tried yet: no .r3d was opened");
     WriteClip(dir_ / "A001_C001.R3D", 48);
     ASSERT_TRUE(PlaysFrames(dir_ / "A001_C001.R3D", 12)) << player_->Log();
@@ -152,6 +159,7 @@ TEST_F(CameraRawEndToEnd, WithoutAnOpenClDriverTheStatusSaysSo) {
 
 TEST_F(CameraRawEndToEnd, WithoutSdksTheOpensExplainThemselves) {
     Start(testsupport::kPlayerPath);
+    ExpectSdksShownAs("absent");
     WriteClip(dir_ / "A001_C001.R3D", 12);
     WriteClip(dir_ / "B001.braw", 12);
     Ask({{"cmd", "open"}, {"path", (dir_ / "A001_C001.R3D").string()}});

@@ -412,6 +412,31 @@ TEST_F(TrackBEndToEnd, TheDifferenceBandComparesTheFramesThatFaceEachOther) {
     EXPECT_EQ(band.value("differ", -1), 2) << band.dump();
 }
 
+// An image sequence on B is counted in "status" under its own cache key, as a
+// movie on B is under its path.
+TEST_F(TrackBEndToEnd, StatusCountsTheCachedFramesOfASequenceOnB) {
+    const std::filesystem::path b = dir_.Path() / "b";
+    std::filesystem::create_directories(b);
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1",
+                                       "-frames:v", "6", "-start_number", "1001", (b / "plate.%04d.png").string()}),
+              0);
+    Start();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (b / "plate.1001.png").string()}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    json cache;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            cache = Status().value("/track_b/from_playlist/cache"_json_pointer, json::object());
+            return cache.value("frames", 0) > 0;
+        },
+        30s))
+        << cache.dump() << "\n"
+        << player_->Log();
+    EXPECT_EQ(cache.value("key", ""), "seq_b_" + (b / "plate.1001.png").string()) << cache.dump();
+    EXPECT_GT(cache.value("own_bytes", 0), 0) << cache.dump();
+}
+
 // The divider, the toolbar and their menus, driven by the pointer: a suite
 // of its own so each stays short.
 class TrackBPointerEndToEnd : public TrackBEndToEnd {

@@ -12,8 +12,8 @@ namespace {
 constexpr uint64_t kGiBytes = 1ull << 30;
 
 TEST(PageFileGrowthRoom, OnlyASingleSystemManagedAreaGrows) {
-    const PagingFileEntry managed{"/swap/auto", true, 0};
-    const PagingFileEntry fixed{"/dev/sda2", false, 8 * kGiBytes};
+    const PagingFileEntry managed{"/swap/auto", true};
+    const PagingFileEntry fixed{"/dev/sda2", false};
     struct Case {
         const char* what;
         std::vector<PagingFileEntry> areas;

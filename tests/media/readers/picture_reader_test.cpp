@@ -88,7 +88,6 @@ TEST_F(PictureFiles, EightBitPngGoesThroughTheBuiltInDecoder) {
     EXPECT_EQ(result.width, 37);
     EXPECT_EQ(result.height, 21);
     EXPECT_EQ(result.gl_type, kGlUnsignedByte);
-    EXPECT_EQ(result.gl_format, kGlRgba);
     EXPECT_EQ(result.byte_size, 37 * 21 * 4);
     EXPECT_TRUE(result.has_alpha);
     EXPECT_FALSE(result.precise_source);
