@@ -280,6 +280,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         model.playing_reverse = state.playing && state.reverse;
         model.ab_mode_on = state.ab_compare_on;
         model.ab_mode = ToolbarAbModeOf(state);
+        FillToolbarTexts(tick.model, model);
     };
     bindings.hooks = PlaybackToolbarSkinHooks(tick.model, tick.out);
     bindings.run_ab_mode = [&state](int32_t mode) { RunAbMode(state, mode); };

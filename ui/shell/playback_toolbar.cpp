@@ -364,6 +364,36 @@ int32_t ToolbarControlCommand(int32_t control) {
     }
 }
 
+std::string AbViewTooltip(int32_t view, const std::string& shortcut) {
+    static constexpr const char* kTips[4] = {"A alone [%s]\nTrack B stays loaded: back to the wipe is instant",
+                                             "The wipe: A and B side by side [%s]",
+                                             "B alone [%s]\nTrack A stays loaded: back to the wipe is instant",
+                                             "Difference [%s]\nA in gray, the pixels where A and B differ in color"};
+    return view >= 0 && view < 4 ? Format(kTips[view], shortcut) : std::string();
+}
+
+int32_t AbViewSegmentCommand(int32_t view) {
+    static constexpr int32_t kCommands[4] = {kCommandAloneAView, kCommandWipeView, kCommandAloneBView,
+                                             kCommandDifferenceView};
+    return view >= 0 && view < 4 ? kCommands[view] : -1;
+}
+
+void FillToolbarTexts(const PlaybackToolbarModel& from, TimelineToolbarModel& to) {
+    for (int32_t view = 0; view < 4; ++view)
+        to.ab_mode_tooltips[view] = AbViewTooltip(view, Label(from, AbViewSegmentCommand(view)));
+    for (int32_t control = 0; control < kTlLabelledControlCount; ++control) {
+        const int32_t command = ToolbarControlCommand(control);
+        std::string text;
+        if (control == kTlFullscreen)
+            text = from.full_screen ? from.full_screen_label_with_escape : from.full_screen_label_without_escape;
+        else if (command >= 0)
+            text = Label(from, command);
+        to.shortcut_texts[control] = text == "Unbound" ? std::string() : text;
+    }
+    to.menu_labels[kTlMuteAudio] = IsToolbarAudible(from.sound) ? "Mute Audio" : "Unmute Audio";
+    to.menu_labels[kTlFullscreen] = from.full_screen ? "Leave Fullscreen" : "Enter Fullscreen";
+}
+
 namespace {
 struct DrawnBox {
     ToolbarRect rect;

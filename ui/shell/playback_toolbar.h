@@ -49,6 +49,20 @@ inline constexpr int32_t kCommandLoopPingPong = 96;
 // The command behind a control's tooltip shortcut; -1 for controls without one.
 int32_t ToolbarControlCommand(int32_t control);
 
+// The A/B view segment's tooltip (0 A alone, 1 the wipe, 2 B alone, 3 the
+// difference) with its command's shortcut label, for the classic row and the
+// skinned toolbar alike.
+std::string AbViewTooltip(int32_t view, const std::string& shortcut);
+// The command of each A/B view segment, in the same order.
+int32_t AbViewSegmentCommand(int32_t view);
+
+struct PlaybackToolbarModel;
+// The skinned toolbar's texts from the same state the controls draw from: the
+// A/B view tooltips, the More menu's shortcut of each control (the fullscreen
+// one without Escape until the screen is full) and the two names that follow
+// state (Mute/Unmute Audio, Enter/Leave Fullscreen).
+void FillToolbarTexts(const PlaybackToolbarModel& from, TimelineToolbarModel& to);
+
 struct PlaybackToolbarSound {
     bool sound_on = true;
     bool track_a_audible = true;

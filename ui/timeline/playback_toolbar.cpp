@@ -58,15 +58,9 @@ bool PointerOverControl(const TimelineToolbarOut& out, int32_t control) {
     return false;
 }
 
-// The commands of the three A/B view segments: A alone, the wipe, B alone.
-constexpr int32_t kAbViewCommands[3] = {71, 73, 72};
-
 // The A/B view segments of the classic row: three joined buttons.
 void DrawClassicAbSegments(const TimelineToolbarModel& model, float width, float height) {
     static constexpr const char* kLabels[3] = {"A##ABViewSeg", "A/B##ABViewSeg", "B##ABViewSeg"};
-    static constexpr const char* kTips[3] = {"A alone [%s]\nTrack B stays loaded: back to the wipe is instant",
-                                             "The wipe: A and B side by side [%s]",
-                                             "B alone [%s]\nTrack A stays loaded: back to the wipe is instant"};
     const float widths[3] = {std::round(0.3f * width), std::round(0.4f * width), std::round(0.3f * width)};
     // The view shown: 0 A alone, 1 the wipe (also with its difference), 2 B alone.
     const int32_t shown = model.ab_mode == 3 ? 1 : model.ab_mode;
@@ -78,8 +72,8 @@ void DrawClassicAbSegments(const TimelineToolbarModel& model, float width, float
         if (ImGui::Button(kLabels[view], ImVec2(widths[view], height)) && Bindings().run_ab_mode)
             Bindings().run_ab_mode(view);
         if (selected) ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered())
-            SetTooltipInMainViewport(kTips[view], ShortcutLabelForCommand(kAbViewCommands[view]).c_str());
+        if (ImGui::IsItemHovered() && !model.ab_mode_tooltips[view].empty())
+            SetTooltipInMainViewport("%s", model.ab_mode_tooltips[view].c_str());
     }
     ImGui::PopStyleVar();
 }

@@ -226,6 +226,35 @@ TEST_F(PlaybackToolbarTest, TooltipsNameTheStateAndEndInTheShortcut) {
     EXPECT_EQ(Hover(kTlPaintBar, model), "Paint bar");
 }
 
+TEST(PlaybackToolbarTexts, TheSkinnedToolbarGetsItsSegmentTipsShortcutsAndStateNames) {
+    PlaybackToolbarModel from;
+    from.shortcut = [](int32_t command) {
+        return command == kCommandLaserPointer ? "Unbound" : "K" + std::to_string(command);
+    };
+    from.full_screen_label_without_escape = "F11";
+    from.full_screen_label_with_escape = "F11  or  Escape";
+    from.sound = {false, true, false, false, 1.0f};
+    TimelineToolbarModel to;
+    FillToolbarTexts(from, to);
+    EXPECT_EQ(to.ab_mode_tooltips[0], "A alone [K71]\nTrack B stays loaded: back to the wipe is instant");
+    EXPECT_EQ(to.ab_mode_tooltips[1], "The wipe: A and B side by side [K73]");
+    EXPECT_EQ(to.ab_mode_tooltips[2], "B alone [K72]\nTrack A stays loaded: back to the wipe is instant");
+    EXPECT_EQ(to.ab_mode_tooltips[3], "Difference [K95]\nA in gray, the pixels where A and B differ in color");
+    EXPECT_EQ(to.shortcut_texts[kTlPlayPause], "K0");
+    EXPECT_EQ(to.shortcut_texts[kTlLoopMode], "K42");
+    EXPECT_EQ(to.shortcut_texts[kTlFps], "") << "a control without a command shows no keys";
+    EXPECT_EQ(to.shortcut_texts[kTlLaserPointer], "") << "an unbound command shows no keys in the menu";
+    EXPECT_EQ(to.shortcut_texts[kTlFullscreen], "F11") << "Escape leaves full screen only";
+    EXPECT_EQ(to.menu_labels[kTlMuteAudio], "Unmute Audio");
+    EXPECT_EQ(to.menu_labels[kTlFullscreen], "Enter Fullscreen");
+    from.full_screen = true;
+    from.sound.sound_on = true;
+    FillToolbarTexts(from, to);
+    EXPECT_EQ(to.shortcut_texts[kTlFullscreen], "F11  or  Escape");
+    EXPECT_EQ(to.menu_labels[kTlMuteAudio], "Mute Audio");
+    EXPECT_EQ(to.menu_labels[kTlFullscreen], "Leave Fullscreen");
+}
+
 TEST_F(PlaybackToolbarTest, NoTooltipWhenActivatedWithoutDrawing) {
     EXPECT_EQ(Hover(kTlPlayPause, LabelledModel(), {TlDraw::Activate}), "");
 }
