@@ -20,18 +20,11 @@ static_assert(sizeof(GradingParams) == kGradeScalarCount * 4,
               "GradingParams gained padding or members: review the byte comparison of grades");
 
 // The grade members of one track, in the order of GradeFields.
-template <typename State>
-auto TrackFields(State& s, ViewportTrack track) {
-    const bool a = track == kViewportTrackA;
-    return std::tie(
-        a ? s.exposure_a : s.exposure_b, a ? s.gamma_a : s.gamma_b, a ? s.contrast_a : s.contrast_b,
-        a ? s.saturation_a : s.saturation_b, a ? s.hue_a : s.hue_b, a ? s.input_space_a : s.input_space_b,
-        a ? s.display_space_a : s.display_space_b, a ? s.rgb_r_a : s.rgb_r_b, a ? s.rgb_g_a : s.rgb_g_b,
-        a ? s.rgb_b_a : s.rgb_b_b, a ? s.brightness_a : s.brightness_b, a ? s.in_black_a : s.in_black_b,
-        a ? s.in_white_a : s.in_white_b, a ? s.in_gamma_a : s.in_gamma_b, a ? s.out_black_a : s.out_black_b,
-        a ? s.out_white_a : s.out_white_b, a ? s.mask_a : s.mask_b, a ? s.white_balance_temp_a : s.white_balance_temp_b,
-        a ? s.white_balance_tint_a : s.white_balance_tint_b, a ? s.offset_a : s.offset_b,
-        a ? s.stages_off_a : s.stages_off_b, a ? s.curves_a : s.curves_b, a ? s.hue_ranges_a : s.hue_ranges_b);
+template <typename Track>
+auto TrackFields(Track& t) {
+    return std::tie(t.exposure, t.gamma, t.contrast, t.saturation, t.hue, t.input_space, t.display_space, t.rgb_r,
+                    t.rgb_g, t.rgb_b, t.brightness, t.in_black, t.in_white, t.in_gamma, t.out_black, t.out_white,
+                    t.mask, t.white_balance_temp, t.white_balance_tint, t.offset, t.stages_off, t.curves, t.hue_ranges);
 }
 
 template <typename Grade>
@@ -77,8 +70,8 @@ void CopyViewportGrades(const ViewportState& state, GradingParams& grade_a, Grad
     // Padding bytes start at zero too, or equal grades could compare unequal.
     std::memset(static_cast<void*>(&grade_a), 0, sizeof(GradingParams));
     std::memset(static_cast<void*>(&grade_b), 0, sizeof(GradingParams));
-    GradeFields(grade_a) = TrackFields(state, kViewportTrackA);
-    GradeFields(grade_b) = TrackFields(state, kViewportTrackB);
+    GradeFields(grade_a) = TrackFields(state.grade_a);
+    GradeFields(grade_b) = TrackFields(state.grade_b);
 }
 
 bool ViewportStatesDiffer(const ViewportState& s, const ViewportState& o) {
@@ -110,5 +103,5 @@ bool ViewportStatesDiffer(const ViewportState& s, const ViewportState& o) {
 }
 
 void SetViewportTrackGrade(ViewportState& state, ViewportTrack track, const GradingParams& grade) {
-    TrackFields(state, track) = GradeFields(grade);
+    TrackFields(track == kViewportTrackA ? state.grade_a : state.grade_b) = GradeFields(grade);
 }

@@ -57,6 +57,34 @@ struct ViewportCapture : ViewportCommon {
     GradingParams grade_b;
 };
 
+// One track's grade as the shared state holds it: the values of
+// GradingParams under its own names (the gains as three), zero until filled.
+struct ViewportTrackGrade {
+    float exposure = 0.0f;
+    float gamma = 0.0f;
+    float contrast = 0.0f;
+    float saturation = 0.0f;
+    float hue = 0.0f;
+    int32_t input_space = 0;
+    int32_t display_space = 0;
+    float rgb_r = 0.0f;
+    float rgb_g = 0.0f;
+    float rgb_b = 0.0f;
+    float brightness = 0.0f;
+    float in_black = 0.0f;
+    float in_white = 0.0f;
+    float in_gamma = 0.0f;
+    float out_black = 0.0f;
+    float out_white = 0.0f;
+    int32_t mask = 0;
+    float white_balance_temp = 0.0f;
+    float white_balance_tint = 0.0f;
+    std::array<float, 3> offset{};
+    uint32_t stages_off = 0;  // bit i: grade stage i switched off (bits 0 to 9)
+    GradeCurves curves;
+    HueRanges hue_ranges;
+};
+
 struct ViewportState : ViewportCommon {
     ViewportState() = default;
     // Fills the state from the live view: kind 3, the compare view as "a", "b"
@@ -70,56 +98,8 @@ struct ViewportState : ViewportCommon {
     float pan_nx = 0.0f;              // pan over the shown picture's width and height
     float pan_ny = 0.0f;
 
-    // Grade of track A, under the names of GradingParams with the suffix "_a".
-    float exposure_a = 0.0f;
-    float gamma_a = 0.0f;
-    float contrast_a = 0.0f;
-    float saturation_a = 0.0f;
-    float hue_a = 0.0f;
-    int32_t input_space_a = 0;
-    int32_t display_space_a = 0;
-    float rgb_r_a = 0.0f;
-    float rgb_g_a = 0.0f;
-    float rgb_b_a = 0.0f;
-    float brightness_a = 0.0f;
-    float in_black_a = 0.0f;
-    float in_white_a = 0.0f;
-    float in_gamma_a = 0.0f;
-    float out_black_a = 0.0f;
-    float out_white_a = 0.0f;
-    int32_t mask_a = 0;
-    float white_balance_temp_a = 0.0f;
-    float white_balance_tint_a = 0.0f;
-    std::array<float, 3> offset_a{};
-
-    // The same values of track B.
-    float exposure_b = 0.0f;
-    float gamma_b = 0.0f;
-    float contrast_b = 0.0f;
-    float saturation_b = 0.0f;
-    float hue_b = 0.0f;
-    int32_t input_space_b = 0;
-    int32_t display_space_b = 0;
-    float rgb_r_b = 0.0f;
-    float rgb_g_b = 0.0f;
-    float rgb_b_b = 0.0f;
-    float brightness_b = 0.0f;
-    float in_black_b = 0.0f;
-    float in_white_b = 0.0f;
-    float in_gamma_b = 0.0f;
-    float out_black_b = 0.0f;
-    float out_white_b = 0.0f;
-    int32_t mask_b = 0;
-    float white_balance_temp_b = 0.0f;
-    float white_balance_tint_b = 0.0f;
-    std::array<float, 3> offset_b{};
-
-    uint32_t stages_off_a = 0;  // bit i: grade stage i switched off (bits 0 to 9)
-    uint32_t stages_off_b = 0;
-    GradeCurves curves_a;
-    GradeCurves curves_b;
-    HueRanges hue_ranges_a;
-    HueRanges hue_ranges_b;
+    ViewportTrackGrade grade_a;  // track A's grade
+    ViewportTrackGrade grade_b;
     std::string ab_view;      // "a", "b" or "wipe"
     std::string cdl_a_error;  // never sent: why a received track-A CDL was refused
     std::string cdl_b_error;

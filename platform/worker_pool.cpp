@@ -75,6 +75,15 @@ struct WorkerPool::State {
         return false;
     }
 
+    bool IsCallingThread(const WorkerPoolThread& entry) const {
+        return entry.thread.get_id() == std::this_thread::get_id();
+    }
+
+    bool HoldsCallingThreadLocked() const {
+        return std::any_of(threads.begin(), threads.end(),
+                           [this](const WorkerPoolThread& entry) { return IsCallingThread(entry); });
+    }
+
     // The threads that ended, taken out for joining outside the lock.
     std::list<WorkerPoolThread> TakeEndedLocked() {
         std::list<WorkerPoolThread> ended;
@@ -135,6 +144,7 @@ std::unique_ptr<WorkerPool> WorkerPool::StartLoops(Options options, const Loop& 
 WorkerPool::~WorkerPool() {
     Stop(std::chrono::milliseconds(0));
     Join();
+    Detach();  // the calling thread, when it is one of the pool's: it cannot join itself
 }
 
 void WorkerPool::WorkerMain(const std::shared_ptr<State>& state, WorkerPoolThread* self) {
@@ -180,6 +190,7 @@ WorkerPool::Posted WorkerPool::Post(const std::string& key, Job job, bool first)
 WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool first, bool own_thread) {
     State& state = *state_;
     std::list<WorkerPoolThread> ended;
+    PoolEntry refused;  // a job taken back out goes outside the lock, as the stop's dropped ones do
     Posted posted = Posted::kQueued;
     {
         std::lock_guard lock(state.mutex);
@@ -201,9 +212,11 @@ WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool fir
         if (free_workers < state.queue.size() && state.alive < state.options.workers &&
             !state.StartWorkerLocked(state_) && (state.alive == 0 || own_thread)) {
             if (first) {
+                refused = std::move(state.queue.front());
                 state.queue.pop_front();
                 --state.first_queued;
             } else {
+                refused = std::move(state.queue.back());
                 state.queue.pop_back();
             }
             posted = Posted::kRefused;
@@ -215,8 +228,10 @@ WorkerPool::Posted WorkerPool::Enqueue(const std::string* key, Job job, bool fir
     return posted;
 }
 
+WorkerPool::Posted WorkerPool::Post(Job job) { return Enqueue(nullptr, std::move(job)); }
+
 bool WorkerPool::Queue(std::function<void()> job) {
-    return Enqueue(nullptr, [job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
+    return Post([job = std::move(job)](const std::atomic<bool>&) { job(); }) == Posted::kQueued;
 }
 
 size_t WorkerPool::StartWorkers() {
@@ -233,6 +248,11 @@ void WorkerPool::SetWake(std::function<void()> wake) {
 bool WorkerPool::Holds(const std::string& key) const {
     std::lock_guard lock(state_->mutex);
     return state_->HoldsLocked(key);
+}
+
+bool WorkerPool::RunsOnCallingThread() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->HoldsCallingThreadLocked();
 }
 
 bool WorkerPool::HasWaiting() const { return state_->waiting.load(std::memory_order_relaxed) > 0; }
@@ -257,11 +277,20 @@ bool WorkerPool::WaitIdle(std::chrono::milliseconds wait) const {
 size_t WorkerPool::Stop(std::chrono::milliseconds bound) {
     std::unique_lock lock(state_->mutex);
     state_->stopping = true;
-    state_->queue.clear();
+    // What the dropped jobs hold goes outside the lock: freeing it may take
+    // time, or locks of the jobs' own.
+    std::deque<PoolEntry> dropped = std::exchange(state_->queue, {});
     state_->first_queued = 0;
     state_->CountWaitingLocked();
     for (auto& [key, stop_asked] : state_->running) stop_asked->store(true);
     state_->changed.notify_all();
+    // Only a running loop waits for a wake; a pool that never ran one (a start
+    // refused under its owner's lock) must not take that lock.
+    const std::function<void()> stop_wake = state_->running.empty() ? nullptr : state_->options.stop_wake;
+    lock.unlock();
+    dropped.clear();
+    if (stop_wake) stop_wake();
+    lock.lock();
     state_->changed.wait_for(lock, bound, [this] { return state_->running.empty(); });
     return state_->running.size();
 }
@@ -280,7 +309,8 @@ void WorkerPool::Join() {
         std::lock_guard lock(state_->mutex);
         for (auto it = state_->threads.begin(); it != state_->threads.end();) {
             auto next = std::next(it);
-            if (it->thread.joinable()) threads.splice(threads.end(), state_->threads, it);
+            if (it->thread.joinable() && !state_->IsCallingThread(*it))
+                threads.splice(threads.end(), state_->threads, it);
             it = next;
         }
     }
@@ -294,7 +324,7 @@ void WorkerPool::Detach() {
 }
 
 void JoinAndRelease(std::unique_ptr<WorkerPool>& pool) {
-    if (!pool) return;
+    if (!pool || pool->RunsOnCallingThread()) return;
     pool->Join();
     pool.reset();
 }

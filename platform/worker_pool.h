@@ -12,6 +12,11 @@
 // own (the pool's state outlives them). The destructor is Stop without a
 // wait, then Join.
 //
+// A job may end its own pool's loop (a part stopped from its own thread): a
+// thread cannot join itself, so Join and JoinAndRelease called on one of the
+// pool's threads wait for the others only and leave that one to a join from
+// elsewhere; a pool destroyed on its own thread lets that thread end on its own.
+//
 // The pool lives on the lowest floor so that the operating system's own
 // helpers and the codec's small shared library run their threads on it too;
 // a job's error goes to the line writer given to SetWorkerPoolLog (the debug
@@ -61,6 +66,12 @@ public:
         size_t max_waiting = 0;
         ThreadStarter starter = nullptr;       // unset: named threads of `thread_name`
         std::function<void()> wake = nullptr;  // runs on the worker after each job, once counted as ended
+        // Runs in Stop, when a job runs, once it is asked to stop, outside the
+        // pool's lock: wakes a loop that waits on its owner's condition for
+        // the stop request. It takes the owner's lock before notifying, so
+        // that a loop between its look at the request and its wait still
+        // hears it.
+        std::function<void()> stop_wake = nullptr;
     };
 
     // A loop a thread runs until it returns: told its stop request and which
@@ -83,6 +94,8 @@ public:
     // it before the jobs already waiting. When no worker is alive and none can start, the job is taken
     // back out: kRefused, nothing left.
     Posted Post(const std::string& key, Job job, bool first = false);
+    // A job without a key, queued last, told its stop request.
+    Posted Post(Job job);
     // A job without a key, queued last; false when it was not queued.
     bool Queue(std::function<void()> job);
 
@@ -93,6 +106,8 @@ public:
 
     void SetWake(std::function<void()> wake);
     bool Holds(const std::string& key) const;  // queued or running
+    // Whether the calling thread is one of the pool's.
+    bool RunsOnCallingThread() const;
     // Jobs queued that no worker took yet; lock-free, for jobs that give way.
     bool HasWaiting() const;
     // A job posted first waits: long jobs with nothing to do make room.
@@ -108,7 +123,8 @@ public:
     // Stop, then the join when every job ended within `bound`: true. False
     // leaves the threads still busy for Join or Detach.
     bool Close(std::chrono::milliseconds bound);
-    // Waits for every thread to end (after Stop, jobs asked to stop end soon).
+    // Waits for every thread to end (after Stop, jobs asked to stop end soon),
+    // the calling thread aside when it is one of the pool's.
     void Join();
     // Lets the threads still running end on their own; nothing joins them.
     void Detach();
@@ -126,7 +142,8 @@ private:
 // For a part that starts its pool afresh after a stop: waits for the pool's
 // threads to end, each having run every job queued (a loop its owner asked to
 // end, a job not yet taken), then lets the pool go. The owner asks first:
-// nothing here asks a job to stop.
+// nothing here asks a job to stop. Called on one of the pool's own threads it
+// leaves the pool as it is, for its owner's next join from another thread.
 void JoinAndRelease(std::unique_ptr<WorkerPool>& pool);
 
 // Runs `work` as a job of `pool` and hands its result (or its exception)

@@ -8,7 +8,6 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/pixel_helpers.h"
 #include "foundation/running_flag.h"
-#include "foundation/thread_names.h"
 #include "media/cache/ram_cache.h"
 #include "platform/thread_priority.h"
 #include "playback/ab_difference_frame_reader.h"
@@ -134,17 +133,17 @@ TechnicalChecker::TechnicalChecker(Reader reader, std::function<void()> notify, 
     : reader_(std::move(reader)),
       notify_(std::move(notify)),
       thread_start_(std::move(thread_start)),
-      held_(std::move(held)) {}
+      held_(std::move(held)),
+      worker_({.thread_name = "qj-tech-check", .stop_wake = [this] {
+                   std::lock_guard<std::mutex> lock(mutex_);
+                   wake_.notify_all();
+               }}) {}
 
 TechnicalChecker::~TechnicalChecker() { Stop(); }
 
 void TechnicalChecker::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+    worker_.Stop(std::chrono::milliseconds(0));
+    worker_.Join();  // on the worker itself, left to the next Stop from elsewhere
 }
 
 void TechnicalChecker::Start(const TechnicalCheckRequest& request) {
@@ -164,13 +163,8 @@ void TechnicalChecker::Start(const TechnicalCheckRequest& request) {
         // for none.
         waiting_ = false;
         dismissed_ = false;
-        if (!worker_.joinable() && !quit_) {
-            try {
-                worker_ = StartNamedThread("qj-tech-check", [this] { WorkerLoop(); });
-            } catch (const std::system_error&) {
-                // Without a worker the check simply finds nothing; the next request tries again.
-            }
-        }
+        // Without a worker the check simply finds nothing; the next request tries again.
+        worker_.Post("check", [this](const std::atomic<bool>& stop_asked) { WorkerLoop(stop_asked); });
     }
     wake_.notify_all();
 }
@@ -230,10 +224,10 @@ bool TechnicalChecker::NextFrame(int32_t& frame) {
     return false;
 }
 
-void TechnicalChecker::WorkerLoop() {
+void TechnicalChecker::WorkerLoop(const std::atomic<bool>& stop_asked) {
     if (thread_start_) thread_start_();
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!quit_) {
+    while (!stop_asked.load()) {
         const bool paused = paused_.load();
         if (request_.path.empty() || AllMeasured() || paused || idle_rounds_ >= kMaxIdleRounds) {
             waiting_ = true;
@@ -241,7 +235,7 @@ void TechnicalChecker::WorkerLoop() {
             wake_.wait(lock, [&] {
                 const bool blocked =
                     paused_.load() || AllMeasured() || request_.path.empty() || idle_rounds_ >= kMaxIdleRounds;
-                return quit_ || !((generation_ == seen || request_.path.empty()) && blocked);
+                return stop_asked.load() || !((generation_ == seen || request_.path.empty()) && blocked);
             });
             waiting_ = false;
             continue;
@@ -260,7 +254,8 @@ void TechnicalChecker::WorkerLoop() {
         bool found = false;
         const uint64_t round_generation = generation_;
         int32_t frame = 0;
-        while (!paused_.load() && !quit_ && generation_ == round_generation && !AllMeasured() && NextFrame(frame)) {
+        while (!paused_.load() && !stop_asked.load() && generation_ == round_generation && !AllMeasured() &&
+               NextFrame(frame)) {
             claimed_.insert(frame);
             const std::string path = request_.path;
             const uint64_t generation = generation_;
@@ -275,7 +270,7 @@ void TechnicalChecker::WorkerLoop() {
                 caught_up_ = false;
             }
         }
-        if (quit_) break;
+        if (stop_asked.load()) break;
         if (!found && generation_ == round_generation) caught_up_ = true;
         if (found) {
             idle_rounds_ = 0;
@@ -293,7 +288,8 @@ void TechnicalChecker::WorkerLoop() {
         }
         if (!AllMeasured() && !paused_.load() && idle_rounds_ < kMaxIdleRounds) {
             const uint64_t seen = generation_;
-            wake_.wait_for(lock, std::chrono::milliseconds(2000), [&] { return quit_ || generation_ != seen; });
+            wake_.wait_for(lock, std::chrono::milliseconds(2000),
+                           [&] { return stop_asked.load() || generation_ != seen; });
         }
     }
 }

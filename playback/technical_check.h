@@ -13,9 +13,9 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "playback/ab_difference_frame.h"  // TcFrameRead
 
 class RAMCache;
@@ -111,7 +111,7 @@ public:
     Snapshot Read(uint64_t seen, bool& changed) const;
 
 private:
-    void WorkerLoop();
+    void WorkerLoop(const std::atomic<bool>& stop_asked);
     bool AllMeasured() const;
     bool NextFrame(int32_t& frame);
 
@@ -121,9 +121,7 @@ private:
     HeldFrames held_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::thread worker_;
     std::atomic<bool> paused_{false};
-    bool quit_ = false;
     bool waiting_ = true;
     // The last round found nothing new: a paused player's cache holds only
     // part of a clip, and the rounds that look again for the rest should
@@ -139,6 +137,8 @@ private:
     size_t round_cursor_ = 0;
     int32_t walk_next_ = 0;
     TechnicalCheckLines lines_;
+    // Last: its loop goes before the state it reads. Its stop also refuses the later requests.
+    WorkerPool worker_;
 };
 
 // The process-wide checker over the published RAM cache and layer.

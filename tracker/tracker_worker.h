@@ -1,18 +1,17 @@
 #pragma once
-// The one thread ("qj-tracker") that talks to tracker sites. Jobs run one at a
-// time in submission order; each hands back a completion that the main thread
+// The one thread ("qj-tracker", a serial pool's) that talks to tracker sites.
+// Jobs run one at a time in submission order; each hands back a completion that the main thread
 // runs when it drains the results, so only the main thread touches the
 // controller's state.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/worker_pool.h"
 
 class TrackerWorker {
 public:
@@ -20,7 +19,7 @@ public:
     // Runs on the worker; reads the cancel flag, returns what the main thread finishes.
     using Job = std::function<Completion(const std::atomic<bool>& cancel)>;
 
-    TrackerWorker() = default;
+    TrackerWorker();
     ~TrackerWorker();
     TrackerWorker(const TrackerWorker&) = delete;
     TrackerWorker& operator=(const TrackerWorker&) = delete;
@@ -42,14 +41,11 @@ public:
     bool Busy() const;
 
 private:
-    struct Queued {
-        std::string label;
-        Job job;
-        uint64_t generation = 0;
-    };
     struct Shared;
-    static void Run(std::shared_ptr<Shared> shared);
+    static void Run(Shared& shared, const std::string& label, const Job& job, uint64_t generation,
+                    const std::atomic<bool>& stop_asked);
 
-    std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    // Held by the jobs too: a job left to end on its own outlives the worker.
+    const std::shared_ptr<Shared> shared_;
+    std::unique_ptr<WorkerPool> jobs_;  // gone once stopped
 };

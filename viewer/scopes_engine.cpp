@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 #include "viewer/framebuffer_readback.h"
 #include "viewer/gl_functions.h"
 
@@ -147,28 +145,25 @@ bool ScopesEngine::IssueReadback(const int32_t rect[4], double now, double t0) {
 bool ScopesEngine::StartWorker() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = false;
         has_work_ = false;
     }
-    try {
-        if (start_thread) {
-            worker_ = start_thread([this] { WorkerLoop(); });
-        } else {
-            worker_ = StartNamedThread("qj-scopes", [this] { WorkerLoop(); });
-        }
-    } catch (const std::system_error& error) {
-        // A refused start leaves the scopes off until they are switched on again.
-        if (!start_failed_logged_) WriteDebugLog(std::string("[Scopes] worker not started: ") + error.what());
-        start_failed_logged_ = true;
-        enabled_ = false;
-        return false;
-    }
-    return true;
+    const auto wake = [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_all();
+    };
+    worker_ = WorkerPool::StartLoops({.thread_name = "qj-scopes", .starter = start_thread, .stop_wake = wake},
+                                     [this](const std::atomic<bool>& stop_asked, size_t) { WorkerLoop(stop_asked); });
+    if (worker_) return true;
+    // A refused start leaves the scopes off until they are switched on again.
+    if (!start_failed_logged_) WriteDebugLog("[Scopes] worker not started: no thread could start");
+    start_failed_logged_ = true;
+    enabled_ = false;
+    return false;
 }
 
 bool ScopesEngine::Submit(const uint8_t* pixels, int32_t width, int32_t height, double capture_time) {
     if (busy_.load(std::memory_order_acquire) || width < 1 || height < 1) return false;
-    if (!worker_.joinable() && !StartWorker()) return false;
+    if (!worker_ && !StartWorker()) return false;
     pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     std::memcpy(pixels_.data(), pixels, pixels_.size());
     work_mask_ = scope_mask_ | kScopeHistogramBit;
@@ -184,12 +179,12 @@ bool ScopesEngine::Submit(const uint8_t* pixels, int32_t width, int32_t height, 
     return true;
 }
 
-void ScopesEngine::WorkerLoop() {
+void ScopesEngine::WorkerLoop(const std::atomic<bool>& stop_asked) {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || has_work_; });
-            if (stop_) return;
+            wake_.wait(lock, [&] { return stop_asked.load() || has_work_; });
+            if (stop_asked.load()) return;
             has_work_ = false;
         }
         const ScopeImage image{pixels_.data(), work_width_, work_height_, 0, kScopeRgba8};
@@ -241,14 +236,8 @@ void ScopesEngine::SetEnabled(bool on, uint32_t mask) {
 }
 
 void ScopesEngine::StopWorker() {
-    if (!worker_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-    worker_ = std::thread();
+    if (!worker_) return;
+    worker_.reset();  // its stop wakes the loop
     has_work_ = false;
     busy_.store(false);
 }
@@ -269,7 +258,7 @@ ScopesStatus ScopesEngine::GetStatus() const {
     ScopesStatus status;
     status.enabled = enabled_;
     status.gl_resources = framebuffer_ != 0 || pack_buffer_ != 0;
-    status.worker = worker_.joinable();
+    status.worker = worker_ != nullptr;
     status.hz_max = kHzMax;
     status.captures = captures_.load();
     status.computes = computes_.load();

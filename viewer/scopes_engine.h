@@ -12,10 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "colour/scopes/scope_compute.h"
+#include "platform/worker_pool.h"
 
 struct ScopesStatus {
     bool enabled = false;
@@ -67,10 +68,10 @@ public:
     uint64_t held_generation() const { return held_generation_; }
     // A hook for tests: replaces the start of the worker thread (throwing
     // std::system_error as a refused start does).
-    std::function<std::thread(std::function<void()>)> start_thread;
+    WorkerPool::ThreadStarter start_thread;
 
 private:
-    void WorkerLoop();
+    void WorkerLoop(const std::atomic<bool>& stop_asked);
     bool StartWorker();
     // A read-back was started, its fence has signalled and the worker is free for it.
     bool ReadbackReady() const;
@@ -96,10 +97,10 @@ private:
     int32_t pending_ = 0, pending_width_ = 0, pending_height_ = 0;
     double pending_time_ = 0.0;
 
-    std::thread worker_;
+    std::unique_ptr<WorkerPool> worker_;  // while on: the one loop computing the scopes
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    bool stop_ = false, has_work_ = false;
+    bool has_work_ = false;
     std::atomic<bool> busy_{false};
     std::vector<uint8_t> pixels_;
     int32_t work_width_ = 0, work_height_ = 0;

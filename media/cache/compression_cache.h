@@ -13,12 +13,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "media/cache/cache_manifest.h"
 #include "media/cache/store_files.h"
+#include "platform/worker_pool.h"
 
 struct CompressionCachePolicy {
     int64_t max_age_s = 2592000;
@@ -119,7 +119,7 @@ private:
     bool MakeStoreFolder(const std::string& name);
     void SweepOldRootTemporaries();
     void StartWorker();
-    void WorkerLoop();
+    void WorkerLoop(const std::atomic<bool>& stop_asked);
 
     std::string IndexPath() const { return root_ + "/index.json"; }
     std::string EntryFolder(const std::string& id) const { return root_ + "/entries/" + id; }
@@ -163,9 +163,8 @@ private:
     int64_t last_pass_ticks_ = 0;
     int64_t last_maintenance_ = 0;
     uint64_t quarantine_seq_ = 0;
-    bool stop_requested_ = false;
-    std::condition_variable wake_;
-    std::thread worker_;
+    std::condition_variable wake_;  // the maintenance loop's wait, ended by its pool's stop
+    std::unique_ptr<WorkerPool> worker_;
 };
 
 // <base>/<folder>/CompressionCache, the base being LOCALAPPDATA when set, else

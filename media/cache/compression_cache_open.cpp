@@ -12,7 +12,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
-#include "foundation/thread_names.h"
 #include "platform/folders.h"
 
 namespace {
@@ -62,14 +61,7 @@ bool FolderIsEmpty(const fs::path& path) {
 CompressionCache::CompressionCache(CompressionCachePolicy policy, CompressionCacheHooks hooks)
     : policy_(std::move(policy)), hooks_(std::move(hooks)) {}
 
-CompressionCache::~CompressionCache() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_requested_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+CompressionCache::~CompressionCache() { worker_.reset(); }
 
 bool CompressionCache::Disable(const std::string& reason) {
     reason_ = reason;
@@ -170,24 +162,22 @@ bool CompressionCache::Open(const std::string& root) {
     reason_.clear();
     Log("opened " + Utf8PathForMessage(root_) + ": " + std::to_string(entries_.size()) + " entries, " +
         std::to_string(TotalBytes()) + " bytes");
-    if (policy_.run_worker && !policy_.shared && !worker_.joinable() && !stop_requested_) StartWorker();
+    if (policy_.run_worker && !policy_.shared && !worker_) StartWorker();
     return true;
 }
 
 void CompressionCache::StartWorker() {
-    try {
-        worker_ = StartNamedThread("qj-kvbx-cache", [this] { WorkerLoop(); });
-    } catch (const std::system_error& error) {
-        Log(std::string("no maintenance thread: ") + error.what());
-    }
+    const auto wake = [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_all();
+    };
+    worker_ = WorkerPool::StartLoops({.thread_name = "qj-kvbx-cache", .stop_wake = wake},
+                                     [this](const std::atomic<bool>& stop_asked, size_t) { WorkerLoop(stop_asked); });
+    if (!worker_) Log("no maintenance thread: no thread could start");
 }
 
-void CompressionCache::WorkerLoop() {
-    while (true) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (stop_requested_) return;
-        }
+void CompressionCache::WorkerLoop(const std::atomic<bool>& stop_asked) {
+    while (!stop_asked.load()) {
         try {
             RunMaintenanceIfDue();
         } catch (const std::exception& error) {
@@ -197,7 +187,7 @@ void CompressionCache::WorkerLoop() {
         }
         std::unique_lock<std::mutex> lock(mutex_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(policy_.worker_wake_ms);
-        if (wake_.wait_until(lock, deadline, [this] { return stop_requested_; })) return;
+        if (wake_.wait_until(lock, deadline, [&] { return stop_asked.load(); })) return;
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
-#include "foundation/thread_names.h"
 #include "media/cache/spill_file_format.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
@@ -99,7 +98,13 @@ void DiskCache::StartStore() {
     }
     folder_usable_ = true;
     ScanStoreAtStart();
-    writer_ = StartNamedThread("qj-disk-cache", &DiskCache::WriterThread, this);
+    writer_ = WorkerPool::StartLoops({.thread_name = "qj-disk-cache"},
+                                     [this](const std::atomic<bool>&, size_t) { WriterThread(); });
+    if (writer_) return;
+    // Nothing would write the queue out: it takes no frame.
+    WriteDebugLog("[DiskCache] frames are not spilled this run: no thread for the writer");
+    std::lock_guard<std::mutex> lock(queue_mutex_);
+    stop_requested_ = true;
 }
 
 void DiskCache::ScanStoreAtStart() {

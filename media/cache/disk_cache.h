@@ -22,11 +22,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "platform/disk_space.h"
+#include "platform/worker_pool.h"
 
 class MemoryPool;
 
@@ -186,7 +186,7 @@ private:
     std::chrono::steady_clock::time_point stop_start_;
     uint64_t written_during_drain_ = 0;
     uint64_t dropped_at_stop_ = 0;
-    std::thread writer_;
+    std::unique_ptr<WorkerPool> writer_;  // the one writer loop, joined at the stop after its drain
 
     std::atomic<uint64_t> queued_bytes_{0};
     std::atomic<uint64_t> queue_cap_{kDefaultQueueCapBytes};

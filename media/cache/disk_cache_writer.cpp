@@ -190,7 +190,7 @@ DiskCacheStopResult DiskCache::StopWriter(double drain_budget_ms) {
         stop_requested_ = true;
     }
     queue_wake_.notify_all();
-    if (writer_.joinable()) writer_.join();
+    JoinAndRelease(writer_);  // the drain the stop allows runs first
     std::lock_guard<std::mutex> lock(queue_mutex_);
     DiskCacheStopResult result{written_during_drain_, dropped_at_stop_, MillisecondsSince(stop_start_)};
     written_during_drain_ = 0;

@@ -1,10 +1,8 @@
 #include "media/cache/give_back_queue.h"
 
 #include <algorithm>
-#include <system_error>
+#include <memory>
 #include <utility>
-
-#include "foundation/thread_names.h"
 
 namespace {
 
@@ -15,87 +13,56 @@ void SubtractAtomicSaturating(std::atomic<uint64_t>& value, uint64_t amount) {
 
 }  // namespace
 
+// Frees its buffers when run, or when it goes unrun (a stop dropped it, or
+// no thread took it), so that every buffer handed over is freed and counted.
+struct GiveBackQueue::Job {
+    Job(std::atomic<uint64_t>& held, std::vector<PixelBuffer> given, std::atomic<uint64_t>* done)
+        : extra_held_bytes(held), buffers(std::move(given)), done(done) {
+        sizes.reserve(buffers.size());
+        for (const PixelBuffer& buffer : buffers) {
+            // A buffer someone else still holds frees nothing when we drop it.
+            sizes.push_back(buffer && buffer.use_count() == 1 ? buffer->capacity() : 0);
+        }
+    }
+    ~Job() { Free(); }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    uint64_t Total() const {
+        uint64_t total = 0;
+        for (const uint64_t size : sizes) total += size;
+        return total;
+    }
+
+    void Free() {
+        if (freed) return;
+        freed = true;
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            SubtractAtomicSaturating(extra_held_bytes, sizes[i]);
+            buffers[i].reset();  // frees the memory when this was the last reference
+        }
+        if (done != nullptr) done->fetch_add(1, std::memory_order_acq_rel);
+    }
+
+    std::atomic<uint64_t>& extra_held_bytes;
+    std::vector<PixelBuffer> buffers;
+    std::vector<uint64_t> sizes;  // parallel to buffers
+    std::atomic<uint64_t>* done = nullptr;
+    bool freed = false;
+};
+
 GiveBackQueue::~GiveBackQueue() { Stop(); }
 
 void GiveBackQueue::Enqueue(std::vector<PixelBuffer> buffers, std::atomic<uint64_t>* done) {
-    Job job;
-    job.sizes.reserve(buffers.size());
-    uint64_t total = 0;
-    for (const PixelBuffer& buffer : buffers) {
-        // A buffer someone else still holds frees nothing when we drop it.
-        const uint64_t size = buffer && buffer.use_count() == 1 ? buffer->capacity() : 0;
-        job.sizes.push_back(size);
-        total += size;
-    }
-    job.buffers = std::move(buffers);
-    job.done = done;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!stop_) {
-            if (!worker_.joinable()) {
-                try {
-                    worker_ = StartNamedThread("qj-cache-give-back", &GiveBackQueue::WorkerLoop, this);
-                } catch (const std::system_error&) {
-                    // No thread: the buffers are freed on this thread below.
-                }
-            }
-            if (worker_.joinable()) {
-                extra_held_bytes_.fetch_add(total, std::memory_order_acq_rel);
-                jobs_.push_back(std::move(job));
-                wake_.notify_one();
-                return;
-            }
-        }
-    }
-    job.buffers.clear();
-    if (job.done != nullptr) job.done->fetch_add(1, std::memory_order_acq_rel);
-}
-
-void GiveBackQueue::WorkerLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopped with nothing left
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        RunJob(job);
-        lock.lock();
-        busy_ = false;
-    }
-}
-
-void GiveBackQueue::RunJob(Job& job) {
-    for (size_t i = 0; i < job.buffers.size(); ++i) {
-        SubtractAtomicSaturating(extra_held_bytes_, job.sizes[i]);
-        job.buffers[i].reset();  // frees the memory when this was the last reference
-    }
-    if (job.done != nullptr) job.done->fetch_add(1, std::memory_order_acq_rel);
+    auto job = std::make_shared<Job>(extra_held_bytes_, std::move(buffers), done);
+    extra_held_bytes_.fetch_add(job->Total(), std::memory_order_acq_rel);
+    // Refused (stopped, or no thread): the job goes here and frees its buffers on this thread.
+    worker_.Queue([job = std::move(job)] { job->Free(); });
 }
 
 void GiveBackQueue::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) {
-        if (worker_.get_id() == std::this_thread::get_id()) {
-            worker_.detach();
-        } else {
-            worker_.join();
-        }
-    }
-    std::deque<Job> left;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        left.swap(jobs_);
-    }
-    for (Job& job : left) RunJob(job);
+    worker_.Stop(std::chrono::milliseconds(0));
+    worker_.Join();
 }
 
-bool GiveBackQueue::IsIdle() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.empty() && !busy_;
-}
+bool GiveBackQueue::IsIdle() const { return worker_.Busy() == 0; }

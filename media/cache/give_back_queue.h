@@ -1,17 +1,13 @@
 #pragma once
-// Frees the pixel buffers the RAM cache gives back, on its own thread
+// Frees the pixel buffers the RAM cache gives back, as jobs of a serial pool
 // ("qj-cache-give-back"), so that releasing gigabytes never happens under the
-// cache mutex. The thread starts with the first job. Its mutex is never held
-// while another lock is taken.
+// cache mutex. The thread starts with the first job.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "model/frame_data.h"
+#include "platform/worker_pool.h"
 
 class GiveBackQueue {
 public:
@@ -27,8 +23,8 @@ public:
     // dropped at once on the calling thread.
     void Enqueue(std::vector<PixelBuffer> buffers, std::atomic<uint64_t>* done);
 
-    // Sets stop, wakes the worker, joins it (unless called on the worker
-    // itself) and discards any queued jobs.
+    // Refuses new jobs, frees the queued ones on the calling thread and waits
+    // for the one being freed (unless called on the worker itself).
     void Stop();
 
     // Bytes handed to the worker and not yet freed.
@@ -38,20 +34,8 @@ public:
     bool IsIdle() const;
 
 private:
-    struct Job {
-        std::vector<PixelBuffer> buffers;
-        std::vector<uint64_t> sizes;  // parallel to buffers
-        std::atomic<uint64_t>* done = nullptr;
-    };
+    struct Job;
 
-    void WorkerLoop();
-    void RunJob(Job& job);
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stop_ = false;
-    bool busy_ = false;
     std::atomic<uint64_t> extra_held_bytes_{0};
-    std::thread worker_;
+    WorkerPool worker_{{.thread_name = "qj-cache-give-back"}};
 };

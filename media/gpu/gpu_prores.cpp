@@ -65,7 +65,7 @@ void GpuProRes::Disable(const std::string& why) {
 
 // Step 3: the start thread's device, when one is left. `done` ends the step.
 void GpuProRes::TakeStartedDevice(GlProcLookup resolver, bool& done) {
-    if (start_thread.joinable()) start_thread.join();
+    JoinAndRelease(start_job);
     std::unique_ptr<VulkanProResDevice> started = std::move(started_device);
     if (!started) return;
     if (!start_ok) {
@@ -89,7 +89,7 @@ void GpuProRes::TakeStartedDevice(GlProcLookup resolver, bool& done) {
 }
 
 void GpuProRes::Step(GlProcLookup resolver) {
-    if (!enabled && !device && !start_running.load() && !start_thread.joinable()) return;
+    if (!enabled && !device && !start_running.load() && !start_job) return;
     if (start_running.load()) {
         if (!enabled) state.store(kGpuStateOff);
         return;
@@ -114,7 +114,12 @@ void GpuProRes::Step(GlProcLookup resolver) {
         std::string error;
         if (VulkanProResDevice::Supported() && VulkanProResDevice::Probe(resolver, data, error)) {
             start_running.store(true);
-            start_thread = std::thread([data] { StartProResDevice(data); });
+            start_job = std::make_unique<WorkerPool>(WorkerPool::Options{.thread_name = "qj-prores-start"});
+            if (!start_job->Queue([data] { StartProResDevice(data); })) {
+                start_job.reset();
+                start_running.store(false);
+                MarkUnavailable("no thread for the Vulkan device's start");
+            }
         } else {
             MarkUnavailable(error.empty() ? kNoVulkan : error);
         }
@@ -160,7 +165,7 @@ bool GpuProRes::DecodeOnCard(const uint8_t* storage, uint64_t size, uint32_t tex
 std::string GpuProRes::DeviceName() const { return device ? device->Name() : std::string(); }
 
 void GpuProRes::Release() {
-    if (start_thread.joinable()) start_thread.join();
+    JoinAndRelease(start_job);
     started_device.reset();
     device.reset();
     usable.store(false);
@@ -170,7 +175,7 @@ void TickGpuProRes(bool switchOn, double clipFrameRate, GlProcLookup resolver) {
     GpuProRes& prores = TheGpuProRes();
     if (switchOn != prores.enabled) ApplyGpuProResSwitch(switchOn);
     if (!prores.enabled && !prores.device && !prores.start_running.load() && !prores.report_pending.load() &&
-        !prores.start_thread.joinable())
+        !prores.start_job)
         return;
     const int32_t before = prores.state.load();
     if (prores.device) prores.device->Poll();

@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "media/cache/vram_clip_ring.h"
 #include "media/gpu/clip_route_table.h"
 #include "media/gpu/gl_proc_lookup.h"
 #include "media/gpu/vulkan_prores_device.h"
+#include "platform/worker_pool.h"
 
 struct FrameData;
 
@@ -51,7 +51,8 @@ struct GpuProRes {
     bool disabled_until_restart = false;
     bool wrong_picture_seen = false;
     bool start_failed = false;
-    std::thread start_thread;
+    // The device's start, a serial pool's one job, until the step takes what it made.
+    std::unique_ptr<WorkerPool> start_job;
     std::atomic<bool> start_running{false};
     std::unique_ptr<VulkanProResDevice> started_device;
     bool start_ok = false;
@@ -76,7 +77,7 @@ struct GpuProRes {
     // -1 without a device, else the device's next wake.
     double CheckDevice();
     std::string DeviceName() const;
-    // Joins the start thread and drops the device; at close, context current.
+    // Waits for the device's start and drops the device; at close, context current.
     void Release();
 
 private:

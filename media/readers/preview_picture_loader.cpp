@@ -1,10 +1,9 @@
 #include "media/readers/preview_picture_loader.h"
 
-#include <system_error>
+#include <condition_variable>
 #include <utility>
 
 #include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
 
 struct PreviewPictureLoader::Shared {
     struct Request {
@@ -18,7 +17,6 @@ struct PreviewPictureLoader::Shared {
     std::deque<Request> requests;
     std::vector<FittedPicture> finished;
     bool waiting = false;  // finished pictures are there
-    bool stop = false;
     uint64_t urgent_generation = 0;
     PreviewPictureLoader::Load load;
 };
@@ -34,11 +32,11 @@ void PurgeMarkedLocked(Shared& shared) {
     if (shared.finished.empty()) shared.waiting = false;
 }
 
-void RunLoader(const std::shared_ptr<Shared>& shared) {
+void RunLoader(const std::shared_ptr<Shared>& shared, const std::atomic<bool>& stop_asked) {
     std::unique_lock lock(shared->mutex);
     for (;;) {
-        shared->wake.wait(lock, [&] { return shared->stop || !shared->requests.empty(); });
-        if (shared->stop) return;
+        shared->wake.wait(lock, [&] { return stop_asked.load() || !shared->requests.empty(); });
+        if (stop_asked.load()) return;
         const Shared::Request request = std::move(shared->requests.front());
         shared->requests.pop_front();
         lock.unlock();
@@ -61,29 +59,28 @@ PreviewPictureLoader::PreviewPictureLoader(Load load) : shared_(std::make_shared
 PreviewPictureLoader::~PreviewPictureLoader() { Stop(); }
 
 bool PreviewPictureLoader::Request(const std::string& path, bool urgent, int32_t size) {
-    try {
-        if (!thread_.joinable()) {
-            {
-                std::lock_guard lock(shared_->mutex);
-                shared_->stop = false;
-            }
-            thread_ = StartNamedThread("qj-earlier-thm", RunLoader, shared_);
-        }
-        {
-            std::lock_guard lock(shared_->mutex);
-            if (urgent) {
-                PurgeMarkedLocked(*shared_);
-                shared_->requests.push_front({path, true, size, shared_->urgent_generation});
-            } else {
-                if (shared_->requests.size() >= kMostWaitingPreviews) return false;
-                shared_->requests.push_back({path, false, 0, 0});
-            }
-        }
-        shared_->wake.notify_one();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+    if (!loader_) {
+        const auto wake = [shared = shared_] {
+            std::lock_guard lock(shared->mutex);
+            shared->wake.notify_all();
+        };
+        loader_ = WorkerPool::StartLoops(
+            {.thread_name = "qj-earlier-thm", .stop_wake = wake},
+            [shared = shared_](const std::atomic<bool>& stop_asked, size_t) { RunLoader(shared, stop_asked); });
+        if (!loader_) return false;
     }
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (urgent) {
+            PurgeMarkedLocked(*shared_);
+            shared_->requests.push_front({path, true, size, shared_->urgent_generation});
+        } else {
+            if (shared_->requests.size() >= kMostWaitingPreviews) return false;
+            shared_->requests.push_back({path, false, 0, 0});
+        }
+    }
+    shared_->wake.notify_one();
+    return true;
 }
 
 void PreviewPictureLoader::PurgeMarked() {
@@ -101,11 +98,9 @@ std::vector<FittedPicture> PreviewPictureLoader::TakeFinished() {
 void PreviewPictureLoader::Stop() {
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->stop = true;
         shared_->requests.clear();
     }
-    shared_->wake.notify_all();
-    if (thread_.joinable()) thread_.join();
+    loader_.reset();  // its stop wakes the loop, which ends after the picture it is reading
 }
 
 PreviewPictureLoader& ThePreviewPictureLoader() {

@@ -4,17 +4,16 @@
 // behind at most 63 other requests; a full-size picture the user is waiting for goes to the
 // front, and one asked for before a newer full-size request is dropped. The main thread asks and takes; the thread
 // starts on the first request and runs until stopped.
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "media/readers/proxy_resample.h"
+#include "platform/worker_pool.h"
 
 class PreviewPictureLoader {
 public:
@@ -45,7 +44,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    std::unique_ptr<WorkerPool> loader_;  // while started: the one loop reading the pictures
 };
 
 // The process-wide loader the notes view asks.

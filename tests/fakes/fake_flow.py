@@ -10,7 +10,6 @@ Uploaded movies: version 6012's lies on the storage origin, which redirects
 once to a path of its own; its size is only on its attachment (8801).
 Version 6013's is served by the site itself, which redirects to storage.
 """
-import argparse
 import json
 import re
 import secrets
@@ -21,7 +20,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls, start_second_origin
+from fake_tls import JsonReplies, run_site, start_second_origin
 
 API = "/api/v1.1"
 
@@ -334,21 +333,10 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
         return None
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--make-ca")
-    parser.add_argument("--cert-dir")
-    parser.add_argument("--port-file")
-    parser.add_argument("--script", default="dovrane_review")
-    parser.add_argument("--key", default="")
-    args = parser.parse_args()
-    if args.make_ca:
-        make_ca(args.make_ca)
-        return
+def start(args):
     Handler.site = Site(args.script, args.key)
     Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
-    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_site(Handler, {"--script": "dovrane_review", "--key": ""}, on_start=start))

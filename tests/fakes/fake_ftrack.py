@@ -13,7 +13,6 @@ on a studio disk by a relative path), dd02 naming the server location by
 reference only. List cc02 holds dd02, a task and dd01. Review encodes are
 served by the storage origin at their signed URL.
 """
-import argparse
 import base64
 import hashlib
 import json
@@ -24,7 +23,7 @@ import time
 import uuid
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls, start_second_origin
+from fake_tls import JsonReplies, run_site, start_second_origin
 
 SCHEMA_TYPES = ["AssetVersion", "Asset", "Shot", "Sequence", "Episode", "ObjectType", "Task", "Status", "Project",
                 "User", "Location", "FileComponent", "ComponentLocation", "Note", "NoteComponent", "ReviewSession",
@@ -281,21 +280,10 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
         return None
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--make-ca")
-    parser.add_argument("--cert-dir")
-    parser.add_argument("--port-file")
-    parser.add_argument("--user", default="review_bot")
-    parser.add_argument("--key", default="")
-    args = parser.parse_args()
-    if args.make_ca:
-        make_ca(args.make_ca)
-        return
+def start(args):
     Handler.site = Site(args.user, args.key)
     Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
-    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_site(Handler, {"--user": "review_bot", "--key": ""}, on_start=start))

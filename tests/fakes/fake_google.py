@@ -11,7 +11,6 @@ messages sent), POST /_fake/deny (the next
 authorisation is refused by the user), GET /_fake/big (9 MiB),
 GET /_fake/redirect (a 302 elsewhere).
 """
-import argparse
 import base64
 import hashlib
 import json
@@ -21,7 +20,7 @@ import threading
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls
+from fake_tls import JsonReplies, run_site
 
 CLIENT_ID = "studio-client.apps.googleusercontent.com"
 ACCOUNT = {"sub": "1077", "name": "Mira Okafor", "given_name": "Mira", "family_name": "Okafor",
@@ -158,18 +157,5 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                          "scope": "openid email profile", "id_token": "eyJ.fake.jwt"})
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--make-ca")
-    parser.add_argument("--cert-dir")
-    parser.add_argument("--port-file")
-    args = parser.parse_args()
-    if args.make_ca:
-        make_ca(args.make_ca)
-        return 0
-    serve_tls(Handler, args.cert_dir, args.port_file)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_site(Handler))

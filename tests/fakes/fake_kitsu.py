@@ -16,7 +16,6 @@ GET /_fake/requests, and POST /_fake/reset, which forgets what earlier
 requests left (comments, requests, statuses, uploads, hang) so one site
 serves a test's cases one after another.
 """
-import argparse
 import email.parser
 import email.policy
 import json
@@ -27,7 +26,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls
+from fake_tls import JsonReplies, run_site
 
 
 LINK_TASK = "5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f"
@@ -236,22 +235,10 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         return self.reply(404, {"message": "not found"})
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--make-ca")
-    parser.add_argument("--cert-dir")
-    parser.add_argument("--port-file")
-    parser.add_argument("--user", default="alice@example.com")
-    parser.add_argument("--password", default="")
-    parser.add_argument("--preview", default="")
-    parser.add_argument("--upload-dir", default="")
-    args = parser.parse_args()
-    if args.make_ca:
-        make_ca(args.make_ca)
-        return
+def start(args):
     Handler.site = Site(args.user, args.password, args.preview, args.upload_dir)
-    serve_tls(Handler, args.cert_dir, args.port_file)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_site(Handler, {"--user": "alice@example.com", "--password": "", "--preview": "", "--upload-dir": ""},
+                      on_start=start))

@@ -16,7 +16,6 @@ a test can see what was sent), POST /_fake/mode?id_token=WORD (the next ID
 tokens: "good", "wrong_issuer", "wrong_audience", "expired", "bad_signature",
 "alg_none").
 """
-import argparse
 import base64
 import hashlib
 import hmac
@@ -31,7 +30,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, make_ca, serve_tls
+from fake_tls import JsonReplies, run_site
 
 CLIENT_ID = "dovrane-review"
 TOTP_SECRET = b"12345678901234567890"
@@ -184,24 +183,17 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                          "id_token": id_token(self.issuer(), user), "scope": "openid email profile"})
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--make-ca")
-    parser.add_argument("--cert-dir")
-    parser.add_argument("--port-file")
-    args = parser.parse_args()
-    if args.make_ca:
-        make_ca(args.make_ca)
-        subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                        "-out", os.path.join(args.make_ca, "signing.key")], check=True, capture_output=True)
-        return 0
+def make_signing_key(folder):
+    subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                    "-out", os.path.join(folder, "signing.key")], check=True, capture_output=True)
+
+
+def start(args):
     Realm.key_file = os.path.join(args.cert_dir, "signing.key")
     modulus = subprocess.run(["openssl", "rsa", "-in", Realm.key_file, "-noout", "-modulus"],
                              capture_output=True, check=True, text=True).stdout.strip()
     Realm.modulus = bytes.fromhex(modulus.split("=", 1)[1])
-    serve_tls(Handler, args.cert_dir, args.port_file)
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_site(Handler, on_make_ca=make_signing_key, on_start=start))

@@ -1,5 +1,6 @@
 """What the local fake tracker sites share: the test CA, the TLS server on a
-free loopback port, JSON answers, and faults injected per route.
+free loopback port, the command line that starts one, JSON answers, and
+faults injected per route.
 
 The fault file ("faults.json" beside the CA folder) is read again for every
 request, so a test changes it while the site runs. It holds a list of rules;
@@ -23,6 +24,7 @@ to count it afresh). Controls under /_fake/ are never faulted. Each rule that
 answers a request adds a line (the rule) to "faults.json.taken", so a test
 knows a request reached its fault before it acts on it.
 """
+import argparse
 import json
 import os
 import re
@@ -96,6 +98,28 @@ def serve_tls(handler, cert_dir, port_file):
         out.write(str(server.server_address[1]))
     os.rename(port_file + ".part", port_file)
     server.serve_forever()
+
+
+def run_site(handler, options=None, on_make_ca=None, on_start=None):
+    """A site's command line: --make-ca FOLDER makes the test CA there (and
+    what `on_make_ca(folder)` adds) and ends; else `on_start(args)` sets the
+    site up and `handler` is served with --cert-dir and --port-file. `options`
+    maps the site's own flags to their defaults."""
+    parser = argparse.ArgumentParser()
+    for flag in ("--make-ca", "--cert-dir", "--port-file"):
+        parser.add_argument(flag)
+    for flag, default in (options or {}).items():
+        parser.add_argument(flag, default=default)
+    args = parser.parse_args()
+    if args.make_ca:
+        make_ca(args.make_ca)
+        if on_make_ca:
+            on_make_ca(args.make_ca)
+        return 0
+    if on_start:
+        on_start(args)
+    serve_tls(handler, args.cert_dir, args.port_file)
+    return 0
 
 
 def start_second_origin(handler, cert_dir, port_file):

@@ -40,12 +40,12 @@ TEST(ViewportCaptureTest, FillsTheStateFromTheLiveView) {
     EXPECT_EQ(state.session_id, "s-1");
     EXPECT_EQ(state.sender_id, "seat-7");
     EXPECT_EQ(state.ab_view, "wipe");
-    EXPECT_EQ(state.exposure_a, 0.5f);
-    EXPECT_EQ(state.stages_off_a, 513u);
-    EXPECT_EQ(state.gamma_b, 1.0f);  // the default grade's values, not zero
-    EXPECT_EQ(state.rgb_g_b, 1.0f);
-    EXPECT_EQ(state.curves_a.channels[kCurveRed].count, 3);
-    EXPECT_EQ(state.hue_ranges_b.ranges[kHueRangeBlues].hue, 12.0f);
+    EXPECT_EQ(state.grade_a.exposure, 0.5f);
+    EXPECT_EQ(state.grade_a.stages_off, 513u);
+    EXPECT_EQ(state.grade_b.gamma, 1.0f);  // the default grade's values, not zero
+    EXPECT_EQ(state.grade_b.rgb_g, 1.0f);
+    EXPECT_EQ(state.grade_a.curves.channels[kCurveRed].count, 3);
+    EXPECT_EQ(state.grade_b.hue_ranges.ranges[kHueRangeBlues].hue, 12.0f);
     EXPECT_EQ(state.video_path_b, "/shots/sh010_v002.mov");
     EXPECT_EQ(state.ocio_config_id, "studio-config");
 }
@@ -107,11 +107,11 @@ TEST(ViewportDiffers, EachSharedMemberCounts) {
         {"ab_angle", [](ViewportState& s) { s.ab_angle = 15.0f; }},
         {"ab_view", [](ViewportState& s) { s.ab_view = "b"; }},
         {"edit_target", [](ViewportState& s) { s.edit_target = 2; }},
-        {"gamma_b", [](ViewportState& s) { s.gamma_b = 1.1f; }},
-        {"offset_a", [](ViewportState& s) { s.offset_a[2] = 0.01f; }},
-        {"stages_off_b", [](ViewportState& s) { s.stages_off_b = 1; }},
-        {"unused curve point", [](ViewportState& s) { s.curves_b.channels[0].points[9].y = 1.0f; }},
-        {"hue range", [](ViewportState& s) { s.hue_ranges_a.lightness = 0.2f; }},
+        {"gamma_b", [](ViewportState& s) { s.grade_b.gamma = 1.1f; }},
+        {"offset_a", [](ViewportState& s) { s.grade_a.offset[2] = 0.01f; }},
+        {"stages_off_b", [](ViewportState& s) { s.grade_b.stages_off = 1; }},
+        {"unused curve point", [](ViewportState& s) { s.grade_b.curves.channels[0].points[9].y = 1.0f; }},
+        {"hue range", [](ViewportState& s) { s.grade_a.hue_ranges.lightness = 0.2f; }},
         {"active_layer_idx_b", [](ViewportState& s) { s.active_layer_idx_b = 1; }},
         {"sequence_first_path_b", [](ViewportState& s) { s.sequence_first_path_b = "/x.0001.exr"; }},
         {"input_space_name_b", [](ViewportState& s) { s.input_space_name_b = "ACEScg"; }},
@@ -133,11 +133,11 @@ TEST(ViewportDiffers, NaNViewFloatsAlwaysDifferButGradesCompareBytes) {
 
     // Grades are compared byte for byte: the same NaN is equal, 0 and -0 are not.
     ViewportState nan_grade(LiveView());
-    nan_grade.exposure_a = std::numeric_limits<float>::quiet_NaN();
+    nan_grade.grade_a.exposure = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(ViewportStatesDiffer(nan_grade, nan_grade));
     ViewportState zero(LiveView()), negative_zero(LiveView());
-    zero.hue_b = 0.0f;
-    negative_zero.hue_b = -0.0f;
+    zero.grade_b.hue = 0.0f;
+    negative_zero.grade_b.hue = -0.0f;
     EXPECT_TRUE(ViewportStatesDiffer(zero, negative_zero));
 }
 
@@ -211,7 +211,7 @@ TEST(ViewportSendPacerTest, AChangeRightAfterASendWaitsForTheInterval) {
 
 TEST(ViewportDiffers, CopiedGradesMatchByteForByteWhateverTheRecordsHeldBefore) {
     ViewportState state(LiveView());
-    state.exposure_b = 0.75f;
+    state.grade_b.exposure = 0.75f;
     GradingParams a, b, a_again, b_again;
     std::memset(static_cast<void*>(&a), 0xAB, sizeof(GradingParams));
     std::memset(static_cast<void*>(&b), 0x5C, sizeof(GradingParams));

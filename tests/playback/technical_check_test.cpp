@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -221,6 +222,33 @@ TEST(TechnicalChecker, MeasuresOnlyHeldFramesOfAHostileCount) {
     const std::size_t threads = ThreadsOfThisProcess();
     checker.Start({"other.mov", 10, {}, 0});
     EXPECT_EQ(ThreadsOfThisProcess(), threads);
+}
+
+// Stopped from its own worker (a reader that finds the player closing), the
+// check does not join that thread; its owner's stop from elsewhere still
+// waits for it before the checker goes.
+TEST(TechnicalChecker, AStopFromItsOwnWorkerLeavesTheJoinToItsOwner) {
+    std::unique_ptr<TechnicalChecker> checker;
+    std::atomic<bool> stopped_itself{false}, owner_stopping{false}, reader_returned{false};
+    checker = std::make_unique<TechnicalChecker>(
+        [&](const std::string&, int32_t) {
+            checker->Stop();
+            stopped_itself = true;
+            // Still inside the loop when its owner stops it.
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (!owner_stopping.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            reader_returned = true;
+            return FlatFrame(4, 4, kAbSamples8Bit, 128, 128, 128);
+        },
+        [] {}, [] {});
+    checker->Start({"clip.mov", 4, {}, 1});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!stopped_itself.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(stopped_itself.load());
+    owner_stopping = true;
+    checker->Stop();
+    EXPECT_TRUE(reader_returned.load());
+    checker.reset();
 }
 
 // A paused player's cache holds part of the clip: once every frame it holds

@@ -80,7 +80,7 @@ TEST(GpuProRes, WithoutVulkanTheBetaIsUnavailableForTheRun) {
     EXPECT_EQ(prores.state.load(), kGpuStateUnavailable);
     EXPECT_EQ(prores.reason, "this build has no Vulkan support");
     EXPECT_TRUE(prores.start_failed);
-    EXPECT_FALSE(prores.start_thread.joinable());
+    EXPECT_EQ(prores.start_job, nullptr);
     prores.enabled = false;
     prores.Step(nullptr);
     EXPECT_EQ(prores.state.load(), kGpuStateUnavailable);
