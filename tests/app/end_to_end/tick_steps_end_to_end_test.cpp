@@ -41,6 +41,14 @@ protected:
                 frames += group.value("frames", 0);
         return frames;
     }
+    // Opens `first` paused at the Complete level, on `tier`; true once `scale` is in effect.
+    static bool OpenPausedOnTier(const std::string& first, int tier, float scale) {
+        AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+        AskOk(*player_, {{"cmd", "open"}, {"path", first}});
+        AskOk(*player_, {{"cmd", "pause"}});
+        AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", tier}});
+        return WaitForScale(scale);
+    }
     // Twelve frames of one 640 x 360 picture named `name`.1001.exr on; gives the first.
     static std::string TwelveFrameSequence(const std::string& name) {
         const std::filesystem::path folder = Dir() / name;
@@ -75,12 +83,7 @@ TEST_F(TickStepsEndToEnd, TheDecodeScaleFollowsTheTierInForce) {
 }
 
 TEST_F(TickStepsEndToEnd, ASequenceOnAFixedTierIsDecodedAndShownAtThatTiersScale) {
-    const std::string first = TwelveFrameSequence("halves");
-    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    AskOk(*player_, {{"cmd", "open"}, {"path", first}});
-    AskOk(*player_, {{"cmd", "pause"}});
-    AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
-    ASSERT_TRUE(WaitForScale(0.5f)) << ScaleInEffect();
+    ASSERT_TRUE(OpenPausedOnTier(TwelveFrameSequence("halves"), 1, 0.5f)) << ScaleInEffect();
     // Playing takes only frames of the tier in force: the twelve cached at
     // full size on opening are decoded again at half.
     AskOk(*player_, {{"cmd", "play"}});
@@ -92,12 +95,7 @@ TEST_F(TickStepsEndToEnd, ASequenceOnAFixedTierIsDecodedAndShownAtThatTiersScale
 }
 
 TEST_F(TickStepsEndToEnd, ADropToASmallerTierKeepsTheSequencesCachedFramesAndCountsThem) {
-    const std::string first = TwelveFrameSequence("tier");
-    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    AskOk(*player_, {{"cmd", "open"}, {"path", first}});
-    AskOk(*player_, {{"cmd", "pause"}});
-    AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 0}});
-    ASSERT_TRUE(WaitForScale(1.0f)) << ScaleInEffect();
+    ASSERT_TRUE(OpenPausedOnTier(TwelveFrameSequence("tier"), 0, 1.0f)) << ScaleInEffect();
     ASSERT_TRUE(WaitFor([] { return CachedFramesOf("tier.") >= 12; }, 60s)) << CachedFramesOf("tier.");
     const uint64_t kept_before = OldTierKept();
 
