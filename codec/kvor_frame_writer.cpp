@@ -198,8 +198,6 @@ void KvorFrameWriter::SetFrameMetadata(const std::map<std::string, std::string>&
     KvorCamera found;
     KvorAttributes& attributes = writer->attributes;
     if (CameraFromMetadata(metadata, found)) {
-        found.frameNumber = frameNumber;
-        found.frameRate = frameRate;
         found.time = frameRate > 0 ? sourceIndex / frameRate : 0.0;
         KvorFrameInfo info = KvorFrameInfoOfCamera(found);
         info.frame_number = frameNumber;

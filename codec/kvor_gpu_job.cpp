@@ -117,9 +117,6 @@ uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const 
     made.height = header.height;
     made.tile_size = tile;
     made.channels = layer.channels;
-    made.mip_count = header.mipCount;
-    made.skip_levels = reader.canSkipLevels(layer.id);
-    made.layer_name = std::string(layer.nameView());
     made.bytes.assign(total, 0);
     std::vector<uint64_t> positions;
     if (!ReadPayloads(path, cells, made.bytes, positions)) return 8;

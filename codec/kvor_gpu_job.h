@@ -58,13 +58,10 @@ struct KvbxGpuJob {
     uint32_t tile_size = 0;
     uint32_t channels = 0;
     uint32_t levels = 0;
-    uint32_t mip_count = 1;
-    bool skip_levels = false;
     std::vector<uint8_t> bytes;
     std::vector<KvorGpuJobRecord> jobs;
     std::vector<KvorGpuTileRecord> tiles;
     std::vector<KvorGpuLut> luts;
-    std::string layer_name;
 };
 
 // One tile's payload parsed into code-block jobs (appended only on 0): 1 too

@@ -10,6 +10,13 @@
 
 namespace kvor {
 
+namespace {
+
+// The knee a fade reaches near black: the same for every picture.
+constexpr double kFadeFloorKnee = static_cast<double>(0.002f);
+
+}  // namespace
+
 KvorToneCurve BuildToneCurve(float knee, uint8_t lowCode, uint8_t highCode) {
     KvorToneCurve curve;
     curve.knee = knee;
@@ -20,11 +27,11 @@ KvorToneCurve BuildToneCurve(float knee, uint8_t lowCode, uint8_t highCode) {
     const double k = knee;
     curve.lo = lowCode * k / 256.0;
     curve.hi = highCode * k / 256.0;
-    curve.slope = (k - curve.k0) / (curve.hi - curve.lo);
+    curve.slope = (k - kFadeFloorKnee) / (curve.hi - curve.lo);
     curve.s1 = curve.slope + 1.0;
-    curve.b = curve.k0 - curve.slope * curve.lo;
-    curve.ylo = std::log2(curve.lo / curve.k0 + 1.0);
-    curve.yhi = std::log2((curve.hi + k) / (curve.lo + curve.k0)) / curve.s1 + curve.ylo;
+    curve.b = kFadeFloorKnee - curve.slope * curve.lo;
+    curve.ylo = std::log2(curve.lo / kFadeFloorKnee + 1.0);
+    curve.yhi = std::log2((curve.hi + k) / (curve.lo + kFadeFloorKnee)) / curve.s1 + curve.ylo;
     return curve;
 }
 
@@ -37,9 +44,9 @@ float ToneForward(const KvorToneCurve& c, float v) {
         const double xd = x;
         double yd;
         if (xd <= c.lo) {
-            yd = std::log2(xd / c.k0 + 1.0);
+            yd = std::log2(xd / kFadeFloorKnee + 1.0);
         } else if (xd <= c.hi) {
-            yd = std::log2((c.s1 * xd + c.b) / (c.lo + c.k0)) / c.s1 + c.ylo;
+            yd = std::log2((c.s1 * xd + c.b) / (c.lo + kFadeFloorKnee)) / c.s1 + c.ylo;
         } else {
             yd = std::log2((c.knee + xd) / (c.knee + c.hi)) + c.yhi;
         }
@@ -57,9 +64,9 @@ float ToneInverse(const KvorToneCurve& c, float y) {
         const double zd = z;
         double xd;
         if (zd <= c.ylo) {
-            xd = (std::exp2(zd) - 1.0) * c.k0;
+            xd = (std::exp2(zd) - 1.0) * kFadeFloorKnee;
         } else if (zd <= c.yhi) {
-            xd = ((c.lo + c.k0) * std::exp2((zd - c.ylo) * c.s1) - c.b) / c.s1;
+            xd = ((c.lo + kFadeFloorKnee) * std::exp2((zd - c.ylo) * c.s1) - c.b) / c.s1;
         } else {
             xd = std::exp2(zd - c.yhi) * (c.knee + c.hi) - c.knee;
         }
@@ -74,9 +81,9 @@ float LocalScale(const KvorToneCurve& c, float v) {
     const double xd = x;
     double s;
     if (xd <= c.lo) {
-        s = xd + c.k0;
+        s = xd + kFadeFloorKnee;
     } else if (xd <= c.hi) {
-        s = xd + (xd - c.lo) * c.slope + c.k0;
+        s = xd + (xd - c.lo) * c.slope + kFadeFloorKnee;
     } else {
         s = xd + c.knee;
     }

@@ -11,7 +11,6 @@
 struct KvorToneCurve {
     float knee = 0.002f;
     uint8_t fadeOn = 0, lowCode = 0, highCode = 0;
-    double k0 = static_cast<double>(0.002f);
     double lo = 0.0, hi = 0.0;
     double slope = 0.0, s1 = 1.0, b = 0.0;
     double ylo = 0.0, yhi = 0.0;

@@ -25,11 +25,8 @@ struct KvorCamera {
     float nearClip = 0.0f;
     float farClip = 0.0f;
     float pixelAspect = 1.0f;
-    int32_t frameNumber = 0;
     double time = 0.0;
-    double frameRate = 0.0;
     std::string name;
-    std::string units = "m";
 };
 
 struct KvorTemporalRef {

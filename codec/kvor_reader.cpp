@@ -67,7 +67,6 @@ void KvorReader::close() {
     layerIndexById_.clear();
     chunkLists_.clear();
     contentIds_.clear();
-    path_.clear();
 }
 
 KvorResult KvorReader::openFile(const std::string& path) {
@@ -85,7 +84,6 @@ KvorResult KvorReader::openFile(const std::string& path) {
         close();
         return result;
     }
-    path_ = path;
     return result;
 }
 

@@ -69,7 +69,6 @@ private:
                                   uint32_t x, uint32_t y, uint32_t w, uint32_t h, bool whole, std::span<uint8_t> out,
                                   const KvorTemporalRef* reference);
 
-    std::string path_;
     bool open_ = false;
     uint64_t fileSize_ = 0;
     int fd_ = -1;

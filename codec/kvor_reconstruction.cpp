@@ -90,9 +90,7 @@ KvorCamera KvorCameraFromAttributes(const KvorAttributes& attributes, bool& vali
         camera.farClip = (*clip)[1];
     }
     if (const auto aspect = attributes.getNumber("cam.pixel_aspect")) camera.pixelAspect = static_cast<float>(*aspect);
-    if (const auto number = attributes.getInt("frame.number")) camera.frameNumber = *number;
     if (const auto time = attributes.getNumber("frame.time")) camera.time = *time;
-    if (const auto rate = attributes.getNumber("frame.rate")) camera.frameRate = *rate;
     return camera;
 }
 

@@ -139,12 +139,8 @@ void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     SetLastSessionRestoreHooks(std::move(restore));
 }
 
-void InstallFilmThreadHooks(PlaylistManager& playlist) {
+void InstallFilmThreadHooks() {
     FilmThreadHooks film;
-    film.current_row_colour_space_user_set = [&playlist] {
-        const int32_t row = CurrentRowOnScreen();
-        return row >= 0 && playlist.IsColorSpaceUserSet(static_cast<uint64_t>(row));
-    };
     // The first decoded frame of the clip a row switch waits for raises its latch.
     film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
     // A clip whose whole track is kept plays its sound from memory, not the film thread's ring.
@@ -233,7 +229,7 @@ void InstallServiceHooks(PlaylistManager& playlist, RAMCache* ram_cache) {
     InstallPlaylistHooks(playlist);
     InstallGradeJsonHooks();
     InstallLastSessionRestoreHooks(playlist);
-    InstallFilmThreadHooks(playlist);
+    InstallFilmThreadHooks();
     InstallDecodeWorkerHooks(playlist, ram_cache);
     InstallSequenceHooks();
     InstallClipProbeServices();

@@ -7,6 +7,7 @@
 #include "app/steps/steps_grid.h"
 #include "app/steps/steps_view.h"
 #include "foundation/paths.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_requests.h"
@@ -100,7 +101,7 @@ void PreloadNextStepsLine(RAMCache& cache, int32_t line, int32_t rows, const std
     if (view.display == 0) tick.path = NextLineTrackBPath(TheStepsStack(), line, rows, view.look);
     tick.b_holds_movie = TrackMovies().movie_b.load();
     tick.path_on_track_b = IsPathOnTrackB(tick.path);
-    tick.proxy_scale = DecodeTracks().proxy_scale_in_force.load();
+    tick.proxy_scale = PlaybackProxyScale().load();
     const int32_t layer = DecodeTracks().a.current_layer.load();
     if (!track_a_key.empty())
         tick.side_bytes = cache.BytesOfClip(track_a_key) - cache.BytesOfClipLayer(track_a_key, layer);

@@ -14,6 +14,7 @@
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_pool.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/clip_file_stamp.h"
 #include "media/decode/decode_records.h"
@@ -200,10 +201,7 @@ void PublishCurrentClipFacts(const DecodeWorkerEnvironment& environment, const D
     uint8_t not_yet = 0;
     if (!track.first_frame_decoded.compare_exchange_strong(not_yet, 1)) return;
     const bool chosen_by_hand = !track_b_key && hooks.row_colour_space_user_set && hooks.row_colour_space_user_set();
-    if (!chosen_by_hand) {
-        track.input_space.store(ClipInputSpaceOf(result, file, hooks, *environment.settings));
-        tracks.colour_state_changed.store(true);
-    }
+    if (!chosen_by_hand) track.input_space.store(ClipInputSpaceOf(result, file, hooks, *environment.settings));
     if (track_b_key) return;
     if (!result.attributes.empty()) {
         ReplaceCurrentFrameMetadata(
@@ -385,7 +383,7 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
     const bool watched = !track_b_key && StampWatchedDecodeStart(*environment.latency, request);
     if (IsTrackMovieRequest(*environment.movies, request, track_b_key)) return;  // not forgotten
 
-    const float scale = environment.tracks->proxy_scale_in_force.load();
+    const float scale = PlaybackProxyScale().load();
     if (ForgetIfCached(environment, request, scale)) return;
 
     FrameDataPtr frame = MakeFrameData();
@@ -421,7 +419,7 @@ void DeliverPlaceholder(const DecodeWorkerEnvironment& environment, const FrameI
     frame->id = request;
     MakePlaceholder(*frame, environment.pool);
     const auto hooks = environment.hooks ? environment.hooks : CurrentDecodeWorkerHooks();
-    Finish(environment, *hooks, frame, environment.tracks->proxy_scale_in_force.load(), false);
+    Finish(environment, *hooks, frame, PlaybackProxyScale().load(), false);
 }
 
 }  // namespace detail

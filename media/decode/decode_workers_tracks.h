@@ -33,11 +33,6 @@ private:
 struct DecodeTrackFacts {
     TrackPictureFacts a;
     TrackPictureFacts b;
-    // Raised when a first decode set a track's input colour space; the colour
-    // code takes it down when it has rebuilt its state.
-    std::atomic<bool> colour_state_changed{false};
-    // The proxy scale the clip on screen is decoded at (1.0 until set).
-    std::atomic<float> proxy_scale_in_force{1.0f};
 
     TrackPictureFacts& Track(bool trackB) { return trackB ? b : a; }
 };

@@ -100,7 +100,6 @@ void FFmpegDecoder::Close() {
     lastReadStatus = kReadOk;
     lastError = 0;
     pendingSeekFrame = -1;
-    failingFrame = -1;
     seekLanding = kSeekLandedNowhere;
     nextFrameNumber = 0;
     frameAfterLastRead = 0;

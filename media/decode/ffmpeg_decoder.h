@@ -151,7 +151,6 @@ public:
     int32_t lastReadStatus = kReadOk;
     int32_t lastError = 0;
     int32_t pendingSeekFrame = -1;
-    int32_t failingFrame = -1;  // the frame a failed seek was after; -1 none
     int32_t seekLanding = kSeekLandedNowhere;
     bool seekingDisabled = false;  // set by the owner: every seek re-opens and decodes from the start
     double frameRate = 24.0;

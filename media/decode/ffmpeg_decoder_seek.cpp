@@ -104,7 +104,6 @@ struct DecoderSeek {
         const int32_t keptSource = d.frameCountSource;
         if (!d.Reopen()) {
             d.lastReadStatus = kReadFailed;
-            d.failingFrame = target;
             return false;
         }
         d.frameCount = keptCount;
@@ -206,12 +205,10 @@ struct DecoderSeek {
             case SeekOutcome::ReadFailed:
                 d.lastReadStatus = kReadFailed;
                 d.lastError = readError;
-                d.failingFrame = target;
                 return false;
             case SeekOutcome::OutOfMemory:
                 d.lastReadStatus = kReadFailed;
                 d.lastError = AVERROR(ENOMEM);
-                d.failingFrame = target;
                 d.pendingSeekFrame = target;
                 return false;
             case SeekOutcome::CardFailed:
@@ -354,7 +351,6 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
     if (r3dOpen || brawOpen || arriOpen) return SeekCameraRaw(target);
     lastReadStatus = kReadOk;
     lastError = 0;
-    failingFrame = -1;
     pendingSeekFrame = -1;
     if (!formatContext || !videoCodec || !frame || !packet) {
         lastReadStatus = kReadFailed;
@@ -366,7 +362,6 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
     if (!heldPacket || !fallback) {
         lastReadStatus = kReadFailed;
         lastError = AVERROR(ENOMEM);
-        failingFrame = target;
         return false;
     }
     // No frame lies before the first: a negative target asks for the first frame.

@@ -65,7 +65,6 @@ private:
     void ResetOpenClip();
     void PublishClipFigures();
     void ScanDecodedAhead();
-    void ChooseInputSpace();
     void StoreClipRecordAtOpen();
     void StartWaveform();
     void MarkFirstFrameDelivered(const FrameID& key);

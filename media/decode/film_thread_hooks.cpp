@@ -17,11 +17,6 @@ void SetFilmThreadHooks(FilmThreadHooks hooks) { Installed() = std::move(hooks);
 
 const FilmThreadHooks& FilmHooks() { return Installed(); }
 
-bool CurrentRowColourSpaceUserSet() {
-    const auto& hook = Installed().current_row_colour_space_user_set;
-    return hook && hook();
-}
-
 std::string AwaitedClipPath() {
     const auto& hook = Installed().awaited_clip_path;
     return hook ? hook() : std::string();

@@ -22,9 +22,6 @@ struct PreloadWindowEntry {
 };
 
 struct FilmThreadHooks {
-    // The row on screen has an input colour space the user chose by hand
-    // (the thread then leaves the live grade's spaces alone). Unset: false.
-    std::function<bool()> current_row_colour_space_user_set;
     // The clip path whose first frame the row loader waits for (a frame key
     // path), read under the loader's mutex. Unset: none.
     std::function<std::string()> awaited_clip_path;
@@ -58,7 +55,6 @@ void SetFilmThreadHooks(FilmThreadHooks hooks);
 const FilmThreadHooks& FilmHooks();
 
 // The hooks with their safe answers when unset.
-bool CurrentRowColourSpaceUserSet();
 std::string AwaitedClipPath();
 bool IsTimedFrame(const std::string& key_path, int32_t frame);
 bool AudioTakenWhole(const std::string& path);

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <thread>
 
-#include "colour/input_space_guess.h"
 #include "foundation/debug_log.h"
 #include "foundation/owned_threads.h"
 #include "foundation/paths.h"
@@ -23,7 +22,6 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
 #include "media/decode/film_thread_shared.h"
-#include "media/kinds/media_kinds.h"
 
 namespace filmthread {
 namespace {
@@ -72,7 +70,6 @@ bool FilmThreadCore::OpenClip(float desired) {
         if (policy_.publishes_clip_identity) {
             track_.intra_state.store(-1);
             track_.clip_key_hash.store(ClipKeyHash(path_));
-            track_.intra_fill_figure.store(0);
         }
     } else {
         retiered = decoder_->SetOutputScale(scale_);
@@ -136,8 +133,6 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
         track_.metadata = decoder_->metadata;
     }
     track_.has_alpha.store(decoder_->hasAlpha);
-    track_.deep_pixels.store(decoder_->highBitDepth);
-    ChooseInputSpace();
     shared_.audio_presence.Store(path_, decoder_->HasAudio());
     StoreClipRecordAtOpen();
     if (policy_.makes_waveform) StartWaveform();
@@ -174,31 +169,6 @@ void FilmThreadCore::ScanDecodedAhead() {
     track_.seek_target.store(found);
     WriteDebugLog(std::string(policy_.tag) + " frames " + std::to_string(from) + "-" + std::to_string(found - 1) +
                   " decoded ahead: reading from " + std::to_string(found));
-}
-
-void FilmThreadCore::ChooseInputSpace() {
-    if (policy_.full_space_choice && CurrentRowColourSpaceUserSet()) return;
-    const ClipMetadata metadata(decoder_->metadata.begin(), decoder_->metadata.end());
-    int32_t space = InputSpaceFromMetadata(metadata);
-    if (policy_.full_space_choice) {
-        if (space == kNoInputSpaceGuess) {
-            space = PickByLinearExtension(path_, shared_.preferences.default_space_scene_linear.load(),
-                                          shared_.preferences.default_space_display.load());
-        }
-        if (IsVerboseLogging()) {
-            WriteVerboseLog("[ColorSpace] resolved input space " + std::to_string(space) + " for " + path_);
-        }
-    }
-    if (space == kNoInputSpaceGuess) return;
-    if (space == kIdPassInputSpace) {
-        track_.live_input_space.store(0);
-        track_.live_display_space.store(0);
-    } else {
-        track_.live_input_space.store(space);
-        track_.live_display_space.store(kGradeSpaceUnchanged);
-    }
-    track_.live_space_serial.fetch_add(1);
-    if (policy_.full_space_choice) track_.input_space_notice.store(true);
 }
 
 void FilmThreadCore::StoreClipRecordAtOpen() {

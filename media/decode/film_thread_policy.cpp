@@ -15,7 +15,6 @@ FilmTrackPolicy MakeTrackA() {
     policy.keeps_decode_history = true;
     policy.awaits_row_loader = true;
     policy.scans_decoded_ahead = true;
-    policy.full_space_choice = true;
     policy.audio_whole_exception = true;
     policy.seeks_move_audio = true;
     policy.jumps_ahead = true;

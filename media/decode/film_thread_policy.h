@@ -25,9 +25,6 @@ struct FilmTrackPolicy {
     bool awaits_row_loader = false;
     // A: after opening, reading starts after the frames already cached.
     bool scans_decoded_ahead = false;
-    // A: a hand-set space is kept, the extension decides without a guess, a
-    // verbose line and a notice follow. B takes the guess alone.
-    bool full_space_choice = false;
     // A: a clip whose sound the extractor holds whole needs no audio ring.
     bool audio_whole_exception = false;
     // A: the ring is zeroed and its position moved after each seek.

@@ -73,7 +73,6 @@ void FilmThreadCore::ReadDropPublish() {
     }
     track_.frames_decoded.fetch_add(1);
     track_.has_alpha.store(decoder_->hasAlpha);
-    track_.deep_pixels.store(decoder_->highBitDepth);
     Verbose("[VideoThread] ReadNextFrame returned true, decoded_frame_num=" + std::to_string(decoded) +
             ", dropping_after_seek=" + (dropping_ ? "1" : "0"));
 

@@ -27,6 +27,4 @@ void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film) 
     film.preload_all_to_ram.store(live.preload_all_to_ram);
     film.video_lookahead_frames.store(live.video_lookahead_frames);
     film.hardware_decode_enabled.store(live.hardware_decode_enabled);
-    film.default_space_scene_linear.store(live.default_space_scene_linear);
-    film.default_space_display.store(live.default_space_display);
 }

@@ -38,9 +38,6 @@ inline constexpr int32_t kAudioRingRate = 48000;
 // The ring's write head for a clip without an audio stream: "everything is there".
 inline constexpr int64_t kNoAudioWritePosition = 999999999999;
 
-// A grade's input or display space left as it is.
-inline constexpr int32_t kGradeSpaceUnchanged = -1;
-
 // What one track's film thread reads and writes besides the wanted path.
 struct FilmTrackShared {
     FilmTrackShared();
@@ -67,24 +64,14 @@ struct FilmTrackShared {
     std::atomic<int32_t> source_width{0};
     std::atomic<int32_t> source_height{0};
     std::atomic<bool> has_alpha{false};
-    std::atomic<bool> deep_pixels{false};     // more than 8 bits per component
     std::atomic<uint64_t> frames_decoded{0};  // successful reads, for the playback report
     std::atomic<bool> clip_ready{false};      // the clip record is stored; the row loader clears it
-
-    // The input and display space the thread chose for the live grade of the
-    // track. The main loop copies them into the track's GradingParams when
-    // `live_space_serial` has moved; kGradeSpaceUnchanged leaves a field alone.
-    std::atomic<int32_t> live_input_space{kGradeSpaceUnchanged};
-    std::atomic<int32_t> live_display_space{kGradeSpaceUnchanged};
-    std::atomic<uint64_t> live_space_serial{0};
 
     // ---- Track A only ----
     std::mutex metadata_mutex;
     std::map<std::string, std::string> metadata;  // copy of the decoder's metadata
     std::atomic<uint64_t> clip_key_hash{0};       // FNV-1a 64 of the clip's key path
     std::atomic<int32_t> intra_state{0};          // -1 opening, 1 intra-only FFmpeg movie, 0 otherwise
-    std::atomic<int32_t> intra_fill_figure{0};    // reset on a full reopen
-    std::atomic<bool> input_space_notice{false};  // the thread chose an input space; main clears it
 
     // ---- Track B only ----
     std::atomic<uint64_t> codec_frames{0};  // growth of the decoder's codec frame count
@@ -99,8 +86,6 @@ struct FilmPreferences {
     std::atomic<bool> preload_all_to_ram{true};
     std::atomic<int32_t> video_lookahead_frames{48};
     std::atomic<bool> hardware_decode_enabled{false};
-    std::atomic<int32_t> default_space_scene_linear{5};
-    std::atomic<int32_t> default_space_display{1};
 };
 
 struct LivePreferences;

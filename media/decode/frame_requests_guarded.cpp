@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/debug_log.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/ram_cache_access.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/decode_workers_tracks.h"
@@ -52,7 +53,7 @@ bool RequestFrame(const FrameRequestContext& context, int32_t frame, bool trackB
     if (key.empty()) return false;
     const FrameID request(key, std::clamp(frame, 0, count - 1), tracks.Track(trackB).current_layer.load());
 
-    float scale = tracks.proxy_scale_in_force.load();
+    float scale = PlaybackProxyScale().load();
     if (explicit_path) scale = ProxyScaleFor(path, false, false);
 
     if (context.ram_cache &&

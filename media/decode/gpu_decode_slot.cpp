@@ -86,7 +86,6 @@ AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters
     state.manyThreadsAtOpen = manyThreads;
     state.slot.reset();
     state.descriptionValid = false;
-    state.vramBytes = 0;
     state.refusedForMemory = false;
     if (state.path != path) state.refusedPath.clear();
     state.path = path;
@@ -112,7 +111,6 @@ AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters
     if (!device) return nullptr;  // the slot goes back with `slot`
 
     state.slot = std::move(slot);
-    state.vramBytes = bytes;
     state.engineKind = kind;
     state.active = true;
     state.fullRangeYuv = IsFullRangeYuvFormat(parameters->format);

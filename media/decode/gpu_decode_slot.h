@@ -28,7 +28,6 @@ struct GpuDecodeSlotState {
     gpu_decode::SlotHandle slot;
     FilmDescription description;
     bool descriptionValid = false;
-    uint64_t vramBytes = 0;
     bool refusedForMemory = false;
     // Written by the frame path; cleared by Close.
     bool failed = false;

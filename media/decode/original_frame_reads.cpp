@@ -37,7 +37,7 @@ struct JobHandOver {
     // While reads are wanted: the one thread reading, its loop one job that
     // ends once idle and asked to; a stop waits for it and the next read starts afresh.
     std::unique_ptr<WorkerPool> worker;
-    OriginalFrameCounts counts;  // submitted, superseded, taken, threads, opens, in flight
+    OriginalFrameCounts counts;  // submitted, superseded, threads, opens, in flight
 };
 
 struct StateRecord {
@@ -225,7 +225,6 @@ void OriginalFrameWorker() {
         if (!jobs.pending || jobs.in_flight > 0) continue;
         const OriginalFrameJob job = std::move(*jobs.pending);
         jobs.pending.reset();
-        ++jobs.counts.taken;
         jobs.counts.max_in_flight = std::max(jobs.counts.max_in_flight, ++jobs.in_flight);
         lock.unlock();
         ReadOneOriginalFrame(job, worker);

@@ -76,7 +76,7 @@ struct OriginalFrameAnswer {
 };
 
 struct OriginalFrameCounts {
-    int64_t submitted = 0, superseded = 0, taken = 0, threads_started = 0, decoder_opens = 0;
+    int64_t submitted = 0, superseded = 0, threads_started = 0, decoder_opens = 0;
     int64_t failures = 0, stale_results = 0, cancellations = 0;
     int32_t max_in_flight = 0;
     bool alive = false;     // the worker runs

@@ -60,27 +60,6 @@ std::string InitializeSdkStatusText(int status) {
     return std::string(name) + " (" + std::to_string(status) + ")";
 }
 
-namespace {
-
-// Counts a GPU-path decode in the shared record and stamps its end.
-class RedSdkUse {
-public:
-    explicit RedSdkUse(RedSdkSharedState& state) : state_(state) { ++state_.useCount; }
-    ~RedSdkUse() {
-        --state_.useCount;
-        state_.lastUseMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-    }
-    RedSdkUse(const RedSdkUse&) = delete;
-    RedSdkUse& operator=(const RedSdkUse&) = delete;
-
-private:
-    RedSdkSharedState& state_;
-};
-
-}  // namespace
-
 RedSdkSharedState& RedSdkState() {
     static RedSdkSharedState* const state = new RedSdkSharedState;
     return *state;
@@ -227,7 +206,6 @@ bool R3dDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels,
     const PlaybackDecodeMark mark(process_.gpu, playbackDecode_);
     bool gpuFailed = false;
     if (hardwareDecode_ && process_.gpu.ready.load() != 0) {
-        const RedSdkUse use(process_);
         if (DecodeFrameOnGpu(index, pixels, width, height)) {
             ++process_.framesGpu;
             return true;

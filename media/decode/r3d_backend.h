@@ -36,9 +36,6 @@ struct RedSdkSharedState {
     std::atomic<uint64_t> framesGpu{0};
     std::atomic<uint64_t> framesCpu{0};
     std::atomic<uint64_t> framesGpuFailed{0};
-    // Decodes on the GPU path now, and when the last one ended (steady clock, ms).
-    std::atomic<int32_t> useCount{0};
-    std::atomic<int64_t> lastUseMs{0};
     R3dGpuContext gpu;
 };
 

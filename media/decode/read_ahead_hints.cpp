@@ -40,7 +40,6 @@ void SetTrackCode(ReadAheadTrack& track, int32_t code) {
         std::lock_guard lock(track.mutex);
         track.advised = {};
     }
-    track.argument.store(0);
 }
 
 void AdviseWillNeed(const std::string& file) {

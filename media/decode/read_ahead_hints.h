@@ -28,7 +28,6 @@ ReadAheadSpan NextReadAheadSpan(ReadAheadSpan& advised, int64_t frame, int32_t l
 
 struct ReadAheadTrack {
     std::atomic<int32_t> code{kReadAheadNone};
-    std::atomic<int32_t> argument{0};
     std::mutex mutex;  // guards `advised`
     ReadAheadSpan advised;
 };
@@ -43,7 +42,7 @@ ReadAheadHints& PlaybackReadAheadHints();
 
 // Main thread, every tick while playing: track A's code is 3 when it plays an
 // image sequence of some frames, B's when A/B compare is on and B plays one;
-// every other case 0. The argument words become 0.
+// every other case 0.
 void SetPlaybackReadAheadHints(int64_t frames_a, int64_t frames_b, bool ab_mode);
 // Main thread, every tick while not playing: no file is read ahead.
 void StopPlaybackReadAhead();

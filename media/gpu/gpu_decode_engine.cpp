@@ -50,15 +50,12 @@ bool Engine::QueryDecoderCardMemory(bool halve) {
     uint64_t freeBytes = 0, totalBytes = 0;
     const bool obtained = source && source(freeBytes, totalBytes);  // the device query, unlocked
     std::lock_guard lock(vramMutex);
-    vramFree = freeBytes;
-    vramTotal = totalBytes;
     vramKnown = obtained && totalBytes != 0;
     if (!vramKnown) return false;
     const uint64_t base = vramBytesUsed + std::min(freeBytes, totalBytes);
     const uint64_t reserve = totalBytes / 10 <= kSmallestReserve ? kSmallestReserve : totalBytes / 10;
     vramBudget = halve ? base / 2 : (base > reserve ? base - reserve : 0);
     vramRoomSource = VramRoomSource::DecoderCardMemory;
-    vramBudgetSet = true;
     return true;
 }
 
@@ -173,7 +170,6 @@ DecoderCaps Engine::DecoderCapsOf(uint8_t engineKind, const DecoderCapsKey& key)
     for (const auto& [cachedKey, caps] : capabilityCache) {
         if (cachedKey == key) return caps;
     }
-    ++capabilityQueries;
     capabilityCache.emplace_back(key, answer);
     return answer;
 }
@@ -234,7 +230,6 @@ void ResetEngineForTest() {
         engine.tried = false;
         engine.initRunning = false;
         engine.capabilityCache.clear();
-        engine.capabilityQueries = 0;
         engine.capabilityProbe = nullptr;
         engine.recentFailures.clear();
         engine.converterReady = engine.converterUnavailable = false;
@@ -250,8 +245,7 @@ void ResetEngineForTest() {
     engine.vramBudget = kDefaultVramBudgetBytes;
     engine.vramRoomSource = VramRoomSource::FixedFallback;
     engine.memoryInfo = nullptr;
-    engine.vramRefreshed = engine.vramKnown = engine.vramBudgetSet = false;
-    engine.vramFree = engine.vramTotal = 0;
+    engine.vramRefreshed = engine.vramKnown = false;
 }
 
 }  // namespace detail

@@ -61,7 +61,6 @@ struct Engine {
     bool tried = false;        // a device was asked for in this run
     bool initRunning = false;  // "qj-gpu-decode-init" runs
     std::vector<std::pair<DecoderCapsKey, DecoderCaps>> capabilityCache;
-    int64_t capabilityQueries = 0;
     CapabilityProbe capabilityProbe;
     std::vector<RecentFailure> recentFailures;
     // The GPU YUV converter that shows the card's frames: films go to the
@@ -87,9 +86,6 @@ struct Engine {
     bool vramRefreshed = false;
     double lastVramRefresh = 0.0;  // engine clock
     bool vramKnown = false;
-    bool vramBudgetSet = false;
-    uint64_t vramFree = 0;
-    uint64_t vramTotal = 0;
 
     // Seconds on the steady clock; replaceable so that tests can move time.
     std::function<double()> clock;

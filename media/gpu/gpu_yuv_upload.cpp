@@ -90,7 +90,6 @@ bool GpuYuvWantsPlanes() {
 void GpuYuvUpload::RefreshVramCounters() {
     staging_bytes = converter ? converter->StagingBytes() : 0;
     const uint64_t bytes = converter ? converter->PlaneTextureBytes() : 0;
-    if (bytes != vram_bytes) bytes_changed = true;
     vram_bytes = bytes;
 }
 
@@ -195,7 +194,6 @@ void TickGpuYuvUpload() {
             upload.RefreshVramCounters();
         }
     }
-    upload.bytes_changed = false;
 }
 
 namespace {

@@ -58,7 +58,6 @@ struct GpuYuvUpload {
     std::atomic<uint64_t> frames_planes{0};
     uint64_t vram_bytes = 0;
     uint64_t staging_bytes = 0;
-    bool bytes_changed = false;
     double last_use = 0.0;
     bool last_use_valid = false;
     std::unique_ptr<GpuYuvConverter> converter;

@@ -130,9 +130,7 @@ bool PackProResPacketForGpu(const AVPacket* packet, const AVCodecContext* codec,
     }
     ProResPacketDescription d = ReadProResFrameHeader(packet, codec, outWidth, outHeight, codedWidth, codedHeight);
     d.throughput_limit = arming.pixel_rate;
-    if (arming.film_frame_rate > 0.0) d.frame_rate = arming.film_frame_rate;
-    else if (d.frame_rate <= 0.0)
-        d.frame_rate = arming.frame_rate;
+    if (d.frame_rate <= 0.0) d.frame_rate = arming.frame_rate;
     if (d.is_prores) arming.recorded = true;
     arming.reason_code = ProResGpuRefusal(FactsOf(d));
     if (arming.reason_code != 0) return false;

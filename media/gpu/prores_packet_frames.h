@@ -43,7 +43,6 @@ struct ProResArming {
     bool recorded = false;
     double pixel_rate = 0.0;
     double frame_rate = 0.0;
-    double film_frame_rate = 0.0;  // stored by the decoder when it opens a film
 
     // First for each decoded film frame: true when the frame became a packet
     // frame. Film threads.

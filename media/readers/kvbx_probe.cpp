@@ -18,8 +18,5 @@ bool ProbeKvbxFile(const std::string& path, KvbxProbeInfo& info) {
     info.width = static_cast<int32_t>(reader.header.width);
     info.height = static_cast<int32_t>(reader.header.height);
     info.mip_levels = reader.header.mipCount;
-    info.layer_names.clear();
-    for (const kvor::KvbxLayerRecord& layer : reader.layers) info.layer_names.emplace_back(layer.nameView());
-    if (const auto tags = ReadOcioPictureTags(reader.attributes)) info.ocio_colour_space = tags->colour_space;
     return true;
 }

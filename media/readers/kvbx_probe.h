@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kvor {
 class KvorAttributes;
@@ -22,8 +21,6 @@ struct KvbxProbeInfo {
     int32_t width = 0;
     int32_t height = 0;
     int32_t mip_levels = 0;
-    std::vector<std::string> layer_names;
-    std::string ocio_colour_space;
 };
 
 // The picture's OpenColorIO tags; none without an "ocio.colorspace" text.

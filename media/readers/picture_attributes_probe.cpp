@@ -21,7 +21,6 @@ SequenceLogic::ClipProbeResult ResultStartedFrom(const ClipProbeJob& job) {
     result.request_tag = job.request_tag;
     result.path = job.path;
     result.is_movie = job.is_movie;
-    result.count_requested = job.count_frames;
     return result;
 }
 

@@ -25,7 +25,6 @@ struct ClipProbeResult {
     uint64_t request_tag = 0;
     std::string path;
     bool is_movie = false;
-    bool count_requested = false;
     bool count_valid = false;
     int32_t frame_count = 0;
     double fps = 0.0;

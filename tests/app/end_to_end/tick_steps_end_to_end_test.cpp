@@ -2,7 +2,8 @@
 // the proxy tier in force: a fixed tier's scale, and at the Essential level
 // (where the tiers hide) the automatic scale of the clip; a drop to a
 // smaller tier keeps the frames cached at the old scale until the room is
-// needed, and "status" counts them.
+// needed, and "status" counts them; a sequence's frames are decoded at the
+// tier's scale too, not only a movie's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,13 +30,36 @@ protected:
     static uint64_t OldTierKept() {
         return Status().value("/playlist_playback/old_tier/kept_frames"_json_pointer, uint64_t{0});
     }
-    // The cached frames of clips whose key names `needle`.
-    static int CachedFramesOf(const std::string& needle) {
+    // The cached frames of clips whose key names `needle`; with a scale, only
+    // those decoded at it.
+    static int CachedFramesOf(const std::string& needle, float scale = 0.0f) {
         int frames = 0;
         for (const nlohmann::json& group :
              AskOk(*player_, {{"cmd", "ram-info"}}).value("breakdown", nlohmann::json::array()))
-            if (group.value("clip_id", "").find(needle) != std::string::npos) frames += group.value("frames", 0);
+            if (group.value("clip_id", "").find(needle) != std::string::npos &&
+                (scale == 0.0f || group.value("scale", 0.0f) == scale))
+                frames += group.value("frames", 0);
         return frames;
+    }
+    // Opens `first` paused at the Complete level, on `tier`; true once `scale` is in effect.
+    static bool OpenPausedOnTier(const std::string& first, int tier, float scale) {
+        AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+        AskOk(*player_, {{"cmd", "open"}, {"path", first}});
+        AskOk(*player_, {{"cmd", "pause"}});
+        AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", tier}});
+        return WaitForScale(scale);
+    }
+    // Twelve frames of one 640 x 360 picture named `name`.1001.exr on; gives the first.
+    static std::string TwelveFrameSequence(const std::string& name) {
+        const std::filesystem::path folder = Dir() / name;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path first = folder / (name + ".1001.exr");
+        EXPECT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker:width=32:height=32", "640x360", "3", "-d",
+                                           "half", "-o", first.string()}),
+                  0);
+        for (int frame = 1002; frame <= 1012; ++frame)
+            std::filesystem::create_hard_link(first, folder / (name + "." + std::to_string(frame) + ".exr"));
+        return first.string();
     }
 };
 
@@ -58,20 +82,20 @@ TEST_F(TickStepsEndToEnd, TheDecodeScaleFollowsTheTierInForce) {
     EXPECT_TRUE(WaitForScale(0.25f)) << ScaleInEffect() << "\n" << player_->Log();
 }
 
-TEST_F(TickStepsEndToEnd, ADropToASmallerTierKeepsTheSequencesCachedFramesAndCountsThem) {
-    const std::filesystem::path folder = Dir() / "tiers";
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker:width=32:height=32", "640x360", "3", "-d",
-                                       "half", "-o", (folder / "tier.1001.exr").string()}),
-              0);
-    for (int frame = 1002; frame <= 1012; ++frame)
-        std::filesystem::create_hard_link(folder / "tier.1001.exr",
-                                          folder / ("tier." + std::to_string(frame) + ".exr"));
-    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
-    AskOk(*player_, {{"cmd", "open"}, {"path", (folder / "tier.1001.exr").string()}});
+TEST_F(TickStepsEndToEnd, ASequenceOnAFixedTierIsDecodedAndShownAtThatTiersScale) {
+    ASSERT_TRUE(OpenPausedOnTier(TwelveFrameSequence("halves"), 1, 0.5f)) << ScaleInEffect();
+    // Playing takes only frames of the tier in force: the twelve cached at
+    // full size on opening are decoded again at half.
+    AskOk(*player_, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([] { return CachedFramesOf("halves.", 0.5f) >= 1; }, 30s))
+        << AskOk(*player_, {{"cmd", "ram-info"}}).dump();
+    EXPECT_TRUE(WaitFor([] { return Status()["memory"]["smart"].value("shown_frame_scale", -1.0f) == 0.5f; }, 30s))
+        << Status()["memory"]["smart"].dump();
     AskOk(*player_, {{"cmd", "pause"}});
-    AskOk(*player_, {{"cmd", "set-proxy"}, {"proxy_idx", 0}});
-    ASSERT_TRUE(WaitForScale(1.0f)) << ScaleInEffect();
+}
+
+TEST_F(TickStepsEndToEnd, ADropToASmallerTierKeepsTheSequencesCachedFramesAndCountsThem) {
+    ASSERT_TRUE(OpenPausedOnTier(TwelveFrameSequence("tier"), 0, 1.0f)) << ScaleInEffect();
     ASSERT_TRUE(WaitFor([] { return CachedFramesOf("tier.") >= 12; }, 60s)) << CachedFramesOf("tier.");
     const uint64_t kept_before = OldTierKept();
 

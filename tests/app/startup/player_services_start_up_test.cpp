@@ -317,7 +317,6 @@ TEST_F(PlayerServicesStart, DecodingPreferencesReachTheDecodingThreads) {
     Preferences().default_space_display = 4;
     PublishThreadPreferences();
     EXPECT_EQ(film.video_lookahead_frames.load(), 3);
-    EXPECT_EQ(film.default_space_display.load(), 4);
     EXPECT_EQ(DecodeSettings().default_space_display.load(), 4);
 }
 

@@ -26,6 +26,7 @@
 #include "media/cache/disk_cache.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_pool.h"
+#include "media/cache/proxy_fit.h"
 #include "media/cache/simple_ram_cache.h"
 #include "media/decode/clip_file_stamp.h"
 #include "media/decode/decode_records.h"
@@ -268,7 +269,7 @@ TEST_F(DecodeWorkers, FramesCachedAtTheScaleInForceAreForgottenNotDecoded) {
     cached->id = SequenceKey(3);
     cached->scale = 0.5f;
     cache.Store(cached);
-    tracks.proxy_scale_in_force.store(0.5f);
+    PlaybackProxyScale().store(0.5f);
     Start(1);
     requests.MarkInFlight(SequenceKey(3), false);
     requests.Enqueue(SequenceKey(3), 0);  // served in order by the one pool worker
@@ -280,7 +281,7 @@ TEST_F(DecodeWorkers, FramesCachedAtTheScaleInForceAreForgottenNotDecoded) {
     EXPECT_EQ(counters.frames_already_cached.load(), 1u);
     EXPECT_FALSE(requests.IsInFlight(SequenceKey(3), false));
 
-    tracks.proxy_scale_in_force.store(1.0f);
+    PlaybackProxyScale().store(1.0f);
     requests.Enqueue(SequenceKey(3), 2);
     const FrameDataPtr decoded = NextFrame();
     ASSERT_TRUE(decoded);
@@ -337,14 +338,11 @@ TEST_F(DecodeWorkers, TheFirstDecodeOfTheCurrentClipSetsItsFactsOnce) {
     ASSERT_TRUE(NextFrame());
     EXPECT_EQ(tracks.a.first_frame_decoded.load(), 1);
     EXPECT_EQ(tracks.a.input_space.load(), 7);
-    EXPECT_TRUE(tracks.colour_state_changed.load());
 
-    tracks.colour_state_changed.store(false);
     tracks.a.input_space.store(3);
     requests.Enqueue(SequenceKey(1), 2);
     ASSERT_TRUE(NextFrame());
     EXPECT_EQ(tracks.a.input_space.load(), 3);
-    EXPECT_FALSE(tracks.colour_state_changed.load());
 }
 
 // The row switches while a frame of the clip it leaves decodes: that frame
@@ -359,7 +357,6 @@ TEST_F(DecodeWorkers, AFrameOfAClipLeftWhileItDecodedSetsNoFacts) {
     ASSERT_TRUE(NextFrame());
     EXPECT_GE(asked->load(), 2) << "the clip on screen is asked again once the frame is decoded";
     EXPECT_EQ(tracks.a.first_frame_decoded.load(), 0);
-    EXPECT_FALSE(tracks.colour_state_changed.load());
 }
 
 TEST_F(DecodeWorkers, ARefusedAllocationForgetsTheRequestAndGoesOn) {

@@ -29,8 +29,6 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_EQ(track.intra_state.load(), 0);  // long GOP
     EXPECT_EQ(track.clip_key_hash.load(), ClipKeyHash(path));
     EXPECT_TRUE(track.clip_ready.load());
-    EXPECT_EQ(track.live_input_space.load(), 1);  // a display-referred movie: the display default
-    EXPECT_TRUE(track.input_space_notice.load());
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
 }

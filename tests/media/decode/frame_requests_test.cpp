@@ -212,9 +212,9 @@ TEST_F(RequestFrameTest, FramesCachedAtTheDecodeScaleAreNotPosted) {
     cached->id = FrameID(key_a, 8);
     cached->scale = 0.5f;
     cache.Store(cached);
-    tracks.proxy_scale_in_force.store(0.5f);
+    PlaybackProxyScale().store(0.5f);
     EXPECT_FALSE(Request(8));
-    tracks.proxy_scale_in_force.store(1.0f);
+    PlaybackProxyScale().store(1.0f);
     EXPECT_TRUE(Request(8));
 }
 
@@ -226,11 +226,11 @@ TEST_F(RequestFrameTest, AnExplicitPathIsJudgedAtItsOwnTier) {
     cached->id = FrameID(path, 0);
     cached->scale = 0.25f;
     cache.Store(cached);
-    tracks.proxy_scale_in_force.store(0.25f);
+    PlaybackProxyScale().store(0.25f);
     PathIntMap::Set(ClipProxyTierMap(), ClipPathKey(path), kProxyFull);
     EXPECT_TRUE(Request(0, false, path)) << "a quarter-size frame does not serve a row fixed at full size";
     queues.Forget(FrameID(path, 0));
-    tracks.proxy_scale_in_force.store(1.0f);
+    PlaybackProxyScale().store(1.0f);
     PathIntMap::Set(ClipProxyTierMap(), ClipPathKey(path), kProxyQuarter);
     EXPECT_FALSE(Request(0, false, path)) << "the row's own quarter tier is already in RAM";
     ClipProxyTierMap().Erase(ClipPathKey(path));

@@ -79,7 +79,6 @@ TEST_F(HardwareDecode, TheEngineLendsItsDeviceOnlyToStreamsItTakes) {
     EXPECT_TRUE(state.active);
     EXPECT_EQ(state.engineKind, kEngineVaapi);
     EXPECT_EQ(deviceType, AV_HWDEVICE_TYPE_VAAPI);
-    EXPECT_EQ(state.vramBytes, VramBytes(state.description));
     EXPECT_EQ(TheEngine().openDecoders, 1);
     state.ReleaseForClose();
     EXPECT_EQ(TheEngine().openDecoders, 0);

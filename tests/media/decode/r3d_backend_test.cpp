@@ -140,14 +140,10 @@ TEST_F(R3dBackendTest, GpuFramesPrefetchTheNextOneAndMatchTheCpu) {
 
     std::vector<uint8_t> pixels;
     int32_t width = 0, height = 0;
-    EXPECT_EQ(process.lastUseMs.load(), 0);
     for (int32_t frame : {0, 1, 2}) {
         ASSERT_TRUE(backend.DecodeFrame(frame, pixels, width, height)) << frame;
         ExpectSyntheticFrame(pixels, width, height, static_cast<uint64_t>(frame));
     }
-    // Each GPU decode is counted while it runs and stamps its end.
-    EXPECT_EQ(process.useCount.load(), 0);
-    EXPECT_GT(process.lastUseMs.load(), 0);
     EXPECT_EQ(sdk.submittedFrames, (std::vector<uint64_t>{0, 1, 2, 3}));  // each frame once, ahead
     ASSERT_TRUE(backend.DecodeFrame(3, pixels, width, height));
     EXPECT_EQ(sdk.submittedFrames.size(), 4u) << "the last frame prefetches nothing";
@@ -338,7 +334,6 @@ TEST(RedSdkState, ThreadsCallingItFirstAtOnceShareOneRecord) {
     for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &RedSdkState(); });
     for (std::thread& thread : threads) thread.join();
     for (RedSdkSharedState* record : seen) EXPECT_EQ(record, seen[0]);
-    EXPECT_EQ(seen[0]->useCount.load(), 0);
     EXPECT_EQ(seen[0]->sdk, nullptr);
 }
 

@@ -22,12 +22,10 @@ TEST(ReadAheadHints, OnlyTracksPlayingASequenceAreMarked) {
     for (const auto& c : cases) {
         TrackMovies().movie_a.store(c.movie_a);
         TrackMovies().movie_b.store(c.movie_b);
-        hints.tracks[0].argument.store(9);
         SetPlaybackReadAheadHints(c.frames_a, c.frames_b, c.ab);
         EXPECT_TRUE(hints.playback_running.load());
         EXPECT_EQ(hints.tracks[0].code.load(), c.code_a) << c.movie_a << c.ab << c.frames_a;
         EXPECT_EQ(hints.tracks[1].code.load(), c.code_b) << c.movie_b << c.ab << c.frames_b;
-        EXPECT_EQ(hints.tracks[0].argument.load(), 0);
     }
     StopPlaybackReadAhead();
     EXPECT_FALSE(hints.playback_running.load());

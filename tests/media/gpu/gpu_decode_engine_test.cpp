@@ -117,7 +117,6 @@ TEST_F(EngineTest, CapabilityAnswersAreCachedAndCanRefuse) {
     EXPECT_EQ(engine.WhyRefused(Stream(kCodecH264, 1920, 1080, 1, 1, 8)), kVerdictTaken);
     EXPECT_EQ(engine.WhyRefused(Stream(kCodecH264, 2048, 1080, 1, 1, 8)), kVerdictCapabilities);
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(engine.capabilityQueries, 1);
 }
 
 TEST_F(EngineTest, ACardFailureKeepsStreamsOfThatKindAwayForAWhile) {

@@ -46,7 +46,6 @@ TEST(KvbxGpuJob, AnHtj2kLayerBecomesJobsThatPassTheCardsChecks) {
     EXPECT_EQ(job.width, kPictureWidth);
     EXPECT_EQ(job.tile_size, kTile);
     EXPECT_EQ(job.channels, 3u);
-    EXPECT_EQ(job.layer_name, "beauty");
     ASSERT_GE(job.levels, 1u);
     ASSERT_EQ(job.tiles.size(), 12u);
     EXPECT_EQ(job.luts.size(), 1u) << "one mapping, one table";

@@ -161,7 +161,6 @@ TEST(VramBudget, TheEngineRefreshesItsBudgetFromTheCardAtMostEveryTwoSeconds) {
     engine.vramBytesUsed = 1 * kGiB;
     EXPECT_TRUE(engine.QueryDecoderCardMemory(true));
     EXPECT_EQ(engine.vramBudget, 7 * kGiB / 2);
-    EXPECT_TRUE(engine.vramBudgetSet);
     now += 1.0;
     EXPECT_TRUE(engine.QueryDecoderCardMemory(false));  // too soon: the last answer
     EXPECT_EQ(queries, 1);

@@ -237,8 +237,6 @@ TEST_F(KvbxDecode, DecodesThePassAtTheProxyLevelWithItsMetadata) {
     ASSERT_TRUE(ProbeKvbxFile(path_, info));
     EXPECT_EQ(info.width, 40);
     EXPECT_EQ(info.mip_levels, 3);
-    EXPECT_EQ(info.layer_names, (std::vector<std::string>{"beauty", "depth", "beauty.bc6h"}));
-    EXPECT_EQ(info.ocio_colour_space, "ACEScg");
     int32_t width = 0, height = 0;
     ASSERT_TRUE(PictureDimensions(path_, width, height));
     EXPECT_EQ(width, 40);

@@ -182,7 +182,6 @@ TEST(ClipProbeJob, MoviesAndUnreadablePicturesKeepTheDefaults) {
     result = ProbeClip(own, fake.Make());
     EXPECT_FALSE(result.attributes_read);
     EXPECT_EQ(result.pixel_aspect, 1.0f);
-    EXPECT_FALSE(result.count_requested);
 }
 
 }  // namespace
