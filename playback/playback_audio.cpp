@@ -64,7 +64,7 @@ bool Silent(PlaybackAudioState& state, std::chrono::steady_clock::time_point now
     const bool stalled = StalledLongEnough(state, now);  // keeps the timer running whatever else holds
     const std::atomic<bool>* playing = state.playing.load(kRelaxed);
     if (!state.master_sound_on.load(kRelaxed) || playing == nullptr || !playing->load(kRelaxed)) return true;
-    if (stalled) return true;
+    if (stalled || state.held.load(kRelaxed)) return true;
     return state.loop_mode.load(kRelaxed) == kPingPongLoopMode && state.reverse.load(kRelaxed);
 }
 

@@ -51,6 +51,9 @@ struct PlaybackAudioState {
 
     // Raised while the picture waits for frames; lowered when it steps on.
     std::atomic<bool> stalled{false};
+    // Raised while playback is held before it steps (the clip's metadata or
+    // the frames ahead are awaited): silence at the clock's position.
+    std::atomic<bool> held{false};
     std::atomic<bool> reverse{false};
     std::atomic<int32_t> loop_mode{0};        // 0 off, 1 clip, 2 playlist, 3 ping-pong
     std::atomic<bool> master_sound_on{true};  // false: muted

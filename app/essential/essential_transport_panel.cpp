@@ -1,6 +1,7 @@
 // The Essential transport in "Timeline & Version Board" with the status row
 // under it.
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"
+#include "playback/frame_index_label.h"
 #include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
 #include "playback/toolbar_controls.h"
 #include "playback/track_view_flags.h"
 #include "playlist/playlist_manager.h"
@@ -37,11 +40,18 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     model.frame_count = static_cast<int32_t>(std::min<int64_t>(loop.facts.playable_count, INT32_MAX));
     model.current_frame = state.current_frame;
     model.first_frame_number = CurrentFirstFrameNumber();
+    const int32_t shown = model.frame_count > 0 ? std::clamp(state.current_frame, 0, model.frame_count - 1) : 0;
+    const int32_t number = shown + model.first_frame_number;
     if (model.frame_count > 0) {
-        model.frame_number_text =
-            std::to_string(std::clamp(state.current_frame, 0, model.frame_count - 1) + model.first_frame_number);
+        model.frame_number_text = std::to_string(number);
         model.last_frame_text = std::to_string(model.frame_count - 1 + model.first_frame_number);
     }
+    // Without a clip the view greys the timecode; the rate is the player's default.
+    const double fps = ShownClipFps();
+    model.timecode_text = TimelineTimecode(number, fps);
+    char rate[32];
+    std::snprintf(rate, sizeof(rate), "%.2f fps", fps);
+    model.fps_text = rate;
     if (model.frame_count > 0 && loop.owner.ram_cache) {
         // The cache bar: a tick per frame of the shown clip held in RAM.
         model.cache_total = model.frame_count;

@@ -120,8 +120,10 @@ void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, 
     // The key is shown beside Window › Essential and in the level button's tooltip: it swaps the level.
     if (keys.command && keys.command(kCommandToggleInterfaceLevel, false))
         SetInterfaceLevel(InterfaceLevel() == kInterfaceEssential ? kInterfaceComplete : kInterfaceEssential, playhead);
+    const bool comparing = panels.wipe.Follow(state.ab_compare_on, state.wipe_position, state.wipe_angle, now);
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(state, chrome, now);
+    in.comparing = comparing;
     in.peeking = PeekingPanels(panels, now);
     in.peeking[kPanelTimeline] =
         RevealPresentationPanels(state.paint_tool, in) || in.peeking[kPanelTimeline] || TimelineStripHeld();
@@ -137,7 +139,7 @@ void RunPanelsAroundFullScreen(MainLoopState& state, WindowChromeState& chrome, 
     if (panels.timeline_wanted != timeline_was_wanted)
         WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
                       (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
-                      std::to_string(static_cast<int32_t>(in.pointer_y)));
+                      std::to_string(static_cast<int32_t>(in.pointer_y)) + (in.comparing ? ", comparing" : ""));
     if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia] || in.peeking[kPanelInspector])
         RequestAnimation("panel");
 }

@@ -96,6 +96,7 @@
 #include "app/windows/update_restart_step.h"
 #include "export/export_queue.h"
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "media/cache/playing_or_switching.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_workers_tracks.h"
@@ -197,6 +198,16 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.key_path_a = loop.facts.key_path_a;
     facts.key_path_b = loop.facts.key_path_b;
     facts.one_step_a_tick = GridPlaying();
+    // A still frame pinned on A is shown whatever the clock does, so no start
+    // or shot wait is owed to it.
+    if (loop.owner.ram_cache) {
+        const LockedFrame locked = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::A);
+        facts.track_a_frame_locked = locked.set && locked.path == NormalizePathKey(loop.facts.key_path_a);
+    }
+    // A drag on the timeline scrubs: the film threads need not chase the
+    // frames it passes that RAM holds, and seek again once it lets go.
+    facts.scrubbing = TimelineStripHeld();
+    facts.primary_released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     return facts;
 }
 
@@ -321,7 +332,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     LogLayerSwitchShownFromCache(loop);
-    NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
+    NoteShotWaitFrame(state, loop.clock, clock_facts.track_a_frame_locked, loop.shown.choice.frame_a,
+                      loop.shown.choice.picture_a != nullptr);
     PublishPlayhead(loop, clock_facts);
     RequestDecodeAhead(
         {loop.state, loop.facts, *loop.owner.ram_cache, loop.owner.outlets.fps.load(), loop.settled_preload_rows});

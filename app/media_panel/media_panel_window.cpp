@@ -262,7 +262,6 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.draw_search_clear_button = [](const char* id, char* text, size_t, float scale, const SessionUiRect& field) {
         return DrawColorDotItem(id, text, scale, ImVec2(field.x0, field.y0), ImVec2(field.x1, field.y1));
     };
-    hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
     hooks.apply_summary_bar_click = DecideRows;
     hooks.filter_chip_widths = [](float scale) {
         const std::array<float, 4> widths = DecisionFilterChipWidths(scale);
@@ -273,7 +272,6 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.push_search_field_style = PushSearchFieldStyle;
     hooks.draw_search_decoration = DrawSearchFieldDecoration;
     hooks.draw_drop_zone = DrawPlaylistDropZone;
-    hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
     ConnectMediaPanelRamFit(hooks, loop.owner, loop.state);
 }
 

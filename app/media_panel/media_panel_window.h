@@ -33,7 +33,6 @@ struct MediaPanelWindowState {
     // change the rows, so they run once the list is done with them.
     using RowChange = std::function<void()>;
     std::vector<RowChange> after_rows;
-    bool popup_open = false;
 };
 
 // Joins the panel's hooks to the player (once, before the first frame), and

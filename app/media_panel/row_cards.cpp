@@ -83,7 +83,7 @@ std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
     return ready;
 }
 
-// A new clip on track B: the old strip's textures go, and only pictures of the new generation are filed.
+// A new clip on track B: the old strip's textures go; pictures of the old clip are skipped by their path.
 void RenewTrackBStripWhenStale() {
     if (!TakeTrackBThumbnailsStale()) return;
     TrackBTextures& strip = ShownTrackBTextures();
@@ -92,7 +92,6 @@ void RenewTrackBStripWhenStale() {
     RegradeGenerations().Advance(kRegradeTrackB);
     std::lock_guard lock(strip.mutex);
     strip.generation = TrackBStripGeneration();
-    strip.stale = false;
 }
 
 StripPicturesTaken TakeStripPictures(const ClipFacts& clip, int32_t limit) {

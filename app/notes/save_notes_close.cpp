@@ -21,8 +21,6 @@ constexpr const char* kNotSavedStaysOpen =
 // The close follows the save only when the file was written; a cancelled
 // file dialog or a failed write keeps the player open and says so.
 void SaveThenClose(MainLoopState& state, const MediaDialogContext& dialogs) {
-    SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
-    flow.saving = true;
     SavePlaylistNowOrChoose(
         dialogs,
         [&state] {
@@ -32,7 +30,6 @@ void SaveThenClose(MainLoopState& state, const MediaDialogContext& dialogs) {
         },
         false,
         [](bool saved) {
-            TheSaveNotesPrompt().saving = false;
             if (saved) return;
             WriteDebugLog("[Notes] close: the save did not happen, the player stays open");
             ShowPlaylistNotice(kNotSavedStaysOpen);

@@ -24,6 +24,7 @@ bool TimelineWanted(TimelineAutoHide& timeline, const AutoHideInput& in) {
     t.keep_line = in.height - in.extent[kPanelTimeline];
     t.button_held = in.button_down;
     t.tool_allows = in.pointer_tool_free;
+    t.comparing = in.comparing;
     return timeline.Step(t);
 }
 
@@ -94,6 +95,14 @@ bool TimelineAutoHide::Step(const TimelineAutoHideInput& in) {
         reveal_since = hide_since = -1.0;
     }
     return shown;
+}
+
+bool WipeMotion::Follow(bool compare_on, float wipe_position, float wipe_angle, double now) {
+    if (seen && (wipe_position != position || wipe_angle != angle)) moved_at = now;
+    seen = true;
+    position = wipe_position;
+    angle = wipe_angle;
+    return compare_on && moved_at >= 0.0 && now - moved_at < kWipeInUseSeconds;
 }
 
 bool KeepOrNegate(bool a, bool b, bool c, bool d) { return (c || d) ? a : !b; }

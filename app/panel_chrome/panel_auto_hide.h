@@ -26,6 +26,19 @@ struct PanelChoices {
 
 inline constexpr double kTimelineRevealDelay = 0.35;  // the pointer rests at the bottom this long first
 inline constexpr double kTimelineHideDelay = 0.8;     // and has left it this long before it hides
+inline constexpr double kWipeInUseSeconds = 1.0;      // a wipe moved this recently is still being used
+
+// When the A/B wipe last moved, from its position and angle seen each frame:
+// a wipe dragged near the bottom edge must not call the timeline over it.
+struct WipeMotion {
+    bool seen = false;
+    float position = 0.0f;
+    float angle = 0.0f;
+    double moved_at = -1.0;  // seconds; -1 never
+    // Notes the wipe as it is at `now`; true while compare is on and the wipe
+    // moved less than kWipeInUseSeconds ago.
+    bool Follow(bool compare_on, float wipe_position, float wipe_angle, double now);
+};
 
 struct TimelineAutoHideInput {
     double now = 0.0;      // seconds
@@ -73,6 +86,7 @@ struct FullScreenPanels {
     bool previous_full_screen = false;
     bool previous_auto_hide = false;
     bool timeline_wanted = false;  // the last decision, logged when it changes
+    WipeMotion wipe;
 };
 
 // `a` when `c` or `d` is true, otherwise not `b`: a hidden flag keeps its value
@@ -105,6 +119,7 @@ struct AutoHideInput {
     bool button_down = false;       // a drag that started elsewhere does not call a panel
     bool pointer_tool_free = true;  // no drawing tool, or only the laser pointer
     bool just_entered = false;      // full screen began moments ago
+    bool comparing = false;         // compare is on and its wipe is in use (WipeMotion)
     float scale = 1.0f;
     AutoHidePanelsInput edges;  // the side panels' and top bar's record; its pins and use come from above
 };

@@ -315,7 +315,6 @@ bool GatePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, const
     const bool play_active = state.playing && facts.playable_count > 0;
     clock.gate_result = clock.gate.Update(can_play, play_active, facts.tick_time, kGateTimeOutSeconds);
     if (outlets.film != nullptr) {
-        outlets.film->clock_waits_for_cache.store(clock.gate_result == WaitForCacheGate::kWaiting);
         outlets.film->track_b_on_screen.store(state.ab_compare_on && state.ab_view != 0);
         outlets.film->ab_compare_on.store(state.ab_compare_on);
     }

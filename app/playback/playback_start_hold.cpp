@@ -5,7 +5,9 @@
 
 #include "foundation/fnv1a.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
+#include "playback/playback_audio.h"
 
 namespace {
 
@@ -39,11 +41,6 @@ void NoteMoviePath(MovieStartContext& context, const std::string& path) {
     context.movie_path = path;
     context.clip_key = FrameID(path, 0, 0).path;
     context.published_key_hash.store(Fnv1a64(context.clip_key), std::memory_order_release);
-}
-
-void Publish(MovieStartContext& context, bool gate_waiting, bool held) {
-    context.start_hold_flag.store(held ? 1 : 0);
-    context.playback_held.exchange((gate_waiting || held) ? 1 : 0);
 }
 
 }  // namespace
@@ -114,7 +111,6 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
     const bool gate_waiting = inputs.gate_state == 1;
     if (inputs.movie_path_a.empty()) {
         FollowWithoutMovie(context.hold, inputs.playing, gate_waiting);
-        Publish(context, gate_waiting, false);
         return false;
     }
     NoteMoviePath(context, inputs.movie_path_a);
@@ -137,11 +133,22 @@ bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& 
     StartHoldRange range = inputs.range;
     range.decode_latency = inputs.movie.decode_latency;
     const std::string key = context.clip_key;
-    const bool held =
-        context.hold.Update(inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
-                            [&](const std::vector<int32_t>& frames) {
-                                return cache.AllFramesReady(key, 0, frames.data(), static_cast<int32_t>(frames.size()));
-                            });
-    Publish(context, gate_waiting, held);
-    return held;
+    return context.hold.Update(inputs.playing, gate_waiting, should_wait, without_frame_check, inputs.now, range,
+                               [&](const std::vector<int32_t>& frames) {
+                                   return cache.AllFramesReady(key, 0, frames.data(),
+                                                               static_cast<int32_t>(frames.size()));
+                               });
+}
+
+MovieThreadReading ReadTrackAMovieThread(FilmThreadShared& film) {
+    MovieThreadReading reading;
+    reading.clip_hash = film.Track(0).clip_key_hash.load();
+    reading.readiness = film.Track(0).intra_state.load();
+    reading.decode_latency = film.intra_fill_lead.load();
+    return reading;
+}
+
+void PublishPlaybackHeld(bool held, FilmThreadShared& film, PlaybackAudioState& audio) {
+    film.clock_waits_for_cache.store(held);
+    audio.held.store(held, std::memory_order_relaxed);
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 class RAMCache;
+struct FilmThreadShared;
+struct PlaybackAudioState;
 
 // Frames to check ahead of the playhead: the movie fill's decode latency
 // plus 4, 5 while no latency is measured, never more than 64.
@@ -62,9 +64,13 @@ struct MovieStartHold {
 // What track A's movie thread publishes about the clip it has open.
 struct MovieThreadReading {
     uint64_t clip_hash = 0;
-    int32_t readiness = -1;  // -1 while opening, then 0 or 1
-    int32_t decode_latency = 0;
+    int32_t readiness = -1;      // -1 while opening, then 0 or 1
+    int32_t decode_latency = 0;  // frames, 1..48 once the movie fill has timed its decodes; 0 before
 };
+
+// Track A's reading: the thread's clip and readiness, and the lead its movie
+// fill measured from its recent decode times.
+MovieThreadReading ReadTrackAMovieThread(FilmThreadShared& film);
 
 // Everything the hold reads in one tick.
 struct MovieStartInputs {
@@ -86,8 +92,6 @@ struct MovieStartContext {
     // FNV-1a 64 of the key, for the movie thread to tell whether it works on
     // the clip on screen.
     std::atomic<uint64_t> published_key_hash{0};
-    std::atomic<uint8_t> start_hold_flag{0};  // read by the movie fill
-    std::atomic<uint8_t> playback_held{0};    // gate waiting or start hold; read by the audio mixer
 };
 
 // The process's context.
@@ -98,3 +102,9 @@ MovieStartContext& SharedMovieStartContext();
 // the cached ones, so the hold waits its second without looking at the cache.
 // The cache is asked about the clip key at layer 0 (AllFramesReady, StoredScaleOf).
 bool HoldMovieStartForCache(MovieStartContext& context, const MovieStartInputs& inputs, const RAMCache& cache);
+
+// While the wait-for-cache gate or the start hold keeps the clock still
+// (`held`), the sound waits with it instead of running ahead and jumping
+// back, and track A's movie fill works from the playhead, where the frames
+// the hold waits for are. Each tick.
+void PublishPlaybackHeld(bool held, FilmThreadShared& film, PlaybackAudioState& audio);

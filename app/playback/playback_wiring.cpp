@@ -29,7 +29,9 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/clip_file_list.h"
+#include "playback/clock_helpers.h"
 #include "playback/loop_settings.h"
+#include "playback/playback_audio.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -114,9 +116,7 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     inputs.range.reverse = loop.state.reverse;
     inputs.range.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
     inputs.range.loop_flag = PlaybackLoopSettings().loop_playback;
-    FilmThreadShared& film = FilmThreads();
-    inputs.movie.clip_hash = film.Track(0).clip_key_hash.load();
-    inputs.movie.readiness = film.Track(0).intra_state.load();
+    inputs.movie = ReadTrackAMovieThread(FilmThreads());
     return inputs;
 }
 
@@ -151,6 +151,8 @@ bool StartOfPlayHolds(PlayerLoop& loop) {
         loop.owner.ram_cache &&
         HoldMovieStartForCache(SharedMovieStartContext(),
                                MovieStartInputsOf(loop, playing, loop.clock.gate_result, frame), *loop.owner.ram_cache);
+    PublishPlaybackHeld(loop.clock.gate_result == WaitForCacheGate::kWaiting || buffer_hold, FilmThreads(),
+                        PlaybackAudioShared());
     const bool steps_hold = StepsGridWaitGate(loop.state, playing, frame);
     return buffer_hold || steps_hold;
 }

@@ -149,10 +149,6 @@ void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail>
         }
         KeepStripPicture(strip, thumbnail);
         if (facts.grade_b != nullptr && GradeDiffers(thumbnail.grade, *facts.grade_b)) result.strip_behind_grade = true;
-        {
-            std::lock_guard lock(strip.mutex);
-            if (thumbnail.generation != strip.generation) strip.stale = true;
-        }
         ++result.strip_filed;
     }
 }

@@ -23,7 +23,6 @@ struct TrackBTextures {
     std::mutex mutex;
     std::map<int32_t, FrameValueMap> layers;
     int64_t generation = 0;  // raised when the strip's pictures must be made again
-    bool stale = false;      // a picture of another generation arrived
 };
 
 // Files `texture` under the layer and frame; returns the textures it

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/colour_panel/scopes_capture.h"
+#include "app/loop/state/viewer_hit_step.h"
 #include "app/viewport_picture/viewer_state_sync.h"
 #include "app/viewport_picture/viewport_picture.h"
 #include "app/compare/ab_labels.h"
@@ -32,6 +33,7 @@ ViewportPointer ReadPointer() {
     pointer.mouse = {io.MousePos.x, io.MousePos.y};
     pointer.delta = {io.MouseDelta.x, io.MouseDelta.y};
     pointer.left_dragging = ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    pointer.hit_shape_pressed = ViewerHitShapeHeld();
     pointer.middle_dragging = ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
     pointer.middle_double_clicked = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Middle);
     return pointer;

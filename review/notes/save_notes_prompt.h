@@ -23,7 +23,6 @@ SaveNotesPromptDrawn DrawSaveNotesPrompt(bool open_now, float scale);
 // Between the close request that found unsaved notes and the modal.
 struct SaveNotesPromptFlow {
     bool open_request = false;
-    bool saving = false;   // a save started by the prompt has not finished
     std::string why_open;  // why the window stayed open after a Save; shown once
     SaveNotesPromptDrawn last;
 };

@@ -140,6 +140,7 @@ TEST_F(MixFixture, SilenceSetsThePositionToThePictureWithoutTheLatency) {
         {"muted", [](MixFixture& f) { f.state.master_sound_on = false; }},
         {"stopped", [](MixFixture& f) { f.playing = false; }},
         {"no playing flag", [](MixFixture& f) { f.state.playing = nullptr; }},
+        {"held before the first step", [](MixFixture& f) { f.state.held = true; }},
         {"ping-pong backward leg",
          [](MixFixture& f) {
              f.state.loop_mode = kPingPongLoopMode;
@@ -153,6 +154,7 @@ TEST_F(MixFixture, SilenceSetsThePositionToThePictureWithoutTheLatency) {
         f.state.PublishClock(&f.frame, &f.playing, &f.accumulator, &f.fps);
         f.state.loop_mode = 0;
         f.state.reverse = false;
+        f.state.held = false;
         c.apply(f);
         f.state.sample_position = 5;
         f.state.fraction = 0.5;
@@ -163,6 +165,7 @@ TEST_F(MixFixture, SilenceSetsThePositionToThePictureWithoutTheLatency) {
         EXPECT_EQ(f.state.level.load(), 0.0f) << c.what;
     }
     // Plain reverse play (no ping-pong) is heard.
+    state.held = false;
     state.loop_mode = 0;
     state.reverse = true;
     state.sample_position = 20000;

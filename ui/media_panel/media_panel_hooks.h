@@ -92,8 +92,6 @@ struct MediaPanelHooks {
     // The rows (drawn and handled) and the Delete key over them.
     std::function<void(const MediaPanelRowsFacts& facts, PlaylistPanelLayout& layout)> draw_rows;
     std::function<void(bool text_field_has_keyboard)> handle_delete_key;
-    // True while a row popup ("StatusPopup", "StatusPopupNotes" or "PlaylistContext") is open.
-    std::function<bool()> row_popups_open;
 
     // Skinned pieces around the search field and the list.
     std::function<std::vector<float>(float scale)> filter_chip_widths;
@@ -118,7 +116,4 @@ struct MediaPanelHooks {
     // The other two tabs.
     std::function<void()> draw_review_notes_tab;  // draws its own tab item
     std::function<void()> draw_chat_host;
-
-    // Told at the end of each call whether a playlist popup is open.
-    std::function<void(bool open)> set_playlist_popup_open;
 };

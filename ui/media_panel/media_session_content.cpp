@@ -551,7 +551,4 @@ void DrawMediaSessionContent(PlayerContext& context, MediaPanelHooks& hooks) {
         }
         EndThemedTabBar();
     }
-    const bool popup_open =
-        Fact(hooks.row_popups_open) || AnyPlaylistHeaderMenuOpen(PlaylistPanelLayouts(), ImGui::GetFrameCount());
-    if (hooks.set_playlist_popup_open) hooks.set_playlist_popup_open(popup_open);
 }

@@ -55,11 +55,3 @@ PlaylistPanelLayout& PlaylistPanelLayoutForWindow() {
     const std::string name = host != nullptr && host->Name != nullptr ? host->Name : "";
     return PlaylistPanelLayoutIn(PlaylistPanelLayouts(), name, ImGui::GetFrameCount());
 }
-
-bool AnyPlaylistHeaderMenuOpen(const std::list<PlaylistPanelLayout>& layouts, int32_t frame) {
-    for (const PlaylistPanelLayout& layout : layouts) {
-        if (layout.frame != frame) continue;
-        if (layout.header.add_menu_open || layout.header.save_menu_open || layout.header.more_menu_open) return true;
-    }
-    return false;
-}

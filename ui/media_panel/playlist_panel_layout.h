@@ -68,6 +68,3 @@ PlaylistPanelLayout& PlaylistPanelLayoutIn(std::list<PlaylistPanelLayout>& layou
 // window's parent; an empty name without one) for this interface frame.
 // Inside a frame.
 PlaylistPanelLayout& PlaylistPanelLayoutForWindow();
-
-// True when a record stamped `frame` has its header's Add, Save or More menu open.
-bool AnyPlaylistHeaderMenuOpen(const std::list<PlaylistPanelLayout>& layouts, int32_t frame);

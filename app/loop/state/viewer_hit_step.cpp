@@ -51,6 +51,8 @@ void TrackHitShapePress(bool viewer_hovered) {
         ImGui::SetMouseCursor(CursorKindToImGui(HitItemCursor(press.pointer_item)));
 }
 
+bool ViewerHitShapeHeld() { return PressState().held; }
+
 nlohmann::json ViewerHitJson() {
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : -1;
     return HitStateJson(RecentOverlayControls(now), PressState());

@@ -25,5 +25,9 @@ int32_t ViewerItemUnderPointer();
 // the pointer is over the viewer and not taken by a window above it.
 void TrackHitShapePress(bool viewer_hovered);
 
+// A left press that began on one of the items is still held: the picture's
+// own drags leave the pointer to it.
+bool ViewerHitShapeHeld();
+
 // "status" viewport "hit": the frame's list and the press state.
 nlohmann::json ViewerHitJson();

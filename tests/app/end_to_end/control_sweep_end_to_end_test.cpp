@@ -151,6 +151,54 @@ TEST_F(ControlSweepEndToEnd, EachDragModeKeyDragsItsGradeValueOverThePicture) {
     }
 }
 
+// A press on the wipe's line belongs to the wipe, a drag mode on or not: the
+// drag moves the line over the picture and leaves the grade as it was.
+TEST_F(ControlSweepEndToEnd, ADragModeLeavesADragOfTheWipeLineToTheWipe) {
+    const std::filesystem::path other = Dir() / "grey_wipe_b.mp4";
+    std::filesystem::copy_file(Dir() / "grey.mp4", other, std::filesystem::copy_options::overwrite_existing);
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", other.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status()["track_b"].value("path", "") == other.string(); }, 30s));
+    if (!Status().value("/playback/ab_mode"_json_pointer, false)) AskOk(*player_, {{"cmd", "toggle-ab"}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    json wipe;
+    ASSERT_TRUE(WaitFor([&] { return (wipe = Status()["wipe"]).is_object() && wipe["line"].is_array(); }, 30s))
+        << wipe.dump();
+    const auto exposure = [] { return Status().value("/color/grade/exposure"_json_pointer, -100.0); };
+    const double exposure_before = exposure();
+    const double swipe_before = wipe.value("swipe", 0.0);
+    ASSERT_TRUE(testsupport::PressChord(*player_, "e"));
+    ASSERT_TRUE(
+        WaitFor([&] { return !Status().value("/viewport/info_line_state/banner"_json_pointer, "").empty(); }, 20s));
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json& line = wipe["line"];
+    const int x =
+        window->x + static_cast<int>(line[0].get<double>() + (line[2].get<double>() - line[0].get<double>()) * 0.5) + 4;
+    const int y =
+        window->y + static_cast<int>(line[1].get<double>() + (line[3].get<double>() - line[1].get<double>()) * 0.3);
+    RestPointerAt({x, y});
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    const auto hit = [] { return Status().value("/viewport/hit"_json_pointer, json::object()); };
+    EXPECT_TRUE(WaitFor([&] { return hit().value("press_kind", "") == "wipe_line"; }, 20s)) << hit().dump();
+    for (int step = 1; step <= 4; ++step) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + step * 10), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+    }
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return Status()["wipe"].value("swipe", 0.0) > swipe_before + 0.01; }, 20s))
+        << Status()["wipe"].dump();
+    EXPECT_EQ(exposure(), exposure_before) << "the wipe's drag went to the exposure too";
+
+    RestPointerAt(place_.At(0.5, 0.5));
+    ASSERT_TRUE(testsupport::PressChord(*player_, "e"));
+    ASSERT_TRUE(testsupport::PressChord(*player_, "shift+Home"));
+    AskOk(*player_, {{"cmd", "clear-track-b"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status().value("/playback/ab_mode"_json_pointer, true); }, 20s));
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, place_, 4.0, 3.0, 60s));
+}
+
 // A key whose effect a "status" member shows, and the key that puts it back.
 struct KeyCase {
     const char* command;  // the command table's name

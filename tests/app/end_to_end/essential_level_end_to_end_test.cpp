@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -457,6 +458,57 @@ TEST_F(EssentialLevelEndToEnd, TheCacheBarTicksTheFramesHeldInRam) {
         20s))
         << band.dump();
     testsupport::KeepScreenGrab(dir_.Path(), "essential_cache_bar");  // with DOVRANE_KEEP_SCREENS naming a folder
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The transport's right end tells where the playhead is as a timecode, beside
+// the frame counter, and the clip's frame rate once the panel has room for it
+// (at 1280 pixels, with the shot list beside it, it has not): "status" gives
+// the timecode's text and where both are drawn, and the screen reads them there.
+TEST_F(EssentialLevelEndToEnd, TheTransportShowsThePlayheadsTimecodeAndTheClipsRate) {
+    auto player = OneShotAtEssential();
+    AskOk(*player, {{"cmd", "pause"}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+    json transport;
+    const auto transport_shows = [&](const char* place) {
+        const json status = AskOk(*player, {{"cmd", "status"}});
+        const json shown = status.value("/ui_level_ui/essential"_json_pointer, json());
+        transport = shown.is_object() ? shown.value("transport", json()) : json();
+        return status.value("/playback/currentFrame"_json_pointer, -1) == 30 && transport.is_object() &&
+               transport.value("number_text", "") != "" && transport[place].is_array();
+    };
+    ASSERT_TRUE(WaitFor([&] { return transport_shows("timecode"); }, 30s)) << transport.dump();
+    if (!transport["fps"].is_array()) {
+        // F3 puts the shot list away, which gives the transport the screen's width.
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(testsupport::WindowBox()->x + 640),
+                                 std::to_string(testsupport::WindowBox()->y + 200)});
+        ASSERT_TRUE(testsupport::TapKey(*player, "F3"));
+        ASSERT_TRUE(WaitFor([&] { return transport_shows("fps"); }, 30s)) << transport.dump();
+    }
+    // The 24 fps clip: the frame's display number as hours, minutes, seconds and frames.
+    const int number = std::stoi(transport.value("number_text", "0"));
+    char expected[16];
+    std::snprintf(expected, sizeof(expected), "00:00:%02d:%02d", number / 24, number % 24);
+    EXPECT_EQ(transport.value("timecode_text", ""), expected);
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const auto read = [&](const json& rect) {
+        const int pad = 6;
+        const testsupport::Box box{window->x + static_cast<int>(rect[0].get<double>()) - pad,
+                                   window->y + static_cast<int>(rect[1].get<double>()) - pad,
+                                   static_cast<int>(rect[2].get<double>() - rect[0].get<double>()) + 2 * pad,
+                                   static_cast<int>(rect[3].get<double>() - rect[1].get<double>()) + 2 * pad};
+        return testsupport::ReadScreenText(dir_.Path(), box);
+    };
+    std::string timecode, rate;
+    EXPECT_TRUE(
+        WaitFor([&] { return (timecode = read(transport["timecode"])).find(expected + 6) != std::string::npos; }, 20s))
+        << "read at the timecode: '" << timecode << "'";
+    EXPECT_TRUE(WaitFor([&] { return (rate = read(transport["fps"])).find("24.00") != std::string::npos; }, 20s))
+        << "read at the frame rate: '" << rate << "'";
+    testsupport::KeepScreenGrab(dir_.Path(), "essential_transport_timecode");
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }

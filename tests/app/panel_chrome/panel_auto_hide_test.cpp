@@ -121,6 +121,51 @@ TEST(PanelAutoHideTest, TheTimelineSlideFollowsThePointerToTheBottomEdge) {
     }
 }
 
+// The pointer resting at the bottom edge calls the timeline, unless the A/B
+// wipe is in use there.
+TEST(PanelAutoHideTest, TheTimelineStaysAwayWhileTheWipeIsInUse) {
+    for (const bool comparing : {false, true}) {
+        PanelSlides slides;
+        slides.timeline.armed = true;
+        AutoHideInput in;
+        in.pointer_x = 640;
+        in.pointer_y = 710;
+        in.width = 1280;
+        in.height = 720;
+        in.extent = {210, 256, 0};
+        in.edge_reveal = {true, false, false};
+        in.step = 1.0f / 60.0f;
+        in.comparing = comparing;
+        in.now = 10.0;
+        AnimateAutoHidePanels(slides, in);
+        in.now = 11.0;  // past the reveal delay
+        EXPECT_EQ(AnimateAutoHidePanels(slides, in).wanted[kPanelTimeline], !comparing) << comparing;
+    }
+}
+
+// The wipe counts as in use for a second after it last moved, and only while
+// compare is on; the first look at it is no move.
+TEST(PanelAutoHideTest, TheWipeIsInUseForASecondAfterItMoved) {
+    struct Step {
+        const char* what;
+        bool compare_on;
+        float position, angle;
+        double now;
+        bool in_use;
+    };
+    const Step steps[] = {
+        {"first seen off the middle", true, 0.3f, 0.0f, 10.0, false},
+        {"dragged", true, 0.4f, 0.0f, 10.1, true},
+        {"still within the second", true, 0.4f, 0.0f, 11.05, true},
+        {"a second after the move", true, 0.4f, 0.0f, 11.1, false},
+        {"turned", true, 0.4f, 90.0f, 12.0, true},
+        {"compare off", false, 0.4f, 90.0f, 12.2, false},
+    };
+    WipeMotion wipe;
+    for (const Step& step : steps)
+        EXPECT_EQ(wipe.Follow(step.compare_on, step.position, step.angle, step.now), step.in_use) << step.what;
+}
+
 TEST(PanelAutoHideTest, SlideSpeedIsCappedOnSlowFramesAndStaysInRange) {
     PanelSlides slides;
     slides.timeline.shown = true;  // its reveal delay is over: this is about the slide

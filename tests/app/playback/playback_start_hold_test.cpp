@@ -2,6 +2,7 @@
 
 #include "foundation/fnv1a.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 
@@ -146,13 +147,11 @@ TEST_F(StartHoldFixture, FramesHeldAtAnotherScaleHoldOneSecondThoughTheyAreCache
 TEST_F(StartHoldFixture, HoldsUntilTheFramesAheadAreCachedThenNeverAgainWhilePlaying) {
     EXPECT_TRUE(Tick(0.0));
     EXPECT_EQ(context.published_key_hash.load(), inputs.movie.clip_hash);
-    EXPECT_EQ(context.playback_held.load(), 1);
     CacheFrames(0, 4);
     EXPECT_TRUE(Tick(0.05));  // one of the five frames ahead is missing
     CacheFrames(4, 1);
     EXPECT_FALSE(Tick(0.1));
     EXPECT_EQ(context.hold.state, MovieStartHold::kDone);
-    EXPECT_EQ(context.playback_held.load(), 0);
     cache.Clear();
     EXPECT_FALSE(Tick(0.2));  // done until playback stops
 
@@ -161,6 +160,20 @@ TEST_F(StartHoldFixture, HoldsUntilTheFramesAheadAreCachedThenNeverAgainWhilePla
     EXPECT_EQ(context.hold.state, MovieStartHold::kIdle);
     inputs.playing = true;
     EXPECT_TRUE(Tick(0.4));  // a new start holds again
+}
+
+// The movie fill's measured lead reaches the hold: with a lead of 20 frames
+// the hold waits for 24 frames ahead, not the 5 of an unmeasured clip.
+TEST_F(StartHoldFixture, TheMovieFillsMeasuredLeadSetsHowFarAheadTheHoldWaits) {
+    FilmThreadShared film;
+    film.Track(0).clip_key_hash.store(Fnv1a64(key));
+    film.Track(0).intra_state.store(1);
+    film.intra_fill_lead.store(20);
+    inputs.movie = ReadTrackAMovieThread(film);
+    CacheFrames(0, 23);
+    EXPECT_TRUE(Tick(0.0)) << "frame 23 of the 24 ahead is missing";
+    CacheFrames(23, 1);
+    EXPECT_FALSE(Tick(0.05));
 }
 
 TEST_F(StartHoldFixture, FramesThatNeverArriveHoldHalfASecondAfterTheClipWasReady) {
@@ -181,7 +194,6 @@ TEST_F(StartHoldFixture, AMovieThatNeverOpensHoldsAtMostOneSecond) {
 TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTheGateWaits) {
     inputs.preload_all_to_ram = false;
     EXPECT_FALSE(Tick(0.0));
-    EXPECT_EQ(context.playback_held.load(), 0);
 
     MovieStartContext fresh;
     inputs.preload_all_to_ram = true;
@@ -193,9 +205,7 @@ TEST_F(StartHoldFixture, NothingHoldsWithoutWholeClipsInRamForSequencesOrWhileTh
     MovieStartContext gated;
     inputs.movie_path_a = "/m/Clip.mov";
     inputs.gate_state = 1;
-    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, cache));
-    EXPECT_EQ(gated.start_hold_flag.load(), 0);
-    EXPECT_EQ(gated.playback_held.load(), 1);  // the gate holds for it
+    EXPECT_FALSE(HoldMovieStartForCache(gated, inputs, cache));  // the gate holds for it
 }
 
 }  // namespace

@@ -168,11 +168,6 @@ TEST_F(ThumbnailIntakeTest, StripKeepsOnlyTrackBClipAndReleasesWhatItReplaced) {
     EXPECT_EQ(textures.released, std::vector<uint32_t>{100});
     // Only B's clip's ungraded picture is kept for re-grades.
     EXPECT_EQ(ThumbnailStripBytes(), 2u * 2u * 4u * sizeof(float));
-    EXPECT_FALSE(strip.stale);
-
-    strips = {Strip("C:/seq/b.0001.exr", 4, 1)};  // made for an older generation
-    TakeAll();
-    EXPECT_TRUE(strip.stale);
 }
 
 // A strip picture asked before B's grade changed can land after the re-grade

@@ -28,7 +28,6 @@ protected:
             list_height_ = ImGui::GetWindowHeight();
             layout_ = &layout;
         };
-        hooks_.set_playlist_popup_open = [this](bool open) { popup_open_ = open; };
     }
     ~MediaSessionContentTest() override { SetActiveThemeId(previous_theme_); }
 
@@ -59,7 +58,6 @@ protected:
     std::optional<MediaPanelRowsFacts> rows_facts_;
     float list_height_ = 0.0f;
     PlaylistPanelLayout* layout_ = nullptr;
-    std::optional<bool> popup_open_;
 };
 
 TEST_F(MediaSessionContentTest, SearchAndFilterDecideTheShownRowsAndWhetherRowsMayBeDragged) {
@@ -140,8 +138,6 @@ TEST_F(MediaSessionContentTest, SkinnedLayoutDrawsHeaderFooterAndDropStripAround
     EXPECT_TRUE(layout_->footer_present);
     EXPECT_TRUE(layout_->drop_rect.drawn);
     EXPECT_EQ(drop_calls, 1);
-    ASSERT_TRUE(popup_open_.has_value());
-    EXPECT_FALSE(*popup_open_);
 }
 
 // The process playlist's rows are read once and kept until they change: a

@@ -56,16 +56,6 @@ TEST(PlaylistPanelLayoutTest, AWindowThatStopsDrawingIsKeptThreeFramesAndDropped
     EXPECT_EQ(NamesOf(layouts), (std::vector<std::string>{"Media & Session", "Panel copy"}));
 }
 
-TEST(PlaylistPanelLayoutTest, HeaderMenusCountOnlyForRecordsOfTheCurrentFrame) {
-    std::list<PlaylistPanelLayout> layouts;
-    PlaylistPanelLayoutIn(layouts, "old", 5).header.save_menu_open = true;
-    PlaylistPanelLayoutIn(layouts, "now", 6);
-    EXPECT_FALSE(AnyPlaylistHeaderMenuOpen(layouts, 6));
-    EXPECT_TRUE(AnyPlaylistHeaderMenuOpen(layouts, 5));
-    PlaylistPanelLayoutIn(layouts, "now", 6).header.more_menu_open = true;
-    EXPECT_TRUE(AnyPlaylistHeaderMenuOpen(layouts, 6));
-}
-
 std::vector<PlaylistPanelRowLayout> Rows(int32_t count, int32_t decision) {
     std::vector<PlaylistPanelRowLayout> rows(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
