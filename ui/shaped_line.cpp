@@ -12,20 +12,20 @@
 #include "foundation/text.h"
 #include "ui/raster_face_chain.h"
 
-std::unique_ptr<RasterFace> RasterFace::Load(const std::string& path) {
+std::unique_ptr<RasterFace> RasterFace::Load(const std::string& path, int index) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::unique_ptr<RasterFace> face(new RasterFace());
     face->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (face->bytes_.empty()) return nullptr;
     face->info_ = std::make_unique<stbtt_fontinfo>();
-    const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), 0);
+    const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), index);
     if (offset < 0 || !stbtt_InitFont(face->info_.get(), face->bytes_.data(), offset)) return nullptr;
     // HarfBuzz reads the bytes in place; they live as long as the face.
     hb_blob_t* blob =
         hb_blob_create(reinterpret_cast<const char*>(face->bytes_.data()), static_cast<unsigned>(face->bytes_.size()),
                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* shaping_face = hb_face_create(blob, 0);
+    hb_face_t* shaping_face = hb_face_create(blob, static_cast<unsigned>(index));
     face->shaper_ = hb_font_create(shaping_face);  // scaled in font units, as stb_truetype measures
     hb_font_make_immutable(face->shaper_);         // shaped from several export threads at once
     hb_face_destroy(shaping_face);
@@ -149,7 +149,7 @@ void ShapeRun(const LineFace& face, std::size_t face_index, const std::u32string
     for (unsigned i = 0; i < count; ++i) {
         line.glyphs.push_back(ShapedGlyph{face_index, static_cast<int>(infos[i].codepoint),
                                           line.width + positions[i].x_offset * face.scale,
-                                          -positions[i].y_offset * face.scale});
+                                          -positions[i].y_offset * face.scale, infos[i].cluster});
         line.width += positions[i].x_advance * face.scale;
     }
     hb_buffer_destroy(buffer);
