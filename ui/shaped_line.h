@@ -81,3 +81,12 @@ ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text,
 // glyphs such a writer cannot name, and stay as they are.
 std::u32string VisualCharacters(std::u32string_view line,
                                 ParagraphDirection direction = ParagraphDirection::kOfItsText);
+
+// The characters seen (VisualCharacters) with where each typed one went, so
+// a caret or selection counted in the typed line can be shown on it.
+struct SeenLine {
+    std::u32string seen;
+    std::vector<std::size_t> seen_at;  // per typed character, the index in `seen` that shows it
+    std::vector<bool> right_to_left;   // per typed character, whether it is read right to left
+};
+SeenLine SeeLine(std::u32string_view line, ParagraphDirection direction = ParagraphDirection::kOfItsText);
