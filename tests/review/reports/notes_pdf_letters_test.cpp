@@ -165,27 +165,42 @@ std::optional<CoveringFace> PdfFaceOf(char32_t c) {
     return FaceCovering(c, FaceOutlines::kTrueTypeOnly);
 }
 
+// A one-shot notes PDF of `note`, its first page rendered at kDotsPerInch
+// and its words listed with their boxes.
+struct RenderedNotePage {
+    testsupport::TempDir dir;
+    std::string quoted_pdf;  // the file's path, quoted for a shell
+    std::string warnings;    // what Poppler said while rendering
+    GreyPicture picture;
+    std::vector<WordBox> words;
+
+    explicit RenderedNotePage(const std::string& note) {
+        const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
+        const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
+        if (pdf.empty()) return;
+        const auto path = dir / "note.pdf";
+        std::ofstream(path, std::ios::binary) << pdf;
+        quoted_pdf = "'" + path.string() + "'";
+        const std::string page = (dir / "page").string();
+        warnings = testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(kDotsPerInch) +
+                                            " " + quoted_pdf + " '" + page + "' 2>&1");
+        picture = ReadPgm(page + ".pgm");
+        words = WordBoxes(quoted_pdf);
+    }
+};
+
 TEST(NotesPdfLetters, EveryLetterOfANoteDrawsAsItsFaceDrawsIt) {
     if (testsupport::ShellOutput("fc-list ':charset=8a9e:fontformat=TrueType' file").empty()) {
         SKIP_MISSING() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";
     }
     std::string note;
     for (const Letter& letter : kLetters) note += std::string(note.empty() ? "" : "  ") + letter.text;
-    const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
-    const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
-    ASSERT_FALSE(pdf.empty());
-    testsupport::TempDir dir;
-    const auto path = dir / "letters.pdf";
-    std::ofstream(path, std::ios::binary) << pdf;
-    const std::string quoted = "'" + path.string() + "'";
-    const std::string page = (dir / "page").string();
-    const std::string warnings =
-        testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(kDotsPerInch) + " " +
-                                 quoted + " '" + page + "' 2>&1");
-    EXPECT_EQ(warnings, "") << "Poppler reads the page without a warning";
-    const GreyPicture picture = ReadPgm(page + ".pgm");
-    ASSERT_GT(picture.width, 0) << warnings;
-    const std::vector<WordBox> words = WordBoxes(quoted);
+    const RenderedNotePage rendered(note);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    EXPECT_EQ(rendered.warnings, "") << "Poppler reads the page without a warning";
+    const GreyPicture& picture = rendered.picture;
+    ASSERT_GT(picture.width, 0) << rendered.warnings;
+    const std::vector<WordBox>& words = rendered.words;
 
     for (const Letter& letter : kLetters) {
         SCOPED_TRACE(letter.why);
@@ -271,26 +286,16 @@ TEST(NotesPdfLetters, DevanagariIsDrawnShapedAndReadsBack) {
                                  "\u0915\u093F\u0924\u093E\u092C"};       // किताब
     const std::optional<CoveringFace> face = PdfFaceOf(U'\u0939');
     if (!face) SKIP_MISSING() << "needs a TrueType face that holds Devanagari (fonts-lohit-deva)";
-    const nlohmann::json shot = {
-        {"name", "sh010"}, {"status", "Pending"}, {"note", std::string("Shot  ") + words[0] + "  " + words[1]}};
-    const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
-    ASSERT_FALSE(pdf.empty());
-    testsupport::TempDir dir;
-    const auto path = dir / "devanagari.pdf";
-    std::ofstream(path, std::ios::binary) << pdf;
-    const std::string quoted = "'" + path.string() + "'";
-    EXPECT_NE(
-        testsupport::ShellOutput("pdftotext " + quoted + " - 2>/dev/null").find(std::string(words[0]) + " " + words[1]),
-        std::string::npos)
+    const RenderedNotePage rendered(std::string("Shot  ") + words[0] + "  " + words[1]);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    EXPECT_NE(testsupport::ShellOutput("pdftotext " + rendered.quoted_pdf + " - 2>/dev/null")
+                  .find(std::string(words[0]) + " " + words[1]),
+              std::string::npos)
         << "the note reads back as typed";
-    const std::string page = (dir / "page").string();
-    const std::string warnings =
-        testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(kDotsPerInch) + " " +
-                                 quoted + " '" + page + "' 2>&1");
-    EXPECT_EQ(warnings, "") << "Poppler reads the page without a warning";
-    const GreyPicture picture = ReadPgm(page + ".pgm");
-    ASSERT_GT(picture.width, 0) << warnings;
-    const std::vector<WordBox> boxes = WordBoxes(quoted);
+    EXPECT_EQ(rendered.warnings, "") << "Poppler reads the page without a warning";
+    const GreyPicture& picture = rendered.picture;
+    ASSERT_GT(picture.width, 0) << rendered.warnings;
+    const std::vector<WordBox>& boxes = rendered.words;
     for (const char* word : words) {
         SCOPED_TRACE(word);
         const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const WordBox& w) { return w.text == word; });
