@@ -122,3 +122,8 @@ void EndVisualField(const VisualField& field, const char* label, const char* tex
     }
     draw->PopClipRect();
 }
+
+float VisualCaretOffset(ImFont* font, float size, std::string_view line, std::size_t offset) {
+    const std::size_t typed = DecodeUtf8CodePoints(line.substr(0, std::min(offset, line.size()))).size();
+    return CaretOffset(SeeFieldLine(font, size, DecodeUtf8CodePoints(line)), typed);
+}

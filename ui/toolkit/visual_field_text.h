@@ -8,6 +8,9 @@
 // Arabic joined), the caret and selection where their typed positions are
 // seen. The text stored, and the caret's movement, stay in typed order.
 // Main thread, inside a frame.
+#include <cstddef>
+#include <string_view>
+
 #include <imgui.h>
 
 struct VisualField {
@@ -21,3 +24,8 @@ VisualField BeginVisualField(const char* text);
 // Right after the field `label` that `field` was begun for (its last item),
 // with the text it holds; draws nothing when the field was left to itself.
 void EndVisualField(const VisualField& field, const char* label, const char* text);
+
+// Where the caret before byte `offset` of `line` (no line feeds) stands when
+// the line is drawn as it is seen (VisualLineText) by `font` at `size`, in
+// pixels from the line's left end: for a field that draws its own text.
+float VisualCaretOffset(ImFont* font, float size, std::string_view line, std::size_t offset);

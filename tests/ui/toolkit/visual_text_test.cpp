@@ -279,6 +279,27 @@ TEST_F(TypedFieldTest, ASelectionIsShownOnTheLettersItHolds) {
     EXPECT_LE(seen.selected_right, seen.glyphs[3].x1 + 3.0f);
 }
 
+// A field that draws its own seen line (a contact sheet's note) puts its
+// caret, given as a byte of the typed line, where that position is seen.
+TEST_F(VisualTextTest, ACaretByteStandsWhereItsPositionIsSeen) {
+    const float size = font_->FontSize;
+    const auto width = [&](const char* text) { return VisualTextSize(font_, size, text).x; };
+    struct Case {
+        const char* line;
+        std::size_t offset;
+        float expected;
+    };
+    const Case cases[] = {
+        {"שלום", 0, width("שלום")},        // before the first letter typed: at the right end
+        {"שלום", 8, 0.0f},                 // after the last: at the left end
+        {"ab שלום", 3, width("ab שלום")},  // before the Hebrew word: at the line's right end
+        {"ab שלום", 1, width("a")},        // inside the Latin word, as typed
+        {"Shot", 4, width("Shot")},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(VisualCaretOffset(font_, size, c.line, c.offset), c.expected, 0.5f) << c.line << " @" << c.offset;
+}
+
 TEST(VisualLineText, LeavesLinesWithoutRightToLeftLettersAsTheyAre) {
     for (const char* line : {"sq010_sh020_comp_v001 (take 2)", "Ελληνικά · Русский · 日本語", "नमस्ते"})
         EXPECT_EQ(VisualLineText(line, ParagraphDirection::kOfItsText), line);
