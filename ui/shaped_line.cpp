@@ -12,20 +12,20 @@
 #include "foundation/text.h"
 #include "ui/raster_face_chain.h"
 
-std::unique_ptr<RasterFace> RasterFace::Load(const std::string& path) {
+std::unique_ptr<RasterFace> RasterFace::Load(const std::string& path, int index) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     std::unique_ptr<RasterFace> face(new RasterFace());
     face->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (face->bytes_.empty()) return nullptr;
     face->info_ = std::make_unique<stbtt_fontinfo>();
-    const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), 0);
+    const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), index);
     if (offset < 0 || !stbtt_InitFont(face->info_.get(), face->bytes_.data(), offset)) return nullptr;
     // HarfBuzz reads the bytes in place; they live as long as the face.
     hb_blob_t* blob =
         hb_blob_create(reinterpret_cast<const char*>(face->bytes_.data()), static_cast<unsigned>(face->bytes_.size()),
                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* shaping_face = hb_face_create(blob, 0);
+    hb_face_t* shaping_face = hb_face_create(blob, static_cast<unsigned>(index));
     face->shaper_ = hb_font_create(shaping_face);  // scaled in font units, as stb_truetype measures
     hb_font_make_immutable(face->shaper_);         // shaped from several export threads at once
     hb_face_destroy(shaping_face);
@@ -149,7 +149,7 @@ void ShapeRun(const LineFace& face, std::size_t face_index, const std::u32string
     for (unsigned i = 0; i < count; ++i) {
         line.glyphs.push_back(ShapedGlyph{face_index, static_cast<int>(infos[i].codepoint),
                                           line.width + positions[i].x_offset * face.scale,
-                                          -positions[i].y_offset * face.scale});
+                                          -positions[i].y_offset * face.scale, infos[i].cluster});
         line.width += positions[i].x_advance * face.scale;
     }
     hb_buffer_destroy(buffer);
@@ -180,17 +180,38 @@ ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text, 
     return line;
 }
 
-std::u32string VisualCharacters(std::u32string_view line, ParagraphDirection paragraph) {
-    if (line.empty()) return {};
+SeenLine SeeLine(std::u32string_view line, ParagraphDirection paragraph) {
+    SeenLine out;
+    if (line.empty()) return out;
     const auto count = static_cast<FriBidiStrIndex>(line.size());
     std::vector<FriBidiChar> seen(line.size() + 1, 0);
+    std::vector<FriBidiStrIndex> to_seen(line.size(), 0);
+    std::vector<FriBidiLevel> levels(line.size(), 0);
     FriBidiParType direction = FriBidiDirection(paragraph);
-    if (fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(line.data()), count, &direction, seen.data(), nullptr,
-                        nullptr, nullptr) == 0)
-        return std::u32string(line);
-    std::u32string out;
-    // A ligature leaves its second letter as a filler to keep the length.
-    for (FriBidiStrIndex i = 0; i < count; ++i)
-        if (seen[i] != FRIBIDI_CHAR_FILL) out.push_back(static_cast<char32_t>(seen[i]));
+    if (fribidi_log2vis(reinterpret_cast<const FriBidiChar*>(line.data()), count, &direction, seen.data(),
+                        to_seen.data(), nullptr, levels.data()) == 0) {
+        out.seen = std::u32string(line);
+        for (std::size_t i = 0; i < line.size(); ++i) out.seen_at.push_back(i);
+        out.right_to_left.assign(line.size(), false);
+        return out;
+    }
+    // A ligature leaves its second letter as a filler to keep the length;
+    // the filler is dropped and its letter shown by the ligature beside it.
+    std::vector<std::size_t> kept(line.size(), 0);
+    for (FriBidiStrIndex i = 0; i < count; ++i) {
+        kept[i] = out.seen.size();
+        if (seen[i] != FRIBIDI_CHAR_FILL) out.seen.push_back(static_cast<char32_t>(seen[i]));
+    }
+    for (FriBidiStrIndex i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(to_seen[i]);
+        const bool filler = seen[at] == FRIBIDI_CHAR_FILL;
+        out.seen_at.push_back(
+            std::min(filler && kept[at] > 0 && levels[i] % 2 == 0 ? kept[at] - 1 : kept[at], out.seen.size() - 1));
+        out.right_to_left.push_back(levels[i] % 2 == 1);
+    }
     return out;
+}
+
+std::u32string VisualCharacters(std::u32string_view line, ParagraphDirection paragraph) {
+    return SeeLine(line, paragraph).seen;
 }

@@ -21,8 +21,9 @@ struct hb_font_t;
 // shape with. It never moves once loaded.
 class RasterFace {
 public:
-    // Null when the file is missing, empty or no TrueType font.
-    static std::unique_ptr<RasterFace> Load(const std::string& path);
+    // Null when the file is missing, empty or no TrueType font; `index`
+    // picks a face of a collection.
+    static std::unique_ptr<RasterFace> Load(const std::string& path, int index = 0);
     ~RasterFace();
     RasterFace(const RasterFace&) = delete;
     RasterFace& operator=(const RasterFace&) = delete;
@@ -48,6 +49,9 @@ struct ShapedGlyph {
     int glyph = 0;         // glyph id in that face; 0 is its replacement box
     float x = 0.0f;        // pen position from the line's left end
     float y = 0.0f;        // offset from the baseline, downwards
+    // The first character (a code point index into the line) of the cluster
+    // the glyph draws: the letters it stands for start there.
+    std::size_t cluster = 0;
 };
 
 struct ShapedLine {
@@ -77,3 +81,12 @@ ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text,
 // glyphs such a writer cannot name, and stay as they are.
 std::u32string VisualCharacters(std::u32string_view line,
                                 ParagraphDirection direction = ParagraphDirection::kOfItsText);
+
+// The characters seen (VisualCharacters) with where each typed one went, so
+// a caret or selection counted in the typed line can be shown on it.
+struct SeenLine {
+    std::u32string seen;
+    std::vector<std::size_t> seen_at;  // per typed character, the index in `seen` that shows it
+    std::vector<bool> right_to_left;   // per typed character, whether it is read right to left
+};
+SeenLine SeeLine(std::u32string_view line, ParagraphDirection direction = ParagraphDirection::kOfItsText);

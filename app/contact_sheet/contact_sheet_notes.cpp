@@ -14,6 +14,8 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/typed_ahead.h"
+#include "ui/toolkit/visual_field_text.h"
+#include "ui/toolkit/visual_text.h"
 
 namespace {
 
@@ -81,8 +83,11 @@ ContactSheetRect DrawOutlinedNoteText(ImDrawList* draw, float size, ImVec2 at, c
     size_t start = 0;
     while (true) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        const char* b = text.data() + start;
-        const char* e = text.data() + end;
+        const std::string_view line(text.data() + start, end - start);
+        // Drawn as it is read: Hebrew right to left, Arabic joined.
+        const std::string seen = VisualLineText(line, ParagraphDirection::kOfItsText);
+        const char* b = seen.data();
+        const char* e = seen.data() + seen.size();
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (dx != 0 || dy != 0)
@@ -94,7 +99,7 @@ ContactSheetRect DrawOutlinedNoteText(ImDrawList* draw, float size, ImVec2 at, c
         box.x1 = std::max(box.x1, at.x + extent.x);
         box.y1 = std::max(box.y1, y + line_h);
         if (caret >= static_cast<int32_t>(start) && caret <= static_cast<int32_t>(end))
-            caret_at = ImVec2(at.x + font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, text.data() + caret).x, y);
+            caret_at = ImVec2(at.x + VisualCaretOffset(font, size, line, static_cast<std::size_t>(caret) - start), y);
         if (end >= text.size()) break;
         start = end + 1;
         y += line_h;

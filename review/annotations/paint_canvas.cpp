@@ -22,6 +22,7 @@
 #include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/visual_text.h"
 #include "ui/typed_ahead.h"
+#include "ui/toolkit/visual_field_text.h"
 
 namespace {
 
@@ -221,11 +222,13 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
     ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
     ReplayTypedAhead(gesture.typed);
+    const VisualField look = BeginVisualField(gesture.text_buffer);
     const bool entered = ImGui::InputTextMultiline(
         "##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer, ImVec2(width, height),
         ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_EnterReturnsTrue |
             ImGuiInputTextFlags_CallbackAlways,
         TrackCaretCallback, &gesture.caret);
+    EndVisualField(look, "##text_drawing", gesture.text_buffer);
     const bool was_active = gesture.text_active;
     gesture.text_active = ImGui::IsItemActive();
     KeepTypedAhead(gesture.typed, gesture.text_active);

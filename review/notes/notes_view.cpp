@@ -18,6 +18,7 @@
 #include "ui/toolkit/text_width_fit.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/visual_field_text.h"
 
 using namespace notes_view;
 
@@ -71,12 +72,14 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput;
+    const VisualField look = editing ? BeginVisualField(text) : VisualField{};
     if (target.whole != nullptr) {
         ImGui::InputTextMultiline("##editor", target.whole->data(), target.whole->capacity() + 1, ImVec2(width, height),
                                   kFlags | ImGuiInputTextFlags_CallbackResize, ResizeToString, target.whole);
     } else if (target.buffer != nullptr) {
         ImGui::InputTextMultiline("##editor", target.buffer, target.buffer_size, ImVec2(width, height), kFlags);
     }
+    EndVisualField(look, "##editor", target.whole != nullptr ? target.whole->c_str() : text);
     ImGui::PopStyleColor();
     if (ImGui::IsItemActivated()) out.edit_activated_row = card.row;
     if (ImGui::IsItemActive()) {

@@ -1,14 +1,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <hpdf.h>
 #include <nlohmann/json.hpp>
+#include <stb_truetype.h>
 
 #include "foundation/text.h"
 #include "review/reports/notes_files.h"
+#include "review/reports/pdf_glyph_codes.h"
 #include "review/reports/pdf_glyph_parts.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/pdf_to_unicode.h"
@@ -37,6 +40,10 @@ struct PdfNotesDoc {
     // until loaded, the regular face where one would not load.
     std::vector<CoveringFace> others;
     std::vector<HPDF_Font> other_fonts;
+    // For the scripts set as glyphs: each other face's shaper, null until
+    // needed, and the codes its glyphs took.
+    std::vector<std::unique_ptr<RasterFace>> shapers;
+    std::vector<PdfGlyphCodes> glyph_codes;
     HPDF_Page page = nullptr;
     std::string page_title;
     float width = 0, height = 0, y = 0;
@@ -87,6 +94,8 @@ int32_t PdfFaceOf(PdfNotesDoc& d, char32_t c) {
     if (known != d.others.end()) return static_cast<int32_t>(known - d.others.begin()) + 1;
     d.others.push_back(*face);
     d.other_fonts.push_back(nullptr);
+    d.shapers.emplace_back();
+    d.glyph_codes.emplace_back();
     return static_cast<int32_t>(d.others.size());
 }
 
@@ -133,20 +142,103 @@ ParagraphDirection DirectionAt(const std::vector<PdfGlyph>& items, std::size_t f
     return DirectionOfParagraph(paragraph);
 }
 
+// Letters of the scripts whose vowel signs, conjuncts and marks take their
+// form and place from their neighbours (Devanagari to Sinhala, Thai, Lao,
+// Tibetan, Myanmar, Khmer): set one by one from the character map they
+// would stand unjoined, the i sign after its consonant and the virama shown.
+bool TakesFormFromNeighbours(char32_t c) {
+    return (c >= 0x0900 && c <= 0x0DFF) || (c >= 0x0E00 && c <= 0x0FFF) || (c >= 0x1000 && c <= 0x109F) ||
+           (c >= 0x1780 && c <= 0x17FF) || (c >= 0xA8E0 && c <= 0xA8FF);
+}
+
+bool HoldsShapedScript(const std::u32string& letters) {
+    return std::any_of(letters.begin(), letters.end(), TakesFormFromNeighbours);
+}
+
+const RasterFace* ShaperOf(PdfNotesDoc& d, std::size_t other) {
+    if (d.shapers[other] == nullptr) d.shapers[other] = RasterFace::Load(d.others[other].path, d.others[other].index);
+    return d.shapers[other].get();
+}
+
+// The letters each glyph of a shaped run reads back as, in the order drawn:
+// a cluster's letters go one a glyph, its last glyph taking what is left, so
+// the glyphs read in turn give the cluster's letters in their typed order
+// (the i sign drawn before its consonant reads as the consonant).
+std::vector<std::u32string> LettersOfGlyphs(const ShapedLine& line, const std::u32string& letters) {
+    std::vector<std::u32string> read(line.glyphs.size());
+    for (std::size_t first = 0; first < line.glyphs.size();) {
+        const std::size_t cluster = line.glyphs[first].cluster;
+        std::size_t end = first, next = letters.size();
+        while (end < line.glyphs.size() && line.glyphs[end].cluster == cluster) ++end;
+        for (const ShapedGlyph& glyph : line.glyphs)
+            if (glyph.cluster > cluster) next = std::min(next, glyph.cluster);
+        for (std::size_t k = first, at = cluster; k < end; ++k) {
+            const std::size_t take = k + 1 == end ? next - std::min(at, next) : at < next ? 1 : 0;
+            read[k] = take > 0 ? letters.substr(at, take) : std::u32string(1, U'\u200D');  // a joiner reads as nothing
+            at += take;
+        }
+        first = end;
+    }
+    return read;
+}
+
+// Draws `run` of the other face `other` as the glyphs its shaper picks, each
+// at its place from `pen`; its width, or nothing when the run is set as
+// characters instead (no shaper, or the glyph codes spent).
+std::optional<float> PdfShowGlyphs(PdfNotesDoc& d, std::size_t other, const std::u32string& letters, float pen, float y,
+                                   float size) {
+    const RasterFace* shaper = ShaperOf(d, other);
+    if (shaper == nullptr) return std::nullopt;
+    const float per_unit = stbtt_ScaleForMappingEmToPixels(&shaper->Info(), 1.0f);
+    std::string text;
+    for (const char32_t c : letters) AppendUtf8(text, c);
+    const ShapedLine line = ShapeLine({{shaper, per_unit * size}}, text, ParagraphDirection::kLeftToRight);
+    const std::vector<std::u32string> read = LettersOfGlyphs(line, letters);
+    std::vector<std::string> codes;
+    for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&shaper->Info(), line.glyphs[k].glyph, &advance, &bearing);
+        const uint16_t code = d.glyph_codes[other].CodeOf(static_cast<uint16_t>(line.glyphs[k].glyph), read[k],
+                                                          static_cast<int>(std::lround(advance * per_unit * 1000.0f)));
+        if (code == 0) return std::nullopt;
+        AppendUtf8(codes.emplace_back(), code);
+    }
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, pen + line.glyphs[k].x, y - line.glyphs[k].y);
+        HPDF_Page_ShowText(d.page, codes[k].c_str());
+    }
+    return line.width;
+}
+
 void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, std::size_t from, std::size_t to, float x,
                  float y, float size, bool bold, ParagraphDirection direction = ParagraphDirection::kOfItsText) {
     if (from >= to) return;
     const std::vector<PdfGlyph> items = SeenItems(d, logical_items, from, to, direction);
     HPDF_Page_BeginText(d.page);
     HPDF_Page_MoveTextPos(d.page, x, y);
+    float pen = x;
     std::size_t i = 0;
     while (i < items.size()) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
+        const int32_t face = items[i].face;
         std::string run;
         while (i < items.size() && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
         if (run.empty()) continue;
         HPDF_Page_SetFontAndSize(d.page, font, size);
+        const std::u32string letters = DecodeUtf8CodePoints(run);
+        if (face > 0 && font != d.regular && HoldsShapedScript(letters)) {
+            if (const std::optional<float> width =
+                    PdfShowGlyphs(d, static_cast<std::size_t>(face - 1), letters, pen, y, size)) {
+                pen += *width;
+                HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, pen, y);
+                continue;
+            }
+        }
         HPDF_Page_ShowText(d.page, run.c_str());
+        pen += static_cast<float>(HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(run.data()),
+                                                      static_cast<HPDF_UINT>(run.size()))
+                                      .width) *
+               size / 1000.0f;
     }
     HPDF_Page_EndText(d.page);
 }
@@ -339,6 +431,9 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
 
 std::string SavedBytes(PdfNotesDoc& d) {
     std::string bytes;
+    for (std::size_t i = 0; i < d.other_fonts.size(); ++i)
+        if (d.other_fonts[i] != nullptr && d.other_fonts[i] != d.regular)
+            Tolerated(d, [&] { return d.glyph_codes[i].WriteInto(d.doc, d.other_fonts[i]); });
     for (HPDF_Font font : {d.regular, d.bold}) KeepCompositeGlyphParts(font);
     for (HPDF_Font font : d.other_fonts) KeepCompositeGlyphParts(font);
     if (d.error != 0 || HPDF_SaveToStream(d.doc) != HPDF_OK || d.error != 0) return bytes;

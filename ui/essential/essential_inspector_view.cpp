@@ -16,6 +16,7 @@
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/toolkit/wrapped_field_text.h"
+#include "ui/toolkit/visual_field_text.h"
 
 namespace {
 
@@ -130,8 +131,10 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
     ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
+    const VisualField look = editing ? BeginVisualField(note.c_str()) : VisualField{};
     ImGui::InputTextMultiline("##essential_notes", note.data(), note.capacity() + 1, ImVec2(width, height), kFlags,
                               GrowNoteString, &note);
+    EndVisualField(look, "##essential_notes", note.c_str());
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(2);
     if (ImGui::IsItemActivated()) out.notes_activated = true;

@@ -6,9 +6,8 @@
 // instead (VisualCharacters: right-to-left runs reversed, brackets mirrored,
 // Arabic as its joined presentation forms), and a right-to-left paragraph's
 // lines end at the right edge. Devanagari's conjuncts need glyphs that no
-// character names, so it stays per character. A field being typed in keeps
-// the typed order, which its caret and selection count in. Main thread,
-// inside a frame.
+// character names, so it stays per character. A field being typed in is
+// drawn over by visual_field_text.h. Main thread, inside a frame.
 #include <string>
 #include <string_view>
 

@@ -16,6 +16,7 @@
 #include "session/session_people_rules.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/visual_field_text.h"
 
 namespace {
 
@@ -146,12 +147,14 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const bool below = ComposerButtonsBelow(available, s);
     const float field_w = below ? available : available - ComposerButtonsWidth(s);
     // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
+    const VisualField look = BeginVisualField(draft.text);
     if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
                                   ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
                                   ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {
         out.send = true;
         view.focus_input = true;  // keep typing after Enter
     }
+    EndVisualField(look, "##ChatInput", draft.text);
     out.input = LastItemRect();
     KeepTypedAhead(view.typed, ImGui::IsItemActive());
     if (*draft.text == '\0' && !ImGui::IsItemActive()) {

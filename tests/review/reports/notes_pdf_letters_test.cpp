@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
+#include "ui/shaped_line.h"
 
 namespace {
 
@@ -162,27 +165,42 @@ std::optional<CoveringFace> PdfFaceOf(char32_t c) {
     return FaceCovering(c, FaceOutlines::kTrueTypeOnly);
 }
 
+// A one-shot notes PDF of `note`, its first page rendered at kDotsPerInch
+// and its words listed with their boxes.
+struct RenderedNotePage {
+    testsupport::TempDir dir;
+    std::string quoted_pdf;  // the file's path, quoted for a shell
+    std::string warnings;    // what Poppler said while rendering
+    GreyPicture picture;
+    std::vector<WordBox> words;
+
+    explicit RenderedNotePage(const std::string& note) {
+        const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
+        const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
+        if (pdf.empty()) return;
+        const auto path = dir / "note.pdf";
+        std::ofstream(path, std::ios::binary) << pdf;
+        quoted_pdf = "'" + path.string() + "'";
+        const std::string page = (dir / "page").string();
+        warnings = testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(kDotsPerInch) +
+                                            " " + quoted_pdf + " '" + page + "' 2>&1");
+        picture = ReadPgm(page + ".pgm");
+        words = WordBoxes(quoted_pdf);
+    }
+};
+
 TEST(NotesPdfLetters, EveryLetterOfANoteDrawsAsItsFaceDrawsIt) {
     if (testsupport::ShellOutput("fc-list ':charset=8a9e:fontformat=TrueType' file").empty()) {
         SKIP_MISSING() << "needs a TrueType face that holds Japanese (fonts-droid-fallback)";
     }
     std::string note;
     for (const Letter& letter : kLetters) note += std::string(note.empty() ? "" : "  ") + letter.text;
-    const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
-    const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
-    ASSERT_FALSE(pdf.empty());
-    testsupport::TempDir dir;
-    const auto path = dir / "letters.pdf";
-    std::ofstream(path, std::ios::binary) << pdf;
-    const std::string quoted = "'" + path.string() + "'";
-    const std::string page = (dir / "page").string();
-    const std::string warnings =
-        testsupport::ShellOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r " + std::to_string(kDotsPerInch) + " " +
-                                 quoted + " '" + page + "' 2>&1");
-    EXPECT_EQ(warnings, "") << "Poppler reads the page without a warning";
-    const GreyPicture picture = ReadPgm(page + ".pgm");
-    ASSERT_GT(picture.width, 0) << warnings;
-    const std::vector<WordBox> words = WordBoxes(quoted);
+    const RenderedNotePage rendered(note);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    EXPECT_EQ(rendered.warnings, "") << "Poppler reads the page without a warning";
+    const GreyPicture& picture = rendered.picture;
+    ASSERT_GT(picture.width, 0) << rendered.warnings;
+    const std::vector<WordBox>& words = rendered.words;
 
     for (const Letter& letter : kLetters) {
         SCOPED_TRACE(letter.why);
@@ -230,6 +248,66 @@ TEST(NotesPdfLetters, RightToLeftNotesReadFromThePage) {
         const std::string read = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + page + ".png' - -l " +
                                                           c.language + " 2>/dev/null");
         EXPECT_NE(read.find(c.note), std::string::npos) << c.note << " read as:\n" << read;
+    }
+}
+
+// The word as its face's shaper lays it out, drawn glyph by glyph at the
+// note's size on the rendered page.
+InkShape ShapedWordShape(const CoveringFace& face, const std::string& word) {
+    const std::unique_ptr<RasterFace> shaper = RasterFace::Load(face.path, face.index);
+    if (!shaper) return {};
+    const stbtt_fontinfo& info = shaper->Info();
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, kNoteSize * kPixelsPerPoint);
+    const ShapedLine line = ShapeLine({{shaper.get(), scale}}, word);
+    const int em = static_cast<int>(kNoteSize * kPixelsPerPoint), width = static_cast<int>(line.width) + 2 * em;
+    std::vector<uint8_t> canvas(static_cast<std::size_t>(width) * 3 * em, 0);
+    for (const ShapedGlyph& glyph : line.glyphs) {
+        int w = 0, h = 0, left = 0, top = 0;
+        unsigned char* bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, glyph.glyph, &w, &h, &left, &top);
+        const int x0 = em + static_cast<int>(std::lround(glyph.x)) + left;
+        const int y0 = 2 * em + static_cast<int>(std::lround(glyph.y)) + top;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x0 + x >= 0 && x0 + x < width && y0 + y >= 0 && y0 + y < 3 * em) {
+                    uint8_t& at = canvas[static_cast<std::size_t>(y0 + y) * width + x0 + x];
+                    at = std::max<uint8_t>(at, bitmap[y * w + x]);
+                }
+        stbtt_FreeBitmap(bitmap, nullptr);
+    }
+    return ShapeOf(0, 0, width, 3 * em,
+                   [&](int x, int y) { return canvas[static_cast<std::size_t>(y) * width + x] >= 128; });
+}
+
+// Devanagari is drawn as its face's shaper forms it (the i sign before its
+// consonant, न्द one conjunct with no virama shown) and still reads back as
+// the letters typed. Set one character after another it stood unjoined.
+TEST(NotesPdfLetters, DevanagariIsDrawnShapedAndReadsBack) {
+    const char* const words[] = {"\u0939\u093F\u0928\u094D\u0926\u0940",  // हिन्दी
+                                 "\u0915\u093F\u0924\u093E\u092C"};       // किताब
+    const std::optional<CoveringFace> face = PdfFaceOf(U'\u0939');
+    if (!face) SKIP_MISSING() << "needs a TrueType face that holds Devanagari (fonts-lohit-deva)";
+    const RenderedNotePage rendered(std::string("Shot  ") + words[0] + "  " + words[1]);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    EXPECT_NE(testsupport::ShellOutput("pdftotext " + rendered.quoted_pdf + " - 2>/dev/null")
+                  .find(std::string(words[0]) + " " + words[1]),
+              std::string::npos)
+        << "the note reads back as typed";
+    EXPECT_EQ(rendered.warnings, "") << "Poppler reads the page without a warning";
+    const GreyPicture& picture = rendered.picture;
+    ASSERT_GT(picture.width, 0) << rendered.warnings;
+    const std::vector<WordBox>& boxes = rendered.words;
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&](const WordBox& w) { return w.text == word; });
+        ASSERT_NE(box, boxes.end()) << "the word reads back from the page";
+        const InkShape expected = ShapedWordShape(*face, word);
+        ASSERT_GT(expected.width, 0) << face->path;
+        const auto px = [](float points) { return static_cast<int>(points * kPixelsPerPoint); };
+        const InkShape drawn = ShapeOf(px(box->left - 2.0f), px(box->top - 2.0f), px(box->right + 2.0f),
+                                       px(box->bottom + 2.0f), [&](int x, int y) { return picture.Ink(x, y); });
+        EXPECT_NEAR(drawn.width, expected.width, 3) << face->path;
+        EXPECT_LT(StrayInk(expected, drawn), 0.1) << "strokes of the shaped word missing on the page";
+        EXPECT_LT(StrayInk(drawn, expected), 0.1) << "strokes on the page the shaped word has not";
     }
 }
 

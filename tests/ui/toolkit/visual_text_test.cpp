@@ -14,6 +14,7 @@
 #include "tests/ui/headless_frame.h"
 #include "ui/font_fallback.h"
 #include "ui/shaped_line.h"
+#include "ui/toolkit/visual_field_text.h"
 #include "ui/toolkit/wrapped_field_text.h"
 
 namespace {
@@ -159,6 +160,144 @@ TEST_F(VisualTextTest, ArabicIsFittedAtItsJoinedWidth) {
             EXPECT_LE(glyph.x1, inside.x + width + 1.0f) << "row " << glyph.row << " at " << width;
         }
     }
+}
+
+// What a field being typed in shows: its glyphs and the spans of the
+// shapes drawn in the caret's and the selection's colours, from the draw
+// lists in the order they are painted, ink only that is drawn (a hidden
+// stroke is no stroke) and lies over the field's opaque background.
+struct TypedFieldSeen {
+    std::vector<DrawnGlyph> glyphs;
+    float caret_left = FLT_MAX, caret_right = -FLT_MAX;
+    float selected_left = FLT_MAX, selected_right = -FLT_MAX;
+};
+
+class TypedFieldTest : public VisualTextTest {
+protected:
+    static constexpr ImU32 kFieldBackground = IM_COL32(1, 2, 3, 255);
+
+    // `text` in a multi-line field that has the keyboard, the caret put
+    // before typed character `caret` and characters [select_from, caret) selected.
+    TypedFieldSeen Typed(const std::string& text, int caret, int select_from = -1) {
+        std::string buffer = text;
+        buffer.resize(256, '\0');
+        ImGuiID id = 0;
+        ImU32 ink = 0, selected = 0;
+        const auto field = [&](bool focus) {
+            ImGui::PushFont(font_);
+            ImGui::PushID(fields_);  // a field of its own: the library keeps an edited text while its field is active
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, kFieldBackground);
+            ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(0, 0, 0, 0));
+            ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, IM_COL32(0, 0, 255, 255));
+            ink = ImGui::GetColorU32(ImGuiCol_Text);
+            selected = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
+            if (focus) ImGui::SetKeyboardFocusHere();
+            const VisualField look = BeginVisualField(buffer.c_str());
+            ImGui::InputTextMultiline("##typed", buffer.data(), buffer.size(), ImVec2(500, 100));
+            EndVisualField(look, "##typed", buffer.c_str());
+            id = ImGui::GetItemID();
+            ImGui::PopStyleColor(3);
+            ImGui::PopID();
+            ImGui::PopFont();
+        };
+        ++fields_;
+        frames_.Step(ImVec2(-1, -1), false, [&] { field(true); });
+        frames_.Step(ImVec2(-1, -1), false, [&] { field(false); });
+        ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+        if (state == nullptr) return {};
+        state->Stb.cursor = state->Stb.select_end = caret;
+        state->Stb.select_start = select_from >= 0 ? select_from : caret;
+        state->CursorAnim = 0.0f;  // the caret shown, not in its blink's off phase
+        frames_.Step(ImVec2(-1, -1), false, [&] { field(false); });
+
+        TypedFieldSeen seen;
+        std::map<std::pair<float, float>, char32_t> by_corner;
+        for (const ImFontGlyph& glyph : font_->Glyphs)
+            if (glyph.Visible) by_corner[{glyph.U0, glyph.V0}] = glyph.Codepoint;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int n = 0; n < data->CmdListsCount; ++n) {
+            const ImDrawList& list = *data->CmdLists[n];
+            for (int v = 0; v < list.VtxBuffer.Size; ++v) {
+                const ImDrawVert& corner = list.VtxBuffer[v];
+                if ((corner.col & IM_COL32_A_MASK) == 0) continue;
+                if (corner.col == kFieldBackground) seen = {};  // what came before lies under the field
+                const auto found = by_corner.find({corner.uv.x, corner.uv.y});
+                if (found != by_corner.end() && v + 3 < list.VtxBuffer.Size) {
+                    seen.glyphs.push_back({corner.pos.x, list.VtxBuffer[v + 2].pos.x, 0, found->second});
+                    v += 3;
+                } else if (corner.col == ink) {
+                    seen.caret_left = std::min(seen.caret_left, corner.pos.x);
+                    seen.caret_right = std::max(seen.caret_right, corner.pos.x);
+                } else if (corner.col == selected) {
+                    seen.selected_left = std::min(seen.selected_left, corner.pos.x);
+                    seen.selected_right = std::max(seen.selected_right, corner.pos.x);
+                }
+            }
+        }
+        std::sort(seen.glyphs.begin(), seen.glyphs.end(),
+                  [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.x0 < b.x0; });
+        return seen;
+    }
+
+    int fields_ = 0;
+};
+
+// While a Hebrew or Arabic line is typed it is shown as it is read, Arabic
+// joined, and the caret stands where its typed position is seen: before a
+// right-to-left letter at that letter's right, at the end of a
+// right-to-left word at the word's left, before a Latin letter at its left.
+TEST_F(TypedFieldTest, ALineBeingTypedIsShownAsItIsReadWithItsCaretInPlace) {
+    enum class Stands { kLeftEnd, kRightEnd };
+    struct Case {
+        const char* text;
+        int caret;
+        Stands stands;
+    };
+    const Case cases[] = {
+        {"שלום", 0, Stands::kRightEnd},   {"שלום", 4, Stands::kLeftEnd},   {"ab שלום", 3, Stands::kRightEnd},
+        {"שלום ab", 5, Stands::kLeftEnd}, {"مرحبا", 0, Stands::kRightEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " caret " + std::to_string(c.caret));
+        const TypedFieldSeen seen = Typed(c.text, c.caret);
+        ASSERT_FALSE(seen.glyphs.empty());
+        EXPECT_EQ(CharactersOf(seen.glyphs), WithoutBlanks(VisualCharacters(DecodeUtf8CodePoints(c.text))));
+        ASSERT_LT(seen.caret_left, seen.caret_right) << "a caret is drawn";
+        const float caret = (seen.caret_left + seen.caret_right) / 2;
+        const float end = c.stands == Stands::kLeftEnd ? seen.glyphs.front().x0 : seen.glyphs.back().x1;
+        EXPECT_NEAR(caret, end, 3.0f);
+    }
+}
+
+// A selection of the first letter typed of a Hebrew word is shown on the
+// word's rightmost letter, where that letter is seen.
+TEST_F(TypedFieldTest, ASelectionIsShownOnTheLettersItHolds) {
+    const TypedFieldSeen seen = Typed("שלום", 1, 0);
+    ASSERT_EQ(seen.glyphs.size(), 4u);
+    ASSERT_LT(seen.selected_left, seen.selected_right) << "a selection is drawn";
+    EXPECT_GE(seen.selected_left, seen.glyphs[2].x1 - 2.0f);
+    EXPECT_LE(seen.selected_right, seen.glyphs[3].x1 + 3.0f);
+}
+
+// A field that draws its own seen line (a contact sheet's note) puts its
+// caret, given as a byte of the typed line, where that position is seen.
+TEST_F(VisualTextTest, ACaretByteStandsWhereItsPositionIsSeen) {
+    const float size = font_->FontSize;
+    const auto width = [&](const char* text) { return VisualTextSize(font_, size, text).x; };
+    struct Case {
+        const char* line;
+        std::size_t offset;
+        float expected;
+    };
+    const Case cases[] = {
+        {"שלום", 0, width("שלום")},        // before the first letter typed: at the right end
+        {"שלום", 8, 0.0f},                 // after the last: at the left end
+        {"ab שלום", 3, width("ab שלום")},  // before the Hebrew word: at the line's right end
+        {"ab שלום", 1, width("a")},        // inside the Latin word, as typed
+        {"Shot", 4, width("Shot")},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(VisualCaretOffset(font_, size, c.line, c.offset), c.expected, 0.5f) << c.line << " @" << c.offset;
 }
 
 TEST(VisualLineText, LeavesLinesWithoutRightToLeftLettersAsTheyAre) {
