@@ -19,15 +19,11 @@ struct OcioConfigListing {
     };
 
     std::string name;
-    std::string description;
-    uint32_t major_version = 0;
-    uint32_t minor_version = 0;
     std::vector<std::string> colour_spaces;
     std::vector<std::vector<std::string>> aliases;  // one list per colour space
     std::vector<int32_t> builtin_twins;             // one per colour space; -1 for none
     std::vector<Display> displays;
     std::vector<std::string> looks;
-    std::vector<std::string> view_transforms;
     std::vector<std::pair<std::string, std::string>> roles;  // (role, colour space)
     std::string default_display;
     std::string default_view;

@@ -110,9 +110,6 @@ void ListDisplays(const OCIO::Config& config, OcioConfigListing& listing) {
 OcioConfigListing ListOcioConfig(const OCIO::Config& config) {
     OcioConfigListing listing;
     listing.name = FirstLineClipped(Text(config.getName()));
-    listing.description = FirstLineClipped(Text(config.getDescription()));
-    listing.major_version = config.getMajorVersion();
-    listing.minor_version = config.getMinorVersion();
     for (int i = 0; i < config.getNumColorSpaces(); ++i) {
         const std::string name = Text(config.getColorSpaceNameByIndex(i));
         std::vector<std::string> aliases;
@@ -124,8 +121,6 @@ OcioConfigListing ListOcioConfig(const OCIO::Config& config) {
     }
     ListDisplays(config, listing);
     for (int i = 0; i < config.getNumLooks(); ++i) listing.looks.push_back(Text(config.getLookNameByIndex(i)));
-    for (int i = 0; i < config.getNumViewTransforms(); ++i)
-        listing.view_transforms.push_back(Text(config.getViewTransformNameByIndex(i)));
     for (int i = 0; i < config.getNumRoles(); ++i)
         listing.roles.emplace_back(Text(config.getRoleName(i)), Text(config.getRoleColorSpace(i)));
     listing.default_display = Text(config.getDefaultDisplay());

@@ -21,8 +21,8 @@ int32_t NeighbourRow(int32_t current, int32_t step, int32_t count, bool wrap) {
 }
 
 // A neighbour keeps its start, or all of it when it is no longer than that.
-int32_t StartLimit(int32_t frame_count, int32_t start_length) {
-    return frame_count > 0 && frame_count <= start_length ? -1 : start_length;
+int32_t StartLimit(int32_t frame_count) {
+    return frame_count > 0 && frame_count <= kPrefetchStartFrames ? -1 : kPrefetchStartFrames;
 }
 
 int32_t FrameCountOf(const PrefetchInput& input, int32_t row) { return input.frame_counts[static_cast<size_t>(row)]; }
@@ -64,12 +64,11 @@ PrefetchPlan BuildPrefetchPlan(const PrefetchInput& input) {
     const int32_t previous = NeighbourRow(input.current_row, -1, count, wrap);
     const bool plays_next = input.continuous_playback && input.playing;
     if (next >= 0) {
-        const int32_t limit = plays_next ? -1 : StartLimit(FrameCountOf(input, next), input.start_length);
+        const int32_t limit = plays_next ? -1 : StartLimit(FrameCountOf(input, next));
         plan.items.push_back({next, limit, plays_next ? "next, plays next" : "next, start"});
     }
     if (previous >= 0 && previous != next) {
-        plan.items.push_back(
-            {previous, StartLimit(FrameCountOf(input, previous), input.start_length), "previous, start"});
+        plan.items.push_back({previous, StartLimit(FrameCountOf(input, previous)), "previous, start"});
     }
     if (input.precache_whole_playlist) AddWholePlaylist(input, count, plan);
     return plan;

@@ -35,7 +35,6 @@ struct PrefetchInput {
     bool scrubbing = false;
     bool viewer_drag = false;
     bool precache_whole_playlist = false;
-    int32_t start_length = kPrefetchStartFrames;
 };
 
 // Empty (but with its interactive flag) when the current row is outside the

@@ -21,9 +21,6 @@ struct PendingDropLists {
     bool pending = false;                     // a drop waits for the main loop
     bool playlist_was_empty = false;          // the playlist had no rows at the drop
     DropMode mode = DropMode::Default;
-    // The paths of the last drop that were not taken: gone, unreadable, or of
-    // a kind the player does not open. Emptied at the start of every drop.
-    std::vector<std::string> refused_paths;
     // Set by the automation drop command for one call: the point on the
     // display, as a desktop drop's pointer is.
     bool simulated_point_set = false;

@@ -81,16 +81,14 @@ RamThumbnailQuery RamThumbnailQueryFor(const std::string& file, bool alpha_may_m
     return query;
 }
 
-int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, RamThumbnailQuery& query, FloatThumbnail& out,
-                              float& scale) {
+int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, const RamThumbnailQuery& query,
+                              FloatThumbnail& out, float& scale) {
     if (query.skip_ram) return kRamThumbnailSkipped;
     // The record is shared read-only: holding it keeps its pixels whatever the cache does meanwhile.
     const FrameDataPtr held = cache.Get(key);
     if (!held || held->state != kFrameStateReady || !held->pixels) return kRamThumbnailNotHeld;
     const FrameData& frame = *held;
-    query.frame_flag = frame.placeholder;
     if (frame.placeholder) return kRamThumbnailFailedFrame;
-    query.frame_kind = frame.kind;
     if (frame.kind != kFrameKindCpuPixels) return kRamThumbnailGpuFrame;
     if (query.file_stamp == 0 || query.file_stamp != frame.source_signature) return kRamThumbnailStaleFile;
     if (!TypeFits(query, frame.gl_type)) return kRamThumbnailWrongType;

@@ -20,8 +20,6 @@ struct RamThumbnailQuery {
     bool is_png_or_jpeg = false;
     bool skip_ram = false;    // alpha may matter and cached frames dropped it
     uint64_t file_stamp = 0;  // ClipFileStamp of the file now; 0 unknown
-    bool frame_flag = false;  // out: the cached frame stands for a failed decode
-    uint32_t frame_kind = 0;  // out: the cached frame's kind tag
 };
 
 // Why the cache could not serve (0 served).
@@ -43,5 +41,5 @@ RamThumbnailQuery RamThumbnailQueryFor(const std::string& file, bool alpha_may_m
 
 // The cached frame `key` as a float RGBA strip picture. `scale` gets the
 // frame's proxy scale for a float query (left alone for an 8-bit one).
-int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, RamThumbnailQuery& query, FloatThumbnail& out,
-                              float& scale);
+int32_t ThumbnailFromRamFrame(const RAMCache& cache, const FrameID& key, const RamThumbnailQuery& query,
+                              FloatThumbnail& out, float& scale);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Saved playlists name their media as the machine that wrote them spelled
+// it, so the Replace suggestion folds letter case and backslashes.
+constexpr bool kSuggestionIgnoresCase = true;
+
 // The note as the notes panel shows it: its edit buffer while that holds
 // text, else the committed note.
 bool RowHasNote(const PlaylistItem& row) {
@@ -61,7 +65,7 @@ void PrefillRelinkReplaceText(RelinkWindowState& state, const RelinkWindowModel&
     std::vector<std::string> paths;
     paths.reserve(model.shots.size());
     for (const RelinkShotRow& shot : model.shots) paths.push_back(shot.missing_path);
-    SetRelinkText(state.replace_text, CommonFolderOfPaths(paths, model.case_insensitive));
+    SetRelinkText(state.replace_text, CommonFolderOfPaths(paths, kSuggestionIgnoresCase));
     state.prefilled = true;
 }
 

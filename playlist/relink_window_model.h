@@ -36,7 +36,6 @@ struct RelinkShotRow {
 struct RelinkWindowModel {
     float scale = 1.0f;  // 0 or less counts as 1
     std::vector<RelinkShotRow> shots;
-    bool case_insensitive = true;  // for the Replace suggestion
     bool searching = false;
     std::string status_message;
 };

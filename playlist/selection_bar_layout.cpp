@@ -6,15 +6,17 @@
 namespace {
 
 constexpr int kDeselectAll = kSelectionBarItemCount - 1;
+constexpr float kSideMargin = 14.0f;  // at scale 1
+constexpr float kItemGap = 10.0f;     // between items, at scale 1
 
 float Scaled(float pixels, float scale) { return std::round(pixels * scale); }
 
 }  // namespace
 
-SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model, const SelectionBarMargins& margins) {
+SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model) {
     const float s = model.scale > 0.0f ? model.scale : 1.0f;
-    const float side = Scaled(margins.side, s);
-    const float gap = Scaled(margins.gap, s);
+    const float side = Scaled(kSideMargin, s);
+    const float gap = Scaled(kItemGap, s);
     SelectionBarLayoutResult result;
     result.top = Scaled(8.0f, s);
     result.item_height = Scaled(26.0f, s);

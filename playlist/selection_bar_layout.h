@@ -16,11 +16,6 @@ struct SelectionBarModel {
     std::array<float, kSelectionBarItemCount> item_widths{};
 };
 
-struct SelectionBarMargins {
-    float side = 14.0f;  // at scale 1
-    float gap = 10.0f;   // between items, at scale 1
-};
-
 struct SelectionBarItem {
     int32_t id = 0;
     float x = 0.0f;  // from the bar's left edge
@@ -41,4 +36,4 @@ struct SelectionBarLayoutResult {
     float bar_height = 0.0f;
 };
 
-SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model, const SelectionBarMargins& margins = {});
+SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model);

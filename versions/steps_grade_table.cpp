@@ -97,6 +97,9 @@ Result FillStepsGradeTable(Table& table, const std::vector<uint32_t>& colours, c
 
 namespace {
 
+// The graded tables kept at once; the least recently used goes first.
+constexpr int32_t kTablesKept = 6;
+
 int32_t StretchedWidth(int32_t width, float aspect) {
     if (aspect == 1.0f || std::isnan(aspect)) return width;
     const double m = std::round(static_cast<double>(width) * aspect);
@@ -158,7 +161,7 @@ std::shared_ptr<Table> GetStepsGradeTable(StepsGradeTableCache& cache, const std
     entry.table = std::make_shared<Table>(cache.table_capacity);
     entry.last_use = cache.tick;
     std::shared_ptr<Table> answer = entry.table;
-    while (static_cast<int32_t>(cache.tables.size()) > cache.max_tables) {
+    while (static_cast<int32_t>(cache.tables.size()) > kTablesKept) {
         auto oldest = cache.tables.begin();
         for (auto it = cache.tables.begin(); it != cache.tables.end(); ++it)
             if (it->second.last_use < oldest->second.last_use) oldest = it;

@@ -100,7 +100,6 @@ struct StepsGradeTableCache {
         std::shared_ptr<Table> table;
         uint64_t last_use = 0;
     };
-    int32_t max_tables = 6;
     uint32_t table_capacity = 131072;
     std::mutex lock;
     uint64_t tick = 0;

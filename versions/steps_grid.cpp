@@ -23,7 +23,6 @@ std::vector<StepsPane> BuildStepsPanes(const StepsStack& stack, int32_t line, in
         StepsPane pane;
         pane.step = i;
         pane.is_current = i == stack.current;
-        pane.is_clock = i == stack.clock;
         const StepsStack::Row* row = StepRowOfLine(stack, i, line);
         if (row != nullptr && !row->path.empty()) {
             pane.line = line;
@@ -123,8 +122,6 @@ StepComparisonCell StepReferenceCell(const StepsStack& stack, int32_t column) {
     if (!cell.has_current_row || stack.clock == 0 || !RowHasCellText(stack, 0, column)) return cell;
     cell.compare_row = 0;
     cell.path = stack.steps[0].rows[static_cast<std::size_t>(column)].path;
-    cell.has_compare = true;
-    cell.single = false;
     cell.compared = true;
     return cell;
 }

@@ -17,7 +17,6 @@ struct StepsPane {
     bool has_frame = false;
     int32_t frame = -1;  // index in the step's media of the frame with the wanted number
     bool is_current = false;
-    bool is_clock = false;
     bool probing = false;  // the row is there but its length is not known yet
     std::string label;
 };
@@ -73,14 +72,12 @@ std::array<float, 4> FitAspectInBox(float aspect, const std::array<float, 4>& bo
 
 // What the steps pane compares the current step's cell of a line with: the
 // cell of the reference step (the stack's first) on that line. Starts as
-// "no comparison" (single).
+// no comparison.
 struct StepComparisonCell {
     bool has_current_row = false;
     int32_t compare_row = -1;  // the compared step; -1 none
     std::string path;          // the compared cell's media
     int32_t compare_kind = 0;
-    bool has_compare = false;
-    bool single = true;
     bool compared = false;
     bool missing = false;
 };

@@ -30,18 +30,11 @@ struct StepsPaneNeed {
     bool has = false;
 };
 
-struct StepsGateTimes {
-    double give_up_ms = 3000.0;
-    double log_ms = 250.0;
-};
-
 struct StepsGateVerdict {
-    bool go = true;
     bool hold = false;
     bool log = false;
     std::vector<int32_t> given_up;
     int32_t waiting_for = -1;
 };
 
-StepsGateVerdict EvaluateStepsWaitGate(StepsWaitGate& gate, double now_ms, const std::vector<StepsPaneNeed>& needs,
-                                       StepsGateTimes times);
+StepsGateVerdict EvaluateStepsWaitGate(StepsWaitGate& gate, double now_ms, const std::vector<StepsPaneNeed>& needs);

@@ -120,7 +120,6 @@ VersionMatrixTableOut DrawVersionMatrixTable(const VersionMatrixTableModel& mode
     out.table_columns = columns + 1;
     out.first_column_width = R(160.0f * s);
     out.column_width = R(200.0f * s);
-    out.label_size = R(12.0f * s);
     out.cell_padding_y = R(6.0f * s);
     out.column_headers.assign(static_cast<std::size_t>(columns + 1), {});
     out.row_headers.assign(static_cast<std::size_t>(rows), {});

@@ -42,7 +42,6 @@ struct VersionMatrixTableOut {
     int32_t frozen_rows = 1;
     float first_column_width = 0.0f;
     float column_width = 0.0f;
-    float label_size = 0.0f;
     float cell_padding_y = 0.0f;
     bool shown = false;
     std::vector<VersionMatrixRect> column_headers;  // the first column's included

@@ -142,6 +142,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());
     m.cdl_note = DrawCdlSection();
+    m.colour_status = OcioStatusLine();
     m.grade = ReferenceGrade(state);
     m.target = static_cast<int32_t>(GradeTargetOf(state));
     m.b_has_source = TrackBHasSource();

@@ -72,7 +72,7 @@ void StoreWipe(MainLoopState& state, const WipeLine& wipe) {
 }
 
 void RunGestures(MainLoopState& state, DividerState& divider, const WipeViewGeometry& view, WipePoint pointer) {
-    WipeLine wipe{state.wipe_position, state.wipe_angle, false};
+    WipeLine wipe{state.wipe_position, state.wipe_angle};
     if (divider.drag.pressed) {
         float position = state.wipe_position;
         if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) divider.drag.pressed = false;
@@ -124,12 +124,12 @@ bool RunWipeDividerInput(MainLoopState& state, const ClipFacts& facts, RAMCache*
     if (ImGui::GetIO().MouseDelta.x != 0.0f || ImGui::GetIO().MouseDelta.y != 0.0f) divider.last_move = glfwGetTime();
 
     if (divider.near && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        WipeLine wipe{state.wipe_position, state.wipe_angle, false};
+        WipeLine wipe{state.wipe_position, state.wipe_angle};
         CycleWipeAngle(wipe, divider.handle, view);
         StoreWipe(state, wipe);
         divider.drag = {};
     } else if (divider.near && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        BeginWipeDrag(divider.drag, pointer, {state.wipe_position, state.wipe_angle, false}, view);
+        BeginWipeDrag(divider.drag, pointer, {state.wipe_position, state.wipe_angle}, view);
     }
     if (divider.near && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         divider.right_pressed = true;

@@ -220,6 +220,7 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.disk_used_bytes = disk.UsedBytes();
     model.disk_limit_gb = preferences.disk_cache_max_gb;
     model.disk_frames_written = disk.WrittenCount();
+    model.disk_frames_skipped = disk.SkippedCheapCount();
     const MachineReading& machine = MachineNow();
     model.machine_known = machine.system.valid && machine.system.total_bytes > 0;
     model.free_bytes = machine.system.ram_free_bytes;
@@ -331,12 +332,8 @@ ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
     model.vram_auto_gb = static_cast<float>(static_cast<double>(vram.auto_budget) / 1073741824.0);
     model.vram_total_bytes = vram.process_budget;
     model.interface_fps = static_cast<float>(InterfaceDrawingFrameRate());
-    model.ram_used_gb = static_cast<double>(themed.cache_bytes) / 1073741824.0;
-    model.vram_budget_mb = static_cast<double>(themed.vram_budget_bytes) / 1048576.0;
-    const DiskCache& disk = ProcessDiskCache();
-    model.disk_used_gb = static_cast<double>(themed.disk_used_bytes) / 1073741824.0;
-    model.disk_folder = disk.Folder();
-    model.disk_written = themed.disk_frames_written;
+    TakeThemedCacheFigures(model, themed);
+    model.disk_folder = ProcessDiskCache().Folder();
     model.seconds_since_disk_cleared = DiskClearedAt() < 0.0 ? -1.0 : ImGui::GetTime() - DiskClearedAt();
     return model;
 }

@@ -185,6 +185,8 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     model.font_size = ImGui::GetFontSize();
     model.active_row = panel.row_state.active_row;
     model.popup_row = panel.row_state.popup_row;
+    model.playhead = panel.playhead;
+    model.current_clip_frames = panel.clip_frames;
     model.previous_rows = &layout.previous_rows;
     model.previous_kept = &layout.previous_rows_kept;
     ReadRamFitWith([&model](const RamFitPublished& fit) { model.available_ram = fit.plan.budget; });
@@ -321,7 +323,18 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
 
 const std::string& PlaylistUiViewsText() { return PlaylistViewsText(PlaylistPanelLayouts(), ImGui::GetFrameCount()); }
 
+namespace {
+
+// What the current row's card follows, read before the rows are drawn.
+void NoteRowsPlayhead(PlayerLoop& loop) {
+    loop.media_panel.window.playhead = loop.state.current_frame;
+    loop.media_panel.window.clip_frames = loop.facts.frame_count_a;
+}
+
+}  // namespace
+
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
+    NoteRowsPlayhead(loop);
     PlayerContext context = TickPlayerContext(loop);
     DrawMediaSessionContent(context, loop.media_panel.window.hooks);
 }
@@ -329,6 +342,7 @@ void DrawMediaPanelCopyContent(PlayerLoop& loop) {
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
     MediaPanelWindowState& panel = loop.media_panel.window;
     panel.hooks.scale = loop.state.ui_scale;
+    NoteRowsPlayhead(loop);
     // The header's Save button presses the command; its keys do the same.
     if (SavePlaylistCommandFired()) SavePlaylistNowOrChoose(panel.dialogs, nullptr, false, nullptr);
     if (column_width > 0.0f && reveal > 0.0f) {

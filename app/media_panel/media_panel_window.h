@@ -33,6 +33,9 @@ struct MediaPanelWindowState {
     // change the rows, so they run once the list is done with them.
     using RowChange = std::function<void()>;
     std::vector<RowChange> after_rows;
+    // The playhead and the length of the clip on screen: the current row's card follows them.
+    int32_t playhead = 0;
+    int32_t clip_frames = 0;
 };
 
 // Joins the panel's hooks to the player (once, before the first frame), and

@@ -170,7 +170,6 @@ bool DropPointOnViewerB(float x, float y, const std::optional<ComparePictureReco
 DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& window, int count,
                              const char* const* paths, const DropSurroundings& around) {
     PendingDropLists& pending = context.pending;
-    pending.refused_paths.clear();
     DropOutcome outcome;
     if (count <= 0 || paths == nullptr) return outcome;
     std::vector<std::string> dropped;
@@ -204,7 +203,6 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     if (sorted.walk_capped)
         WriteDebugLog("[Drop] folder walk stopped after " + std::to_string(kDropWalkEntryCap) +
                       " entries: the files found so far are listed");
-    pending.refused_paths = sorted.refused;
     outcome.refused = sorted.refused;
     ReportRefused(sorted.refused, outcome);
 

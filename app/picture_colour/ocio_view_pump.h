@@ -44,6 +44,9 @@ void MarkOcioViewChangePending();
 void TakePendingOcioViewChange();
 
 OcioMenuFacts OcioMenuFactsNow();
+// The colour-management status line: the configuration in use and, with one
+// loaded, the view in force. The colour menu and the colour panel show it.
+std::string OcioStatusLine();
 
 // True while the viewer draws through the configuration's view (not the
 // built-in colours).

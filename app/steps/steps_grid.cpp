@@ -400,7 +400,7 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
         need.needs = !failed;
         need.has = has_next || panes[i].probing;
     }
-    const StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, GridSteadyMs(), needs, {});
+    const StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, GridSteadyMs(), needs);
     for (const int32_t pane : verdict.given_up)
         WriteDebugLog("[Steps] " +
                       stack.steps[static_cast<std::size_t>(panes[static_cast<std::size_t>(pane)].step)].name +

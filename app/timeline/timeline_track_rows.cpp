@@ -112,30 +112,21 @@ void RecordHeaderClicks(const TimelineTrackRowCall& call, const TrackHeaderOut& 
 // Every row has the themed header, which draws the row's eye button: the
 // row takes the click the header saw.
 void RunRowEye(const TimelineTrackRowCall& call) {
-    HeaderButton eye;
-    eye.track = call.track_index;
-    eye.id = std::string("##eye_") + call.letter;
-    eye.active = call.flags == nullptr || call.flags->video_visible;
-    eye.picture = &IconTexturesOf(IconId::kEye);
-    if (TrackIconButton(eye, true) && call.flags != nullptr) call.flags->video_visible = !call.flags->video_visible;
+    if (ConsumeHeaderClick(call.track_index, std::string("##eye_") + call.letter) && call.flags != nullptr)
+        call.flags->video_visible = !call.flags->video_visible;
 }
 
 // The audio row's speaker (solo) and equalizer buttons, drawn by the header.
 void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& call, bool ctrl) {
     if (call.flags == nullptr) return;
     TimelineTrackFlags& tracks = TimelineTracks();
-    HeaderButton speaker;
-    speaker.track = call.track_index;
-    speaker.id = std::string("##vol_") + call.letter;
-    if (TrackIconButton(speaker, true)) {
+    if (ConsumeHeaderClick(call.track_index, std::string("##vol_") + call.letter)) {
         call.flags->audio_on = tracks.sound_on && call.flags->audio_on;
         ToggleWithModifier(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
         tracks.sound_on = TracksSoundOn(tracks, state.ab_compare_on);
     }
-    HeaderButton equalizer;
-    equalizer.track = call.track_index;
-    equalizer.id = std::string("##wave_") + call.letter;
-    if (TrackIconButton(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
+    if (ConsumeHeaderClick(call.track_index, std::string("##wave_") + call.letter))
+        call.flags->equalizer_shown = !call.flags->equalizer_shown;
 }
 
 void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {

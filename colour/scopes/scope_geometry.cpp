@@ -124,7 +124,6 @@ ParadeSample ParadePointToSample(const ScopePlotLayout& layout, const ScopePlotS
         sample.channel = 1;
     else
         sample.channel = 0;
-    sample.inside = distance[sample.channel] == 0.0f;
     const ScopeRect& p = layout.panels[sample.channel];
     sample.column = ColumnAt(Clamp01((point.x - p.x0) / std::max(p.Width(), kTiny)), sizes);
     sample.level = LevelAt(p.y1 - point.y, p.Height(), sizes, sizes.parade_rows);
@@ -235,7 +234,6 @@ ProbeReading ProbeAt(const ScopePlotLayout& layout, const ScopePlotScale& sizes,
         reading.channel = sample.channel;
         reading.column = sample.column;
         reading.level = sample.level;
-        reading.inside = sample.inside ? 1 : 0;
     } else if (kind == kScopeWaveform) {
         reading.column = ColumnAt(Clamp01((point.x - in.x0) / std::max(in.Width(), kTiny)), sizes);
         reading.level = LevelAt(in.y1 - point.y, in.Height(), sizes, sizes.waveform_rows);

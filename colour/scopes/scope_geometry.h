@@ -67,7 +67,6 @@ struct ProbeReading {
     bool valid = false;
     int32_t kind = 0;
     int32_t channel = -1;
-    int32_t inside = 1;
     int32_t column = -1;
     float level = 0.0f;
     float cb = 0.0f, cr = 0.0f;
@@ -90,7 +89,6 @@ struct ParadeSample {
     int32_t channel = 0;
     int32_t column = 0;
     float level = 0.0f;
-    bool inside = false;
 };
 
 ScopePlotLayout ComputeScopePlotLayout(const ScopeRect& plot, float scale);

@@ -59,7 +59,6 @@ void export_grid::DrawToggles(Grid& g) {
     };
     toggle("##export_burn_in", "Burn-in", "The Info Bar: clip, version, frame, timecode, status", job.burn_in,
            "burn_in", "Preferences > Info Bar & Burn-in sets the six slots and their {tokens}.");
-    g.layout.burn_in = out.toggles.back().rect;
     ImGui::SameLine(0, gap);
     toggle("##export_paint_overs", "Paint-overs", "Flatten the review annotations into the frames", job.annotations,
            "annotations", nullptr);

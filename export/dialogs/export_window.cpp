@@ -145,10 +145,8 @@ void DrawPresets(ExportForm& form, const ExportSettingsView& view, ExportWindowL
             const bool studio = i >= view.builtin_presets;
             const std::string description = ExportJobSummary(preset.job);
             // Loaded at once, so the settings drawn next already show the preset.
-            if (DrawPresetEntry(i, ExportPresetLabel(preset.name), description, form.preset_index == i)) {
-                layout.clicked_preset = i;
+            if (DrawPresetEntry(i, ExportPresetLabel(preset.name), description, form.preset_index == i))
                 SettleExportPresetChoice(form, form.job, view.presets, i);
-            }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", ExportPresetTooltip(preset.name, studio).c_str());
             layout.presets.push_back({preset.name, group.name, WindowLastItem(), description});
         }

@@ -98,7 +98,7 @@ struct ExportWindowLayout {
     ControlRect window, settings_column, clip_tab, playlist_tab, close, main_button, cancel, save_preset, queue;
     // The footer's status line while it asks where to save: a link to Browse...
     ControlRect status_link;
-    ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
+    ControlRect output_field, browse, format, codec, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
     std::vector<PresetEntryLayout> presets;
@@ -115,7 +115,6 @@ struct ExportWindowLayout {
     float presets_scroll_max = 0, settings_scroll_max = 0;
     bool whole_playlist = false;  // the scope drawn: every row, else one clip
     std::string preset;           // the chosen preset's own name; empty when none
-    int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;
     bool encoder_note_warning = false;

@@ -114,7 +114,6 @@ void RunRecipe(RecipeFrame& f, const std::string& recipient) {
     int32_t queued = 0;
     std::string error;
     if (f.actions.run && f.actions.run(recipient, queued, error)) {
-        f.layout.ran = true;
         f.layout.queued = queued;
         SetStatus(f.editor, std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued"), false);
     } else {

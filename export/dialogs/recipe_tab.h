@@ -85,8 +85,6 @@ struct RecipeTabLayout {
     bool save_popup_open = false, recipient_popup_open = false;
     ControlRect save_field, save_ok, recipient_field, recipient_ok, recipient_cancel;
     bool entered = false;  // a recipient has been typed
-    int32_t added_output = -1, removed_output = -1, clicked_card = -1;
-    bool ran = false;
     int32_t queued = 0;
 };
 

@@ -154,10 +154,7 @@ void DrawCard(CardFrame& f, int32_t index, float height) {
     PopFontScaled();
     ImGui::PopID();
     if (hovered && !ImGui::IsAnyItemHovered() && !card.problem.empty()) ImGui::SetTooltip("%s", card.problem.c_str());
-    if (clicked) {
-        f.layout.clicked_card = index;
-        if (f.actions.open_output) f.actions.open_output(index);
-    }
+    if (clicked && f.actions.open_output) f.actions.open_output(index);
     f.layout.cards.push_back(std::move(card));
     ImGui::SetCursorScreenPos(ImVec2(at.x + width + f.Px(12), at.y));
 }
@@ -176,7 +173,6 @@ void DrawAddMenu(CardFrame& f, const RecipeTabModel& model) {
             if (chosen) {
                 f.editor.recipe.outputs.push_back(RecipeOutputFromPreset(preset.name, preset.job));
                 f.editor.dirty = true;
-                f.layout.added_output = static_cast<int32_t>(f.editor.recipe.outputs.size()) - 1;
             }
         }
     }
@@ -239,6 +235,5 @@ void DrawRecipeOutputs(const RecipeTabModel& model, RecipeEditor& editor, const 
     if (f.remove >= 0 && f.remove < static_cast<int32_t>(editor.recipe.outputs.size())) {
         editor.recipe.outputs.erase(editor.recipe.outputs.begin() + f.remove);
         editor.dirty = true;
-        layout.removed_output = f.remove;
     }
 }

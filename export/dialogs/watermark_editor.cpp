@@ -353,7 +353,6 @@ ExportWatermarkEditorLayout DrawExportWatermarkEditor(ExportWatermarkEditorState
         ImGui::SetCursorScreenPos(ImVec2(at.x + width - f.Px(18) - done_w, button_y));
         if (PrimaryButton("Done##watermark_done", ImVec2(done_w, f.Px(34)))) {
             if (apply) apply(state.watermark);
-            layout.done_pressed = true;
             close = true;
         }
         layout.done = EditorItemBox();

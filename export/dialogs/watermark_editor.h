@@ -39,7 +39,6 @@ struct ExportWatermarkEditorLayout {
     std::vector<NamedControlRect> tokens;
     std::vector<ControlRect> marks;  // where the preview drew the text
     std::string preview_text, opacity_text, size_text;
-    bool done_pressed = false;
 };
 
 // Opens the editor on a job's watermark: the working copy, the title, the

@@ -176,7 +176,6 @@ void CycleWipeAngle(WipeLine& wipe, WipePivot& handle, const WipeViewGeometry& v
     wipe.position = std::clamp(FractionOfPicturePoint(handle.u, handle.v, next), 0.0f, 1.0f);
     handle.position = wipe.position;
     handle.angle = wipe.angle;
-    wipe.top_bottom = Near(next, 90.0f);
 }
 
 void BeginWipeDrag(WipeDrag& drag, WipePoint pointer, const WipeLine& wipe, const WipeViewGeometry& view) {
@@ -248,7 +247,6 @@ void RotateWipeAroundPivot(WipeRotate& rotate, WipePoint pointer, WipeLine& wipe
     wipe.position = PivotFraction(rotate.pivot, angle, view);
     handle.position = wipe.position;
     handle.angle = wipe.angle;
-    wipe.top_bottom = std::fabs(std::cos(Radians(angle))) < std::fabs(std::sin(Radians(angle)));
 }
 
 bool WipeHintVisible(bool active, bool left_held, bool left_clicked, bool viewer_press_held) {

@@ -18,9 +18,8 @@ struct WipeSegment {
 
 // The wipe as the compare state keeps it.
 struct WipeLine {
-    float position = 0.5f;    // 0..1 along the direction (cos angle, sin angle)
-    float angle = 0.0f;       // degrees: 0 splits left and right, 90 top and bottom
-    bool top_bottom = false;  // the split is top and bottom
+    float position = 0.5f;  // 0..1 along the direction (cos angle, sin angle)
+    float angle = 0.0f;     // degrees: 0 splits left and right, 90 top and bottom
 };
 
 // The point's place along the wipe direction, 0 at the unit square's lowest

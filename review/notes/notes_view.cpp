@@ -179,7 +179,7 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
                          NotesViewState& out) {
     const float s = view.scale;
     const float size = ImGui::GetFontSize();
-    ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
+    ImFont* title_font = ImGui::GetFont();
     const FittedNameLines title = FitNameOnTwoLinesWith(
         card.title, clip_x - at.x, [&](std::string_view text) { return TextWidthWith(title_font, size, text); },
         card.title_distinct_start);
@@ -210,7 +210,7 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
 
 // Whether the card's title, on its two lines of `room`, loses part of its name.
 bool CardTitleCutIn(const NotesShotCard& card, const NotesShotView& view, float room) {
-    ImFont* title_font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
+    ImFont* title_font = ImGui::GetFont();
     const float size = ImGui::GetFontSize();
     return FitNameOnTwoLinesWith(
                card.title, room, [&](std::string_view text) { return TextWidthWith(title_font, size, text); },
@@ -504,7 +504,7 @@ constexpr const char* kExportLabel = "Export as HTML";
 // enough, else on their own line below it.
 void DrawHeading(const NotesShotView& view, NotesViewState& out) {
     const float s = view.scale;
-    ImFont* font = view.title_font != nullptr ? view.title_font : ImGui::GetFont();
+    ImFont* font = ImGui::GetFont();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddText(font, Px(15, s), at, ThemeColorU32(kTitleSlot), "Review Notes");

@@ -28,8 +28,7 @@ struct NoteEditTarget {
 
 struct NotesShotView {
     float scale = 1.0f;
-    ImFont* title_font = nullptr;  // null: the current font
-    std::string summary;           // NoteCountsText
+    std::string summary;  // NoteCountsText
     bool only_annotated = false;
     bool playlist_empty = false;
     std::vector<NotesShotCard> cards;

@@ -31,10 +31,8 @@ TEST(ScopeGeometry, ParadePointsPickTheNearestPanel) {
     const float between = (layout.panels[0].x1 + layout.panels[1].x0) / 2.0f;
     const ParadeSample gap = ParadePointToSample(layout, sizes, {between, 50});
     EXPECT_EQ(gap.channel, 0);
-    EXPECT_FALSE(gap.inside);
     const ParadeSample in_blue = ParadePointToSample(layout, sizes, {layout.panels[2].x0 + 5, 50});
     EXPECT_EQ(in_blue.channel, 2);
-    EXPECT_TRUE(in_blue.inside);
     // A plot too small for the margins still has a square of side 1.
     const ScopePlotLayout tiny = ComputeScopePlotLayout({0, 0, 10, 10}, 1.0f);
     EXPECT_FLOAT_EQ(tiny.square.Width(), 1.0f);

@@ -185,17 +185,6 @@ TEST_F(RamStripPictureTest, FramesThatCannotStandForTheFileAreRefusedWithTheirRe
         c.query(query);
         EXPECT_EQ(Ask(file, c.frame(), query), c.code) << c.what;
     }
-    // The refused frame's failure flag and kind are handed back.
-    RamThumbnailQuery query = Query(exr_);
-    FrameDataPtr gpu = SolidFrame(400, 200, kGlFloat, 1.0f, exr_stamp);
-    gpu->kind = kFrameKindGpuYuv;
-    AskWith(exr_, gpu, query);
-    EXPECT_EQ(query.frame_kind, kFrameKindGpuYuv);
-    EXPECT_FALSE(query.frame_flag);
-    FrameDataPtr failed = SolidFrame(400, 200, kGlFloat, 1.0f, exr_stamp);
-    failed->placeholder = true;
-    AskWith(exr_, failed, query);
-    EXPECT_TRUE(query.frame_flag);
 }
 
 // A three-file EXR sequence, each file blue; frames 1 and 2 held in RAM as

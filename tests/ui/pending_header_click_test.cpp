@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/headless_frame.h"
-
 namespace {
 
 TEST(ConsumeHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
@@ -47,38 +45,6 @@ TEST(ConsumeHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
     // Tracks other than A and B record nothing.
     clicks.Record(2, "##eye_C", 5);
     EXPECT_FALSE(clicks.Take(2, "##eye_C", 5));
-}
-
-}  // namespace
-
-namespace {
-
-// A row whose buttons the header draws only takes the header's click and
-// draws nothing; otherwise the row draws its own button.
-TEST(ConsumeHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
-    testsupport::HeadlessFrames frames;
-    HeaderButton eye;
-    eye.track = 1;
-    eye.id = "##eye_B";
-    eye.size = ImVec2(20.0f, 20.0f);
-    bool taken = false, taken_again = true, drawn_click = true;
-    int drawn_by_header = -1, drawn_by_row = -1;
-    frames.Step(ImVec2(-1, -1), false, [&] {
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        TrackHeaderPendingClicks().Record(1, "##eye_B", ImGui::GetFrameCount());
-        int before = list->VtxBuffer.Size;
-        taken = TrackIconButton(eye, true);
-        taken_again = TrackIconButton(eye, true);
-        drawn_by_header = list->VtxBuffer.Size - before;
-        before = list->VtxBuffer.Size;
-        drawn_click = TrackIconButton(eye, false);
-        drawn_by_row = list->VtxBuffer.Size - before;
-    });
-    EXPECT_TRUE(taken);
-    EXPECT_FALSE(taken_again) << "a click is taken once";
-    EXPECT_EQ(drawn_by_header, 0);
-    EXPECT_GT(drawn_by_row, 0);
-    EXPECT_FALSE(drawn_click) << "nobody clicked the drawn button";
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ TEST(StepsGrid, PanesShowTheFrameWithTheNumberOnScreen) {
         const auto panes = BuildStepsPanes(stack, 0, 10, 1001, 1011);
         ASSERT_EQ(panes.size(), 2u);
         EXPECT_EQ(panes[0].frame, 10);
-        EXPECT_TRUE(panes[0].is_clock);
         EXPECT_EQ(panes[1].has_frame, c.has_frame);
         EXPECT_EQ(panes[1].frame, c.has_frame ? 1010 : -1);
         EXPECT_TRUE(panes[1].is_current);
@@ -107,22 +106,22 @@ TEST(StepsGrid, PicturesFitTheirPaneCentred) {
 TEST(StepsWaitGate, HoldsForALatePaneLogsOnceAndGivesItUpAfterThreeSeconds) {
     StepsWaitGate gate;
     const std::vector<StepsPaneNeed> late{{true, true, true}, {true, false, true}};
-    StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, 1000, late, {});
+    StepsGateVerdict verdict = EvaluateStepsWaitGate(gate, 1000, late);
     EXPECT_TRUE(verdict.hold);
     EXPECT_EQ(verdict.waiting_for, 1);
     EXPECT_FALSE(verdict.log);
     EXPECT_EQ(gate.waits, 1);
-    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 1250, late, {}).log);
-    EXPECT_FALSE(EvaluateStepsWaitGate(gate, 1300, late, {}).log);
-    verdict = EvaluateStepsWaitGate(gate, 4000, late, {});
+    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 1250, late).log);
+    EXPECT_FALSE(EvaluateStepsWaitGate(gate, 1300, late).log);
+    verdict = EvaluateStepsWaitGate(gate, 4000, late);
     EXPECT_FALSE(verdict.hold);
     EXPECT_EQ(verdict.given_up, std::vector<int32_t>{1});
     EXPECT_FALSE(gate.waiting);
     EXPECT_DOUBLE_EQ(gate.longest_wait_ms, 3000.0);
     // A given-up pane is not waited for again on this line.
-    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 4100, late, {}).go);
+    EXPECT_FALSE(EvaluateStepsWaitGate(gate, 4100, late).hold);
     gate.Reset();
-    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 4200, late, {}).hold);
+    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 4200, late).hold);
     EXPECT_EQ(gate.waits, 2);
 }
 
@@ -130,7 +129,7 @@ TEST(StepsWaitGate, PanesWithNothingToWaitForNeverHold) {
     StepsWaitGate gate;
     // Lacking the line, unreadable, or without a next frame.
     const std::vector<StepsPaneNeed> calm{{false, false, false}, {false, false, true}, {true, false, false}};
-    EXPECT_TRUE(EvaluateStepsWaitGate(gate, 0, calm, {}).go);
+    EXPECT_FALSE(EvaluateStepsWaitGate(gate, 0, calm).hold);
     EXPECT_EQ(gate.waits, 0);
 }
 
@@ -150,7 +149,7 @@ TEST(StepReferenceCell, ComparesAnotherStepWithTheReferencesMediaOnTheLine) {
     stack.clock = 1;
     stack.current = 0;  // the chosen step plays no part: the clock step is compared
     const StepComparisonCell cell = StepReferenceCell(stack, 0);
-    EXPECT_TRUE(cell.has_current_row && cell.has_compare && cell.compared && !cell.single && !cell.missing);
+    EXPECT_TRUE(cell.has_current_row && cell.compared && !cell.missing);
     EXPECT_EQ(cell.compare_row, 0);
     EXPECT_EQ(cell.path, "/a/sh010.mov");
 
@@ -163,7 +162,7 @@ TEST(StepReferenceCell, ComparesAnotherStepWithTheReferencesMediaOnTheLine) {
         stack.clock = c.current;
         const StepComparisonCell none = StepReferenceCell(stack, c.column);
         EXPECT_EQ(none.has_current_row, c.has_current_row) << c.current << " " << c.column;
-        EXPECT_TRUE(none.single && !none.compared && none.compare_row == -1 && none.path.empty())
+        EXPECT_TRUE(!none.compared && none.compare_row == -1 && none.path.empty())
             << "no comparison: the reference's line is empty or missing, or the reference is the clock step";
     }
 }

@@ -63,8 +63,7 @@ struct ColorPanelModel {
     // The Levels band's histogram, drawn into the given box; null: the box stays empty.
     std::function<void(ImDrawList*, const ScopeRect&)> draw_levels_histogram;
     // The pipeline stack.
-    uint32_t stages_open_default = 24;  // Exposure and Levels open before the user touches them
-    uint32_t sections_folded = 0;       // bit k: section k folded
+    uint32_t sections_folded = 0;  // bit k: section k folded
     bool highlight_clipping = false;
     bool lut_on = false;
     std::string lut_name;

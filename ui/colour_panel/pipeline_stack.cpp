@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kOrderHint = "Applied in this order: input, balance, tone, color, curves, gamma, output";
 constexpr const char* kDash = "\xE2\x80\x94";
+// The stage rows open before the user first opens or closes one: Exposure and Levels.
+constexpr uint32_t kStagesOpenAtFirst = 24;
 constexpr int32_t kHintLevelsReset = 13, kHintClipping = 18;
 
 std::string Capitals(const char* text) {
@@ -93,7 +95,7 @@ void StageRowAndControls(Stack& s, int32_t stage, const char* label) {
     ImGui::PushID(row.key);
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID open_id = ImGui::GetID("##open");
-    bool open = storage->GetBool(open_id, (s.m.stages_open_default & (1u << stage)) != 0);
+    bool open = storage->GetBool(open_id, (kStagesOpenAtFirst & (1u << stage)) != 0);
     const bool no_editor = stage == 7 && !s.m.draw_curves_editor;
     if (no_editor) open = false;
     const float top = ImGui::GetCursorScreenPos().y, h = z.Px(28), right = s.left + s.width;

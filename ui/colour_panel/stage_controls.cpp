@@ -318,7 +318,10 @@ void DisplayAndLut(ColorPanelOutput& out, const ColorPanelModel& m, const Place&
                                         p.z.Px(6));
     Keep(out, "load_lut", LastItem());
     Hint(out, GradeControlTooltip(m, kHintLoadLut));
-    if (!m.colour_status.empty()) DrawWrapped(m.colour_status, p.x + p.width);
+    if (!m.colour_status.empty()) {
+        DrawWrapped(m.colour_status, p.x + p.width);
+        Keep(out, "colour_status", LastItem());
+    }
     if (m.cdl_note.empty()) return;
     ImGui::SetCursorScreenPos(ImVec2(p.x, ImGui::GetCursorScreenPos().y));
     if (m.shot_cdl_present) {

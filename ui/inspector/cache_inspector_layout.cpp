@@ -36,6 +36,5 @@ InspectorLayout LayoutCacheInspector(const InspectorMeasures& m) {
     layout.values_under = layout.fold > 2;
     layout.tier_combo = layout.fold > 3;
     layout.pill_under = layout.fold > 4;
-    layout.scrolls = m.content_height > m.panel_height + 0.5f;
     return layout;
 }

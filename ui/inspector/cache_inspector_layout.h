@@ -13,10 +13,8 @@
 // text that goes under its label wraps, so only the label must fit then.
 struct InspectorMeasures {
     float panel_width = 0.0f;
-    float panel_height = 0.0f;    // the visible height of the tab
-    float content_height = 0.0f;  // what the tab's cards took in the last frame
-    float card_padding = 0.0f;    // inside each card, left and right
-    float spacing = 0.0f;         // between two items on one row
+    float card_padding = 0.0f;  // inside each card, left and right
+    float spacing = 0.0f;       // between two items on one row
     float title_width = 0.0f, pill_width = 0.0f;
     float value_label_width = 0.0f, value_width = 0.0f;  // the widest decode row
     std::array<float, 3> meter_widths{};                 // label and value of each meter on one row

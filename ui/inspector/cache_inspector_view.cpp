@@ -591,7 +591,6 @@ InspectorMeasures MeasureCacheInspector(const ViewRun& run, ImVec2 room) {
     const float s = run.s;
     InspectorMeasures m;
     m.panel_width = room.x;
-    m.panel_height = room.y;
     m.card_padding = 22.0f * s;
     m.spacing = 10.0f * s;
     m.title_width = CiWidth("This clip");

@@ -85,6 +85,7 @@ struct CacheInspectorModel {
     uint64_t disk_used_bytes = 0;
     int32_t disk_limit_gb = 0;
     uint64_t disk_frames_written = 0;
+    uint64_t disk_frames_skipped = 0;  // spills left out as cheaper to decode again
     bool machine_known = false;
     uint64_t free_bytes = 0;
     uint64_t total_bytes = 0;

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "ui/inspector/cache_inspector_texts.h"
+#include "ui/inspector/cache_inspector_view.h"
 #include "ui/inspector/resource_meter.h"
 #include "ui/preferences/cache_settings_rows.h"
 #include "ui/theme_colour_lookup.h"
@@ -127,6 +128,15 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
 }
 
 }  // namespace
+
+void TakeThemedCacheFigures(ClassicCacheModel& model, const CacheInspectorModel& themed) {
+    model.ram_used_gb = static_cast<double>(themed.cache_bytes) / 1073741824.0;
+    model.vram_used_mb = static_cast<double>(themed.vram_used_bytes) / 1048576.0;
+    model.vram_budget_mb = static_cast<double>(themed.vram_budget_bytes) / 1048576.0;
+    model.disk_used_gb = static_cast<double>(themed.disk_used_bytes) / 1073741824.0;
+    model.disk_written = themed.disk_frames_written;
+    model.disk_skipped = themed.disk_frames_skipped;
+}
 
 ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale) {
     ClassicCacheOutput out;

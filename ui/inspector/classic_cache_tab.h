@@ -8,6 +8,8 @@
 
 #include "settings/preference_values.h"
 
+struct CacheInspectorModel;
+
 struct ClassicCacheModel {
     PreferenceValues values;  // edited in place
     int32_t tier = 4;         // the clip's proxy tier, 0 full .. 3 eighth, 4 Smart RAM-Fit
@@ -35,5 +37,9 @@ struct ClassicCacheOutput {
     int32_t tier_pick = -1;
     bool clear_disk_now = false;
 };
+
+// The meters' and the disk line's figures, from the themed inspector's model
+// of the same frame: both looks show one set of measures.
+void TakeThemedCacheFigures(ClassicCacheModel& model, const CacheInspectorModel& themed);
 
 ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale);

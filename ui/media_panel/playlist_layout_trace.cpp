@@ -58,7 +58,8 @@ json RowJson(const PlaylistPanelRowLayout& r, bool skinned) {
                 {"status", r.decision},
                 {"box", Rect(r.row_rect)},
                 {"playing", r.current},
-                {"thumb_ready", r.thumbnail_ready}};
+                {"thumb_ready", r.thumbnail_ready},
+                {"thumb_frame", r.thumbnail_frame}};
     if (skinned) {
         row["pill"] = Rect(r.pill_rect);
         row["pill_words"] = r.full_pill;

@@ -16,6 +16,7 @@ struct PlaylistPanelRowLayout {
     bool current = false;
     bool in_view = false;  // drawn whole inside the list's visible part
     bool thumbnail_ready = false;
+    int32_t thumbnail_frame = -1;  // the frame of the clip the card's picture shows
     // The row's three text lines on the skinned layout; empty on the classic one.
     std::string title_text;
     std::string title_shown;  // the title as drawn

@@ -269,7 +269,6 @@ PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, co
                                        const PlaylistRowTextContext& context) {
     PlaylistRowFacts model;
     model.scale = context.scale;
-    model.title_font = context.title_font;
     model.small_font = context.small_font;
     model.title = ShotTitleOf(row);
     model.playing = playing;

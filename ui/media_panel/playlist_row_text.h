@@ -17,7 +17,6 @@ struct PlaylistItem;
 
 struct PlaylistRowFacts {
     float scale = 1.0f;
-    ImFont* title_font = nullptr;  // kept for the caller; the block draws with `small_font`
     ImFont* small_font = nullptr;  // null: the current font
     std::string title;
     std::size_t title_distinct_start = 0;  // where it stops sharing its start with the other rows'
@@ -70,7 +69,6 @@ std::string FileExtensionLabel(std::string_view path);
 // What the row text builder needs besides the row.
 struct PlaylistRowTextContext {
     float scale = 1.0f;
-    ImFont* title_font = nullptr;
     ImFont* small_font = nullptr;
     uint64_t available_bytes = 0;  // RAM for frames; 0 unknown
     bool uploads_shown = false;    // in a review session that uploads to shared storage

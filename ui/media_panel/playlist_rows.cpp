@@ -123,6 +123,7 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
     const uint32_t texture = thumbnails ? thumbnails->Nearest(frame, row.thumb_texture) : row.thumb_texture;
     RequestRowFrameThumbnail(row, r, frame, pass.hooks.push_strip_thumbnail);
     layout.thumbnail_ready = FrameThumbnailReady(row, frame);
+    layout.thumbnail_frame = frame;
     if (texture != 0) {
         draw_list->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), min, max);
     } else {
@@ -277,17 +278,8 @@ void DrawClassicPill(RowPass& pass, int32_t r, int32_t decision, bool current, I
     args.pill_min = square;
     args.pill_max = ImVec2(square.x + 34.0f, square.y + 24.0f);
     args.pill_hovered = ImGui::IsItemHovered();
-    const int icon = decision == 1 ? 1 : decision == 2 ? 2 : 0;
     const ImVec2 square_max(square.x + 24.0f, square.y + 24.0f);
-    if (pass.model.decision_icons[icon] != nullptr) {
-        draw_list->AddImage(pass.model.decision_icons[icon], square, square_max);
-    } else {
-        draw_list->AddRectFilled(square, square_max,
-                                 ThemeColorU32(decision == 1   ? 147
-                                               : decision == 2 ? 148
-                                                               : 146),
-                                 12.0f);
-    }
+    draw_list->AddRectFilled(square, square_max, ThemeColorU32(decision == 1 ? 147 : decision == 2 ? 148 : 146), 12.0f);
     draw_list->AddTriangleFilled(ImVec2(square_max.x + 2.0f, square.y + 4.0f),
                                  ImVec2(square_max.x + 8.0f, square.y + 4.0f),
                                  ImVec2(square_max.x + 5.0f, square.y + 9.0f), ThemeColorU32(current ? 131 : 130));

@@ -65,7 +65,6 @@ struct PlaylistRowsModel {
     bool in_review_session = false;  // uploads to shared storage are shown
     int32_t active_row = -1;         // the previous frame's active and popup rows stay drawn
     int32_t popup_row = -1;
-    std::array<ImTextureID, 3> decision_icons{};  // classic: pending, approved, not approved
     // The window's rows of its last frame and what they were laid out from:
     // when that still stands the rows are taken over and only the drawn ones
     // laid out again. May be null.

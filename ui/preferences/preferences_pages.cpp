@@ -166,9 +166,7 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     }
     p.EndCardHere();
     p.BeginCardWith("##card_ab", "A/B labels", nullptr);
-    std::vector<const char*> modes;
-    for (const std::string& mode : p.facts_.ab_label_modes) modes.push_back(mode.c_str());
-    p.Choice(v, &V::ab_label_mode, modes);
+    p.Choice(v, &V::ab_label_mode, {"Always", "On interaction", "Never"});
     p.Row(v, &V::ab_label_show_clip_name);
     p.Hint(("Versions on B: " + p.facts_.previous_version_shortcut + " / " + p.facts_.next_version_shortcut).c_str());
     p.EndCardHere();

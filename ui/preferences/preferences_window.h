@@ -78,7 +78,6 @@ struct PreferencesModel {
     // Shortcut labels; empty when unbound.
     std::string previous_version_shortcut, next_version_shortcut;
     std::string fullscreen_shortcut, timeline_shortcut, media_panel_shortcut, inspector_shortcut;
-    std::vector<std::string> ab_label_modes{"Always", "On interaction", "Never"};
     std::vector<std::string> burn_in_token_names;  // offered as help beside the text slots
     std::vector<std::string> theme_names;          // the offered themes, in order
     std::vector<std::string> input_space_names;    // the built-in input colour spaces

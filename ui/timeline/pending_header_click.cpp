@@ -2,9 +2,6 @@
 
 #include <imgui.h>
 
-#include "ui/toolkit/icon_button.h"
-#include "ui/toolkit/icon_textures.h"
-
 namespace {
 
 // The latch's flag the id names, or null for an id that is not the header's own.
@@ -48,11 +45,4 @@ TrackHeaderClicks& TrackHeaderPendingClicks() {
 bool ConsumeHeaderClick(int32_t track, const std::string& id) {
     const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return TrackHeaderPendingClicks().Take(track, id, frame);
-}
-
-bool TrackIconButton(const HeaderButton& button, bool buttons_not_drawn) {
-    if (buttons_not_drawn) return ConsumeHeaderClick(button.track, button.id);
-    static const IconTextures kNoPicture{};
-    return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu,
-                          button.background, button.picture != nullptr ? *button.picture : kNoPicture);
 }

@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include <imgui.h>
-
-struct IconTextures;
-
 // One track's clicks, gathered over a frame: a header can report its eye and
 // its sound in the same frame, and neither may be lost.
 struct HeaderClickLatch {
@@ -37,19 +33,3 @@ private:
 TrackHeaderClicks& TrackHeaderPendingClicks();
 // Takes the pending click of `track`'s button `id` at the interface's current frame.
 bool ConsumeHeaderClick(int32_t track, const std::string& id);
-
-// A track row's eye, sound or waveform button. Where the row's buttons are
-// not drawn (the track header draws them), nothing is drawn and the click the
-// header recorded for that button is taken; otherwise the icon button is
-// drawn and its click returned.
-struct HeaderButton {
-    int32_t track = 0;
-    std::string id;  // "##eye_A", "##vol_B", ...
-    int kind = 0;    // the icon button's glyph kind
-    ImVec2 size{0.0f, 0.0f};
-    bool active = false;
-    bool has_menu = false;
-    uint32_t background = 0;
-    const IconTextures* picture = nullptr;
-};
-bool TrackIconButton(const HeaderButton& button, bool buttons_not_drawn);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "settings/preference_store.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/present_decision.h"
 #include "ui/theme_style.h"
@@ -102,6 +103,15 @@ const WindowFigures& CurrentWindowFigures(GLFWwindow* window) {
     return kept.figures;
 }
 
+// The user's setting takes full screen through the compositor by itself; the
+// decision made on entering adds the automatic reasons.
+json PresentThroughCompositorJson(const FullScreenState& full_screen) {
+    const bool setting = Preferences().present_through_dwm;
+    return {{"on", PresentsThroughCompositor(full_screen, setting)},
+            {"reason", setting ? "setting" : DwmPresentReasonName(full_screen.decision.reason)},
+            {"tool", full_screen.decision.tool}};
+}
+
 }  // namespace
 
 void WatchWindowFigures(GLFWwindow* window) {
@@ -138,10 +148,7 @@ json WindowStateJson(GLFWwindow* window, const FullScreenState& full_screen) {
             {"focused", read.focused},
             {"fullscreen", full_screen.on},
             {"fullscreen_monitor", monitor},
-            {"present_through_dwm",
-             {{"on", full_screen.decision.on},
-              {"reason", DwmPresentReasonName(full_screen.decision.reason)},
-              {"tool", full_screen.decision.tool}}},
+            {"present_through_dwm", PresentThroughCompositorJson(full_screen)},
             {"work_area", work_area},
             {"ui_scale", UiScale()},
             {"ui_scale_percent", ui_percent},

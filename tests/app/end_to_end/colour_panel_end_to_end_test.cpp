@@ -619,4 +619,60 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     testsupport::PointerToInWindow(*player_, 700, 650);
 }
 
+// With a colour configuration in use, the Display & LUT stage ends with the
+// colour-management status line the colour menu shows, drawn where the panel
+// reports it. It runs last: the configuration stays loaded.
+TEST_F(ColourPanelEndToEnd, TheDisplayStageShowsTheColourManagementStatusLine) {
+    const std::filesystem::path still = Dir() / "status_grey.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "64x64", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
+    const std::filesystem::path config = Dir() / "status.ocio";
+    testsupport::WriteWholeFile(config, R"(ocio_profile_version: 2
+roles: {default: raw, scene_linear: raw}
+displays:
+  sRGB:
+    - !<View> {name: Raw, colorspace: raw}
+colorspaces:
+  - !<ColorSpace> {name: raw, isdata: true}
+)");
+    AskOk(*player_, {{"cmd", "drop"}, {"paths", {config.string()}}});
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    json panel;
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["stages"]["display_lut"]["row"]; }, panel))
+        << panel.dump();
+    if (!panel["stages"]["display_lut"].value("open", false)) {
+        ASSERT_TRUE(ClickRect(panel["stages"]["display_lut"]["row"]));
+        ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["display_lut"].value("open", false); }, 20s))
+            << panel.dump();
+    }
+    ASSERT_TRUE(testsupport::ScrollColourPanelTo(
+        *player_, [](const json& p) { return p["rects"]["colour_status"]; }, panel))
+        << "no status line in the Display & LUT stage\n"
+        << panel.dump();
+    const json line = panel["rects"]["colour_status"];
+    const int x0 = line[0].get<int>(), y0 = line[1].get<int>(), x1 = line[2].get<int>(), y1 = line[3].get<int>();
+    // Its words stand out from the panel behind them.
+    int ink = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            testsupport::Rgb8Picture screen;
+            if (!testsupport::GrabScreen(Dir(), screen) || x1 > screen.width || y1 > screen.height) return false;
+            const unsigned char* paper = &screen.pixels[(static_cast<size_t>(y0) * screen.width + x0) * 3];
+            ink = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+                    ink += std::abs(p[0] + p[1] + p[2] - paper[0] - paper[1] - paper[2]) > 120;
+                }
+            return ink > 30;
+        },
+        20s))
+        << ink << " ink pixels in " << line.dump();
+    testsupport::PointerToInWindow(*player_, 700, 650);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -54,20 +55,27 @@ std::string RowCardsClip() {
                                                          "mpeg4", "-q:v", "10", testsupport::kSampleOut}));
 }
 
-TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo) {
-    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-    testsupport::TempDir dir;
-    const std::string clip = RowCardsClip();
-    ASSERT_FALSE(clip.empty());
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
+// The player's arguments: the automation port, then `rows` rows, each a link
+// (or, where links cannot be made, a copy) of the clip.
+std::vector<std::string> ClipRowArguments(const fs::path& dir, const std::string& clip, int rows, uint16_t port) {
     std::vector<std::string> arguments = {"--ipc-port", std::to_string(port)};
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const fs::path link = dir / ("shot" + std::to_string(100 + row) + ".mp4");
         std::error_code linked;
         fs::create_hard_link(clip, link, linked);
         if (linked) fs::copy_file(clip, link);
         arguments.push_back(link.string());
     }
+    return arguments;
+}
+
+TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string clip = RowCardsClip();
+    ASSERT_FALSE(clip.empty());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    std::vector<std::string> arguments = ClipRowArguments(dir.Path(), clip, kRows, port);
     testsupport::PlayerProcess player(dir.Path(), arguments, {"DOVRANEPLAYER_VERBOSE=1"});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     testsupport::AskOk(player, {{"cmd", "pause"}});
@@ -100,6 +108,30 @@ TEST(RowCardsEndToEnd, CardsOfRowsOutOfViewLandWhilePausedAndShowWhenScrolledTo)
     EXPECT_EQ(PublishedCards(player.Log()).size(), static_cast<size_t>(kRows)) << "no card is asked again";
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// A card shows its clip's middle frame until the pointer scrubs it; the
+// current row's card follows the playhead instead.
+TEST(RowCardsEndToEnd, TheCurrentRowsCardFollowsThePlayhead) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string clip = RowCardsClip();
+    ASSERT_FALSE(clip.empty());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), ClipRowArguments(dir.Path(), clip, 2, port));
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+    testsupport::PointerToInWindow(player, 700, 650);  // off the list: no card is scrubbed
+    const auto card_frames = [&](int current, int other, json& view) {
+        view = PlaylistView(player);
+        const json rows = view.value("rows", json::array());
+        return rows.size() == 2 && rows[0].value("thumb_frame", -1) == current &&
+               rows[1].value("thumb_frame", -1) == other;
+    };
+    json view;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return card_frames(0, 12, view); }, 60s)) << view.dump();
+    testsupport::AskOk(player, {{"cmd", "seek"}, {"frame", 18}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return card_frames(18, 12, view); }, 30s)) << view.dump();
 }
 
 TEST(RowCardsEndToEnd, LongNamesKeepTheShotThatTellsThemApartAndTheirVersions) {

@@ -321,6 +321,27 @@ TEST_F(WindowChromeEndToEnd, FullScreenInARemoteSessionIsPresentedThroughTheComp
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// The user's "present through the compositor" setting alone takes full screen
+// through it: the window is one pixel taller than the monitor, so the display
+// never hands the player the screen exclusively, and the report names the setting.
+TEST_F(WindowChromeEndToEnd, ThePresentThroughCompositorSettingMakesFullScreenOnePixelLarger) {
+    const auto player = testsupport::StartPlayerWithSettings(dir.Path(), {{"present_through_dwm", true}});
+    ASSERT_NE(player, nullptr);
+    testsupport::AskOk(*player, {{"cmd", "set-fullscreen"}, {"value", true}});
+    json window;
+    const auto one_pixel_taller = [&] {
+        window = testsupport::AskOk(*player, {{"cmd", "status"}})["window"];
+        const json& monitor = window["fullscreen_monitor"];
+        return window.value("fullscreen", false) && monitor.is_object() &&
+               window["size"] == json{monitor["rect"][2], monitor["rect"][3].get<int>() + 1};
+    };
+    EXPECT_TRUE(WaitFor(one_pixel_taller, 20s)) << window.dump();
+    EXPECT_TRUE(window["present_through_dwm"].value("on", false)) << window.dump();
+    EXPECT_EQ(window["present_through_dwm"].value("reason", ""), "setting") << window.dump();
+    player->Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 TEST_F(WindowChromeEndToEnd, FullScreenTestHookTogglesAndCloses) {
     ASSERT_TRUE(MakeMovie(dir.Path() / "clip.mp4"));
     PlayerProcess player(dir.Path(), {(dir.Path() / "clip.mp4").string(), "--fullscreen-test"});

@@ -61,15 +61,10 @@ TEST_F(WindowDrop, RefusedPathsAreNamedAndKeptOutOfTheRecentLists) {
     const std::string list = File("cut.otio");
     const DropOutcome outcome = Drop({movie, text, gone, list});
     EXPECT_EQ(outcome.refused, (Paths{gone, text}));
-    EXPECT_EQ(context_.pending.refused_paths, outcome.refused);
     EXPECT_EQ(outcome.unsupported_lines, "gone.mov\nnotes.txt\n");
     EXPECT_EQ(outcome.recent_media, Paths{movie});
     EXPECT_EQ(outcome.recent_playlists, Paths{list});
     EXPECT_EQ(context_.pending.playlist_paths, Paths{list});
-
-    // The next drop starts with an empty refused list, even an empty drop.
-    HandleWindowDrop(context_, {}, 0, nullptr, around_);
-    EXPECT_TRUE(context_.pending.refused_paths.empty());
 }
 
 TEST_F(WindowDrop, TextFileAloneOpensNothing) {

@@ -4,10 +4,9 @@
 
 #include "ui/preferences/preferences_window.h"
 
-TEST(PreferencesModel, ADefaultRecordIsNotBuiltAndOffersTheThreeLabelModes) {
+TEST(PreferencesModel, ADefaultRecordIsNotBuilt) {
     const PreferencesModel model;
     EXPECT_FALSE(model.built);
-    EXPECT_EQ(model.ab_label_modes, (std::vector<std::string>{"Always", "On interaction", "Never"}));
     EXPECT_EQ(model.effective_proxy_tier, 4);
     EXPECT_EQ(model.machine_ram_gb, 16);
 }

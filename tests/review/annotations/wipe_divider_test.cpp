@@ -49,13 +49,12 @@ TEST(WipeDivider, FollowsTheViewsFlipsAndTurnsOnScreen) {
 
 TEST(WipeDivider, DoubleClicksCycleTheAngleAroundTheHandle) {
     const WipeViewGeometry view{0.0f, 0.0f, 400.0f, 300.0f, false, false, 0};
-    WipeLine wipe{0.5f, 30.0f, false};
+    WipeLine wipe{0.5f, 30.0f};
     WipePivot handle;
     const float expected[] = {0.0f, 90.0f, 45.0f, 135.0f, 0.0f};
     for (float angle : expected) {
         CycleWipeAngle(wipe, handle, view);
         EXPECT_FLOAT_EQ(wipe.angle, angle);
-        EXPECT_EQ(wipe.top_bottom, angle == 90.0f);
         // The divider turns around the handle: it still passes through the middle.
         EXPECT_NEAR(WipePositionAtPoint(200.0f, 150.0f, wipe.angle, view), wipe.position, 1e-4f);
     }
@@ -64,7 +63,7 @@ TEST(WipeDivider, DoubleClicksCycleTheAngleAroundTheHandle) {
 TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     const WipeViewGeometry view{0.0f, 0.0f, 400.0f, 300.0f, false, false, 0};
     WipeDrag drag;
-    BeginWipeDrag(drag, {210.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, view);
+    BeginWipeDrag(drag, {210.0f, 100.0f}, WipeLine{0.5f, 0.0f}, view);
     float position = 0.5f;
     EXPECT_FALSE(DragWipe(drag, {212.0f, 100.0f}, 0.0f, 6.0f, position));
     EXPECT_FLOAT_EQ(position, 0.5f);
@@ -76,7 +75,7 @@ TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     // Mirrored, a drag to the right still moves the divider to the right on screen.
     WipeViewGeometry mirrored = view;
     mirrored.flip_x = true;
-    BeginWipeDrag(drag, {200.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, mirrored);
+    BeginWipeDrag(drag, {200.0f, 100.0f}, WipeLine{0.5f, 0.0f}, mirrored);
     ASSERT_TRUE(DragWipe(drag, {240.0f, 100.0f}, 0.0f, 6.0f, position));
     EXPECT_NEAR(WipeLineGeometry(mirrored, position, 0.0f).a.x, 240.0f, 1e-3f);
 }
@@ -88,7 +87,7 @@ TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
         SCOPED_TRACE(view.rotation);
         for (float screen : {-170.0f, -60.0f, 0.0f, 33.0f, 120.0f})
             EXPECT_NEAR(WipeAngleToScreen(WipeAngleFromScreen(screen, view), view), screen, 1e-3f);
-        WipeLine wipe{0.5f, 0.0f, false};
+        WipeLine wipe{0.5f, 0.0f};
         WipePivot handle;
         const WipePoint pivot = WipeHandleCentre(handle, wipe.position, wipe.angle, view);
         WipeRotate rotate;

@@ -12,7 +12,6 @@ namespace {
 InspectorMeasures Measures(float panel_width) {
     InspectorMeasures m;
     m.panel_width = panel_width;
-    m.panel_height = 600.0f;
     m.card_padding = 22.0f;
     m.spacing = 10.0f;
     m.title_width = 60.0f;
@@ -56,12 +55,6 @@ TEST(LayoutCacheInspector, HalfAPixelShortStillFitsAndNarrowerOverflowsAtTheLast
     EXPECT_TRUE(narrow.overflows);
     EXPECT_TRUE(narrow.pill_under);
     EXPECT_FLOAT_EQ(LayoutCacheInspector(Measures(0.0f)).content_width, 1.0f);
-
-    InspectorMeasures tall = Measures(900.0f);
-    tall.content_height = 601.0f;
-    EXPECT_TRUE(LayoutCacheInspector(tall).scrolls);
-    tall.content_height = 600.5f;
-    EXPECT_FALSE(LayoutCacheInspector(tall).scrolls);
 }
 
 }  // namespace

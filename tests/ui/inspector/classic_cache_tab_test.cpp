@@ -6,8 +6,28 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/headless_frame.h"
+#include "ui/inspector/cache_inspector_view.h"
 
 namespace {
+
+// The classic meters read the same measures as the themed inspector, in their own units.
+TEST(ClassicCacheTab, TheMetersShowTheThemedInspectorsMeasures) {
+    CacheInspectorModel themed;
+    themed.cache_bytes = 3ull << 30;
+    themed.vram_used_bytes = 512ull << 20;
+    themed.vram_budget_bytes = 2048ull << 20;
+    themed.disk_used_bytes = 5ull << 30;
+    themed.disk_frames_written = 120;
+    themed.disk_frames_skipped = 7;
+    ClassicCacheModel model;
+    TakeThemedCacheFigures(model, themed);
+    EXPECT_DOUBLE_EQ(model.ram_used_gb, 3.0);
+    EXPECT_DOUBLE_EQ(model.vram_used_mb, 512.0);
+    EXPECT_DOUBLE_EQ(model.vram_budget_mb, 2048.0);
+    EXPECT_DOUBLE_EQ(model.disk_used_gb, 5.0);
+    EXPECT_EQ(model.disk_written, 120u);
+    EXPECT_EQ(model.disk_skipped, 7u);
+}
 
 TEST(ClassicCacheTab, ClampsTheRamLimitAndReportsOnlyRealChanges) {
     testsupport::HeadlessFrames frames(ImVec2(600.0f, 900.0f));
