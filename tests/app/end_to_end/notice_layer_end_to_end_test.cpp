@@ -67,34 +67,6 @@ CardReading ReadCard(const testsupport::Rgb8Picture& before, const testsupport::
     return reading;
 }
 
-double Luminance(const Rgb& c) {
-    double sum = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double v = c[i] / 255.0;
-        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        sum += linear * std::array<double, 3>{0.2126, 0.7152, 0.0722}[i];
-    }
-    return sum;
-}
-
-// The contrast of a card's words: its commonest colour (the fill) against
-// the pixel that stands out most from it (the core of a letter).
-double WordsContrast(const testsupport::Rgb8Picture& with, const testsupport::Box& box) {
-    std::map<Rgb, int> counts;
-    for (int y = box.y; y < box.y + box.h; ++y)
-        for (int x = box.x; x < box.x + box.w; ++x) ++counts[testsupport::ScreenPixelAt(with, x, y)];
-    const Rgb fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                         return a.second < b.second;
-                     })->first;
-    const double lf = Luminance(fill);
-    double best = 1.0;
-    for (const auto& [colour, count] : counts) {
-        const double lc = Luminance(colour);
-        best = std::max(best, (std::max(lf, lc) + 0.05) / (std::min(lf, lc) + 0.05));
-    }
-    return best;
-}
-
 // Whether two [x0, y0, x1, y1] rectangles share any pixel.
 bool Overlap(const json& a, const json& b) {
     return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
@@ -182,7 +154,7 @@ TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAt
                 EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
                 EXPECT_GT(card.hidden_spread, 30)
                     << "what lies under the toast shows through its card: " << toasts.dump();
-                EXPECT_GE(WordsContrast(with, box), 4.5) << "the failure's words do not read on its card";
+                EXPECT_GE(testsupport::WordsContrast(with, box), 4.5) << "the failure's words do not read on its card";
                 ASSERT_TRUE(testsupport::WaitFor(
                     [&] {
                         return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true);
