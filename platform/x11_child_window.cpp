@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -109,4 +110,31 @@ bool RaiseOwnWindowTitled(const std::string& title_prefix) {
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return raised;
+}
+
+bool FitOwnWindowTitledToScreen(const std::string& title_prefix) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window root = DefaultRootWindow(display);
+    const Window window = FindOwnWindowByTitle(display, root, title_prefix);
+    XWindowAttributes screen{}, attributes{};
+    const bool found = window != 0 && XGetWindowAttributes(display, root, &screen) &&
+                       XGetWindowAttributes(display, window, &attributes);
+    if (found) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+        const int width = std::min(attributes.width, screen.width);
+        const int height = std::min(attributes.height, screen.height);
+        const int fitted_x = std::clamp(x, 0, screen.width - width);
+        const int fitted_y = std::clamp(y, 0, screen.height - height);
+        if (width != attributes.width || height != attributes.height || fitted_x != x || fitted_y != y)
+            XMoveResizeWindow(display, window, fitted_x, fitted_y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height));
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
 }
