@@ -643,7 +643,18 @@ struct ScreenAndTheme {
     const char* theme;
 };
 
-class ExportWindowAtSize : public ExportWindowEndToEnd, public ::testing::WithParamInterface<ScreenAndTheme> {};
+class ExportWindowAtSize : public ExportWindowEndToEnd, public ::testing::WithParamInterface<ScreenAndTheme> {
+protected:
+    // The player on the case's screen (started by the caller), paused, its
+    // window at the screen's size in the case's theme.
+    std::unique_ptr<PlayerProcess> StartAtTheCasesSize() {
+        auto player = StartOnClip();
+        AskOk(*player, {{"cmd", "pause"}});
+        AskOk(*player, {{"cmd", "set-window-size"}, {"width", GetParam().width}, {"height", GetParam().height}});
+        AskOk(*player, {{"cmd", "set-theme"}, {"value", GetParam().theme}});
+        return player;
+    }
+};
 
 TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSaveTo) {
     if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
@@ -652,11 +663,8 @@ TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSave
     testsupport::OwnXServer server(size);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const testsupport::DisplayInUse in_use(server.Display());
-    const auto started = StartOnClip();
+    const auto started = StartAtTheCasesSize();
     PlayerProcess& player = *started;
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-    AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     ASSERT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
@@ -695,11 +703,8 @@ TEST_P(ExportWindowAtSize, ThePresetCaptionsReadOnTheirList) {
     testsupport::OwnXServer server(std::to_string(width) + "x" + std::to_string(height));
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const testsupport::DisplayInUse in_use(server.Display());
-    const auto started = StartOnClip();
+    const auto started = StartAtTheCasesSize();
     PlayerProcess& player = *started;
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-    AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
     const json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
