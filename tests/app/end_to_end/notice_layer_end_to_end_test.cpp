@@ -164,4 +164,58 @@ TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAt
         });
 }
 
+// Several notices at once (failures of three exports, each with its own
+// path) at each size: the layer keeps below the controls over the top of
+// the picture (the view switch, whose pixels stay as they were before the
+// notices came, and the info line with the size label), and the newest
+// notice shows.
+TEST(NoticeLayerEndToEnd, SeveralNoticesKeepBelowTheViewSwitchAndTheSizeLabelAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "notice_stack_bars.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            ASSERT_TRUE(testsupport::WaitFor([&] { return ViewSwitchRect(player).is_array(); }, 60s));
+            testsupport::WaitForDrawnFrames(player, 2);
+            const json view_switch = ViewSwitchRect(player);
+            testsupport::Rgb8Picture before, with;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, before));
+            // One review export runs at a time: each is asked for once the one before has failed.
+            for (const char* name : {"first", "second", "third"})
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        const auto answer = player.Ask(
+                            {{"cmd", "export-notes"}, {"output_dir", look.clip + "/" + name + "/notes"}}, 10s);
+                        return answer.has_value() && answer->value("status", "") == "ok";
+                    },
+                    30s))
+                    << name;
+            json toasts;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+                    const json entries = toasts.value("entries", json::array());
+                    return toasts.value("shown", false) && !entries.empty() &&
+                           entries.back().value("text", "").find("third") != std::string::npos;
+                },
+                20s))
+                << toasts.dump();
+            testsupport::WaitForDrawnFrames(player, 2);
+            toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, with));
+            testsupport::KeepScreenGrab(look.work, "notice_stack_" + look.size);
+            ExpectToastCoversNoControl(player, toasts["rect"]);
+            // The view switch's own pixels stay as they were (the info line's
+            // decode time beside it changes by itself, so only the switch is read).
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value() && view_switch.is_array());
+            EXPECT_GE(toasts["rect"][1].get<double>(), view_switch[3].get<double>()) << toasts.dump();
+            int changed = 0;
+            for (int y = window->y + view_switch[1].get<int>(); y < window->y + view_switch[3].get<int>(); ++y)
+                for (int x = window->x + view_switch[0].get<int>(); x < window->x + view_switch[2].get<int>(); ++x)
+                    if (!Near(testsupport::ScreenPixelAt(before, x, y), testsupport::ScreenPixelAt(with, x, y), 8))
+                        ++changed;
+            EXPECT_EQ(changed, 0) << "the notices are drawn over the view switch " << toasts.dump();
+        });
+}
+
 }  // namespace
