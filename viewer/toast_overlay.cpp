@@ -136,7 +136,7 @@ std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size, floa
         return {ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImVec2(1.0f, 0.0f)};
     }
     const ScreenRect box = NoticeLayerBox(place, size.x, size.y);
-    if (box.y1 - box.y0 < size.y - 0.5f) room = box.y1 - box.y0;  // shortened to the room under the controls
+    if (box.y1 - box.y0 < size.y - 0.5f) room = box.y1 - box.y0;  // shortened to the room between the controls
     return {ImVec2(box.x1, box.y1), ImVec2(1.0f, 1.0f)};
 }
 
@@ -169,14 +169,21 @@ void DrawToastOverlay(const ToastPlace& place) {
     Toasts().RemoveExpired(now);
     std::vector<ToastEntry> toasts = Toasts().Entries();
     if (toasts.empty()) return;
-    float room = 0.0f;
-    const auto [corner, pivot] = ToastCorner(place, last_size, room);
     // Where the notices do not all fit under the controls over the picture,
     // the newest show and the older ones are left out rather than drawn
-    // over the view switch and the info line.
+    // over the view switch and the info line. The room is asked for all of
+    // them, as tall as they were last drawn, so that the choice holds from
+    // frame to frame.
     std::erase_if(drawn.heights, [&](const auto& kept) {
         return std::none_of(toasts.begin(), toasts.end(), [&](const ToastEntry& t) { return t.text == kept.first; });
     });
+    float whole = 2.0f * 10.0f;
+    for (const ToastEntry& toast : toasts) {
+        const auto known = drawn.heights.find(toast.text);
+        whole += known != drawn.heights.end() ? known->second : last_size.y;
+    }
+    float room = 0.0f;
+    const auto [corner, pivot] = ToastCorner(place, ImVec2(last_size.x, whole), room);
     toasts.erase(toasts.begin(), toasts.begin() + static_cast<std::ptrdiff_t>(FirstToastThatFits(toasts, room, 10.0f)));
     ImGui::SetNextWindowPos(corner, ImGuiCond_Always, pivot);
     // The window's own background stays clear: the toasts stand on the opaque
