@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -94,19 +95,54 @@ Window FindOwnWindowByTitle(Display* display, Window root, const std::string& ti
     return found;
 }
 
-}  // namespace
-
-bool RaiseOwnWindowTitled(const std::string& title_prefix) {
+// Runs `act` on the display with the window of this process titled from
+// `title_prefix` (0 when there is none), X errors ignored: the window may go
+// away, or not be viewable yet, while it is acted on. Answers what `act` did.
+template <typename Act>
+bool WithOwnWindowTitled(const std::string& title_prefix, Act&& act) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
-    // A focus request for a window that is not viewable raises an X error: ignore it.
     XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const Window root = DefaultRootWindow(display);
-    const Window window = FindOwnWindowByTitle(display, root, title_prefix);
-    const bool raised = window != 0;
-    if (raised) Raise(display, root, window);
+    const bool done = act(display, root, FindOwnWindowByTitle(display, root, title_prefix));
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
-    return raised;
+    return done;
+}
+
+// Moves and shrinks `window` to lie inside the root window's screen.
+void FitInsideScreen(Display* display, Window root, Window window, const XWindowAttributes& screen,
+                     const XWindowAttributes& attributes) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    const int width = std::min(attributes.width, screen.width);
+    const int height = std::min(attributes.height, screen.height);
+    const int fitted_x = std::clamp(x, 0, screen.width - width);
+    const int fitted_y = std::clamp(y, 0, screen.height - height);
+    if (width != attributes.width || height != attributes.height || fitted_x != x || fitted_y != y)
+        XMoveResizeWindow(display, window, fitted_x, fitted_y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+}
+
+}  // namespace
+
+bool RaiseOwnWindowTitled(const std::string& title_prefix) {
+    return WithOwnWindowTitled(title_prefix, [](Display* display, Window root, Window window) {
+        if (window == 0) return false;
+        Raise(display, root, window);
+        return true;
+    });
+}
+
+bool FitOwnWindowTitledToScreen(const std::string& title_prefix) {
+    return WithOwnWindowTitled(title_prefix, [](Display* display, Window root, Window window) {
+        XWindowAttributes screen{}, attributes{};
+        if (window == 0 || !XGetWindowAttributes(display, root, &screen) ||
+            !XGetWindowAttributes(display, window, &attributes))
+            return false;
+        FitInsideScreen(display, root, window, screen, attributes);
+        return true;
+    });
 }

@@ -39,9 +39,22 @@ std::string LowerAscii(std::string_view text) {
 
 }  // namespace
 
+// How far each chip and gap narrow (0 to 1 of what they may give) for the
+// chips to stand on one line of `available_width`; above 1 when they cannot.
+float ChipSqueeze(float available_width, float scale, const std::vector<float>& chip_widths, float chip_give) {
+    const float gap = RoundedPx(8.0f, scale);
+    float line = -gap;
+    for (float width : chip_widths) line += width + gap;
+    if (line <= available_width) return 0.0f;
+    const float chips = static_cast<float>(chip_widths.size());
+    const float most = chips * chip_give + (chips - 1.0f) * (gap - RoundedPx(4.0f, scale));
+    return most > 0.0f ? (line - available_width) / most : 2.0f;
+}
+
 SearchRowLayoutResult SearchRowLayout(float available_width, float scale, const std::vector<float>& chip_widths,
-                                      float count_width) {
+                                      float count_width, float chip_give) {
     SearchRowLayoutResult result;
+    result.chip_widths = chip_widths;
     const float gap = RoundedPx(8.0f, scale);
     float needed = 0.0f;
     for (float width : chip_widths) needed += width + gap;
@@ -63,19 +76,28 @@ SearchRowLayoutResult SearchRowLayout(float available_width, float scale, const 
     }
 
     result.search_width = available_width;
+    float chip_gap = gap;
+    if (const float squeeze = ChipSqueeze(available_width, scale, chip_widths, chip_give);
+        squeeze > 0.0f && squeeze <= 1.0f) {
+        for (float& width : result.chip_widths) width = std::floor(width - squeeze * chip_give);
+        chip_gap = std::floor(gap - squeeze * (gap - RoundedPx(4.0f, scale)));
+    }
     float x = 0.0f;
     int32_t line = 0;
-    auto place = [&](float width) {
+    auto place = [&](float width, float after) {
         if (x > 0.0f && x + width > available_width) {
             ++line;
             x = 0.0f;
         }
         const SearchRowPlace placed{x, line};
-        x += width + gap;
+        x += width + after;
         return placed;
     };
-    for (float width : chip_widths) result.chips.push_back(place(width));
-    if (count_width > 0.0f) result.count = place(count_width);
+    for (float width : result.chip_widths) result.chips.push_back(place(width, chip_gap));
+    if (count_width > 0.0f) {
+        x += gap - chip_gap;
+        result.count = place(count_width, gap);
+    }
     result.trailing_x = x;
     result.line_count = chip_widths.empty() ? 0 : line + 1;
     return result;

@@ -22,16 +22,21 @@ struct SearchRowLayoutResult {
     bool chips_inline = false;  // the chips stand on the search field's line
     float search_width = 0.0f;
     std::vector<SearchRowPlace> chips;
-    SearchRowPlace count;     // meaningful when the count width is above 0
-    float trailing_x = 0.0f;  // where the next chip would start on one line
-    int32_t line_count = 0;   // lines under the field when wrapped; 0 inline
+    std::vector<float> chip_widths;  // as drawn: narrowed when that keeps them on one line
+    SearchRowPlace count;            // meaningful when the count width is above 0
+    float trailing_x = 0.0f;         // where the next chip would start on one line
+    int32_t line_count = 0;          // lines under the field when wrapped; 0 inline
 };
 
 // The chips go on the field's line when at least round(150 s) is left for
 // the field; otherwise the field takes the whole width and the chips (then
 // the count text) wrap below it. Gap round(8 s); a scale of 0 or less is 1.
+// Below the field, chips that would wrap first give up to `chip_give` of
+// their width each (their margins) and their gaps narrow toward round(4 s),
+// all alike, so that they keep one line: a second line of chips is a row
+// of the playlist fewer in sight.
 SearchRowLayoutResult SearchRowLayout(float available_width, float scale, const std::vector<float>& chip_widths,
-                                      float count_width);
+                                      float count_width, float chip_give = 0.0f);
 
 struct PlaylistListHeightResult {
     float list_height = 0.0f;

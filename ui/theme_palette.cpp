@@ -27,8 +27,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 6 border
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 7 primary text
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 8 secondary text
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 9 muted text and glyphs
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 10 disabled text
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 9 muted text and glyphs
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 10 disabled text
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 11 accent
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 12 accent fill
     {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 13 text on accent
@@ -68,12 +68,12 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 47 session: slot 2
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 48 session: slot 6
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 49 session: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 50 inspector and chat details: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 50 inspector and chat details: slot 9
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 51 inspector and chat details: slot 8
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 52 spare: slot 7
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 53 session: slot 14
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 54 session: slot 11
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 55 inspector and chat details: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 55 inspector and chat details: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 56 refused view switch: slot 11
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 57 notice: positive: slot 19
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 58 notice: negative: slot 25
@@ -84,8 +84,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 63 session: slot 20
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 64 session: slot 19
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 65 spare: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 66 spare: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 67 spare: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 66 spare: slot 9
+    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 67 disabled glyphs, dimmer than disabled text: slot 36
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 68 spare: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 69 spare: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 70 spare: slot 4
@@ -100,8 +100,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 79 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 80 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 81 spare: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 82 spare: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 83 spare: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 82 spare: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 83 spare: slot 10
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 84 session: slot 21
     {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 85 session: slot 22
     {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 86 session: slot 24
@@ -115,8 +115,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 93 icon buttons, vector icons, toggles: slot 16
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 94 icon buttons, vector icons, toggles: slot 6
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 95 icon buttons, vector icons, toggles: slot 4
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 96 icon buttons, vector icons, toggles: slot 10
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 97 icon buttons, vector icons, toggles: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 96 icon buttons, vector icons, toggles: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 97 icon buttons, vector icons, toggles: slot 9
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 98 icon buttons, vector icons, toggles: slot 2
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 99 icon buttons, vector icons, toggles: slot 29
     {0x3B3B3BFF, 0x23272CFF,
@@ -142,7 +142,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 118 main-loop overlays, start-up: slot 25
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 119 main-loop overlays, start-up: slot 2
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 120 main-loop overlays, start-up: slot 6
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 121 main-loop overlays, start-up: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 121 main-loop overlays, start-up: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 122 spare: slot 11
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 123 spare: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 124 spare: slot 16
@@ -153,8 +153,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 129 playlist rows, media panel, notes list: slot 11
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 130 playlist rows, media panel, notes list: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 131 playlist rows, media panel, notes list: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 132 playlist rows, media panel, notes list: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 133 playlist rows, media panel, notes list: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 132 playlist rows, media panel, notes list: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 133 playlist rows, media panel, notes list: slot 10
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 134 playlist rows, media panel, notes list: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 135 playlist rows, media panel, notes list: slot 4
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 136 playlist rows, media panel, notes list: slot 6
@@ -183,14 +183,14 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 159 chat messages: slot 2
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 160 chat messages: slot 14
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 161 chat messages: slot 7
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 162 chat messages: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 162 chat messages: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 163 chat messages: slot 11
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 164 spare: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 165 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 166 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 167 spare: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 168 spare: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 169 spare: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 168 spare: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 169 spare: slot 10
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 170 spare: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 171 spare: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 172 spare: slot 4
@@ -204,8 +204,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 180 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 181 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 182 spare: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 183 spare: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 184 spare: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 183 spare: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 184 spare: slot 10
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 185 keymap window: slot 21
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 186 spare: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 187 spare: slot 3
@@ -216,8 +216,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 192 toolbar glyphs, inspector, colour panel: slot 17
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 193 toolbar glyphs, inspector, colour panel: slot 7
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 194 toolbar glyphs, inspector, colour panel: slot 11
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 195 toolbar glyphs, inspector, colour panel: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 196 toolbar glyphs, inspector, colour panel: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 195 toolbar glyphs, inspector, colour panel: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 196 toolbar glyphs, inspector, colour panel: slot 10
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 197 toolbar glyphs, inspector, colour panel: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 198 toolbar glyphs, inspector, colour panel: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 199 toolbar glyphs, inspector, colour panel: slot 4
@@ -234,7 +234,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 210 frame-rate field, playback toolbar: slot 3
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 211 frame-rate field, playback toolbar: slot 6
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 212 frame-rate field, playback toolbar: slot 7
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 213 frame-rate field, playback toolbar: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 213 frame-rate field, playback toolbar: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 214 frame-rate field, playback toolbar: slot 11
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 215 frame-rate field, playback toolbar: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 216 frame-rate field, playback toolbar: slot 25
@@ -246,10 +246,10 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 222 timeline, track headers, transport, notes band: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 223 timeline, track headers, transport, notes band: slot 8
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 224 timeline, track headers, transport, notes band: slot 4
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 225 timeline, track headers, transport, notes band: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 225 timeline, track headers, transport, notes band: slot 9
     {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 226 timeline, track headers, transport, notes band: slot 5
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 227 timeline, track headers, transport, notes band: slot 6
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 228 timeline, track headers, transport, notes band: slot 10
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 228 timeline, track headers, transport, notes band: slot 10
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 229 timeline, track headers, transport, notes band: slot 25
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 230 timeline, track headers, transport, notes band: slot 21
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 231 timeline, track headers, transport, notes band: slot 11
@@ -274,7 +274,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 250 version board: slot 2
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 251 version board: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 252 version board: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 253 version board: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 253 version board: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 254 version board: slot 11
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 255 version board: slot 14
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 256 version board: slot 19
@@ -286,8 +286,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 262 contact sheet: slot 6
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 263 contact sheet: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 264 contact sheet: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 265 contact sheet: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 266 contact sheet: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 265 contact sheet: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 266 contact sheet: slot 10
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 267 contact sheet: slot 11
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 268 contact sheet: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 269 contact sheet: slot 16
@@ -342,7 +342,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
      0x11141DFF},  // 310 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 2
     {0x2C3137FF, 0x868C93FF,
      0x252B3AFF},  // 311 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 6
-    {0x8B939CFF, 0x3A4047FF,
+    {0x8B939CFF, 0x32383EFF,
      0x8790A3FF},  // 312 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 9
     {0x0A0B0D80, 0x9DA2A880,
      0x06070B80},  // 313 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha 80
@@ -354,8 +354,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
      0x2DE2E61C},  // 316 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 14
     {0xA8AFB7FF, 0x23272CFF,
      0xAEB8C8FF},  // 317 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 17
-    {0x5A626BFF, 0x5E646BFF,
-     0x5A626BFF},  // 318 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 10
+    {0x838990FF, 0x34373BFF,
+     0x82888FFF},  // 318 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 10
     {0x1C2025FF, 0x868C93FF,
      0x252B3AFF},  // 319 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 4
     {0x1C2025FF, 0xA3A8AEFF,
@@ -389,7 +389,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 338 About window: slot 1
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 339 About window: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 340 About window: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 341 About window: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 341 About window: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 342 About window: slot 11
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 343 About window: slot 6
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 344 spare: slot 11
@@ -400,21 +400,21 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 349 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 350 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 351 spare: slot 8
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 352 spare: slot 9
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 353 spare: slot 10
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 352 spare: slot 9
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 353 spare: slot 10
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 354 spare: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 355 spare: slot 3
     {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 356 scopes, technical check, timeline detail: slot 0
     {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 357 scopes, technical check, timeline detail: slot 5
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 358 scopes, technical check, timeline detail: slot 6
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 359 scopes, technical check, timeline detail: slot 9
+    {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 359 scopes, technical check, timeline detail: slot 9
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 360 scopes, technical check, timeline detail: slot 7
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 361 scopes, technical check, timeline detail: slot 11
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 362 scopes, technical check, timeline detail: slot 19
     {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 363 scopes, technical check, timeline detail: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 364 scopes, technical check, timeline detail: slot 25
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 365 scopes, technical check, timeline detail: slot 8
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 366 scopes, technical check, timeline detail: slot 10
+    {0x838990FF, 0x34373BFF, 0x82888FFF},  // 366 scopes, technical check, timeline detail: slot 10
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 367 scopes, technical check, timeline detail: slot 2
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 368 scopes, technical check, timeline detail: slot 4
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 369 scopes, technical check, timeline detail: slot 14

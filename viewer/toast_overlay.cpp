@@ -1,7 +1,13 @@
 #include "viewer/toast_overlay.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -22,6 +28,7 @@ struct DrawnToasts {
     SessionUiRect rect;
     ImVec2 size{0.0f, 0.0f};  // the window's, kept from frame to frame to place it before it is drawn
     nlohmann::json entries = nlohmann::json::array();
+    std::map<std::string, float> heights;  // each text's, with its separator, as last drawn
 };
 
 DrawnToasts& Drawn() {
@@ -59,6 +66,7 @@ float CardOpacity(const std::vector<ToastEntry>& toasts, double now) {
 constexpr float kWrapEms = 30.0f;
 
 void DrawToast(const ToastEntry& toast, double now, bool last) {
+    const float top = ImGui::GetCursorScreenPos().y;
     const double age = now - toast.shown_at;
     const float opacity = ToastOpacity(age, toast.duration);
     AskForTheNextFrame(age, toast.duration);
@@ -77,6 +85,7 @@ void DrawToast(const ToastEntry& toast, double now, bool last) {
         ImGui::Dummy(ImVec2(size * 1.1f, size));
     }
     if (!last) ImGui::Separator();
+    Drawn().heights[toast.text] = ImGui::GetCursorScreenPos().y - top;
     Drawn().entries.push_back(
         {{"text", split.text}, {"icon", split.icon == 1 ? "hand" : "none"}, {"opacity", opacity}});
 }
@@ -94,24 +103,56 @@ double ToastSecondsBeforeFade(double age, float lifetime) {
 ScreenRect NoticeLayerBox(const ToastPlace& place, float width, float height) {
     constexpr float kInset = 15.0f, kGap = 8.0f;
     if (place.area.IsEmpty()) return {};
-    const float right = place.area.x1 - kInset;
-    const float bottom =
-        StackAboveOverlaps(right - width, right, place.area.y1 - kInset, height, place.keep_clear, kGap);
-    const float kept = std::max(bottom, place.area.y0 + height);
-    return {right - width, kept - height, right, kept};
+    const float right = place.area.x1 - kInset, left = right - width;
+    const float bottom = StackAboveOverlaps(left, right, place.area.y1 - kInset, height, place.keep_clear, kGap);
+    if (bottom - height >= place.area.y0) return {left, bottom - height, right, bottom};
+    // Too tall to rise past everything: the card takes the tallest free span
+    // of its column (the lowest of equals), between the controls under it
+    // and those over it (the view switch, the info line), shorter than asked.
+    std::vector<std::pair<float, float>> blocked;  // [top, bottom] with the gap, bottom up
+    for (const ScreenRect& r : place.keep_clear)
+        if (!r.IsEmpty() && r.x0 < right && r.x1 > left) blocked.emplace_back(r.y0 - kGap, r.y1 + kGap);
+    std::sort(blocked.begin(), blocked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    float span_bottom = place.area.y1 - kInset, best_top = span_bottom, best_bottom = span_bottom;
+    for (size_t i = 0; i <= blocked.size(); ++i) {
+        const float span_top = i < blocked.size() ? std::max(blocked[i].second, place.area.y0) : place.area.y0;
+        if (span_bottom - span_top > best_bottom - best_top)
+            std::tie(best_top, best_bottom) = std::tie(span_top, span_bottom);
+        if (i < blocked.size()) span_bottom = std::min(span_bottom, blocked[i].first);
+        if (span_bottom <= place.area.y0) break;
+    }
+    return {left, best_top, right, best_bottom};
 }
 
 namespace {
 
 // The window's corner and pivot: its bottom right in the notice layer over
-// the picture; else its top right in the window, 70 pixels down.
-std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size) {
+// the picture; else its top right in the window, 70 pixels down. `room` is
+// the height its card may take.
+std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size, float& room) {
+    room = FLT_MAX;
     if (place.area.IsEmpty()) {
         const ImGuiViewport* main = ImGui::GetMainViewport();
         return {ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImVec2(1.0f, 0.0f)};
     }
     const ScreenRect box = NoticeLayerBox(place, size.x, size.y);
+    if (box.y1 - box.y0 < size.y - 0.5f) room = box.y1 - box.y0;  // shortened to the room between the controls
     return {ImVec2(box.x1, box.y1), ImVec2(1.0f, 1.0f)};
+}
+
+// The first of `toasts` to show: the newest (last) ones whose heights, as
+// last drawn, fit in `room` with the card's padding; the newest always shows.
+size_t FirstToastThatFits(const std::vector<ToastEntry>& toasts, float room, float padding) {
+    const std::map<std::string, float>& heights = Drawn().heights;
+    float used = 2.0f * padding;
+    size_t first = toasts.size();
+    while (first > 0) {
+        const auto known = heights.find(toasts[first - 1].text);
+        used += known != heights.end() ? known->second : 0.0f;
+        if (first < toasts.size() && used > room) break;
+        --first;
+    }
+    return first;
 }
 
 }  // namespace
@@ -119,14 +160,31 @@ std::pair<ImVec2, ImVec2> ToastCorner(const ToastPlace& place, ImVec2 size) {
 void DrawToastOverlay(const ToastPlace& place) {
     DrawnToasts& drawn = Drawn();
     const ImVec2 last_size = drawn.size;
+    std::map<std::string, float> heights = std::move(drawn.heights);
     drawn = DrawnToasts{};
     drawn.size = last_size;
+    drawn.heights = std::move(heights);
     if (!ToastsEnabled()) return;
     const double now = ToastClockSeconds();
     Toasts().RemoveExpired(now);
-    const std::vector<ToastEntry> toasts = Toasts().Entries();
+    std::vector<ToastEntry> toasts = Toasts().Entries();
     if (toasts.empty()) return;
-    const auto [corner, pivot] = ToastCorner(place, last_size);
+    // Where the notices do not all fit under the controls over the picture,
+    // the newest show and the older ones are left out rather than drawn
+    // over the view switch and the info line. The room is asked for all of
+    // them, as tall as they were last drawn, so that the choice holds from
+    // frame to frame.
+    std::erase_if(drawn.heights, [&](const auto& kept) {
+        return std::none_of(toasts.begin(), toasts.end(), [&](const ToastEntry& t) { return t.text == kept.first; });
+    });
+    float whole = 2.0f * 10.0f;
+    for (const ToastEntry& toast : toasts) {
+        const auto known = drawn.heights.find(toast.text);
+        whole += known != drawn.heights.end() ? known->second : last_size.y;
+    }
+    float room = 0.0f;
+    const auto [corner, pivot] = ToastCorner(place, ImVec2(last_size.x, whole), room);
+    toasts.erase(toasts.begin(), toasts.begin() + static_cast<std::ptrdiff_t>(FirstToastThatFits(toasts, room, 10.0f)));
     ImGui::SetNextWindowPos(corner, ImGuiCond_Always, pivot);
     // The window's own background stays clear: the toasts stand on the opaque
     // notice card, so the controls under them never show through the words.

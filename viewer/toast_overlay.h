@@ -30,7 +30,10 @@ void DrawToastOverlay(const ToastPlace& place);
 
 // Where a card of the notice layer stands in `place`: `width` x `height` at
 // the area's bottom right, 15 pixels in, raised 8 pixels past each rectangle
-// to keep clear of, and never above the area's top. Empty for an empty area.
+// to keep clear of. One too tall to rise past them all keeps 8 pixels above
+// those under it and below those over it (and the area's top), shorter than
+// asked: the overlay then shows the newest notices that fit. Empty for an
+// empty area.
 ScreenRect NoticeLayerBox(const ToastPlace& place, float width, float height);
 
 // "toasts" of "status": the texts up, with opacity and icon, and the window.

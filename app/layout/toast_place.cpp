@@ -8,6 +8,7 @@
 #include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_window.h"
 #include "review/annotations/paint_bar.h"
+#include "viewer/view_switch.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ ToastPlace NoticeLayerOverViewer() {
     place.keep_clear = {InfoBarRect(), InfoLineBox()};
     for (const ScreenRect& handle : DrawnEdgeHandleRects()) place.keep_clear.push_back(handle);
     AddPaintBars(place.keep_clear);
+    const ViewSwitchPublished& view_switch = PublishedViewSwitch();
+    if (view_switch.drawn_frame >= ImGui::GetFrameCount() - 2) place.keep_clear.push_back(view_switch.drawn);
     return place;
 }
 

@@ -4,8 +4,8 @@
 #include "viewer/toast_overlay.h"
 
 // The viewer's window as the area, and, to keep clear of, the info bar and
-// the info line over the picture and the round handles of hidden panels at
-// the window's edges and the paint bar. The technical check's card stands here.
+// the info line over the picture, the view switch, the round handles of
+// hidden panels at the window's edges and the paint bar. The technical check's card stands here.
 ToastPlace NoticeLayerOverViewer();
 
 // The same with the technical check's card to keep clear of too: the toasts

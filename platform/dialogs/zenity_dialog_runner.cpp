@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "platform/dialogs/dialog_runner.h"
 #include "platform/program_path.h"
 #include "platform/error_text.h"
+#include "platform/x11_child_window.h"
 
 extern char** environ;
 
@@ -87,12 +90,18 @@ bool ReadSome(int fd, std::string& into, std::size_t limit, bool keep_tail) {
 
 // Reads both pipes as data comes until the program closes them, so it never
 // blocks on a full pipe.
-void DrainOutputs(int out_fd, int err_fd, std::string& out, std::string& err) {
+// Reads both outputs to their end. Until `fit` answers true (the dialog's
+// window was found and kept inside the screen) or 20 s have passed, it is
+// asked again every tenth of a second.
+void DrainOutputs(int out_fd, int err_fd, std::string& out, std::string& err, const std::function<bool()>& fit) {
     bool out_open = true;
     bool err_open = true;
+    bool fitting = static_cast<bool>(fit);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (out_open || err_open) {
+        if (fitting) fitting = !fit() && std::chrono::steady_clock::now() < give_up;
         pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, fitting ? 100 : -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -149,7 +158,10 @@ public:
         err_write.Close();
         std::string out;
         std::string err;
-        DrainOutputs(out_read.Get(), err_read.Get(), out, err);
+        // With no window manager nothing else keeps the chooser on the screen.
+        const std::string title = request.title;
+        DrainOutputs(out_read.Get(), err_read.Get(), out, err,
+                     [title] { return !title.empty() && FitOwnWindowTitledToScreen(title); });
         const int status = WaitAndForget(child);
         return Interpret(status, out, err);
     }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -12,6 +13,9 @@
 #include "tests/fakes/scripted_dialog_runner.h"
 #include "tests/platform/fake_program.h"
 #include "tests/platform/fake_zenity.h"
+#include "tests/support/own_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -172,6 +176,46 @@ TEST(ScriptedDialogRunnerTest, HoldsUntilReleasedOrStopped) {
     runner.Stop();
     EXPECT_FALSE(second.get().ok);
     EXPECT_EQ(runner.Requests().at(1).title, "Two");
+}
+
+// The real chooser on a 1280x720 screen with no window manager: GTK gives it
+// the size it last had (1096x822 here), its buttons below the screen's edge,
+// and the runner brings it inside the screen whole.
+TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) {
+    if (!std::filesystem::exists("/usr/bin/zenity") || testsupport::ShellOutput("command -v xwininfo").empty() ||
+        testsupport::ShellOutput("command -v xdotool").empty())
+        SKIP_MISSING() << "needs zenity, xwininfo and xdotool";
+    testsupport::OwnXServer server("1280x720");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const ScopedEnv display("DISPLAY", server.Display().c_str());
+    const ScopedEnv path("PATH", "/usr/bin:/bin");
+    std::shared_ptr<DialogRunner> runner = MakeZenityDialogRunner();
+    auto answer = std::async(std::launch::async, [&] {
+        return runner->Run({DialogKind::SaveFile, "Fit this chooser", {}});
+    });
+    struct StopAtEnd {
+        DialogRunner& runner;
+        ~StopAtEnd() { runner.Stop(); }
+    } stop_at_end{*runner};
+    const std::string shown = "DISPLAY=" + server.Display() + " ";
+    std::string geometry;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool inside = false;
+    while (!inside && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string id =
+            testsupport::ShellOutput(shown + "xdotool search --name '^Fit this chooser$' 2>/dev/null | head -n1");
+        if (id.empty()) continue;
+        geometry = testsupport::ShellOutput(shown + "xwininfo -id " + id.substr(0, id.find('\n')) +
+                                            " | grep -E 'Absolute|Width|Height' | tr -s ' \n' ' '");
+        int x = -1, y = -1, width = 0, height = 0;
+        if (std::sscanf(geometry.c_str(), " Absolute upper-left X: %d Absolute upper-left Y: %d Width: %d Height: %d",
+                        &x, &y, &width, &height) == 4)
+            inside = width > 0 && x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 720;
+    }
+    EXPECT_TRUE(inside) << "the chooser stands at " << geometry;
+    runner->Stop();
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Raising a window of this process found by its title's start.
+// Raising, and fitting to the screen, a window of this process found by its
+// title's start.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "platform/x11_child_window.h"
@@ -35,6 +37,45 @@ TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
     XSync(display, False);
     EXPECT_FALSE(RaiseOwnWindowTitled("Select Version B"));
     XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// A chooser of this process larger than the screen, reaching past its
+// bottom right, is brought inside it whole; one already inside stays as it is.
+TEST(FitOwnWindow, KeepsAWindowOfThisProcessInsideTheScreen) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XWindowAttributes screen{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &screen);
+    const auto own_window = [&](const char* title, int x, int y, int width, int height) {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y,
+                                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+        XStoreName(display, window, title);
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XMapWindow(display, window);
+        XSync(display, False);
+        return window;
+    };
+    const auto box = [&](Window window) {
+        XSync(display, False);
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, window, &a);
+        return std::array<int, 4>{a.x, a.y, a.width, a.height};
+    };
+    EXPECT_FALSE(FitOwnWindowTitledToScreen("Save Playlist")) << "no such window yet";
+    const Window tall = own_window("Save Playlist", 40, 30, screen.width + 300, screen.height + 100);
+    EXPECT_TRUE(FitOwnWindowTitledToScreen("Save Playlist"));
+    EXPECT_EQ(box(tall), (std::array<int, 4>{0, 0, screen.width, screen.height}));
+    const Window off_edge = own_window("Export notes", screen.width - 200, screen.height - 100, 400, 300);
+    EXPECT_TRUE(FitOwnWindowTitledToScreen("Export notes"));
+    EXPECT_EQ(box(off_edge), (std::array<int, 4>{screen.width - 400, screen.height - 300, 400, 300}));
+    const Window inside = own_window("Open a playlist", 10, 20, 300, 200);
+    EXPECT_TRUE(FitOwnWindowTitledToScreen("Open a playlist"));
+    EXPECT_EQ(box(inside), (std::array<int, 4>{10, 20, 300, 200}));
+    for (const Window window : {tall, off_edge, inside}) XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
 

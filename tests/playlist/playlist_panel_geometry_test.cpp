@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 TEST(SearchRowLayoutTest, ChipsStayInlineWhileTheFieldKeepsItsMinimum) {
@@ -41,6 +44,39 @@ TEST(SearchRowLayoutTest, ChipWiderThanTheRowStillGetsItsOwnLineAndNothingElseMo
     EXPECT_EQ(layout.chips[1], (SearchRowPlace{0.0f, 1}));
     EXPECT_EQ(layout.line_count, 2);
     EXPECT_EQ(SearchRowLayout(100.0f, 1.0f, {}, 0.0f).line_count, 0);
+}
+
+// The four decision chips of the media panel at 1280x720 (232 wide): 280
+// with their margins and gaps of 8, so they narrow alike to keep one line.
+TEST(SearchRowLayoutTest, ChipsBelowTheFieldNarrowToKeepOneLineAsFarAsTheyMayGive) {
+    const std::vector<float> chips{33.0f, 62.0f, 91.0f, 70.0f};
+    struct Case {
+        float available;
+        bool one_line;
+    };
+    for (const Case c : {Case{280.0f, true}, Case{232.0f, true}, Case{220.0f, true}, Case{219.0f, false}}) {
+        const SearchRowLayoutResult layout = SearchRowLayout(c.available, 1.0f, chips, 60.0f, 12.0f);
+        ASSERT_EQ(layout.chips.size(), 4u);
+        ASSERT_EQ(layout.chip_widths.size(), 4u);
+        EXPECT_FALSE(layout.chips_inline);
+        int32_t last_line = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            last_line = std::max(last_line, layout.chips[i].line);
+            EXPECT_GE(layout.chip_widths[i], chips[i] - 12.0f) << c.available;  // never past their margins
+            if (i > 0 && layout.chips[i].line == layout.chips[i - 1].line)
+                EXPECT_GE(layout.chips[i].x, layout.chips[i - 1].x + layout.chip_widths[i - 1] + 4.0f) << c.available;
+        }
+        EXPECT_EQ(last_line == 0, c.one_line) << c.available;
+        if (c.one_line) {
+            EXPECT_LE(layout.chips[3].x + layout.chip_widths[3], c.available) << c.available;
+            // The count follows on a line of its own, at the usual gap from nothing.
+            EXPECT_EQ(layout.count, (SearchRowPlace{0.0f, 1})) << c.available;
+        } else {
+            EXPECT_EQ(layout.chip_widths, chips) << "too narrow to help: the chips keep their widths and wrap";
+        }
+    }
+    // Without anything to give, the chips wrap as they always did.
+    EXPECT_EQ(SearchRowLayout(232.0f, 1.0f, chips, 0.0f).chips[3].line, 1);
 }
 
 TEST(PlaylistListHeightTest, ReservesFooterAndBannerEachWithSpacing) {

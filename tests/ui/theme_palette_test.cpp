@@ -12,6 +12,7 @@
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/packed_colour_math.h"
 
 namespace {
 
@@ -107,6 +108,21 @@ TEST(ThemePalette, FeatureSlotsDrawOnTheThemesBaseColours) {
             EXPECT_TRUE(base_rgb.count(palette.packed[slot] & 0x00FFFFFFu)) << "theme " << theme << " slot " << slot;
             EXPECT_NE(palette.packed[slot] >> 24, 0u) << "theme " << theme << " slot " << slot;  // none invisible
         }
+    }
+}
+
+// Secondary, muted and disabled captions are read as text wherever they are
+// drawn (the Export window's preset captions, "Watermark: Off"), so each
+// reaches the 4.5:1 of body text on every surface a panel is laid on.
+TEST(ThemePalette, SecondaryAndDisabledTextReadOnEverySurfaceInEachTheme) {
+    constexpr int kSurfaces[] = {kThemeDeepestBackground, kThemeWindowBackground, kThemeRaisedSurface,
+                                 kThemeFieldBackground,   kThemeSeparator,        kThemeFieldHovered};
+    for (const int32_t theme : kPaletteThemes) {
+        const ThemePalette& palette = ThemePaletteFor(theme);
+        for (const int text : {kThemeText, kThemeSecondaryText, kThemeDimText, kThemeDisabledText})
+            for (const int surface : kSurfaces)
+                EXPECT_GE(PackedContrastRatio(palette.packed[text], palette.packed[surface]), 4.5f)
+                    << "theme " << theme << " text slot " << text << " on slot " << surface;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/draw_primitives.h"
 #include "ui/toolkit/essential_headings.h"
+#include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -130,40 +131,48 @@ float DrawDecisionPill(ImDrawList* list, ImVec2 at, float height, int32_t decisi
     return width;
 }
 
-// The version chip at the card's bottom right and the pill left of it; true
-// when one of them took the click.
-bool DrawCardControls(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
-                      EssentialShotsOutput& out) {
+// The version chip at the right of the title's line; answers its left edge
+// (the title's end) and sets `took` when it took the click.
+float DrawVersionChip(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
+                      EssentialShotsOutput& out, bool& took) {
+    if (card.version.empty()) return max.x - m.pad;
+    const bool several = card.versions.size() >= 2;
+    const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
+    const float y = min.y + m.pad - ScaledPixels(2.0f, m.s);
+    const float w =
+        ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
+    const float chip_left = max.x - m.pad - w;
+    ImGui::SetCursorScreenPos(ImVec2(chip_left, y));
+    if (DrawFlatButton("##version", several ? "" : card.version.c_str(), ImVec2(w, h),
+                       ThemeColorU32(kThemeFieldBackground), ThemeColorU32(kThemeSecondaryText),
+                       ThemeColorU32(kThemeBorder), ScaledPixels(4.0f, m.s), several,
+                       &out.versions[static_cast<size_t>(card.row)])) {
+        ImGui::OpenPopup("##shot_version");
+        took = true;
+    }
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        SetTooltipInMainViewport(several ? "Another version of this shot" : "The only version of this shot");
+    if (several) {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        list->AddText(ImVec2(chip_left + m.gap, std::round(y + (h - ImGui::GetFontSize()) / 2.0f)),
+                      ThemeColorU32(kThemeSecondaryText), card.version.c_str());
+        DrawChevronDown(list, ImVec2(chip_left + w - m.gap - ScaledPixels(3.0f, m.s), y + h / 2.0f), m.s,
+                        ThemeColorU32(kThemeSecondaryText));
+    }
+    DrawVersionPopup(card, out);
+    return chip_left;
+}
+
+// The decision pill on the card's bottom line, which it has to itself so that
+// its word fits beside a thumbnail in a narrow column; true when it took the
+// click.
+bool DrawCardPill(const EssentialShotCard& card, ImVec2 min, ImVec2 max, const ShotsMetrics& m,
+                  EssentialShotsOutput& out) {
     bool took = false;
     const float text_x = min.x + m.pad + m.thumb_w + m.pad;
     const float h = ImGui::GetTextLineHeight() + ScaledPixels(4.0f, m.s);
     const float y = max.y - m.pad - h;
-    float chip_left = max.x - m.pad;
-    if (!card.version.empty()) {
-        const bool several = card.versions.size() >= 2;
-        const float w =
-            ImGui::CalcTextSize(card.version.c_str()).x + 2.0f * m.gap + (several ? ScaledPixels(12.0f, m.s) : 0.0f);
-        chip_left = max.x - m.pad - w;
-        ImGui::SetCursorScreenPos(ImVec2(chip_left, y));
-        if (DrawFlatButton("##version", several ? "" : card.version.c_str(), ImVec2(w, h),
-                           ThemeColorU32(kThemeFieldBackground), ThemeColorU32(kThemeSecondaryText),
-                           ThemeColorU32(kThemeBorder), ScaledPixels(4.0f, m.s), several,
-                           &out.versions[static_cast<size_t>(card.row)])) {
-            ImGui::OpenPopup("##shot_version");
-            took = true;
-        }
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            SetTooltipInMainViewport(several ? "Another version of this shot" : "The only version of this shot");
-        if (several) {
-            ImDrawList* list = ImGui::GetWindowDrawList();
-            list->AddText(ImVec2(chip_left + m.gap, std::round(y + (h - ImGui::GetFontSize()) / 2.0f)),
-                          ThemeColorU32(kThemeSecondaryText), card.version.c_str());
-            DrawChevronDown(list, ImVec2(chip_left + w - m.gap - ScaledPixels(3.0f, m.s), y + h / 2.0f), m.s,
-                            ThemeColorU32(kThemeSecondaryText));
-        }
-        DrawVersionPopup(card, out);
-    }
-    const float room = std::max(chip_left - m.gap - text_x, h);
+    const float room = std::max(max.x - m.pad - text_x, h);
     ImGui::SetCursorScreenPos(ImVec2(text_x, y));
     const float width = DrawDecisionPill(ImGui::GetWindowDrawList(), ImVec2(text_x, y), h, card.decision, room, m.s);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -241,12 +250,18 @@ void DrawCard(const EssentialShotCard& card, const EssentialShotsModel& model, c
                       ScaledPixels(4.0f, m.s));
     const float text_x = thumb_min.x + m.thumb_w + m.pad;
     const float room = std::max(max.x - m.pad - text_x, 1.0f);
-    DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad), ThemeColorU32(kThemeText), card.title.c_str(), room);
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    bool took = false;
+    const float title_end = DrawVersionChip(card, min, max, m, out, took);
+    // The shot's name gives way to its version chip as every cut name does:
+    // by its words, keeping the shot and never halving a number.
+    const std::string title =
+        FitName(nullptr, ImGui::GetFontSize(), card.title, std::max(title_end - m.gap - text_x, 1.0f)).shown;
+    list->AddText(ImVec2(std::round(text_x), std::round(min.y + m.pad)), ThemeColorU32(kThemeText), title.c_str());
     if (!card.subtitle.empty())
         DrawTextFitWidth(list, ImVec2(text_x, min.y + m.pad + ImGui::GetTextLineHeight()), ThemeColorU32(kThemeDimText),
                          card.subtitle.c_str(), room);
-    const ImVec2 after = ImGui::GetCursorScreenPos();
-    const bool took = DrawCardControls(card, min, max, m, out);
+    took = DrawCardPill(card, min, max, m, out) || took;
     ImGui::SetCursorScreenPos(after);
     if (clicked && !took) {
         out.clicked_row = card.row;

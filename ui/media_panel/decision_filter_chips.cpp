@@ -50,6 +50,8 @@ std::array<float, 4> DecisionFilterChipWidths(float scale) {
     return widths;
 }
 
+float DecisionFilterChipGive(float scale) { return 2.0f * (ChipPx(10.0f, scale) - ChipPx(4.0f, scale)); }
+
 std::string ShownCountText(int32_t shown, int32_t total) {
     return std::to_string(shown) + " of " + std::to_string(total) + " shown";
 }
@@ -65,7 +67,8 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
     const float height = ImGui::GetFrameHeight();
     const float line_step = height + ChipPx(8.0f, s);
     const float font_size = ChipFontSize(s);
-    const std::array<float, 4> widths = DecisionFilterChipWidths(s);
+    std::array<float, 4> widths = DecisionFilterChipWidths(s);
+    if (facts.chip_width.size() >= widths.size()) std::copy_n(facts.chip_width.begin(), widths.size(), widths.begin());
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     int32_t lines = 0;
@@ -92,9 +95,9 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
         draw->AddRectFilled(min, max, fill, height / 2.0f);
         if (!chosen)
             draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0, std::max(ChipPx(1.0f, s), 1.0f));
-        draw->AddText(ImGui::GetFont(), font_size,
-                      ImVec2(min.x + ChipPx(10.0f, s), std::round(min.y + (height - font_size) / 2.0f)), ink,
-                      kFilterLabels[i]);
+        const float label_x = std::round(min.x + (widths[i] - LabelWidth(kFilterLabels[i], font_size)) / 2.0f);
+        draw->AddText(ImGui::GetFont(), font_size, ImVec2(label_x, std::round(min.y + (height - font_size) / 2.0f)),
+                      ink, kFilterLabels[i]);
         result.chips[i] = ChipRect(min, max);
     }
     if (facts.status_filter != 0) {

@@ -21,6 +21,9 @@ bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter)
 
 // round(2 round(10 s) + the label at round(12 s)), in filter order.
 std::array<float, 4> DecisionFilterChipWidths(float scale);
+// How much of that width a chip may give up to keep the chips on one line:
+// its margins down to round(4 s) each, the label centred in what is left.
+float DecisionFilterChipGive(float scale);
 
 // "N of T shown".
 std::string ShownCountText(int32_t shown, int32_t total);

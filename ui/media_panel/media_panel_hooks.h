@@ -51,6 +51,7 @@ struct MediaPanelChipsFacts {
     int32_t total = 0;
     std::vector<float> chip_x;
     std::vector<int32_t> chip_line;
+    std::vector<float> chip_width;  // narrowed to keep one line; empty: each at its own width
     float count_x = 0.0f;
     int32_t count_line = 0;
     float origin_x = 0.0f;  // screen position of the chips' origin

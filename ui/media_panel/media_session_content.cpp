@@ -218,7 +218,8 @@ SearchRowPlan BeginSearchRow(TabFrame& frame, int32_t row_count) {
     const float count_width = frame.state.status_filter != 0 && hooks.shown_count_width
                                   ? hooks.shown_count_width(row_count, row_count, frame.scale)
                                   : 0.0f;
-    plan.layout = SearchRowLayout(ImGui::GetContentRegionAvail().x, frame.scale, chip_widths, count_width);
+    plan.layout = SearchRowLayout(ImGui::GetContentRegionAvail().x, frame.scale, chip_widths, count_width,
+                                  DecisionFilterChipGive(frame.scale));
     frame.layout.chips_inline = plan.layout.chips_inline;
     if (plan.layout.chips_inline) {
         plan.table_begun = ImGui::BeginTable("##PlaylistSearchRow", 1, ImGuiTableFlags_NoPadOuterX,
@@ -258,6 +259,7 @@ void DrawSkinnedSearchExtras(TabFrame& frame, SearchRowPlan& plan, const ShownRo
         chips.chip_x.push_back(place.x);
         chips.chip_line.push_back(place.line);
     }
+    chips.chip_width = plan.layout.chip_widths;
     chips.count_x = plan.layout.count.x;
     chips.count_line = plan.layout.count.line;
     const ImVec2 origin = plan.layout.chips_inline ? plan.origin : ImGui::GetCursorScreenPos();

@@ -231,6 +231,12 @@ PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float 
     plan.add_width = widths.add_compact;
     plan.group_width = group(widths.add_compact);
     if (plan.group_width <= available_width) return plan;
+    const float rest = available_width - (widths.add_compact + side + side + 3.0f * gap);
+    if (rest >= widths.open_play_tight) {
+        plan.open_play_width = rest;
+        plan.group_width = available_width;
+        return plan;
+    }
 
     // Open & Play takes a row of its own, as wide as the panel.
     plan.open_play_own_line = true;
@@ -261,6 +267,7 @@ PlaylistHeaderOutput DrawPlaylistHeader(const PlaylistHeaderModel& model, const 
     widths.add = IconButtonWidth("Add", s, ScaledPixels(14.0f, s)) + ScaledPixels(6.0f, s) + ScaledPixels(7.0f, s);
     widths.add_compact = ScaledPixels(20.0f, s) + ScaledPixels(13.0f, s) + ScaledPixels(14.0f, s);
     widths.open_play = ScaledPixels(28.0f, s) + ImGui::CalcTextSize("Open & Play").x;
+    widths.open_play_tight = ScaledPixels(12.0f, s) + ImGui::CalcTextSize("Open & Play").x;
     const PlaylistHeaderPlan plan = PlanPlaylistHeader(widths, available_width, s);
 
     PlaylistHeaderOutput out;

@@ -57,6 +57,7 @@ struct PlaylistHeaderWidths {
     float add = 0.0f;   // the Add button with its label
     float add_compact = 0.0f;
     float open_play = 0.0f;
+    float open_play_tight = 0.0f;  // its word with a small margin: the narrowest it is drawn whole
 };
 struct PlaylistHeaderPlan {
     bool title_on_own_line = false;
@@ -68,9 +69,12 @@ struct PlaylistHeaderPlan {
     float group_width = 0.0f;  // the widest row of buttons
     float title_width = 0.0f;
 };
-// Narrow panels (large interface scales) step down until everything fits:
-// the title above the buttons, Add without its word, Open & Play on its own
-// row, then smaller square buttons. Nothing is placed past the left edge.
+// Narrow panels (the media panel at 1280x720, large interface scales) step
+// down until everything fits: the title above the buttons, Add without its
+// word, Open & Play narrowed to what the row leaves it, Open & Play on its
+// own row, then smaller square buttons. Every row given up is one the
+// playlist's rows lose, so the buttons keep one row as long as they can.
+// Nothing is placed past the left edge.
 PlaylistHeaderPlan PlanPlaylistHeader(const PlaylistHeaderWidths& widths, float available_width, float scale);
 
 // "Save Playlist", " [label]" when the label is not empty, then the line

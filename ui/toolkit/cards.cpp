@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <imgui_internal.h>
+
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
@@ -27,6 +29,16 @@ void UnindentBy(float amount) {
     if (amount != 0.0f) ImGui::Unindent(amount);
 }
 
+// A card's contents keep off its right border by what they keep off its
+// left: the window's right content edge is moved in while the card is open
+// (controls stretched to the edge, right-aligned values and wrapped text all
+// read it), and put back before the card measures its own width.
+void InsetRightEdge(float amount) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->ContentRegionRect.Max.x -= amount;
+    window->WorkRect.Max.x -= amount;
+}
+
 ImVec4 CardSlotColour(int slot) {
     const ThemeColour c = ThemeStyleColor(slot);
     return ImVec4(c.r, c.g, c.b, c.a);
@@ -42,9 +54,11 @@ void BeginCard(const char* id, float scale) {
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0.0f, std::round(4.0f * scale)));
     IndentBy(std::round(12.0f * scale));
+    InsetRightEdge(std::round(12.0f * scale));
 }
 
 ItemRect EndCard(float scale) {
+    InsetRightEdge(-std::round(12.0f * scale));
     UnindentBy(std::round(12.0f * scale));
     ImGui::Dummy(ImVec2(0.0f, std::round(4.0f * scale)));
     ImGui::EndGroup();

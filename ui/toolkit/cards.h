@@ -10,8 +10,9 @@
 
 #include "model/item_rect.h"
 
-// Opens a card in the current window; every BeginCard is matched by one
-// EndCard with the same scale in the same window.
+// Opens a card in the current window, its contents kept round(12 s) inside
+// its left and right borders; every BeginCard is matched by one EndCard with
+// the same scale in the same window.
 void BeginCard(const char* id, float scale);
 // Closes the card, draws its frame behind the content and returns the frame.
 ItemRect EndCard(float scale);

@@ -22,7 +22,9 @@ namespace {
 // Palette slots of the icon buttons.
 constexpr int kAccent = 11;
 constexpr int kText = 7;
-constexpr int kDisabledText = 10;
+// A disabled glyph is no text to read: it stays dimmer than the disabled
+// captions so that it reads as off beside them.
+constexpr int kDisabledGlyph = 67;
 constexpr int kAccentWash = 15;
 constexpr int kIconGlyph = 17;
 constexpr int kTransparent = 41;
@@ -132,7 +134,7 @@ ToggleColorSet ToggleColors(bool active, bool hovered, bool disabled) {
     if (!disabled) {
         glyph = base = C(active ? kAccent : hovered ? kText : kIconGlyph);
     } else {
-        glyph = C(kDisabledText);
+        glyph = C(kDisabledGlyph);
         base = C(kIconGlyph);
     }
     if (IsLightGlyphColour(C(kIconGlyph))) {

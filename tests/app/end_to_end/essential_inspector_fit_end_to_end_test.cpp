@@ -2,10 +2,12 @@
 // "Review together" card stands whole between the scroll area and the
 // footer, its button inside it, and the scroll area's bottom edge cuts no
 // block in two (the colour fold was cut there at 1280x720); and each row's
-// decision pill shows its marks in ink that stands out from its fill (the
-// decision colours give Approved and Not Approved ink and fill alike).
+// decision pill shows its word in ink that stands out from its fill (the
+// decision colours give Approved and Not Approved ink and fill alike), beside
+// a version chip with its menu at 1280x720 too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -14,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
@@ -72,8 +76,9 @@ TEST(EssentialInspectorFitEndToEnd, TheReviewTogetherCardStandsWholeAndNoBlockIs
 double Luma(const std::array<int, 3>& rgb) { return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]; }
 
 // The pixels inside a pill (clear of its rounded ends) whose brightness lies
-// far from the pill's fill, its most common colour: the letters and icon.
-int MarksOnFill(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& pill) {
+// far from the pill's fill, its most common colour (the letters and icon):
+// the screen column of each.
+std::vector<int> MarkColumns(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& pill) {
     const double inset = (At(pill, 3) - At(pill, 1)) / 4.0;
     const int x0 = window.x + static_cast<int>(std::ceil(At(pill, 0) + inset));
     const int x1 = window.x + static_cast<int>(std::floor(At(pill, 2) - inset));
@@ -86,21 +91,37 @@ int MarksOnFill(const testsupport::Rgb8Picture& screen, const testsupport::Box& 
     int most = 0;
     for (const auto& [colour, count] : counts)
         if (count > most) std::tie(fill, most) = std::tie(colour, count);
-    int marks = 0;
-    for (const auto& [colour, count] : counts)
-        if (std::fabs(Luma(colour) - Luma(fill)) >= 60.0) marks += count;
-    return marks;
+    std::vector<int> columns;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (std::fabs(Luma(testsupport::ScreenPixelAt(screen, x, y)) - Luma(fill)) >= 60.0) columns.push_back(x);
+    return columns;
+}
+
+int MarksOnFill(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& pill) {
+    return static_cast<int>(MarkColumns(screen, window, pill).size());
+}
+
+// How wide the marks spread, from the first marked column to the last.
+double MarksSpan(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& pill) {
+    const std::vector<int> columns = MarkColumns(screen, window, pill);
+    if (columns.empty()) return 0.0;
+    const auto [low, high] = std::minmax_element(columns.begin(), columns.end());
+    return *high - *low + 1;
 }
 
 TEST(EssentialInspectorFitEndToEnd, EachDecisionPillShowsMarksThatStandOutFromItsFillInEachThemeAtBothSizes) {
     testsupport::AtEachScreenSize(
         "essential_fit_bars.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
-            // Names of one shot in two versions: the version chips leave the pills less room.
+            // Two shots in two versions each: every card has a version chip with
+            // its menu, the widest it gets, and "Not Approved" is the longest word.
             json rows = json::array();
-            const char* names[] = {"sq010_sh010_comp_v001.mp4", "sq010_sh010_comp_v002.mp4",
-                                   "sq010_sh010_plate_v001.mp4"};
-            for (const int decision : {0, 1, 2}) {
-                const std::filesystem::path named = look.work / names[decision];
+            const std::pair<const char*, int> named_rows[] = {{"sq010_sh010_comp_v001.mp4", 0},
+                                                              {"sq010_sh010_comp_v002.mp4", 1},
+                                                              {"sq010_sh010_plate_v001.mp4", 2},
+                                                              {"sq010_sh010_plate_v002.mp4", 0}};
+            for (const auto& [name, decision] : named_rows) {
+                const std::filesystem::path named = look.work / name;
                 std::filesystem::copy_file(look.clip, named, std::filesystem::copy_options::overwrite_existing);
                 rows.push_back({{"path", named.string()}, {"status", decision}});
             }
@@ -117,17 +138,22 @@ TEST(EssentialInspectorFitEndToEnd, EachDecisionPillShowsMarksThatStandOutFromIt
                     [&] {
                         pills = testsupport::AskOk(look.player, {{"cmd", "status"}})
                                     .value("/ui_level_ui/essential/shots/pills"_json_pointer, json());
-                        return pills.is_array() && pills.size() == 3 && IsRect(pills[0]) && IsRect(pills[1]) &&
-                               IsRect(pills[2]) && testsupport::WaitForDrawnFrames(look.player, 3);
+                        return pills.is_array() && pills.size() == 4 &&
+                               std::all_of(pills.begin(), pills.end(), IsRect) &&
+                               testsupport::WaitForDrawnFrames(look.player, 3);
                     },
                     60s))
                     << pills.dump();
                 testsupport::Rgb8Picture screen;
                 ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
                 testsupport::KeepScreenGrab(look.work, std::string("essential_pills_") + theme + "_" + look.size);
-                for (size_t row = 0; row < 3; ++row)
-                    EXPECT_GE(MarksOnFill(screen, *window, pills[row]), 12)
-                        << "row " << row << " (decision " << row << ") pill " << pills[row].dump();
+                for (size_t row = 0; row < pills.size(); ++row) {
+                    EXPECT_GE(MarksOnFill(screen, *window, pills[row]), 12) << "row " << row << " pill " << pills[row];
+                    // A word, not a bare icon in a disc as tall as it is wide.
+                    const double height = At(pills[row], 3) - At(pills[row], 1);
+                    EXPECT_GE(MarksSpan(screen, *window, pills[row]), 2.0 * height)
+                        << "row " << row << " pill shows no word: " << pills[row];
+                }
             }
         });
 }

@@ -637,13 +637,24 @@ TEST_F(ExportWindowEndToEnd, LettersTypedRightAfterTheClickIntoSaveToAreAllKept)
 // Save to ends the scrolling settings, below the fold of a 1280x720 screen:
 // the footer's status line that asks for a place to save is a link that
 // opens the chooser and brings Save to into view, at both screen sizes and
-// in the dark and light themes.
+// in each theme.
 struct ScreenAndTheme {
     int width, height;
     const char* theme;
 };
 
-class ExportWindowAtSize : public ExportWindowEndToEnd, public ::testing::WithParamInterface<ScreenAndTheme> {};
+class ExportWindowAtSize : public ExportWindowEndToEnd, public ::testing::WithParamInterface<ScreenAndTheme> {
+protected:
+    // The player on the case's screen (started by the caller), paused, its
+    // window at the screen's size in the case's theme.
+    std::unique_ptr<PlayerProcess> StartAtTheCasesSize() {
+        auto player = StartOnClip();
+        AskOk(*player, {{"cmd", "pause"}});
+        AskOk(*player, {{"cmd", "set-window-size"}, {"width", GetParam().width}, {"height", GetParam().height}});
+        AskOk(*player, {{"cmd", "set-theme"}, {"value", GetParam().theme}});
+        return player;
+    }
+};
 
 TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSaveTo) {
     if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
@@ -652,11 +663,8 @@ TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSave
     testsupport::OwnXServer server(size);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const testsupport::DisplayInUse in_use(server.Display());
-    const auto started = StartOnClip();
+    const auto started = StartAtTheCasesSize();
     PlayerProcess& player = *started;
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
-    AskOk(player, {{"cmd", "set-theme"}, {"value", theme}});
     json window = OpenFromFileMenu(player);
     ASSERT_TRUE(window.is_object()) << player.Log();
     ASSERT_EQ(window["blocker"], "Choose where to save: a folder and a file name (Browse...).");
@@ -686,9 +694,50 @@ TEST_P(ExportWindowAtSize, TheStatusLineAskingWhereToSaveOpensBrowseAndShowsSave
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }
 
+// The preset captions ("MOV · ProRes 422 LT · PCM") are small text in the
+// theme's disabled colour: each reads at 4.5:1 on the list it lies on, the
+// chosen preset's row included.
+TEST_P(ExportWindowAtSize, ThePresetCaptionsReadOnTheirList) {
+    if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
+    const auto [width, height, theme] = GetParam();
+    testsupport::OwnXServer server(std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const testsupport::DisplayInUse in_use(server.Display());
+    const auto started = StartAtTheCasesSize();
+    PlayerProcess& player = *started;
+    const json window = OpenFromFileMenu(player);
+    ASSERT_TRUE(window.is_object()) << player.Log();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    const auto box = testsupport::WindowBox();
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(box.has_value() && testsupport::GrabScreen(dir_.Path(), screen));
+    const json column = window["presets_column"];
+    ASSERT_TRUE(column.is_array()) << window.dump();
+    int read = 0;
+    for (const json& entry : Presets(window)) {
+        const json& rect = entry["rect"];
+        if (!rect.is_array() || rect[1].get<double>() < column[1].get<double>() ||
+            rect[3].get<double>() > column[3].get<double>())
+            continue;
+        // The caption's band: below the preset's name, above the row's bottom padding.
+        const double top = rect[1].get<double>(), bottom = rect[3].get<double>();
+        const testsupport::Box caption{box->x + static_cast<int>(rect[0].get<double>()) + 4,
+                                       box->y + static_cast<int>(top + 0.56 * (bottom - top)),
+                                       static_cast<int>(rect[2].get<double>() - rect[0].get<double>()) - 8,
+                                       static_cast<int>(0.30 * (bottom - top))};
+        EXPECT_GE(testsupport::WordsContrast(screen, caption), 4.5) << entry.dump();
+        ++read;
+    }
+    EXPECT_GE(read, 3) << window["groups"].dump();
+    testsupport::KeepScreenGrab(dir_.Path(), std::string("export_presets_") + theme + "_" + std::to_string(width));
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ExportWindowAtSize,
                          ::testing::Values(ScreenAndTheme{1280, 720, "dark"}, ScreenAndTheme{1280, 720, "light"},
-                                           ScreenAndTheme{1920, 1080, "dark"}, ScreenAndTheme{1920, 1080, "light"}),
+                                           ScreenAndTheme{1280, 720, "neon"}, ScreenAndTheme{1920, 1080, "dark"},
+                                           ScreenAndTheme{1920, 1080, "light"}, ScreenAndTheme{1920, 1080, "neon"}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                     info.param.theme;

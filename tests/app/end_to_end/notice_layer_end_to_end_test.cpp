@@ -67,34 +67,6 @@ CardReading ReadCard(const testsupport::Rgb8Picture& before, const testsupport::
     return reading;
 }
 
-double Luminance(const Rgb& c) {
-    double sum = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double v = c[i] / 255.0;
-        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        sum += linear * std::array<double, 3>{0.2126, 0.7152, 0.0722}[i];
-    }
-    return sum;
-}
-
-// The contrast of a card's words: its commonest colour (the fill) against
-// the pixel that stands out most from it (the core of a letter).
-double WordsContrast(const testsupport::Rgb8Picture& with, const testsupport::Box& box) {
-    std::map<Rgb, int> counts;
-    for (int y = box.y; y < box.y + box.h; ++y)
-        for (int x = box.x; x < box.x + box.w; ++x) ++counts[testsupport::ScreenPixelAt(with, x, y)];
-    const Rgb fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                         return a.second < b.second;
-                     })->first;
-    const double lf = Luminance(fill);
-    double best = 1.0;
-    for (const auto& [colour, count] : counts) {
-        const double lc = Luminance(colour);
-        best = std::max(best, (std::max(lf, lc) + 0.05) / (std::min(lf, lc) + 0.05));
-    }
-    return best;
-}
-
 // Whether two [x0, y0, x1, y1] rectangles share any pixel.
 bool Overlap(const json& a, const json& b) {
     return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
@@ -182,13 +154,67 @@ TEST(NoticeLayerEndToEnd, AToastStandsOnAnOpaqueCardAndMovesNothingInEachThemeAt
                 EXPECT_GT(card.fill_share, 0.4) << toasts.dump();
                 EXPECT_GT(card.hidden_spread, 30)
                     << "what lies under the toast shows through its card: " << toasts.dump();
-                EXPECT_GE(WordsContrast(with, box), 4.5) << "the failure's words do not read on its card";
+                EXPECT_GE(testsupport::WordsContrast(with, box), 4.5) << "the failure's words do not read on its card";
                 ASSERT_TRUE(testsupport::WaitFor(
                     [&] {
                         return !testsupport::AskOk(player, {{"cmd", "status"}})["toasts"].value("shown", true);
                     },
                     20s));
             }
+        });
+}
+
+// Several notices at once (failures of three exports, each with its own
+// path) at each size: the layer keeps below the controls over the top of
+// the picture (the view switch, whose pixels stay as they were before the
+// notices came, and the info line with the size label), and the newest
+// notice shows.
+TEST(NoticeLayerEndToEnd, SeveralNoticesKeepBelowTheViewSwitchAndTheSizeLabelAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "notice_stack_bars.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            ASSERT_TRUE(testsupport::WaitFor([&] { return ViewSwitchRect(player).is_array(); }, 60s));
+            testsupport::WaitForDrawnFrames(player, 2);
+            const json view_switch = ViewSwitchRect(player);
+            testsupport::Rgb8Picture before, with;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, before));
+            // One review export runs at a time: each is asked for once the one before has failed.
+            for (const char* name : {"first", "second", "third"})
+                ASSERT_TRUE(testsupport::WaitFor(
+                    [&] {
+                        const auto answer = player.Ask(
+                            {{"cmd", "export-notes"}, {"output_dir", look.clip + "/" + name + "/notes"}}, 10s);
+                        return answer.has_value() && answer->value("status", "") == "ok";
+                    },
+                    30s))
+                    << name;
+            json toasts;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+                    const json entries = toasts.value("entries", json::array());
+                    return toasts.value("shown", false) && !entries.empty() &&
+                           entries.back().value("text", "").find("third") != std::string::npos;
+                },
+                20s))
+                << toasts.dump();
+            testsupport::WaitForDrawnFrames(player, 2);
+            toasts = testsupport::AskOk(player, {{"cmd", "status"}})["toasts"];
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, with));
+            testsupport::KeepScreenGrab(look.work, "notice_stack_" + look.size);
+            ExpectToastCoversNoControl(player, toasts["rect"]);
+            // The view switch's own pixels stay as they were (the info line's
+            // decode time beside it changes by itself, so only the switch is read).
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value() && view_switch.is_array());
+            EXPECT_GE(toasts["rect"][1].get<double>(), view_switch[3].get<double>()) << toasts.dump();
+            int changed = 0;
+            for (int y = window->y + view_switch[1].get<int>(); y < window->y + view_switch[3].get<int>(); ++y)
+                for (int x = window->x + view_switch[0].get<int>(); x < window->x + view_switch[2].get<int>(); ++x)
+                    if (!Near(testsupport::ScreenPixelAt(before, x, y), testsupport::ScreenPixelAt(with, x, y), 8))
+                        ++changed;
+            EXPECT_EQ(changed, 0) << "the notices are drawn over the view switch " << toasts.dump();
         });
 }
 

@@ -1,9 +1,11 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +221,38 @@ std::string ReadScreenText(const std::filesystem::path& folder, const Box& regio
     for (const ScreenWord& word : ReadScreenWords(folder, region, language))
         text += (text.empty() ? "" : " ") + word.text;
     return text;
+}
+
+namespace {
+
+double RelativeLuminance(const std::array<int, 3>& c) {
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double v = c[i] / 255.0;
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        sum += linear * std::array<double, 3>{0.2126, 0.7152, 0.0722}[i];
+    }
+    return sum;
+}
+
+}  // namespace
+
+double WordsContrast(const Rgb8Picture& picture, const Box& box) {
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = std::max(box.y, 0); y < std::min(box.y + box.h, picture.height); ++y)
+        for (int x = std::max(box.x, 0); x < std::min(box.x + box.w, picture.width); ++x)
+            ++counts[ScreenPixelAt(picture, x, y)];
+    if (counts.empty()) return 1.0;
+    const auto fill = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    const double lf = RelativeLuminance(fill);
+    double best = 1.0;
+    for (const auto& [colour, count] : counts) {
+        const double lc = RelativeLuminance(colour);
+        best = std::max(best, (std::max(lf, lc) + 0.05) / (std::min(lf, lc) + 0.05));
+    }
+    return best;
 }
 
 void KeepScreenGrab(const std::filesystem::path& folder, const std::string& name) {

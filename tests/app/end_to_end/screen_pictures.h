@@ -42,6 +42,11 @@ int CountPixelsNearIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1
 // every channel above 150.
 int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int y1);
 
+// The contrast (WCAG's ratio, 1 to 21) of the words in the rectangle: its
+// commonest colour (the fill they stand on) against the pixel that stands out
+// most from it (the core of a letter).
+double WordsContrast(const Rgb8Picture& picture, const Box& box);
+
 // `picture` as oiiotool reads it, its colour channels at 8 bits, through a
 // PPM in `folder`; false when oiiotool could not read it.
 bool ReadWithOiiotool(const std::filesystem::path& picture, const std::filesystem::path& folder, Rgb8Picture& read);

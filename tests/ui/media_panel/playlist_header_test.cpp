@@ -33,7 +33,7 @@ PlaylistHeaderOutput ClickAt(testsupport::HeadlessFrames& frames, const Playlist
 
 TEST(PlaylistHeaderPlanTest, PlacesTitleBesideOrAboveAndShrinksAdd) {
     // Widths at scale 1: side 34, gap 6, so the group is add + 68 + open & play + 18.
-    const PlaylistHeaderWidths widths{200.0f, 60.0f, 47.0f, 100.0f};
+    const PlaylistHeaderWidths widths{200.0f, 60.0f, 47.0f, 100.0f, 84.0f};
     const float group = 60.0f + 68.0f + 100.0f + 18.0f;  // 246
 
     const PlaylistHeaderPlan wide = PlanPlaylistHeader(widths, 600.0f, 1.0f);
@@ -57,7 +57,17 @@ TEST(PlaylistHeaderPlanTest, PlacesTitleBesideOrAboveAndShrinksAdd) {
     EXPECT_FLOAT_EQ(narrow.add_width, 47.0f);
     EXPECT_FLOAT_EQ(narrow.group_width, 47.0f + 68.0f + 100.0f + 18.0f);
 
+    // Narrower: Open & Play keeps the row with what is left of it, down to its word and margin.
+    for (const float available : {232.0f, 47.0f + 68.0f + 18.0f + 84.0f}) {
+        const PlaylistHeaderPlan squeezed = PlanPlaylistHeader(widths, available, 0.0f);
+        EXPECT_FALSE(squeezed.open_play_own_line) << available;
+        EXPECT_TRUE(squeezed.add_compact) << available;
+        EXPECT_FLOAT_EQ(squeezed.open_play_width, available - 47.0f - 68.0f - 18.0f) << available;
+        EXPECT_FLOAT_EQ(squeezed.group_width, available) << available;
+    }
+
     // Narrower still: Open & Play takes its own row and Add gets its word back.
+    EXPECT_TRUE(PlanPlaylistHeader(widths, 47.0f + 68.0f + 18.0f + 83.0f, 0.0f).open_play_own_line);
     const PlaylistHeaderPlan narrower = PlanPlaylistHeader(widths, 200.0f, 0.0f);
     EXPECT_TRUE(narrower.open_play_own_line);
     EXPECT_FALSE(narrower.add_compact);
@@ -65,21 +75,22 @@ TEST(PlaylistHeaderPlanTest, PlacesTitleBesideOrAboveAndShrinksAdd) {
     EXPECT_FLOAT_EQ(narrower.open_play_width, 200.0f);
 
     // A short title needs only its own width beside the group.
-    const PlaylistHeaderWidths short_title{40.0f, 60.0f, 47.0f, 100.0f};
+    const PlaylistHeaderWidths short_title{40.0f, 60.0f, 47.0f, 100.0f, 84.0f};
     EXPECT_FALSE(PlanPlaylistHeader(short_title, 40.0f + 12.0f + group, 1.0f).title_on_own_line);
 }
 
 TEST(PlaylistHeaderPlanTest, NarrowPanelsAtLargeScalesKeepEveryButtonInside) {
     // The media panel at 1280 x 720 leaves about 232 pixels; the widths grow with the scale.
+    // At scale 1 the buttons keep one row there, Open & Play narrowed.
     struct Case {
         float scale;
         float available;
         bool open_play_own_line;
     };
-    const Case cases[] = {{1.0f, 232.0f, true}, {1.5f, 232.0f, true}, {2.0f, 232.0f, true}, {1.0f, 400.0f, false}};
+    const Case cases[] = {{1.0f, 232.0f, false}, {1.5f, 232.0f, true}, {2.0f, 232.0f, true}, {1.0f, 400.0f, false}};
     for (const Case& c : cases) {
         const float s = c.scale;
-        const PlaylistHeaderWidths widths{150.0f * s, 66.0f * s, 47.0f * s, 103.0f * s};
+        const PlaylistHeaderWidths widths{150.0f * s, 66.0f * s, 47.0f * s, 103.0f * s, 87.0f * s};
         const PlaylistHeaderPlan plan = PlanPlaylistHeader(widths, c.available, s);
         EXPECT_EQ(plan.open_play_own_line, c.open_play_own_line) << s;
         EXPECT_LE(plan.group_width, c.available) << s;
@@ -88,7 +99,9 @@ TEST(PlaylistHeaderPlanTest, NarrowPanelsAtLargeScalesKeepEveryButtonInside) {
         EXPECT_GT(plan.side, 0.0f);
     }
     // At scale 1 the word "Add" still fits once Open & Play has its own row.
-    EXPECT_FALSE(PlanPlaylistHeader({150.0f, 66.0f, 47.0f, 103.0f}, 232.0f, 1.0f).add_compact);
+    const PlaylistHeaderPlan own_row = PlanPlaylistHeader({150.0f, 66.0f, 47.0f, 103.0f, 87.0f}, 200.0f, 1.0f);
+    EXPECT_TRUE(own_row.open_play_own_line);
+    EXPECT_FALSE(own_row.add_compact);
 }
 
 TEST(PlaylistHeaderTest, SaveTooltipBracketsTheShortcutOnlyWhenThereIsOne) {

@@ -100,7 +100,7 @@ TEST_F(IconButtonTest, ToggleColoursPickTheSlotsOfTheState) {
             int base, glyph;
         };
         for (const Case& c : {Case{false, false, false, 17, 17}, Case{false, true, false, 7, 7},
-                              Case{true, true, false, 11, 11}, Case{true, true, true, 17, 10}}) {
+                              Case{true, true, false, 11, 11}, Case{true, true, true, 17, 67}}) {
             const ToggleColorSet set = ToggleColors(c.active, c.hovered, c.disabled);
             EXPECT_EQ(set.background, MultiplyPackedColors(ThemeColorU32(100), ThemeColorU32(c.base))) << theme;
             EXPECT_EQ(set.glyph, MultiplyPackedColors(ThemeColorU32(101), ThemeColorU32(c.glyph))) << theme;
@@ -116,7 +116,7 @@ TEST_F(IconButtonTest, ToggleColoursPickTheSlotsOfTheState) {
     EXPECT_EQ(ToggleColors(true, false, false).overlay, ThemeColorU32(15));
     EXPECT_EQ(ToggleColors(true, false, true).overlay, 0u);
     EXPECT_EQ(ToggleColors(true, false, false).glyph & rgb, ThemeColorU32(11) & rgb);
-    EXPECT_EQ(ToggleColors(false, false, true).glyph & rgb, ThemeColorU32(10) & rgb);
+    EXPECT_EQ(ToggleColors(false, false, true).glyph & rgb, ThemeColorU32(67) & rgb);
 }
 
 TEST_F(IconButtonTest, SizeFollowsTheRequestTheScaleAndThePicture) {
