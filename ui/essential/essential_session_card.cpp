@@ -305,7 +305,7 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
         ImGui::Dummy(ImVec2(1.0f, std::max(push, ScaledPixels(10, s))));
     }
     BeginCard("##essential_session", s);
-    const float inner = std::max(ImGui::GetContentRegionAvail().x - ScaledPixels(12, s), 1.0f);
+    const float inner = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
     else
         CardOutside(model, inner, brief, out);

@@ -62,7 +62,7 @@ std::string DrawReviewedPlaylistCard(bool empty, float scale) {
     const std::string summary = PlaylistReviewSummary();
     const float size = ImGui::GetFontSize() * 0.85f;
     const float width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, summary.c_str()).x;
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - Px(12, s);
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     const ImVec2 at(right - width, ImGui::GetItemRectMin().y + (ImGui::GetFontSize() - size) * 0.5f);
     const uint32_t colour = ThemeStyleColorU32(empty ? kThemeDisabledText : kThemeDimText, 1.0f);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, colour, summary.c_str());

@@ -286,8 +286,8 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     ImGui::SameLine(0, Px(10, s));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Join with microphone muted");
-    // SameLine counts from the card's indent: the switch ends 12 px inside the card's right edge.
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - Px(34, s) - Px(12, s) - std::round(12.0f * s));
+    // SameLine counts from the card's indent: the switch ends where the card's contents end.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - Px(34, s) - std::round(12.0f * s));
     if (ImGui::InvisibleButton("##join_muted_switch", ImVec2(Px(34, s), Px(20, s)))) form.join_muted = !form.join_muted;
     out.mute_toggle = LastItemRect();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -416,8 +416,8 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     ImGui::EndGroup();
     const char* word = form.editing_identity ? "Done" : "Change";
     const float change_w = ImGui::CalcTextSize(word).x + Px(20, s);
-    // SameLine counts from the card's left edge: the button ends 12 px inside its right edge, over the fields' end.
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w - Px(12, s));
+    // SameLine counts from the card's left edge: the button ends where the card's contents end, over the fields' end.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - change_w);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max((Px(34, s) - ImGui::GetFrameHeight()) / 2, 0.0f));
     if (OutlineButton(form.editing_identity ? "Done##identity" : "Change##identity", ImVec2(change_w, 0))) {
         form.editing_identity = !form.editing_identity;
@@ -425,7 +425,7 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     }
     out.change = LastItemRect();
     if (form.editing_identity) {
-        const float field_w = ImGui::GetContentRegionAvail().x - Px(12, s);
+        const float field_w = ImGui::GetContentRegionAvail().x;
         ImGui::SetNextItemWidth(field_w);
         const VisualField look = BeginVisualField(form.host_name);
         ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);

@@ -37,7 +37,6 @@ constexpr int kMenuX[] = {52, 97, 148, 215, 296, 363, 428, 492};  // File ... He
 constexpr int kThemeButtonX = 1113;
 constexpr int kSessionsX = 673, kSessionsY = 46;
 constexpr int kPanelTabY = 76, kReviewNotesTabX = 128, kChatTabX = 207, kPlaylistTabX = 42;
-constexpr int kHeaderY = 153, kAddX = 123, kMoreX = 226;
 
 testsupport::WindowCorner g_sweep_window_corner;  // of the player on screen, read at its start
 
@@ -273,8 +272,15 @@ protected:
             openings.push_back({std::string(menus[i]) + " menu", OpenByClick(kMenuX[i], kMenuY), CloseByEscape, ""});
         openings.push_back({"theme menu", OpenByClick(kThemeButtonX, kMenuY), CloseByEscape, "Neon"});
         openings.push_back({"Sessions dropdown", OpenByClick(kSessionsX, kSessionsY), CloseByEscape, "Session"});
-        openings.push_back({"Add menu", OpenByClick(kAddX, kHeaderY), CloseByEscape, ""});
-        openings.push_back({"panel menu", OpenByClick(kMoreX, kHeaderY), CloseByEscape, ""});
+        // The header's buttons are clicked where "status" reports them: the
+        // header lays them out by the room the panel has.
+        for (const auto& [name, button] : {std::pair{"Add menu", "add"}, std::pair{"panel menu", "more"}})
+            openings.push_back({name,
+                                [this, button](PlayerProcess& player) {
+                                    const auto [x, y] = RectCentre(HeaderButton(button));
+                                    SweepClick(player, x, y);
+                                },
+                                CloseByEscape, ""});
         openings.push_back({"row menu",
                             [this](PlayerProcess& player) {
                                 const auto [x, y] = RectCentre(FirstRow()["rect"]);
@@ -327,6 +333,19 @@ protected:
             const auto [x, y] = RectCentre(rect);
             SweepClick(player, x, y);
         };
+    }
+
+    json HeaderButton(const char* name) {
+        json rect;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const json status = testsupport::AskOk(*player_, {{"cmd", "status"}});
+                rect = status.value("/playlist_ui/views/0/header"_json_pointer, json()).value(name, json());
+                return rect.is_array() && rect.size() == 4;
+            },
+            20s))
+            << name;
+        return rect.is_array() && rect.size() == 4 ? rect : json::array({0, 0, 0, 0});
     }
 
     json FirstRow() {
