@@ -314,7 +314,8 @@ bool AskPipelineForB(const AbVersionMenuEntry& entry, const std::function<void(c
     return RequestVersionsFromPipeline(entry.pipeline_key, 1, SteadyNowSeconds(), send_event);
 }
 
-void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h) {
+void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h,
+                         const std::vector<ScreenRect>& keep_clear) {
     if (w <= 1.0f || h <= 1.0f) return;
     const AbView view = static_cast<AbView>(state.ab_view);
     // A label's open version menu keeps both labels up, or the menu would fade with them.
@@ -352,8 +353,12 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     layout.b_h = b_size.h;
     layout.margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
     const AbLabelSpots spots = AbLabelPlacement(layout);
-    if (spots.a.placed) DrawAbLabels(state, 0, a, x + spots.a.x, y + spots.a.y, opacity);
-    if (spots.b.placed) DrawAbLabels(state, 1, b, x + spots.b.x, y + spots.b.y, opacity);
+    const float gap = layout.margin;
+    const auto top = [&](const AbLabelSpot& spot, const LabelMetrics& size) {
+        return StackBelowOverlaps(x + spot.x, x + spot.x + size.w, y + spot.y, size.h, keep_clear, gap);
+    };
+    if (spots.a.placed) DrawAbLabels(state, 0, a, x + spots.a.x, top(spots.a, a_size), opacity);
+    if (spots.b.placed) DrawAbLabels(state, 1, b, x + spots.b.x, top(spots.b, b_size), opacity);
 }
 
 namespace {

@@ -63,8 +63,11 @@ float AbLabelOpacity(const MainLoopState& state, bool held);
 // choosing their visibility shows them afresh. Main thread.
 void StampAbLabelInteraction(double now);
 
-// Draws both labels over the picture at (x, y) of size w x h while comparing.
-void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h);
+// Draws both labels over the picture at (x, y) of size w x h while comparing,
+// each below any of `keep_clear` it would meet (the info line, drawn later
+// on its own card, would hide it).
+void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h,
+                         const std::vector<ScreenRect>& keep_clear);
 
 // The label's rectangle as drawn in the last frames; empty when it is not up
 // (the view switch keeps clear of it).

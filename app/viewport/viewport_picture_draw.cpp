@@ -14,6 +14,7 @@
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/playback/displayed_frames.h"
 #include "app/loop/state/main_loop_state.h"
+#include "app/viewport/viewport_overlays.h"
 #include "app/viewport/viewport_window.h"
 #include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
@@ -153,6 +154,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
-    DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
+    DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height,
+                        {InfoLineBox()});
     PublishPointerSample(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

@@ -18,6 +18,7 @@
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 
@@ -219,3 +220,62 @@ TEST(NoticeLayerEndToEnd, SeveralNoticesKeepBelowTheViewSwitchAndTheSizeLabelAtB
 }
 
 }  // namespace
+
+// The technical check's card on the picture, then the pen taken up: the paint
+// bar opens and the card stands clear of it, whole (its pixels where it now
+// stands are those it had before the bar came, so nothing shows through the
+// translucent bar nor hides its words), and the bar keeps its own place.
+TEST(NoticeLayerEndToEnd, TheTechnicalCheckStandsClearOfTheOpenPaintBarAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "notice_paint_bar.mp4", "testsrc=s=320x180:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            testsupport::PlayerProcess& player = look.player;
+            const auto status = [&] { return testsupport::AskOk(player, {{"cmd", "status"}}); };
+            // The inspector beside the viewer narrows it: the bar and the card share its bottom.
+            ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Window", "Inspector & Tools"}));
+            testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+            json card;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    // Read once the check has gone through every frame: its words change no more.
+                    const json check = status()["technical_check"];
+                    card = check.value("card", json());
+                    return card.is_array() && check.value("frames", 0) == 24;
+                },
+                60s));
+            testsupport::WaitForDrawnFrames(player, 2);
+            card = status()["technical_check"]["card"];
+            testsupport::Rgb8Picture before, with;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, before));
+            testsupport::AskOk(player, {{"cmd", "set-tool"}, {"tool", "pen"}});
+            json bar, moved;
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    const json now = status();
+                    bar = now["paint_bar"].value("rect", json());
+                    moved = now.value("/technical_check/card"_json_pointer, json());
+                    return bar.is_array() && moved.is_array() && !Overlap(bar, moved);
+                },
+                20s))
+                << "the card " << moved.dump() << " lies under the paint bar " << bar.dump();
+            testsupport::WaitForDrawnFrames(player, 2);
+            ASSERT_EQ(status()["paint_bar"].value("rect", json()), bar) << "the paint bar moved";
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, with));
+            testsupport::KeepScreenGrab(look.work, "paint_bar_check_" + look.size);
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            const int w = card[2].get<int>() - card[0].get<int>(), h = card[3].get<int>() - card[1].get<int>();
+            ASSERT_EQ(moved[2].get<int>() - moved[0].get<int>(), w);
+            ASSERT_EQ(moved[3].get<int>() - moved[1].get<int>(), h);
+            int changed = 0;
+            for (int y = 8; y < h - 8; ++y)  // inside the rounded corners
+                for (int x = 8; x < w - 8; ++x) {
+                    const Rgb was = testsupport::ScreenPixelAt(before, window->x + card[0].get<int>() + x,
+                                                               window->y + card[1].get<int>() + y);
+                    const Rgb is = testsupport::ScreenPixelAt(with, window->x + moved[0].get<int>() + x,
+                                                              window->y + moved[1].get<int>() + y);
+                    if (!Near(was, is, 8)) ++changed;
+                }
+            EXPECT_EQ(changed, 0) << "the card is not whole beside the paint bar " << moved.dump() << " " << bar.dump();
+        });
+}

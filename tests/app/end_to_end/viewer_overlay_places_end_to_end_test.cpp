@@ -3,7 +3,7 @@
 // another, and a closed box folds into a pill that opens it again; the
 // Essential context line stays over the viewer and takes its pointer, and the
 // inspector's Export button lies whole inside its panel; the build's commit
-// reaches "system-info".
+// reaches "system-info". The compare labels keep clear of the size label.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -252,3 +253,69 @@ TEST_F(ViewerOverlayPlacesEndToEnd, SystemInformationNamesTheBuildsCommit) {
 }
 
 }  // namespace
+
+// With labels always shown in the wipe, the B label at the picture's top
+// right stands whole below the size label (drawn later on its own card, it
+// hid the label) and clear of the view switch, at both sizes: the label's
+// pixels change when it is shown, the size label's do not.
+TEST(CompareLabelsEndToEnd, TheBLabelStandsClearOfTheSizeLabelAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "overlay_labels_640.mp4", "testsrc=s=640x360:r=24:d=1", {}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            // The inspector beside the viewer brings the view switch over the picture's corner.
+            ASSERT_TRUE(testsupport::ChooseMenuBarPath(player, {"Window", "Inspector & Tools"}));
+            testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+            // Wipe first, then B, as the reviewer picks them.
+            AskOk(player, {{"cmd", "toggle-ab"}});
+            AskOk(player, {{"cmd", "set-track-b"}, {"path", look.clip}});
+            AskOk(player, {{"cmd", "set-ab-label-mode"}, {"value", "never"}});
+            json label, size_label, chip;
+            const auto read = [&] {
+                const json status = AskOk(player, {{"cmd", "status"}});
+                label = json();
+                for (const json& drawn : Member(status["viewport"], "ab_labels"))
+                    if (drawn.value("track", "") == "B" && drawn.value("shown", false)) label = drawn["rect"];
+                size_label = status.value("/viewport/info_line_state/box"_json_pointer, json());
+                chip = Member(Member(status["view"], "control"), "rect");
+            };
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    read();
+                    return !IsRect(label) && IsRect(size_label) && IsRect(chip);
+                },
+                60s));
+            testsupport::Rgb8Picture without, with;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, without));
+            AskOk(player, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    read();
+                    return IsRect(label) && IsRect(chip);
+                },
+                30s));
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, with));
+            testsupport::KeepScreenGrab(look.work, "b_label_" + look.size);
+            EXPECT_FALSE(Overlap(label, size_label)) << label.dump() << " " << size_label.dump();
+            EXPECT_FALSE(Overlap(label, chip)) << label.dump() << " " << chip.dump();
+            const auto window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            const auto changed_share = [&](const json& rect) {
+                int changed = 0, all = 0;
+                for (int y = rect[1].get<int>() + 1; y < rect[3].get<int>() - 1; ++y)
+                    for (int x = rect[0].get<int>() + 1; x < rect[2].get<int>() - 1; ++x, ++all) {
+                        const auto a = testsupport::ScreenPixelAt(without, window->x + x, window->y + y);
+                        const auto b = testsupport::ScreenPixelAt(with, window->x + x, window->y + y);
+                        for (int c = 0; c < 3; ++c)
+                            if (std::abs(a[c] - b[c]) > 8) {
+                                ++changed;
+                                break;
+                            }
+                    }
+                return all > 0 ? static_cast<double>(changed) / all : 0.0;
+            };
+            EXPECT_GT(changed_share(label), 0.5) << "the B label is hidden " << label.dump();
+            EXPECT_EQ(changed_share(size_label), 0.0) << "the size label changed " << size_label.dump();
+        });
+}
