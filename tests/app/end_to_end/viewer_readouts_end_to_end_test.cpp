@@ -228,6 +228,22 @@ bool MovePointer(const testsupport::PicturePlace& place, double x, double y) {
                                     std::to_string(place.corner[1] + static_cast<int>(y))}) == 0;
 }
 
+// A one-second 640x360 movie of one colour, lossless, in `dir`.
+std::string SolidMovie(const std::filesystem::path& dir, const std::string& colour) {
+    const std::string movie = (dir / (colour + ".mp4")).string();
+    const int made = testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                              "color=c=" + colour + ":s=640x360:r=24:d=1", "-c:v", "libx264",
+                                              "-pix_fmt", "yuv444p", "-qp", "0", movie});
+    return made == 0 ? movie : std::string();
+}
+
+// The player paused in a window of `width` x `height`, once its picture shows.
+bool PausedInWindowOf(PlayerProcess& player, int width, int height, testsupport::PicturePlace& place) {
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    return testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s);
+}
+
 // With the pointer just above the paint bar, and just above What's New by its
 // right end, the readout that would stand below right of it takes another
 // side: whole on the picture and under neither window, at both window sizes.
@@ -236,11 +252,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
             SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
-    const std::string movie = (dir.Path() / "grey.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x606060:s=640x360:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv444p",
-                                       "-qp", "0", movie}),
-              0);
+    const std::string movie = SolidMovie(dir.Path(), "0x606060");
+    ASSERT_FALSE(movie.empty());
     for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
         const testsupport::SizedDisplay display(width, height);
         const std::string& size = display.Size();
@@ -250,10 +263,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), movie},
                              display.PlayerEnvironment());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "pause"}});
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
         const json picture = ReadoutsViewport(player)["picture_rect"];
         const json picture_box = {picture[0], picture[1], picture[0].get<double>() + picture[2].get<double>(),
                                   picture[1].get<double>() + picture[3].get<double>()};
@@ -315,11 +326,8 @@ TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
         if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
             SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
-    const std::string movie = (dir.Path() / "magenta.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0xff00ff:s=640x360:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv444p",
-                                       "-qp", "0", movie}),
-              0);
+    const std::string movie = SolidMovie(dir.Path(), "0xff00ff");
+    ASSERT_FALSE(movie.empty());
     for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
         const testsupport::SizedDisplay display(width, height);
         const std::string& size = display.Size();
@@ -329,10 +337,8 @@ TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
         PlayerProcess player(dir.Path() / ("menu_" + size), {"--ipc-port", std::to_string(port), movie},
                              display.PlayerEnvironment());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "pause"}});
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
         const json picture = ReadoutsViewport(player)["picture_rect"];
         const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
 
