@@ -15,6 +15,7 @@
 #include "app/playback/displayed_frames.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/viewport/viewport_overlays.h"
+#include "app/viewport/viewport_pointer.h"
 #include "app/viewport/viewport_window.h"
 #include "app/clip_switch/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
@@ -150,7 +151,8 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
         DrawPicture(state, shown, picture, inputs);
     }
 
-    picture.picture_hovered = ImGui::IsItemHovered();
+    const bool left_by_popup = PointerLeftByPopup();
+    picture.picture_hovered = ImGui::IsItemHovered() && !left_by_popup;
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "playback/track_a_seek.h"
 #include "app/paint/laser_layer.h"
@@ -125,6 +126,18 @@ void NoteMouseMove() {
 }
 
 double LastMouseMoveAt() { return last_mouse_move; }
+
+bool PointerLeftByPopup() {
+    static std::optional<ImVec2> left_at;  // main thread
+    const ImVec2 at = ImGui::GetIO().MousePos;
+    if (ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+        left_at = at;
+        return false;  // a popup open over the picture already keeps it unhovered
+    }
+    if (left_at && left_at->x == at.x && left_at->y == at.y) return true;
+    left_at.reset();
+    return false;
+}
 
 void HideRestingPointer(PlayerLoop& loop) {
     NoteMouseMove();

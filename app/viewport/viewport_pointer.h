@@ -18,3 +18,8 @@ void HideRestingPointer(PlayerLoop& loop);
 // The window-clock time the mouse last moved (noted each tick by the callers).
 double LastMouseMoveAt();
 void NoteMouseMove();
+// Whether the pointer still stands where a menu or popup had it when it
+// closed: the click that chose an item (or dismissed the popup) was the
+// popup's, so the viewer takes the pointer as not on the picture until it
+// moves. Call once a frame.
+bool PointerLeftByPopup();

@@ -252,10 +252,6 @@ void DrawTextEditor(const PaintCanvasContext& context) {
         EndTextEditing(context);
 }
 
-void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, ImU32 colour) {
-    AddTextDrawingLines(list, StrokeFont(stroke), LayOutInStrokeFont(stroke, mapping), stroke.text, colour);
-}
-
 // One frame's drawings; a held frame shows only the drawings still held
 // `held_offset` frames on.
 int32_t DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
@@ -471,6 +467,10 @@ void AddTextDrawingLines(ImDrawList* draw, ImFont* font, const TextDrawingLayout
         AddVisualLine(draw, font, layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y), colour,
                       line, DirectionOfParagraph(paragraph.substr(0, paragraph.find('\n'))));
     }
+}
+
+void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, uint32_t colour) {
+    AddTextDrawingLines(list, StrokeFont(stroke), LayOutInStrokeFont(stroke, mapping), stroke.text, colour);
 }
 
 TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,

@@ -131,6 +131,10 @@ TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& 
 void AddTextDrawingLines(ImDrawList* draw, ImFont* font, const TextDrawingLayout& layout, std::string_view text,
                          uint32_t colour);
 
+// A text drawing laid out and drawn as the viewer draws it, wrapped to the
+// picture `mapping` places, in the font the stroke names.
+void DrawTextStroke(ImDrawList* draw, const Stroke& stroke, const PictureMapping& mapping, uint32_t colour);
+
 // The box in the drawing font the stroke names (the interface's when missing).
 TextScreenBox TextDrawingBox(const Stroke& stroke, const PictureMapping& mapping);
 // One box per stroke, in order, for the selection's marquee and lasso.

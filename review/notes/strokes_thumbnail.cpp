@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
+#include "review/annotations/paint_canvas.h"
 
 namespace {
 
@@ -62,11 +62,12 @@ void DrawStrokesThumbnail(ImDrawList* draw, const std::vector<Stroke>& strokes, 
                 break;
             }
             case kStrokeText:
-                if (!stroke.text.empty()) {
-                    ImFont* font = TextToolFont(std::clamp(stroke.font_idx, 0, 4), stroke.is_bold, stroke.is_italic);
-                    draw->AddText(font != nullptr ? font : ImGui::GetFont(), std::max(4.0f, 3.0f * k * stroke.size),
-                                  frame.At(stroke.points.front()), colour, stroke.text.c_str());
-                }
+                // Wrapped and kept on the picture as the viewer and the
+                // exports lay it out; the clip holds a block taller than
+                // the thumbnail to its box.
+                draw->PushClipRect(ImVec2(x, y), ImVec2(x + w, y + h), true);
+                DrawTextStroke(draw, stroke, PictureMapping{x, y, w, h, flip_h, flip_v, 0}, colour);
+                draw->PopClipRect();
                 break;
             case kStrokeArrow:
                 if (stroke.points.size() >= 2) DrawArrow(draw, frame, stroke, thickness, colour);

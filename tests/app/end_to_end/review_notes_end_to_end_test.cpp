@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
@@ -907,6 +908,83 @@ TEST_F(ReviewNotesEndToEnd, CardTitlesShowTheShotAndTheVersionThatTellThemApart)
         EXPECT_EQ(shown.substr(shown.size() - version.size()), version) << report["cards"][i].dump();
     }
     Quit(*player);
+}
+
+// A long text drawing right of the picture's middle wraps inside the card's
+// drawing thumbnail, as on the picture, instead of one line running past the
+// thumbnail onto the card. Read from the screen at both window sizes.
+TEST_F(ReviewNotesEndToEnd, ADrawingThumbnailWrapsItsTextInsideItsBox) {
+    const json text = {{"type", 1},
+                       {"points", {{{"x", 0.55}, {"y", 0.3}}}},
+                       {"text", "Soften the matte edge along the shoulder \u65e5\u672c\u8a9e \u0395\u03bb\u03bb"},
+                       {"color", {1.0, 0.0, 1.0, 1.0}},
+                       {"size", 60.0}};
+    // A grey picture, so that every magenta pixel is the drawing's.
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0x606060:s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       Media("sh030_v001.mp4")}),
+              0);
+    const json document = {
+        {"current_idx", 0},
+        {"playlist",
+         {{{"path", Media("sh030_v001.mp4")}, {"is_video", true}, {"annotations", {{"3", {{"strokes", {text}}}}}}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    const auto magenta = [](const std::array<int, 3>& c) { return c[0] > 150 && c[2] > 150 && c[1] < 110; };
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        SCOPED_TRACE(display.Size());
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        auto player = Start(display.PlayerEnvironment());
+        AskOk(*player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+        OpenTab(*player, 1);
+        const auto first_paint = [](const json& shown) {
+            const json cards = shown.value("cards", json::array());
+            const json paints = cards.empty() ? json::array() : cards[0].value("paints", json::array());
+            return paints.empty() ? json() : paints[0];
+        };
+        json report;
+        // The thumbnail lies low on the card: the list scrolls it into view.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (first_paint(report = Report(*player)).is_array()) return true;
+                ClickRect(report["cards"][0].value("card", json()), "5");
+                return false;
+            },
+            60s))
+            << report.dump();
+        const json paint = first_paint(ScrolledTo(*player, first_paint));
+        ASSERT_TRUE(paint.is_array());
+        const auto window = testsupport::WindowBox();
+        ASSERT_TRUE(window);
+        const int x0 = window->x + static_cast<int>(paint[0].get<double>());
+        const int y0 = window->y + static_cast<int>(paint[1].get<double>());
+        const int x1 = window->x + static_cast<int>(paint[2].get<double>());
+        const int y1 = window->y + static_cast<int>(paint[3].get<double>());
+        int inside_rows = 0, outside = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                testsupport::Rgb8Picture screen;
+                if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+                inside_rows = outside = 0;
+                for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y) {
+                    bool row = false;
+                    for (int x = std::max(x0, 0); x < std::min(x1, screen.width); ++x)
+                        row = row || magenta(testsupport::ScreenPixelAt(screen, x, y));
+                    inside_rows += row ? 1 : 0;
+                    // The card beside the thumbnail, 60 pixels wide.
+                    for (int x = x1 + 2; x < std::min(x1 + 62, screen.width); ++x)
+                        outside += magenta(testsupport::ScreenPixelAt(screen, x, y)) ? 1 : 0;
+                }
+                return inside_rows > 0;
+            },
+            30s))
+            << "no drawing in the thumbnail " << paint.dump();
+        testsupport::KeepScreenGrab(dir_.Path(), "notes_text_thumbnail_" + display.Size());
+        EXPECT_EQ(outside, 0) << "the text runs past the thumbnail onto the card";
+        EXPECT_GT(inside_rows, 3 * 60 * (y1 - y0) / 1080) << "the text is on one line, not wrapped";
+        Quit(*player);
+    }
 }
 
 }  // namespace

@@ -228,6 +228,22 @@ bool MovePointer(const testsupport::PicturePlace& place, double x, double y) {
                                     std::to_string(place.corner[1] + static_cast<int>(y))}) == 0;
 }
 
+// A one-second 640x360 movie of one colour, lossless, in `dir`.
+std::string SolidMovie(const std::filesystem::path& dir, const std::string& colour) {
+    const std::string movie = (dir / (colour + ".mp4")).string();
+    const int made = testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                              "color=c=" + colour + ":s=640x360:r=24:d=1", "-c:v", "libx264",
+                                              "-pix_fmt", "yuv444p", "-qp", "0", movie});
+    return made == 0 ? movie : std::string();
+}
+
+// The player paused in a window of `width` x `height`, once its picture shows.
+bool PausedInWindowOf(PlayerProcess& player, int width, int height, testsupport::PicturePlace& place) {
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
+    return testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s);
+}
+
 // With the pointer just above the paint bar, and just above What's New by its
 // right end, the readout that would stand below right of it takes another
 // side: whole on the picture and under neither window, at both window sizes.
@@ -236,11 +252,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
             SKIP_MISSING() << "needs " << program;
     testsupport::TempDir dir;
-    const std::string movie = (dir.Path() / "grey.mp4").string();
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x606060:s=640x360:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv444p",
-                                       "-qp", "0", movie}),
-              0);
+    const std::string movie = SolidMovie(dir.Path(), "0x606060");
+    ASSERT_FALSE(movie.empty());
     for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
         const testsupport::SizedDisplay display(width, height);
         const std::string& size = display.Size();
@@ -250,10 +263,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         PlayerProcess player(dir.Path() / size, {"--ipc-port", std::to_string(port), movie},
                              display.PlayerEnvironment());
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-        AskOk(player, {{"cmd", "pause"}});
-        AskOk(player, {{"cmd", "set-window-size"}, {"width", width}, {"height", height}});
         testsupport::PicturePlace place;
-        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
         const json picture = ReadoutsViewport(player)["picture_rect"];
         const json picture_box = {picture[0], picture[1], picture[0].get<double>() + picture[2].get<double>(),
                                   picture[1].get<double>() + picture[3].get<double>()};
@@ -302,6 +313,73 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadoutKeepsClearOfTheWindowsOverThePicture
         ASSERT_TRUE(MovePointer(place, x, y));
         readout_clear_of(notes, "What's New");
         testsupport::KeepScreenGrab(dir.Path(), "probe_by_whats_new_" + size);
+        AskOk(player, {{"cmd", "quit"}});
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+}
+
+// Help › What's New... lies over the picture: the click that chooses it is
+// the menu's, so no readout comes up where the pointer stays after it; once
+// the pointer moves on the picture, the readout is back. Both window sizes.
+TEST(ViewerReadoutsEndToEnd, AClickThatChoosesAMenuItemDoesNotReachThePicture) {
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (testsupport::ShellOutput(std::string("command -v ") + program).empty())
+            SKIP_MISSING() << "needs " << program;
+    testsupport::TempDir dir;
+    const std::string movie = SolidMovie(dir.Path(), "0xff00ff");
+    ASSERT_FALSE(movie.empty());
+    for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
+        const testsupport::SizedDisplay display(width, height);
+        const std::string& size = display.Size();
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        PlayerProcess player(dir.Path() / ("menu_" + size), {"--ipc-port", std::to_string(port), movie},
+                             display.PlayerEnvironment());
+        ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(PausedInWindowOf(player, width, height, place)) << player.Log();
+        const json picture = ReadoutsViewport(player)["picture_rect"];
+        const auto probe = [&] { return ReadoutsViewport(player)["pixel_probe"]; };
+
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, testsupport::SettledRect(player, [](json& status) {
+                                                          return testsupport::MenuBarItemRect(status, "Help");
+                                                      })));
+        const json item =
+            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["menu_item"]; });
+        ASSERT_TRUE(item.is_array()) << "no What's New item";
+        const double x = (item[0].get<double>() + item[2].get<double>()) / 2;
+        const double y = (item[1].get<double>() + item[3].get<double>()) / 2;
+        ASSERT_TRUE(x > picture[0].get<double>() && y > picture[1].get<double>())
+            << "the item lies off the picture: " << item.dump() << " " << picture.dump();
+        ASSERT_TRUE(testsupport::HoverAndClickCorners(player, item));
+        const json notes =
+            testsupport::SettledRect(player, [](json& status) { return status["release_notes"]["window"]; });
+        ASSERT_TRUE(notes.is_array()) << "What's New did not open";
+        // A pointer at rest brings the readout after a second; give it more.
+        json seen;
+        EXPECT_FALSE(WaitFor(
+            [&] {
+                seen = probe();
+                return seen.value("active", false) || seen.value("shown", false);
+            },
+            3s))
+            << "the menu's click reached the picture: " << seen.dump();
+        testsupport::KeepScreenGrab(dir.Path(), "after_menu_click_" + size);
+
+        // The pointer moved to a corner of the picture What's New leaves
+        // uncovered reads again.
+        bool moved = false;
+        for (const auto& [u, v] : {std::pair{0.05, 0.95}, {0.95, 0.95}, {0.05, 0.1}, {0.95, 0.1}}) {
+            const double px = picture[0].get<double>() + u * picture[2].get<double>();
+            const double py = picture[1].get<double>() + v * picture[3].get<double>();
+            if (ReadoutOverlaps(json{px, py, px + 1, py + 1}, notes)) continue;
+            ASSERT_TRUE(MovePointer(place, px, py));
+            moved = true;
+            break;
+        }
+        ASSERT_TRUE(moved) << "What's New covers every corner of the picture: " << notes.dump();
+        EXPECT_TRUE(WaitFor([&] { return probe().value("shown", false); }, 20s)) << probe().dump();
         AskOk(player, {{"cmd", "quit"}});
         EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
     }

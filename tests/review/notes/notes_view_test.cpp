@@ -213,6 +213,38 @@ TEST(StrokesThumbnail, MirrorsPointsAsTheRowShowsItsPicture) {
     EXPECT_NEAR(lowest.y, 50 + 0.75f * 90, 3.0f);
 }
 
+// A long text placed right of the middle wraps inside the thumbnail as it
+// does on the picture, instead of one line running off its right edge.
+TEST(StrokesThumbnail, WrapsALongTextInsideItsBox) {
+    testsupport::HeadlessFrames frames;
+    Stroke stroke;
+    stroke.type = kStrokeText;
+    stroke.points = {{0.55f, 0.4f, 1.0f}};
+    stroke.text = "Soften the edge of the matte along the left shoulder and the hair";
+    stroke.color = {0, 1, 0, 1};
+    stroke.size = 20.0f;
+    const float x = 100, y = 50, w = 160, h = 90;
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        ImVec2 low(1e9f, 1e9f), high(-1e9f, -1e9f);
+        frames.Step(ImVec2(-1, -1), false, [&] {
+            ImDrawList* draw = ImGui::GetWindowDrawList();
+            const int before = draw->VtxBuffer.Size;
+            DrawStrokesThumbnail(draw, {stroke}, x, y, w, h, flip, false);
+            for (int i = before; i < draw->VtxBuffer.Size; ++i) {
+                low = ImVec2(std::min(low.x, draw->VtxBuffer[i].pos.x), std::min(low.y, draw->VtxBuffer[i].pos.y));
+                high = ImVec2(std::max(high.x, draw->VtxBuffer[i].pos.x), std::max(high.y, draw->VtxBuffer[i].pos.y));
+            }
+        });
+        ASSERT_LT(low.x, high.x) << "nothing drawn";
+        EXPECT_GE(low.x, x - 1);
+        EXPECT_LE(high.x, x + w + 1) << "the text runs off the thumbnail's right edge";
+        EXPECT_GE(low.y, y - 1);
+        EXPECT_LE(high.y, y + h + 1);
+        EXPECT_GT(high.y - low.y, 3.0f * 20.0f * h / 1080.0f * 1.5f) << "drawn on one line, not wrapped";
+    }
+}
+
 }  // namespace
 
 TEST(NotesFileExported, ListsEightMissingPicturesThenHowManyMore) {
