@@ -1,7 +1,7 @@
 // The letters that name the compared tracks read in every theme at both
-// sizes: the A and B labels over a white picture, and the Essential title
-// strip's department (the word that tells comp from lgt), measured on the
-// screen against what each is drawn over.
+// sizes: the A and B labels over a white picture, uncovered by the picture's
+// size, and the Essential title strip's department (the word that tells comp
+// from lgt), measured on the screen against what each is drawn over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,11 @@ using nlohmann::json;
 constexpr double kBodyTextContrast = 4.5;
 
 bool IsRect(const json& rect) { return rect.is_array() && rect.size() == 4; }
+
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
 
 // A rectangle [x0, y0, x1, y1] of the window on the display; `share` of its
 // width from the left (a label's letter stands at its left, before the name
@@ -42,7 +47,11 @@ void ExpectLabelLettersRead(testsupport::PlayerProcess& player, const testsuppor
                             const testsupport::Rgb8Picture& screen) {
     const json labels = ShownLabels(player);
     ASSERT_EQ(labels.size(), 2u) << labels.dump();
+    const json status = testsupport::AskOk(player, {{"cmd", "status"}});
+    const json size_card = status.value("/viewport/info_line_state/box"_json_pointer, json());
     for (const json& label : labels) {
+        // The picture's size card once lay over B's letter at the picture's corner.
+        if (IsRect(size_card)) EXPECT_FALSE(Overlap(size_card, label["rect"])) << size_card << " over " << label;
         // Only the letter: "A" alone takes under half the pill.
         ASSERT_EQ(label.value("text", ""), label.value("track", "")) << label.dump();
         EXPECT_GE(testsupport::WordsContrast(screen, OnDisplay(window, label["rect"], 0.5)), kBodyTextContrast)
