@@ -39,7 +39,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xF2994AFF, 0xB5530FFF, 0xFFB020FF},  // 18 default brush colour
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 19 positive
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 20 positive wash
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 21 caution
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 21 caution
     {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 22 caution wash
     {0x8B939CFF, 0x3A4047FF, 0x8B939CFF},  // 23 neutral
     {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 24 neutral wash
@@ -63,8 +63,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 42 session: slot 25
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 43 session: slot 19
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 44 session: slot 11
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 45 caution across panels: slot 21
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 46 caution across panels: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 45 caution across panels: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 46 caution across panels: slot 21
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 47 session: slot 2
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 48 session: slot 6
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 49 session: slot 8
@@ -77,8 +77,8 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 56 refused view switch: slot 11
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 57 notice: positive: slot 19
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 58 notice: negative: slot 25
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 59 notice: caution: slot 21
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 60 notice: caution: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 59 notice: caution: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 60 notice: caution: slot 21
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 61 notice: text: slot 7
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 62 notice: accent: slot 11
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 63 session: slot 20
@@ -96,13 +96,13 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 75 spare: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 76 spare: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 77 spare: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 78 spare: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 78 spare: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 79 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 80 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 81 spare: slot 8
     {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 82 spare: slot 9
     {0x838990FF, 0x34373BFF, 0x82888FFF},  // 83 spare: slot 10
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 84 session: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 84 session: slot 21
     {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 85 session: slot 22
     {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 86 session: slot 24
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 87 local person as peers see it: slot 11
@@ -138,7 +138,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 114 main-loop overlays, start-up: slot 8
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 115 main-loop overlays, start-up: slot 11
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 116 main-loop overlays, start-up: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 117 main-loop overlays, start-up: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 117 main-loop overlays, start-up: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 118 main-loop overlays, start-up: slot 25
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 119 main-loop overlays, start-up: slot 2
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 120 main-loop overlays, start-up: slot 6
@@ -162,7 +162,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 138 playlist rows, media panel, notes list: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 139 playlist rows, media panel, notes list: slot 19
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 140 playlist rows, media panel, notes list: slot 20
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 141 playlist rows, media panel, notes list: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 141 playlist rows, media panel, notes list: slot 21
     {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 142 playlist rows, media panel, notes list: slot 22
     {0x8B939CFF, 0x3A4047FF, 0x8B939CFF},  // 143 playlist rows, media panel, notes list: slot 23
     {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 144 playlist rows, media panel, notes list: slot 24
@@ -185,7 +185,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 161 chat messages: slot 7
     {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 162 chat messages: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 163 chat messages: slot 11
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 164 spare: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 164 spare: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 165 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 166 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 167 spare: slot 8
@@ -200,13 +200,13 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 176 spare: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 177 spare: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 178 spare: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 179 spare: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 179 spare: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 180 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 181 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 182 spare: slot 8
     {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 183 spare: slot 9
     {0x838990FF, 0x34373BFF, 0x82888FFF},  // 184 spare: slot 10
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 185 keymap window: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 185 keymap window: slot 21
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 186 spare: slot 2
     {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 187 spare: slot 3
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 188 spare: slot 4
@@ -227,7 +227,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF24, 0x1F43A829, 0xFF3EA524},  // 203 toolbar glyphs, inspector, colour panel: slot 15
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 204 toolbar glyphs, inspector, colour panel: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 205 toolbar glyphs, inspector, colour panel: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 206 toolbar glyphs, inspector, colour panel: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 206 toolbar glyphs, inspector, colour panel: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 207 toolbar glyphs, inspector, colour panel: slot 25
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 208 toolbar glyphs, inspector, colour panel: slot 8
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 209 toolbar glyphs, inspector, colour panel: slot 29
@@ -236,7 +236,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 212 frame-rate field, playback toolbar: slot 7
     {0x8B939CFF, 0x32383EFF, 0x8790A3FF},  // 213 frame-rate field, playback toolbar: slot 9
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 214 frame-rate field, playback toolbar: slot 11
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 215 frame-rate field, playback toolbar: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 215 frame-rate field, playback toolbar: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 216 frame-rate field, playback toolbar: slot 25
     {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 217 frame-rate field, playback toolbar: slot 2
     {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 218 frame-rate field, playback toolbar: slot 17
@@ -251,7 +251,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 227 timeline, track headers, transport, notes band: slot 6
     {0x838990FF, 0x34373BFF, 0x82888FFF},  // 228 timeline, track headers, transport, notes band: slot 10
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 229 timeline, track headers, transport, notes band: slot 25
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 230 timeline, track headers, transport, notes band: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 230 timeline, track headers, transport, notes band: slot 21
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 231 timeline, track headers, transport, notes band: slot 11
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 232 timeline, track headers, transport, notes band: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 233 timeline, track headers, transport, notes band: slot 16
@@ -264,7 +264,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF099, 0x11131699, 0xEAF0F799},  // 240 timeline, track headers, transport, notes band: slot 7 at alpha 99
     {0x8FB0FF59, 0x1F43A859, 0x2DE2E659},  // 241 timeline, track headers, transport, notes band: slot 11 at alpha 59
     {0x7FD6A659, 0x14532F59, 0x2DE2E659},  // 242 timeline, track headers, transport, notes band: slot 19 at alpha 59
-    {0xF2B37A59, 0x6B330A59, 0xFF3EA559},  // 243 timeline, track headers, transport, notes band: slot 21 at alpha 59
+    {0xF2B37A59, 0x56290859, 0xFF3EA559},  // 243 timeline, track headers, transport, notes band: slot 21 at alpha 59
     {0xFF4D4D59, 0xB4232359, 0xFF4D4D59},  // 244 timeline, track headers, transport, notes band: slot 25 at alpha 59
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 245 timeline, track headers, transport, notes band: slot 12
     {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 246 timeline, track headers, transport, notes band: slot 13
@@ -278,7 +278,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 254 version board: slot 11
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 255 version board: slot 14
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 256 version board: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 257 version board: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 257 version board: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 258 version board: slot 25
     {0x000000FF, 0x767676FF, 0x000000FF},  // 259 contact sheet: slot 26
     {0x1C2025FF, 0x868C93FF, 0x252B3AFF},  // 260 contact sheet: slot 4
@@ -334,7 +334,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
      0x2DE2E6FF},  // 306 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 11
     {0x7FD6A6FF, 0x14532FFF,
      0x2DE2E6FF},  // 307 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19
-    {0xF2B37AFF, 0x6B330AFF,
+    {0xF2B37AFF, 0x562908FF,
      0xFF3EA5FF},  // 308 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21
     {0xFF4D4DFF, 0xB42323FF,
      0xFF4D4DFF},  // 309 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25
@@ -372,7 +372,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
      0xFF4D4D80},  // 325 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 25 at alpha 80
     {0x7FD6A680, 0x14532F80,
      0x2DE2E680},  // 326 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 19 at alpha 80
-    {0xF2B37A80, 0x6B330A80,
+    {0xF2B37A80, 0x56290880,
      0xFF3EA580},  // 327 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 21 at alpha 80
     {0x0A0B0DE6, 0x9DA2A8E6,
      0x06070BE6},  // 328 viewer overlays, A/B labels, notices, canvas text, paint slider: slot 0 at alpha E6
@@ -382,7 +382,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 331 viewer overlay: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 332 viewer overlay: slot 8
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 333 viewer overlay: slot 11
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 334 viewer overlay: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 334 viewer overlay: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 335 viewer overlay: slot 25
     {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 336 viewer overlay: slot 6
     {0xF2994AFF, 0xB5530FFF, 0xFFB020FF},  // 337 default colour of new note items: slot 18
@@ -396,7 +396,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 345 spare: slot 14
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 346 spare: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 347 spare: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 348 spare: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 348 spare: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 349 spare: slot 25
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 350 spare: slot 7
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 351 spare: slot 8
@@ -411,7 +411,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 360 scopes, technical check, timeline detail: slot 7
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 361 scopes, technical check, timeline detail: slot 11
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 362 scopes, technical check, timeline detail: slot 19
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 363 scopes, technical check, timeline detail: slot 21
+    {0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},  // 363 scopes, technical check, timeline detail: slot 21
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 364 scopes, technical check, timeline detail: slot 25
     {0xC9CED4FF, 0x23272CFF, 0xC3CBD8FF},  // 365 scopes, technical check, timeline detail: slot 8
     {0x838990FF, 0x34373BFF, 0x82888FFF},  // 366 scopes, technical check, timeline detail: slot 10
@@ -423,7 +423,7 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 372 scopes, technical check, timeline detail: slot 24
     {0xECEEF059, 0x11131659, 0xEAF0F759},  // 373 scopes, technical check, timeline detail: slot 7 at alpha 59
     {0x7FD6A680, 0x14532F80, 0x2DE2E680},  // 374 scopes, technical check, timeline detail: slot 19 at alpha 80
-    {0xF2B37A80, 0x6B330A80, 0xFF3EA580},  // 375 scopes, technical check, timeline detail: slot 21 at alpha 80
+    {0xF2B37A80, 0x56290880, 0xFF3EA580},  // 375 scopes, technical check, timeline detail: slot 21 at alpha 80
     {0xFF4D4D80, 0xB4232380, 0xFF4D4D80},  // 376 scopes, technical check, timeline detail: slot 25 at alpha 80
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 377 review decisions: fill and outline: slot 25
     {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 378 review decisions: fill and outline: slot 25

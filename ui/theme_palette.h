@@ -22,6 +22,7 @@ inline constexpr int kThemeAccent = 11;
 inline constexpr int kThemeAccentFill = 12;
 inline constexpr int kThemeTextOnAccent = 13;
 inline constexpr int kThemeGreen = 19;
+inline constexpr int kThemeCaution = 21;
 inline constexpr int kThemeNegative = 25;
 inline constexpr int kThemeViewerBackground = 26;
 inline constexpr int kThemeFieldHovered = 29;

@@ -32,9 +32,10 @@
 #include "playlist/shot_groups.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
-#include "ui/theme_colour_alpha.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "viewer/viewer_draw_state.h"
 #include "versions/pipeline_version_request.h"
 
@@ -156,6 +157,9 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     if (picked != nullptr) ApplyAbVersionEntry(state, *picked);
 }
 
+// Body-text contrast (4.5) with room for a glyph's softened strokes.
+constexpr float kAbLetterContrast = 5.0f;
+
 struct LabelMetrics {
     float pad_x, pad_y, chevron, w, h;
 };
@@ -173,11 +177,13 @@ void DrawAbLabels(MainLoopState& state, int32_t track, const std::string& text, 
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const auto [pad_x, pad_y, chevron, w, h] = MetricsOf(text);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h),
-                        WithOpacity(ThemeColorU32WithAlpha(kThemeDeepestBackground, 190), opacity), 4.0f * s);
+    // An opaque pill: over a translucent one the letter's contrast would
+    // change with the picture, and its track colour alone fails on light ones.
+    const uint32_t pill = ThemeColorU32(kThemeDeepestBackground);
+    draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h), WithOpacity(pill, opacity), 4.0f * s);
     const AbLetterColour c = AbTrackColor(track);
-    draw->AddText(ImVec2(x0 + pad_x, y + pad_y), WithOpacity(IM_COL32(c.r, c.g, c.b, 255), opacity), text.c_str(),
-                  text.c_str() + 1);
+    const uint32_t letter = InkWithContrastOn(pill, IM_COL32(c.r, c.g, c.b, 255), kAbLetterContrast);
+    draw->AddText(ImVec2(x0 + pad_x, y + pad_y), WithOpacity(letter, opacity), text.c_str(), text.c_str() + 1);
     draw->AddText(ImVec2(x0 + pad_x + ImGui::CalcTextSize(text.c_str(), text.c_str() + 1).x, y + pad_y),
                   WithOpacity(ThemeColorU32(kThemeText), opacity), text.c_str() + 1);
     const float cx = x0 + w - pad_x / 2.0f - chevron / 2.0f, cy = y + h / 2.0f;

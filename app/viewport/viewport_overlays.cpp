@@ -22,6 +22,7 @@
 #include "viewer/decode_health.h"
 #include "app/clip_switch/row_switch.h"
 #include "app/clip_switch/switch_hold.h"
+#include "app/compare/ab_labels.h"
 #include "app/viewport/viewport_edge_tabs.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -176,7 +177,8 @@ ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
 
 // The picture's size just above it at its right edge, the decode text to its
 // left; one above the other at the picture's left edge when they do not fit.
-// At the Essential level it moves down past the overlays drawn over the viewer.
+// It moves down past the A/B labels and, at the Essential level, the overlays
+// drawn over the viewer.
 void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine() = {};
     if (PresentationModeOn()) return;
@@ -294,10 +296,12 @@ void DrawViewportOverlays(PlayerLoop& loop) {
 }
 
 std::vector<ScreenRect> InfoLineObstacles() {
-    if (!IsEssentialInterface()) return {};
+    std::vector<ScreenRect> rects;
+    for (const int32_t track : {0, 1})
+        if (const ScreenRect label = AbLabelDrawnRect(track); !label.IsEmpty()) rects.push_back(label);
+    if (!IsEssentialInterface()) return rects;
     const EssentialDrawn& drawn = EssentialLastDrawn();
     const int64_t recent = ImGui::GetFrameCount() - 1;
-    std::vector<ScreenRect> rects;
     const auto take = [&rects](const ItemRect& r, int64_t frame, int64_t since) {
         if (r.drawn && frame >= since) rects.push_back({r.min_x, r.min_y, r.max_x, r.max_y});
     };

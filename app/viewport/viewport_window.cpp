@@ -63,8 +63,6 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop, const std::vector<ScreenRect>& n
     facts.scale = state.ui_scale;
     facts.place.keep_clear = notice_keep_clear;  // the area: the viewer's window as drawn now
     facts.obstacles = InfoLineObstacles();
-    for (const int32_t track : {0, 1})
-        if (const ScreenRect label = AbLabelDrawnRect(track); !label.IsEmpty()) facts.obstacles.push_back(label);
     // The view switch is placed after the viewer's window: where it sat last frame.
     if (const ViewSwitchPublished& chip = PublishedViewSwitch(); chip.reserved_frame >= ImGui::GetFrameCount() - 2)
         facts.obstacles.push_back(chip.reserved);

@@ -51,8 +51,8 @@ constexpr SlotRow kRows[] = {
     {56, 0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},
     {57, 0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},
     {58, 0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},
-    {59, 0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},
-    {60, 0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},
+    {59, 0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},
+    {60, 0xF2B37AFF, 0x562908FF, 0xFF3EA5FF},
     {61, 0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},
     {62, 0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},
     {337, 0xF2994AFF, 0xB5530FFF, 0xFFB020FF},
@@ -111,15 +111,16 @@ TEST(ThemePalette, FeatureSlotsDrawOnTheThemesBaseColours) {
     }
 }
 
-// Secondary, muted and disabled captions are read as text wherever they are
-// drawn (the Export window's preset captions, "Watermark: Off"), so each
-// reaches the 4.5:1 of body text on every surface a panel is laid on.
-TEST(ThemePalette, SecondaryAndDisabledTextReadOnEverySurfaceInEachTheme) {
+// Secondary, muted, disabled and caution captions are read as text wherever
+// they are drawn (the Export window's preset captions, "Watermark: Off", a
+// note's "not linked to a tracker shot"), so each reaches the 4.5:1 of body
+// text on every surface a panel is laid on.
+TEST(ThemePalette, SecondaryDisabledAndCautionTextReadOnEverySurfaceInEachTheme) {
     constexpr int kSurfaces[] = {kThemeDeepestBackground, kThemeWindowBackground, kThemeRaisedSurface,
                                  kThemeFieldBackground,   kThemeSeparator,        kThemeFieldHovered};
     for (const int32_t theme : kPaletteThemes) {
         const ThemePalette& palette = ThemePaletteFor(theme);
-        for (const int text : {kThemeText, kThemeSecondaryText, kThemeDimText, kThemeDisabledText})
+        for (const int text : {kThemeText, kThemeSecondaryText, kThemeDimText, kThemeDisabledText, kThemeCaution})
             for (const int surface : kSurfaces)
                 EXPECT_GE(PackedContrastRatio(palette.packed[text], palette.packed[surface]), 4.5f)
                     << "theme " << theme << " text slot " << text << " on slot " << surface;

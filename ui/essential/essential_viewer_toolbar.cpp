@@ -17,12 +17,27 @@
 #include "ui/toolkit/essential_strip_pieces.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 #include "ui/vector_icons.h"
 
 namespace {
 
 constexpr int kToolbarBackgroundSlot = 324;
+
+// The title strip is laid opaque over the viewer's background, so its words
+// stand on one known colour whatever the picture shows; each word's ink is
+// then its theme colour brought to a body-text contrast on that colour (4.5,
+// aimed a little over: a small glyph's strokes never take the ink in full).
+constexpr float kContextTextContrast = 5.0f;
+
+uint32_t ContextLineFill() {
+    return PackedColourOver(ThemeColorU32(kToolbarBackgroundSlot), ThemeColorU32(kThemeViewerBackground));
+}
+
+uint32_t ContextLineInk(int slot) {
+    return InkWithContrastOn(ContextLineFill(), ThemeColorU32(slot), kContextTextContrast);
+}
 constexpr ImGuiWindowFlags kOverlayFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
     ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
@@ -55,7 +70,7 @@ void DrawVersionChooser(const EssentialContextLineModel& model, const ItemRect& 
         out.version = LastItemRect();
         const bool hovered = ImGui::IsItemHovered();
         if (hovered) SetTooltipInMainViewport("Change the version");
-        const uint32_t ink = ThemeColorU32(hovered ? kThemeAccent : kThemeText);
+        const uint32_t ink = ContextLineInk(hovered ? kThemeAccent : kThemeText);
         ImDrawList* list = ImGui::GetWindowDrawList();
         DrawTextFitWidth(list, ImVec2(place.min_x, place.min_y), ink, model.context.version.c_str(), w - VPx(14, s));
         DrawChevronDown(list, ImVec2(place.max_x - VPx(6, s), (place.min_y + place.max_y) / 2.0f), s, ink);
@@ -327,7 +342,7 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(VPx(10, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ContextLineFill());
     ItemRect version_place;
     const bool several = model.versions.size() >= 2;
     if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
@@ -352,7 +367,7 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
         if (!path.empty() && !model.context.version.empty()) path += " / ";
         if (!path.empty()) {
             const float w = std::min(ImGui::CalcTextSize(path.c_str()).x, std::max(xr - xl, 0.0f));
-            DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ThemeColorU32(kThemeSecondaryText), path.c_str(), w);
+            DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ContextLineInk(kThemeSecondaryText), path.c_str(), w);
             out.path = RectAt(xl, ym - font / 2.0f, xl + w, ym + font / 2.0f);
             xl += w;
         }
@@ -363,15 +378,15 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
                 RectAt(xl, ym - font / 2.0f, xl + std::max(w, 1.0f), ym - font / 2.0f + std::max(font, 1.0f));
             out.version = version_place;
             if (!several)
-                DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ThemeColorU32(kThemeText),
+                DrawTextFitWidth(list, ImVec2(xl, ym - font / 2.0f), ContextLineInk(kThemeText),
                                  model.context.version.c_str(), w);
             xl += w;
         }
         const std::string who = JoinDepartmentArtist(model.context);
         if (!who.empty() && xl + VPx(16, s) < xr) {
             const float w = std::min(ImGui::CalcTextSize(who.c_str()).x, xr - xl - VPx(16, s));
-            DrawTextFitWidth(list, ImVec2(xl + VPx(16, s), ym - font / 2.0f), ThemeColorU32(kThemeDimText), who.c_str(),
-                             w);
+            DrawTextFitWidth(list, ImVec2(xl + VPx(16, s), ym - font / 2.0f), ContextLineInk(kThemeDimText),
+                             who.c_str(), w);
             out.who = RectAt(xl + VPx(16, s), ym - font / 2.0f, xl + VPx(16, s) + w, ym + font / 2.0f);
         }
         PopFontScaled();

@@ -15,6 +15,16 @@ uint32_t MultiplyPackedColors(uint32_t a, uint32_t b) {
 
 uint32_t WithPackedAlpha(uint32_t colour, uint32_t alpha) { return (colour & ~0xFF000000u) | ((alpha & 0xFFu) << 24); }
 
+uint32_t PackedColourOver(uint32_t top, uint32_t bottom) {
+    const uint32_t alpha = top >> 24;
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t t = (top >> shift) & 0xFFu, b = (bottom >> shift) & 0xFFu;
+        result |= ((t * alpha + b * (255u - alpha) + 127u) / 255u) << shift;
+    }
+    return result;
+}
+
 namespace {
 
 float ChannelLuminance(uint32_t colour, int shift) {

@@ -7,6 +7,10 @@ uint32_t MultiplyPackedColors(uint32_t a, uint32_t b);
 // The colour with its alpha channel replaced by `alpha` (0..255).
 uint32_t WithPackedAlpha(uint32_t colour, uint32_t alpha);
 
+// `top` laid over the opaque `bottom` by its alpha: the opaque colour a
+// translucent fill shows as, for text drawn on it to be measured against.
+uint32_t PackedColourOver(uint32_t top, uint32_t bottom);
+
 // The contrast ratio of two packed colours (R in the lowest byte) by their
 // relative luminance, 1 (alike) to 21 (black on white); alpha is ignored.
 float PackedContrastRatio(uint32_t a, uint32_t b);
