@@ -64,13 +64,6 @@ bool GpuSharesSystemMemory(const std::string& renderer, uint64_t dedicated_video
 
 bool IsIntelGpu(const std::string& vendor, const std::string& renderer) { return IsIntelCardName(vendor, renderer); }
 
-bool IsSoftwareRendererName(const std::string& device_name) {
-    const std::string lowered = Lowered(device_name);
-    for (const std::string_view name : {"llvmpipe", "lavapipe", "swiftshader", "microsoft basic render"})
-        if (lowered.find(name) != std::string::npos) return true;
-    return false;
-}
-
 bool BptcAvailable() { return g_bptc_available.load(); }
 void SetBptcAvailable(bool available) { g_bptc_available.store(available); }
 

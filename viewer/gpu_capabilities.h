@@ -18,10 +18,6 @@ bool GpuSharesSystemMemory(const std::string& renderer, uint64_t dedicated_video
 // True when the vendor or the renderer names Intel, in any case.
 bool IsIntelGpu(const std::string& vendor, const std::string& renderer);
 
-// A software renderer offered as a device (llvmpipe, lavapipe, SwiftShader,
-// Microsoft Basic Render), in any case: never chosen as a GPU.
-bool IsSoftwareRendererName(const std::string& device_name);
-
 // Set once at start-up, read from any thread. BPTC is off until known; the
 // setting that keeps BC6H companions in VRAM can only be in force when it is on.
 bool BptcAvailable();

@@ -41,9 +41,6 @@ TEST(GpuCapabilities, SharedMemoryAndIntelByName) {
     EXPECT_TRUE(GpuSharesSystemMemory("AMD Radeon 780M Graphics", 0));
     EXPECT_FALSE(GpuSharesSystemMemory("AMD Radeon RX 7900 XTX", 0));
     EXPECT_TRUE(GpuSharesSystemMemory("NVIDIA GeForce RTX 4090", 256ull << 20));
-    EXPECT_TRUE(IsSoftwareRendererName("llvmpipe (LLVM 15.0.6, 256 bits)"));
-    EXPECT_TRUE(IsSoftwareRendererName("Microsoft Basic Render Driver"));
-    EXPECT_FALSE(IsSoftwareRendererName("NVIDIA GeForce RTX 4090"));
 
     EXPECT_TRUE(IsIntelGpu("", "Mesa INTEL(R) Xe Graphics"));
     EXPECT_TRUE(IsIntelGpu("Intel", "whatever"));
