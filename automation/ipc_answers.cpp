@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -21,12 +22,13 @@ std::string CutForAnswer(std::string_view text, std::size_t limit) {
 }
 
 std::string IpcErrorAnswer(std::string_view command, std::string_view reason) {
-    // An ordered object keeps "cmd", "reason", "status" in that order on the wire.
-    nlohmann::ordered_json answer = nlohmann::ordered_json::object();
-    if (!command.empty()) answer["cmd"] = CutForAnswer(command, kCommandLimit);
-    answer["reason"] = std::string(reason);
-    answer["status"] = "error";
-    return JsonText(answer);
+    // A request refused before its "cmd" was read has no command to name.
+    if (command.empty()) {
+        nlohmann::json answer = CommandRefusalObject("", reason);
+        answer.erase("cmd");
+        return JsonText(answer);
+    }
+    return CommandRefusal(CutForAnswer(command, kCommandLimit), reason);
 }
 
 std::string IpcUnknownCommandAnswer(std::string_view command) {

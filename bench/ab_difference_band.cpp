@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "playback/ab_difference_band.h"
 
 namespace {
@@ -37,10 +37,7 @@ const SamplePair& Samples(bool changed_corner = false) {
     return changed_corner ? changed : alike;
 }
 
-void Rate(benchmark::State& state) {
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Rate(benchmark::State& state) { benchharness::KeepIterationRate(state, "frames_per_second"); }
 
 // Frames that look alike: every sample is checked for a changed square.
 void BM_BandComparesAFramePair(benchmark::State& state) {
@@ -70,11 +67,7 @@ BENCHMARK(BM_BandComparesAFramePair)->MinTime(1.0)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_BandComparesAChangedFramePair)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoopOverTheSamples)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
     const double plain = reporter.RateOf("BM_PlainLoopOverTheSamples");
     for (const char* name : {"BM_BandComparesAFramePair", "BM_BandComparesAChangedFramePair"}) {
         const double band = reporter.RateOf(name);
@@ -82,8 +75,10 @@ int main(int argc, char** argv) {
         std::printf(
             "%s: %.0f frame pairs a second, %.2fx the plain loop over the same samples "
             "(goal: at least %.1fx) %s\n",
-            name, band, band / plain, kBandGoal, band / plain >= kBandGoal ? "MET" : "NOT MET");
+            name, band, band / plain, kBandGoal, benchharness::Verdict(band / plain >= kBandGoal, "MET"));
     }
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

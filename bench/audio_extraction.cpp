@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "media/decode/ffmpeg_decoder.h"
-#include "platform/private_folder.h"
 #include "playback/audio_clip_decode.h"
 
 namespace {
@@ -27,58 +27,40 @@ constexpr const char* kFfmpeg = "audio_ffmpeg_f32le";
 std::string gClip;
 
 bool MakeClip(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-audio-u" +
-                               std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    std::string folder;
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-audio-u", folder, error)) return false;
     gClip = folder + "/tone_10min.mov";
-    if (std::filesystem::exists(gClip)) return true;
-    std::printf("Making a %d-second clip with AAC stereo sound at 48 kHz...\n", kSeconds);
-    std::fflush(stdout);
     const std::string seconds = std::to_string(kSeconds);
-    const int rc = benchmedia::RunProgram({"ffmpeg",
-                                           "-loglevel",
-                                           "error",
-                                           "-y",
-                                           "-f",
-                                           "lavfi",
-                                           "-i",
-                                           "color=c=gray:s=320x180:r=24:d=" + seconds,
-                                           "-f",
-                                           "lavfi",
-                                           "-i",
-                                           "sine=frequency=440:sample_rate=48000:duration=" + seconds,
-                                           "-f",
-                                           "lavfi",
-                                           "-i",
-                                           "anoisesrc=a=0.05:r=48000:d=" + seconds,
-                                           "-filter_complex",
-                                           "[1][2]amerge=inputs=2[a]",
-                                           "-map",
-                                           "0:v",
-                                           "-map",
-                                           "[a]",
-                                           "-c:v",
-                                           "libx264",
-                                           "-preset",
-                                           "ultrafast",
-                                           "-c:a",
-                                           "aac",
-                                           "-b:a",
-                                           "192k",
-                                           "-f",
-                                           "mov",
-                                           gClip + ".tmp"},
-                                          benchmedia::ErrorOutput::Show);
-    if (rc != 0 || std::rename((gClip + ".tmp").c_str(), gClip.c_str()) != 0) {
-        error = "ffmpeg could not make the clip";
-        return false;
-    }
-    return true;
+    return benchharness::MakeClipOnce(gClip, "Making a " + seconds + "-second clip with AAC stereo sound at 48 kHz...",
+                                      {"-f",
+                                       "lavfi",
+                                       "-i",
+                                       "color=c=gray:s=320x180:r=24:d=" + seconds,
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "sine=frequency=440:sample_rate=48000:duration=" + seconds,
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "anoisesrc=a=0.05:r=48000:d=" + seconds,
+                                       "-filter_complex",
+                                       "[1][2]amerge=inputs=2[a]",
+                                       "-map",
+                                       "0:v",
+                                       "-map",
+                                       "[a]",
+                                       "-c:v",
+                                       "libx264",
+                                       "-preset",
+                                       "ultrafast",
+                                       "-c:a",
+                                       "aac",
+                                       "-b:a",
+                                       "192k",
+                                       "-f",
+                                       "mov"},
+                                      error);
 }
 
 void Ours(benchmark::State& state) {
@@ -103,42 +85,30 @@ void Ours(benchmark::State& state) {
         }
         seconds += static_cast<double>(samples.size()) / (48000.0 * 2.0);
     }
-    state.counters[kRateCounter] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter, seconds);
 }
 
 void Ffmpeg(benchmark::State& state) {
-    double seconds = 0.0;
-    for (auto _ : state) {
-        if (benchmedia::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads", "1", "-i",
-                                    gClip, "-vn", "-ar", "48000", "-ac", "2", "-f", "f32le", "-"}) != 0) {
-            state.SkipWithError("ffmpeg failed");
-            break;
-        }
-        seconds += kSeconds;
-    }
-    state.counters[kRateCounter] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+    benchharness::MeasureProgramRuns(state,
+                                     {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads", "1", "-i",
+                                      gClip, "-vn", "-ar", "48000", "-ac", "2", "-f", "f32le", "-"},
+                                     kRateCounter, kSeconds, "ffmpeg failed");
+}
+
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
+    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
+    std::printf("\nAudio extraction of a %d-second AAC stereo track; ours %.1f s of sound a second\n", kSeconds, ours);
+    benchharness::PrintReferenceLine(48, "ffmpeg -vn -ar 48000 -ac 2 -f f32le -", ours, reference, "s/s", 0.8);
+    std::printf("  load averages: %s\n", loads.after.c_str());
+}
+
+void RegisterMeasures() {
+    benchharness::RegisterEach({{kOurs, Ours}, {kFfmpeg, Ffmpeg}},
+                               [](auto* measure) { measure->UseRealTime()->Iterations(3); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeClip(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark(kFfmpeg, Ffmpeg)->UseRealTime()->Iterations(3);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
-    std::printf("\nAudio extraction of a %d-second AAC stereo track; ours %.1f s of sound a second\n", kSeconds, ours);
-    if (ours > 0.0 && reference > 0.0)
-        std::printf("  ref %-48s %7.1f s/s  ratio %.3f (goal >= 0.80: %s)\n", "ffmpeg -vn -ar 48000 -ac 2 -f f32le -",
-                    reference, ours / reference, ours / reference >= 0.8 ? "met" : "NOT MET");
-    std::printf("  load averages: %s\n", benchmedia::LoadAverages().c_str());
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(argc, argv, {kRateCounter, MakeClip, RegisterMeasures, Summary});
 }

@@ -18,12 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_harness.h"
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
 #include "platform/tcp_socket.h"
@@ -33,9 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using benchplayer::FreePort;
 using benchplayer::LineClient;
-using benchplayer::StartPlayer;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPipelined = 1000;
@@ -166,25 +166,12 @@ void PrintLine(const char* ours, const char* reference, double goal) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+    fs::path home;
+    std::string clip;
+    if (!benchplayer::MakeHomeWithClip("dovrane-bench-ipc", "clip.mp4", "testsrc=s=640x360:r=24:d=4", home, clip))
         return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-ipc-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
-    const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
-        return 1;
-    }
-    const uint16_t port = FreePort();
-    if (!StartPlayer(home, clip, port) || !gPlayerClient.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    uint16_t port = 0;
+    if (!benchplayer::OpenPlayer(home, clip, gPlayerClient, {}, &port)) return 1;
     gPlayerClient.Send(kRequest);
     gPlayerClient.AwaitAnswers(1);
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the clip's first picture is up
@@ -192,49 +179,32 @@ int main(int argc, char** argv) {
     gEchoClient.Connect(gEcho->Port(), std::chrono::seconds(5));
 
     using std::chrono::milliseconds;
-    benchmark::RegisterBenchmark(kPipelinedPlayer,
-                                 [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); })
-        ->UseManualTime()
-        ->Iterations(8)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, kPipelinedEcho, gEchoClient); })
-        ->UseManualTime()
-        ->Iterations(8)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); })
-        ->UseManualTime()
-        ->Iterations(20)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kIdleEcho,
-                                 [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); })
-        ->UseManualTime()
-        ->Iterations(20)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); })
-        ->UseManualTime()
-        ->Iterations(100)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kNextEcho,
-                                 [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); })
-        ->UseManualTime()
-        ->Iterations(100)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kBesideFloods, [port](benchmark::State& s) { BesideFloods(s, port); })
-        ->UseManualTime()
-        ->Iterations(8)
-        ->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        std::function<void(benchmark::State&)> measure;
+        int iterations;
+    } measures[] = {
+        {kPipelinedPlayer, [](benchmark::State& s) { Pipelined(s, kPipelinedPlayer, gPlayerClient); }, 8},
+        {kPipelinedEcho, [](benchmark::State& s) { Pipelined(s, kPipelinedEcho, gEchoClient); }, 8},
+        {kIdlePlayer, [](benchmark::State& s) { OneRequest(s, kIdlePlayer, gPlayerClient, milliseconds(400)); }, 20},
+        {kIdleEcho, [](benchmark::State& s) { OneRequest(s, kIdleEcho, gEchoClient, milliseconds(400)); }, 20},
+        {kNextPlayer, [](benchmark::State& s) { OneRequest(s, kNextPlayer, gPlayerClient, milliseconds(0)); }, 100},
+        {kNextEcho, [](benchmark::State& s) { OneRequest(s, kNextEcho, gEchoClient, milliseconds(0)); }, 100},
+        {kBesideFloods, [port](benchmark::State& s) { BesideFloods(s, port); }, 8},
+    };
+    for (const auto& m : measures)
+        benchmark::RegisterBenchmark(m.name, m.measure)
+            ->UseManualTime()
+            ->Iterations(m.iterations)
+            ->Unit(benchmark::kMillisecond);
 
-    const std::string load_before = benchmedia::LoadAverages();
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
-                benchmedia::LoadAverages().c_str());
-    PrintLine(kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
-    PrintLine(kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
-    PrintLine(kNextPlayer, kNextEcho, 0.0);
-    PrintSlowest(kBesideFloods, kBesideFloodsGoalSeconds);
-    benchmark::Shutdown();
+    benchharness::RunAndSummarise({}, [](const benchmedia::RateCollector&, const benchharness::RunLoads& loads) {
+        std::printf("\nMedians; load averages before: %s, after: %s\n", loads.before.c_str(), loads.after.c_str());
+        PrintLine(kPipelinedPlayer, kPipelinedEcho, kPipelinedGoalSeconds);
+        PrintLine(kIdlePlayer, kIdleEcho, kIdleGoalSeconds);
+        PrintLine(kNextPlayer, kNextEcho, 0.0);
+        PrintSlowest(kBesideFloods, kBesideFloodsGoalSeconds);
+    });
 
     gEcho.reset();
     benchplayer::StopPlayer();

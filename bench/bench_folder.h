@@ -11,11 +11,21 @@
 
 namespace benchmedia {
 
-// Sets `folder` to "<temporary folder>/<stem><uid>" and makes it private.
-// False with `error` when it is not usable.
-inline bool PrivateBenchFolder(const std::string& stem, std::string& folder, std::string& error) {
+// $TMPDIR when it is an absolute path, else /tmp.
+inline std::string TemporaryRoot() {
     const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/" + stem + std::to_string(::geteuid());
+    return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+}
+
+// "<temporary folder>/<stem><uid>", the folder's path alone.
+inline std::string BenchFolderPath(const std::string& stem) {
+    return TemporaryRoot() + "/" + stem + std::to_string(::geteuid());
+}
+
+// Sets `folder` to BenchFolderPath(stem) and makes it private. False with
+// `error` when it is not usable.
+inline bool PrivateBenchFolder(const std::string& stem, std::string& folder, std::string& error) {
+    folder = BenchFolderPath(stem);
     const PrivateFolderCheck check = EnsurePrivateFolder(folder);
     if (!check.usable) error = check.problem;
     return check.usable;

@@ -1,5 +1,7 @@
 #include "bench/bench_media.h"
 
+#include "bench/bench_folder.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -36,36 +38,17 @@ std::vector<std::string> Join(std::vector<std::string> first, const std::vector<
     return first;
 }
 
-std::string TemporaryRoot() {
-    const char* value = std::getenv("TMPDIR");
-    if (value != nullptr && value[0] == '/') return value;
-    return "/tmp";
-}
-
-// The folder must be ours alone: other users could otherwise swap the media
-// (or plant a link) between generation and reading.
-bool MakePrivateFolder(const std::string& folder, std::string& error) {
-    if (mkdir(folder.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST) {
-        error = "Could not create the media folder " + folder + ": " + std::strerror(errno) +
-                ". Set TMPDIR to a writable folder.";
-        return false;
-    }
-    struct stat status {};
-    const bool privateFolder = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-                               status.st_uid == getuid() && (status.st_mode & 077) == 0;
-    if (!privateFolder) {
-        error = "The media folder " + folder +
-                " is not a private folder of this user (it must be a real folder, owned by you, closed to "
-                "others). Remove it or set TMPDIR to another folder.";
-        return false;
-    }
-    return true;
-}
-
 bool IsRegularFile(const std::string& path) {
     std::error_code ignored;
     return fs::is_regular_file(fs::symlink_status(path, ignored));
+}
+
+// The partial file or folder under its finished name.
+bool RenameFinished(const std::string& partial, const std::string& target, std::string& error) {
+    std::error_code renamed;
+    fs::rename(partial, target, renamed);
+    if (renamed) error = "Could not rename " + partial + " to " + target + ": " + renamed.message() + ".";
+    return !renamed;
 }
 
 bool RunGenerator(const std::vector<std::string>& arguments, std::string& error) {
@@ -86,13 +69,7 @@ bool MakeClip(const std::string& target, const std::string& partial, const std::
     const auto arguments = Join(Join(kFFmpeg, {"-f", "lavfi", "-i", kSource, "-frames:v", std::to_string(frames)}),
                                 Join(encoder, {partial}));
     if (!RunGenerator(arguments, error)) return false;
-    std::error_code renamed;
-    fs::rename(partial, target, renamed);
-    if (renamed) {
-        error = "Could not rename " + partial + " to " + target + ": " + renamed.message() + ".";
-        return false;
-    }
-    return true;
+    return RenameFinished(partial, target, error);
 }
 
 std::string FramePath(const std::string& folder, int32_t frame) {
@@ -135,21 +112,16 @@ bool MakeExrSequence(const std::string& target, const std::string& partial, std:
         error = "oiiotool did not write every frame of the OpenEXR sequence into " + partial + ".";
         return false;
     }
-    std::error_code renamed;
-    fs::rename(partial, target, renamed);
-    if (renamed) {
-        error = "Could not rename " + partial + " to " + target + ": " + renamed.message() + ".";
-        return false;
-    }
-    return true;
+    return RenameFinished(partial, target, error);
 }
 
 }  // namespace
 
 bool PrepareMedia(GeneratedMedia& media, std::string& error, ProgressLine progress) {
     media = GeneratedMedia{};
-    media.folder = TemporaryRoot() + "/" + kFolderStem + std::to_string(getuid());
-    if (!MakePrivateFolder(media.folder, error)) return false;
+    // The folder must be ours alone: other users could otherwise swap the
+    // media (or plant a link) between generation and reading.
+    if (!PrivateBenchFolder(kFolderStem, media.folder, error)) return false;
 
     media.h264Clip = media.folder + "/h264_1080p.mp4";
     media.proResClip = media.folder + "/prores_1080p.mov";

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_media.h"
+#include "bench/bench_stats.h"
 #include "platform/tcp_socket.h"
 #include "tests/support/loopback_client.h"
 
@@ -145,15 +146,42 @@ private:
     Clock::time_point first_bytes_at_{};
 };
 
+// Where the pointer rests while frames are timed: off the windows the
+// benchmarks open at 1280x720.
+struct RestPoint {
+    int x = 600;
+    int y = 700;
+};
+
 // The mean build time of the interface frames drawn over `span`, in ms, from
-// "status" "redraw" "ui_ms"; the pointer rests off the windows meanwhile.
-inline double MeanInterfaceFrameMs(LineClient& player, std::chrono::seconds span) {
-    PointAt(false, 600, 700);
+// "status" "redraw" "ui_ms"; the pointer rests at `rest` meanwhile.
+inline double MeanInterfaceFrameMs(LineClient& player, std::chrono::seconds span, RestPoint rest = {}) {
+    PointAt(false, rest.x, rest.y);
     const nlohmann::json before = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     std::this_thread::sleep_for(span);
     const nlohmann::json after = player.Ask({{"cmd", "status"}})["redraw"]["ui_ms"];
     const double frames = after.value("count", 0.0) - before.value("count", 0.0);
     return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
+}
+
+// The mean interface frames of a view's rounds, hidden then shown.
+struct ShownAndHidden {
+    std::vector<double> hidden, shown;
+    bool showed = true;  // false when a round's view did not show, which ended the rounds
+};
+
+// Three rounds of: the frames with the view hidden, `show(true)` (false when
+// it did not show), the frames with it shown, and `show(false)`.
+inline ShownAndHidden MeasureShownAndHidden(LineClient& player, std::chrono::seconds span,
+                                            const std::function<bool(bool shown)>& show, RestPoint rest = {}) {
+    ShownAndHidden rounds;
+    for (int round = 0; round < 3 && rounds.showed; ++round) {
+        rounds.hidden.push_back(MeanInterfaceFrameMs(player, span, rest));
+        rounds.showed = show(true);
+        if (rounds.showed) rounds.shown.push_back(MeanInterfaceFrameMs(player, span, rest));
+        show(false);
+    }
+    return rounds;
 }
 
 // The player to run: `build` when given, else DOVRANE_BENCH_PLAYER when set
@@ -216,12 +244,58 @@ inline bool WriteLinkedPlaylist(const fs::path& home, const fs::path& clip, int 
     return std::fclose(file) == 0;
 }
 
+// A new folder /tmp/<stem>-XXXXXX for the player's profile. False, having
+// said why, when there is no display to show the player on or no folder.
+inline bool MakeHomeOnDisplay(const char* stem, fs::path& home) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return false;
+    }
+    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    home = pattern;
+    return true;
+}
+
+// An H.264 clip of ffmpeg's test picture `source` (a lavfi source with its
+// size, rate and length), `encoder` options given before the pixel format.
+inline bool MakeTestClip(const std::string& clip, const std::string& source,
+                         const std::vector<std::string>& encoder = {}) {
+    std::vector<std::string> command = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", "libx264"};
+    command.insert(command.end(), encoder.begin(), encoder.end());
+    command.insert(command.end(), {"-pix_fmt", "yuv420p", clip});
+    return benchmedia::RunProgram(command, benchmedia::ErrorOutput::Show) == 0;
+}
+
+// MakeHomeOnDisplay, then MakeTestClip of `source` as `name` in it (its path
+// in `clip`). False, having said why, when either failed.
+inline bool MakeHomeWithClip(const char* stem, const char* name, const std::string& source, fs::path& home,
+                             std::string& clip, const std::vector<std::string>& encoder = {}) {
+    if (!MakeHomeOnDisplay(stem, home)) return false;
+    clip = (home / name).string();
+    if (MakeTestClip(clip, source, encoder)) return true;
+    std::fprintf(stderr, "ffmpeg could not make the clip.\n");
+    return false;
+}
+
 inline uint16_t FreePort() {
     TcpSocket listener;
     uint16_t port = 0;
     std::string error;
     ListenOnLoopback(0, listener, port, error);
     return port;
+}
+
+// StartPlayer on a free port and `client` connected to it (its port in
+// `port` when given). False, having named the player's log, when the player
+// did not open its port within a minute.
+inline bool OpenPlayer(const fs::path& home, const std::string& clip, LineClient& client, const fs::path& build = {},
+                       uint16_t* port = nullptr) {
+    const uint16_t chosen = FreePort();
+    if (port != nullptr) *port = chosen;
+    if (StartPlayer(home, clip, chosen, build) && client.Connect(chosen, std::chrono::seconds(60))) return true;
+    std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+    return false;
 }
 
 // SIGTERM, and SIGKILL when the player is still closing after 20 s, so a hung close cannot hang the bench.
@@ -236,6 +310,36 @@ inline void StopPlayer() {
         waitpid(player, nullptr, 0);
     }
     gPlayer = -1;
+}
+
+// What a shown-against-hidden benchmark prints, each label padded by its
+// caller so that the figures line up.
+struct ShownAndHiddenLines {
+    std::string shown;      // before the median frame with the view shown
+    std::string hidden;     // before the median frame with it hidden
+    std::string not_shown;  // the failure, as "The chat did not open"
+    double goal = 1.5;      // the most the shown frame may cost, as a ratio
+};
+
+// Quits the player, prints the medians of the rounds and their ratio against
+// the goal, and removes `home`. The program's exit code: 1 when a round's
+// view did not show (said, with the player's log).
+inline int ReportShownAndHidden(LineClient& player, const fs::path& home, const ShownAndHidden& rounds,
+                                const ShownAndHiddenLines& lines) {
+    player.Ask({{"cmd", "quit"}});
+    StopPlayer();
+    if (!rounds.showed) {
+        std::fprintf(stderr, "%s; see %s/player.log.\n", lines.not_shown.c_str(), home.c_str());
+        return 1;
+    }
+    const double a = benchstats::Median(rounds.shown), b = benchstats::Median(rounds.hidden);
+    std::printf("%s%.3f ms\n", lines.shown.c_str(), a);
+    std::printf("%s%.3f ms\n", lines.hidden.c_str(), b);
+    if (b > 0.0)
+        std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, lines.goal,
+                    a / b <= lines.goal ? "met" : "NOT met");
+    fs::remove_all(home);
+    return 0;
 }
 
 }  // namespace benchplayer

@@ -41,6 +41,12 @@ public:
         return single == single_.end() ? 0.0 : single->second;
     }
 
+    // The rate of `over` over that of `under`; 0 when either did not run.
+    double RatioOf(const std::string& over, const std::string& under) const {
+        const double a = RateOf(over), b = RateOf(under);
+        return a > 0.0 && b > 0.0 ? a / b : 0.0;
+    }
+
 private:
     std::string counter_;
     std::map<std::string, double> single_;
@@ -51,16 +57,6 @@ private:
 inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
     if (isatty(fileno(stdout)) == 0) return benchmark::ConsoleReporter::OO_Tabular;
     return benchmark::ConsoleReporter::OO_ColorTabular;
-}
-
-// Google Benchmark's options read and the chosen measures run, their rates
-// kept in `reporter` for the summary. False when an option is not one of its
-// own (it has said so), and nothing ran.
-inline bool RunMeasures(int* argc, char** argv, RateCollector& reporter) {
-    benchmark::Initialize(argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return true;
 }
 
 // One line of progress while media are generated, shown at once.

@@ -19,7 +19,6 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
-#include "bench/bench_stats.h"
 
 namespace {
 
@@ -46,8 +45,6 @@ bool ClickChatButton(benchplayer::LineClient& player) {
     return false;
 }
 
-using benchstats::Median;
-
 bool MakePictures(const fs::path& folder) {
     fs::create_directories(folder);
     for (int k = 0; k < kMessages / kPictureEvery; ++k) {
@@ -72,27 +69,16 @@ bool FillChat(benchplayer::LineClient& player) {
 }  // namespace
 
 int main() {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+    fs::path home;
+    std::string clip;
+    if (!benchplayer::MakeHomeWithClip("dovrane-bench-chat", "clip.mp4", "testsrc=s=640x360:r=24:d=90", home, clip))
+        return 1;
+    if (!MakePictures(home / ".config" / "DovraneReview" / "chat_media")) {
+        std::fprintf(stderr, "ffmpeg could not make the pictures.\n");
         return 1;
     }
-    char pattern[] = "/tmp/dovrane-bench-chat-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
-    const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0 ||
-        !MakePictures(home / ".config" / "DovraneReview" / "chat_media")) {
-        std::fprintf(stderr, "ffmpeg could not make the clip or the pictures.\n");
-        return 1;
-    }
-    const uint16_t port = benchplayer::FreePort();
     benchplayer::LineClient player;
-    if (!benchplayer::StartPlayer(home, clip, port) || !player.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, clip, player)) return 1;
     const json created = player.Ask({{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Bench"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the session bar up
     if (created.value("status", "") != "ok" || !FillChat(player)) {
@@ -100,26 +86,15 @@ int main() {
         benchplayer::StopPlayer();
         return 1;
     }
-    std::vector<double> closed, open;
-    bool opened = true;
-    for (int round = 0; round < 3 && opened; ++round) {
-        closed.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
-        opened = ClickChatButton(player) && SessionUi(player)["chat"].is_object();
-        if (opened) open.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
-        ClickChatButton(player);
-    }
-    player.Ask({{"cmd", "quit"}});
-    benchplayer::StopPlayer();
-    if (!opened) {
-        std::fprintf(stderr, "The chat did not open; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
-    const double a = Median(open), b = Median(closed);
-    std::printf("interface frame, chat open on %d messages (%d pictures): %.3f ms\n", kMessages,
-                kMessages / kPictureEvery, a);
-    std::printf("interface frame, chat closed:                              %.3f ms\n", b);
-    if (b > 0.0)
-        std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
-    fs::remove_all(home);
-    return 0;
+    const benchplayer::ShownAndHidden rounds =
+        benchplayer::MeasureShownAndHidden(player, kMeasureSpan, [&player](bool shown) {
+            const bool clicked = ClickChatButton(player);
+            return clicked && (!shown || SessionUi(player)["chat"].is_object());
+        });
+    char shown[96];
+    std::snprintf(shown, sizeof shown, "interface frame, chat open on %d messages (%d pictures): ", kMessages,
+                  kMessages / kPictureEvery);
+    return benchplayer::ReportShownAndHidden(
+        player, home, rounds,
+        {shown, "interface frame, chat closed:                              ", "The chat did not open", kGoal});
 }

@@ -18,7 +18,6 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
-#include "bench/bench_stats.h"
 
 namespace {
 
@@ -43,8 +42,6 @@ bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
     return panel.value("inspector_shown", !shown) == shown && panel["curves"].value("window_open", !shown) == shown;
 }
 
-using benchstats::Median;
-
 bool MakeSequence(const fs::path& folder) {
     fs::create_directories(folder);
     for (int k = 0; k < kFrames; ++k) {
@@ -60,45 +57,20 @@ bool MakeSequence(const fs::path& folder) {
 }  // namespace
 
 int main() {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
-        return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-colour-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
+    fs::path home;
+    if (!benchplayer::MakeHomeOnDisplay("dovrane-bench-colour", home)) return 1;
     if (!MakeSequence(home / "plates")) {
         std::fprintf(stderr, "oiiotool could not make the sequence.\n");
         return 1;
     }
-    const uint16_t port = benchplayer::FreePort();
     benchplayer::LineClient player;
-    if (!benchplayer::StartPlayer(home, (home / "plates" / "plate.1001.exr").string(), port) ||
-        !player.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, (home / "plates" / "plate.1001.exr").string(), player)) return 1;
     player.Ask({{"cmd", "play"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the frames in the cache
-    std::vector<double> closed, open;
-    bool opened = true;
-    for (int round = 0; round < 3 && opened; ++round) {
-        closed.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
-        opened = ShowPanelAndCurves(player, true);
-        if (opened) open.push_back(benchplayer::MeanInterfaceFrameMs(player, kMeasureSpan));
-        ShowPanelAndCurves(player, false);
-    }
-    player.Ask({{"cmd", "quit"}});
-    benchplayer::StopPlayer();
-    if (!opened) {
-        std::fprintf(stderr, "The tab or the Curves window did not open; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
-    const double a = Median(open), b = Median(closed);
-    std::printf("interface frame, Color & Image tab and Curves open (4K float): %.3f ms\n", a);
-    std::printf("interface frame, both closed:                                   %.3f ms\n", b);
-    if (b > 0.0)
-        std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
-    fs::remove_all(home);
-    return 0;
+    const benchplayer::ShownAndHidden rounds = benchplayer::MeasureShownAndHidden(
+        player, kMeasureSpan, [&player](bool shown) { return ShowPanelAndCurves(player, shown); });
+    return benchplayer::ReportShownAndHidden(player, home, rounds,
+                                             {"interface frame, Color & Image tab and Curves open (4K float): ",
+                                              "interface frame, both closed:                                   ",
+                                              "The tab or the Curves window did not open", kGoal});
 }

@@ -14,9 +14,8 @@
 #include <unistd.h>
 
 #include "bench/bench_folder.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "media/cache/compression_cache.h"
-#include "platform/private_folder.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ CompressionCachePolicy BenchPolicy() {
 }
 
 void Report(benchmark::State& state, int64_t entries) {
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter, static_cast<double>(entries));
 }
 
 void OpenOurs(benchmark::State& state) {
@@ -112,15 +111,7 @@ void OpenOurs(benchmark::State& state) {
 
 void OpenPython(benchmark::State& state) {
     const std::string command = PythonCommand("parse_all.py", kParseAll, Quoted(gFolder + "/source"));
-    int64_t entries = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("python3 failed");
-            break;
-        }
-        entries += kEntries;
-    }
-    Report(state, entries);
+    benchharness::MeasureProgramRuns(state, {"sh", "-c", command}, kRateCounter, kEntries, "python3 failed");
 }
 
 // A fresh copy of the store for each run of a purge, made with the timing
@@ -166,31 +157,27 @@ void PurgeRm(benchmark::State& state) {
     Report(state, entries);
 }
 
-void PrintRatio(const char* what, double ours, double reference, double goal) {
-    if (ours <= 0.0 || reference <= 0.0) return;
-    std::printf("%s = %.3f (goal >= %.2f: %s)\n", what, ours / reference, goal,
-                ours / reference >= goal ? "met" : "NOT MET");
+void PrintRatio(const benchmedia::RateCollector& rates, const char* what, const char* ours, const char* reference,
+                double goal) {
+    if (const double ratio = rates.RatioOf(ours, reference); ratio > 0.0)
+        std::printf("%s = %.3f (goal >= %.2f: %s)\n", what, ratio, goal, benchharness::Verdict(ratio >= goal));
+}
+
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
+    std::printf("\n");
+    PrintRatio(rates, "Store open of 1,000 entries: ours / python3 json", kOpen, kPython, 1.0);
+    PrintRatio(rates, "Purge of 1,000 entries: ours / rm -rf", kPurge, kRm, 0.5);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeStore(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    benchmark::RegisterBenchmark(kOpen, OpenOurs)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark(kPython, OpenPython)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark(kPurge, PurgeOurs)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark(kRm, PurgeRm)->UseRealTime()->MinTime(2.0);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    std::printf("\n");
-    PrintRatio("Store open of 1,000 entries: ours / python3 json", rates.RateOf(kOpen), rates.RateOf(kPython), 1.0);
-    PrintRatio("Purge of 1,000 entries: ours / rm -rf", rates.RateOf(kPurge), rates.RateOf(kRm), 0.5);
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(
+        argc, argv,
+        {kRateCounter, MakeStore,
+         [] {
+             benchharness::RegisterEach({{kOpen, OpenOurs}, {kPython, OpenPython}, {kPurge, PurgeOurs}, {kRm, PurgeRm}},
+                                        [](auto* measure) { measure->UseRealTime()->MinTime(2.0); });
+         },
+         Summary});
 }

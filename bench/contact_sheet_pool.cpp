@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,10 +20,10 @@
 #include <unistd.h>
 
 #include "app/contact_sheet/cells/contact_sheet_cell_pool.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "media/cache/proxy_fit.h"
 #include "model/playlist_item.h"
-#include "platform/private_folder.h"
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
 namespace {
@@ -41,25 +42,14 @@ std::vector<std::string> gCards;
 uint64_t gGeneration = 0;
 
 bool MakeCards(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-csheet-u" +
-              std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-csheet-u", gFolder, error)) return false;
     const std::string clip = gFolder + "/clip_1080p.mp4";
-    if (!std::filesystem::exists(clip)) {
-        std::printf("Making a 1080p H.264 clip of %d frames...\n", kClipFrames);
-        const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24' -frames:v " +
-                                    std::to_string(kClipFrames) + " -c:v libx264 -pix_fmt yuv420p -g 24 '" + clip +
-                                    ".tmp.mp4' && mv '" + clip + ".tmp.mp4' '" + clip + "'";
-        if (std::system(command.c_str()) != 0) {
-            error = "ffmpeg could not make the clip";
-            return false;
-        }
-    }
+    if (!benchharness::MakeClipOnce(
+            clip, "Making a 1080p H.264 clip of " + std::to_string(kClipFrames) + " frames...",
+            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24", "-frames:v", std::to_string(kClipFrames), "-c:v",
+             "libx264", "-pix_fmt", "yuv420p", "-g", "24", "-f", "mp4"},
+            error))
+        return false;
     for (int32_t i = 0; i < kCards; ++i) {
         const std::string card = gFolder + "/card_" + std::to_string(i) + ".mp4";
         std::error_code ignored;
@@ -105,6 +95,13 @@ ContactSheetCellJob JobFor(const std::string& path, std::vector<int32_t> frames)
     return job;
 }
 
+// The next result from either of the pool's queues (cards on screen first):
+// every card counts here, wherever the sheet would show it.
+std::optional<ContactSheetCellResult> TakeAnyResult() {
+    if (auto result = TakeContactSheetResult(true)) return result;
+    return TakeContactSheetResult(false);
+}
+
 // The first frame of every card; the job list shrinks as pictures arrive.
 void Fill(benchmark::State& state) {
     int64_t pictures = 0;
@@ -124,7 +121,7 @@ void Fill(benchmark::State& state) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (left > 0 && std::chrono::steady_clock::now() < until) {
             bool took = false;
-            while (auto result = TakeContactSheetResult()) {
+            while (auto result = TakeAnyResult()) {
                 if (result->generation != gGeneration || !waiting[result->key]) continue;
                 waiting[result->key] = false;
                 --left;
@@ -140,7 +137,7 @@ void Fill(benchmark::State& state) {
         }
         pictures += kCards;
     }
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter, static_cast<double>(pictures));
 }
 
 void Ffmpeg(benchmark::State& state) {
@@ -161,15 +158,7 @@ void Ffmpeg(benchmark::State& state) {
                                 "-vf scale=" +
                                 std::to_string(tier.width) + ":" + std::to_string(tier.height) + " -f null - < '" +
                                 list + "'";
-    int64_t pictures = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed.");
-            break;
-        }
-        pictures += kCards;
-    }
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    benchharness::MeasureProgramRuns(state, {"sh", "-c", command}, kRateCounter, kCards, "ffmpeg failed.");
 }
 
 // Sixteen cards, each keeping a ring of the next frames asked; pictures a second per card.
@@ -193,7 +182,7 @@ void Synced(benchmark::State& state) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (taken < static_cast<int64_t>(kSyncedCards) * kClipFrames && std::chrono::steady_clock::now() < until) {
             bool took = false;
-            while (auto result = TakeContactSheetResult()) {
+            while (auto result = TakeAnyResult()) {
                 if (result->generation != gGeneration) continue;
                 int32_t& frame = next[result->key];
                 if (result->frame >= frame) frame = result->frame + 1;
@@ -206,34 +195,35 @@ void Synced(benchmark::State& state) {
         ForgetContactSheetJobs();
         pictures += taken / kSyncedCards;
     }
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter, static_cast<double>(pictures));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeCards(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    StartContactSheetPool(uint64_t{512} << 20);
-    benchmark::RegisterBenchmark(kFill, Fill)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark(kFfmpeg, Ffmpeg)->UseRealTime()->Iterations(3);
-    benchmark::RegisterBenchmark(kSynced, Synced)->UseRealTime()->Iterations(2);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
     const double ours = rates.RateOf(kFill), reference = rates.RateOf(kFfmpeg), synced = rates.RateOf(kSynced);
     const int32_t workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
     std::printf("\nContact sheet pool, %d workers; %d cards of a 1080p H.264 clip\n", workers, kCards);
     if (ours > 0.0 && reference > 0.0)
         std::printf("  fill %.1f pictures/s, ffmpeg %d at a time %.1f pictures/s: ratio %.3f (goal >= 1.0: %s)\n", ours,
-                    workers, reference, ours / reference, ours / reference >= 1.0 ? "met" : "NOT MET");
+                    workers, reference, ours / reference, benchharness::Verdict(ours / reference >= 1.0));
     if (synced > 0.0)
         std::printf("  %d synced cards: %.1f pictures/s each (goal >= 20: %s)\n", kSyncedCards, synced,
-                    synced >= 20.0 ? "met" : "NOT MET");
-    benchmark::Shutdown();
-    return 0;
+                    benchharness::Verdict(synced >= 20.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchharness::RunRates(argc, argv,
+                                  {kRateCounter,
+                                   [](std::string& error) {
+                                       if (!MakeCards(error)) return false;
+                                       StartContactSheetPool(uint64_t{512} << 20);
+                                       return true;
+                                   },
+                                   [] {
+                                       benchmark::RegisterBenchmark(kFill, Fill)->UseRealTime()->Iterations(3);
+                                       benchmark::RegisterBenchmark(kFfmpeg, Ffmpeg)->UseRealTime()->Iterations(3);
+                                       benchmark::RegisterBenchmark(kSynced, Synced)->UseRealTime()->Iterations(2);
+                                   },
+                                   Summary});
 }

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
 #include "bench/bench_media.h"
 #include "bench/bench_rates.h"
 #include "codec/kvor_half.h"
@@ -119,9 +120,7 @@ void MeasurePlain(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const char* temporary = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") + "/dovrane-bench-twin-XXXXXX";
+    std::string folder = benchmedia::TemporaryRoot() + "/dovrane-bench-twin-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
         std::fprintf(stderr, "could not make a folder for the picture\n");
         return 1;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "playback/playlist_access.h"
 #include "playlist/decision_counts.h"
 #include "playlist/playlist_manager.h"
@@ -32,32 +32,25 @@ void FillPlaylist() {
 void BM_KeptModel(benchmark::State& state) {
     FillPlaylist();
     for (auto _ : state) benchmark::DoNotOptimize(&DecisionSummaryBarModel(true, 1.0f));
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 void BM_Recount(benchmark::State& state) {
     FillPlaylist();
     for (auto _ : state) benchmark::DoNotOptimize(CountDecisions(Playlist()));
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 BENCHMARK(BM_KeptModel)->MinTime(1.0)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Recount)->MinTime(1.0)->Unit(benchmark::kNanosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
-    const double kept = reporter.RateOf("BM_KeptModel"), recount = reporter.RateOf("BM_Recount");
-    if (kept > 0.0 && recount > 0.0) {
-        const double ratio = kept / recount;
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
+    if (const double ratio = reporter.RatioOf("BM_KeptModel", "BM_Recount"); ratio > 0.0)
         std::printf(
             "\nDecision bar model, 1,000 unchanged rows: %.1fx cheaper than a recount (goal: at least %.0fx) %s\n",
-            ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
-    }
-    benchmark::Shutdown();
-    return 0;
+            ratio, kGoal, benchharness::Verdict(ratio >= kGoal, "MET"));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

@@ -30,7 +30,7 @@
 #include "bench/bench_rates.h"
 #include "bench/bench_stats.h"
 #include "media/decode/ffmpeg_decoder.h"
-#include "platform/private_folder.h"
+#include "bench/bench_folder.h"
 #include "platform/threads.h"
 
 namespace {
@@ -197,11 +197,8 @@ bool Chosen(const Clip& clip, int argc, char** argv) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const int32_t cpus = static_cast<int32_t>(UsableHardwareThreads());
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
-                               "/dovrane-bench-conversion-u" + std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
-    std::string error = check.usable ? "" : check.problem;
+    std::string folder, error;
+    benchmedia::PrivateBenchFolder("dovrane-bench-conversion-u", folder, error);
     for (Clip& clip : gClips) {
         if (error.empty() && Chosen(clip, argc, argv)) MakeClip(clip, folder, error);
     }

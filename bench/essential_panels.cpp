@@ -9,8 +9,8 @@
 
 #include <imgui.h>
 
-#include "bench/bench_rates.h"
-#include "bench/headless_imgui.h"
+#include "bench/bench_harness.h"
+#include "tests/support/headless_imgui.h"
 #include "ui/essential/essential_shots_view.h"
 #include "ui/inspector/metadata_panel_view.h"
 
@@ -63,8 +63,7 @@ void RunShots(benchmark::State& state, int count) {
     const ImVec2 size(256.0f, 680.0f);
     for (int i = 0; i < 3; ++i) Frame(draw, size);
     for (auto _ : state) Frame(draw, size);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 void RunMetadata(benchmark::State& state, int count) {
@@ -77,8 +76,7 @@ void RunMetadata(benchmark::State& state, int count) {
     const ImVec2 size(320.0f, 420.0f);
     for (int i = 0; i < 3; ++i) Frame(draw, size);
     for (auto _ : state) Frame(draw, size);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 void BM_ShotsTen(benchmark::State& state) { RunShots(state, 10); }
@@ -91,22 +89,19 @@ BENCHMARK(BM_ShotsThousand)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MetadataTwenty)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MetadataTwoThousand)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-void Summary(const benchmedia::RateCollector& reporter, const char* what, const char* small, const char* large) {
-    const double a = reporter.RateOf(small), b = reporter.RateOf(large);
-    if (a <= 0.0 || b <= 0.0) return;
-    const double ratio = a / b;
+void PrintGrowth(const benchmedia::RateCollector& reporter, const char* what, const char* small, const char* large) {
+    const double ratio = reporter.RatioOf(small, large);
+    if (ratio <= 0.0) return;
     std::printf("%s: the long list's frame takes %.2fx the short one's (goal: within %.1fx) %s\n", what, ratio, kGoal,
-                ratio <= kGoal ? "MET" : "NOT MET");
+                benchharness::Verdict(ratio <= kGoal, "MET"));
+}
+
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
+    std::printf("\n");
+    PrintGrowth(reporter, "Shots to review, 1,000 cards against 10", "BM_ShotsTen", "BM_ShotsThousand");
+    PrintGrowth(reporter, "Metadata panel, 2,000 keys against 20", "BM_MetadataTwenty", "BM_MetadataTwoThousand");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
-    std::printf("\n");
-    Summary(reporter, "Shots to review, 1,000 cards against 10", "BM_ShotsTen", "BM_ShotsThousand");
-    Summary(reporter, "Metadata panel, 2,000 keys against 20", "BM_MetadataTwenty", "BM_MetadataTwoThousand");
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

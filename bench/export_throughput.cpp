@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "export/export_job.h"
 #include "export/export_run.h"
 #include "platform/threads.h"
@@ -139,10 +139,10 @@ std::string ProbedVideo(const std::string& path) {
     return code == 0 ? text : "(not readable)";
 }
 
-void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
+void PrintSummary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
     std::printf("\nExport throughput against ffmpeg (%u usable CPUs), %d frames of 1080p H.264\n",
                 UsableHardwareThreads(), benchmedia::kH264Frames);
-    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n\n", loads.before.c_str(), loads.after.c_str());
     for (const Target& target : Targets()) {
         const double ours = rates.RateOf(MeasureName(target, "ours"));
         const double reference = rates.RateOf(MeasureName(target, "ffmpeg"));
@@ -150,28 +150,17 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
         std::printf("  %s\n    ours    %6.1f frames/s\n    ffmpeg  %6.1f frames/s", target.title, ours, reference);
         if (ours > 0.0 && reference > 0.0)
             std::printf("   ratio %.3f (goal >= %.2f: %s)", ours / reference, target.goal,
-                        ours / reference >= target.goal ? "met" : "NOT MET");
+                        benchharness::Verdict(ours / reference >= target.goal));
         std::printf("\n    ours    %s\n    ffmpeg  %s\n", ProbedVideo(OutputOf(target, "ours")).c_str(),
                     ProbedVideo(OutputOf(target, "ffmpeg")).c_str());
     }
     std::fflush(stdout);
 }
 
+bool PrepareMedia(std::string& error) { return benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    RegisterMeasures();
-    const std::string loadBefore = benchmedia::LoadAverages();
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), kFpsCounter);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter, loadBefore, benchmedia::LoadAverages());
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(argc, argv, {kFpsCounter, PrepareMedia, RegisterMeasures, PrintSummary});
 }

@@ -12,9 +12,8 @@
 #include <unistd.h>
 
 #include "bench/bench_folder.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "platform/folder_tree_copy.h"
-#include "platform/private_folder.h"
 
 namespace {
 
@@ -58,16 +57,14 @@ void WarmTree() {
 }
 
 void Report(benchmark::State& state, int64_t files) {
-    state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(files), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter, static_cast<double>(files));
 }
 
 void Ours(benchmark::State& state) {
     const std::string target = gFolder + "/ours";
     int64_t files = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        state.ResumeTiming();
+        benchharness::ClearUntimed(state, target, false);
         FolderCopyCounters counters;
         std::string error;
         if (!CopyFolderTree(gFolder + "/source", target, false, FolderCopyPlan{}, counters, error)) {
@@ -85,9 +82,7 @@ void Cp(benchmark::State& state) {
     const std::string command = "cp -r '" + gFolder + "/source' '" + target + "'";
     int64_t files = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        state.ResumeTiming();
+        benchharness::ClearUntimed(state, target, false);
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("cp -r failed");
             break;
@@ -101,22 +96,21 @@ void Cp(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeTree(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    WarmTree();
-    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->MinTime(3.0);
-    benchmark::RegisterBenchmark(kCp, Cp)->UseRealTime()->MinTime(3.0);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    const double ours = rates.RateOf(kOurs), cp = rates.RateOf(kCp);
-    if (ours > 0.0 && cp > 0.0)
-        std::printf("\nCopy of 1,000 files (1 GiB): ours / cp -r = %.3f (goal >= 0.70: %s)\n", ours / cp,
-                    ours / cp >= 0.7 ? "met" : "NOT MET");
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(
+        argc, argv,
+        {kRateCounter,
+         [](std::string& error) {
+             if (!MakeTree(error)) return false;
+             WarmTree();
+             return true;
+         },
+         [] {
+             benchharness::RegisterEach({{kOurs, Ours}, {kCp, Cp}},
+                                        [](auto* measure) { measure->UseRealTime()->MinTime(3.0); });
+         },
+         [](const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
+             if (const double ratio = rates.RatioOf(kOurs, kCp); ratio > 0.0)
+                 std::printf("\nCopy of 1,000 files (1 GiB): ours / cp -r = %.3f (goal >= 0.70: %s)\n", ratio,
+                             benchharness::Verdict(ratio >= 0.7));
+         }});
 }

@@ -103,12 +103,8 @@ bool PlayOnce(const fs::path& home, const std::string& clip, bool stream, Run& r
     else
         unsetenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
     const fs::path program = benchplayer::PlayerProgram({}).parent_path() / "DovraneReviewWithTestHooks";
-    const uint16_t port = benchplayer::FreePort();
     benchplayer::LineClient player;
-    if (!benchplayer::StartPlayer(home, clip, port, program) || !player.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return false;
-    }
+    if (!benchplayer::OpenPlayer(home, clip, player, program)) return false;
     std::this_thread::sleep_for(3s);  // the clip opened, the writer's section made
     WatchingGuest guest;
     bool ok = true;
@@ -126,20 +122,11 @@ bool PlayOnce(const fs::path& home, const std::string& clip, bool stream, Run& r
 }  // namespace
 
 int main() {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+    fs::path home;
+    std::string clip;
+    if (!benchplayer::MakeHomeWithClip("dovrane-bench-stream", "clip_30.mp4", "testsrc2=s=1280x720:r=30:d=26", home,
+                                       clip, {"-preset", "veryfast"}))
         return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-stream-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
-    const std::string clip = (home / "clip_30.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=30:d=26",
-                                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
-        return 1;
-    }
     Run off, on;
     if (!PlayOnce(home, clip, false, off) || !PlayOnce(home, clip, true, on) || off.presented <= 0 ||
         on.presented <= 0) {

@@ -138,10 +138,7 @@ int main() {
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path home = pattern;
     const fs::path clip = home / "clip.mp4";
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
-                               benchmedia::ErrorOutput::Show) != 0)
-        return 1;
+    if (!benchplayer::MakeTestClip(clip.string(), "testsrc=s=640x360:r=24:d=4")) return 1;
     const char* rows_text = std::getenv("DOVRANE_BENCH_IDLE_ROWS");
     const int rows = rows_text != nullptr ? std::max(1, std::atoi(rows_text)) : 1;
     std::string opened = clip.string();
@@ -149,11 +146,7 @@ int main() {
         if (!benchplayer::WriteLinkedPlaylist(home, clip, rows, nullptr)) return 1;
         opened = (home / "rows.qjl").string();
     }
-    const uint16_t port = benchplayer::FreePort();
-    if (!benchplayer::StartPlayer(home, opened, port) || !gClient.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, opened, gClient)) return 1;
     // The clip plays as it opens: paused on a frame, then the player left
     // alone until it stops drawing of its own accord.
     const bool shown = WaitUntil(

@@ -16,9 +16,9 @@
 
 #include <imgui.h>
 
-#include "bench/headless_imgui.h"
+#include "tests/support/headless_imgui.h"
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/preferences/preferences_window.h"
@@ -31,27 +31,11 @@ constexpr const char* kKeymapList = "keyboard_mapping/list_view";
 constexpr const char* kKeymapVisual = "keyboard_mapping/visual_keyboard";
 constexpr double kKeyboardGoal = 1.5;
 
-class HeadlessInterface {
-public:
-    void Frame(const std::function<void()>& windows) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = ImVec2(-1.0f, -1.0f);
-        ImGui::NewFrame();
-        windows();
-        ImGui::Render();
-    }
-
-private:
-    HeadlessImGui imgui_;  // first: made before and gone after what draws in it
-};
-
 void RunFrames(benchmark::State& state, const std::function<void()>& windows) {
-    HeadlessInterface ui;
+    const HeadlessImGui ui;
     for (int i = 0; i < 5; ++i) ui.Frame(windows);  // layouts settle over the first frames
     for (auto _ : state) ui.Frame(windows);
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_s");
 }
 
 void PreferencesFrames(benchmark::State& state, bool open_window) {

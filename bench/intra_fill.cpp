@@ -14,14 +14,14 @@
 
 #include <unistd.h>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/intra_fill.h"
 #include "media/decode/track_movie_state.h"
 #include "foundation/running_flag.h"
-#include "platform/private_folder.h"
 
 namespace {
 
@@ -35,27 +35,13 @@ std::string gClip;
 int gRound = 0;
 
 bool MakeClip(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-intra-u" +
-              std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-intra-u", gFolder, error)) return false;
     gClip = gFolder + "/grain_720p.mov";
-    if (std::filesystem::exists(gClip)) return true;
-    benchmedia::PrintProgressLine("Making a 720p Motion JPEG clip of " + std::to_string(kFrames) + " frames...");
-    const std::string command =
-        "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1280x720:r=24,noise=alls=12:allf=t' "
-        "-frames:v " +
-        std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -f mov '" + gClip + ".tmp' && mv '" + gClip + ".tmp' '" + gClip +
-        "'";
-    if (std::system(command.c_str()) != 0) {
-        error = "ffmpeg could not make the clip";
-        return false;
-    }
-    return true;
+    return benchharness::MakeClipOnce(gClip,
+                                      "Making a 720p Motion JPEG clip of " + std::to_string(kFrames) + " frames...",
+                                      {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=24,noise=alls=12:allf=t",
+                                       "-frames:v", std::to_string(kFrames), "-c:v", "mjpeg", "-q:v", "3", "-f", "mov"},
+                                      error);
 }
 
 void Ours(benchmark::State& state) {
@@ -83,53 +69,40 @@ void Ours(benchmark::State& state) {
         }
         frames += kFrames;
     }
-    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kFpsCounter, static_cast<double>(frames));
     FilmThreads().movies->SetMovie(0, false, "");
     RunningFlag().store(false);
     detail::StopIntraFillsForTest();
     FilmThreads().ram_cache.store(nullptr);
 }
 
+int32_t Workers() { return IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency())); }
+
 void Ffmpeg(benchmark::State& state) {
-    const std::string command =
-        "ffmpeg -hide_banner -nostdin -loglevel error -threads " +
-        std::to_string(IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()))) + " -i '" +
-        gClip + "' -f null - ";
-    int64_t frames = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed.");
-            break;
-        }
-        frames += kFrames;
-    }
-    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchharness::MeasureProgramRuns(state,
+                                     {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads",
+                                      std::to_string(Workers()), "-i", gClip, "-f", "null", "-"},
+                                     kFpsCounter, kFrames, "ffmpeg failed.");
+}
+
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
+    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
+    const int32_t workers = Workers();
+    std::printf("\nIntra fill of a 720p Motion JPEG clip, %d frames, %d workers; ours %.1f frames/s\n", kFrames,
+                workers, ours);
+    benchharness::PrintReferenceLine(50, "ffmpeg -threads " + std::to_string(workers) + " -i clip -f null -", ours,
+                                     reference, "frames/s", 0.8);
+    for (int round = 1; round <= gRound; ++round)
+        std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
+}
+
+void RegisterMeasures() {
+    benchharness::RegisterEach({{kOurs, Ours}, {kFfmpeg, Ffmpeg}},
+                               [](auto* measure) { measure->UseRealTime()->Iterations(4); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeClip(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->Iterations(4);
-    benchmark::RegisterBenchmark(kFfmpeg, Ffmpeg)->UseRealTime()->Iterations(4);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kFpsCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
-    const int32_t workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
-    std::printf("\nIntra fill of a 720p Motion JPEG clip, %d frames, %d workers; ours %.1f frames/s\n", kFrames,
-                workers, ours);
-    if (ours > 0.0 && reference > 0.0)
-        std::printf("  ref %-50s %7.1f frames/s  ratio %.3f (goal >= 0.80: %s)\n",
-                    ("ffmpeg -threads " + std::to_string(workers) + " -i clip -f null -").c_str(), reference,
-                    ours / reference, ours / reference >= 0.8 ? "met" : "NOT MET");
-    for (int round = 1; round <= gRound; ++round)
-        std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(argc, argv, {kFpsCounter, MakeClip, RegisterMeasures, Summary});
 }

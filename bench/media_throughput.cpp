@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "foundation/concurrency.h"
 #include "foundation/thread_names.h"
 #include "media/cache/disk_cache.h"
@@ -439,11 +439,11 @@ void PrintComparison(const benchmedia::RateCollector& rates, const Comparison& c
         }
         const double ratio = ours / rate;
         std::printf("   ratio %.3f (goal >= %.2f: %s)\n", ratio, comparison.goal,
-                    ratio >= comparison.goal ? "met" : "NOT MET");
+                    benchharness::Verdict(ratio >= comparison.goal));
     }
 }
 
-void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loadBefore, const std::string& loadAfter) {
+void PrintSummary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
     const std::string cpus = std::to_string(gCpus);
     const std::string exrFrames = std::to_string(gMedia.exrFrames.size());
     const std::string ffmpegLine = "ffmpeg -threads " + cpus + " -i clip -f null -";
@@ -492,7 +492,7 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
          1.0},
     };
     std::printf("\nMedia throughput against the reference tools (%d usable CPUs)\n", gCpus);
-    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", loads.before.c_str(), loads.after.c_str());
     std::printf("On a shared or loaded machine the rates move from run to run; compare the ratios of one run.\n");
     std::printf("Motion JPEG 4:4:4: the fast path at least 1.3 times the general road and ffmpeg's rate.\n");
     std::printf("Goals: movies at least 0.9 of ffmpeg's rate (its null output skips the conversion to RGB that\n");
@@ -503,25 +503,15 @@ void PrintSummary(const benchmedia::RateCollector& rates, const std::string& loa
     std::fflush(stdout);
 }
 
+bool PrepareMedia(std::string& error) {
+    gCpus = static_cast<int32_t>(UsableHardwareThreads());
+    if (!benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine)) return false;
+    std::printf("Media folder: %s\n", gMedia.folder.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    gCpus = static_cast<int32_t>(UsableHardwareThreads());
-
-    std::string error;
-    if (!benchmedia::PrepareMedia(gMedia, error, benchmedia::PrintProgressLine)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    std::printf("Media folder: %s\n", gMedia.folder.c_str());
-    RegisterMeasures();
-
-    const std::string loadBefore = benchmedia::LoadAverages();
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), kFpsCounter);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter, loadBefore, benchmedia::LoadAverages());
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(argc, argv, {kFpsCounter, PrepareMedia, RegisterMeasures, PrintSummary});
 }

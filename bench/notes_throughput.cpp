@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "model/playlist_item_note.h"
 #include "playlist/playlist_manager.h"
 #include "review/note_attachment_store.h"
@@ -63,8 +65,7 @@ struct PictureSet {
 PictureSet& Pictures() {
     static PictureSet* set = [] {
         auto* made = new PictureSet;
-        const char* tmp = std::getenv("TMPDIR");
-        made->root = fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-u" + std::to_string(getuid()));
+        made->root = benchmedia::BenchFolderPath("dovrane-bench-notes-u");
         fs::remove_all(made->root);
         fs::create_directories(made->root);
         fs::permissions(made->root, fs::perms::owner_all);
@@ -84,10 +85,7 @@ PictureSet& Pictures() {
 void BM_CopyBesideSavedPlaylist(benchmark::State& state) {
     PictureSet& set = Pictures();
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(set.root / "day");
-        fs::create_directories(set.root / "day");
-        state.ResumeTiming();
+        benchharness::ClearUntimed(state, (set.root / "day").string(), true);
         benchmark::DoNotOptimize(
             CopyNoteImagesBeside(set.store, set.pictures, (set.root / "day" / "review.qjl").string()));
     }
@@ -97,10 +95,7 @@ BENCHMARK(BM_CopyBesideSavedPlaylist)->Unit(benchmark::kMillisecond)->Iterations
 void BM_CpReference(benchmark::State& state) {
     PictureSet& set = Pictures();
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(set.root / "cp");
-        fs::create_directories(set.root / "cp");
-        state.ResumeTiming();
+        benchharness::ClearUntimed(state, (set.root / "cp").string(), true);
         const std::string command = "cp '" + (set.root / "store").string() + "'/*.png '" + (set.root / "cp").string() +
                                     "'/ && sync -f '" + (set.root / "cp").string() + "'";
         benchmark::DoNotOptimize(std::system(command.c_str()));
@@ -112,9 +107,7 @@ BENCHMARK(BM_CpReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 // picture may hold), made once by oiiotool.
 const fs::path& BigPng() {
     static const fs::path path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const fs::path folder =
-            fs::path(tmp != nullptr ? tmp : "/tmp") / ("dovrane-bench-notes-png-u" + std::to_string(getuid()));
+        const fs::path folder = benchmedia::BenchFolderPath("dovrane-bench-notes-png-u");
         fs::create_directories(folder);
         fs::permissions(folder, fs::perms::owner_all);
         const fs::path made = folder / "big.png";

@@ -10,9 +10,9 @@
 
 #include <imgui.h>
 
-#include "bench/headless_imgui.h"
+#include "tests/support/headless_imgui.h"
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "playback/player_context.h"
 #include "playlist/playlist_manager.h"
 #include "ui/media_panel/media_session_content.h"
@@ -75,8 +75,7 @@ void RunFrames(benchmark::State& state, int copies) {
     PanelFrames& frames = Frames();
     for (int i = 0; i < 3; ++i) frames.Frame(copies);  // the windows settle their sizes
     for (auto _ : state) frames.Frame(copies);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 void BM_MediaPanelAlone(benchmark::State& state) { RunFrames(state, 0); }
@@ -85,18 +84,12 @@ void BM_MediaPanelWithTwoCopies(benchmark::State& state) { RunFrames(state, 2); 
 BENCHMARK(BM_MediaPanelAlone)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MediaPanelWithTwoCopies)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
+    if (const double ratio = reporter.RatioOf("BM_MediaPanelAlone", "BM_MediaPanelWithTwoCopies"); ratio > 0.0)
+        std::printf("\nPanel copies: a frame with two copies takes %.2fx the panel alone (goal: within %.1fx) %s\n",
+                    ratio, kGoal, benchharness::Verdict(ratio <= kGoal, "MET"));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
-    const double alone = reporter.RateOf("BM_MediaPanelAlone");
-    const double copies = reporter.RateOf("BM_MediaPanelWithTwoCopies");
-    if (alone > 0.0 && copies > 0.0) {
-        const double ratio = alone / copies;
-        std::printf("\nPanel copies: a frame with two copies takes %.2fx the panel alone (goal: within %.1fx) %s\n",
-                    ratio, kGoal, ratio <= kGoal ? "MET" : "NOT MET");
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

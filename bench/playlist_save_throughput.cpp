@@ -16,7 +16,7 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_folder.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "model/playlist_item_note.h"
 #include "platform/private_folder.h"
 #include "playlist/playlist_manager.h"
@@ -74,8 +74,7 @@ void Ours(benchmark::State& state) {
     }
     running.store(false);
     watcher.join();
-    state.counters[kRateCounter] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, kRateCounter);
 }
 
 void Python(benchmark::State& state) {
@@ -89,8 +88,7 @@ void Python(benchmark::State& state) {
         }
         state.SetIterationTime(std::strtod(output.c_str(), nullptr));
     }
-    state.counters[kRateCounter] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, kRateCounter);
 }
 
 bool MakeFolder() {

@@ -278,9 +278,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/dovrane-bench-scale-clip-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path clip = fs::path(pattern) / "clip.mp4";
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=2",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
-                               benchmedia::ErrorOutput::Show) != 0) {
+    if (!benchplayer::MakeTestClip(clip.string(), "testsrc=s=640x360:r=24:d=2")) {
         std::fprintf(stderr, "ffmpeg could not make the clip.\n");
         return 1;
     }

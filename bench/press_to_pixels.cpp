@@ -149,27 +149,14 @@ void Report(const char* name, const std::vector<PressMeasure>& measures) {
 }  // namespace
 
 int main() {
-    Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
-    if (display == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+    benchplayer::fs::path home;
+    std::string clip;
+    if (!benchplayer::MakeHomeWithClip("dovrane-bench-press", "clip.mp4", "testsrc=s=640x360:r=24:d=20", home, clip))
         return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-press-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const benchplayer::fs::path home = pattern;
-    const std::string clip = (home / "clip.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=20",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
-        return 1;
-    }
-    const uint16_t port = benchplayer::FreePort();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
     benchplayer::LineClient client;
-    if (!benchplayer::StartPlayer(home, clip, port) || !client.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, clip, client)) return 1;
     client.Ask({{"cmd", "pause"}});
     std::this_thread::sleep_for(std::chrono::seconds(3));  // first pictures up, the clip paused
 

@@ -19,9 +19,10 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "bench/bench_media.h"
 #include "model/playlist_item.h"
-#include "platform/private_folder.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/thumbnail_grade.h"
@@ -42,14 +43,7 @@ struct Media {
 };
 
 bool Make(Media& media, std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    media.folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-cards-u" +
-                   std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(media.folder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-cards-u", media.folder, error)) return false;
     media.movie = media.folder + "/grain_1080p.mp4";
     media.frame = media.folder + "/grain_1080p.exr";
     if (!fs::exists(media.movie) &&
@@ -114,16 +108,14 @@ double OursSeconds(const std::vector<std::string>& paths, int32_t& cards) {
     const auto start = std::chrono::steady_clock::now();
     worker.Start(running);
     for (size_t row = 0; row < paths.size(); ++row) worker.Push({paths[row], static_cast<int32_t>(row)});
-    const auto until = start + std::chrono::seconds(600);
     cards = 0;
-    while (cards < kRows && std::chrono::steady_clock::now() < until) {
-        if (const auto card = worker.TakeResult()) {
-            if (!card->pixels.empty()) ++cards;
-            continue;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = benchharness::TakeResultsUntil(
+        start, std::chrono::seconds(600), [&cards] { return cards >= kRows; },
+        [&] {
+            const auto card = worker.TakeResult();
+            if (card && !card->pixels.empty()) ++cards;
+            return card.has_value();
+        });
     worker.Stop();
     return seconds;
 }

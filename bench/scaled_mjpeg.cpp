@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "media/decode/ffmpeg_decoder.h"
-#include "platform/private_folder.h"
 #include "platform/threads.h"
 
 namespace {
@@ -41,33 +41,17 @@ std::string MeasureName(const Clip& clip, const char* side) {
 }
 
 bool MakeClip(Clip& clip, std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-mjpeg-u" +
-                               std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    std::string folder;
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-mjpeg-u", folder, error)) return false;
     clip.path = folder + "/grain_1080p_" + clip.chroma + ".mov";
-    if (std::FILE* existing = std::fopen(clip.path.c_str(), "rb")) {
-        std::fclose(existing);
-        return true;
-    }
-    benchmedia::PrintProgressLine("Making a 1080p " + std::string(clip.chroma) + " Motion JPEG clip of " +
-                                  std::to_string(kFrames) + " frames...");
     // A test pattern with a little moving grain: flat pictures compress far
     // better than footage and would flatter every decoder.
-    const std::string command =
-        "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t' "
-        "-frames:v " +
-        std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -pix_fmt " + clip.chroma + " -f mov '" + clip.path +
-        ".tmp' && mv '" + clip.path + ".tmp' '" + clip.path + "'";
-    if (std::system(command.c_str()) != 0) {
-        error = "ffmpeg could not make the Motion JPEG clip";
-        return false;
-    }
-    return true;
+    return benchharness::MakeClipOnce(
+        clip.path,
+        "Making a 1080p " + std::string(clip.chroma) + " Motion JPEG clip of " + std::to_string(kFrames) + " frames...",
+        {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24,noise=alls=12:allf=t", "-frames:v", std::to_string(kFrames),
+         "-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", clip.chroma, "-f", "mov"},
+        error);
 }
 
 void Ours(benchmark::State& state, const Clip& clip) {
@@ -91,20 +75,12 @@ void Ours(benchmark::State& state, const Clip& clip) {
         }
         frames += read;
     }
-    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kFpsCounter, static_cast<double>(frames));
 }
 
 void Ffmpeg(benchmark::State& state, const std::string& middle) {
     const std::string command = "ffmpeg -hide_banner -nostdin -loglevel error " + middle + " -f null - ";
-    int64_t frames = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ffmpeg failed.");
-            break;
-        }
-        frames += kFrames;
-    }
-    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchharness::MeasureProgramRuns(state, {"sh", "-c", command}, kFpsCounter, kFrames, "ffmpeg failed.");
 }
 
 void Summary(const benchmedia::RateCollector& rates, const Clip& clip) {
@@ -118,24 +94,14 @@ void Summary(const benchmedia::RateCollector& rates, const Clip& clip) {
     std::printf("\nMotion JPEG 1080p %s at half size (%s), %d frames; ours %.1f frames/s\n", clip.chroma, clip.note,
                 kFrames, ours);
     for (const auto& reference : references) {
-        const double rate = rates.RateOf(MeasureName(clip, reference.name));
-        if (ours <= 0.0 || rate <= 0.0) continue;
-        std::printf("  ref %-60s %7.1f frames/s  ratio %.3f (goal >= %.2f: %s)\n", reference.label, rate, ours / rate,
-                    reference.goal, ours / rate >= reference.goal ? "met" : "NOT MET");
+        benchharness::PrintReferenceLine(60, reference.label, ours, rates.RateOf(MeasureName(clip, reference.name)),
+                                         "frames/s", reference.goal);
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
+bool MakeClipsAndMeasures(std::string& error) {
     for (Clip& clip : gClips) {
-        if (!MakeClip(clip, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
+        if (!MakeClip(clip, error)) return false;
         const Clip* c = &clip;
         const std::string threads = "-threads 1";
         benchmark::RegisterBenchmark(MeasureName(clip, "ours").c_str(), [c](benchmark::State& s) { Ours(s, *c); })
@@ -153,9 +119,17 @@ int main(int argc, char** argv) {
             ->UseRealTime()
             ->MinTime(3.0);
     }
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kFpsCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    for (const Clip& clip : gClips) Summary(rates, clip);
-    benchmark::Shutdown();
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchharness::RunRates(argc, argv,
+                                  {kFpsCounter,
+                                   MakeClipsAndMeasures,
+                                   {},
+                                   [](const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
+                                       for (const Clip& clip : gClips) Summary(rates, clip);
+                                   }});
 }

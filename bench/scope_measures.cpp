@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "foundation/pixel_helpers.h"
 #include "playback/technical_check.h"
 #include "viewer/scopes_engine.h"
@@ -77,8 +77,7 @@ void MeasureScopes(benchmark::State& state) {
         ScopesEngine::Compute(image, params, results);
         benchmark::DoNotOptimize(results.samples);
     }
-    state.counters["pictures_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "pictures_per_second");
 }
 
 void MeasureLumaHistogram(benchmark::State& state) {
@@ -92,8 +91,7 @@ void MeasureLumaHistogram(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bins.data());
     }
-    state.counters["pictures_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "pictures_per_second");
 }
 
 void MeasureFrameStats(benchmark::State& state) {
@@ -102,8 +100,7 @@ void MeasureFrameStats(benchmark::State& state) {
         const FrameCheckStats stats = ComputeFrameCheckStats(frame);
         benchmark::DoNotOptimize(stats.max_luma);
     }
-    state.counters["pictures_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "pictures_per_second");
 }
 
 void MeasurePlainSamples(benchmark::State& state) {
@@ -123,8 +120,7 @@ void MeasurePlainSamples(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["pictures_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "pictures_per_second");
 }
 
 void PrintRatio(const benchmedia::RateCollector& rates, const char* title, const char* ours, const char* plain,

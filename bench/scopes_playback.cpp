@@ -37,26 +37,13 @@ int PlayedFrames(benchplayer::LineClient& client, bool scopes_open) {
 }  // namespace
 
 int main() {
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+    fs::path home;
+    std::string clip;
+    if (!benchplayer::MakeHomeWithClip("dovrane-bench-scopes", "clip_1080p24.mp4", "testsrc2=s=1920x1080:r=24:d=14",
+                                       home, clip, {"-preset", "veryfast"}))
         return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-scopes-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
-    const std::string clip = (home / "clip_1080p24.mp4").string();
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24:d=14",
-                                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the clip.\n");
-        return 1;
-    }
     benchplayer::LineClient client;
-    const uint16_t port = benchplayer::FreePort();
-    if (!benchplayer::StartPlayer(home, clip, port) || !client.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, clip, client)) return 1;
     client.Send("{\"cmd\":\"pause\"}\n");
     client.AwaitAnswers(1);
     std::this_thread::sleep_for(2s);

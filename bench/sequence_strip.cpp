@@ -16,9 +16,10 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
+#include "bench/bench_harness.h"
 #include "bench/bench_media.h"
 #include "model/playlist_item.h"
-#include "platform/private_folder.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
@@ -38,14 +39,7 @@ std::string FileName(int32_t number) {
 }
 
 bool Make(std::string& folder, std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-strip-u" +
-             std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-strip-u", folder, error)) return false;
     const std::string frame = folder + "/grain_1080p.exr";
     if (!fs::exists(frame) &&
         benchmedia::RunProgram({"oiiotool", "--pattern", "noise:type=gaussian:mean=0.5:stddev=0.2", "1920x1080", "4",
@@ -83,15 +77,13 @@ double OursSeconds(const std::string& first, int32_t& pictures) {
     if (!strips.QueueNextRow()) return -1.0;
     std::thread job([&strips] { strips.RunOneJob(); });
     pictures = 0;
-    const auto until = start + std::chrono::seconds(300);
-    while (static_cast<size_t>(pictures) < wanted && std::chrono::steady_clock::now() < until) {
-        if (const auto picture = strips.TakePicture()) {
-            if (!picture->pixels.empty()) ++pictures;
-            continue;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = benchharness::TakeResultsUntil(
+        start, std::chrono::seconds(300), [&] { return static_cast<size_t>(pictures) >= wanted; },
+        [&] {
+            const auto picture = strips.TakePicture();
+            if (picture && !picture->pixels.empty()) ++pictures;
+            return picture.has_value();
+        });
     job.join();
     return seconds;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_json_parse.h"
 #include "session/session_message_scan.h"
 
 namespace {
@@ -40,11 +41,7 @@ const std::vector<std::string>& DrawingTexts() {
     return texts;
 }
 
-void BM_DrawingTextsParse(benchmark::State& state) {
-    for (auto _ : state)
-        for (const std::string& text : DrawingTexts()) benchmark::DoNotOptimize(json::parse(text));
-    state.SetItemsProcessed(state.iterations() * kDrawingTexts);
-}
+void BM_DrawingTextsParse(benchmark::State& state) { benchmedia::ParseEachText(state, DrawingTexts()); }
 BENCHMARK(BM_DrawingTextsParse)->Unit(benchmark::kMillisecond);
 
 void BM_DrawingTextsCoalesce(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_json_parse.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/session/session_messages.h"
@@ -75,11 +76,7 @@ const std::vector<std::string>& Texts() {
     return texts;
 }
 
-void BM_SessionTextsParseOnly(benchmark::State& state) {
-    for (auto _ : state)
-        for (const std::string& text : Texts()) benchmark::DoNotOptimize(json::parse(text));
-    state.SetItemsProcessed(state.iterations() * kTexts);
-}
+void BM_SessionTextsParseOnly(benchmark::State& state) { benchmedia::ParseEachText(state, Texts()); }
 BENCHMARK(BM_SessionTextsParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SessionTextsDispatch(benchmark::State& state) {

@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_pool.h"
 #include "model/frame_data.h"
@@ -90,13 +90,17 @@ void MeasureSpillWrite(benchmark::State& state) {
     ReportBytes(state);
 }
 
+std::vector<std::string> DdWrite() {
+    return {"dd",
+            "if=/dev/zero",
+            "of=" + gPlainFile,
+            "bs=" + std::to_string(kFrameBytes),
+            "count=" + std::to_string(kFrames),
+            "status=none"};
+}
+
 void MeasureDdWrite(benchmark::State& state) {
-    const std::vector<std::string> arguments = {"dd",
-                                                "if=/dev/zero",
-                                                "of=" + gPlainFile,
-                                                "bs=" + std::to_string(kFrameBytes),
-                                                "count=" + std::to_string(kFrames),
-                                                "status=none"};
+    const std::vector<std::string> arguments = DdWrite();
     for (auto _ : state) RunDd(state, arguments);
     ReportBytes(state);
 }
@@ -132,23 +136,27 @@ void PrintComparison(const benchmedia::RateCollector& rates, const char* title, 
     std::printf("  %-6s spill %8.1f MB/s   dd %8.1f MB/s", title, ours_rate / 1e6, reference_rate / 1e6);
     if (ours_rate > 0.0 && reference_rate > 0.0) {
         const double ratio = ours_rate / reference_rate;
-        std::printf("   ratio %.3f (goal >= %.2f: %s)", ratio, kGoal, ratio >= kGoal ? "met" : "NOT MET");
+        std::printf("   ratio %.3f (goal >= %.2f: %s)", ratio, kGoal, benchharness::Verdict(ratio >= kGoal));
     }
     std::printf("\n");
 }
 
-void PrintSummary(const benchmedia::RateCollector& rates, const std::string& load_before,
-                  const std::string& load_after) {
+void PrintSummary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
     std::printf("\nSpill files against dd, %d frames of %dx%d RGBA 8-bit (%.1f MB) in %s\n", kFrames, kWidth, kHeight,
                 kTotalBytes / 1e6, gFolder.c_str());
-    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", load_before.c_str(), load_after.c_str());
+    std::printf("Load averages (1, 5, 15 min): before %s, after %s.\n", loads.before.c_str(), loads.after.c_str());
     std::printf("No fsync on either side; reads come from the page cache when the bytes are still there.\n\n");
     PrintComparison(rates, "write", kSpillWrite, kDdWrite);
     PrintComparison(rates, "read", kSpillRead, kDdRead);
     std::fflush(stdout);
+    gCache.reset();
+    gFrames.clear();
+    std::error_code ignored;
+    fs::remove_all(gFolder, ignored);
 }
 
-// A fresh private folder beside the player's spill store, on the same disk.
+// A fresh private folder beside the player's spill store, on the same disk,
+// with every frame spilled into it and dd's file written beside them.
 bool MakeBenchFolder(std::string& error) {
     const std::string base = UserCacheDir({});
     if (base.empty()) {
@@ -167,57 +175,31 @@ bool MakeBenchFolder(std::string& error) {
     }
     gFolder = pattern;
     gPlainFile = gFolder + "/plain.bin.dd";
+    gCache = std::make_unique<DiskCache>(gFolder + "/store");
+    if (!gCache->FolderIsUsable()) {
+        error = "The spill folder " + gFolder + "/store is not usable.";
+        return false;
+    }
+    MakeFrames();
+    SpillAll();  // the read measures find every frame on disk
+    if (benchmedia::RunProgram(DdWrite(), benchmedia::ErrorOutput::Show) != 0) {
+        error = "dd could not write " + gPlainFile + ".";
+        return false;
+    }
     return true;
+}
+
+void RegisterMeasures() {
+    benchharness::RegisterEach(
+        {{kSpillWrite, MeasureSpillWrite},
+         {kDdWrite, MeasureDdWrite},
+         {kSpillRead, MeasureSpillRead},
+         {kDdRead, MeasureDdRead}},
+        [](auto* measure) { measure->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!MakeBenchFolder(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    gCache = std::make_unique<DiskCache>(gFolder + "/store");
-    if (!gCache->FolderIsUsable()) {
-        std::fprintf(stderr, "The spill folder %s/store is not usable.\n", gFolder.c_str());
-        return 1;
-    }
-    MakeFrames();
-    SpillAll();  // the read measures find every frame on disk
-    const std::vector<std::string> prepare = {"dd",
-                                              "if=/dev/zero",
-                                              "of=" + gPlainFile,
-                                              "bs=" + std::to_string(kFrameBytes),
-                                              "count=" + std::to_string(kFrames),
-                                              "status=none"};
-    if (benchmedia::RunProgram(prepare, benchmedia::ErrorOutput::Show) != 0) {
-        std::fprintf(stderr, "dd could not write %s.\n", gPlainFile.c_str());
-        return 1;
-    }
-
-    benchmark::RegisterBenchmark(kSpillWrite, MeasureSpillWrite)
-        ->UseRealTime()
-        ->MinTime(2.0)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kDdWrite, MeasureDdWrite)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kSpillRead, MeasureSpillRead)
-        ->UseRealTime()
-        ->MinTime(2.0)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kDdRead, MeasureDdRead)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-
-    const std::string load_before = benchmedia::LoadAverages();
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "bytes_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter, load_before, benchmedia::LoadAverages());
-    benchmark::Shutdown();
-
-    gCache.reset();
-    gFrames.clear();
-    std::error_code ignored;
-    fs::remove_all(gFolder, ignored);
-    return 0;
+    return benchharness::RunRates(argc, argv, {"bytes_per_second", MakeBenchFolder, RegisterMeasures, PrintSummary});
 }

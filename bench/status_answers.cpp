@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_harness.h"
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
 #include "bench/bench_stats.h"
@@ -125,10 +126,7 @@ void PrintLine(const std::string& ours, double goal) {
 // The rows, each a hard link of one short clip, in a playlist file.
 bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) {
     const fs::path clip = home / "clip.mp4";
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()},
-                               benchmedia::ErrorOutput::Show) != 0)
-        return false;
+    if (!benchplayer::MakeTestClip(clip.string(), "testsrc=s=640x360:r=24:d=4")) return false;
     std::vector<std::string> paths;
     if (!benchplayer::WriteLinkedPlaylist(home, clip, gRows, &paths)) return false;
     first = paths.front();
@@ -145,24 +143,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     NameMeasures();
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
-        return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-status-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const fs::path home = pattern;
+    fs::path home;
+    if (!benchplayer::MakeHomeOnDisplay("dovrane-bench-status", home)) return 1;
     fs::path playlist;
     std::string first;
     if (!MakePlaylist(home, playlist, first)) {
         std::fprintf(stderr, "Could not make the %d rows in %s.\n", gRows, home.c_str());
         return 1;
     }
-    const uint16_t port = benchplayer::FreePort();
-    if (!benchplayer::StartPlayer(home, first, port) || !gClient.Connect(port, std::chrono::seconds(60))) {
-        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
-        return 1;
-    }
+    if (!benchplayer::OpenPlayer(home, first, gClient)) return 1;
     gClient.Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
     const bool loaded = WaitUntil(
         [] {
@@ -222,14 +211,12 @@ int main(int argc, char** argv) {
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
 
-    const std::string load_before = benchmedia::LoadAverages();
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
-                benchmedia::LoadAverages().c_str());
-    PrintLine(gStatus, kStatusGoalSeconds);
-    PrintLine(gRamInfo, kRamInfoGoalSeconds);
-    PrintSpread(gStatusAlone, kStatusGoalSeconds);
-    benchmark::Shutdown();
+    benchharness::RunAndSummarise({}, [](const benchmedia::RateCollector&, const benchharness::RunLoads& loads) {
+        std::printf("\nMedians; load averages before: %s, after: %s\n", loads.before.c_str(), loads.after.c_str());
+        PrintLine(gStatus, kStatusGoalSeconds);
+        PrintLine(gRamInfo, kRamInfoGoalSeconds);
+        PrintSpread(gStatusAlone, kStatusGoalSeconds);
+    });
     gClient.Ask({{"cmd", "quit"}});
     benchplayer::StopPlayer();
     fs::remove_all(home);

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_harness.h"
 #include "model/playlist_item.h"
 #include "playlist/thumbnail_grade.h"
 #include "versions/steps_grade_table.h"
@@ -65,10 +65,7 @@ StepsGridGrade::GradeFunction ExactColours() {
     };
 }
 
-void Rate(benchmark::State& state) {
-    state.counters["pictures_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Rate(benchmark::State& state) { benchharness::KeepIterationRate(state, "pictures_per_second"); }
 
 // The reference: the picture widened to float and graded exactly.
 void BM_ExactGradeOfThePicture(benchmark::State& state) {
@@ -111,19 +108,17 @@ BENCHMARK(BM_ExactGradeOfThePicture)->MinTime(1.0)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_WarmTable)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdTable)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "pictures_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
     const double exact = reporter.RateOf("BM_ExactGradeOfThePicture");
     const double warm = reporter.RateOf("BM_WarmTable"), cold = reporter.RateOf("BM_ColdTable");
     if (exact > 0.0 && warm > 0.0 && cold > 0.0) {
         std::printf("warm table: %.1f pictures a second, %.2fx the exact grade (goal: at least %.0fx) %s\n", warm,
-                    warm / exact, kWarmGoal, warm / exact >= kWarmGoal ? "MET" : "NOT MET");
+                    warm / exact, kWarmGoal, benchharness::Verdict(warm / exact >= kWarmGoal, "MET"));
         std::printf("cold table: %.1f pictures a second, costing %.2fx the exact grade (goal: at most %.1fx) %s\n",
-                    cold, exact / cold, kColdGoal, exact / cold <= kColdGoal ? "MET" : "NOT MET");
+                    cold, exact / cold, kColdGoal, benchharness::Verdict(exact / cold <= kColdGoal, "MET"));
     }
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"pictures_per_second", {}, {}, Summary}); }

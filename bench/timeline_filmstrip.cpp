@@ -10,8 +10,8 @@
 
 #include <imgui.h>
 
-#include "bench/bench_rates.h"
-#include "bench/headless_imgui.h"
+#include "bench/bench_harness.h"
+#include "tests/support/headless_imgui.h"
 #include "playback/player_context.h"
 #include "ui/timeline/timeline_filmstrip.h"
 
@@ -70,10 +70,7 @@ StripFrames& Frames() {
     return frames;
 }
 
-void Rate(benchmark::State& state) {
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Rate(benchmark::State& state) { benchharness::KeepIterationRate(state, "frames_per_second"); }
 
 void BM_StripWithItsThumbnailsMade(benchmark::State& state) {
     StripFrames& frames = Frames();
@@ -98,19 +95,17 @@ BENCHMARK(BM_StripWithItsThumbnailsMade)->MinTime(1.0)->Unit(benchmark::kMicrose
 BENCHMARK(BM_StripWaitingForItsThumbnails)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithoutTheStrip)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
     const double bare = reporter.RateOf("BM_FrameWithoutTheStrip");
     for (const char* name : {"BM_StripWithItsThumbnailsMade", "BM_StripWaitingForItsThumbnails"}) {
         const double rate = reporter.RateOf(name);
         if (rate <= 0.0 || bare <= 0.0) continue;
         const double ms = 1000.0 / rate - 1000.0 / bare;
         std::printf("%s: the strip adds %.3f ms to a frame (%.2fx the frame without it; goal: at most %.1f ms) %s\n",
-                    name, ms, bare / rate, kGoalMs, ms <= kGoalMs ? "MET" : "NOT MET");
+                    name, ms, bare / rate, kGoalMs, benchharness::Verdict(ms <= kGoalMs, "MET"));
     }
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

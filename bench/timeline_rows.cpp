@@ -12,8 +12,8 @@
 
 #include <imgui.h>
 
-#include "bench/bench_rates.h"
-#include "bench/headless_imgui.h"
+#include "bench/bench_harness.h"
+#include "tests/support/headless_imgui.h"
 #include "playback/audio_waveforms.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"
@@ -82,10 +82,7 @@ RowFrames& Frames() {
     return frames;
 }
 
-void Rate(benchmark::State& state) {
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void Rate(benchmark::State& state) { benchharness::KeepIterationRate(state, "frames_per_second"); }
 
 void BM_BothAudioRowsSteady(benchmark::State& state) {
     RowFrames& frames = Frames();
@@ -96,7 +93,7 @@ void BM_BothAudioRowsSteady(benchmark::State& state) {
 
 // The reference: the same frame plus laying both rows out from their peaks.
 void BM_BothAudioRowsLaidOutAgain(benchmark::State& state) {
-    RowFrames& frames = Frames();
+    Frames();  // the rows the measure beside it draws, made alike
     for (auto _ : state) {
         std::lock_guard<std::mutex> lock(TrackWaveforms().lock);
         benchmark::DoNotOptimize(ComputeWaveformColumns(TrackWaveforms().track_a, 1600, 1600));
@@ -115,11 +112,7 @@ BENCHMARK(BM_BothAudioRowsSteady)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BothAudioRowsLaidOutAgain)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CacheBarOf100000Frames)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
     const double steady = reporter.RateOf("BM_BothAudioRowsSteady");
     const double again = reporter.RateOf("BM_BothAudioRowsLaidOutAgain");
     const double bar = reporter.RateOf("BM_CacheBarOf100000Frames");
@@ -128,13 +121,15 @@ int main(int argc, char** argv) {
         std::printf(
             "\nBoth one-hour audio rows: %.3f ms a frame, %.3fx the cost of laying them out again "
             "(goal: within %.1f ms) %s\n",
-            ms, again / steady, kRowsGoalMs, ms <= kRowsGoalMs ? "MET" : "NOT MET");
+            ms, again / steady, kRowsGoalMs, benchharness::Verdict(ms <= kRowsGoalMs, "MET"));
     }
     if (bar > 0.0) {
         const double ms = 1000.0 / bar;
         std::printf("Cache bar of 100,000 frames: %.3f ms a frame (goal: within %.1f ms) %s\n", ms, kBarGoalMs,
-                    ms <= kBarGoalMs ? "MET" : "NOT MET");
+                    benchharness::Verdict(ms <= kBarGoalMs, "MET"));
     }
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

@@ -5,30 +5,14 @@
 // ends with glFinish, so both sides pay for the whole transfer.
 #include <benchmark/benchmark.h>
 
-#include <GLFW/glfw3.h>
-
 #include <cstdlib>
 #include <vector>
 
-#include "viewer/gl_functions.h"
-#include "viewer/pixel_upload_ring.h"
+#include "bench/bench_gl.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-
-bool MakeContext() {
-    static const bool made = [] {
-        if (std::getenv("DISPLAY") == nullptr || !glfwInit()) return false;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(8, 8, "upload bench", nullptr, nullptr);
-        if (window == nullptr) return false;
-        glfwMakeContextCurrent(window);
-        LoadGlFunctions(glfwGetProcAddress);
-        return true;
-    }();
-    return made;
-}
 
 std::vector<uint8_t> Frame(int seed) {
     std::vector<uint8_t> bytes(static_cast<size_t>(kWidth) * kHeight * 3);
@@ -36,54 +20,40 @@ std::vector<uint8_t> Frame(int seed) {
     return bytes;
 }
 
-GLuint Texture() {
-    GlFunctions& gl = Gl();
-    GLuint texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    return texture;
-}
+// The two frames sent in turn, so that no upload meets the bytes it just sent.
+struct FramePair {
+    std::vector<uint8_t> frames[2] = {Frame(1), Frame(2)};
+    GLuint texture = benchgl::NewBoundTexture(kWidth, kHeight, GL_RGB8, GL_RGB, nullptr);
+    int next = 0;
+
+    ~FramePair() { Gl().glDeleteTextures(1, &texture); }
+    FramePair(const FramePair&) = delete;
+    FramePair& operator=(const FramePair&) = delete;
+    FramePair() = default;
+
+    const std::vector<uint8_t>& Next() { return frames[next++ & 1]; }
+    void Report(benchmark::State& state) const {
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frames[0].size()));
+    }
+};
 
 void BM_PerFrameTexImage(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
-    }
-    const std::vector<uint8_t> frames[2] = {Frame(1), Frame(2)};
-    GLuint texture = Texture();
-    int i = 0;
+    if (!benchgl::HaveContext(state)) return;
+    FramePair pair;
     for (auto _ : state) {
-        Gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                          frames[i++ & 1].data());
+        Gl().glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, pair.Next().data());
         glFinish();
     }
-    Gl().glDeleteTextures(1, &texture);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frames[0].size()));
+    pair.Report(state);
 }
 
 void BM_PixelUploadRing(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
-    }
-    const std::vector<uint8_t> frames[2] = {Frame(1), Frame(2)};
-    GLuint texture = Texture();
+    if (!benchgl::HaveContext(state)) return;
+    FramePair pair;
     PixelUploadRing ring;
-    int i = 0;
-    for (auto _ : state) {
-        const std::vector<uint8_t>& frame = frames[i++ & 1];
-        const bool staged = ring.Upload(frame.data(), frame.size());
-        Gl().glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                             staged ? nullptr : frame.data());
-        if (staged) ring.Fence();
-        Gl().glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        glFinish();
-    }
+    for (auto _ : state) benchgl::UploadThroughRing(ring, pair.Next(), kWidth, kHeight, GL_RGB);
     ring.Release();
-    Gl().glDeleteTextures(1, &texture);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frames[0].size()));
+    pair.Report(state);
 }
 
 BENCHMARK(BM_PerFrameTexImage)->Unit(benchmark::kMillisecond);

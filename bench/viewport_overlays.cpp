@@ -22,8 +22,8 @@
 
 #include "bench/bench_media.h"
 #include "bench/bench_player.h"
-#include "bench/bench_rates.h"
-#include "bench/headless_imgui.h"
+#include "bench/bench_harness.h"
+#include "tests/support/headless_imgui.h"
 #include "ui/overlay_geometry.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/viewport/info_bar_layout.h"
@@ -136,8 +136,7 @@ void Measure(benchmark::State& state, bool overlays) {
         InterfaceFrame(overlays);
         benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
     }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
 }
 
 void BM_PictureAlone(benchmark::State& state) { Measure(state, false); }
@@ -192,20 +191,19 @@ int LateFrames(bool info_bar) {
     return late;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
-    const double alone = reporter.RateOf("BM_PictureAlone"), all = reporter.RateOf("BM_EveryOverlayOn");
-    if (alone > 0.0 && all > 0.0) {
-        const double ratio = alone / all;  // rates: the overlaid frame takes `ratio` times as long
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
+    // Rates: the overlaid frame takes `ratio` times as long.
+    if (const double ratio = reporter.RatioOf("BM_PictureAlone", "BM_EveryOverlayOn"); ratio > 0.0)
         std::printf(
             "\n3840 x 2160 interface frame with every overlay on: %.2fx the picture alone (goal: at most "
             "%.1fx) %s\n",
-            ratio, kFrameGoal, ratio <= kFrameGoal ? "MET" : "NOT MET");
-    }
-    benchmark::Shutdown();
+            ratio, kFrameGoal, benchharness::Verdict(ratio <= kFrameGoal, "MET"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}) != 0) return 1;
     if (std::getenv("DISPLAY") == nullptr) {
         std::printf("No display: the playback measure needs xvfb-run.\n");
         return 0;

@@ -7,18 +7,15 @@
 // Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
-#include <GLFW/glfw3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/bench_rates.h"
+#include "bench/bench_gl.h"
+#include "bench/bench_harness.h"
 #include "media/cache/vram_clip_ring.h"
-#include "viewer/gl_functions.h"
-#include "viewer/pixel_upload_ring.h"
 
 namespace {
 
@@ -34,19 +31,6 @@ constexpr const char* kUpload = "scrub_by_upload";
 const std::string& Clip() {
     static const std::string path = FrameID("/bench/loop.mov").path;
     return path;
-}
-
-bool MakeContext() {
-    static const bool made = [] {
-        if (std::getenv("DISPLAY") == nullptr || !glfwInit()) return false;
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* window = glfwCreateWindow(8, 8, "ring scrub bench", nullptr, nullptr);
-        if (window == nullptr) return false;
-        glfwMakeContextCurrent(window);
-        LoadGlFunctions(glfwGetProcAddress);
-        return true;
-    }();
-    return made;
 }
 
 FrameDataPtr LoopFrame(int32_t number) {
@@ -72,15 +56,7 @@ const std::vector<FrameDataPtr>& Loop() {
     return frames;
 }
 
-GLuint NewTexture(const void* pixels) {
-    GlFunctions& gl = Gl();
-    GLuint texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    return texture;
-}
+GLuint NewTexture(const void* pixels) { return benchgl::NewBoundTexture(kWidth, kHeight, GL_RGBA8, GL_RGBA, pixels); }
 
 // The ring's GL calls on the bench's context, with room for the whole loop.
 VramRingEnvironment RingEnvironment() {
@@ -93,16 +69,12 @@ VramRingEnvironment RingEnvironment() {
 }
 
 void Report(benchmark::State& state) {
-    state.counters[kRateCounter] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, kRateCounter);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kFrameBytes));
 }
 
 void ScrubFromRing(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
-    }
+    if (!benchgl::HaveContext(state)) return;
     const VramRingEnvironment env = RingEnvironment();
     VramClipRing ring;
     for (const FrameDataPtr& frame : Loop()) ring.Fill(frame, Clip(), 0, kLoopFrames, env);
@@ -128,40 +100,38 @@ void ScrubFromRing(benchmark::State& state) {
 }
 
 void ScrubByUpload(benchmark::State& state) {
-    if (!MakeContext()) {
-        state.SkipWithError("no OpenGL context (run under xvfb-run)");
-        return;
-    }
+    if (!benchgl::HaveContext(state)) return;
     GLuint texture = NewTexture(nullptr);
     PixelUploadRing upload;
     int32_t frame = 0;
     for (auto _ : state) {
         frame = (frame + kScrubStep) % kLoopFrames;
-        const std::vector<uint8_t>& pixels = *Loop()[static_cast<size_t>(frame)]->pixels;
-        const bool staged = upload.Upload(pixels.data(), pixels.size());
-        Gl().glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                             staged ? nullptr : pixels.data());
-        if (staged) upload.Fence();
-        Gl().glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        glFinish();
+        benchgl::UploadThroughRing(upload, *Loop()[static_cast<size_t>(frame)]->pixels, kWidth, kHeight, GL_RGBA);
     }
     upload.Release();
     Gl().glDeleteTextures(1, &texture);
     Report(state);
 }
 
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
+    if (const double ratio = rates.RatioOf(kRing, kUpload); ratio > 0.0)
+        std::printf("\nScrubbing a 24-frame loop: ring / re-upload = %.2f (goal >= 3.00: %s)\n", ratio,
+                    benchharness::Verdict(ratio >= 3.0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Loop();  // the frames are made before either side is timed
-    benchmark::RegisterBenchmark(kRing, ScrubFromRing)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kUpload, ScrubByUpload)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    if (!benchmedia::RunMeasures(&argc, argv, rates)) return 1;
-    const double ring = rates.RateOf(kRing), upload = rates.RateOf(kUpload);
-    if (ring > 0.0 && upload > 0.0)
-        std::printf("\nScrubbing a 24-frame loop: ring / re-upload = %.2f (goal >= 3.00: %s)\n", ring / upload,
-                    ring / upload >= 3.0 ? "met" : "NOT MET");
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(
+        argc, argv,
+        {kRateCounter,
+         [](std::string&) {
+             Loop();  // the frames are made before either side is timed
+             return true;
+         },
+         [] {
+             benchharness::RegisterEach({{kRing, ScrubFromRing}, {kUpload, ScrubByUpload}},
+                                        [](auto* measure) { measure->UseRealTime()->Unit(benchmark::kMillisecond); });
+         },
+         Summary});
 }

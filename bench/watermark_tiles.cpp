@@ -11,8 +11,8 @@
 
 #include <imgui.h>
 
-#include "bench/bench_rates.h"
-#include "bench/headless_imgui.h"
+#include "bench/bench_harness.h"
+#include "tests/support/headless_imgui.h"
 #include "viewer/watermark_tile_layout.h"
 
 namespace {
@@ -47,8 +47,7 @@ void BM_CachedLayout(benchmark::State& state) {
     const WatermarkTileRequest request = StillPicture();
     for (auto _ : state) benchmark::DoNotOptimize(PassOver(cache.Layout(kMark, kFontSize, request, MeasureMark)));
     state.counters["tiles"] = static_cast<double>(cache.Layout(kMark, kFontSize, request, MeasureMark).tiles.size());
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
     ImGui::EndFrame();
 }
 
@@ -60,27 +59,22 @@ void BM_MeasureAndLayOut(benchmark::State& state) {
         const std::pair<float, float> size = MeasureMark();
         benchmark::DoNotOptimize(PassOver(LayOutWatermarkTiles(request, size.first, size.second)));
     }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchharness::KeepIterationRate(state, "frames_per_second");
     ImGui::EndFrame();
 }
 
 BENCHMARK(BM_CachedLayout)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasureAndLayOut)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
-    const double cached = reporter.RateOf("BM_CachedLayout"), naive = reporter.RateOf("BM_MeasureAndLayOut");
-    if (cached > 0.0 && naive > 0.0) {
-        const double ratio = cached / naive;  // rates: the reference frame takes `ratio` times as long
+void Summary(const benchmedia::RateCollector& reporter, const benchharness::RunLoads&) {
+    // Rates: the reference frame takes `ratio` times as long.
+    if (const double ratio = reporter.RatioOf("BM_CachedLayout", "BM_MeasureAndLayOut"); ratio > 0.0)
         std::printf(
             "\nTiled watermark, still 3840 x 2160 frame: the cached frame costs 1/%.1f of the reference "
             "(goal: at most 1/%.0f) %s\n",
-            ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
-    }
-    benchmark::Shutdown();
-    return 0;
+            ratio, kGoal, benchharness::Verdict(ratio >= kGoal, "MET"));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchharness::RunRates(argc, argv, {"frames_per_second", {}, {}, Summary}); }

@@ -501,14 +501,10 @@ std::vector<int> RowCounts() {
 }  // namespace
 
 int main() {
-    Display* display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
-    if (display == nullptr) {
-        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
-        return 1;
-    }
-    char pattern[] = "/tmp/dovrane-bench-windows-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const benchplayer::fs::path home = pattern;
+    benchplayer::fs::path home;
+    if (!benchplayer::MakeHomeOnDisplay("dovrane-bench-windows", home)) return 1;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
     const std::string clip = (home / "clip.mp4").string();
     const std::vector<int> counts = RowCounts();
     if (const char* trace = std::getenv("DOVRANE_BENCH_WINDOW_TRACE")) {
@@ -516,9 +512,7 @@ int main() {
         if (benchplayer::fs::is_directory(trace)) gTraceFolder = trace;
     }
     if (const char* rounds = std::getenv("DOVRANE_BENCH_WINDOW_ROUNDS")) gRounds = std::max(1, std::atoi(rounds));
-    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=10",
-                                "-c:v", "libx264", "-pix_fmt", "yuv420p", clip},
-                               benchmedia::ErrorOutput::Show) != 0) {
+    if (!benchplayer::MakeTestClip(clip, "testsrc=s=640x360:r=24:d=10")) {
         std::fprintf(stderr, "The clip could not be made.\n");
         return 1;
     }

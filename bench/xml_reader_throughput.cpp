@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
-#include "bench/bench_rates.h"
+#include "bench/bench_cdl_text.h"
+#include "bench/bench_harness.h"
 #include "foundation/xml_reader.h"
-#include "platform/private_folder.h"
 
 namespace {
 
@@ -34,12 +34,6 @@ constexpr const char* kEtreeScript =
 std::string gDocument;
 std::string gPath;
 
-std::string Triple(int i, int k) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f %.4f %.4f", 1.0 + 0.001 * (i % 97), 0.01 * k, 1.0 - 0.0005 * (i % 31));
-    return text;
-}
-
 // A decision list of one correction after another until 4 MiB; each is about
 // 330 bytes of 8 elements, so the element count stays under the reader's bound.
 std::string MakeDocument() {
@@ -52,50 +46,38 @@ std::string MakeDocument() {
             text += "    <!-- grade &amp; notes -->\n";
         }
         text += "    <Description>Look &amp; feel of shot " + std::to_string(i) + "</Description>\n";
-        text += "    <SOPNode>\n      <Slope>" + Triple(i, 0) + "</Slope>\n      <Offset>" + Triple(i, 1) +
-                "</Offset>\n      <Power>" + Triple(i, 2) + "</Power>\n    </SOPNode>\n";
+        text += benchmedia::SopNodeText(i, 4);
         text += "    <SatNode><Saturation>0.9</Saturation></SatNode>\n  </ColorCorrection>\n";
     }
     return text + "</ColorDecisionList>\n";
 }
 
 bool WriteDocument(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-xml-u" +
-                               std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(folder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
     gDocument = MakeDocument();
-    gPath = folder + "/decisions.cdl";
-    std::ofstream(gPath, std::ios::binary).write(gDocument.data(), static_cast<std::streamsize>(gDocument.size()));
-    return true;
+    return benchharness::WriteSampleFile("dovrane-bench-xml-u", "decisions.cdl", gDocument, gPath, error);
 }
 
 void Report(benchmark::State& state) {
-    state.counters[kRateCounter] =
-        benchmark::Counter(static_cast<double>(gDocument.size()) / kMiB * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    benchharness::KeepRate(state, kRateCounter,
+                           static_cast<double>(gDocument.size()) / kMiB * static_cast<double>(state.iterations()));
 }
 
 void Ours(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    benchharness::TimeEachCall(state, [&state] {
         XmlReader reader(gDocument);
         XmlElement root;
         reader.SkipXmlProlog();
         if (!reader.error.empty() || !reader.ReadElement(root, 1)) {
             state.SkipWithError(reader.error.c_str());
-            break;
+            return false;
         }
         benchmark::DoNotOptimize(root.children.size());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+        return true;
+    });
     Report(state);
 }
 
+// Timed by Python's own clock around the parse alone.
 void Etree(benchmark::State& state) {
     for (auto _ : state) {
         std::string output;
@@ -108,25 +90,22 @@ void Etree(benchmark::State& state) {
     Report(state);
 }
 
+void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads& loads) {
+    if (const double ratio = rates.RatioOf(kOurs, kEtree); ratio > 0.0)
+        std::printf("\nElement tree of %.1f MiB: ours / xml.etree = %.3f (goal >= 1.0: %s); load %s\n",
+                    static_cast<double>(gDocument.size()) / kMiB, ratio, benchharness::Verdict(ratio >= 1.0),
+                    loads.after.c_str());
+}
+
+void RegisterMeasures() {
+    // Ours for a time; the reference's slower runs a count of them.
+    for (auto* measure : {benchmark::RegisterBenchmark(kOurs, Ours)->MinTime(2.0),
+                          benchmark::RegisterBenchmark(kEtree, Etree)->Iterations(15)})
+        measure->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string error;
-    if (!WriteDocument(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    benchmark::RegisterBenchmark(kOurs, Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    benchmark::RegisterBenchmark(kEtree, Etree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kRateCounter);
-    benchmark::RunSpecifiedBenchmarks(&rates);
-    const double ours = rates.RateOf(kOurs), etree = rates.RateOf(kEtree);
-    if (ours > 0.0 && etree > 0.0)
-        std::printf("\nElement tree of %.1f MiB: ours / xml.etree = %.3f (goal >= 1.0: %s); load %s\n",
-                    static_cast<double>(gDocument.size()) / kMiB, ours / etree, ours >= etree ? "met" : "NOT MET",
-                    benchmedia::LoadAverages().c_str());
-    benchmark::Shutdown();
-    return 0;
+    return benchharness::RunRates(argc, argv, {kRateCounter, WriteDocument, RegisterMeasures, Summary});
 }

@@ -32,6 +32,22 @@ function(dovrane_split_apart sources_var apart_var regex)
   set(${apart_var} ${apart} PARENT_SCOPE)
 endfunction()
 
+# Libraries a tree compiles at -O0: the AddressSanitizer tree names the large
+# ones its suites link but do not test (the interface and the notes). -O0
+# keeps every check the sanitizer puts in and compiles them a quarter to a
+# third faster. The shared JSON header is precompiled optimised, which such a
+# library cannot use (GCC drops it), so it precompiles a copy of its own; for
+# a small library that copy costs what -O0 saves.
+set(DOVRANE_UNOPTIMISED_LIBRARIES "" CACHE STRING "Libraries compiled at -O0")
+function(dovrane_unoptimised name json_pch pch)
+  target_compile_options(${name} PRIVATE -O0)
+  if(json_pch)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library_pch.h)
+  elseif(pch)
+    target_precompile_headers(${name} PRIVATE ${pch})
+  endif()
+endfunction()
+
 function(dovrane_library name)
   cmake_parse_arguments(ARG "JSON_PCH" "EXCLUDE_REGEX;APART_REGEX;PCH" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -47,7 +63,9 @@ function(dovrane_library name)
     add_library(${name} STATIC ${sources} ${apart} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-    if(ARG_JSON_PCH)
+    if(name IN_LIST DOVRANE_UNOPTIMISED_LIBRARIES)
+      dovrane_unoptimised(${name} "${ARG_JSON_PCH}" "${ARG_PCH}")
+    elseif(ARG_JSON_PCH)
       dovrane_use_json_pch(${name})
     elseif(ARG_PCH)
       target_precompile_headers(${name} PRIVATE ${ARG_PCH})

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "foundation/url_helpers.h"
 #include "dictation/dictated_drafts.h"
 #include "dictation/dictation_strip.h"
@@ -173,7 +174,7 @@ json InjectCommand(const json& request) {
         chunk.first_sample_ns = DictationThread::SteadyNowNs();
         service->PushAudio(std::move(chunk));
     }
-    return {{"status", "ok"}, {"cmd", "dictation-inject"}, {"source", source}};
+    return CommandOkObject("dictation-inject", {{"source", source}});
 }
 
 }  // namespace
@@ -349,7 +350,7 @@ void DictationTick(int32_t row, int32_t media_frame) {
 }
 
 json DictationErrorReply(const std::string& name, const std::string& reason) {
-    return {{"status", "error"}, {"cmd", name}, {"reason", reason}};
+    return CommandRefusalObject(name, reason);
 }
 
 json DictationStatusJson(bool enabled) {
@@ -360,9 +361,7 @@ json DictationStatusJson(bool enabled) {
     json drafts = json::array();
     for (const auto& [shot, list] : DraftsByShot())
         for (const DictatedDraft& draft : list.drafts) drafts.push_back(DraftJson(shot, draft));
-    json answer = {{"status", "ok"},
-                   {"cmd", "dictation"},
-                   {"enabled", enabled},
+    json answer = {{"enabled", enabled},
                    {"language", DictationLanguageName(DictationLanguage())},
                    {"state", service ? DictationThread::ServiceStateName(service->GetState()) : "off"},
                    {"reason", service ? service->Reason() : ""},
@@ -387,7 +386,7 @@ json DictationStatusJson(bool enabled) {
                    {"model_mirror", Preferences().dictated_notes.model_mirror},
                    {"models", ModelsJson()}};
     answer["ui"] = DictationStripLayoutJson();
-    return answer;
+    return CommandOkObject("dictation", answer);
 }
 
 json DictationCommand(const std::string& name, const json& request, const DictationCommandHooks& hooks) {

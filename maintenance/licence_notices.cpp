@@ -162,7 +162,7 @@ NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& na
 
 std::string ReadableNoticeText(const std::string& markdown) {
     std::string out;
-    bool quoted = false;
+    bool quoted = false, in_paragraph = false;
     size_t start = 0;
     while (start < markdown.size()) {
         size_t end = markdown.find('\n', start);
@@ -171,15 +171,23 @@ std::string ReadableNoticeText(const std::string& markdown) {
         start = end + 1;
         if (line.rfind("```", 0) == 0) {
             quoted = !quoted;
+            in_paragraph = false;
             continue;
         }
+        bool plain = false;
         if (!quoted) {
             const size_t hashes = line.find_first_not_of('#');
             if (hashes > 0 && hashes != std::string::npos && line[hashes] == ' ') line = line.substr(hashes + 1);
             else if (line.rfind("- ", 0) == 0)
                 line = "\xE2\x80\xA2 " + line.substr(2);
+            else
+                plain = !line.empty();
         }
+        // A paragraph's own line breaks are where its writer's editor wrapped
+        // it: kept, they break the pane's wrap after a word or two.
+        if (plain && in_paragraph) out.back() = ' ';
         out += line + "\n";
+        in_paragraph = plain;
     }
     return out;
 }

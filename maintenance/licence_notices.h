@@ -61,8 +61,9 @@ struct NoticeFileResult {
 
 NoticeFileResult ReadNoticeFile(const std::string& folder, const std::string& name, uint64_t limit);
 // A notice file's Markdown as a reader sees it: headings without their "#",
-// list items with a bullet, code fences gone and the lines between them kept
-// exactly as written (a licence text is never reworded).
+// list items with a bullet, a paragraph's lines joined into one, code fences
+// gone and the lines between them kept exactly as written (a licence text is
+// never reworded).
 std::string ReadableNoticeText(const std::string& markdown);
 // The name a notice file is listed under: the library, not the file.
 std::string NoticeFileLabel(const std::string& name);

@@ -1,10 +1,10 @@
 #include "maintenance/system_info.h"
 
 #include "foundation/profile_folder.h"
+#include "foundation/command_answer.h"
 #include "foundation/redaction.h"
 #include "foundation/text.h"
 #include "platform/user_name.h"
-#include "foundation/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -237,16 +237,14 @@ std::vector<std::string> LibrarySummaryLines(const AboutInfo& info) {
 }
 
 std::string SystemInfoAnswer(const AboutInfo& info) {
-    nlohmann::json answer = {{"cmd", "system-info"},
-                             {"status", "ok"},
-                             {"product", ProductOf(info)},
+    nlohmann::json answer = {{"product", ProductOf(info)},
                              {"version", OrUnknown(RedactPersonalText(info.version, info.redact_words))},
                              {"tree_modified", !TrimSpaces(info.commit).empty() && info.tree_modified},
                              {"ram_bytes", info.ram_bytes},
                              {"text", SystemInfoText(info)}};
     answer["vram_mb"] = info.vram_mb < 0 ? nlohmann::json(nullptr) : nlohmann::json(info.vram_mb);
     for (const SystemInfoLine& line : SystemInfoLines(info)) answer[line.key] = line.value;
-    return JsonText(answer);
+    return CommandOk("system-info", answer);
 }
 
 void CollectMachineFacts(AboutInfo& info) {

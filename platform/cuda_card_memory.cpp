@@ -65,17 +65,22 @@ void* PrimaryContext(const CudaDriver& driver, int32_t ordinal) {
 
 }  // namespace
 
-bool CudaCardMemory(int32_t ordinal, uint64_t& free_bytes, uint64_t& total_bytes) {
-    free_bytes = total_bytes = 0;
+bool InCudaCardContext(int32_t ordinal, const std::function<bool()>& ask) {
     if (ordinal < 0 || ordinal >= kCardsKept) return false;
     const CudaDriver& driver = Driver();
     if (!driver.loaded) return false;
     void* context = PrimaryContext(driver, ordinal);
     if (context == nullptr || driver.push(context) != 0) return false;
-    size_t free_now = 0, total_now = 0;
-    const bool answered = driver.memory_info(&free_now, &total_now) == 0;
+    const bool answered = ask();
     void* popped = nullptr;
     driver.pop(&popped);
+    return answered;
+}
+
+bool CudaCardMemory(int32_t ordinal, uint64_t& free_bytes, uint64_t& total_bytes) {
+    free_bytes = total_bytes = 0;
+    size_t free_now = 0, total_now = 0;
+    const bool answered = InCudaCardContext(ordinal, [&] { return Driver().memory_info(&free_now, &total_now) == 0; });
     if (!answered) return false;
     free_bytes = free_now;
     total_bytes = total_now;

@@ -7,17 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "settings/interface_state_words.h"
 
 namespace {
 
 constexpr const char* kCompareOffReason = "A/B mode is off (set-ab-mode first)";
 
-nlohmann::json Ok(const char* command) { return {{"cmd", command}, {"status", "ok"}}; }
+nlohmann::json Ok(const char* command) { return CommandOkObject(command); }
 
-nlohmann::json Refused(const char* command, const char* reason) {
-    return {{"cmd", command}, {"status", "error"}, {"reason", reason}};
-}
+nlohmann::json Refused(const char* command, const char* reason) { return CommandRefusalObject(command, reason); }
 
 const nlohmann::json* MemberOf(const nlohmann::json& request, const char* key) {
     if (!request.is_object()) return nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/owned_threads.h"
 #include "foundation/thread_names.h"
+#include "playback/media_file_filters.h"
 #include "platform/x11_child_window.h"
 #include "platform/thread_priority.h"
 #include "playback/track_b_loading_state.h"
@@ -38,8 +39,8 @@ void PostChoice(VersionBChoice choice) {
 // The body of "qj-chooser-b": the dialog, then the answer for the main thread.
 void RunChooser(bool folder) {
     SetCurrentThreadBackground();
-    const FileDialogResult result = folder ? ChooseFolderDialog("Select Version B Folder")
-                                           : OpenFileDialog("Select Version B", TrackBFileFilters());
+    const FileDialogResult result =
+        folder ? ChooseFolderDialog("Select Version B Folder") : OpenFileDialog("Select Version B", MediaFileFilters());
     VersionBChoice choice;
     choice.from_folder_chooser = folder;
     if (!result.ok) {
@@ -67,15 +68,6 @@ void AskVersionB(const char* text, bool folder) {
 }
 
 }  // namespace
-
-std::vector<FileDialogFilter> TrackBFileFilters() {
-    return {
-        {"Media Files",
-         "*.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm "
-         "*.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf *.vob *.3gp *.ogv *.swf"},
-        {"All Files", "*"},
-    };
-}
 
 bool TryClaimVersionBChooser(const std::string& text) {
     bool expected = false;

@@ -16,7 +16,6 @@ class RAMCache;
 struct AbCompareState;
 
 // The file chooser's types, in order: "Media Files" and "All Files".
-std::vector<FileDialogFilter> TrackBFileFilters();
 
 // Takes the process-wide chooser flag when it is free and gives true.
 // Otherwise gives false: the open picker (zenity's window, a child of this

@@ -40,13 +40,6 @@ std::string FirstPath(const ChosenPaths& paths) { return paths.empty() ? std::st
 
 // ---- What each dialog asks for ----------------------------------------------
 
-std::vector<FileDialogFilter> MediaFileFilters() {
-    return {{"Media Files",
-             "*.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm "
-             "*.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf *.vob *.3gp *.ogv *.swf"},
-            {"All Files", "*"}};
-}
-
 std::vector<FileDialogFilter> MainMenuMediaFileFilters() {
     return {{"Media Files",
              "*.mp4 *.mov *.avi *.mkv *.webm *.mxf *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.jpg *.png "

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/media_file_filters.h"  // the add menu's and the panel's filter
 #include "platform/dialogs/dialog_runner.h"
 #include "playlist/pending_drop.h"
 
@@ -35,7 +36,6 @@ DialogRequest MediaDialogRequest(MediaDialog dialog);
 // Whether the dialog should let the person pick several files at once.
 bool MediaDialogPicksMany(MediaDialog dialog);
 
-std::vector<FileDialogFilter> MediaFileFilters();          // the add menu and the panel
 std::vector<FileDialogFilter> MainMenuMediaFileFilters();  // the File menu
 
 // A saved playlist's path: ".qjl" is appended unless the path holds ".qjl"

@@ -60,9 +60,10 @@ public:
     std::string DisplayNameAt(uint64_t index) const;
     uint64_t size() const;
     bool empty() const;
-    // The bytes of the thumbnail pictures every row keeps (its strip's and its
-    // card's), together; takes RowMutex.
-    uint64_t SumRowHeldBytes() const;
+    // What the thumbnails' budget counts: the pictures every row keeps (its
+    // strip's and its card's) and every thumbnail texture made, which software
+    // OpenGL keeps in the process's memory beside them; takes RowMutex.
+    uint64_t ThumbnailBytesHeld() const;
     bool IsColorSpaceUserSet(uint64_t index) const;
 
     // True when a movie row's path, its backslashes turned into slashes,
@@ -123,9 +124,10 @@ public:
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);
     void ReloadThumbCache(const std::string& anchor);
     void AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail);
-    // Stores a freshly uploaded timeline texture; false (nothing changed) when
-    // the row is gone or now shows other media than `path`.
-    bool AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame, uint32_t texture);
+    // Stores a freshly uploaded timeline texture of `texture_bytes`; false
+    // (nothing changed) when the row is gone or now shows other media than `path`.
+    bool AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame, uint32_t texture,
+                              int64_t texture_bytes);
     // Gives `texture` back to the texture guard unless some row still shows it.
     void ReleaseTextureIfUnused(uint32_t texture, const std::string& label);
 

@@ -228,15 +228,17 @@ void PlaylistManager::ReloadThumbCache(const std::string& anchor) {
     LoadThumbnailCache(anchor);
 }
 
-uint64_t PlaylistManager::SumRowHeldBytes() const {
+uint64_t PlaylistManager::ThumbnailBytesHeld() const {
     std::lock_guard lock(RowMutex);
     // Every row keeps its card's picture, made whether or not a window shows
     // the row: at a thousand rows that is a few hundred megabytes, which the
     // strips must leave room for, or the budget only bounds half of it.
-    return std::accumulate(rows_.begin(), rows_.end(), uint64_t{0}, [](uint64_t sum, const PlaylistItem& row) {
-        return sum + static_cast<uint64_t>(std::max<int64_t>(row.kept_thumb_bytes, 0)) +
-               row.thumb_pixels.size() * sizeof(float);
-    });
+    const uint64_t pictures =
+        std::accumulate(rows_.begin(), rows_.end(), uint64_t{0}, [](uint64_t sum, const PlaylistItem& row) {
+            return sum + static_cast<uint64_t>(std::max<int64_t>(row.kept_thumb_bytes, 0)) +
+                   row.thumb_pixels.size() * sizeof(float);
+        });
+    return pictures + static_cast<uint64_t>(std::max<int64_t>(AdoptedTextureBytes(), 0));
 }
 
 void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail) {
@@ -245,7 +247,7 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer, const Ro
         JudgeKeptPixels(thumbnail.pixels.size(), thumbnail.width, thumbnail.height) != KeptPixelsVerdict::kKeep) {
         return;
     }
-    KeepPicture(rows_[index], static_cast<int64_t>(SumRowHeldBytes()), layer, thumbnail);
+    KeepPicture(rows_[index], static_cast<int64_t>(ThumbnailBytesHeld()), layer, thumbnail);
 
     TextureGuard& guard = TextureGuard::Instance();
     std::function<uint32_t(int32_t, int32_t, const std::vector<uint8_t>&)> create_texture;
@@ -270,18 +272,18 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer, const Ro
     uint32_t& slot = rows_[index].timeline_textures[layer][thumbnail.frame];
     const uint32_t previous = slot;
     slot = texture;
-    guard.Adopt(texture);
+    guard.Adopt(texture, static_cast<int64_t>(graded.size()));
     if (previous != 0 && previous != texture) ReleaseTextureIfUnused(previous, "PlaylistManager cache load");
 }
 
 bool PlaylistManager::AddTimelineThumbnail(uint64_t index, const std::string& path, int32_t layer, int32_t frame,
-                                           uint32_t texture) {
+                                           uint32_t texture, int64_t texture_bytes) {
     std::lock_guard lock(RowMutex);
     if (index >= rows_.size() || !SameThumbnailPath(rows_[index].path, path)) return false;
     uint32_t& slot = rows_[index].timeline_textures[layer][frame];
     const uint32_t previous = slot;
     slot = texture;
-    AdoptTexture(texture);
+    AdoptTexture(texture, texture_bytes);
     if (previous != 0 && previous != texture) {
         ReleaseTextureIfUnused(previous, "PlaylistManager::AddTimelineThumbnail");
     }

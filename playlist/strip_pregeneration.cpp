@@ -125,9 +125,27 @@ void StripPreGenerator::Work(const std::atomic<bool>& running) {
     }
 }
 
+int64_t CardBytesStillToCome(const PlaylistManager& playlist) {
+    std::lock_guard rows_lock(playlist.RowMutex);
+    int64_t made = 0, made_bytes = 0, to_come = 0;
+    for (const PlaylistItem& row : playlist.rows()) {
+        if (row.thumb_texture == 0) {
+            ++to_come;
+            continue;
+        }
+        ++made;
+        made_bytes += static_cast<int64_t>(row.thumb_pixels.size()) * kCardBytesPerValue;
+    }
+    const int64_t each = made > 0 ? made_bytes / made : kCardBytesBeforeAnyIsMade;
+    return to_come * each;
+}
+
 bool StripPreGenerator::QueueNextRow() {
-    if (static_cast<int64_t>(playlist_.SumRowHeldBytes()) > kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows)
-        return false;
+    // The cards of a long playlist come in beside its first rows' strips: the
+    // strips leave room for those still to come, or the cards that land after
+    // the walk stopped take the budget past its end.
+    const int64_t held = static_cast<int64_t>(playlist_.ThumbnailBytesHeld()) + CardBytesStillToCome(playlist_);
+    if (held > kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows) return false;
     std::vector<Job> rows;
     {
         std::lock_guard rows_lock(playlist_.RowMutex);

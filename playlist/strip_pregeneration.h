@@ -46,6 +46,17 @@ inline constexpr size_t kFrameAskLimit = 256;
 // without end on a long playlist. The room left is for the rows a reviewer
 // opens, whose strips still start.
 inline constexpr int64_t kKeptRoomForOpenedRows = 64ll << 20;
+// A card's bytes for each value of its kept float picture: the float itself
+// and the card's 8-bit texture of the same size (a quarter of a float).
+inline constexpr int64_t kCardBytesPerValue = 5;
+// What a card still to come is taken to hold while no row has one yet: a
+// 160x90 picture.
+inline constexpr int64_t kCardBytesBeforeAnyIsMade = 160 * 90 * 4 * kCardBytesPerValue;
+
+// The bytes the rows without a card yet will hold once theirs come, each
+// taken at the mean of the cards made (a row whose card never comes keeps
+// its share held back); takes RowMutex.
+int64_t CardBytesStillToCome(const PlaylistManager& playlist);
 
 // The frames of a movie of `frames` frames a strip shows.
 std::vector<int32_t> MovieStripFrames(int32_t frames);
@@ -81,9 +92,9 @@ public:
     void Stop();  // ends the jobs and joins every thread
 
     // Queues the first row whose strip is not made or making, through the
-    // starters below at layer 0; false when none, or when the rows' kept
-    // pictures are within kKeptRoomForOpenedRows of their budget (the
-    // scheduler's step).
+    // starters below at layer 0; false when none, or when what the
+    // thumbnails hold with the cards still to come is within
+    // kKeptRoomForOpenedRows of their budget (the scheduler's step).
     bool QueueNextRow();
     // A picture sequence's strip of row `row` at `layer`, read from `files`:
     // nothing unless the row exists and the list holds files, or when the

@@ -3,10 +3,11 @@
 app/ folders, hooks records defined and filled inside app/ (a record named
 ...Hooks, or one whose members are all callbacks), folders of more
 than about 40 files and product files of more than about 700 lines.
-Usage: scripts/app_layout.py [--details]. With --details it prints, for each
-circle, every folder-to-folder edge with the includes that make it, and a
-small set of edges whose removal breaks the circle. Exits 0; it reports, it
-does not judge."""
+Usage: scripts/app_layout.py [--details] [--check]. With --details it prints,
+for each circle, every folder-to-folder edge with the includes that make it,
+and a small set of edges whose removal breaks the circle. With --check it
+exits 1 when anything is off the rules (CI runs it so, in
+scripts/check-style.sh); otherwise it reports and exits 0."""
 import os
 import re
 import sys
@@ -178,7 +179,9 @@ def main():
                 if lines > 700:
                     large.append((lines, path))
     print('product files over 700 lines:', ', '.join(f'{p} ({n})' for n, p in sorted(large, reverse=True)) or 'none')
+    crowded = [d for d, n in counts.items() if n > 40]
+    return 1 if '--check' in sys.argv and (groups or records or crowded or large) else 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The tree's style and its static checks: every C++ file as .clang-format
-# lays it out, and the product's units free of .clang-tidy's findings.
+# lays it out, the app/ folders on the house's rules, every automation
+# answer made by the shared builders, and the product's units free of
+# .clang-tidy's findings.
 # Takes the build folder (default build/) whose compile_commands.json names
 # the units; run it after scripts/build.sh. clang-tidy parses the whole
 # product again (about 25 processor-minutes), so on a machine of fewer than
@@ -20,6 +22,18 @@ status=0
 if ! git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror 2> "$scratch/format.log"; then
   grep -m 20 'error:' "$scratch/format.log" >&2 || true
   echo "check-style: files not laid out as .clang-format says (clang-format -i fixes them)" >&2
+  status=1
+fi
+
+if ! python3 scripts/app_layout.py --check > "$scratch/layout.log"; then
+  cat "$scratch/layout.log" >&2
+  echo "check-style: the app/ folders are off the house's rules above (scripts/app_layout.py --details says where)" >&2
+  status=1
+fi
+
+if ! python3 scripts/hand_built_answers.py > "$scratch/answers.log" 2>&1; then
+  cat "$scratch/answers.log" >&2
+  echo "check-style: automation answers above are built by hand (foundation/command_answer.h builds them)" >&2
   status=1
 fi
 

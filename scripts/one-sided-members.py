@@ -35,7 +35,9 @@ from collections import defaultdict
 SKIPPED = ("tests", "bench", "fuzz", "docs", "scripts", "brand", "packaging", "cmake")
 RECORD = re.compile(r"^\s*(?:struct|class)\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{\s*$")
 # A data member: a type, a name, an optional default, a semicolon; no parenthesis before the name.
-MEMBER = re.compile(r"^\s*(?!(?:return|using|typedef|friend|static|enum|struct|class|public|private|protected)\b)"
+# The keyword test looks past the indent as a whole: `\s*` then a lookahead would let the indent
+# give back a space and read `    static int n;` as a member of type " static int".
+MEMBER = re.compile(r"^(?!\s*(?:return|using|typedef|friend|static|enum|struct|class|public|private|protected)\b)\s*"
                     r"(?:mutable\s+)?(?:const\s+)?[\w:<>,\s*&\[\]]+?[\s*&>](\w+)\s*(?:\[[^\]]*\])?\s*"
                     r"(?:=[^;]*|\{[^;]*\})?;\s*(?://.*)?$")
 WRITE_AFTER = re.compile(r"^\s*(?:\[[^\]]*\])?\s*(?:\.\w+)*\s*(?:[-+*/%|&^]|<<|>>)?=(?!=)")

@@ -12,7 +12,9 @@
 #     count is left to the other two trees: its threads are mostly FFmpeg's,
 #     and ThreadSanitizer slows it past a suite's time.
 # Only the targets those runs need are built, so the trees cost a fraction of
-# the normal build. Any report fails its case (halt_on_error). Prints each
+# the normal build; the address tree compiles the large libraries its suites
+# only link (the interface, the notes) at -O0, still instrumented
+# (DOVRANE_UNOPTIMISED_LIBRARIES in CMakePresets.json). Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
 # of trees built before.

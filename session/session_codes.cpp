@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "foundation/redaction.h"
 #include "foundation/url_helpers.h"
 #include "session/session_certificate.h"
@@ -247,10 +248,9 @@ bool IsValidNoteId(std::string_view text) {
 
 nlohmann::json SessionJoinStatusJson(bool joined, std::string_view session_id, std::string_view address, bool is_host,
                                      std::string_view error) {
-    if (!joined) return {{"cmd", "session-join"}, {"status", "error"}, {"message", RedactSecrets(error)}};
-    return {{"cmd", "session-join"},
-            {"status", "ok"},
-            {"session_id", session_id},
-            {"url", RedactSecrets(ParseSessionAddress(address).url)},
-            {"is_host", is_host}};
+    constexpr const char* kCommand = "session-join";
+    if (!joined) return CommandRefusalObject(kCommand, RedactSecrets(error), {}, AnswerLayout::SortedAsMessage);
+    return CommandOkObject(
+        kCommand,
+        {{"session_id", session_id}, {"url", RedactSecrets(ParseSessionAddress(address).url)}, {"is_host", is_host}});
 }

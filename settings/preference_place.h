@@ -93,6 +93,46 @@ void EditSetting(PreferenceValues& values, Setting setting, Edit&& edit) {
 // Browse button, a pair of radio buttons, a row with a button beside it).
 enum class ControlKind : uint8_t { Own, Toggle, Slider };
 
+// The runs of declared controls a Preferences page draws, each where the page
+// names it among controls of its own; a control of no run is not drawn from
+// its declaration.
+enum class PageRows : uint8_t {
+    None,
+    Start,               // General: under the startup choice
+    Dictation,           // General: the dictated notes' switch
+    Playing,             // Playback: the Playing card
+    Frames,              // Playback: above the still duration
+    FramesEnd,           // Playback: under the still duration
+    Panels,              // Appearance: panels and picture
+    InfoBarShown,        // Info bar: above the slots' texts
+    InfoBarLook,         // Info bar: under the slots' texts
+    AbLabels,            // Info bar: under the A/B labels' choice
+    TrackerPreviews,     // Trackers: under the tracker connected
+    NotificationsAll,    // Notifications: the switch of them all
+    NotificationEvents,  // Notifications: the events it gates
+    DiskCache,           // Cache: the disk cache's switch
+    DiskQuota,           // Cache: the disk quota
+    DiskClearOnExit,     // Cache: the clear on exit, under the Clear button
+    Count
+};
+
+// The runs of declared toggles the classic theme's tabs draw as check boxes,
+// each where its tab names it; the tabs draw their numbers by controls of
+// their own.
+enum class TabRows : uint8_t {
+    None,
+    Startup,              // General: under the startup choice
+    PlaybackOptions,      // General: playback options
+    VSync,                // General: under the playback options, with its tooltip
+    Defaults,             // General: defaults and interface, above the A/B labels' choice
+    DefaultsAfterAbMode,  // General: defaults and interface, under it
+    Notifications,        // Notifications: the switch of them all
+    NotificationEvents,   // Notifications: the events it gates
+    InfoBarShown,         // Info Bar: above the slots' texts
+    InfoBarLook,          // Info Bar: under the text size
+    Count
+};
+
 struct PreferenceControl {
     ControlKind kind = ControlKind::Own;
     // A slider's ends, its value held between them, and its number's format
@@ -100,6 +140,41 @@ struct PreferenceControl {
     float low = 0.0f;
     float high = 0.0f;
     const char* format = nullptr;
+    // Where each layout draws it: its run, and its turn in the run (controls
+    // of one turn stand in the order they are declared in).
+    PageRows page = PageRows::None;
+    int8_t page_turn = 0;
+    TabRows tab = TabRows::None;
+    int8_t tab_turn = 0;
+    // An interface id after the page's label, for a control whose id must
+    // stay apart from another's ("##all").
+    const char* page_id = "";
+    // The label of a button the page puts at the right of the row, whose room
+    // the control leaves free; null: none.
+    const char* button_beside = nullptr;
+
+    constexpr PreferenceControl OnPage(PageRows rows, int8_t turn = 0) const {
+        PreferenceControl placed = *this;
+        placed.page = rows;
+        placed.page_turn = turn;
+        return placed;
+    }
+    constexpr PreferenceControl OnTab(TabRows rows, int8_t turn = 0) const {
+        PreferenceControl placed = *this;
+        placed.tab = rows;
+        placed.tab_turn = turn;
+        return placed;
+    }
+    constexpr PreferenceControl WithPageId(const char* id) const {
+        PreferenceControl placed = *this;
+        placed.page_id = id;
+        return placed;
+    }
+    constexpr PreferenceControl WithButtonBeside(const char* label) const {
+        PreferenceControl placed = *this;
+        placed.button_beside = label;
+        return placed;
+    }
 
     bool operator==(const PreferenceControl&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "foundation/command_line_help.h"
 
 #include "platform/companion_children.h"
+#include "platform/worker_pool.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/frame_log.h"
@@ -26,6 +27,7 @@
 #include "stream-companion/shm_reader.h"
 #include "stream-companion/streamer.h"
 #include "stream-companion/transfer_mode.h"
+#include "stream-companion/unwaited_loop.h"
 
 namespace {
 
@@ -49,13 +51,14 @@ void InstallStopSignals() {
 }
 
 // Reads standard input to its end (the player closes its end of the pipe).
-void WatchStdinEof() {
-    std::thread([] {
+void WatchStdinEof(UnwaitedLoop& watch) {
+    const bool started = watch.Start("qj-stdin-watch", [] {
         char buffer[4096];
         while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
         CompanionLog("standard input closed: stopping");
         g_stop = true;
-    }).detach();
+    });
+    if (!started) CompanionLog("no thread could start to watch standard input: the player's exit is not seen");
 }
 
 std::string GeometryLine(const ShmGeometry& g) {
@@ -138,7 +141,8 @@ int RunCompanion(const std::vector<std::string>& args) {
     if (options.transfer) {
         return RunTransfer(std::make_shared<FdSource>(STDIN_FILENO), std::make_shared<FdSink>(STDOUT_FILENO), g_stop);
     }
-    if (options.exit_on_eof) WatchStdinEof();
+    UnwaitedLoop stdin_watch;
+    if (options.exit_on_eof) WatchStdinEof(stdin_watch);
     ShmReader reader(static_cast<uint32_t>(options.player_pid));
     if (options.check) return RunCheck(reader, options, g_stop);
     HostCredentials credentials;
@@ -204,7 +208,7 @@ int RunCompanion(const std::vector<std::string>& args) {
         return 1;
     }
     std::unique_ptr<HostMic> host_mic;
-    std::thread mic_watch;
+    std::unique_ptr<WorkerPool> mic_watch;
     if (!options.host_mic_format.empty()) {
         host_mic = HostMic::Start(
             options.ffmpeg_path, options.host_mic_format, options.host_mic_input,
@@ -214,7 +218,8 @@ int RunCompanion(const std::vector<std::string>& args) {
             error);
         if (!host_mic) CompanionLog("host voice not published: " + error);
         else
-            mic_watch = std::thread([mic = host_mic.get()] {
+            mic_watch = WorkerPool::StartLoops({.thread_name = "qj-mic-watch"}, [mic = host_mic.get()](
+                                                                                    const std::atomic<bool>&, size_t) {
                 while (!mic->WaitDone(std::chrono::seconds(1))) {}
                 if (!mic->Err().empty()) CompanionLog(mic->Err());
                 CompanionLog("host microphone capture ended after " + std::to_string(mic->packets.load()) + " packets");
@@ -222,10 +227,10 @@ int RunCompanion(const std::vector<std::string>& args) {
     }
     struct CloseMicOnReturn {
         std::unique_ptr<HostMic>& mic;
-        std::thread& watch;
+        std::unique_ptr<WorkerPool>& watch;
         ~CloseMicOnReturn() {
             if (mic) mic->Close();
-            if (watch.joinable()) watch.join();
+            JoinAndRelease(watch);
         }
     } close_mic{host_mic, mic_watch};
     streamer.SetSink(&publisher);

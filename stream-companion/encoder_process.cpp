@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "stream-companion/companion_log.h"
@@ -42,8 +43,18 @@ std::unique_ptr<Encoder> Encoder::Start(std::function<void(const EncodedAU&)> on
     encoder->on_au_ = std::move(on_au);
     for (int i = 0; i < 2; ++i)
         encoder->free_.push_back(std::make_unique<Picture>(static_cast<size_t>(config.width * config.height * 4)));
-    encoder->writer_ = std::thread([e = encoder.get()] { e->WriteLoop(); });
-    encoder->reader_ = std::thread([e = encoder.get()] { e->ReadLoop(); });
+    encoder->pipes_ = WorkerPool::StartLoops({.thread_name = "qj-enc-pipe", .workers = 2},
+                                             [e = encoder.get()](const std::atomic<bool>&, size_t loop) {
+                                                 if (loop == 0) e->WriteLoop();
+                                                 else
+                                                     e->ReadLoop();
+                                             });
+    if (!encoder->pipes_) {
+        error = "start ffmpeg: no thread could start for its pipes";
+        kill(-encoder->child_.pid, SIGKILL);
+        WaitChild(encoder->child_);
+        return nullptr;
+    }
     char gop[32];
     std::snprintf(gop, sizeof gop, "%gs", config.gop_s);
     CompanionLog("ffmpeg started: pid " + std::to_string(encoder->child_.pid) + ", " + std::to_string(config.width) +
@@ -53,7 +64,7 @@ std::unique_ptr<Encoder> Encoder::Start(std::function<void(const EncodedAU&)> on
 }
 
 Encoder::~Encoder() {
-    if (writer_.joinable() || reader_.joinable()) Close(std::chrono::seconds(2));
+    if (pipes_) Close(std::chrono::seconds(2));
 }
 
 std::unique_ptr<Encoder::Picture> Encoder::Buffer() {
@@ -200,8 +211,7 @@ std::string Encoder::Close(std::chrono::milliseconds limit) {
         kill(-child_.pid, SIGKILL);
         killed = true;
     }
-    if (writer_.joinable()) writer_.join();
-    if (reader_.joinable()) reader_.join();
+    JoinAndRelease(pipes_);
     const pid_t pid = child_.pid;
     const int code = WaitChild(child_);
     if (killed) return "ffmpeg pid " + std::to_string(pid) + " killed after " + std::to_string(limit.count()) + "ms";

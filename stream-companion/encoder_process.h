@@ -14,10 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/companion_children.h"
+#include "platform/worker_pool.h"
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/flv_reader.h"
 
@@ -75,5 +75,5 @@ private:
     int64_t t0_ = 0, offset_ = 0, last_ts_ = -1;
     std::string writer_error_, reader_error_;
     bool reader_done_ = false;
-    std::thread writer_, reader_;
+    std::unique_ptr<WorkerPool> pipes_;  // loop 0 writes ffmpeg's input, loop 1 reads its output
 };

@@ -205,14 +205,21 @@ std::unique_ptr<PipeSink> PipeSink::Start(const std::vector<std::string>& argv, 
     sink->pid_ = child.pid;
     sink->stdin_fd_ = child.stdin_fd;
     fcntl(sink->stdin_fd_, F_SETFL, fcntl(sink->stdin_fd_, F_GETFL) | O_NONBLOCK);
-    sink->waiter_ = std::thread([sink = sink.get(), pid = child.pid] {
-        Child reaped;
-        reaped.pid = pid;
-        WaitChild(reaped);
-        std::lock_guard lock(sink->mu_);
-        sink->done_ = true;
-        sink->cv_.notify_all();
-    });
+    sink->waiter_ = WorkerPool::StartLoops({.thread_name = "qj-voice-wait"},
+                                           [sink = sink.get(), pid = child.pid](const std::atomic<bool>&, size_t) {
+                                               Child reaped;
+                                               reaped.pid = pid;
+                                               WaitChild(reaped);
+                                               std::lock_guard lock(sink->mu_);
+                                               sink->done_ = true;
+                                               sink->cv_.notify_all();
+                                           });
+    if (!sink->waiter_) {
+        kill(-child.pid, SIGKILL);
+        WaitChild(child);
+        error = "start " + BaseName(argv[0]) + ": no thread could start to wait for it";
+        return nullptr;
+    }
     sink->ogg_ = std::make_unique<OggOpusWriter>(sink->stdin_fd_, 2);
     if (!sink->ogg_->WriteHeaders(why)) {
         sink->Kill();
@@ -225,7 +232,7 @@ std::unique_ptr<PipeSink> PipeSink::Start(const std::vector<std::string>& argv, 
 PipeSink::~PipeSink() {
     std::string ignored;
     Close(ignored);
-    if (waiter_.joinable()) waiter_.join();
+    JoinAndRelease(waiter_);
 }
 
 bool PipeSink::WriteOpus(const std::string& packet, std::string& error) {
@@ -429,14 +436,22 @@ std::unique_ptr<HostMic> HostMic::Start(const std::string& ffmpeg_path, const st
         error = "start ffmpeg (host microphone): " + why;
         return nullptr;
     }
-    mic->reader_ = std::thread([mic = mic.get(), write = std::move(write)] { mic->Read(write); });
+    mic->reader_ = WorkerPool::StartLoops(
+        {.thread_name = "qj-host-mic"},
+        [mic = mic.get(), write = std::move(write)](const std::atomic<bool>&, size_t) { mic->Read(write); });
+    if (!mic->reader_) {
+        kill(-mic->child_.pid, SIGKILL);
+        WaitChild(mic->child_);
+        error = "start ffmpeg (host microphone): no thread could start to read it";
+        return nullptr;
+    }
     CompanionLog("host microphone: ffmpeg pid " + std::to_string(mic->child_.pid) + ", Opus 20 ms mono");
     return mic;
 }
 
 HostMic::~HostMic() {
     Close();
-    if (reader_.joinable()) reader_.join();
+    JoinAndRelease(reader_);
 }
 
 void HostMic::Read(WriteVoice write) {
@@ -498,7 +513,7 @@ std::string HostMic::Err() {
 }
 
 void HostMic::Close() {
-    if (!reader_.joinable()) return;  // never started
+    if (!reader_) return;  // never started
     {
         std::lock_guard lock(mu_);
         if (!reaping_) kill(-child_.pid, SIGKILL);

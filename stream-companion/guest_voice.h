@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/companion_children.h"
+#include "platform/worker_pool.h"
 #include "stream-companion/options.h"
 
 // At most this many voices play at once; further tracks are refused.
@@ -88,9 +89,9 @@ private:
     pid_t pid_ = -1;
     int stdin_fd_ = -1;
     std::unique_ptr<OggOpusWriter> ogg_;
-    std::thread waiter_;
-    std::mutex write_mu_;  // the pipe's write end and closed_
-    std::mutex mu_;        // done_
+    std::unique_ptr<WorkerPool> waiter_;  // reaps the player when it ends
+    std::mutex write_mu_;                 // the pipe's write end and closed_
+    std::mutex mu_;                       // done_
     std::condition_variable cv_;
     bool done_ = false;
     bool closed_ = false;
@@ -172,7 +173,7 @@ private:
     void Read(WriteVoice write);
 
     Child child_;
-    std::thread reader_;
+    std::unique_ptr<WorkerPool> reader_;
     std::mutex mu_;
     std::condition_variable cv_;
     bool done_ = false;

@@ -1,5 +1,7 @@
 #include "stream-companion/pacer.h"
 
+#include "stream-companion/companion_log.h"
+
 #include <algorithm>
 
 using std::chrono::milliseconds;
@@ -46,7 +48,11 @@ PaceTime MediaClock::Stamp(PaceTime now, bool repeat, const ShmFrameInfo& info, 
 }
 
 Pacer::Pacer(Send send, std::function<PaceTime()> now) : send_(std::move(send)), now_(std::move(now)) {
-    task_ = std::thread([this] { Run(); });
+    task_ = WorkerPool::StartLoops({.thread_name = "qj-pacer"}, [this](const std::atomic<bool>&, size_t) { Run(); });
+    if (task_) return;
+    // Without its thread nothing would take the queue: every unit goes out at once, unpaced.
+    CompanionLog("pacer: no thread could start, access units go out unpaced");
+    quit_ = true;
 }
 
 void Pacer::Mark(PaceTime stamp, bool paced) {
@@ -85,7 +91,7 @@ void Pacer::Close() {
         quit_ = true;
     }
     cv_.notify_all();
-    task_.join();
+    JoinAndRelease(task_);
 }
 
 void Pacer::Observe(nanoseconds sample) {

@@ -9,9 +9,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "stream-companion/encoder_process.h"
 #include "stream-companion/shm_reader.h"
 
@@ -70,5 +70,5 @@ private:
     std::deque<std::pair<int64_t, bool>> marks_;
     std::chrono::nanoseconds delay_ = std::chrono::milliseconds(40);
     std::deque<std::chrono::nanoseconds> late_;
-    std::thread task_;
+    std::unique_ptr<WorkerPool> task_;
 };

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/base64.h"
+#include "platform/worker_pool.h"
 #include "session/sync_client.h"
 #include "stream-companion/guest_voice.h"
 #include "stream-companion/companion_log.h"
@@ -98,6 +99,10 @@ struct VoiceQueue {
     }
 };
 
+// Guests heard at once; a voice past them waits until one ends, so a crowd
+// cannot start a thread per track without bound.
+constexpr size_t kGuestVoicesAtOnce = 32;
+
 // One joined room: the signalling link, the webrtcbin pipeline and the
 // thread that carries the room's messages. Callbacks of an older
 // connection find their generation stale and do nothing.
@@ -115,14 +120,14 @@ struct RoomPublisher::Connection {
     std::string room, track_id;
     bool bound = false;
     std::atomic<bool> quit{false};
-    std::thread thread;
+    std::unique_ptr<WorkerPool> signal;
     std::mutex mu;
     std::condition_variable cv;
     bool answered = false;
     std::string answer_error;
     // Guest voices of this connection (under mu); ended and joined when it retires.
     std::map<std::string, std::shared_ptr<VoiceQueue>> voices;
-    std::vector<std::thread> voice_threads;
+    WorkerPool voice_players{{.thread_name = "qj-guest-voice", .workers = kGuestVoicesAtOnce, .numbered = false}};
 
     void Send(const json& message) { link->Send(JsonText(message)); }
     bool Current() const { return owner->gen_.load() == gen; }
@@ -388,7 +393,9 @@ bool RoomPublisher::Connect(const std::atomic<bool>& stop, std::string& error) {
             for (const json& p : joined["participants"])
                 if (p.is_object()) guests_[p.value("identity", "")] = p.value("metadata", "");
     }
-    c->thread = std::thread([this, c] { SignalLoop(c); });
+    c->signal = WorkerPool::StartLoops({.thread_name = "qj-room-signal"},
+                                       [this, c](const std::atomic<bool>&, size_t) { SignalLoop(c); });
+    if (!c->signal) return fail("join LiveKit room at " + at + ": ", "no thread could start for its messages");
     if (!MakePipeline(*c, host_mic_, why)) {
         if (!host_mic_) return fail("create track: ", why);
         // The host's voice is optional: the picture goes out without it.
@@ -503,7 +510,7 @@ void RoomPublisher::SubscribeGuestVoice(Connection& c, const std::string& track,
         std::lock_guard lock(c.mu);
         if (!c.voices.emplace(track, queue).second) return;  // subscribed already
         GuestVoice* voice = voice_;
-        c.voice_threads.emplace_back([voice, queue, track, who] {
+        c.voice_players.Queue([voice, queue, track, who] {
             voice->Play(track, who, [&queue](std::string& packet) { return queue->Pop(packet); });
             queue->End();  // a refused or ended voice takes no more packets
         });
@@ -628,13 +635,14 @@ void RoomPublisher::WriteVoice(const std::string& opus, std::chrono::millisecond
 void RoomPublisher::Retire(std::shared_ptr<Connection> c) {
     if (!c) return;
     c->quit = true;
-    if (c->thread.joinable()) c->thread.join();
+    JoinAndRelease(c->signal);
     // The signal thread has ended, so no voice starts any more.
     {
         std::lock_guard lock(c->mu);
         for (auto& [track, queue] : c->voices) queue->End();
     }
-    for (std::thread& voice : c->voice_threads) voice.join();
+    c->voice_players.Stop(std::chrono::milliseconds(0));  // a voice not yet started has nothing left to play
+    c->voice_players.Join();
     if (!c->link) return;
     c->link->DisconnectAsync();
     // The link's thread may still call into it while it closes: it is freed

@@ -10,6 +10,7 @@
 
 #include "foundation/viewport_shm_layout.h"
 #include "platform/process_alive.h"
+#include "stream-companion/companion_log.h"
 
 namespace vs = viewport_shm;
 
@@ -132,7 +133,11 @@ ShmError ValidateShmHeader(uint64_t committed, uint32_t pid, const ShmRawHeader&
     return {};
 }
 
-ShmReader::ShmReader(uint32_t pid) : pid_(pid), heartbeat_([this] { HeartbeatLoop(); }) {}
+ShmReader::ShmReader(uint32_t pid) : pid_(pid) {
+    heartbeat_ = WorkerPool::StartLoops({.thread_name = "qj-shm-heartbeat"},
+                                        [this](const std::atomic<bool>&, size_t) { HeartbeatLoop(); });
+    if (!heartbeat_) CompanionLog("no thread could start for the heartbeat the player watches");
+}
 
 ShmReader::~ShmReader() {
     {
@@ -141,7 +146,7 @@ ShmReader::~ShmReader() {
         ReleaseLocked(false);
     }
     stop_cv_.notify_all();
-    heartbeat_.join();
+    JoinAndRelease(heartbeat_);
 }
 
 ShmError ShmReader::Attach(ShmGeometry& out) {

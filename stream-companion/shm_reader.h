@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "platform/shared_section.h"
 
 enum class ShmErrorKind {
@@ -102,5 +102,5 @@ private:
     std::atomic<uint64_t> heartbeats_{0};
     std::condition_variable stop_cv_;
     bool stopping_ = false;
-    std::thread heartbeat_;
+    std::unique_ptr<WorkerPool> heartbeat_;
 };

@@ -9,13 +9,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "stream-companion/companion_log.h"
 #include "foundation/json_text.h"
 
@@ -64,6 +64,28 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
     std::map<std::string, std::shared_ptr<TransferLink>> links;
     bool stopped = false;
     int closing = 0;
+    // Closing a peer connection and reading its route wait on webrtcbin, so
+    // they run beside the links' traffic, a few at once however many links end.
+    WorkerPool helpers{{.thread_name = "qj-transfer", .workers = 4}};
+
+    // Counts a close and runs it on a helper; one no helper takes (no thread
+    // could start) is left to the process's end rather than run on a thread
+    // of webrtcbin's, where the close would wait for itself.
+    void CloseBeside(const std::shared_ptr<TransferLink>& link, bool counted) {
+        auto self = shared_from_this();
+        const bool queued = helpers.Queue([self, link, counted] {
+            CloseConnection(*link);
+            if (counted) self->CloseEnded();
+        });
+        if (queued) return;
+        CompanionLog("transfer: no thread could start to close the link to " + link->peer);
+        if (counted) CloseEnded();
+    }
+    void CloseEnded() {
+        std::lock_guard<std::mutex> lock(mu);
+        --closing;
+        closes_done.notify_all();
+    }
 
     void EmitError(const std::string& message, const std::string& peer = "") {
         std::string error;
@@ -102,14 +124,7 @@ struct TransferLinks::Impl : std::enable_shared_from_this<TransferLinks::Impl> {
         }
         if (!state.empty()) EmitState(link->peer, state);
         link_lock.unlock();
-        auto self = shared_from_this();
-        std::thread([self, link, counted] {
-            CloseConnection(*link);
-            if (!counted) return;
-            std::lock_guard<std::mutex> lock(self->mu);
-            --self->closing;
-            self->closes_done.notify_all();
-        }).detach();
+        CloseBeside(link, counted);
     }
 
     static void CloseConnection(TransferLink& link) {
@@ -244,8 +259,7 @@ void OnChannelOpen(GstWebRTCDataChannel* channel, gpointer data) {
     LinkPtr shared = SharedOf(*mode, link);
     if (!shared) return;
     g_object_ref(channel);
-    std::thread([mode, shared, channel] {
-        const std::string route = RouteOf(shared->webrtc);
+    auto report_open = [mode, shared, channel](const std::string& route) {
         {
             std::lock_guard<std::mutex> lock(shared->mu);
             if (!shared->dead && !shared->dc) {  // the answering side may hear of the opening twice
@@ -254,7 +268,9 @@ void OnChannelOpen(GstWebRTCDataChannel* channel, gpointer data) {
             }
         }
         g_object_unref(channel);
-    }).detach();
+    };
+    // Without a helper the route stays unread: reading it here would wait for this very thread.
+    if (!mode->helpers.Queue([report_open, shared] { report_open(RouteOf(shared->webrtc)); })) report_open("unknown");
 }
 
 void OnChannelData(GstWebRTCDataChannel*, GBytes* bytes, gpointer data) {
@@ -577,25 +593,19 @@ void TransferLinks::Shutdown() {
         impl_->stopped = true;
         taken.swap(impl_->links);
     }
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    auto mode = impl_;
-    std::thread([mode, taken, done] {
-        std::vector<std::thread> closes;
-        for (const auto& entry : taken) {
-            // A named copy, not the structured binding: clang before 16 cannot capture one.
-            const auto link = entry.second;
-            {
-                std::lock_guard<std::mutex> lock(link->mu);
-                if (link->dead.exchange(true)) continue;
-            }
-            closes.emplace_back([link] { Impl::CloseConnection(*link); });
+    for (const auto& [peer, link] : taken) {
+        {
+            std::lock_guard<std::mutex> lock(link->mu);
+            if (link->dead.exchange(true)) continue;
         }
-        for (std::thread& close : closes) close.join();
-        std::unique_lock<std::mutex> lock(mode->mu);
-        mode->closes_done.wait(lock, [&] { return mode->closing == 0; });
-        done->set_value();
-    }).detach();
-    if (finished.wait_for(std::chrono::seconds(3)) != std::future_status::ready)
+        {
+            std::lock_guard<std::mutex> lock(impl_->mu);
+            ++impl_->closing;
+        }
+        impl_->CloseBeside(link, true);
+    }
+    // A close that hangs in webrtcbin is not waited for past the bound: the process ends without it.
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    if (!impl_->closes_done.wait_for(lock, std::chrono::seconds(3), [this] { return impl_->closing == 0; }))
         CompanionLog("transfer: peer connections still closing after 3 s");
 }

@@ -6,11 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "stream-companion/companion_log.h"
 #include "stream-companion/transfer_frames.h"
 #include "stream-companion/transfer_links.h"
+#include "stream-companion/unwaited_loop.h"
 
 namespace {
 
@@ -119,11 +119,15 @@ int RunTransfer(std::shared_ptr<ByteSource> input, std::shared_ptr<ByteSink> out
     if (out->WriteJson(kTransferReady, TransferReadyJson(), error)) {
         // The reading task is not waited for: it may sit in a read that never returns.
         auto links = std::make_shared<TransferLinks>(*out);
-        std::thread([outcome, out, links, input, output] {
-            TransferFrameReader reader(*input);
-            TransferSession session(*out, *links);
-            outcome->Finish(session.Serve(reader));
-        }).detach();
+        UnwaitedLoop reading;
+        if (!reading.Start("qj-transfer-read", [outcome, out, links, input, output] {
+                TransferFrameReader reader(*input);
+                TransferSession session(*out, *links);
+                outcome->Finish(session.Serve(reader));
+            })) {
+            CompanionLog("transfer: no thread could start to read the player's frames");
+            outcome->Finish(1);
+        }
         std::unique_lock<std::mutex> lock(outcome->mutex);
         while (!outcome->done && !stop) outcome->changed.wait_for(lock, std::chrono::milliseconds(100));
         code = outcome->done ? outcome->code : 0;

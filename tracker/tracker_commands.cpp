@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "tracker/request_helpers.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/tracker_site_file.h"
@@ -55,12 +56,6 @@ std::optional<int32_t> IndexValue(const json& value) {
         if (number >= 0 && number <= INT32_MAX) return static_cast<int32_t>(number);
     }
     return std::nullopt;
-}
-
-json Refused(json reply, const std::string& reason) {
-    reply["status"] = "error";
-    reply["reason"] = reason;
-    return reply;
 }
 
 json SiteListJson(const std::vector<TrackerSiteConfig>& sites, const std::map<std::string, bool>& known) {
@@ -135,21 +130,21 @@ TrackerCommandArgs ParseTrackerCommand(const std::string& cmd, const json& reque
 
 std::string TrackerController::HandleCommand(const std::string& command, const json& request) {
     const TrackerCommandArgs args = ParseTrackerCommand(command, request);
-    json reply = {{"status", "ok"}, {"cmd", command}};
-    if (!args.error.empty()) return JsonText(Refused(reply, args.error));
+    json reply = json::object();
+    const auto refused = [&](const std::string& reason) { return CommandRefusal(command, reason, reply); };
+    if (!args.error.empty()) return refused(args.error);
     const bool needs_connection = command == "tracker-projects" || command == "tracker-playlists" ||
                                   command == "tracker-load-playlist" ||
                                   (command == "tracker-download-media" && (args.all || args.later));
-    if (needs_connection && !Connected()) return JsonText(Refused(reply, kNotConnectedText));
+    if (needs_connection && !Connected()) return refused(kNotConnectedText);
     if (command == "tracker-sites") {
         reply["sites"] = SiteListJson(sites_, secret_available_);
         if (!secrets_refresh_started_) RefreshSecrets();
     } else if (command == "tracker-connect") {
         const TrackerSiteConfig* site = FindSite(args.site);
-        if (site == nullptr)
-            return JsonText(Refused(reply, "unknown site '" + args.site + "' (tracker-sites lists them)"));
+        if (site == nullptr) return refused("unknown site '" + args.site + "' (tracker-sites lists them)");
         if (const std::string problem = PlainHttpProblem(site->base_url); !problem.empty())
-            return JsonText(Refused(reply, "site '" + args.site + "': " + problem));
+            return refused("site '" + args.site + "': " + problem);
         Connect(args.site, "", false);
         reply["queued"] = true;
     } else if (command == "tracker-disconnect") {
@@ -158,7 +153,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
             else
                 ResetSession();
         } else if (FindSite(args.site) == nullptr) {
-            return JsonText(Refused(reply, "unknown site '" + args.site + "'"));
+            return refused("unknown site '" + args.site + "'");
         } else if (args.forget) {
             Forget(args.site);
         }
@@ -180,7 +175,7 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         TrackerPublishOptions options;
         options.publish_status = args.status;
         options.dry_run = args.dry_run;
-        if (!Publish(items, options, queued, error)) return JsonText(Refused(reply, error));
+        if (!Publish(items, options, queued, error)) return refused(error);
         reply["queued"] = true;
         reply["notes"] = queued;
         reply["dry_run"] = args.dry_run;
@@ -188,13 +183,13 @@ std::string TrackerController::HandleCommand(const std::string& command, const j
         if (args.all || args.later) reply["queued"] = AnswerDownloadAll(args.all);
         else {
             std::string error;
-            if (!StartDownload(args.index, error)) return JsonText(Refused(reply, error));
+            if (!StartDownload(args.index, error)) return refused(error);
             reply["queued"] = true;
         }
     } else if (command == "tracker-cancel") {
         Cancel();
     } else {
-        return JsonText(Refused(reply, "unknown tracker command"));
+        return refused("unknown tracker command");
     }
-    return JsonText(reply);
+    return CommandOk(command, reply);
 }

@@ -48,28 +48,45 @@ struct KeyedLabel {
     float Width() const { return CapWidth() + TextWidth(name); }
 };
 
-// Whether every label fits its column whole; otherwise every column shows its
-// decision's icon and names itself in a tooltip, so the three read alike.
-bool LabelsFit(const DecisionSummaryModel& model, float column_width, float s) {
+// How every column labels itself: its key and name when every label fits
+// its column whole; else its key beside its decision's icon, and the icon
+// alone when even that does not fit. The three read alike; a column without
+// its name names itself in a tooltip.
+enum class LabelForm { KeyAndName, KeyAndIcon, Icon };
+
+float IconSide(float s) { return std::round(ScaledPixels(kLabelSize, s) * 1.25f); }
+
+LabelForm FormThatFits(const DecisionSummaryModel& model, float column_width, float s) {
     const float room = column_width - 2.0f * ScaledPixels(6.0f, s);
-    for (size_t column = 0; column < model.column_labels.size(); ++column)
-        if (KeyedLabel(model, column, s).Width() > room) return false;
-    return true;
+    bool names = true, icons = true;
+    for (size_t column = 0; column < model.column_labels.size(); ++column) {
+        const KeyedLabel label(model, column, s);
+        names = names && label.Width() <= room;
+        icons = icons && label.CapWidth() + IconSide(s) <= room;
+    }
+    return names ? LabelForm::KeyAndName : icons ? LabelForm::KeyAndIcon : LabelForm::Icon;
 }
 
 // The label centred in its button, its key in a cap that reads as a key on
-// the lit and the plain button alike. Gives the cap's rectangle, not drawn
-// when the label has no key.
-SessionUiRect DrawKeyedLabel(ImDrawList* list, const KeyedLabel& label, ImVec2 min, ImVec2 max, uint32_t ink) {
-    const float start = std::max(std::round((max.x - min.x - label.Width()) * 0.5f + min.x), min.x);
+// the lit and the plain button alike, then the name or the decision's icon.
+// Gives the cap's rectangle, not drawn when the label has no key or the
+// column shows its icon alone.
+SessionUiRect DrawKeyedLabel(ImDrawList* list, const KeyedLabel& label, LabelForm form, int32_t status, ImVec2 min,
+                             ImVec2 max, uint32_t ink, float s) {
+    const bool icon = form != LabelForm::KeyAndName;
+    const float side = IconSide(s);
+    const float cap_width = form == LabelForm::Icon ? 0.0f : label.CapWidth();
+    const float width = cap_width + (icon ? side : label.TextWidth(label.name));
+    float x = std::max(std::round((max.x - min.x - width) * 0.5f + min.x), min.x);
     const float text_y = std::round((min.y + max.y - label.cap.font_size) * 0.5f);
-    float x = start;
     SessionUiRect cap;
-    if (!label.key.empty()) {
+    if (cap_width > 0.0f) {
         cap = DrawKeyCap(list, ImVec2(x + label.cap.pad, text_y), label.key, ink, label.cap);
-        x += label.CapWidth();
+        x += cap_width;
     }
-    list->AddText(ImGui::GetFont(), label.cap.font_size, ImVec2(x, text_y), ink, label.name.c_str());
+    if (icon) DrawStatusIcon(list, ImVec2(x, std::round((min.y + max.y - side) * 0.5f)), side, ink, status);
+    else
+        list->AddText(ImGui::GetFont(), label.cap.font_size, ImVec2(x, text_y), ink, label.name.c_str());
     return cap;
 }
 
@@ -84,7 +101,7 @@ SessionUiRect IconColumnTooltip(const DecisionSummaryModel& model, size_t column
     return cap;
 }
 
-void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, ImVec2 max, float s, bool icon_only,
+void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, ImVec2 max, float s, LabelForm form,
                 DecisionSummaryOutput& out) {
     static const char* const kIds[] = {"##status_btn_not_approved", "##status_btn_pending", "##status_btn_approved"};
     const int32_t status = kDecisionSummaryColumnStatus[column];
@@ -109,10 +126,8 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
                            std::max(ScaledPixels(1.0f, s), 1.0f));
     }
 
-    const float font_size = ScaledPixels(kLabelSize, s);
-    // A label that does not fit gives way to the decision's icon; the tooltip names it whole.
     const std::string& tooltip = model.column_tooltips[column];
-    if (hovered && icon_only) out.tooltip_key_cap = IconColumnTooltip(model, column, s);
+    if (hovered && form != LabelForm::KeyAndName) out.tooltip_key_cap = IconColumnTooltip(model, column, s);
     else if (hovered && !tooltip.empty())
         ImGui::SetTooltip("%s", tooltip.c_str());
     const uint32_t ink =
@@ -120,14 +135,7 @@ void DrawColumn(const DecisionSummaryModel& model, size_t column, ImVec2 min, Im
                        : ImGui::GetColorU32(ImGuiCol_Text),
               !model.enabled);
     draw_list->PushClipRect(min, max, true);
-    if (icon_only) {
-        const float side = std::round(font_size * 1.25f);
-        DrawStatusIcon(draw_list,
-                       ImVec2(std::round((min.x + max.x - side) * 0.5f), std::round((min.y + max.y - side) * 0.5f)),
-                       side, ink, status);
-    } else {
-        out.key_caps[column] = DrawKeyedLabel(draw_list, KeyedLabel(model, column, s), min, max, ink);
-    }
+    out.key_caps[column] = DrawKeyedLabel(draw_list, KeyedLabel(model, column, s), form, status, min, max, ink, s);
     draw_list->PopClipRect();
 
     SessionUiRect DecisionSummaryOutput::*const kRects[] = {
@@ -174,11 +182,11 @@ DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float top = origin.y + e;
     const float column_width = std::max(std::floor((available_width - 2.0f * e) / 3.0f), 1.0f);
-    const bool icon_only = !LabelsFit(model, column_width, s);
+    const LabelForm form = FormThatFits(model, column_width, s);
     for (size_t column = 0; column < 3; ++column) {
         const float left = origin.x + static_cast<float>(column) * (column_width + e);
         const float right = column == 2 ? origin.x + available_width : left + column_width;
-        DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, icon_only, out);
+        DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, form, out);
     }
     if (model.detail_row) {
         const float f = ScaledPixels(12.0f, s);

@@ -36,9 +36,9 @@ struct DecisionSummaryOutput {
     SessionUiRect detail_text;
     SessionUiRect strip;
     // Each column's key cap, in column order; not drawn for a key-less column
-    // or one that shows its icon.
+    // or one too narrow for more than its icon.
     std::array<SessionUiRect, 3> key_caps{};
-    // The key's cap in the tooltip of a column that shows its icon, while
+    // The key's cap in the tooltip of a column that shows its icon, not its name, while
     // the pointer is on it; not drawn otherwise.
     SessionUiRect tooltip_key_cap;
 };

@@ -18,6 +18,7 @@
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
 #include "ui/raster_face_chain.h"
+#include "ui/shaped_screen_text.h"
 
 namespace {
 
@@ -295,7 +296,9 @@ bool BuildInterfaceAtlas(ImFontAtlas* atlas) {
                                       static_cast<float>(box.width + 2 * box.pad),
                                       ImVec2(static_cast<float>(box.pad), 0.0f));
     }
+    ReserveShapedGlyphs(atlas);
     if (!atlas->Build()) return false;
+    PaintShapedGlyphs(atlas);
     for (const ImFontAtlasCustomRect& rect : atlas->CustomRects) {
         if (rect.Font == nullptr || rect.GlyphID != IM_UNICODE_CODEPOINT_INVALID || !rect.IsPacked()) continue;
         PaintBox(*atlas, rect, BoxSizeFor(FontSizeOf(rect.Font)).stroke);
@@ -348,7 +351,9 @@ void ForgetWantedGlyphs() { WantedCharacters().clear(); }
 
 bool AddWantedGlyphs(ImFontAtlas* atlas) {
     g_last_frame_boxes = std::exchange(g_frame_boxes, {});
-    if (atlas == nullptr || atlas->Fonts.empty() || WantedCharacters().empty()) return false;
+    if (atlas == nullptr || atlas->Fonts.empty()) return false;
+    const bool shaped = ShapedGlyphsWanted(atlas);
+    if (WantedCharacters().empty() && !shaped) return false;
     AtlasAdditions& additions = AdditionsOf(atlas);
     std::map<std::pair<std::string, int>, std::vector<char32_t>> fresh;
     for (char32_t c : WantedCharacters()) {
@@ -357,7 +362,7 @@ bool AddWantedGlyphs(ImFontAtlas* atlas) {
             fresh[{face->path, face->index}].push_back(c);
     }
     WantedCharacters().clear();
-    if (fresh.empty()) return false;
+    if (fresh.empty() && !shaped) return false;
     for (const auto& [key, characters] : fresh) {
         std::vector<ImWchar>& ranges = additions.ranges[key];
         if (!ranges.empty()) ranges.pop_back();  // the closing 0

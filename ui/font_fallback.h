@@ -38,8 +38,8 @@ bool SizedByCapitals(const std::string& path);
 void MergeFallbackFaces(ImFontAtlas* atlas, float size_pixels, float glyph_offset_y, const std::string& own_path);
 
 // Builds the atlas with a box glyph in every face for the characters it has
-// not: ImGui draws its replacement character (U+FFFD) for those, and that is
-// the box. Returns false when the atlas cannot be built.
+// not (ImGui draws its replacement character, U+FFFD, for those, and that is
+// the box) and the shaped glyphs asked for so far. Returns false when the atlas cannot be built.
 bool BuildInterfaceAtlas(ImFontAtlas* atlas);
 
 // The characters of `text` that `font` has no glyph for (code points above
@@ -54,9 +54,10 @@ void NoteMissingGlyphs(const ImFont* font, std::string_view text);
 
 // Merges into every face of `atlas` the wanted characters' glyphs from the
 // faces fontconfig finds for them, and rebuilds the atlas: only when a text
-// shows characters no face had, and each character is asked for once per
-// atlas. True when the atlas was rebuilt and its texture must be uploaded
-// again. Not between a frame's start and its rendering (the atlas is locked).
+// shows characters no face had or shaped glyphs the atlas lacks
+// (shaped_screen_text.h), and each character is asked for once per atlas.
+// True when the atlas was rebuilt and its texture must be uploaded again.
+// Not between a frame's start and its rendering (the atlas is locked).
 // It also closes the frame for BoxesOfLastFrame.
 bool AddWantedGlyphs(ImFontAtlas* atlas);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <stb_truetype.h>
 
@@ -35,6 +36,28 @@ std::unique_ptr<RasterFace> RasterFace::Load(const std::string& path, int index)
 
 RasterFace::~RasterFace() { hb_font_destroy(shaper_); }
 
+bool FollowsItsBase(char32_t c) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
+        default: return false;
+    }
+}
+
+bool MayCutBefore(std::u32string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size()) return true;
+    const char32_t c = text[at], before = text[at - 1];
+    const bool sara_am = c == U'\u0E33' || c == U'\u0EB3';  // letters by category, drawn over the one before
+    const bool leading_vowel =
+        (before >= U'\u0E40' && before <= U'\u0E44') || (before >= U'\u0EC0' && before <= U'\u0EC4');
+    if (FollowsItsBase(c) || sara_am || leading_vowel || before == U'\u200D') return false;
+    std::size_t k = at - 1;  // a virama binds the next letter, joiners or not between them
+    while (k > 0 && (text[k] == U'\u200C' || text[k] == U'\u200D')) --k;
+    return hb_unicode_combining_class(hb_unicode_funcs_get_default(), text[k]) != HB_UNICODE_COMBINING_CLASS_VIRAMA;
+}
+
 namespace {
 
 // A stretch of the line in logical order drawn from one face, in one
@@ -45,18 +68,6 @@ struct TextRun {
     FriBidiLevel level = 0;
     hb_script_t script = HB_SCRIPT_COMMON;
 };
-
-// Characters that belong to the one before: vowel signs, other marks and
-// joiners stay in their base's face, or a conjunct would be cut in two.
-bool FollowsItsBase(char32_t c) {
-    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
-        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
-        default: return false;
-    }
-}
 
 bool NamesNoScript(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
@@ -147,15 +158,48 @@ void ShapeRun(const LineFace& face, std::size_t face_index, const std::u32string
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
-        line.glyphs.push_back(ShapedGlyph{face_index, static_cast<int>(infos[i].codepoint),
-                                          line.width + positions[i].x_offset * face.scale,
-                                          -positions[i].y_offset * face.scale, infos[i].cluster});
+        line.glyphs.push_back(ShapedGlyph{
+            face_index, static_cast<int>(infos[i].codepoint), line.width + positions[i].x_offset * face.scale,
+            -positions[i].y_offset * face.scale, positions[i].x_advance * face.scale, infos[i].cluster});
         line.width += positions[i].x_advance * face.scale;
     }
     hb_buffer_destroy(buffer);
 }
 
 }  // namespace
+
+bool HoldsRightToLeft(std::string_view text) {
+    const auto reads_right_to_left = [](char32_t c) {
+        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    };
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0xD6) {
+            const std::u32string points = DecodeUtf8CodePoints(text);
+            return std::any_of(points.begin(), points.end(), reads_right_to_left);
+        }
+    return false;
+}
+
+std::string EllipsesReadWithTheirText(std::string_view text, std::string_view ellipsis) {
+    if (ellipsis.empty() || !HoldsRightToLeft(text)) return std::string(text);
+    constexpr char32_t kLeftToRightMark = 0x200E, kRightToLeftMark = 0x200F;
+    std::string out;
+    std::optional<bool> last_right_to_left;  // of the last letter with a direction
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.substr(at, ellipsis.size()) == ellipsis) {
+            out += ellipsis;
+            at += ellipsis.size();
+            if (last_right_to_left) AppendUtf8(out, *last_right_to_left ? kRightToLeftMark : kLeftToRightMark);
+            continue;
+        }
+        const Utf8Character c = DecodeUtf8At(text, at);
+        out += text.substr(at, c.length);
+        at += c.length;
+        const FriBidiCharType type = fribidi_get_bidi_type(c.code_point);
+        if (FRIBIDI_IS_STRONG(type) && FRIBIDI_IS_LETTER(type)) last_right_to_left = FRIBIDI_IS_RTL(type);
+    }
+    return out;
+}
 
 ParagraphDirection DirectionOfParagraph(std::string_view paragraph) {
     const std::u32string points = DecodeUtf8CodePoints(paragraph);
@@ -195,8 +239,9 @@ SeenLine SeeLine(std::u32string_view line, ParagraphDirection paragraph) {
         out.right_to_left.assign(line.size(), false);
         return out;
     }
-    // A ligature leaves its second letter as a filler to keep the length;
-    // the filler is dropped and its letter shown by the ligature beside it.
+    // A ligature stands in its second letter's place and leaves a filler in
+    // its first's to keep the length; the filler is dropped and its letter
+    // shown by the ligature beside it (on its left in a right-to-left run).
     std::vector<std::size_t> kept(line.size(), 0);
     for (FriBidiStrIndex i = 0; i < count; ++i) {
         kept[i] = out.seen.size();
@@ -206,12 +251,18 @@ SeenLine SeeLine(std::u32string_view line, ParagraphDirection paragraph) {
         const auto at = static_cast<std::size_t>(to_seen[i]);
         const bool filler = seen[at] == FRIBIDI_CHAR_FILL;
         out.seen_at.push_back(
-            std::min(filler && kept[at] > 0 && levels[i] % 2 == 0 ? kept[at] - 1 : kept[at], out.seen.size() - 1));
+            std::min(filler && kept[at] > 0 && levels[i] % 2 == 1 ? kept[at] - 1 : kept[at], out.seen.size() - 1));
         out.right_to_left.push_back(levels[i] % 2 == 1);
     }
     return out;
 }
 
 std::u32string VisualCharacters(std::u32string_view line, ParagraphDirection paragraph) {
-    return SeeLine(line, paragraph).seen;
+    // A direction mark has done its work once the line is ordered; a face
+    // would draw it as a box.
+    std::u32string seen = SeeLine(line, paragraph).seen;
+    seen.erase(
+        std::remove_if(seen.begin(), seen.end(), [](char32_t c) { return c == 0x200E || c == 0x200F || c == 0x061C; }),
+        seen.end());
+    return seen;
 }

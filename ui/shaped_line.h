@@ -49,6 +49,7 @@ struct ShapedGlyph {
     int glyph = 0;         // glyph id in that face; 0 is its replacement box
     float x = 0.0f;        // pen position from the line's left end
     float y = 0.0f;        // offset from the baseline, downwards
+    float advance = 0.0f;  // how far the pen moves past it
     // The first character (a code point index into the line) of the cluster
     // the glyph draws: the letters it stands for start there.
     std::size_t cluster = 0;
@@ -61,10 +62,35 @@ struct ShapedLine {
     bool right_to_left = false;       // the paragraph's direction
 };
 
+// Whether a character belongs to the one before: vowel signs, other marks
+// and joiners stay in their base's face and run, or a conjunct would be cut
+// in two.
+bool FollowsItsBase(char32_t c);
+
+// Whether a line may be cut before `text[at]`: never inside what is drawn
+// as one (a consonant and its vowel signs and marks, a conjunct joined by a
+// virama, a letter bound by a joiner, a Thai or Lao vowel written before its
+// consonant), or a line would start with a sign that has no letter to sit on.
+bool MayCutBefore(std::u32string_view text, std::size_t at);
+
 // The direction a paragraph is read in. A line wrapped out of a paragraph
 // is read in the paragraph's, which its own first letter may not tell (a
 // Hebrew note's second line may begin with a Latin name).
 enum class ParagraphDirection { kOfItsText, kLeftToRight, kRightToLeft };
+
+// Whether `text` holds a letter of the right-to-left scripts (Hebrew,
+// Arabic, Syriac, Thaana, N'Ko and their presentation forms): text without
+// one reads the same in both orders and is spared the reordering.
+bool HoldsRightToLeft(std::string_view text);
+
+// `text` (a cut name or caption) with a direction mark after each `ellipsis` that
+// follows a letter, of that letter's direction, so the mark is read with the
+// text it cuts: after the last Hebrew letter kept (on that letter's left)
+// in a Latin name, after the last Latin letter kept in a Hebrew one, where
+// the paragraph's direction alone would put it at the line's far end. Text
+// without right-to-left letters is returned as it is. The marks are
+// invisible: VisualCharacters drops them from what is seen.
+std::string EllipsesReadWithTheirText(std::string_view text, std::string_view ellipsis = "\xE2\x80\xA6");
 
 // That of the paragraph's first letter with a direction; left to right without one.
 ParagraphDirection DirectionOfParagraph(std::string_view paragraph);
@@ -77,13 +103,14 @@ ShapedLine ShapeLine(const std::vector<LineFace>& faces, std::string_view text,
 // A line as characters in the order they are seen, left to right, for a
 // writer that sets characters rather than glyphs (the notes PDF's text):
 // brackets mirrored in right-to-left runs, Arabic letters as their joined
-// presentation forms (lam with alef as one). Conjuncts of other scripts need
+// presentation forms (lam with alef as one), direction marks dropped. Conjuncts of other scripts need
 // glyphs such a writer cannot name, and stay as they are.
 std::u32string VisualCharacters(std::u32string_view line,
                                 ParagraphDirection direction = ParagraphDirection::kOfItsText);
 
 // The characters seen (VisualCharacters) with where each typed one went, so
-// a caret or selection counted in the typed line can be shown on it.
+// a caret or selection counted in the typed line can be shown on it, and a
+// joined form written in a file reads back as the letters typed.
 struct SeenLine {
     std::u32string seen;
     std::vector<std::size_t> seen_at;  // per typed character, the index in `seen` that shows it

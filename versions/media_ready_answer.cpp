@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "versions/pending_version_requests.h"
 
 namespace {
@@ -28,19 +29,12 @@ MediaReady ReadMediaReady(const json& request) {
 }
 
 json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const MediaReadyHandlers& handlers) {
-    json reply = {{"cmd", "media-ready"}};
+    constexpr const char* kCommand = "media-ready";
     const MediaReady ready = ReadMediaReady(request);
-    if (!ready.complete) {
-        reply["status"] = "error";
-        reply["reason"] = "version_id, and a path or an error, are needed";
-        return reply;
-    }
+    if (!ready.complete) return CommandRefusalObject(kCommand, "version_id, and a path or an error, are needed");
     std::string label;
-    if (!handlers.note_version_media(ready, label)) {
-        reply["status"] = "error";
-        reply["reason"] = "no version " + ready.version_id + " on the Version Board";
-        return reply;
-    }
+    if (!handlers.note_version_media(ready, label))
+        return CommandRefusalObject(kCommand, "no version " + ready.version_id + " on the Version Board");
     Outcome outcome = Outcome::NotPending;
     int32_t track = 0;
     if (const auto entry = pending.requests.find(ready.version_id); entry != pending.requests.end()) {
@@ -51,11 +45,9 @@ json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const 
         pending.requests.erase(entry);
         ++pending.changes;
     }
-    reply["status"] = "ok";
     if (!ready.error.empty()) {
         handlers.notice(label + " could not be downloaded: " + ready.error);
-        reply["played"] = false;
-        return reply;
+        return CommandOkObject(kCommand, {{"played", false}});
     }
     bool played = false;
     if (outcome == Outcome::SameView) {
@@ -64,9 +56,9 @@ json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const 
         played = handlers.play(ready.version_id, track, asked_again);
         if (!played && track == 0) handlers.set_playing(false);
     }
-    reply["played"] = played;
+    json reply = {{"played", played}};
     if (outcome == Outcome::SameView) reply["track"] = track == 1 ? "B" : "A";
     if (outcome == Outcome::ViewChanged) reply["view_kept"] = true;
     handlers.notice(played ? label + " is here" : label + " is on this computer now");
-    return reply;
+    return CommandOkObject(kCommand, reply);
 }

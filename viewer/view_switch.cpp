@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "settings/interface_state_level.h"
+#include "ui/layout/window_order.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
 #include "viewer/view_mode_switch.h"
@@ -70,10 +71,13 @@ ViewSwitchOutput DrawViewSwitch(const ViewSwitchModel& model, const ViewModeShor
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
     const bool open = ImGui::Begin("##ViewSwitch", nullptr, flags);
     ImGui::PopStyleVar(3);
     if (open) {
+        // Over the picture, under every window that lies over the viewer.
+        KeepJustAboveViewer(ImGui::GetCurrentWindow());
         menu_popup_id = ImGui::GetID(kMenuId);
         const bool menu_open = ImGui::IsPopupOpen(kMenuId);
         ImGui::SetCursorScreenPos(chip_min);

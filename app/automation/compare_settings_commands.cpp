@@ -81,18 +81,13 @@ std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state,
 }
 
 // "continuous" plays the playlist on from one row to the next; a value that
-// is not a boolean is refused unless an earlier member already was. The flag
-// in force is always answered.
-void HandleContinuousPlaybackIpc(const json& request, json& answer, bool& continuous) {
-    if (const auto given = request.find("continuous"); given != request.end()) {
-        if (given->is_boolean()) {
-            continuous = given->get<bool>();
-        } else if (answer.value("status", "") != "error") {
-            answer["status"] = "error";
-            answer["reason"] = "continuous must be true or false";
-        }
-    }
-    answer["continuous"] = continuous;
+// is not a boolean is refused unless an earlier member already was.
+void TakeContinuousPlayback(const json& request, std::string& reason, bool& continuous) {
+    const auto given = request.find("continuous");
+    if (given == request.end()) return;
+    if (given->is_boolean()) continuous = given->get<bool>();
+    else if (reason.empty())
+        reason = "continuous must be true or false";
 }
 
 // Each given member is applied in turn; the first refused one is reported
@@ -110,13 +105,13 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
         Preferences().dont_wait_incomplete_shots = wait->get<bool>();
         SaveSessionConfigNow();
     }
-    json answer = {{"cmd", "set-playlist-playback"},
-                   {"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
-                   {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots}};
-    answer["status"] = reason.empty() ? "ok" : "error";
-    if (!reason.empty()) answer["reason"] = reason;
-    HandleContinuousPlaybackIpc(body, answer, state.playlist_playback);
-    return JsonText(answer);
+    TakeContinuousPlayback(body, reason, state.playlist_playback);
+    // The settings in force are answered, refused or not.
+    const json settings = {{"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
+                           {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
+                           {"continuous", state.playlist_playback}};
+    if (!reason.empty()) return CommandRefusal("set-playlist-playback", reason, settings);
+    return CommandOk("set-playlist-playback", settings);
 }
 
 std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {

@@ -14,7 +14,7 @@
 #include "app/loop/state/track_load_state.h"
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "model/thumb_digest.h"
@@ -30,10 +30,12 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kNoClipAnswer =
-    R"({"status":"error","cmd":"dump-thumbnails","reason":"no output path or no active clip"})";
-constexpr const char* kNoThumbnailsAnswer =
-    R"({"status":"error","cmd":"dump-thumbnails","reason":"no timeline thumbnails yet"})";
+constexpr const char* kDumpThumbnailsCommand = "dump-thumbnails";
+
+// Track A's refusals have always put "status" and "cmd" first.
+std::string ThumbnailsTrackARefusal(std::string_view reason) {
+    return CommandRefusal(kDumpThumbnailsCommand, reason, json::object(), AnswerLayout::StatusFirst);
+}
 
 // The frames of the layer's timeline map that hold a thumbnail, ascending.
 std::vector<int32_t> ThumbnailFrames(const PlaylistItem& item, int32_t layer) {
@@ -49,7 +51,8 @@ std::vector<int32_t> ThumbnailFrames(const PlaylistItem& item, int32_t layer) {
 
 std::string DumpTrackAThumbnails(const std::string& output) {
     const int32_t row = CurrentRowOnScreen();
-    if (output.empty() || row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return kNoClipAnswer;
+    if (output.empty() || row < 0 || static_cast<uint64_t>(row) >= Playlist().size())
+        return ThumbnailsTrackARefusal("no output path or no active clip");
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     const int32_t layer = TrackLoads().active_layer_a.load();
     const std::vector<int32_t> frames = ThumbnailFrames(item, layer);
@@ -57,7 +60,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
     const auto sizes = item.kept_thumb_sizes.find(layer);
     if (frames.empty() || raw == item.kept_thumb_pixels.end() || sizes == item.kept_thumb_sizes.end() ||
         sizes->second.empty())
-        return kNoThumbnailsAnswer;
+        return ThumbnailsTrackARefusal("no timeline thumbnails yet");
 
     const std::pair<int32_t, int32_t> first = sizes->second.begin()->second;
     const int32_t thumb_width = ScaleSize(first.first, PixelAspectOfIndex(item.par_idx, item.custom_par));
@@ -99,9 +102,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
     }
     const SheetPicture sheet = LayOutThumbnailSheet(pictures, thumb_width, thumb_height);
     const bool written = WriteRgbaPng(output, sheet.rgba.data(), sheet.width, sheet.height);
-    const json answer = {{"status", written ? "ok" : "error"},
-                         {"cmd", "dump-thumbnails"},
-                         {"output", output},
+    const json answer = {{"output", output},
                          {"count", frames.size()},
                          {"missing_raw_pixels", missing},
                          {"thumb_width", thumb_width},
@@ -111,7 +112,7 @@ std::string DumpTrackAThumbnails(const std::string& output) {
                          {"checksum", FrameChecksumText(whole.hash)},
                          {"frames", std::move(reports)},
                          {"raw_size_refusals", RawSizeRefusals()}};
-    return JsonText(answer);
+    return CommandOutcome(kDumpThumbnailsCommand, written, answer);
 }
 
 std::string DumpTrackBThumbnails(const std::string& output) {
@@ -130,8 +131,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
         for (const auto& entry : listed)
             if (kept == store.layers.end() || kept->second.count(entry.first) == 0) ++missing;
     }
-    if (listed.empty())
-        return R"({"cmd":"dump-thumbnails","reason":"no track-B thumbnails yet","status":"error","track":"B"})";
+    if (listed.empty()) return CommandRefusal(kDumpThumbnailsCommand, "no track-B thumbnails yet", {{"track", "B"}});
 
     ThumbDigest whole;
     json reports = json::array();
@@ -155,21 +155,20 @@ std::string DumpTrackBThumbnails(const std::string& output) {
                            {"width", picture.width}});
         pictures.push_back(std::move(picture));
     }
-    json answer = {{"cmd", "dump-thumbnails"},
-                   {"track", "B"},
+    json answer = {{"track", "B"},
                    {"checksum", FrameChecksumText(whole.hash)},
                    {"count", pictures.size()},
                    {"frames", std::move(reports)},
                    {"mean_rgb", whole.MeanRgb()},
                    {"missing_raw_pixels", missing},
                    {"raw_size_refusals", RawSizeRefusals()},
-                   {"status", "ok"},
                    {"thumb_height", highest},
                    {"thumb_width", widest}};
+    bool written = true;
     if (!output.empty() && !pictures.empty()) {
         const SheetPicture sheet = LayOutThumbnailSheet(pictures, widest, highest);
-        if (!WriteRgbaPng(output, sheet.rgba.data(), sheet.width, sheet.height)) answer["status"] = "error";
+        written = WriteRgbaPng(output, sheet.rgba.data(), sheet.width, sheet.height);
         answer["output"] = output;
     }
-    return JsonText(answer);
+    return CommandOutcome(kDumpThumbnailsCommand, written, answer);
 }

@@ -21,19 +21,16 @@
 #include "export/export_source_resolution.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 using nlohmann::json;
 
 namespace {
 
-// Texts that are not UTF-8 (a path from an old volume) show U+FFFD.
-std::string Line(const json& answer) { return JsonText(answer); }
-
 std::string Refusal(const std::vector<std::string>& reasons, const std::string& start_error) {
-    json answer = {{"status", "error"}, {"cmd", "export"}, {"reason", reasons.empty() ? start_error : reasons.front()}};
-    if (reasons.size() >= 2) answer["reasons"] = reasons;
-    return Line(answer);
+    json extra = json::object();
+    if (reasons.size() >= 2) extra["reasons"] = reasons;
+    return CommandRefusal("export", reasons.empty() ? start_error : reasons.front(), extra);
 }
 
 }  // namespace
@@ -59,15 +56,13 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
         if (!StartExport(job, error)) return Refusal({}, error);
         jobs.push_back(job);
     }
-    json answer = {{"status", "ok"},
-                   {"cmd", "export"},
-                   {"source", whole_playlist ? "(playlist)" : job.source},
+    json answer = {{"source", whole_playlist ? "(playlist)" : job.source},
                    {"jobs", jobs.size()},
                    {"output", job.output},
                    {"format", ExportFormatKey(job.format)},
                    {"color", ExportColorModeKey(job.color)}};
     if (IsMovieExportFormat(job.format)) answer["codec"] = ExportCodecKey(job.codec);
-    return Line(answer);
+    return CommandOk("export", answer);
 }
 
 namespace {
@@ -89,18 +84,12 @@ json RecipeList() {
 
 std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* playlist, int32_t current_row) {
     const std::string action = JsonStringField(request, "action");
-    json answer = {{"cmd", "export-recipe"}, {"action", action}};
-    if (action == "list") {
-        answer["status"] = "ok";
-        answer["recipes"] = RecipeList();
-        answer["recipes_dir"] = ExportRecipesFolder();
-        return Line(answer);
-    }
-    if (action != "run") {
-        answer["status"] = "error";
-        answer["reason"] = "action: \"run\" or \"list\"";
-        return Line(answer);
-    }
+    constexpr const char* kRecipeCommand = "export-recipe";
+    const json named = {{"action", action}};
+    if (action == "list")
+        return CommandOk(kRecipeCommand,
+                         {{"action", action}, {"recipes", RecipeList()}, {"recipes_dir", ExportRecipesFolder()}});
+    if (action != "run") return CommandRefusal(kRecipeCommand, "action: \"run\" or \"list\"", named);
     RecipeRunRequest run;
     std::string error;
     int32_t jobs = 0;
@@ -111,36 +100,25 @@ std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* pl
         for (uint64_t row = 0; row < count; ++row) run.clips.push_back(static_cast<int32_t>(row));
     }
     ok = ok && QueueRecipeRun(run.recipe, run.clips, run.identity, playlist, current_row, jobs, error);
-    if (!ok) {
-        answer["status"] = "error";
-        answer["reason"] = run.identity.recipient.empty() ? error : ScrubRecipient(error, run.identity.recipient);
-        return Line(answer);
-    }
-    answer["status"] = "ok";
-    answer["recipe"] = run.recipe.name;
-    answer["clips"] = run.recipe.source == kRecipeSourceClip ? 1 : run.clips.size();
-    answer["outputs"] = run.recipe.outputs.size();
-    answer["jobs"] = jobs;
-    return Line(answer);
+    if (!ok)
+        return CommandRefusal(kRecipeCommand,
+                              run.identity.recipient.empty() ? error : ScrubRecipient(error, run.identity.recipient),
+                              named);
+    return CommandOk(kRecipeCommand, {{"action", action},
+                                      {"recipe", run.recipe.name},
+                                      {"clips", run.recipe.source == kRecipeSourceClip ? 1 : run.clips.size()},
+                                      {"outputs", run.recipe.outputs.size()},
+                                      {"jobs", jobs}});
 }
 
-std::string ExportStatusAnswer() {
-    json answer = ExportStatusJson();
-    answer["status"] = "ok";
-    answer["cmd"] = "export-status";
-    return Line(answer);
-}
+std::string ExportStatusAnswer() { return CommandOk("export-status", ExportStatusJson()); }
 
 std::string ExportPresetsAnswer() {
     json builtin = json::array();
     for (const ExportPreset& preset : BuiltInExportPresets()) builtin.push_back(preset.name);
     json user = json::array();
     for (const ExportPreset& preset : LoadUserExportPresets()) user.push_back(preset.name);
-    return Line({{"status", "ok"},
-                 {"cmd", "export-presets"},
-                 {"builtin", builtin},
-                 {"user", user},
-                 {"presets_dir", ExportPresetsFolder()}});
+    return CommandOk("export-presets", {{"builtin", builtin}, {"user", user}, {"presets_dir", ExportPresetsFolder()}});
 }
 
 namespace {
@@ -156,7 +134,7 @@ std::string ExportStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, Pl
 
 std::string ExportCancelCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     RequestExportCancel();
-    return std::string(R"({"status":"ok","cmd":"export-cancel"})");
+    return StatusFirstOk("export-cancel");
 }
 
 std::string ExportRecipeCommand(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {

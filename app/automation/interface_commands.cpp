@@ -27,7 +27,7 @@
 #include "viewer/view_switch.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_mode_switch.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -51,10 +51,7 @@ bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mo
     return true;
 }
 
-std::string ViewRefusal(const std::string& reason) {
-    return json{{"cmd", "view"}, {"reason", reason}, {"status", "error"}}.dump(-1, ' ', false,
-                                                                               json::error_handler_t::replace);
-}
+std::string ViewRefusal(const std::string& reason) { return CommandRefusal("view", reason); }
 
 // The key a person presses for a layout, pressed as the program presses its
 // own commands: it fires in the next interface frame as the chord would.
@@ -85,20 +82,15 @@ std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, Player
     if (layout_given && key_given) return ViewRefusal("layout and press_key cannot be asked together");
     if (layout_given) {
         if (std::string refusal = RequestViewSwitch(layout, false); !refusal.empty())
-            return json{{"cmd", "view"},
-                        {"layout", ViewLayoutName(ViewMode())},
-                        {"reason", std::string(ViewLayoutName(layout)) + ": " + refusal},
-                        {"status", "error"}}
-                .dump();
+            return CommandRefusal("view", std::string(ViewLayoutName(layout)) + ": " + refusal,
+                                  {{"layout", ViewLayoutName(ViewMode())}});
     }
     if (key_given) {
         if (std::string refusal = PressLayoutKey(key); !refusal.empty()) return ViewRefusal(refusal);
     }
     json answer = ViewLayoutsJson();
     answer.erase("control");
-    answer["cmd"] = "view";
-    answer["status"] = "ok";
-    return JsonText(answer);
+    return CommandOk("view", answer);
 }
 
 // With the rectangles the guides take over the picture, while one is drawn.
@@ -127,7 +119,7 @@ std::string HandleGuidesCommand(const std::string& command, const json& body, co
 std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& body = request.Json();
     const int track = ParseIpcTrackArg(body);
-    if (track < 0) return R"json({"status":"error","cmd":"dump-thumbnails","reason":"unknown track (A or B)"})json";
+    if (track < 0) return CommandRefusal("dump-thumbnails", "unknown track (A or B)", {}, AnswerLayout::StatusFirst);
     std::optional<std::string> output;
     if (std::string refusal = ReadText(body, "output", output); !refusal.empty())
         return CommandRefusal("dump-thumbnails", refusal);

@@ -42,11 +42,6 @@ constexpr const char* kNotSupported = "This format is not supported in this buil
 
 constexpr const char* kMissingPath = "missing 'path' field";
 
-// The playlist's first commands have always answered "status" and "cmd" first.
-std::string OkAnswer(const std::string& command) {
-    return CommandOk(command, json::object(), AnswerLayout::StatusFirst);
-}
-
 std::string PathErrorAnswer(const std::string& command, const std::string& path, const std::string& reason) {
     return CommandRefusal(command, reason, {{"path", path}});
 }
@@ -163,7 +158,7 @@ std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& se
         const std::optional<int32_t> row = RowIndexArgument(request.Json().at("index"), *services.playlist);
         if (row) LoadPlaylistItem(loop, *row, false);
     }
-    return OkAnswer("playlist-play");
+    return StatusFirstOk("playlist-play");
 }
 
 std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
@@ -172,17 +167,17 @@ std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& 
         // The removal holds the frame-request lock and keeps the current row sane.
         if (row) RemovePlaylistRowForAutomation(*row, RowLoader(loop, false), loop.state.playing);
     }
-    return OkAnswer("playlist-remove");
+    return StatusFirstOk("playlist-remove");
 }
 
 std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
     const json& body = request.Json();
     const int32_t from = body["from"].get<int32_t>();
     const int32_t to = body["to"].get<int32_t>();
-    if (services.playlist == nullptr) return OkAnswer("playlist-move");
+    if (services.playlist == nullptr) return StatusFirstOk("playlist-move");
     // "to" is the place before which the row goes, counted with the row still in.
     MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{DropImGuiActiveItem});
-    return OkAnswer("playlist-move");
+    return StatusFirstOk("playlist-move");
 }
 
 std::vector<std::string> DroppedPaths(const json& body) {
@@ -248,7 +243,7 @@ std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, Pla
 
 std::string PlaylistClear(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     ClearPlaylistAction();
-    return OkAnswer("playlist-clear");
+    return StatusFirstOk("playlist-clear");
 }
 
 }  // namespace

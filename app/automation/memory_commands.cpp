@@ -65,12 +65,9 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
     // The limit is a setting like any other: kept in the file at once, and a
     // save that failed is the answer rather than an "ok".
     if (result.error.empty() && !SaveSessionConfigNow()) {
-        return JsonText(json{{"status", "error"},
-                             {"cmd", "set-ram-limit-gb"},
-                             {"reason", SettingsNotSavedReason()},
-                             {"value", result.value}});
+        return CommandRefusal("set-ram-limit-gb", SettingsNotSavedReason(), {{"value", result.value}});
     }
-    return JsonText(RamLimitCommandAnswer(result));
+    return RamLimitCommandAnswer(result);
 }
 
 // A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the

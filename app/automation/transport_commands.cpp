@@ -20,11 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// The transport's answers have always had "status" and "cmd" first.
-std::string OkAnswer(const std::string& command, const json& extra = json::object()) {
-    return CommandOk(command, extra, AnswerLayout::StatusFirst);
-}
-
 // Track A's frames: the movie's count, or the files of its sequence.
 int32_t LastFrameOfTrackA() { return std::max(0, TrackFrameCount(ReadTrackSource(0, &FilmThreads())) - 1); }
 
@@ -52,7 +47,7 @@ std::string SeekToDisplayFrame(const json& value, MainLoopState& state, PlayerLo
 std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     if (const std::optional<int64_t> frame = request.Args().Whole("frame")) {
         MovePlayhead(state, loop, static_cast<int32_t>(*frame));
-        return OkAnswer("seek", {{"frame", *frame}});
+        return StatusFirstOk("seek", {{"frame", *frame}});
     }
     const json& body = request.Json();
     if (const auto display = body.find("display_frame"); display != body.end())
@@ -64,7 +59,7 @@ std::string Seek(IpcRequest& request, MainLoopState& state, PlayerServices&, Pla
 std::string SetRangeEnd(IpcRequest& request, MainLoopState& state, int32_t MainLoopState::*end) {
     const int32_t frame = static_cast<int32_t>(request.Args().Whole("frame").value_or(state.current_frame));
     state.*end = frame;
-    return OkAnswer(request.Command(), {{"frame", frame}});
+    return StatusFirstOk(request.Command(), {{"frame", frame}});
 }
 
 std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
@@ -72,12 +67,12 @@ std::string StepFrame(IpcRequest& request, MainLoopState& state, PlayerServices&
     const int64_t last = LastFrameOfTrackA();
     state.current_frame = static_cast<int32_t>(std::clamp<int64_t>(int64_t{state.current_frame} + delta, 0, last));
     ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
-    return OkAnswer("step-frame", {{"frame", state.current_frame}});
+    return StatusFirstOk("step-frame", {{"frame", state.current_frame}});
 }
 
 std::string Quit(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     // The client hears the answer before the player begins to close.
-    request.Send(OkAnswer("quit"));
+    request.Send(StatusFirstOk("quit"));
     WriteDebugLog("[IPC] quit: closing through the normal shutdown path");
     state.quit = true;
     return {};
@@ -93,24 +88,24 @@ void SetPlaying(MainLoopState& state, PlayerLoop& loop, bool playing) {
 std::string Play(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     state.reverse = false;
     SetPlaying(state, loop, true);
-    return OkAnswer("play");
+    return StatusFirstOk("play");
 }
 
 std::string Pause(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     SetPlaying(state, loop, false);
-    return OkAnswer("pause");
+    return StatusFirstOk("pause");
 }
 
 std::string ReversePlay(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
     state.reverse = true;
     SetPlaying(state, loop, true);
-    return OkAnswer("reverse-play");
+    return StatusFirstOk("reverse-play");
 }
 
 std::string ToggleLoop(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
     // The looping switch alone: the mode stays as chosen.
     PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
-    return OkAnswer("toggle-loop", {{"value", PlaybackLoopSettings().loop_playback}});
+    return StatusFirstOk("toggle-loop", {{"value", PlaybackLoopSettings().loop_playback}});
 }
 
 std::string SetIn(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
@@ -124,12 +119,12 @@ std::string SetOut(IpcRequest& request, MainLoopState& state, PlayerServices&, P
 std::string ClearInOut(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     state.in_point = 0;
     state.out_point = LastFrameOfTrackA();
-    return OkAnswer("clear-in-out");
+    return StatusFirstOk("clear-in-out");
 }
 
 std::string SetInOutLock(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     if (const std::optional<bool> locked = request.Args().Flag("value")) state.in_out_locked = *locked;
-    return OkAnswer("set-in-out-lock", {{"value", state.in_out_locked}});
+    return StatusFirstOk("set-in-out-lock", {{"value", state.in_out_locked}});
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_style.h"
 #include "ui/window_placement_glfw.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -95,9 +95,9 @@ void WaitForWindowSize(GLFWwindow* window, int width, int height) {
 }
 
 std::string WindowSizeRefusal(const std::string& reason, const std::optional<Area>& area) {
-    json answer = {{"cmd", "set-window-size"}, {"status", "error"}, {"reason", reason}};
-    if (area) answer["work_area"] = AreaJson(*area);
-    return JsonText(answer);
+    json extra = json::object();
+    if (area) extra["work_area"] = AreaJson(*area);
+    return CommandRefusal("set-window-size", reason, extra);
 }
 
 std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_screen) {
@@ -167,12 +167,9 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
             state.ui_scale = scale;
             Preferences().dpi_scale = scale;
             if (!SaveSessionConfig(state.current_frame)) {
-                return JsonText(json{{"status", "error"},
-                                     {"cmd", "set-ui-scale"},
-                                     {"reason", SettingsNotSavedReason()},
-                                     {"previous_percent", previous},
-                                     {"percent", Percent(UiScale())},
-                                     {"saved", false}});
+                return CommandRefusal(
+                    "set-ui-scale", SettingsNotSavedReason(),
+                    {{"previous_percent", previous}, {"percent", Percent(UiScale())}, {"saved", false}});
             }
         }
     }

@@ -178,14 +178,16 @@ void DrawWipeDivider(const MainLoopState& state) {
     if (WipeFadeAnimating(divider.fade, visible)) RequestAnimation("wipe line fade");
     // Wakes the loop when the resting pointer should let the divider fade.
     if (visible && !gesture) RequestRedrawAt(divider.last_move + kIdleBeforeFade);
+    // The line stands whenever the switch is on, so the halves never just
+    // meet; only the handle and its label come and go with the pointer.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const WipeSegment line = LineOf(state);
+    draw->AddLine(ImVec2(line.a.x, line.a.y), ImVec2(line.b.x, line.b.y), IM_COL32(255, 255, 255, 230), 1.0f);
     if (divider.fade <= 0.0f) return;
 
-    ImDrawList* draw = ImGui::GetWindowDrawList();
     const float scale = state.ui_scale;
-    const WipeSegment line = LineOf(state);
     const ImU32 light = ScaleColourAlpha(divider.fade, IM_COL32(255, 255, 255, 230));
     const ImU32 dark = ScaleColourAlpha(divider.fade, IM_COL32(0, 0, 0, 160));
-    draw->AddLine(ImVec2(line.a.x, line.a.y), ImVec2(line.b.x, line.b.y), light, 1.0f);
     const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
     const float radius = WipeHandleRadius(scale);
     draw->AddCircleFilled(ImVec2(handle.x, handle.y), radius, dark, 48);

@@ -1,8 +1,8 @@
 #pragma once
 // The A/B wipe divider on the viewer: the pointer near it moves it (left
 // drag), turns it (right drag around the handle) or steps its angle (double
-// click); it is drawn with its handle and label, and fades when the pointer
-// rests or leaves the picture.
+// click); its line is drawn whenever the wipe line is switched on, its handle
+// and label fade when the pointer rests or leaves the picture.
 #include <optional>
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,7 +21,7 @@ bool RunWipeDividerInput(MainLoopState& state, const ClipFacts& facts, RAMCache*
 bool WipeDividerHeld();
 // After the drawings, so the divider stays on top of them.
 void DrawWipeDivider(const MainLoopState& state);
-// The line's opacity after the last draw and whether it was wanted then (0, false outside the wipe).
+// The handle's opacity after the last draw and whether it was wanted then (0, false outside the wipe).
 struct WipeLineLook {
     float alpha = 0.0f;
     bool wanted = false;

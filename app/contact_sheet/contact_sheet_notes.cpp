@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/contact_sheet/contact_sheet_paint.h"
+#include "ui/shaped_screen_text.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/typed_ahead.h"
@@ -86,6 +87,7 @@ ContactSheetRect DrawOutlinedNoteText(ImDrawList* draw, float size, ImVec2 at, c
         const std::string_view line(text.data() + start, end - start);
         // Drawn as it is read: Hebrew right to left, Arabic joined.
         const std::string seen = VisualLineText(line, ParagraphDirection::kOfItsText);
+        const TextAlreadySeen already_seen;
         const char* b = seen.data();
         const char* e = seen.data() + seen.size();
         for (int dy = -1; dy <= 1; ++dy)

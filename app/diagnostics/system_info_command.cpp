@@ -12,12 +12,12 @@ extern "C" {
 
 #include "app/automation/dispatch/command_dispatch.h"
 #include "app/diagnostics/build_commit.h"
-#include "app/startup/gpu_start_up.h"
 #include "colour/ocio_config_loader.h"
 #include "colour/ocio_status_text.h"
 #include "maintenance/system_info.h"
 #include "media/readers/image_library.h"
 #include "platform/camera_raw_adapters.h"
+#include "viewer/gl_driver_texts.h"
 
 namespace {
 

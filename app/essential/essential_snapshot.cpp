@@ -136,7 +136,8 @@ json StatusRowJson(const EssentialDrawn& d) {
                             {"icon", kIcons[p]},
                             {"count", count},
                             {"lit", decision == r.current_decision},
-                            {"rect", ItemRectJson(r.segments[p])}});
+                            {"rect", ItemRectJson(r.segments[p])},
+                            {"key", ItemRectJson(r.segment_caps[p])}});
     }
     return {{"segments", segments},
             {"lit", r.current_decision >= 0 ? json(DecisionWord(r.current_decision)) : json(nullptr)},
@@ -193,6 +194,8 @@ json InspectorJson(const EssentialDrawn& d) {
             {"hand", ItemRectJson(i.session.hand_button)},
             {"invite", ItemRectJson(i.session.invite_button)},
             {"give_control", RectList(i.session.give_control)},
+            {"seat_labels", i.session.seat_labels},
+            {"seat_pills", i.session.seat_pills},
             {"footer", ItemRectJson(i.session.footer)},
             {"session_card", ItemRectJson(i.session.card)},
             {"session_card_pinned", i.session_card_pinned},

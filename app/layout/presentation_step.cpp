@@ -22,7 +22,7 @@
 #include "ui/keyboard_layout.h"
 #include "ui/shell/playback_toolbar.h"
 #include "viewer/presentation_mode.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
     const bool on = value->get<bool>();
     target = on ? 1 : 0;
     RequestMainLoopWake(WakeReason::Input);
-    return JsonText(nlohmann::json{{"status", "ok"}, {"cmd", request.Command()}, {"value", on}});
+    return CommandOk(request.Command(), {{"value", on}});
 }
 
 }  // namespace

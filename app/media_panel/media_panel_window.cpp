@@ -28,6 +28,7 @@
 #include "app/clip_switch/media_switch.h"
 #include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/playlist_layout_trace.h"
+#include "ui/fonts.h"
 #include "ui/theme.h"
 #include "ui/media_panel/playlist_search_decoration.h"
 #include "ui/media_panel/playlist_tab_styles.h"
@@ -331,9 +332,18 @@ void NoteRowsPlayhead(PlayerLoop& loop) {
     loop.media_panel.window.clip_frames = loop.facts.frame_count_a;
 }
 
+// The scale and the faces follow the interface: a theme change rebuilds the
+// font atlas, and with it every face, so they are taken each frame.
+void TakeInterfaceLook(MediaPanelHooks& hooks, const MainLoopState& state) {
+    hooks.scale = state.ui_scale;
+    hooks.title_font = LockupFont600();
+    hooks.small_font = UiFontPlain();
+}
+
 }  // namespace
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
+    TakeInterfaceLook(loop.media_panel.window.hooks, loop.state);
     NoteRowsPlayhead(loop);
     PlayerContext context = TickPlayerContext(loop);
     DrawMediaSessionContent(context, loop.media_panel.window.hooks);
@@ -341,7 +351,7 @@ void DrawMediaPanelCopyContent(PlayerLoop& loop) {
 
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal) {
     MediaPanelWindowState& panel = loop.media_panel.window;
-    panel.hooks.scale = loop.state.ui_scale;
+    TakeInterfaceLook(panel.hooks, loop.state);
     NoteRowsPlayhead(loop);
     // The header's Save button presses the command; its keys do the same.
     if (SavePlaylistCommandFired()) SavePlaylistNowOrChoose(panel.dialogs, nullptr, false, nullptr);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/timeline/timeline_track_rows.h"
+#include "app/timeline/timeline_window.h"
 
 #include <mutex>
 
@@ -221,6 +222,9 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playlist_loop = PlaybackLoopSettings().loop_mode == kLoopPlaylist;
     facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
     facts.playing = state.playing;
+    // The fills off screen give the decoders up while the user scrubs or draws.
+    facts.scrubbing = TimelineStripHeld();
+    facts.viewer_drag = loop.picture.drag.dragging;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
     ShowQueuedTrackNotices();

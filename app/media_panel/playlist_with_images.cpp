@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "playback/playlist_access.h"
@@ -19,8 +17,7 @@ constexpr int kNoticeColourSlot = 58;
 
 }  // namespace
 
-nlohmann::json ExportPlaylistWithImagesTo(const std::string& folder,
-                                          const std::function<void(int32_t missing)>& report) {
+bool ExportPlaylistWithImagesTo(const std::string& folder, const std::function<void(int32_t missing)>& report) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     const std::string path = PlaylistFileNameInFolder(folder, CurrentPlaylistFile());
@@ -34,8 +31,8 @@ nlohmann::json ExportPlaylistWithImagesTo(const std::string& folder,
         PushToast("The playlist could not be written to " + folder, {colour.r, colour.g, colour.b, colour.a});
         WriteDebugLog("[ExportWithImages] no playlist file written in " + folder +
                       (path.empty() ? " (every name up to \"(999)\" is taken)" : ""));
-        return {{"cmd", "export-playlist-with-images"}, {"status", "error"}, {"reason", "could not write " + path}};
+        return false;
     }
     WriteDebugLog("[ExportWithImages] playlist written to " + path);
-    return {{"cmd", "export-playlist-with-images"}, {"status", "ok"}, {"path", path}};
+    return true;
 }

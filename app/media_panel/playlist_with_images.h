@@ -5,11 +5,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 // Writes the file and starts the copy of its images; `report` hears how many
-// images were not found (from the copying thread). The result record:
-// {"cmd": "export-playlist-with-images", "status": "ok", "path"} or
-// "status": "error" with "reason".
-nlohmann::json ExportPlaylistWithImagesTo(const std::string& folder,
-                                          const std::function<void(int32_t missing)>& report);
+// images were not found (from the copying thread). False when no file was
+// written (the person is told in a notice).
+bool ExportPlaylistWithImagesTo(const std::string& folder, const std::function<void(int32_t missing)>& report);

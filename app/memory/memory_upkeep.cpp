@@ -62,7 +62,7 @@ void RunMemoryAccountsPass(PlayerServicesOwner& owner, const DisplayedFramesStat
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();
     inputs.shared_vram_ring = TheVramRing().vram_bytes();
-    inputs.thumbnails = Playlist().SumRowHeldBytes() + ThumbnailStripBytes();
+    inputs.thumbnails = Playlist().ThumbnailBytesHeld() + ThumbnailStripBytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;

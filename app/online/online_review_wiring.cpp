@@ -10,7 +10,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "online/review/online_review.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ using nlohmann::json;
 constexpr const char* kNotAtThisStep = "not accepted: not at this step";
 
 std::string Answer(const std::string& action, bool accepted) {
-    json answer{{"cmd", "online-review"}, {"status", accepted ? "ok" : "error"}, {"action", action}};
-    if (!accepted) answer["message"] = kNotAtThisStep;
-    return JsonText(answer);
+    const json named = {{"action", action}};
+    if (!accepted) return CommandRefusal("online-review", kNotAtThisStep, named, AnswerLayout::SortedAsMessage);
+    return CommandOk("online-review", named);
 }
 
 std::string Member(const json& request, const char* key) {

@@ -15,6 +15,7 @@
 #include "settings/interface_state_appearance.h"
 #include "ui/theme.h"
 #include "ui/layout/panel_table.h"
+#include "ui/layout/window_order.h"
 
 namespace {
 
@@ -209,7 +210,8 @@ std::vector<ShownWindow> ShownWindowsInOrder() {
                  tooltip,
                  (window->Flags & ImGuiWindowFlags_Popup) != 0,
                  (window->Flags & ImGuiWindowFlags_Modal) != 0,
-                 std::strcmp(window->Name, "Viewport") == 0,
+                 // The viewer's overlays stand with the picture: the bar may lie over them.
+                 std::strcmp(window->Name, "Viewport") == 0 || KeptAboveViewer(window),
                  std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0,
                  {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}});
         }

@@ -16,7 +16,7 @@
 #include "app/drawings/shown_drawings.h"
 #include "app/session/drawing/session_paint_rule.h"
 #include "app/steps/steps_send.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
@@ -144,12 +144,7 @@ ToolChoice ToolOfName(const std::string& name) {
     return {-1, -1};
 }
 
-std::string SetToolAnswer(const std::string& tool_text) {
-    // The library's string form escapes every control character; bytes that
-    // are not UTF-8 become U+FFFD instead of throwing.
-    const std::string tool = JsonText(json(tool_text));
-    return R"({"status":"ok","cmd":"set-tool","tool":)" + tool + "}";
-}
+std::string SetToolAnswer(const std::string& tool_text) { return StatusFirstOk("set-tool", {{"tool", tool_text}}); }
 
 std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardCommandState& keys) {
     const json& body = request.Json();

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "app/review_export/screenshot_command.h"
 #include "app/review_export/screenshot_drawings.h"
 #include "colour/ocio_twins.h"
-#include "automation/ipc_answers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/toasts.h"
@@ -73,9 +73,13 @@ NotesFileJob NotesJobOfPlaylist(PlaylistManager& playlist, NotesFileFormat forma
     return job;
 }
 
-std::string ErrorAnswer(const char* command, const std::string& reason) {
-    return JsonText(json{{"status", "error"}, {"cmd", command}, {"reason", reason}});
+// The two refusals of a missing folder and an empty playlist have always put
+// "status" and "cmd" first.
+std::string ExportNotesRefusal(const std::string& reason) {
+    return CommandRefusal("export-notes", reason, json::object(), AnswerLayout::StatusFirst);
 }
+
+std::string ErrorAnswer(const char* command, const std::string& reason) { return CommandRefusal(command, reason); }
 
 }  // namespace
 
@@ -122,16 +126,13 @@ void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, boo
 }
 
 std::string HandleExportNotesCommand(const json& request, PlaylistManager* playlist) {
-    if (!request.contains("output_dir"))
-        return R"({"status":"error","cmd":"export-notes","reason":"missing 'output_dir' field"})";
-    if (playlist == nullptr || playlist->empty())
-        return R"({"status":"error","cmd":"export-notes","reason":"playlist is empty"})";
+    if (!request.contains("output_dir")) return ExportNotesRefusal("missing 'output_dir' field");
+    if (playlist == nullptr || playlist->empty()) return ExportNotesRefusal("playlist is empty");
     const std::string folder = request.at("output_dir").get<std::string>();
     if (!folder.empty() && ReviewDirExportRunning())
         return ErrorAnswer("export-notes", "a review export is already running");
     ExportReviewNotes(*playlist, folder, true);
-    return JsonText(json{
-        {"status", "ok"}, {"cmd", "export-notes"}, {"output_dir", folder}, {"files", {"export.json", "export.html"}}});
+    return CommandOk("export-notes", {{"output_dir", folder}, {"files", {"export.json", "export.html"}}});
 }
 
 std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* playlist) {
@@ -152,8 +153,7 @@ std::string HandleExportNotesFileCommand(const json& request, PlaylistManager* p
     if (playlist == nullptr || playlist->empty()) return ErrorAnswer("export-notes-file", "playlist is empty");
     if (!StartNotesFileExport(NotesJobOfPlaylist(*playlist, format, path)))
         return ErrorAnswer("export-notes-file", "a notes file export is already running");
-    return JsonText(
-        json{{"status", "ok"}, {"cmd", "export-notes-file"}, {"path", path}, {"format", NotesFileFormatWord(format)}});
+    return CommandOk("export-notes-file", {{"path", path}, {"format", NotesFileFormatWord(format)}});
 }
 
 void AskNotesFileExport(NotesFileFormat format, int32_t playhead) {

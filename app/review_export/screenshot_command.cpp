@@ -17,7 +17,7 @@
 #include "model/frame_data.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/sequence_files.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 #include "foundation/paths.h"
 #include "platform/files.h"
 
@@ -28,11 +28,10 @@
 
 namespace {
 
-constexpr const char* kMissingOutputAnswer =
-    R"({"status":"error","cmd":"screenshot","reason":"missing 'output' field"})";
-constexpr const char* kTrackBAnswer =
-    R"({"status":"error","cmd":"screenshot","reason":"track B is not yet supported"})";
-constexpr const char* kNoRowAnswer = R"({"status":"error","cmd":"screenshot","reason":"no active playlist item"})";
+// The refusals of the request itself have always put "status" and "cmd" first.
+std::string ScreenshotRequestRefusal(std::string_view reason) {
+    return CommandRefusal("screenshot", reason, nlohmann::json::object(), AnswerLayout::StatusFirst);
+}
 
 constexpr std::chrono::seconds kScreenshotReadPatience{5};
 
@@ -104,8 +103,7 @@ void AppendPngBytes(void* context, void* data, int size) {
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
-    return JsonText(nlohmann::json{
-        {"status", "error"}, {"cmd", "screenshot"}, {"reason", "failed to decode frame"}, {"frame", frame}});
+    return CommandRefusal("screenshot", "failed to decode frame", {{"frame", frame}});
 }
 
 }  // namespace
@@ -160,10 +158,11 @@ void FlipScreenshotPicture(ScreenshotPicture& picture, bool flip_h, bool flip_v)
 }
 
 std::string HandleScreenshotCommand(const nlohmann::json& request, const ScreenshotSource& source) {
-    if (!request.contains("output")) return kMissingOutputAnswer;
-    if (request.value("track", 0) != 0) return kTrackBAnswer;
+    if (!request.contains("output")) return ScreenshotRequestRefusal("missing 'output' field");
+    if (request.value("track", 0) != 0) return ScreenshotRequestRefusal("track B is not yet supported");
     const uint64_t rows = source.playlist ? source.playlist->size() : 0;
-    if (source.current_row < 0 || static_cast<uint64_t>(source.current_row) >= rows) return kNoRowAnswer;
+    if (source.current_row < 0 || static_cast<uint64_t>(source.current_row) >= rows)
+        return ScreenshotRequestRefusal("no active playlist item");
 
     const std::string output = request.at("output").get<std::string>();
     const int64_t frame = request.contains("frame") ? request.at("frame").get<int64_t>() : source.playhead;
@@ -184,14 +183,9 @@ std::string HandleScreenshotCommand(const nlohmann::json& request, const Screens
 
     std::string error;
     if (!WritePng(output, picture, error)) {
-        return JsonText(nlohmann::json{{"status", "error"},
-                                       {"cmd", "screenshot"},
-                                       {"reason", "failed to write PNG file"},
-                                       {"output", output},
-                                       {"error", error}});
+        return CommandRefusal("screenshot", "failed to write PNG file", {{"output", output}, {"error", error}});
     }
-    nlohmann::json answer{{"status", "ok"}, {"cmd", "screenshot"},    {"output", output},
-                          {"frame", frame}, {"width", picture.width}, {"height", picture.height}};
+    nlohmann::json answer{{"output", output}, {"frame", frame}, {"width", picture.width}, {"height", picture.height}};
     if (annotations) answer["annotations"] = composited;
-    return JsonText(answer);
+    return CommandOk("screenshot", answer);
 }

@@ -55,12 +55,13 @@ std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
     std::optional<std::string> text;
     if (std::string refusal = ReadText(request.Json(), "text", text); !refusal.empty())
         return CommandRefusal("chat-send", refusal);
-    if (!text || text->empty()) return Written({{"cmd", "chat-send"}, {"message", "empty text"}, {"status", "error"}});
+    if (!text || text->empty())
+        return CommandRefusal("chat-send", "empty text", json::object(), AnswerLayout::SortedAsMessage);
     if (text->size() > kChatTextLimitBytes)
         return CommandRefusal("chat-send", "text is " + std::to_string(text->size()) + " bytes, more than " +
                                                std::to_string(kChatTextLimitBytes));
     session_ui::SendChatMessage(loop.session, *text, "", "");
-    return Written({{"cmd", "chat-send"}, {"status", "ok"}});
+    return CommandOk("chat-send");
 }
 
 std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
@@ -87,7 +88,7 @@ std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
                             {"text", entry.text},
                             {"timestamp", entry.time_of_day}});
     }
-    return Written({{"cmd", "chat-log"}, {"messages", messages}, {"status", "ok"}});
+    return CommandOk("chat-log", {{"messages", messages}});
 }
 
 float LaserSizeForPlate(float size, float plate_height) {
@@ -115,7 +116,7 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
                                      static_cast<float>(y.value_or(0.5)), active.value_or(true), size, packed, 0),
             "laser pointer");
     }
-    return R"({"status":"ok","cmd":"laser"})";
+    return StatusFirstOk("laser");
 }
 
 std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
@@ -145,22 +146,20 @@ std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
                           {"size", entry.size},
                           {"x", entry.x},
                           {"y", entry.y}});
-    return Written({{"cmd", "laser-status"},
-                    {"lasers", lasers},
-                    {"max_age_ms", static_cast<int64_t>(limit)},
-                    {"session_id", session.local.session_id},
-                    {"status", "ok"}});
+    return CommandOk(
+        "laser-status",
+        {{"lasers", lasers}, {"max_age_ms", static_cast<int64_t>(limit)}, {"session_id", session.local.session_id}});
 }
 
 // The guest stream's switch and status live with the online review.
 std::string IpcStreamStatus(IpcRequest&, PlayerLoop& loop) {
-    json answer{{"cmd", "stream-status"}, {"status", "ok"}};
-    StreamStatusJson(loop.session, answer);
-    return Written(answer);
+    json record = json::object();
+    StreamStatusJson(loop.session, record);
+    return CommandOk("stream-status", record);
 }
 
 std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
-    return Written(StreamEnableReply(loop.session, request.Json()));
+    return StreamEnableReply(loop.session, request.Json());
 }
 
 // "stream-status" and "stream-enable" answer the same record of the stream.

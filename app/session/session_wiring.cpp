@@ -166,20 +166,9 @@ void ShowPilotLook(const PilotView& pilot) {
     ApplyPilotColourState(pilot);
 }
 
-std::string Ok(const std::string& command, json extra = json::object()) {
-    extra["status"] = "ok";
-    extra["cmd"] = command;
-    return JsonText(extra);
-}
-
-// The answers whose text is fixed: status first, then the command, then `tail`
-// (a comma and further members, or nothing).
-std::string OkLiteral(const std::string& command, const std::string& tail = "") {
-    return "{\"status\":\"ok\",\"cmd\":\"" + command + "\"" + tail + "}";
-}
-
-std::string Error(const std::string& command, const std::string& message) {
-    return JsonText(json{{"status", "error"}, {"cmd", command}, {"message", message}, {"reason", message}});
+// The session's refusals say their reason in "message" too.
+std::string SessionRefusal(const std::string& command, const std::string& message) {
+    return CommandRefusal(command, message, json::object(), AnswerLayout::SortedWithMessage);
 }
 
 std::string TextOr(const json& request, const char* key, const std::string& fallback) {
@@ -296,7 +285,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
     SessionReach reach = SessionReach::Network;
     if (reach_text == "this_computer") reach = SessionReach::ThisComputer;
     else if (!reach_text.empty() && reach_text != "network")
-        return Error("session-create", "reach must be \"network\" or \"this_computer\"");
+        return SessionRefusal("session-create", "reach must be \"network\" or \"this_computer\"");
     // No password given: the session gets a generated one, never none by accident.
     const bool given = r.contains("password") && r["password"].is_string();
     const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
@@ -307,7 +296,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
         TranscodeProxiesForUpload() = r["transcode_proxies"].get<bool>();
     if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
                          TextOr(r, "user_email", session.local.email), password, reach, error))
-        return Error("session-create", error);
+        return SessionRefusal("session-create", error);
     json answer{{"session_id", session.local.session_id},
                 {"links", SessionLinksJson(session)},
                 {"link", CurrentSessionLinks().session_link},
@@ -315,7 +304,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
                 {"listen", ListenStateJson()}};
     // Only the script that asked learns a password it did not choose.
     if (!given) answer["password"] = password;
-    return Ok("session-create", answer);
+    return CommandOk("session-create", answer);
 }
 
 std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
@@ -332,28 +321,28 @@ std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServic
 
 std::string SessionLeaveCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
     LeaveSyncSession(loop.session);
-    return OkLiteral("session-leave");
+    return StatusFirstOk("session-leave");
 }
 
 std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     const json& r = request.Json();
     double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
     std::string error;
-    if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
-    return Ok("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
+    if (!PlayVoiceTestTone(seconds, error)) return SessionRefusal("voice-test", error);
+    return CommandOk("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
 }
 
 std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    return Ok("session-status", SessionStatusJson(loop));
+    return CommandOk("session-status", SessionStatusJson(loop));
 }
 
 std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
     const std::string target = TextOr(request.Json(), "participant_id", "");
     if (!loop.session.session_active || !LocalSeatHosts(loop.session))
-        return Error("session-pass-baton", "only the host can pass the baton");
+        return SessionRefusal("session-pass-baton", "only the host can pass the baton");
     if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
-        return Error("session-pass-baton", "no participant with id " + target);
-    return Ok("session-pass-baton");
+        return SessionRefusal("session-pass-baton", "no participant with id " + target);
+    return CommandOk("session-pass-baton");
 }
 
 std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
@@ -373,7 +362,7 @@ std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, Pla
         state.reverse = session.pilot.reverse;
         ReseekTrackA(loop.owner.outlets, loop.state.current_frame);
     }
-    return OkLiteral("session-set-sync", std::string(",\"locked\":") + (locked ? "true" : "false"));
+    return StatusFirstOk("session-set-sync", {{"locked", locked}});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "app/loop/state/clip_facts.h"
 #include "app/compare/compare_commands.h"
 #include "app/loop/state/main_loop_state.h"
@@ -450,7 +451,7 @@ std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& re
     const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist, stamp);
     int32_t row = -1;
     if (std::string refusal = read_row(static_cast<int32_t>(keys.size()), row); !refusal.empty())
-        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", refusal}}.dump();
+        return CommandRefusal("steps-of", refusal);
     RowStepChoice choice;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
@@ -471,15 +472,12 @@ std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& re
                                 {"playlist_row", c.playlist_row}});
         steps.push_back({{"name", group.name}, {"versions", versions}, {"default_version", group.default_version}});
     }
-    return json{{"cmd", "steps-of"},
-                {"status", "ok"},
-                {"row", row},
-                {"sequence", choice.sequence},
-                {"shot", choice.shot},
-                {"builds", FoundGroupsBuilds()},
-                {"steps", steps},
-                {"found", choice.found},
-                {"hidden", choice.hidden},
-                {"current_step", choice.current_step}}
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    return CommandOk("steps-of", {{"row", row},
+                                  {"sequence", choice.sequence},
+                                  {"shot", choice.shot},
+                                  {"builds", FoundGroupsBuilds()},
+                                  {"steps", steps},
+                                  {"found", choice.found},
+                                  {"hidden", choice.hidden},
+                                  {"current_step", choice.current_step}});
 }

@@ -56,7 +56,7 @@ bool PlaceRowCard(PlaylistManager& playlist, uint64_t index, const ThumbnailResu
     PlaylistItem& row = playlist.at(index);
     const uint32_t previous = row.thumb_texture;
     row.thumb_texture = texture;
-    AdoptTexture(texture);
+    AdoptTexture(texture, static_cast<int64_t>(card.pixels.size()));
     if (ReleaseOldCardTexture(previous, texture, previous != 0 && AnotherRowShowsCard(playlist, index, previous)))
         ReleaseGuardedTexture(previous, kCardTextureTag);
     WriteVerboseLog("[Thumbs] card published for " + card.path);
@@ -129,7 +129,7 @@ bool KeepTimelineThumbnailPicture(PlaylistManager& playlist, uint64_t index, int
     const int64_t new_bytes = static_cast<int64_t>(pixels.size()) * 4;
     // Every row's strip adds its pictures: without the budget a long
     // playlist's memory grows for as long as the pre-generator runs.
-    if (static_cast<int64_t>(playlist.SumRowHeldBytes()) - old_bytes + new_bytes > kKeptThumbnailBytesLimit)
+    if (static_cast<int64_t>(playlist.ThumbnailBytesHeld()) - old_bytes + new_bytes > kKeptThumbnailBytesLimit)
         return false;
     std::vector<float>& kept = row.kept_thumb_pixels[layer][frame];
     row.kept_thumb_bytes += new_bytes - old_bytes;

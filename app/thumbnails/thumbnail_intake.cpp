@@ -37,7 +37,10 @@ bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown
     const uint64_t index = static_cast<uint64_t>(thumbnail.row);
     std::lock_guard lock(playlist.RowMutex);
     // The manager refuses a row that is gone or shows other media now.
-    if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture)) return false;
+    const auto bytes =
+        static_cast<int64_t>(ThumbnailPictureBytes(thumbnail.width, thumbnail.height, thumbnail.gl_type));
+    if (!playlist.AddTimelineThumbnail(index, thumbnail.path, thumbnail.layer, thumbnail.frame, texture, bytes))
+        return false;
     // The texture is shown whatever the budget says; only its ungraded copy is refused.
     KeepTimelineThumbnailPicture(playlist, index, thumbnail.layer, thumbnail.frame, thumbnail.kept_pixels,
                                  thumbnail.kept_width, thumbnail.kept_height);
@@ -143,7 +146,8 @@ void FileStripThumbnails(TrackBTextures& strip, std::vector<ReadyStripThumbnail>
         if (key.exact && StripHolds(key, strip)) continue;
         const uint32_t texture = Upload(textures, thumbnail.width, thumbnail.height, kGlUnsignedByte, thumbnail.pixels);
         if (texture == 0) continue;
-        AdoptTexture(texture);
+        AdoptTexture(texture,
+                     static_cast<int64_t>(ThumbnailPictureBytes(thumbnail.width, thumbnail.height, kGlUnsignedByte)));
         for (const uint32_t replaced : StoreStripTexture(strip, thumbnail.layer, thumbnail.frame, texture)) {
             FreeTrackBTexture(replaced);
         }

@@ -113,12 +113,23 @@ void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState&
     ImGui::Dummy(size);
 }
 
+PictureDragFacts ReadDragFacts(bool picture_hovered) {
+    PictureDragFacts facts;
+    facts.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
+    facts.down = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    facts.past_threshold =
+        ImGui::IsMouseDragging(ImGuiMouseButton_Left) || ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
+    facts.picture_hovered = picture_hovered;
+    return facts;
+}
+
 }  // namespace
 
 void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture,
                          const ViewportPictureInputs& inputs) {
     picture.picture_drawn = false;
     if (inputs.playable_frame_count <= 0) {
+        picture.drag = {};  // no picture to drag
         picture.present_kind = PresentKind::BackgroundOnly;
         ScopesViewerShowsNothing();
         return;  // the empty viewer takes the window
@@ -129,7 +140,10 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const ImVec2 framebuffer_scale = ImGui::GetIO().DisplayFramebufferScale;
     picture.pixel_width.store(static_cast<int32_t>(avail.x * framebuffer_scale.x));
     picture.pixel_height.store(static_cast<int32_t>(avail.y * framebuffer_scale.y));
-    if (avail.x <= 0.0f || avail.y <= 0.0f) return;
+    if (avail.x <= 0.0f || avail.y <= 0.0f) {
+        picture.drag = {};
+        return;
+    }
 
     const ImVec2 window = ImGui::GetWindowPos();
     const ImVec2 cursor = ImGui::GetCursorPos();
@@ -153,6 +167,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
 
     const bool left_by_popup = PointerLeftByPopup();
     picture.picture_hovered = ImGui::IsItemHovered() && !left_by_popup;
+    picture.drag = FollowPictureDrag(picture.drag, ReadDragFacts(picture.picture_hovered));
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);

@@ -38,6 +38,13 @@ float FitZoom(PictureExtent display, PictureExtent avail) {
     return std::min(avail.width / display.width, avail.height / display.height);
 }
 
+PictureDrag FollowPictureDrag(PictureDrag drag, const PictureDragFacts& facts) {
+    if (facts.pressed) drag.press_on_picture = facts.picture_hovered;
+    if (!facts.down) drag.press_on_picture = false;
+    drag.dragging = drag.press_on_picture && facts.past_threshold;
+    return drag;
+}
+
 int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness) {
     if (exposure) return 1;
     if (gamma) return 2;

@@ -54,6 +54,19 @@ struct ViewportPointer {
     bool middle_double_clicked = false;
 };
 
+// The buttons as one frame saw them, for following a press on the picture.
+struct PictureDragFacts {
+    bool pressed = false;          // a left or middle press came this frame
+    bool down = false;             // either button is held
+    bool past_threshold = false;   // a held button has moved past the drag threshold
+    bool picture_hovered = false;  // the pointer is over the picture this frame
+};
+
+// A press drags the picture when it began over the picture and has moved past
+// the threshold, wherever the pointer has gone since; a press that began
+// elsewhere (a panel, the timeline) never does, even once it crosses the picture.
+PictureDrag FollowPictureDrag(PictureDrag drag, const PictureDragFacts& facts);
+
 // 1 exposure, 2 gamma, 3 contrast, 4 brightness: the first that is on; 0 none.
 int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness);
 

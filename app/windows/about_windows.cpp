@@ -31,6 +31,7 @@
 #include "settings/session_config.h"
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/wrapped_field_text.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_palette.h"
@@ -361,12 +362,13 @@ void DrawNotices(float s) {
             n.file_rows.assign(n.lookup.files.size(), AboutRect{});
             for (size_t i = 0; i < n.lookup.files.size(); ++i) {
                 const std::string label = NoticeFileLabel(n.lookup.files[i]);
-                if (ImGui::Selectable((label + "##" + n.lookup.files[i]).c_str(), int32_t(i) == n.selected))
+                // A long library name ends in "…" at the list's edge; the pointer shows it whole.
+                const std::string shown =
+                    TextCutToWidth(nullptr, ImGui::GetFontSize(), label, ImGui::GetContentRegionAvail().x);
+                if (ImGui::Selectable((shown + "##" + n.lookup.files[i]).c_str(), int32_t(i) == n.selected))
                     SelectNotice(int32_t(i));
                 n.file_rows[i] = AboutItemRect();
-                // A long library name is cut by the list's edge; the pointer shows it whole.
-                if (ImGui::IsItemHovered() && ImGui::CalcTextSize(label.c_str()).x > ImGui::GetItemRectSize().x)
-                    ImGui::SetTooltip("%s", label.c_str());
+                if (ImGui::IsItemHovered() && shown != label) ImGui::SetTooltip("%s", label.c_str());
             }
             ImGui::EndChild();
             ImGui::SameLine();

@@ -81,6 +81,7 @@ void AddLayoutKeys(json& out, const RecipeTabLayout& layout) {
     out["sources"] = {{"column", RecipeRect(layout.sources_column)},
                       {"playlist", RecipeRect(layout.playlist_segment)},
                       {"clip", RecipeRect(layout.clip_segment)},
+                      {"list", RecipeRect(layout.sources_list)},
                       {"rows", rows},
                       {"line", layout.sources_line}};
     out["start_from_ui"] = {{"column", RecipeRect(layout.start_column)},

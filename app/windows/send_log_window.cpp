@@ -136,7 +136,7 @@ std::string HandleSendLogIpc(const SendLogArgs& args) {
     if (args.include_crash >= 0) Window().include_crash = args.include_crash == 1;
     if (args.note_given) SetSendLogNote(Window(), args.note);
     RequestMainLoopWake(WakeReason::Session);
-    return JsonText(json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}});
+    return CommandOk("send-log", {{"send_log", SendLogStateJson()}});
 }
 
 }  // namespace

@@ -379,10 +379,16 @@ void DrawSourcesColumn(RecipeFrame& f) {
     layout.clip_segment = {{segments[1].x0, segments[1].y0, segments[1].x1, segments[1].y1}, true};
     ImGui::Dummy(ImVec2(1, f.Px(4)));
     const float line_height = ImGui::GetTextLineHeightWithSpacing();
-    const float list_height = std::max(ImGui::GetContentRegionAvail().y - line_height - f.Px(4), f.Px(40));
+    // Whole rows only: a row cut at the list's edge would read as shown yet
+    // count among the "more" under the list.
+    const float room = std::max(ImGui::GetContentRegionAvail().y - line_height - f.Px(4), f.Px(40));
+    const float pitch = f.Px(30), gap = pitch - f.Px(28);
+    const float list_height = rows == 0 ? room : std::max(std::floor((room + gap) / pitch), 1.0f) * pitch - gap;
     int32_t visible = 0;
     if (ImGui::BeginChild("##tab_clips", ImVec2(width, list_height), false)) {
         const float top = ImGui::GetWindowPos().y, bottom = top + ImGui::GetWindowHeight();
+        layout.sources_list =
+            BoxOf(ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), bottom));
         if (rows == 0) ImGui::TextWrapped("%s", "The playlist is empty: a recipe runs on the clips it holds.");
         for (int32_t row = 0; row < rows; ++row) {
             DrawClipRow(f, row, ImGui::GetContentRegionAvail().x);

@@ -80,6 +80,7 @@ struct RecipeTabLayout {
     std::vector<ControlRect> start_rows;
     std::vector<ControlRect> start_labels;       // where each start row's label was drawn
     ControlRect sources_caption, sources_count;  // "SOURCES" and "Playlist · 24 clips"
+    ControlRect sources_list;                    // the part of the clip list in view
     std::vector<RecipeCardLayout> cards;
     std::vector<RecipeAddEntry> add_menu;
     bool save_popup_open = false, recipient_popup_open = false;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "foundation/command_answer.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -15,9 +16,7 @@ constexpr const char* kBeforeRefusal = "'before' must be YYYY-MM-DD[THH:MM[:SS]]
 
 json ParseCommandRequest(const std::string& text) { return json::parse(text, nullptr, false); }
 
-json CommandNotJsonAnswer(const char* command) {
-    return {{"cmd", command}, {"reason", "the request is not JSON"}, {"status", "error"}};
-}
+std::string CommandNotJsonAnswer(const char* command) { return CommandRefusal(command, "the request is not JSON"); }
 
 bool TwoDigits(const std::string& text, std::size_t at, int& value) {
     if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -99,56 +98,41 @@ json KeptList(const std::vector<KeptEntry>& kept) {
     return list;
 }
 
-json CacheInfoAnswer(CompressionCache& store, const json& request) {
-    json answer = {{"cmd", "cache-info"}, {"status", "ok"}};
+std::string CacheInfoAnswer(CompressionCache& store, const json& request) {
+    constexpr const char* kCommand = "cache-info";
     std::string filter;
     if (request.is_object() && request.contains("entry")) {
-        if (!request.at("entry").is_string()) {
-            answer["status"] = "error";
-            answer["reason"] = "'entry' must be a string";
-            return answer;
-        }
+        if (!request.at("entry").is_string()) return CommandRefusal(kCommand, "'entry' must be a string");
         filter = request.at("entry").get<std::string>();
     }
     const json status = json::parse(store.StatusJson(filter));
     const bool enabled = status.value("enabled", false);
-    if (!filter.empty() && enabled && (!status.contains("entries") || status.at("entries").empty())) {
-        answer["status"] = "error";
-        answer["reason"] = "unknown entry " + filter;
-        return answer;
-    }
-    for (const auto& [key, value] : status.items()) answer[key] = value;
-    return answer;
+    if (!filter.empty() && enabled && (!status.contains("entries") || status.at("entries").empty()))
+        return CommandRefusal(kCommand, "unknown entry " + filter);
+    return CommandOk(kCommand, status);
 }
 
-json CachePurgeAnswer(CompressionCache& store, const json& request) {
-    json answer = {{"cmd", "cache-purge"}, {"status", "error"}};
-    if (!request.is_object() || !request.contains("scope") || !request.at("scope").is_string()) {
-        answer["reason"] = "missing string 'scope' (all, sequence, stale, older-than)";
-        return answer;
-    }
+std::string CachePurgeAnswer(CompressionCache& store, const json& request) {
+    constexpr const char* kCommand = "cache-purge";
+    if (!request.is_object() || !request.contains("scope") || !request.at("scope").is_string())
+        return CommandRefusal(kCommand, "missing string 'scope' (all, sequence, stale, older-than)");
     const std::string scope = request.at("scope").get<std::string>();
-    answer["scope"] = scope;
+    const json scoped = {{"scope", scope}};
     PurgeRequest purge;
-    if (std::string reason = ReadPurgeRequest(request, scope, purge); !reason.empty()) {
-        answer["reason"] = reason;
-        return answer;
-    }
+    if (std::string reason = ReadPurgeRequest(request, scope, purge); !reason.empty())
+        return CommandRefusal(kCommand, reason, scoped);
     const PurgeResult result = store.Purge(purge);
-    if (!result.ok) {
-        answer["reason"] = result.error;
-        return answer;
-    }
-    answer["status"] = "ok";
-    answer["removed"] = RemovedList(result.removed);
-    answer["kept"] = KeptList(result.kept);
-    answer["removed_entries"] = result.removed.size();
-    answer["removed_frames"] = result.removed_frames;
-    answer["removed_bytes"] = result.removed_bytes;
-    answer["refused"] = result.refused;
-    answer["total_bytes"] = store.LockedTotalBytes();
-    answer["entry_count"] = store.LockedEntryCount();
-    return answer;
+    if (!result.ok) return CommandRefusal(kCommand, result.error, scoped);
+    json members = scoped;
+    members["removed"] = RemovedList(result.removed);
+    members["kept"] = KeptList(result.kept);
+    members["removed_entries"] = result.removed.size();
+    members["removed_frames"] = result.removed_frames;
+    members["removed_bytes"] = result.removed_bytes;
+    members["refused"] = result.refused;
+    members["total_bytes"] = store.LockedTotalBytes();
+    members["entry_count"] = store.LockedEntryCount();
+    return CommandOk(kCommand, members);
 }
 
 }  // namespace
@@ -184,14 +168,14 @@ std::string CompressionCache::StatusJson(const std::string& filter) {
 
 std::string CacheInfoCommand(CompressionCache& store, const std::string& request_text) {
     const json request = ParseCommandRequest(request_text);
-    if (request.is_discarded()) return JsonText(CommandNotJsonAnswer("cache-info"));
-    return JsonText(CacheInfoAnswer(store, request));
+    if (request.is_discarded()) return CommandNotJsonAnswer("cache-info");
+    return CacheInfoAnswer(store, request);
 }
 
 std::string CachePurgeCommand(CompressionCache& store, const std::string& request_text) {
     const json request = ParseCommandRequest(request_text);
-    if (request.is_discarded()) return JsonText(CommandNotJsonAnswer("cache-purge"));
-    return JsonText(CachePurgeAnswer(store, request));
+    if (request.is_discarded()) return CommandNotJsonAnswer("cache-purge");
+    return CachePurgeAnswer(store, request);
 }
 
 bool ParseUtcDateTime(const std::string& text, int64_t& ticks) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "media/cache/memory_budget.h"
+#include "foundation/command_answer.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -54,7 +55,7 @@ RamLimitCommandResult HandleSetRamLimitGbCommand(const nlohmann::json& request, 
     return result;
 }
 
-nlohmann::json RamLimitCommandAnswer(const RamLimitCommandResult& result) {
-    if (!result.error.empty()) return {{"status", "error"}, {"cmd", kCommand}, {"reason", result.error}};
-    return {{"status", "ok"}, {"cmd", kCommand}, {"value", result.value}};
+std::string RamLimitCommandAnswer(const RamLimitCommandResult& result) {
+    if (!result.error.empty()) return CommandRefusal(kCommand, result.error);
+    return CommandOk(kCommand, {{"value", result.value}});
 }

@@ -25,7 +25,7 @@ struct RamLimitCommandResult {
 // calls UpdateRamCacheLimit without the small-move filter. Main thread.
 RamLimitCommandResult HandleSetRamLimitGbCommand(const nlohmann::json& request, RAMCache& cache);
 
-// {"status":"ok","cmd":"set-ram-limit-gb","value":L}, or for an error
-// {"status":"error","cmd":"set-ram-limit-gb","reason":...}. Only for an
+// {"cmd":"set-ram-limit-gb","status":"ok","value":L}, or for an error
+// {"cmd":"set-ram-limit-gb","reason":...,"status":"error"}. Only for an
 // answered result.
-nlohmann::json RamLimitCommandAnswer(const RamLimitCommandResult& result);
+std::string RamLimitCommandAnswer(const RamLimitCommandResult& result);

@@ -1,5 +1,6 @@
 #include "media/cache/texture_guard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/debug_log.h"
@@ -21,13 +22,19 @@ uint64_t PackTextureFingerprint(int32_t width, int32_t height, int32_t internal_
            (static_cast<uint64_t>(static_cast<uint32_t>(internal_format)) & 0xFFFFFu);
 }
 
-void TextureGuard::Adopt(uint32_t texture) {
+void TextureGuard::Adopt(uint32_t texture, int64_t bytes) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!enabled || texture == 0 || !fingerprint) return;
+    if (texture == 0) return;
+    int64_t& held = adopted_bytes[texture];
+    adopted_bytes_total += std::max<int64_t>(bytes, 0) - held;
+    held = std::max<int64_t>(bytes, 0);
+    if (!enabled || !fingerprint) return;
     adopted[texture] = fingerprint(texture);
 }
 
-void AdoptTexture(uint32_t texture) { TextureGuard::Instance().Adopt(texture); }
+void AdoptTexture(uint32_t texture, int64_t bytes) { TextureGuard::Instance().Adopt(texture, bytes); }
+
+int64_t AdoptedTextureBytes() { return TextureGuard::Instance().adopted_bytes_total.load(); }
 
 namespace {
 
@@ -44,6 +51,14 @@ std::string RefusalReason(TextureGuard& guard, uint32_t texture) {
     return reason;
 }
 
+// Called with the guard's mutex held, once the texture is really deleted.
+void ForgetBytes(TextureGuard& guard, uint32_t texture) {
+    const auto held = guard.adopted_bytes.find(texture);
+    if (held == guard.adopted_bytes.end()) return;
+    guard.adopted_bytes_total -= held->second;
+    guard.adopted_bytes.erase(held);
+}
+
 }  // namespace
 
 bool TextureGuard::CheckAndDelete(uint32_t texture, const std::string& label) {
@@ -58,6 +73,7 @@ bool TextureGuard::CheckAndDelete(uint32_t texture, const std::string& label) {
                 return false;
             }
         }
+        ForgetBytes(*this, texture);
         deleter = delete_texture;
     }
     if (deleter) deleter(texture);

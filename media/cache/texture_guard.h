@@ -8,6 +8,7 @@
 // The start-up code installs the hooks that reach the graphics context; any of
 // them may be absent (tests, headless runs), and then nothing is made or
 // deleted.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -30,12 +31,18 @@ struct TextureGuard {
     std::function<uint32_t(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)> create_texture;
     std::unordered_map<uint32_t, uint64_t> adopted;  // texture -> fingerprint when adopted
     std::vector<std::string> refusals;               // kept for the process's life
+    // What each adopted texture holds, kept whether or not the guard is
+    // enabled: software OpenGL keeps every texture in the process's memory,
+    // so the thumbnails' budget counts the textures beside their pictures.
+    std::unordered_map<uint32_t, int64_t> adopted_bytes;
+    std::atomic<int64_t> adopted_bytes_total{0};
 
     // The process's guard, made on first use.
     static TextureGuard& Instance();
     // Records `texture` with its fingerprint when enabled, the id is not 0
-    // and a fingerprint hook is installed (an earlier record is replaced).
-    void Adopt(uint32_t texture);
+    // and a fingerprint hook is installed (an earlier record is replaced),
+    // and its `bytes` in every case until it is deleted.
+    void Adopt(uint32_t texture, int64_t bytes);
     // Forgets `texture` and deletes it through the delete hook, returning
     // true. Id 0 does nothing. When enabled, a texture that is already gone or
     // has become another texture since it was adopted is kept, its refusal
@@ -53,7 +60,10 @@ bool TextureGuardAskedFor(const char* value);
 uint64_t PackTextureFingerprint(int32_t width, int32_t height, int32_t internal_format);
 
 // Adopts into the process's guard.
-void AdoptTexture(uint32_t texture);
+void AdoptTexture(uint32_t texture, int64_t bytes);
+
+// The bytes of the textures adopted and not yet deleted.
+int64_t AdoptedTextureBytes();
 
 // The release every owner calls: a refusal is logged as
 // "[TextureGuard] REFUSED: " and its text.

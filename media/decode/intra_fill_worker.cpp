@@ -433,8 +433,12 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
         SetState(fill_, index_, "waiting: the user scrubs or draws");
         return 250;
     }
-    const bool switching =
-        film.Track(kFilmTrackA).seek_requested.load() || film.Track(kFilmTrackB).seek_requested.load();
+    // A seek asked of a track that no longer shows a movie is never served
+    // (its film thread idles), so only a track with a movie holds fills back.
+    const auto switching_on = [&film](int track) {
+        return film.Track(track).seek_requested.load() && film.ShowsMovie(track) && !film.TargetVideo(track).empty();
+    };
+    const bool switching = switching_on(kFilmTrackA) || switching_on(kFilmTrackB);
     // The row that plays next may fill while the clip on screen plays.
     const bool may_fill_playing = entry.plays_next && film.Playing();
     if (switching || (!may_fill_playing && film.Playing())) {

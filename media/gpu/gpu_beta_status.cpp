@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "foundation/debug_log.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/nvdec_capability_probe.h"
 #include "settings/preference_store.h"
 
 using nlohmann::json;
@@ -50,10 +52,10 @@ void PutRoute(json& out, const char* key, const std::string& route, const std::s
 const char* YuvRouteWord(int32_t code) { return code == 1 ? "planes" : code == 2 ? "cpu-rgb" : "none"; }
 
 json SwitchAnswer(const std::string& name, const char* status_key, bool value, json status) {
-    return json{{"cmd", name}, {"status", "ok"}, {"value", value}, {status_key, std::move(status)}};
+    return CommandOkObject(name, {{"value", value}, {status_key, std::move(status)}});
 }
 
-json ValueError(const std::string& name) { return json{{"cmd", name}, {"status", "error"}, {"reason", kValueError}}; }
+json ValueError(const std::string& name) { return CommandRefusalObject(name, kValueError); }
 
 }  // namespace
 
@@ -96,6 +98,10 @@ json GpuVideoDecodeStatusJson() {
              {"state", on || engine.state.load() >= kGpuStateUnavailable ? GpuStateWord(engine.state.load()) : "off"}};
     if (const std::string reason = EngineReason(); !reason.empty()) out["reason"] = reason;
     out["api"] = engine.kind == gpu_decode::kEngineNone ? "none" : GpuDecodeApiName(engine.kind);
+    {
+        std::lock_guard lock(engine.mutex);
+        out["caps_probe"] = engine.capabilityProbe ? gpu_decode::DecoderDriverProbeName() : "not installed";
+    }
     {
         std::lock_guard lock(engine.vramMutex);
         out["decoders_on_gpu"] = engine.openDecoders;

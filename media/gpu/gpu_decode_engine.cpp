@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/nvdec_capability_probe.h"
 
 namespace gpu_decode {
 namespace {
@@ -212,7 +213,13 @@ void Engine::RememberRefusedFilm(const FilmDescription& d) {
 }
 
 Engine& TheEngine() {
+    // Made with the driver's probe, so a stream's limits are asked of the
+    // card itself wherever its driver can tell them.
     static Engine engine;
+    [[maybe_unused]] static const bool probed = [] {
+        engine.capabilityProbe = AskDecoderDriver;
+        return true;
+    }();
     return engine;
 }
 

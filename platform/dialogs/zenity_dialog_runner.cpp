@@ -91,17 +91,20 @@ bool ReadSome(int fd, std::string& into, std::size_t limit, bool keep_tail) {
 // Reads both pipes as data comes until the program closes them, so it never
 // blocks on a full pipe.
 // Reads both outputs to their end. Until `fit` answers true (the dialog's
-// window was found and kept inside the screen) or 20 s have passed, it is
-// asked again every tenth of a second.
+// window was found and kept inside the screen) it is asked again: every
+// tenth of a second for 20 s, then every second, for a busy machine can take
+// longer than that to show the dialog, and a dialog found late still needs
+// its buttons on the screen.
 void DrainOutputs(int out_fd, int err_fd, std::string& out, std::string& err, const std::function<bool()>& fit) {
     bool out_open = true;
     bool err_open = true;
     bool fitting = static_cast<bool>(fit);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto slower = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (out_open || err_open) {
-        if (fitting) fitting = !fit() && std::chrono::steady_clock::now() < give_up;
+        if (fitting) fitting = !fit();
+        const int wait_ms = !fitting ? -1 : std::chrono::steady_clock::now() < slower ? 100 : 1000;
         pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}};
-        if (poll(fds, 2, fitting ? 100 : -1) < 0) {
+        if (poll(fds, 2, wait_ms) < 0) {
             if (errno == EINTR) continue;
             return;
         }

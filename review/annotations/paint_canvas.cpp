@@ -222,7 +222,7 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const float width = std::max(std::min(wanted_width, limit.x - anchor.x), ImGui::GetFontSize() * 4.0f);
     ImGui::SetCursorScreenPos(ImVec2(std::min(anchor.x, limit.x - width), std::min(anchor.y, limit.y - height)));
     ReplayTypedAhead(gesture.typed);
-    const VisualField look = BeginVisualField(gesture.text_buffer);
+    const VisualField look = BeginVisualField("##text_drawing", gesture.text_buffer);
     const bool entered = ImGui::InputTextMultiline(
         "##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer, ImVec2(width, height),
         ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_EnterReturnsTrue |

@@ -72,7 +72,7 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text, card.no_notes_yet ? 0.6f : 1.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput;
-    const VisualField look = editing ? BeginVisualField(text) : VisualField{};
+    const VisualField look = editing ? BeginVisualField("##editor", text) : VisualField{};
     if (target.whole != nullptr) {
         ImGui::InputTextMultiline("##editor", target.whole->data(), target.whole->capacity() + 1, ImVec2(width, height),
                                   kFlags | ImGuiInputTextFlags_CallbackResize, ResizeToString, target.whole);
@@ -188,7 +188,8 @@ void DrawTitleAndSummary(const NotesShotCard& card, const NotesShotView& view, I
     const float title_end = title_y + size * lines;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const uint32_t ink = ThemeColorU32(card.current ? kAccentSlot : kTitleSlot);
-    draw->PushClipRect(ImVec2(at.x, title_y), ImVec2(clip_x, title_end), true);
+    // Cut across only: the vowel signs of Devanagari and its kin rise above the line.
+    draw->PushClipRect(ImVec2(at.x, title_y - size * 0.5f), ImVec2(clip_x, title_end + size * 0.25f), true);
     draw->AddText(title_font, size, ImVec2(at.x, title_y), ink, title.first.c_str());
     if (lines == 2) draw->AddText(title_font, size, ImVec2(at.x, title_y + size), ink, title.second.c_str());
     draw->PopClipRect();

@@ -64,16 +64,16 @@ void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loa
     const std::string note = ShotText(shot, "note");
     if (!note.empty()) {
         const std::string range = ShotRangeText(shot);
-        // A note takes its direction from its first letter, so a Hebrew or
-        // Arabic note stands at the right with its full stop at its end.
-        out += "<div class=\"note\" dir=\"auto\">" + HtmlEscape(range.empty() ? note : range + " \xC2\xB7 " + note) +
+        out += "<div class=\"note\">" + HtmlParagraphs(range.empty() ? "" : HtmlEscape(range + " \xC2\xB7 "), note) +
                "</div>\n";
     }
     if (shot.contains("guest_notes") && shot["guest_notes"].is_array())
         for (const json& guest : shot["guest_notes"])
             if (guest.is_object() && !ShotText(guest, "text").empty())
-                out += "<div class=\"note\"><strong><bdi>" + HtmlEscape(ShotText(guest, "author")) +
-                       "</bdi>:</strong> <bdi>" + HtmlEscape(ShotText(guest, "text")) + "</bdi></div>\n";
+                out += "<div class=\"note\">" +
+                       HtmlParagraphs("<strong><bdi>" + HtmlEscape(ShotText(guest, "author")) + "</bdi>:</strong> ",
+                                      ShotText(guest, "text")) +
+                       "</div>\n";
     std::string cards;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])

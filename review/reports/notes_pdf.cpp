@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <hpdf.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
 #include <nlohmann/json.hpp>
 #include <stb_truetype.h>
 
@@ -41,9 +44,10 @@ struct PdfNotesDoc {
     std::vector<CoveringFace> others;
     std::vector<HPDF_Font> other_fonts;
     // For the scripts set as glyphs: each other face's shaper, null until
-    // needed, and the codes its glyphs took.
+    // needed. Per font, the codes its shaped glyphs took and what its joined
+    // forms read back as.
     std::vector<std::unique_ptr<RasterFace>> shapers;
-    std::vector<PdfGlyphCodes> glyph_codes;
+    std::map<HPDF_Font, PdfGlyphCodes> glyph_codes;
     HPDF_Page page = nullptr;
     std::string page_title;
     float width = 0, height = 0, y = 0;
@@ -95,7 +99,6 @@ int32_t PdfFaceOf(PdfNotesDoc& d, char32_t c) {
     d.others.push_back(*face);
     d.other_fonts.push_back(nullptr);
     d.shapers.emplace_back();
-    d.glyph_codes.emplace_back();
     return static_cast<int32_t>(d.others.size());
 }
 
@@ -113,25 +116,6 @@ HPDF_Font PdfFontOf(PdfNotesDoc& d, const PdfGlyph& item, bool bold) {
     return d.other_fonts[i];
 }
 
-float ItemWidth(PdfNotesDoc& d, const PdfGlyph& item, bool bold, float size) {
-    if (item.bytes.empty()) return 0.0f;
-    const HPDF_TextWidth width =
-        HPDF_Font_TextWidth(PdfFontOf(d, item, bold), reinterpret_cast<const HPDF_BYTE*>(item.bytes.data()),
-                            static_cast<HPDF_UINT>(item.bytes.size()));
-    return static_cast<float>(width.width) * size / 1000.0f;
-}
-
-// A line's items in the order they are seen, right-to-left runs turned and
-// Arabic letters joined (VisualCharacters), each in the face that holds it.
-std::vector<PdfGlyph> SeenItems(PdfNotesDoc& d, const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to,
-                                ParagraphDirection direction) {
-    std::string logical;
-    for (std::size_t i = from; i < to; ++i) logical += items[i].bytes;
-    std::string seen;
-    for (const char32_t c : VisualCharacters(DecodeUtf8CodePoints(logical), direction)) AppendUtf8(seen, c);
-    return ItemsOf(d, seen);
-}
-
 // The direction of the paragraph the item at `at` stands in, from the item
 // `from` on: a wrapped line is read in its paragraph's direction.
 ParagraphDirection DirectionAt(const std::vector<PdfGlyph>& items, std::size_t from, std::size_t at) {
@@ -140,6 +124,34 @@ ParagraphDirection DirectionAt(const std::vector<PdfGlyph>& items, std::size_t f
     std::string paragraph;
     for (std::size_t i = start; i < items.size() && !items[i].line_break; ++i) paragraph += items[i].bytes;
     return DirectionOfParagraph(paragraph);
+}
+
+// A line laid out as it is drawn: pieces of characters set as their face's
+// character map draws them, and glyphs a shaper picked.
+struct PdfPiece {
+    HPDF_Font font = nullptr;
+    float x = 0, y = 0;  // from the line's start on its baseline, y upwards
+    std::string text;    // characters in UTF-8; empty for a shaped glyph
+    uint16_t glyph = 0;
+    int advance = 0;         // the glyph's width, thousandths of an em
+    std::u32string letters;  // what the glyph reads back as
+    // A cluster drawn in more glyphs than it has letters (Thai's sara am as
+    // two) has a glyph that reads as a joiner, which a search would trip
+    // on: its first glyph opens a span read as the cluster's letters
+    // instead, its last glyph closes it.
+    std::u32string span_letters;
+    bool span_end = false;
+};
+
+struct PdfLine {
+    std::vector<PdfPiece> pieces;
+    float width = 0;
+};
+
+float CharactersWidth(HPDF_Font font, const std::string& bytes, float size) {
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                                     static_cast<HPDF_UINT>(bytes.size()));
+    return static_cast<float>(width.width) * size / 1000.0f;
 }
 
 // Letters of the scripts whose vowel signs, conjuncts and marks take their
@@ -154,6 +166,10 @@ bool TakesFormFromNeighbours(char32_t c) {
 bool HoldsShapedScript(const std::u32string& letters) {
     return std::any_of(letters.begin(), letters.end(), TakesFormFromNeighbours);
 }
+
+// The joined Arabic forms a right-to-left run is set in: they read back as
+// the letters typed, never as themselves, or a search for the typed word fails.
+bool IsJoinedForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
 
 const RasterFace* ShaperOf(PdfNotesDoc& d, std::size_t other) {
     if (d.shapers[other] == nullptr) d.shapers[other] = RasterFace::Load(d.others[other].path, d.others[other].index);
@@ -182,70 +198,139 @@ std::vector<std::u32string> LettersOfGlyphs(const ShapedLine& line, const std::u
     return read;
 }
 
-// Draws `run` of the other face `other` as the glyphs its shaper picks, each
-// at its place from `pen`; its width, or nothing when the run is set as
-// characters instead (no shaper, or the glyph codes spent).
-std::optional<float> PdfShowGlyphs(PdfNotesDoc& d, std::size_t other, const std::u32string& letters, float pen, float y,
-                                   float size) {
+// The shaped glyphs from `pieces[first]` on, one a glyph of `line`: each
+// cluster with a glyph that reads as a joiner is made a span read as its letters.
+void MarkSpansOfSurplusGlyphs(std::vector<PdfPiece>& pieces, std::size_t first, const ShapedLine& line) {
+    for (std::size_t start = 0; start < line.glyphs.size();) {
+        std::size_t end = start;
+        std::u32string letters;
+        bool surplus = false;
+        for (; end < line.glyphs.size() && line.glyphs[end].cluster == line.glyphs[start].cluster; ++end) {
+            const std::u32string& read = pieces[first + end].letters;
+            surplus = surplus || read == U"\u200D";
+            if (read != U"\u200D") letters += read;
+        }
+        if (surplus && !letters.empty()) {
+            pieces[first + start].span_letters = letters;
+            pieces[first + end - 1].span_end = true;
+        }
+        start = end;
+    }
+}
+
+// Lays out `letters` of the other face `other` as the glyphs its shaper
+// picks, after what `out` holds; false (nothing laid out) without a shaper.
+bool LayOutGlyphs(PdfNotesDoc& d, std::size_t other, HPDF_Font font, const std::u32string& letters, float size,
+                  PdfLine& out) {
     const RasterFace* shaper = ShaperOf(d, other);
-    if (shaper == nullptr) return std::nullopt;
+    if (shaper == nullptr) return false;
     const float per_unit = stbtt_ScaleForMappingEmToPixels(&shaper->Info(), 1.0f);
     std::string text;
     for (const char32_t c : letters) AppendUtf8(text, c);
     const ShapedLine line = ShapeLine({{shaper, per_unit * size}}, text, ParagraphDirection::kLeftToRight);
     const std::vector<std::u32string> read = LettersOfGlyphs(line, letters);
-    std::vector<std::string> codes;
     for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&shaper->Info(), line.glyphs[k].glyph, &advance, &bearing);
-        const uint16_t code = d.glyph_codes[other].CodeOf(static_cast<uint16_t>(line.glyphs[k].glyph), read[k],
-                                                          static_cast<int>(std::lround(advance * per_unit * 1000.0f)));
-        if (code == 0) return std::nullopt;
-        AppendUtf8(codes.emplace_back(), code);
+        PdfPiece& piece = out.pieces.emplace_back();
+        piece.font = font;
+        piece.x = out.width + line.glyphs[k].x;
+        piece.y = -line.glyphs[k].y;
+        piece.glyph = static_cast<uint16_t>(line.glyphs[k].glyph);
+        piece.advance = static_cast<int>(std::lround(advance * per_unit * 1000.0f));
+        piece.letters = read[k];
     }
-    for (std::size_t k = 0; k < codes.size(); ++k) {
-        HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, pen + line.glyphs[k].x, y - line.glyphs[k].y);
-        HPDF_Page_ShowText(d.page, codes[k].c_str());
-    }
-    return line.width;
+    MarkSpansOfSurplusGlyphs(out.pieces, out.pieces.size() - line.glyphs.size(), line);
+    out.width += line.width;
+    return true;
 }
 
-void PdfDrawRuns(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, std::size_t from, std::size_t to, float x,
-                 float y, float size, bool bold, ParagraphDirection direction = ParagraphDirection::kOfItsText) {
-    if (from >= to) return;
-    const std::vector<PdfGlyph> items = SeenItems(d, logical_items, from, to, direction);
-    HPDF_Page_BeginText(d.page);
-    HPDF_Page_MoveTextPos(d.page, x, y);
-    float pen = x;
+// The items `from` to `to` as one line is drawn: right-to-left runs turned,
+// Arabic letters joined, each character in the face that holds it and the
+// scripts that take their forms from their neighbours shaped. Measuring a
+// line and drawing it read this one result, so a line fitted to a width is
+// drawn at that width.
+PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, std::size_t from, std::size_t to,
+                   float size, bool bold, ParagraphDirection direction = ParagraphDirection::kOfItsText) {
+    PdfLine out;
+    std::u32string typed;
+    for (std::size_t i = from; i < to; ++i) typed += DecodeUtf8CodePoints(logical_items[i].bytes);
+    if (typed.empty()) return out;
+    const SeenLine seen = SeeLine(typed, direction);
+    // Per character seen, the letters typed for it. A reader spreads a
+    // ligature's letters over its width and, in a word read right to left,
+    // takes them from the right: lam with alef keeps them in the order seen.
+    const std::size_t count = seen.seen.size();
+    std::vector<std::u32string> typed_as(count);
+    for (std::size_t t = 0; t < typed.size() && t < seen.seen_at.size(); ++t) {
+        std::u32string& letters = typed_as[seen.seen_at[t]];
+        letters.insert(seen.right_to_left[t] ? letters.begin() : letters.end(), typed[t]);
+    }
+    std::string seen_text;
+    for (const char32_t c : seen.seen) AppendUtf8(seen_text, c);
+    const std::vector<PdfGlyph> items = ItemsOf(d, seen_text);
+    if (items.size() != count) return out;
     std::size_t i = 0;
-    while (i < items.size()) {
+    while (i < count) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
-        const int32_t face = items[i].face;
-        std::string run;
-        while (i < items.size() && PdfFontOf(d, items[i], bold) == font) run += items[i++].bytes;
-        if (run.empty()) continue;
-        HPDF_Page_SetFontAndSize(d.page, font, size);
-        const std::u32string letters = DecodeUtf8CodePoints(run);
-        if (face > 0 && font != d.regular && HoldsShapedScript(letters)) {
-            if (const std::optional<float> width =
-                    PdfShowGlyphs(d, static_cast<std::size_t>(face - 1), letters, pen, y, size)) {
-                pen += *width;
-                HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, pen, y);
-                continue;
-            }
+        const std::size_t start = i;
+        while (i < count && PdfFontOf(d, items[i], bold) == font) ++i;
+        for (std::size_t k = start; k < i; ++k)
+            if (IsJoinedForm(seen.seen[k])) d.glyph_codes[font].ReadAs(seen.seen[k], typed_as[k]);
+        const std::u32string letters = seen.seen.substr(start, i - start);
+        const int32_t face = items[start].face;
+        if (face > 0 && font != d.regular && HoldsShapedScript(letters) &&
+            LayOutGlyphs(d, static_cast<std::size_t>(face - 1), font, letters, size, out))
+            continue;
+        PdfPiece& piece = out.pieces.emplace_back();
+        piece.font = font;
+        piece.x = out.width;
+        for (std::size_t k = start; k < i; ++k) piece.text += items[k].bytes;
+        out.width += CharactersWidth(font, piece.text, size);
+    }
+    return out;
+}
+
+// Opens a marked span whose text reads as `letters` whatever its glyphs
+// read as; the library has no call for one, so it goes into the page's
+// content as written.
+void WriteSpanStart(HPDF_Page page, const std::u32string& letters) {
+    std::string utf8;
+    for (const char32_t c : letters) AppendUtf8(utf8, c);
+    std::string operators = "/Span <</ActualText <";
+    for (const char byte : PdfInfoText(utf8)) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        operators += kHex[static_cast<unsigned char>(byte) >> 4];
+        operators += kHex[static_cast<unsigned char>(byte) & 15];
+    }
+    operators += ">>> BDC\n";
+    HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.c_str());
+}
+
+void DrawLaidOut(PdfNotesDoc& d, const PdfLine& line, float x, float y, float size) {
+    if (line.pieces.empty()) return;
+    HPDF_Page_BeginText(d.page);
+    HPDF_Font current = nullptr;
+    for (const PdfPiece& piece : line.pieces) {
+        if (piece.font != current) HPDF_Page_SetFontAndSize(d.page, current = piece.font, size);
+        std::string text = piece.text;
+        if (text.empty()) {
+            // Once the glyph codes are spent the letters stand unjoined.
+            const uint16_t code = d.glyph_codes[piece.font].CodeOf(piece.glyph, piece.letters, piece.advance);
+            for (const char32_t c : code != 0 ? std::u32string(1, code) : piece.letters) AppendUtf8(text, c);
         }
-        HPDF_Page_ShowText(d.page, run.c_str());
-        pen += static_cast<float>(HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(run.data()),
-                                                      static_cast<HPDF_UINT>(run.size()))
-                                      .width) *
-               size / 1000.0f;
+        if (!piece.span_letters.empty()) WriteSpanStart(d.page, piece.span_letters);
+        HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, x + piece.x, y + piece.y);
+        HPDF_Page_ShowText(d.page, text.c_str());
+        if (piece.span_end) HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(d.page->attr)->stream, "EMC\n");
     }
     HPDF_Page_EndText(d.page);
 }
 
 void DrawLine(PdfNotesDoc& d, const std::string& text, float x, float y, float size, bool bold) {
     const std::vector<PdfGlyph> items = ItemsOf(d, text);
-    PdfDrawRuns(d, items, 0, items.size(), x, y, size, bold);
+    const PdfLine line = LayOutLine(d, items, 0, items.size(), size, bold);
+    DrawLaidOut(d, line, x, y, size);
 }
 
 float PdfNewPage(PdfNotesDoc& d) {
@@ -272,34 +357,120 @@ void ContinuationPage(PdfNotesDoc& d, const std::string& name) {
     PdfShotHeading(d, name + " (continued)");
 }
 
+// A text block being cut into lines: a bold prefix, then the body, whose
+// paragraph now being set is read in `direction`.
+struct PdfBlockText {
+    std::vector<PdfGlyph> items;
+    std::size_t prefix = 0;  // the items of the prefix
+    float width = 0, size = 0;
+    ParagraphDirection direction = ParagraphDirection::kLeftToRight;
+};
+
+// A line of a text block: its part of the prefix, then the rest.
+struct PdfBlockLine {
+    PdfLine bold, rest;
+    float Width() const { return bold.width + rest.width; }
+};
+
+// The prefix is read in its paragraph's direction too: in a right-to-left
+// note an author's "Ana: " stands first, at the right, its colon towards the note.
+PdfBlockLine LayOutBlockLine(PdfNotesDoc& d, const PdfBlockText& block, std::size_t from, std::size_t to) {
+    const std::size_t split = std::clamp(block.prefix, from, to);
+    return {LayOutLine(d, block.items, from, split, block.size, true, block.direction),
+            LayOutLine(d, block.items, split, to, block.size, false, block.direction)};
+}
+
+// Draws a line of a block whose left edge is `x`: a right-to-left
+// paragraph's lines end at the right margin, its prefix read first there.
+void DrawBlockLine(PdfNotesDoc& d, const PdfBlockText& block, const PdfBlockLine& line, float x) {
+    if (block.direction == ParagraphDirection::kRightToLeft) {
+        const float right = x + block.width;
+        DrawLaidOut(d, line.bold, right - line.bold.width, d.y, block.size);
+        DrawLaidOut(d, line.rest, right - line.Width(), d.y, block.size);
+        return;
+    }
+    DrawLaidOut(d, line.bold, x, d.y, block.size);
+    DrawLaidOut(d, line.rest, x + line.bold.width, d.y, block.size);
+}
+
+// `to` without the blanks it ends in: they are not drawn, nor measured.
+std::size_t InkEnd(const std::vector<PdfGlyph>& items, std::size_t from, std::size_t to) {
+    while (to > from && items[to - 1].blank) --to;
+    return to;
+}
+
+// How far a line from `from` may reach: where its letters set one by one
+// come to three times the width (joining and shaping never narrow a run to
+// a third) or its paragraph ends. A long paragraph is then never laid out
+// whole for each of its lines.
+std::size_t PdfLineReach(PdfNotesDoc& d, const PdfBlockText& block, std::size_t from) {
+    const std::vector<PdfGlyph>& items = block.items;
+    float letters = 0.0f;
+    std::size_t reach = from;
+    for (; reach < items.size() && !items[reach].line_break && letters <= 3.0f * block.width; ++reach)
+        letters += CharactersWidth(PdfFontOf(d, items[reach], reach < block.prefix), items[reach].bytes, block.size);
+    return reach;
+}
+
+// The places from `from` (exclusive) to `reach` (inclusive) where a word
+// longer than a line may be cut: between what is drawn as one, never inside.
+std::vector<std::size_t> PdfWordCuts(const std::vector<PdfGlyph>& items, std::size_t from, std::size_t reach) {
+    std::u32string letters;  // one an item, as the items hold one character each
+    for (std::size_t j = from; j <= reach && j < items.size(); ++j)
+        letters += items[j].line_break ? U'\n' : DecodeUtf8CodePoints(items[j].bytes).front();
+    std::vector<std::size_t> cuts;
+    for (std::size_t j = from + 1; j <= reach; ++j)
+        if (MayCutBefore(letters, j - from)) cuts.push_back(j);
+    if (cuts.empty()) cuts.push_back(reach);
+    return cuts;
+}
+
+// Where the line from `from` ends: after the last word that fits the width
+// as drawn, or, for a word longer than the line, after as many of its
+// clusters as fit (one at least).
+std::size_t PdfLineEnd(PdfNotesDoc& d, const PdfBlockText& block, std::size_t from) {
+    const std::vector<PdfGlyph>& items = block.items;
+    if (items[from].line_break) return from;
+    const std::size_t n = items.size(), reach = PdfLineReach(d, block, from);
+    const auto fits = [&](std::size_t to) {
+        return LayOutBlockLine(d, block, from, InkEnd(items, from, to)).Width() <= block.width;
+    };
+    std::size_t fitting = from;
+    for (std::size_t j = from + 1; j <= reach; ++j) {
+        const bool paragraph_end = j == n || items[j].line_break;
+        const bool may_break = items[j - 1].blank || items[j - 1].breaks_after;
+        if (!paragraph_end && !may_break) continue;
+        if (!fits(j)) break;
+        fitting = j;
+        if (paragraph_end) break;
+    }
+    if (fitting > from) return fitting;
+    const std::vector<std::size_t> cuts = PdfWordCuts(items, from, reach);
+    std::size_t most = 0, least_too_long = cuts.size();  // a run only widens as it grows
+    while (most + 1 < least_too_long) {
+        const std::size_t middle = most + (least_too_long - most) / 2;
+        (fits(cuts[middle]) ? most : least_too_long) = middle;
+    }
+    return cuts[most];
+}
+
 void PdfTextBlock(PdfNotesDoc& d, const std::string& prefix, const std::string& body, float x, float width, float size,
                   const std::string& name) {
-    std::vector<PdfGlyph> items = ItemsOf(d, prefix);
-    const std::size_t p = items.size();
+    PdfBlockText block{ItemsOf(d, prefix), 0, width, size};
+    block.prefix = block.items.size();
     const std::vector<PdfGlyph> body_items = ItemsOf(d, body);
-    items.insert(items.end(), body_items.begin(), body_items.end());
+    block.items.insert(block.items.end(), body_items.begin(), body_items.end());
+    const std::vector<PdfGlyph>& items = block.items;
     const std::size_t n = items.size();
-    std::size_t i = 0;
     const float line_height = 1.35f * size;
-    while (i < n) {
-        float line_width = 0.0f;
-        std::size_t end = i, break_point = 0;
-        for (std::size_t j = i; j < n; ++j) {
-            end = j;
-            if (items[j].line_break) break;
-            line_width += ItemWidth(d, items[j], j < p, size);
-            if (line_width > width && j > i) break;
-            if (items[j].blank || items[j].breaks_after) break_point = j + 1;
-            end = j + 1;
-        }
-        if (end < n && !items[end].line_break && break_point > i) end = break_point;
+    for (std::size_t i = 0; i < n;) {
+        if (i == 0 || items[i - 1].line_break)
+            block.direction = DirectionAt(items, block.prefix, std::max(block.prefix, i));
+        const std::size_t end = PdfLineEnd(d, block, i);
+        const PdfBlockLine line = LayOutBlockLine(d, block, i, InkEnd(items, i, end));
         if (d.y - line_height < kBottom) ContinuationPage(d, name);
         d.y -= line_height;
-        const std::size_t m = std::min(end, std::max(p, i));
-        float bold_width = 0.0f;
-        for (std::size_t k = i; k < m; ++k) bold_width += ItemWidth(d, items[k], true, size);
-        PdfDrawRuns(d, items, i, m, x, d.y, size, true);
-        PdfDrawRuns(d, items, m, end, x + bold_width, d.y, size, false, DirectionAt(items, p, m));
+        DrawBlockLine(d, block, line, x);
         i = end < n && items[end].line_break ? end + 1 : end;
         while (i < n && i != 0 && !items[i - 1].line_break && items[i].blank) ++i;
     }
@@ -386,8 +557,8 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
     PdfShotHeading(d, name);
     const std::size_t index = status == "Approved" ? 1 : status == "Not Approved" ? 2 : 0;
     const std::string caption = status.empty() ? "Pending" : status;
-    float pill = 0.0f;
-    for (const PdfGlyph& item : ItemsOf(d, caption)) pill += ItemWidth(d, item, true, 10.0f);
+    const std::vector<PdfGlyph> caption_items = ItemsOf(d, caption);
+    const float pill = LayOutLine(d, caption_items, 0, caption_items.size(), 10.0f, true).width;
     d.y -= 18.0f;
     HPDF_Page_SetRGBFill(d.page, kPill[index][0], kPill[index][1], kPill[index][2]);
     HPDF_Page_Rectangle(d.page, kLeft, d.y - 4.0f, pill + 12.0f, 16.0f);
@@ -431,9 +602,8 @@ void WritePdfShot(PdfNotesDoc& d, const json& shot, const NotesPictureLoader& lo
 
 std::string SavedBytes(PdfNotesDoc& d) {
     std::string bytes;
-    for (std::size_t i = 0; i < d.other_fonts.size(); ++i)
-        if (d.other_fonts[i] != nullptr && d.other_fonts[i] != d.regular)
-            Tolerated(d, [&] { return d.glyph_codes[i].WriteInto(d.doc, d.other_fonts[i]); });
+    for (const auto& font_codes : d.glyph_codes)
+        Tolerated(d, [&] { return font_codes.second.WriteInto(d.doc, font_codes.first); });
     for (HPDF_Font font : {d.regular, d.bold}) KeepCompositeGlyphParts(font);
     for (HPDF_Font font : d.other_fonts) KeepCompositeGlyphParts(font);
     if (d.error != 0 || HPDF_SaveToStream(d.doc) != HPDF_OK || d.error != 0) return bytes;

@@ -47,8 +47,13 @@ uint16_t PdfGlyphCodes::CodeOf(uint16_t glyph, const std::u32string& letters, in
     return code;
 }
 
+void PdfGlyphCodes::ReadAs(char32_t code, const std::u32string& letters) {
+    // The faces' codes are two bytes: a character past them is never set for its shape.
+    if (code <= 0xFFFF) readings_[static_cast<uint16_t>(code)] = letters;
+}
+
 bool PdfGlyphCodes::WriteInto(HPDF_Doc doc, HPDF_Dict font) const {
-    if (codes_.empty()) return true;
+    if (codes_.empty()) return readings_.empty() || ReplaceToUnicodeMap(doc, font, readings_);
     if (doc == nullptr || font == nullptr || font->attr == nullptr) return false;
     const auto* attr = static_cast<HPDF_FontAttr>(font->attr);
     const HPDF_Dict descendant = attr->descendant_font;
@@ -60,7 +65,7 @@ bool PdfGlyphCodes::WriteInto(HPDF_Doc doc, HPDF_Dict font) const {
     if (face == nullptr || face->glyph_tbl.flgs == nullptr || map == nullptr || map->stream == nullptr ||
         map->stream->type != HPDF_STREAM_MEMORY || widths == nullptr)
         return false;
-    CodeLetters letters;
+    CodeLetters letters = readings_;
     for (const auto& [code, own] : codes_) {
         if (own.glyph >= face->num_glyphs || !SetMapEntry(map->stream, code, own.glyph)) return false;
         face->glyph_tbl.flgs[own.glyph] = 1;  // embedded with the subset

@@ -194,12 +194,12 @@ std::string BuildReviewPage(const ReviewPageInput& input) {
         out << "<div class='shot-container'>\n  <div class='shot-header'>\n    <div class='shot-title'>"
             << HtmlEscape(ReviewRowName(row)) << "</div>\n    " << StatusBlock(row.status) << "\n  </div>\n";
         if (!row.notes.empty())
-            out << "  <div class='general-note'><strong>General Note:</strong><br>" << HtmlEscape(row.notes)
+            out << "  <div class='general-note'><strong>General Note:</strong>" << HtmlParagraphs("", row.notes)
                 << "</div>\n";
         for (const GuestNote& note : row.guest_notes)
             if (!note.text.empty())
-                out << "  <div class='general-note'><strong>" << HtmlEscape(note.author_name) << ":</strong><br>"
-                    << HtmlEscape(note.text) << "</div>\n";
+                out << "  <div class='general-note'><strong><bdi>" << HtmlEscape(note.author_name) << "</bdi>:</strong>"
+                    << HtmlParagraphs("", note.text) << "</div>\n";
         WriteNoteImages(out, row, n, n < input.copied_images.size() ? input.copied_images[n] : std::vector<bool>{});
         const std::size_t first = slot;
         while (slot < input.slots.size() && input.slots[slot].row == n) ++slot;

@@ -20,7 +20,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, run_site, start_second_origin
+from fake_tls import JsonReplies, run_site_with_storage
 
 API = "/api/v1.1"
 
@@ -130,10 +130,7 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         if path == API + "/entity/attachments/8801":
             return self.reply(200, {"data": record("Attachment", 8801, {"file_size": len(movie_bytes(6012))})})
         if path == API + "/entity/versions/6013/movie_file":
-            self.send_response(302)
-            self.send_header("Location", site.storage_origin + "/movies/6013.mov?X-Amz-Signature=m%2F2")
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+            self.reply_empty(302, [("Location", site.storage_origin + "/movies/6013.mov?X-Amz-Signature=m%2F2")])
             return None
         note_read = re.fullmatch(API + r"/entity/notes/(\d+)", path)
         if note_read:
@@ -228,9 +225,7 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
                 note.setdefault("attachments", []).append({"id": site.next_attachment,
                                                            "name": done["upload_data"]["display_name"],
                                                            "upload_id": done["upload_info"].get("upload_id")})
-            self.send_response(201)
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+            self.reply_empty(201)
             return None
         if path == API + "/entity/notes":
             try:
@@ -299,44 +294,29 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
         with Handler.site.lock:
             Handler.site.requests.append("GET storage " + path)
         if self.headers.get("Authorization") is not None or "X-Amz-Signature=" not in self.path:
-            return self.reply(403, body=b"<Error><Code>AccessDenied</Code></Error>", content_type="application/xml")
+            return self.bucket_error(403, "AccessDenied")
         if path == "/movies/6012.mp4":
-            self.send_response(307)
-            self.send_header("Location", "/movies/6012-stored.mp4?X-Amz-Signature=m%2F3")
-            self.send_header("Content-Length", "0")
-            self.end_headers()
+            self.reply_empty(307, [("Location", "/movies/6012-stored.mp4?X-Amz-Signature=m%2F3")])
             return None
         movie = {"/movies/6012-stored.mp4": 6012, "/movies/6013.mov": 6013}.get(path)
         if movie is None:
-            return self.reply(404, body=b"<Error><Code>NoSuchKey</Code></Error>", content_type="application/xml")
-        data = movie_bytes(movie)
-        self.send_response(200)
-        if movie == 6012:
-            self.send_header("Content-Type", "video/mp4")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+            return self.bucket_error(404, "NoSuchKey")
+        # Only the first movie's object carries a type; the client must not need one.
+        self.reply_bytes(movie_bytes(movie), "video/mp4" if movie == 6012 else None)
         return None
 
     def do_PUT(self):
         site = Handler.site
         data = self.body()
         if self.headers.get("Authorization") is not None:
-            return self.reply(400, body=b"<Error><Code>InvalidArgument</Code></Error>", content_type="application/xml")
+            return self.bucket_error(400, "InvalidArgument")
         with site.lock:
             site.stored[self.path.split("?")[0]] = len(data)
             site.requests.append("PUT storage " + self.path.split("?")[0].rsplit("/", 1)[0])
-        self.send_response(200)
-        self.send_header("ETag", '"abc"')
-        self.send_header("Content-Length", "0")
-        self.end_headers()
+        self.reply_empty(200, [("ETag", '"abc"')])
         return None
 
 
-def start(args):
-    Handler.site = Site(args.script, args.key)
-    Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
-
-
 if __name__ == "__main__":
-    sys.exit(run_site(Handler, {"--script": "dovrane_review", "--key": ""}, on_start=start))
+    sys.exit(run_site_with_storage(Handler, Storage, lambda args: Site(args.script, args.key),
+                                   {"--script": "dovrane_review", "--key": ""}))

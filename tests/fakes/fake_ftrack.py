@@ -23,7 +23,7 @@ import time
 import uuid
 from http.server import BaseHTTPRequestHandler
 
-from fake_tls import JsonReplies, run_site, start_second_origin
+from fake_tls import JsonReplies, run_site_with_storage
 
 SCHEMA_TYPES = ["AssetVersion", "Asset", "Shot", "Sequence", "Episode", "ObjectType", "Task", "Status", "Project",
                 "User", "Location", "FileComponent", "ComponentLocation", "Note", "NoteComponent", "ReviewSession",
@@ -253,13 +253,8 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
             site.operations.append("GET storage " + path)
         component = path.rsplit("/", 1)[1]
         if self.headers.get("ftrack-api-key") is not None or "Signature=" not in query or not path.startswith("/media/"):
-            return self.reply(403, body=b"<Error><Code>AccessDenied</Code></Error>", content_type="application/xml")
-        data = movie_bytes(component)
-        self.send_response(200)
-        self.send_header("Content-Type", "video/mp4")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+            return self.bucket_error(403, "AccessDenied")
+        self.reply_bytes(movie_bytes(component), "video/mp4")
         return None
 
     def do_PUT(self):
@@ -267,23 +262,17 @@ class Storage(JsonReplies, BaseHTTPRequestHandler):
         data = self.body()
         component = self.path.split("?")[0].rsplit("/", 1)[1]
         if self.headers.get("Authorization") is not None or self.headers.get("ftrack-api-key") is not None:
-            return self.reply(400, body=b"<Error><Code>InvalidArgument</Code></Error>", content_type="application/xml")
+            return self.bucket_error(400, "InvalidArgument")
         with site.lock:
             checksum, content_type = site.uploads.get(component, (None, None))
             digest = base64.b64encode(hashlib.md5(data).digest()).decode()
             if checksum is None or self.headers.get("Content-MD5") != digest or self.headers.get("Content-Type") != content_type:
-                return self.reply(400, body=b"<Error><Code>BadDigest</Code></Error>", content_type="application/xml")
+                return self.bucket_error(400, "BadDigest")
             site.stored[component] = len(data)
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
+        self.reply_empty(200)
         return None
 
 
-def start(args):
-    Handler.site = Site(args.user, args.key)
-    Handler.site.storage_origin = start_second_origin(Storage, args.cert_dir, args.port_file + ".storage")
-
-
 if __name__ == "__main__":
-    sys.exit(run_site(Handler, {"--user": "review_bot", "--key": ""}, on_start=start))
+    sys.exit(run_site_with_storage(Handler, Storage, lambda args: Site(args.user, args.key),
+                                   {"--user": "review_bot", "--key": ""}))

@@ -106,10 +106,7 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
             answer["error"] = "access_denied"
         else:
             answer.update(code=code, scope=query.get("scope", ""))
-        self.send_response(302)
-        self.send_header("Location", redirect + "?" + urllib.parse.urlencode(answer))
-        self.send_header("Content-Length", "0")
-        self.end_headers()
+        self.reply_empty(302, [("Location", redirect + "?" + urllib.parse.urlencode(answer))])
 
     def send_mail(self):
         # Gmail's send: a known bearer token and {"raw": base64url of the message}.

@@ -19,21 +19,9 @@ namespace testsupport {
 
 FakeKitsuSite::FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
                              const std::filesystem::path& preview)
-    : folder_(folder) {
-    const LocalSite site =
-        StartLocalSite(folder, kFakeKitsuScript,
-                       {"--password", password, "--preview", preview.string(), "--upload-dir", UploadDir().string()},
-                       "fake_kitsu.log");
-    pid_ = site.pid;
-    port_ = site.port;
-}
-
-FakeKitsuSite::~FakeKitsuSite() { EndGroup(pid_); }
-
-nlohmann::json FakeKitsuSite::Control(const std::string& method, const std::string& path,
-                                      const std::string& body) const {
-    return AskLocalSite(port_, CaFile(), method, path, body);
-}
+    : LocalSite(folder, kFakeKitsuScript,
+                {"--password", password, "--preview", preview.string(), "--upload-dir", (folder / "uploads").string()},
+                "fake_kitsu.log") {}
 
 nlohmann::json FakeKitsuSite::Comments() const { return Control("GET", "/_fake/comments"); }
 nlohmann::json FakeKitsuSite::Requests() const { return Control("GET", "/_fake/requests"); }

@@ -9,25 +9,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/fakes/fake_process.h"
+
 namespace testsupport {
 
-class FakeKitsuSite {
+class FakeKitsuSite : public LocalSite {
 public:
     // Starts the site in `folder` (its CA, port file and preview live there);
     // `preview` is the movie the site serves as pf1's preview.
     FakeKitsuSite(const std::filesystem::path& folder, const std::string& password,
                   const std::filesystem::path& preview);
-    ~FakeKitsuSite();
-    FakeKitsuSite(const FakeKitsuSite&) = delete;
-    FakeKitsuSite& operator=(const FakeKitsuSite&) = delete;
 
-    bool Running() const { return port_ > 0; }
-    int Port() const { return port_; }
-    std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
-    std::string CaFile() const { return (folder_ / "ca" / "ca.pem").string(); }
-    std::string SiteKey() const { return "127.0.0.1:" + std::to_string(port_); }
     // Where the files sent with comments land, under their names.
-    std::filesystem::path UploadDir() const { return folder_ / "uploads"; }
+    std::filesystem::path UploadDir() const { return Folder() / "uploads"; }
     // The comments the site holds, and its test controls.
     nlohmann::json Comments() const;
     nlohmann::json Requests() const;
@@ -38,12 +32,6 @@ public:
     bool Reset() const;
     // The first shot names this local media path in its "media_path" data field.
     void SetShotPath(const std::string& path) const;
-
-private:
-    nlohmann::json Control(const std::string& method, const std::string& path, const std::string& body = {}) const;
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
 };
 
 // An unlocked gnome-keyring of its own, ended with the object, on the test

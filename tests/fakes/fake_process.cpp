@@ -50,25 +50,30 @@ std::string WaitForFile(const std::filesystem::path& path) {
     return {};
 }
 
-LocalSite StartLocalSite(const std::filesystem::path& folder, const std::string& script,
-                         const std::vector<std::string>& arguments, const std::string& log_name) {
-    LocalSite site;
+LocalSite::LocalSite(const std::filesystem::path& folder, const std::string& script,
+                     const std::vector<std::string>& arguments, const std::string& log_name)
+    : folder_(folder) {
     std::filesystem::create_directories(folder);
-    if (RunProgram({"python3", script, "--make-ca", (folder / "ca").string()}) != 0) return site;
+    if (RunProgram({"python3", script, "--make-ca", (folder / "ca").string()}) != 0) return;
     const std::filesystem::path port_file = folder / "port";
     std::vector<std::string> command = {
         "python3", script, "--cert-dir", (folder / "ca").string(), "--port-file", port_file.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    site.pid = SpawnWith(command, {}, (folder / log_name).string());
+    pid_ = SpawnWith(command, {}, (folder / log_name).string());
     const std::string port = WaitForFile(port_file);
-    site.port = port.empty() ? 0 : std::atoi(port.c_str());
-    return site;
+    port_ = port.empty() ? 0 : std::atoi(port.c_str());
 }
 
-nlohmann::json AskLocalSite(int port, const std::string& ca_file, const std::string& method, const std::string& path,
-                            const std::string& body) {
-    httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path(ca_file.c_str());
+LocalSite::LocalSite(LocalSite&& other) noexcept
+    : folder_(std::move(other.folder_)), pid_(other.pid_), port_(other.port_) {
+    other.pid_ = -1;
+}
+
+LocalSite::~LocalSite() { EndGroup(pid_); }
+
+nlohmann::json LocalSite::Control(const std::string& method, const std::string& path, const std::string& body) const {
+    httplib::SSLClient client("127.0.0.1", port_);
+    client.set_ca_cert_path(CaFile().c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(10);
     const httplib::Result result =

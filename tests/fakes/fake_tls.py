@@ -131,6 +131,16 @@ def start_second_origin(handler, cert_dir, port_file):
         return "https://127.0.0.1:" + port.read().strip()
 
 
+def run_site_with_storage(handler, storage, make_site, options):
+    """A tracker site whose uploads and movies live on a second origin, as a
+    cloud bucket: `make_site(args)` becomes `handler.site`, and its
+    storage_origin is where `storage` is served."""
+    def start(args):
+        handler.site = make_site(args)
+        handler.site.storage_origin = start_second_origin(storage, args.cert_dir, args.port_file + ".storage")
+    return run_site(handler, options, on_start=start)
+
+
 class JsonReplies:
     """Mixed into a request handler: quiet, HTTP/1.1, JSON answers."""
     protocol_version = "HTTP/1.1"
@@ -152,6 +162,27 @@ class JsonReplies:
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
+
+    def reply_empty(self, status, headers=()):
+        """An answer without a body (a redirect, a stored upload), `headers` first."""
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def reply_bytes(self, data, content_type=None):
+        """A 200 of raw bytes, typed only where the service types it."""
+        self.send_response(200)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def bucket_error(self, status, code):
+        """A storage bucket's refusal: its XML error naming `code`."""
+        self.reply(status, body=b"<Error><Code>%s</Code></Error>" % code.encode(), content_type="application/xml")
 
     def body(self):
         length = int(self.headers.get("Content-Length") or 0)

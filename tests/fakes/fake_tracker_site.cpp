@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "tests/fakes/fake_process.h"
 #include "tests/support/build_paths.h"
 
 namespace testsupport {
@@ -17,34 +16,19 @@ FakeTrackerSite FakeTrackerSite::Ftrack(const std::filesystem::path& folder, con
 
 FakeTrackerSite::FakeTrackerSite(const std::filesystem::path& folder, const std::string& script,
                                  const std::vector<std::string>& arguments)
-    : folder_(folder) {
-    const LocalSite site = StartLocalSite(folder, script, arguments, "site.log");
-    pid_ = site.pid;
-    port_ = site.port;
-}
-
-FakeTrackerSite::FakeTrackerSite(FakeTrackerSite&& other) noexcept
-    : folder_(std::move(other.folder_)), pid_(other.pid_), port_(other.port_) {
-    other.pid_ = -1;
-}
-
-FakeTrackerSite::~FakeTrackerSite() { EndGroup(pid_); }
-
-nlohmann::json FakeTrackerSite::Control(const std::string& method, const std::string& path) const {
-    return AskLocalSite(port_, CaFile(), method, path);
-}
+    : LocalSite(folder, script, arguments, "site.log") {}
 
 std::filesystem::path FakeTrackerSite::ScriptFolder() { return std::filesystem::path(kFakeFtrackScript).parent_path(); }
 
 void FakeTrackerSite::SetFaults(const nlohmann::json& rules) const {
     // Whole or not at all: the site reads the file at every request.
-    const std::filesystem::path part = folder_ / "faults.json.part";
+    const std::filesystem::path part = Folder() / "faults.json.part";
     std::ofstream(part) << rules.dump();
-    std::filesystem::rename(part, folder_ / "faults.json");
+    std::filesystem::rename(part, Folder() / "faults.json");
 }
 
 int FakeTrackerSite::FaultsTaken() const {
-    std::ifstream taken(folder_ / "faults.json.taken");
+    std::ifstream taken(Folder() / "faults.json.taken");
     int lines = 0;
     for (std::string line; std::getline(taken, line);) ++lines;
     return lines;

@@ -131,6 +131,10 @@ TEST(NoticeNamesTest, MarkdownReadsAsTextAndFilesByTheirLibrary) {
          "libssl3 3.0.11\n\nFormat: x\n# not a heading\n- not an item\n"},
         {"## Libraries\n- zlib1g 1:1.2.13\n#hashtag\n", "Libraries\n\xE2\x80\xA2 zlib1g 1:1.2.13\n#hashtag\n"},
         {"no newline at the end", "no newline at the end\n"},
+        // A paragraph wrapped by its writer reads as one line for the pane to wrap.
+        {"Uses the libraries below. Each one's licence and copyright\nnotice is listed.\n\nNext one.\n- a\nb\n",
+         "Uses the libraries below. Each one's licence and copyright notice is listed.\n\nNext one.\n\xE2\x80\xA2 "
+         "a\nb\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadableNoticeText(c.markdown), c.readable) << c.markdown;
     EXPECT_EQ(NoticeFileLabel("libavcodec59.md"), "libavcodec59");

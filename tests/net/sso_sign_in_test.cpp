@@ -150,10 +150,10 @@ TEST(SsoContacts, OfferTheFirstFiveWhoseNameOrAddressHoldsWhatIsTyped) {
 
 // What the browser does with the authorisation address: the provider's 302 to the redirect.
 std::string CodeFromProvider(const testsupport::FakeGoogleSite& google, const std::string& url) {
-    httplib::SSLClient client("127.0.0.1", std::stoi(google.Origin().substr(google.Origin().rfind(':') + 1)));
+    httplib::SSLClient client("127.0.0.1", std::stoi(google.BaseUrl().substr(google.BaseUrl().rfind(':') + 1)));
     client.set_ca_cert_path(google.CaFile().c_str());
     client.enable_server_certificate_verification(true);
-    const httplib::Result answer = client.Get(url.substr(google.Origin().size()).c_str());
+    const httplib::Result answer = client.Get(url.substr(google.BaseUrl().size()).c_str());
     if (!answer || answer->status != 302) return {};
     const std::string location = answer->get_header_value("Location");
     const std::size_t at = location.find("code=");
@@ -174,7 +174,7 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
         settings.push_back(std::make_unique<ScopedEnv>(entry.substr(0, equals), entry.substr(equals + 1)));
     }
     const GoogleEndpoints endpoints = GoogleEndpointsFromSettings();
-    EXPECT_EQ(endpoints.token, google.Origin() + "/token");
+    EXPECT_EQ(endpoints.token, google.BaseUrl() + "/token");
     const std::string redirect = "http://127.0.0.1:8080/";
     const std::string verifier = MakePkceVerifier();
     ASSERT_EQ(verifier.size(), 43u);
@@ -215,12 +215,12 @@ TEST(OneShotRequest, SpeaksOnlyVerifiedHttpsNeverFollowsAndCapsTheAnswer) {
     {
         // The test CA is not trusted: the chain check fails and nothing comes back.
         ScopedEnv trust("SSL_CERT_FILE", (folder / "none.pem").string());
-        EXPECT_EQ(WinHttpRequest("GET", google.Origin() + "/_fake/requests", "", ""), "");
+        EXPECT_EQ(WinHttpRequest("GET", google.BaseUrl() + "/_fake/requests", "", ""), "");
     }
     ScopedEnv trust("SSL_CERT_FILE", google.CaFile());
-    EXPECT_EQ(WinHttpRequest("GET", google.Origin() + "/_fake/redirect", "", ""), "moved") << "the 302 itself";
-    EXPECT_EQ(WinHttpRequest("GET", google.Origin() + "/_fake/big", "", ""), "") << "over 8 MiB";
-    EXPECT_NE(WinHttpRequest("GET", google.Origin() + "/v1/userinfo", "Authorization: Bearer nope\r\n", "")
+    EXPECT_EQ(WinHttpRequest("GET", google.BaseUrl() + "/_fake/redirect", "", ""), "moved") << "the 302 itself";
+    EXPECT_EQ(WinHttpRequest("GET", google.BaseUrl() + "/_fake/big", "", ""), "") << "over 8 MiB";
+    EXPECT_NE(WinHttpRequest("GET", google.BaseUrl() + "/v1/userinfo", "Authorization: Bearer nope\r\n", "")
                   .find("Invalid Credentials"),
               std::string::npos)
         << "an error answer's body comes back for its caller to judge";

@@ -180,15 +180,16 @@ TEST(ScriptedDialogRunnerTest, HoldsUntilReleasedOrStopped) {
 
 // The real chooser on a 1280x720 screen with no window manager: GTK gives it
 // the size it last had (1096x822 here), its buttons below the screen's edge,
-// and the runner brings it inside the screen whole.
-TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) {
+// and the runner brings it inside the screen whole, however long the chooser
+// takes to show. `zenity` is the program the runner finds on PATH.
+void ExpectChooserBroughtInside(const std::string& zenity_folder) {
     if (!std::filesystem::exists("/usr/bin/zenity") || testsupport::ShellOutput("command -v xwininfo").empty() ||
         testsupport::ShellOutput("command -v xdotool").empty())
         SKIP_MISSING() << "needs zenity, xwininfo and xdotool";
     testsupport::OwnXServer server("1280x720");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     const ScopedEnv display("DISPLAY", server.Display().c_str());
-    const ScopedEnv path("PATH", "/usr/bin:/bin");
+    const ScopedEnv path("PATH", (zenity_folder + ":/usr/bin:/bin").c_str());
     std::shared_ptr<DialogRunner> runner = MakeZenityDialogRunner();
     auto answer = std::async(std::launch::async, [&] {
         return runner->Run({DialogKind::SaveFile, "Fit this chooser", {}});
@@ -199,7 +200,9 @@ TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) {
     } stop_at_end{*runner};
     const std::string shown = "DISPLAY=" + server.Display() + " ";
     std::string geometry;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // GTK's start under a sanitizer, beside other displays starting, has taken
+    // over half a minute: the bound is for a chooser that never comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     bool inside = false;
     while (!inside && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -213,9 +216,20 @@ TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) {
                         &x, &y, &width, &height) == 4)
             inside = width > 0 && x >= 0 && y >= 0 && x + width <= 1280 && y + height <= 720;
     }
-    EXPECT_TRUE(inside) << "the chooser stands at " << geometry;
+    EXPECT_TRUE(inside) << "the chooser stands at " << (geometry.empty() ? "no place: it never showed" : geometry);
     runner->Stop();
     EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST(RealZenityChooser, OpensInsideA1280x720ScreenWithNoWindowManager) { ExpectChooserBroughtInside("/usr/bin"); }
+
+// A chooser that shows only after the runner has looked for it a long while
+// (a busy machine) is still brought inside.
+TEST(RealZenityChooser, ShownLateItIsStillBroughtInside) {
+    testsupport::TempDir slow;
+    testsupport::WriteWholeFile(slow / "zenity", "#!/bin/sh\nsleep 22\nexec /usr/bin/zenity \"$@\"\n");
+    std::filesystem::permissions(slow / "zenity", std::filesystem::perms::owner_all);
+    ExpectChooserBroughtInside(slow.Path().string());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ protected:
     }
 
     void TearDown() override {
+        // What the case made goes back, so no later case's budget counts it.
+        for (uint32_t texture = 100; texture < next_texture_; ++texture) ReleaseGuardedTexture(texture, "test");
         TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.create_texture = nullptr;
@@ -88,6 +90,7 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
 
     PlaylistManager opened;
     AddRows(opened, {SettledRow("/media/a.mov"), bare, SettledRow("/media/c.mov")});
+    const auto textures_before = static_cast<uint64_t>(AdoptedTextureBytes());
     opened.LoadThumbnailCache(anchor_);
     for (uint64_t i : {0u, 2u}) {
         const PlaylistItem& row = opened.at(i);
@@ -100,7 +103,11 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
         EXPECT_NE(row.timeline_textures.at(0).at(4), 0u);
     }
     EXPECT_TRUE(opened.at(1).waveform.empty());
-    EXPECT_EQ(opened.SumRowHeldBytes(), 32u) << "two rows keep 16 bytes each";
+    uint64_t uploaded = 0;
+    for (const Upload& upload : uploads_) uploaded += upload.rgba.size();
+    ASSERT_GT(uploaded, 0u);
+    EXPECT_EQ(opened.ThumbnailBytesHeld() - textures_before, 32u + uploaded)
+        << "two rows keep 16 bytes each, and the budget counts their textures too";
 
     // What was read counts as written: saving the opened rows rewrites nothing.
     testsupport::WriteWholeFile(folder_ / "item_2.bin", "mark");
@@ -287,16 +294,16 @@ TEST_F(RowThumbnailCacheStoreTest, TexturesAreStoredOnlyForTheSameMediaAndFreedW
     PlaylistManager playlist;
     AddRows(playlist, {PlaylistItemForPath("/media/a.mov"), PlaylistItemForPath("/media/a.mov"),
                        PlaylistItemForPath("/media/b.mov")});
-    EXPECT_FALSE(playlist.AddTimelineThumbnail(2, "/media/a.mov", 0, 1, 5));
+    EXPECT_FALSE(playlist.AddTimelineThumbnail(2, "/media/a.mov", 0, 1, 5, 0));
     EXPECT_TRUE(playlist.at(2).timeline_textures.empty());
-    EXPECT_FALSE(playlist.AddTimelineThumbnail(3, "/media/a.mov", 0, 1, 5));
+    EXPECT_FALSE(playlist.AddTimelineThumbnail(3, "/media/a.mov", 0, 1, 5, 0));
 
     // The same media twice shares texture 5: replacing it in one row keeps it.
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 5));
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 5));
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 6));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 5, 0));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 5, 0));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/media/a.mov", 0, 1, 6, 0));
     EXPECT_TRUE(deleted_.empty());
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 7));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/media/a.mov", 0, 1, 7, 0));
     EXPECT_EQ(deleted_, std::vector<uint32_t>{5});
     EXPECT_EQ(playlist.at(1).timeline_textures.at(0).at(1), 7u);
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/cache/texture_guard.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/pregeneration_keys.h"
@@ -58,6 +59,11 @@ protected:
     }
 
     SharedFileList Files() const { return std::make_shared<const std::vector<std::string>>(files_); }
+    // A card of no kept picture: the row has nothing still to come.
+    void GiveRowACard(uint64_t row) {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(row).thumb_texture = 1;
+    }
     std::string KeyA(int32_t layer) const { return ThumbnailPreGenerationKey(files_.front(), 0, layer); }
 
     testsupport::TempDir dir_;
@@ -195,7 +201,9 @@ TEST_F(StripStarters, TheWalkOverUnseenRowsStopsNearTheKeptPicturesBudget) {
     full.is_video = true;
     full.duration = 10;
     full.kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows + 1;
+    full.thumb_texture = 1;  // its card made: only the cards still to come are reserved
     playlist_.AppendRowAsIs(full);
+    GiveRowACard(0);
     StripPreGenerator strips(playlist_, PlainHooks(playing_));
     EXPECT_FALSE(strips.QueueNextRow()) << "the sequence row waits while the budget is near full";
     EXPECT_TRUE(strips.StartSequence(0, 0, Files(), true)) << "an opened row starts whatever the budget";
@@ -216,9 +224,11 @@ TEST_F(StripStarters, TheRowsCardPicturesCountInTheBudgetTheWalkLeaves) {
     carded.duration = 10;
     carded.thumb_pixels.assign(kCardValues, 0.5f);
     carded.kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows - kCardValues * 4 + 1;
+    carded.thumb_texture = 1;
     playlist_.AppendRowAsIs(carded);
+    GiveRowACard(0);
     StripPreGenerator strips(playlist_, PlainHooks(playing_));
-    EXPECT_EQ(playlist_.SumRowHeldBytes(),
+    EXPECT_EQ(playlist_.ThumbnailBytesHeld() - static_cast<uint64_t>(AdoptedTextureBytes()),
               static_cast<uint64_t>(kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows + 1));
     EXPECT_FALSE(strips.QueueNextRow()) << "the card's picture leaves the strips no room";
     {
@@ -226,6 +236,54 @@ TEST_F(StripStarters, TheRowsCardPicturesCountInTheBudgetTheWalkLeaves) {
         playlist_.at(1).thumb_pixels.clear();
     }
     EXPECT_TRUE(strips.QueueNextRow()) << "without the card there is room";
+}
+
+// The rows' textures stand beside their pictures in the process's memory
+// (software OpenGL keeps them there): they count until they are deleted.
+TEST_F(StripStarters, TheThumbnailTexturesCountInTheBudgetTheWalkLeaves) {
+    constexpr uint32_t kTexture = 4242;
+    constexpr int64_t kTextureBytes = 160 * 90 * 4;
+    PlaylistItem shown = PlaylistItemForPath((dir_ / "shown.mov").string());
+    shown.is_video = true;
+    shown.duration = 10;
+    shown.kept_thumb_bytes =
+        kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows - AdoptedTextureBytes() - kTextureBytes + 1;
+    shown.thumb_texture = 1;
+    playlist_.AppendRowAsIs(shown);
+    GiveRowACard(0);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    AdoptTexture(kTexture, kTextureBytes);
+    EXPECT_FALSE(strips.QueueNextRow()) << "the texture leaves the strips no room";
+    ReleaseGuardedTexture(kTexture, "test");
+    EXPECT_TRUE(strips.QueueNextRow()) << "the deleted texture gave its room back";
+}
+
+// A long playlist's cards come in beside its first strips: the walk leaves
+// room for the cards still to come (at the mean of those made), so cards
+// landing after it stopped do not take the budget past its end.
+TEST_F(StripStarters, TheWalkLeavesRoomForTheCardsStillToCome) {
+    constexpr int64_t kCardValues = 160 * 90 * 4;
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(0).thumb_texture = 1;
+        playlist_.at(0).thumb_pixels.assign(kCardValues, 0.5f);
+        playlist_.at(0).kept_thumb_bytes = kKeptThumbnailBytesLimit - kKeptRoomForOpenedRows - AdoptedTextureBytes() -
+                                           kCardValues * 4 - kCardValues * kCardBytesPerValue + 1;
+    }
+    PlaylistItem waiting = PlaylistItemForPath((dir_ / "waiting.mov").string());
+    waiting.is_video = true;
+    waiting.duration = 10;
+    playlist_.AppendRowAsIs(waiting);
+    EXPECT_EQ(CardBytesStillToCome(playlist_), kCardValues * kCardBytesPerValue) << "at the mean of the cards made";
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    EXPECT_FALSE(strips.QueueNextRow()) << "the card still to come leaves the strips no room";
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(1).thumb_texture = 2;
+        playlist_.at(1).thumb_pixels.assign(kCardValues / 2, 0.5f);
+    }
+    EXPECT_EQ(CardBytesStillToCome(playlist_), 0);
+    EXPECT_TRUE(strips.QueueNextRow()) << "the card came smaller than it was taken: room again";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 """The one-sided members check over a small checkout of its own: records
 whose members are written and read, only written, only read, and a member
 name two records share, one reading it and the other writing it."""
+import importlib.util
 import os
 import subprocess
 import sys
@@ -195,6 +196,33 @@ class OneSidedMembers(unittest.TestCase):
             walk = self.run_check(allow + [gone])
             self.assertEqual(walk.returncode, 1)
             self.assertIn(gone.split("\t")[0] + "\tlisted, but no longer one-sided", walk.stdout)
+
+
+class MemberLines(unittest.TestCase):
+    """Which lines of a record's body declare its data members."""
+
+    @classmethod
+    def setUpClass(cls):
+        spec = importlib.util.spec_from_file_location("one_sided_members", SCRIPT)
+        cls.check = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(cls.check)
+
+    def test_indented_aliases_statics_and_enums_are_not_members(self):
+        record = """struct Pacer {
+    using Send = std::function<void(const Unit&, Time out)>;
+    using Clock = std::chrono::steady_clock;
+    static int made;
+    static constexpr int kMostQueued = 8;
+    static inline std::atomic<int> live{0};
+    enum class Kind : int32_t { Audio = 1, Video = 2 };
+    typedef int Ticks;
+    friend class PacerTest;
+    int queued = 0;
+    const double rate = 1.0;
+};
+"""
+        self.assertEqual([member for _, member, _, _ in self.check.records_of("pacer.h", record)],
+                         ["queued", "rate"])
 
 
 if __name__ == "__main__":

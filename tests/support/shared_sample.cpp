@@ -85,4 +85,18 @@ bool CopyShortTestClip(const std::filesystem::path& destination) {
                             destination);
 }
 
+bool CopyGreyTestClip(const std::filesystem::path& destination) {
+    return CopySharedSample("grey_test_clip.mp4",
+                            FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x808080:s=320x240:r=24", "-frames:v", "12",
+                                          "-pix_fmt", "yuv420p", kSampleOut}),
+                            destination);
+}
+
+bool CopyGreyTestPicture(const std::filesystem::path& destination, const std::string& size) {
+    return CopySharedSample(
+        "grey_test_picture_" + size + ".png",
+        {"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", size, "3", "-d", "uint8", "-o", kSampleOut},
+        destination);
+}
+
 }  // namespace testsupport

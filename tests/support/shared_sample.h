@@ -28,4 +28,11 @@ std::vector<std::string> FFmpegRecipe(const std::vector<std::string>& arguments)
 // Copies the two-second 160x90 H.264 test clip most window suites play.
 bool CopyShortTestClip(const std::filesystem::path& destination);
 
+// Copies a flat mid-grey (0x808080) 320x240 H.264 clip of 12 frames at 24 per
+// second, on which every drawn or marked pixel stands out.
+bool CopyGreyTestClip(const std::filesystem::path& destination);
+
+// Copies a flat mid-grey (0.5) 8-bit PNG still of `size` ("320x240").
+bool CopyGreyTestPicture(const std::filesystem::path& destination, const std::string& size);
+
 }  // namespace testsupport

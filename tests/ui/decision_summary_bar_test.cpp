@@ -65,17 +65,21 @@ DecisionSummaryModel KeyedModel() {
     return model;
 }
 
-// A column too narrow for its label shows the decision's icon; its tooltip
-// names the decision with the key in a cap, never "1 Not Approved" as if the
-// key were a count. A column with room draws the cap in the button instead.
-TEST(DecisionSummaryBarTest, TheKeyIsDrawnAsACapInTheButtonOrInTheIconsTooltip) {
+// A column too narrow for its label shows its key in a cap beside the
+// decision's icon, and the icon alone when even that does not fit; its
+// tooltip names the decision with the key in a cap, never "1 Not Approved"
+// as if the key were a count. A column with room draws the cap before the name.
+TEST(DecisionSummaryBarTest, TheKeyIsDrawnAsACapInTheButtonAndInTheIconsTooltip) {
     struct Case {
         float width;
         float scale;
-        bool icon_only;
+        bool cap_in_button;
+        bool named_in_tooltip;
     };
+    // 232 is the playlist panel's bar at 1280x720.
     for (const Case& c :
-         {Case{150.0f, 1.0f, true}, Case{200.0f, 1.5f, true}, Case{420.0f, 1.0f, false}, Case{600.0f, 1.5f, false}}) {
+         {Case{150.0f, 1.0f, false, true}, Case{232.0f, 1.0f, true, true}, Case{330.0f, 1.5f, true, true},
+          Case{420.0f, 1.0f, true, false}, Case{600.0f, 1.5f, true, false}}) {
         SCOPED_TRACE(c.width);
         testsupport::HeadlessFrames frames;
         DecisionSummaryModel model = KeyedModel();
@@ -89,9 +93,16 @@ TEST(DecisionSummaryBarTest, TheKeyIsDrawnAsACapInTheButtonOrInTheIconsTooltip) 
         const ImVec2 middle((out.not_approved.x0 + out.not_approved.x1) / 2,
                             (out.not_approved.y0 + out.not_approved.y1) / 2);
         for (int i = 0; i < 3; ++i) frames.Step(middle, false, draw);
-        EXPECT_EQ(out.key_caps[0].drawn, !c.icon_only);
-        ASSERT_EQ(out.tooltip_key_cap.drawn, c.icon_only);
-        if (!c.icon_only) continue;
+        const SessionUiRect columns[] = {out.not_approved, out.pending, out.approved};
+        for (int i = 0; i < 3; ++i) {
+            const SessionUiRect& cap = out.key_caps[i];
+            EXPECT_EQ(cap.drawn, c.cap_in_button) << i;
+            if (!cap.drawn) continue;
+            EXPECT_GE(cap.x0, columns[i].x0) << i;
+            EXPECT_LE(cap.x1, columns[i].x1) << i;
+        }
+        ASSERT_EQ(out.tooltip_key_cap.drawn, c.named_in_tooltip);
+        if (!c.named_in_tooltip) continue;
         const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
         ASSERT_NE(tooltip, nullptr);
         const SessionUiRect& cap = out.tooltip_key_cap;

@@ -6,6 +6,7 @@
 
 #include "playback/edit_band_segments.h"
 #include "playback/edit_model.h"
+#include "tests/support/headless_imgui.h"
 #include "ui/timeline/edit_band.h"
 
 namespace {
@@ -14,19 +15,10 @@ namespace {
 class EditBandDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         model_ = BuildEditFilmLayout({EditFilmRow{40, -1, -1, 24.0}, EditFilmRow{60, -1, -1, 24.0}}, true);
         model_.revision = 1;
         segments_ = EditBandSegments(model_, 400.0f, 1.0f);
     }
-    void TearDown() override { ImGui::DestroyContext(context_); }
 
     // One interface frame with the mouse at x (y on the band) and the button state.
     EditBandResult Frame(float mouse_x, bool down, bool compact = true) {
@@ -57,7 +49,7 @@ protected:
         return result;
     }
 
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui interface_{ImVec2(800.0f, 600.0f)};
     EditTimeline model_;
     std::vector<EditBandSegment> segments_;
     bool segments_drawn_ = false;

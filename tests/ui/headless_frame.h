@@ -5,23 +5,13 @@
 
 #include <imgui.h>
 
+#include "tests/support/headless_imgui.h"
+
 namespace testsupport {
 
 class HeadlessFrames {
 public:
-    explicit HeadlessFrames(ImVec2 display = ImVec2(1600.0f, 400.0f)) : display_(display) {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = display;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~HeadlessFrames() { ImGui::DestroyContext(context_); }
-    HeadlessFrames(const HeadlessFrames&) = delete;
-    HeadlessFrames& operator=(const HeadlessFrames&) = delete;
+    explicit HeadlessFrames(ImVec2 display = ImVec2(1600.0f, 400.0f)) : interface_(display), display_(display) {}
 
     ImGuiIO& Io() { return ImGui::GetIO(); }
 
@@ -44,7 +34,7 @@ public:
     }
 
 private:
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui interface_;
     ImVec2 display_;
 };
 

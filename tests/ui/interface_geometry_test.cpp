@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "playback/small_interface_helpers.h"
+#include "tests/support/headless_imgui.h"
 #include "ui/frame_ruler.h"
 #include "ui/interface_helpers.h"
 #include "ui/overlay_geometry.h"
@@ -89,14 +90,7 @@ TEST(SmallHelpersTest, DashesNestedKeysAndNoteMemory) {
 
 // A headless interface frame: dashes end up as line segments in the draw list.
 TEST(SmallHelpersTest, DashedLineDrawsOneSegmentPerDash) {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // a test leaves no imgui.ini behind
-    io.DisplaySize = ImVec2(200.0f, 100.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    const HeadlessImGui interface_context(ImVec2(200.0f, 100.0f));
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     int before = list->VtxBuffer.Size;
@@ -122,7 +116,6 @@ TEST(SmallHelpersTest, DashedLineDrawsOneSegmentPerDash) {
     DrawFrameRuler(list, nullptr, ruler, label, &ticks);
     EXPECT_TRUE(ticks.empty());
     ImGui::EndFrame();
-    ImGui::DestroyContext(context);
 }
 
 }  // namespace

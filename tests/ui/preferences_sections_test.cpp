@@ -2,6 +2,7 @@
 // measures: the pure parts of the Preferences window and the bar.
 #include <gtest/gtest.h>
 
+#include "settings/preference_keys.h"
 #include "ui/level_switch.h"
 #include "ui/preferences/preferences_save_pacer.h"
 #include "ui/preferences/preferences_sections.h"
@@ -59,6 +60,22 @@ TEST(PreferencesResetTest, PutsBackOnlyThePagesOwnSettings) {
     EXPECT_TRUE(ResetPreferencesSection(kPrefsCache, values, defaults));
     EXPECT_EQ(values.user_name, "Kept");
     EXPECT_TRUE(values.essential_level) << "the level is never reset";
+}
+
+// A declared control stands where a layout draws it: a page draws the
+// toggles and sliders of its runs and nothing else of them, the tabs draw
+// toggles alone. One placed otherwise is never drawn, and no page says so.
+TEST(PreferencesDeclaredRunsTest, EachRunHoldsOnlyWhatItsLayoutDraws) {
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        const PreferenceControl& control = row.place.control;
+        SCOPED_TRACE(row.key);
+        if (control.kind != ControlKind::Own) {
+            EXPECT_NE(control.page, PageRows::None) << "a declared control in no run of its page";
+            EXPECT_NE(row.place.label, nullptr) << "a declared control without its label";
+        }
+        if (control.page != PageRows::None) EXPECT_NE(control.kind, ControlKind::Own) << "in a run, drawn as nothing";
+        if (control.tab != TabRows::None) EXPECT_EQ(control.kind, ControlKind::Toggle) << "the tabs draw toggles alone";
+    }
 }
 
 TEST(PreferencesSavePacerTest, WritesAtMostEveryHalfSecondAndNeverLosesTheLastChange) {

@@ -125,6 +125,26 @@ TEST(ShapedLine, VisualCharactersAreInTheOrderTheyAreSeen) {
     }
 }
 
+// Each typed letter is shown by the character it is seen in: lam and alef
+// both by their ligature, wherever the word stands in the line.
+TEST(ShapedLine, EveryTypedLetterIsShownWhereItIsSeen) {
+    struct Case {
+        std::u32string typed;
+        std::vector<std::size_t> seen_at;
+    };
+    const Case cases[] = {
+        {U"سلام", {2, 1, 1, 0}},  // seen as meem, lam-alef, seen
+        {U"Shot سلام", {0, 1, 2, 3, 4, 7, 6, 6, 5}},
+        {U"لا", {0, 0}},
+        {U"שלום", {3, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        for (const char32_t point : c.typed) AppendUtf8(typed, point);
+        EXPECT_EQ(SeeLine(c.typed).seen_at, c.seen_at) << typed;
+    }
+}
+
 // A paragraph is read in the direction of its first letter that has one.
 TEST(ShapedLine, AParagraphTakesTheDirectionOfItsFirstLetter) {
     const std::pair<const char*, ParagraphDirection> cases[] = {
@@ -133,4 +153,27 @@ TEST(ShapedLine, AParagraphTakesTheDirectionOfItsFirstLetter) {
         {"", ParagraphDirection::kLeftToRight},
     };
     for (const auto& [text, direction] : cases) EXPECT_EQ(DirectionOfParagraph(text), direction) << text;
+}
+
+// A line is cut only between what is drawn as one: the cases where a
+// cluster's parts are not marks by their category are the ones named.
+TEST(ShapedLine, ALineIsCutOnlyBetweenClusters) {
+    struct Case {
+        std::u32string text;
+        std::size_t at;
+        bool may_cut;
+        const char* why;
+    };
+    const Case cases[] = {
+        {U"ab", 1, true, "between two letters"},
+        {U"\u0915\u093F", 1, false, "before a vowel sign"},
+        {U"\u0915\u094D\u0937", 2, false, "after a virama, in a conjunct"},
+        {U"\u0915\u094D\u200D\u0937", 3, false, "after a joiner that follows a virama"},
+        {U"\u0915\u094D\u200C\u0937", 3, false, "after a non-joiner that follows a virama: a half form"},
+        {U"\u0915\u0937", 1, true, "between two consonants unjoined"},
+        {U"\u0E01\u0E33", 1, false, "before Thai sara am, a letter by category"},
+        {U"\u0E40\u0E01", 1, false, "after a Thai vowel written before its consonant"},
+        {U"\U0001F469\u200D\U0001F4BB", 2, false, "after the joiner of an emoji sequence"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MayCutBefore(c.text, c.at), c.may_cut) << c.why;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "tests/support/headless_imgui.h"
 #include "ui/window_settling.h"
 
 namespace {
@@ -13,25 +14,17 @@ namespace {
 class WindowSettlingTest : public ::testing::Test {
 protected:
     WindowSettlingTest() {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280.0f, 720.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         // The implicit window's first frames, and whatever an earlier case left counted.
         for (int i = 0; i < 6; ++i) Frame([] {});
     }
-    ~WindowSettlingTest() override { ImGui::DestroyContext(context_); }
 
     // One frame with `windows` submitted; whether it asked for the next.
     bool Frame(const std::function<void()>& windows) {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        windows();
-        const bool settling = InterfaceWindowsSettling();
-        ImGui::Render();
+        bool settling = false;
+        interface_.Frame([&] {
+            windows();
+            settling = InterfaceWindowsSettling();
+        });
         return settling;
     }
 
@@ -42,7 +35,7 @@ protected:
         return asked;
     }
 
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui interface_{ImVec2(1280.0f, 720.0f)};
 };
 
 void AutoSizedWindow() {

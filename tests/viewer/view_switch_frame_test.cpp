@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "tests/support/headless_imgui.h"
 #include "view_mode_fixture.h"
 #include "viewer/view_switch.h"
 
@@ -10,27 +11,12 @@ namespace {
 // A headless interface frame around each placing of the chip.
 class ViewSwitchFrameTest : public viewtest::ViewModeTest {
 protected:
-    void SetUp() override {
-        ViewModeTest::SetUp();
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    void TearDown() override {
-        ImGui::DestroyContext(context_);
-        ViewModeTest::TearDown();
-    }
     void Frame(const ViewSwitchSurroundings& surroundings) {
         ImGui::NewFrame();
         PlaceViewSwitch({}, surroundings);
         ImGui::EndFrame();
     }
-    ImGuiContext* context_ = nullptr;
+    HeadlessImGui interface_{ImVec2(800.0f, 600.0f)};
 };
 
 TEST_F(ViewSwitchFrameTest, TheChipIsDrawnAtTheCompleteLevelAndSitsOutOverlapsAndEssential) {

@@ -131,7 +131,7 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
     ImGui::PushStyleColor(ImGuiCol_Text, FieldTextInk(editing, ink));
     constexpr ImGuiInputTextFlags kFlags = ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackResize;
-    const VisualField look = editing ? BeginVisualField(note.c_str()) : VisualField{};
+    const VisualField look = editing ? BeginVisualField("##essential_notes", note.c_str()) : VisualField{};
     ImGui::InputTextMultiline("##essential_notes", note.data(), note.capacity() + 1, ImVec2(width, height), kFlags,
                               GrowNoteString, &note);
     EndVisualField(look, "##essential_notes", note.c_str());
@@ -315,7 +315,6 @@ struct ScrollBlockEnds {
         if (count < ends.size())
             ends[count++] = ImGui::GetItemRectMax().y - ImGui::GetWindowPos().y + ImGui::GetScrollY();
     }
-    bool AnyPast(float room) const { return count > 0 && ends[count - 1] > room; }
 };
 
 ScrollBlockEnds& LastScrollBlockEnds() {
@@ -363,14 +362,12 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     const float room = ImGui::GetContentRegionAvail().y - footer - spacing;
     // The session card stands whole above the footer, its buttons beside it,
-    // while that leaves the scroll area room for the header and the notes;
-    // at the scroll area's bottom it was cut at 1280x720.
+    // while that leaves the scroll area room for the header and the notes
+    // (at the scroll area's bottom it was cut at 1280x720); the blocks past
+    // the area's edge are the user's to scroll to. A card too tall for that
+    // goes back to the end of the scroll area, scrolled to with the rest.
     ScrollBlockEnds& ends = LastScrollBlockEnds();
-    const float full = EssentialSessionCardHeight(model.session);
-    // Outside a session the card gives up its sentence before a block of the
-    // scroll area (the colour fold at 1280x720) goes out of sight.
-    const bool brief = !model.session.in_session && ends.AnyPast(room - full - spacing);
-    const float card = brief ? EssentialSessionCardHeight(model.session, true) : full;
+    const float card = EssentialSessionCardHeight(model.session);
     const bool pinned = room - card - spacing >= Px(kLeastScrollRoom, s);
     const float height = std::max(
         pinned ? WholeBlocksHeight(ends, room - card - spacing, Px(60, s), Px(kShortBlock, s)) : room, Px(60, s));
@@ -400,7 +397,7 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     ImGui::EndChild();
     out.scroll = LastItemRect();
     if (pinned) {
-        DrawEssentialSessionCard(model.session, out.session, true, brief);
+        DrawEssentialSessionCard(model.session, out.session, true);
         // A card taller than last measured (its first frame) never pushes the
         // footer down: the footer's buttons hold still under the pointer.
         const float footer_top = ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y - footer;

@@ -25,15 +25,64 @@ void DiscOfRow(ImDrawList* list, ImVec2 centre, float diameter, const InspectorP
     PopFontScaled();
 }
 
-void DrawPill(ImDrawList* list, ImVec2 at, float width, float height, const char* text, const InspectorPersonRow& row,
-              float s) {
+void DrawPill(ImDrawList* list, ImVec2 at, float width, float height, const std::string& text,
+              const InspectorPersonRow& row, float s) {
     const int fill = row.pilot ? kThemeAccentFill : row.hand_raised ? kHandFillSlot : kThemeFieldHovered;
     const int ink = row.pilot ? kThemeTextOnAccent : row.hand_raised ? kHandTextSlot : kThemeSecondaryText;
     list->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(fill), height / 2.0f);
+    if (text.empty()) return;
     PushFontScaled(nullptr, 0.8f);
-    list->AddText(ImVec2(at.x + ScaledPixels(8, s), at.y + ScaledPixels(1, s)), ThemeColorU32(ink), text);
+    list->AddText(ImVec2(at.x + ScaledPixels(8, s), at.y + ScaledPixels(1, s)), ThemeColorU32(ink), text.c_str());
     PopFontScaled();
 }
+
+std::string FirstWordOf(const std::string& text) {
+    const size_t space = text.find(' ');
+    return space == std::string::npos ? text : text.substr(0, space);
+}
+
+}  // namespace
+
+std::string SeatPillStateText(const InspectorPersonRow& row) {
+    if (row.hand_raised) return "Hand up";
+    const size_t dot = row.role.find(" \xC2\xB7 ");
+    return dot == std::string::npos ? row.role : row.role.substr(0, dot);
+}
+
+SeatRowFit FitSeatRow(const InspectorPersonRow& row, float room, float scale, ImFont* font, float font_size) {
+    const float s = ScaleOrOne(scale);
+    const float pill_size = 0.8f * font_size;
+    const float pill_h = pill_size + ScaledPixels(2, s);
+    const float gap = ScaledPixels(6, s);
+    const auto text_w = [&](const std::string& text, float size) {
+        return font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str()).x;
+    };
+    const auto pill_w = [&](const std::string& text) {
+        return text.empty() ? pill_h : ScaledPixels(16, s) + text_w(text, pill_size);
+    };
+    // The name comes first: whole if a shorter pill makes room for it, else
+    // its first word; the pill gives up its role, then its words.
+    const std::string forms[] = {row.pill, SeatPillStateText(row), std::string()};
+    const float whole = text_w(row.label, font_size);
+    const float first = text_w(FirstWordOf(row.label) + "...", font_size);
+    const std::string* chosen = &forms[2];
+    for (float need : {whole, first}) {
+        const auto fits = std::find_if(std::begin(forms), std::end(forms),
+                                       [&](const std::string& form) { return room - pill_w(form) - gap >= need; });
+        if (fits != std::end(forms)) {
+            chosen = &*fits;
+            break;
+        }
+    }
+    SeatRowFit fit;
+    fit.pill = *chosen;
+    fit.pill_width = pill_w(fit.pill);
+    fit.pill_height = pill_h;
+    fit.label = TextCutToWidth(font, font_size, row.label, std::max(room - fit.pill_width - gap, 0.0f), "...");
+    return fit;
+}
+
+namespace {
 
 void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
@@ -45,18 +94,22 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     ImGui::Dummy(ImVec2(rh, rh));
     DiscOfRow(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
     const float give_w = row.can_give_control ? ScaledPixels(12, s) + ImGui::CalcTextSize("Give Control").x : 0.0f;
-    const std::string& pill = row.pill;
-    PushFontScaled(nullptr, 0.8f);
-    const float pill_w = ScaledPixels(16, s) + ImGui::CalcTextSize(pill.c_str()).x;
-    const float pill_h = ImGui::GetFontSize() + ScaledPixels(2, s);
-    PopFontScaled();
     const float gap = give_w > 0.0f ? ScaledPixels(6, s) : 0.0f;
-    const float pill_x = std::round(at.x + inner - give_w - gap - pill_w);
     const float label_x = at.x + rh + ScaledPixels(8, s);
-    DrawTextFitWidth(list, ImVec2(label_x, at.y + std::round((rh - ImGui::GetFontSize()) / 2)),
-                     ThemeColorU32(kThemeText), row.label.c_str(),
-                     std::max(pill_x - ScaledPixels(6, s) - label_x, 0.0f));
-    DrawPill(list, ImVec2(pill_x, at.y + std::round((rh - pill_h) / 2)), pill_w, pill_h, pill.c_str(), row, s);
+    const SeatRowFit fit =
+        FitSeatRow(row, at.x + inner - give_w - gap - label_x, s, ImGui::GetFont(), ImGui::GetFontSize());
+    const float pill_x = std::round(at.x + inner - give_w - gap - fit.pill_width);
+    list->AddText(ImVec2(std::round(label_x), at.y + std::round((rh - ImGui::GetFontSize()) / 2)),
+                  ThemeColorU32(kThemeText), fit.label.c_str());
+    DrawPill(list, ImVec2(pill_x, at.y + std::round((rh - fit.pill_height) / 2)), fit.pill_width, fit.pill_height,
+             fit.pill, row, s);
+    out.seat_labels.push_back(fit.label);
+    out.seat_pills.push_back(fit.pill);
+    // Whatever the row had to shorten, its tooltip says whole.
+    const bool shortened = fit.label != row.label || fit.pill != row.pill;
+    if (shortened && ImGui::IsWindowHovered() &&
+        ImGui::IsMouseHoveringRect(ImVec2(label_x, at.y), ImVec2(pill_x + fit.pill_width, at.y + rh)))
+        SetTooltipInMainViewport("%s\n%s", row.label.c_str(), row.pill.c_str());
     if (row.can_give_control) {
         ItemRect rect;
         ImGui::SetCursorScreenPos(ImVec2(at.x + inner - give_w, at.y + std::round((rh - fh) / 2)));
@@ -97,37 +150,25 @@ void CardInSession(const EssentialSessionModel& model, float inner, EssentialSes
     for (size_t i = 0; i < model.people.size(); ++i) DrawSeatRow(model, i, inner, out);
 }
 
-constexpr const char* kReviewTogetherWords = "Guests follow your picture live, in a browser or in Dovrane Review.";
-
-// `brief`, the card leaves its sentence to the tooltips of its title and
-// button: a short panel keeps the card whole and the colour fold in sight.
-void CardOutside(const EssentialSessionModel& model, float inner, bool brief, EssentialSessionOutput& out) {
+void CardOutside(const EssentialSessionModel& model, float inner, EssentialSessionOutput& out) {
     const float s = ScaleOrOne(model.scale);
-    const auto sentence_in_tooltip = [brief] {
-        if (brief && ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kReviewTogetherWords);
-    };
     if (model.online_signed_in) {
         if (PrimaryButton("Start Online Review##essential", ImVec2(inner, ScaledPixels(32, s))))
             out.online_review = true;
         out.online_button = LastItemRect();
-        sentence_in_tooltip();
     } else {
         PushFontScaled(nullptr, 1.1f);
         ImGui::TextUnformatted("Review together");
         PopFontScaled();
-        sentence_in_tooltip();
     }
-    if (!brief) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
-        ImGui::TextUnformatted(kReviewTogetherWords);
-        ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
-    }
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeDimText));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner);
+    ImGui::TextUnformatted("Guests follow your picture live, in a browser or in Dovrane Review.");
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
     if (!model.online_signed_in) {
         if (OutlineButton("Online Review: Sign In...##essential", ImVec2(0.0f, 0.0f))) out.online_review = true;
         out.online_button = LastItemRect();
-        sentence_in_tooltip();
     }
 }
 
@@ -273,25 +314,23 @@ std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decisi
 
 namespace {
 
-ImGuiID CardHeightKey(const EssentialSessionModel& model, bool brief) {
-    if (model.in_session) return ImGui::GetID("##session_card_h_active");
-    return ImGui::GetID(brief ? "##session_card_h_brief" : "##session_card_h");
+ImGuiID CardHeightKey(const EssentialSessionModel& model) {
+    return ImGui::GetID(model.in_session ? "##session_card_h_active" : "##session_card_h");
 }
 
 }  // namespace
 
-float EssentialSessionCardHeight(const EssentialSessionModel& model, bool brief) {
-    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model, brief), 0.0f);
+float EssentialSessionCardHeight(const EssentialSessionModel& model) {
+    const float height = ImGui::GetStateStorage()->GetFloat(CardHeightKey(model), 0.0f);
     return height > 0.0f ? height : EstimatedCardHeight(model, ScaleOrOne(model.scale));
 }
 
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned,
-                              bool brief) {
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned) {
     const float s = ScaleOrOne(model.scale);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID key = CardHeightKey(model, brief);
+    const ImGuiID key = CardHeightKey(model);
     out.card_estimated = storage->GetFloat(key, 0.0f) <= 0.0f;
-    const float height = EssentialSessionCardHeight(model, brief);
+    const float height = EssentialSessionCardHeight(model);
     // Room under the card as deep as the scroll area's bottom padding, which
     // clips half of it: scrolled to the end, the card's border stays whole.
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -308,7 +347,7 @@ void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessi
     const float inner = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     if (model.in_session) CardInSession(model, inner, out);
     else
-        CardOutside(model, inner, brief, out);
+        CardOutside(model, inner, out);
     out.card = EndCard(s);
     storage->SetFloat(key, out.card.max_y - out.card.min_y);
     if (pinned) return;

@@ -60,6 +60,7 @@ struct EssentialSessionOutput {
     std::vector<ItemRect> give_control;
     std::vector<ItemRect> avatars;
     std::vector<std::string> avatar_ids;
+    std::vector<std::string> seat_labels, seat_pills;  // each seat row's name and pill as drawn
 };
 
 // The avatar strip's height: its avatars and the padding around them.
@@ -72,12 +73,23 @@ std::string ChatButtonLabel(int32_t unread);
 // own seat hosts, every other seat is a guest or a decider.
 std::string InspectorRoleText(bool pilot, bool you, bool hosting, int32_t decision_right);
 
-// The card's height as last drawn in the current window, else as estimated;
-// `brief`, outside a session, without its sentence (its tooltips say it).
-float EssentialSessionCardHeight(const EssentialSessionModel& model, bool brief = false);
+// A seat's pill shortened to its state: "Hand up" while the hand is up,
+// else the role's first word ("Pilot", "Guest").
+std::string SeatPillStateText(const InspectorPersonRow& row);
+// How a seat row spends `room` (from the name's left to the Give Control
+// button): the name whole when a shorter pill lets it, else at least its
+// first word, the pill going from the whole role to its state to a bare
+// mark (empty text) before the name is cut further.
+struct SeatRowFit {
+    std::string label, pill;
+    float pill_width = 0.0f, pill_height = 0.0f;
+};
+SeatRowFit FitSeatRow(const InspectorPersonRow& row, float room, float scale, ImFont* font, float font_size);
+
+// The card's height as last drawn in the current window, else as estimated.
+float EssentialSessionCardHeight(const EssentialSessionModel& model);
 // The card, pushed to the bottom of the current scroll area; `pinned`, it
 // stands on the footer, below the scroll area, and never scrolls.
-void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned = false,
-                              bool brief = false);
+void DrawEssentialSessionCard(const EssentialSessionModel& model, EssentialSessionOutput& out, bool pinned = false);
 // The footer under the scroll area, to the panel's content bottom.
 void DrawEssentialSessionFooter(const EssentialSessionModel& model, EssentialSessionOutput& out);

@@ -32,13 +32,24 @@ uint32_t Dimmed(uint32_t colour, bool dim) {
     return (colour & ~IM_COL32_A_MASK) | (static_cast<uint32_t>(std::lround(alpha * 0.45f)) << IM_COL32_A_SHIFT);
 }
 
-float SegmentWidth(size_t i, const EssentialStatusRowModel& model, float s) {
+// The key's cap a decision button carries where the hint finds no room: its
+// width with the gap after it, 0 for none.
+struct SegmentKey {
+    KeyCapMetrics cap;
+    bool shown = false;
+
+    float Width(const std::string& key, float s) const {
+        return shown && !key.empty() ? KeyCapWidth(key, cap) + RPx(6, s) : 0.0f;
+    }
+};
+
+float SegmentWidth(size_t i, const EssentialStatusRowModel& model, float s, const SegmentKey& key) {
     const float pad = RPx(12, s), r = RPx(7, s), e = RPx(8, s);
     PushFontScaled(nullptr, 0.95f);
     const float label = ImGui::CalcTextSize(kSegmentLabels[i]).x;
     const float count = ImGui::CalcTextSize(std::to_string(CountOf(model, kStatusRowDecisions[i])).c_str()).x;
     PopFontScaled();
-    return std::round(RPx(10, s) + (2.0f * r + pad + e + label) + count + pad);
+    return std::round(RPx(10, s) + (2.0f * r + pad + e + label) + count + pad + key.Width(model.key_labels[i], s));
 }
 
 ItemRect ItemRectOf(const SessionUiRect& rect) { return {rect.x0, rect.y0, rect.x1, rect.y1, rect.drawn}; }
@@ -95,7 +106,7 @@ void DrawKeysHint(ImDrawList* list, ImVec2 at, const HintPieces& pieces, const E
 }
 
 void DrawSegment(size_t i, float g, float y, float width, float h, const EssentialStatusRowModel& model, float s,
-                 EssentialStatusRowOutput& out) {
+                 const SegmentKey& key, EssentialStatusRowOutput& out) {
     const int32_t kind = kStatusRowDecisions[i];
     const DecisionCaption caption = DecisionCaptionOf(kind);
     const bool lit = model.shot_on_screen && model.decision == kind;
@@ -124,6 +135,13 @@ void DrawSegment(size_t i, float g, float y, float width, float h, const Essenti
     const uint32_t fill = ThemeColorU32(caption.fill_slot);
     const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
     const uint32_t dot_colour = lit ? ink : fill;
+    const float key_width = key.Width(model.key_labels[i], s);
+    if (key_width > 0.0f) {
+        const float cap_y = std::round(y + (h - key.cap.font_size) / 2.0f);
+        out.segment_caps[i] = ItemRectOf(DrawKeyCap(list, ImVec2(g + pad + key.cap.pad, cap_y), model.key_labels[i],
+                                                    Dimmed(lit ? ink : ThemeColorU32(kThemeDimText), dim), key.cap));
+        g += key_width;
+    }
     const ImVec2 dot(g + pad + r, y + h / 2.0f);
     list->AddCircleFilled(dot, r, Dimmed(dot_colour, dim), 24);
     const float icon = std::round(1.3f * r);
@@ -184,31 +202,40 @@ void DrawEssentialStatusRow(EssentialStatusRowOutput& out, const EssentialStatus
     out.row = {left, origin.y, right, origin.y + h, true};
     const char* next_label = model.all_decided ? "Finish Review" : "Next Shot \xE2\x86\x92";
     const float n = std::round(2.0f * RPx(16, s) + ImGui::CalcTextSize(next_label).x);
+    PushFontScaled(nullptr, 0.92f);
+    const HintPieces pieces{KeyCapMetricsFor(ImGui::GetFontSize(), s)};
+    const ImVec2 hint_size(pieces.Width(model.key_labels), ImGui::GetFontSize());
+    PopFontScaled();
+    // Where the hint finds no room beside the buttons, each button shows its
+    // key in a cap: the keys are never told by a tooltip alone.
+    SegmentKey key{pieces.cap};
     std::array<float, 3> widths{};
-    float total = 2.0f * e;
-    for (size_t i = 0; i < 3; ++i) total += widths[i] = SegmentWidth(i, model, s);
-    float g = left;
-    if (model.centre_x > 0.0f)
-        g = std::max(std::min(std::round(model.centre_x - total / 2.0f), right - n - e - total), left);
-    const float start = g;
+    float g = left, start = left, hint_left = left;
+    for (const bool keys_in_buttons : {false, true}) {
+        key.shown = keys_in_buttons;
+        float total = 2.0f * e;
+        for (size_t i = 0; i < 3; ++i) total += widths[i] = SegmentWidth(i, model, s, key);
+        g = left;
+        if (model.centre_x > 0.0f)
+            g = std::max(std::min(std::round(model.centre_x - total / 2.0f), right - n - e - total), left);
+        start = g;
+        const float after = start + total + e;  // where the next button may start
+        hint_left = model.centre_x > 0.0f ? left : after + RPx(8, s);
+        const float limit = model.centre_x > 0.0f ? start - RPx(16, s) : std::max(right - n, after) - RPx(16, s);
+        if (model.hint.empty() || hint_left + hint_size.x <= limit) break;
+    }
     for (size_t i = 0; i < 3; ++i) {
-        DrawSegment(i, g, origin.y, widths[i], h, model, s, out);
+        DrawSegment(i, g, origin.y, widths[i], h, model, s, key, out);
         g += widths[i] + e;
     }
     const float next_left = std::max(right - n, g);
     DrawNextButton(next_left, origin.y, n, h, model, s, out);
-    if (!model.hint.empty()) {
+    if (!model.hint.empty() && !key.shown) {
         PushFontScaled(nullptr, 0.92f);
-        const HintPieces pieces{KeyCapMetricsFor(ImGui::GetFontSize(), s)};
-        const ImVec2 size(pieces.Width(model.key_labels), ImGui::GetFontSize());
-        const float hint_left = model.centre_x > 0.0f ? left : g + RPx(8, s);
-        const float limit = model.centre_x > 0.0f ? start - RPx(16, s) : next_left - RPx(16, s);
-        if (hint_left + size.x <= limit) {
-            const float y = std::round(origin.y + (h - size.y) / 2.0f);
-            DrawKeysHint(ImGui::GetWindowDrawList(), ImVec2(hint_left, y), pieces, model, out);
-            out.hint_shown = true;
-            out.hint = {hint_left, y, hint_left + size.x, y + size.y, true};
-        }
+        const float y = std::round(origin.y + (h - hint_size.y) / 2.0f);
+        DrawKeysHint(ImGui::GetWindowDrawList(), ImVec2(hint_left, y), pieces, model, out);
+        out.hint_shown = true;
+        out.hint = {hint_left, y, hint_left + hint_size.x, y + hint_size.y, true};
         PopFontScaled();
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + h));

@@ -35,7 +35,9 @@ struct EssentialStatusRowOutput {
     ItemRect next_shot;
     ItemRect hint;
     std::array<ItemRect, 3> hint_caps{};  // each bound key's cap in the hint, in display order
-    ItemRect tooltip_key_cap;             // the key's cap in a hovered decision's tooltip
+    // Each bound key's cap in its decision button, where the hint finds no room.
+    std::array<ItemRect, 3> segment_caps{};
+    ItemRect tooltip_key_cap;  // the key's cap in a hovered decision's tooltip
     ItemRect row;
 };
 

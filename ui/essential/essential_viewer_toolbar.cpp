@@ -45,6 +45,18 @@ constexpr ImGuiWindowFlags kOverlayFlags =
 
 float VPx(float pixels, float s) { return ScaledPixels(pixels, s); }
 
+constexpr const char* kContextLineWindow = "##EssentialContextLine";
+
+// The version chooser and the toolbar stand on the title strip when it is
+// drawn this frame, so the strip never covers them; all three stay under
+// every window that lies over the viewer.
+void KeepOverTitleStrip(ImGuiWindow* window) {
+    const ImGuiWindow* line = ImGui::FindWindowByName(kContextLineWindow);
+    if (line != nullptr && line->Active) KeepJustAbove(window, line);
+    else
+        KeepJustAboveViewer(window);
+}
+
 ItemRect RectAt(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, true}; }
 
 ItemRect WindowRect() {
@@ -59,9 +71,10 @@ void DrawVersionChooser(const EssentialContextLineModel& model, const ItemRect& 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    if (ImGui::Begin("##EssentialContextVersion", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBackground)) {
-        // Over its line and whatever else the viewer shows there, or it takes no click.
-        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (ImGui::Begin("##EssentialContextVersion", nullptr,
+                     kOverlayFlags | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        // Over its line, or it takes no click.
+        KeepOverTitleStrip(ImGui::GetCurrentWindow());
         const float w = place.max_x - place.min_x, h = place.max_y - place.min_y;
         if (ImGui::InvisibleButton("##context_version", ImVec2(std::max(w, 1.0f), std::max(h, 1.0f)))) {
             ImGui::SetNextWindowPos(ImVec2(place.min_x, model.y + VPx(26, s) + VPx(2, s)));
@@ -345,7 +358,7 @@ EssentialContextLineOutput DrawEssentialContextLine(const EssentialContextLineMo
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ContextLineFill());
     ItemRect version_place;
     const bool several = model.versions.size() >= 2;
-    if (ImGui::Begin("##EssentialContextLine", nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    if (ImGui::Begin(kContextLineWindow, nullptr, kOverlayFlags | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
         // It never comes forward by a click, and the viewer can: kept over it each frame.
         KeepJustAboveViewer(ImGui::GetCurrentWindow());
         out.line = WindowRect();
@@ -424,7 +437,10 @@ EssentialToolbarOutput DrawEssentialToolbarView(const EssentialToolbarModel& mod
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(VPx(4, s), VPx(4, s)));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ThemeColorU32(kToolbarBackgroundSlot));
-    if (ImGui::Begin("##EssentialViewerToolbar", nullptr, kOverlayFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin("##EssentialViewerToolbar", nullptr,
+                     kOverlayFlags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        // A click never lifts it over a window that lies over the viewer.
+        KeepOverTitleStrip(ImGui::GetCurrentWindow());
         DrawGrip(model, s, out);
         if (!model.folded) {
             DrawTools(model, s, out);

@@ -32,10 +32,6 @@ float CascadeAxis(float base, float count, float step, float start, float end) {
     return std::round(std::min(end, std::max(start, p)));
 }
 
-bool AllCopyDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string WholePixels(float v) { return std::to_string(static_cast<int64_t>(v)); }
 
 }  // namespace

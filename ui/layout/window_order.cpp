@@ -1,6 +1,8 @@
 #include "ui/layout/window_order.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -15,6 +17,12 @@ constexpr char kViewerWindowName[] = "Viewport";
 KeptAboveRecord& Record() {
     static KeptAboveRecord record;  // main thread
     return record;
+}
+
+// The overlays kept over the viewer, with the frame each was last kept in.
+std::vector<std::pair<const ImGuiWindow*, int>>& KeptOverlays() {
+    static std::vector<std::pair<const ImGuiWindow*, int>> kept;  // main thread
+    return kept;
 }
 
 bool Shown(const ImGuiWindow* window) { return window != nullptr && window->Active && !window->Hidden; }
@@ -72,18 +80,40 @@ ImGuiWindow* LowestSessionPanelHost() {
 void KeepJustAboveViewer(ImGuiWindow* window) {
     if (GImGui == nullptr || window == nullptr) return;
     const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
-    const ImGuiWindow* group_root = viewer != nullptr ? viewer->RootWindow : nullptr;
+    KeepJustAbove(window, viewer != nullptr ? viewer->RootWindow : nullptr);
+}
+
+void KeepJustAbove(ImGuiWindow* window, const ImGuiWindow* under) {
+    if (GImGui == nullptr || window == nullptr) return;
+    // Without the viewer (an overlay drawn on its own) it stands on top, as
+    // any window: made without coming forward, it would start at the back.
+    if (under == nullptr) {
+        ImGui::BringWindowToDisplayFront(window);
+        return;
+    }
     std::vector<ImGuiWindow*> roots;
     std::vector<int32_t> kinds;
     for (ImGuiWindow* candidate : GImGui->Windows) {
         if (candidate->RootWindow != candidate) continue;
         roots.push_back(candidate);
-        kinds.push_back(candidate == window                                ? kOrderGiven
-                        : group_root != nullptr && candidate == group_root ? kOrderViewerGroup
-                                                                           : kOrderOther);
+        kinds.push_back(candidate == window ? kOrderGiven : candidate == under ? kOrderViewerGroup : kOrderOther);
     }
     const int32_t behind = WindowToKeepBehind(kinds);
     if (behind >= 0) ImGui::BringWindowToDisplayBehind(window, roots[static_cast<size_t>(behind)]);
+    // Nothing lies in front of `under`: the top is just in front of it.
+    else
+        ImGui::BringWindowToDisplayFront(window);
+    auto& kept = KeptOverlays();
+    const int frame = ImGui::GetFrameCount();
+    std::erase_if(kept, [&](const auto& entry) { return entry.first == window || entry.second < frame - 1; });
+    kept.emplace_back(window, frame);
+}
+
+bool KeptAboveViewer(const ImGuiWindow* window) {
+    if (GImGui == nullptr) return false;
+    const int frame = ImGui::GetFrameCount();
+    return std::any_of(KeptOverlays().begin(), KeptOverlays().end(),
+                       [&](const auto& entry) { return entry.first == window && entry.second >= frame - 1; });
 }
 
 void SettlePaintWindowOrder(ImGuiWindow* window) {

@@ -1,8 +1,11 @@
 #pragma once
-// The floating paint tools' place in the window order: above the viewer and
-// below every other window that was above it, and which session panel window
-// they may sit just behind. The interface library has no docking here, so a
-// panel window is its own root. Main thread, inside a frame.
+// The place of the viewer's overlay windows (the paint tools, the Essential
+// title strip, its version chooser and toolbar, the view switch) in the
+// window order: above the viewer and below every other window, so a window
+// opened over the viewer never has an overlay drawn over it; and which
+// session panel window the paint tools may sit just behind. The interface
+// library has no docking here, so a panel window is its own root. Main
+// thread, inside a frame.
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +28,11 @@ ImGuiWindow* LowestSessionPanelHost();
 // Moves `window` in the display order to just behind the first window above
 // the viewer's group: over the viewer, under whatever was above it.
 void KeepJustAboveViewer(ImGuiWindow* window);
+// Moves `window` to just in front of `under` (the viewer, or an overlay over
+// it that `window` is drawn on): over it, under whatever was in front of it.
+void KeepJustAbove(ImGuiWindow* window, const ImGuiWindow* under);
+// True for an overlay kept over the viewer in this frame or the last one.
+bool KeptAboveViewer(const ImGuiWindow* window);
 
 // KeepJustAboveViewer, recording the frame and the window's rectangle.
 void SettlePaintWindowOrder(ImGuiWindow* window);

@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "playlist/playlist_manager.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ void DrawFooter(ImportDirectoryState& state, ImportDirectoryModalState& modal, c
         Close(state, hooks, out);
     }
     ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel", ImVec2(120.0f, 0.0f));
+    // Escape is the keyboard's Cancel, as in the player's other dialogs.
+    const bool cancel = ImGui::Button("Cancel", ImVec2(120.0f, 0.0f)) || EscapeClosesFocusedWindow();
     out.cancel_button = LastItemRect();
     if (cancel && !out.closed) Close(state, hooks, out);
 }

@@ -54,8 +54,6 @@ std::set<FrameThumbnailKey>& RequestedFrameThumbnails() {
 
 ItemRect RowRectOf(ImVec2 min, ImVec2 max) { return ItemRect{min.x, min.y, max.x, max.y, true}; }
 
-uint32_t WithAlpha(int slot, float factor) { return ThemeColorWithAlpha(slot, factor); }
-
 int32_t DraggedPayloadRow() {
     const ImGuiPayload* payload = ImGui::GetDragDropPayload();
     if (payload == nullptr || !payload->IsDataType(kRowPayload) || payload->DataSize != 4) return -1;

@@ -290,10 +290,10 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
     const bool was_changed = p.requests_.changed;
     p.requests_.changed = false;
-    p.Row(v, &V::disk_cache_enabled);
+    p.Rows(v, PageRows::DiskCache);
     RowHint(p, "Fast playlist and frame reloading.");
     ImGui::BeginDisabled(!v.disk_cache_enabled);
-    p.Row(v, &V::disk_cache_max_gb);
+    p.Rows(v, PageRows::DiskQuota);
     ImGui::Dummy(ImVec2(0, std::round(4 * p.s_)));
     ImGui::TextUnformatted("Location: ");
     ImGui::SameLine(0.0f, 0.0f);
@@ -309,7 +309,7 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
         ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
         ImGui::PopStyleColor();
     }
-    p.Row(v, &V::disk_cache_clear_on_exit);
+    p.Rows(v, PageRows::DiskClearOnExit);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", kClearDiskCacheOnExitTooltip);
     RowHint(p, "Keeps the SSD clean; off, cached frames stay for the next session.");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -76,27 +77,12 @@ public:
         }));
         Mark(label);
     }
-    // The row of one setting as its entry declares it: labelled as it names
-    // it, a switch or a slider with the entry's ends and format. `id` follows
-    // the label where the control must stay apart from another's, and `room`
-    // is kept free at the right for a button the caller puts beside it. A
-    // setting declared with a control of the page's own draws nothing here.
-    template <typename Setting>
-    void Row(PreferenceValues& v, Setting setting, const char* id = "", float room = 0.0f) {
-        const PreferenceControl& control = PreferencePlaceOf(setting).control;
-        const std::string label = PreferenceLabelWithId(setting, id);
-        using T = SettingType<Setting>;
-        EditSetting(v, setting, [&](T& value) {
-            if constexpr (std::is_same_v<T, bool>) {
-                if (control.kind == ControlKind::Toggle) Check(label.c_str(), value);
-            } else if constexpr (std::is_same_v<T, int32_t>) {
-                if (control.kind == ControlKind::Slider)
-                    Int(label.c_str(), value, static_cast<int32_t>(control.low), static_cast<int32_t>(control.high));
-            } else if constexpr (std::is_same_v<T, float>) {
-                if (control.kind == ControlKind::Slider)
-                    Float(label.c_str(), value, control.low, control.high, control.format, room);
-            }
-        });
+    // The declared controls of the run `rows`, each as its entry declares it:
+    // labelled as it names it, a switch or a slider with the entry's ends and
+    // format, room kept at the right for the button the page puts beside it.
+    void Rows(PreferenceValues& v, PageRows rows) {
+        for (const PreferencePlace* place : DeclaredControls(rows))
+            std::visit([&](auto setting) { DeclaredRow(v, *place, setting); }, place->setting);
     }
     template <typename Setting>
     void Choice(PreferenceValues& v, Setting setting, const std::vector<const char*>& items) {
@@ -146,6 +132,29 @@ public:
         return pressed && enabled;
     }
     void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
+
+    template <typename Setting>
+    void DeclaredRow(PreferenceValues& v, const PreferencePlace& place, Setting setting) {
+        if constexpr (!std::is_same_v<Setting, std::monostate>) {
+            using T = SettingType<Setting>;
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
+                const PreferenceControl& control = place.control;
+                const std::string label = std::string(place.label) + control.page_id;
+                const float room = control.button_beside != nullptr ? ButtonRoom(control.button_beside) : 0.0f;
+                EditSetting(v, setting, [&](T& value) {
+                    if constexpr (std::is_same_v<T, bool>) {
+                        if (control.kind == ControlKind::Toggle) Check(label.c_str(), value);
+                    } else if constexpr (std::is_same_v<T, int32_t>) {
+                        if (control.kind == ControlKind::Slider)
+                            Int(label.c_str(), value, static_cast<int32_t>(control.low),
+                                static_cast<int32_t>(control.high));
+                    } else if (control.kind == ControlKind::Slider) {
+                        Float(label.c_str(), value, control.low, control.high, control.format, room);
+                    }
+                });
+            }
+        }
+    }
 
     // The label in the left part of the card and the control `draw` makes
     // with the id it is given beside it (BeginLabelledRow).

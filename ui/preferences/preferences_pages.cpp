@@ -58,7 +58,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
     p.Choice(PreferenceLabel(&V::startup_behavior), startup, {"Offer to reopen the last session", "Start empty"});
     v.startup_behavior = startup == 1 ? 2 : 0;
-    p.Row(v, &V::open_in_running_player);
+    p.Rows(v, PageRows::Start);
     p.Check(PreferenceLabelWithId(&V::check_for_updates, "##check").c_str(), v.check_for_updates);
     if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
@@ -71,7 +71,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
                                            : ("In use: " + p.facts_.flash_exporter).c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
-    p.Row(v, In(&V::dictated_notes, &DictationSettings::enabled));
+    p.Rows(v, PageRows::Dictation);
     // The menu lists the languages in an order of its own.
     int32_t language = DictationLanguagePosition(v.dictated_notes.language);
     p.Choice(PreferenceLabel(In(&V::dictated_notes, &DictationSettings::language)), language,
@@ -91,16 +91,10 @@ void GeneralPage(Page& p, PreferenceValues& v) {
 
 void PlaybackPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_play", "Playing", nullptr);
-    p.Row(v, &V::resume_playback_by_default);
-    p.Row(v, &V::start_playback_on_open);
-    p.Row(v, &V::realtime_playback);
-    p.Row(v, &V::vsync_enabled);
-    p.Row(v, &V::preload_b_versions);
+    p.Rows(v, PageRows::Playing);
     p.EndCardHere();
     p.BeginCardWith("##card_numbers", "Frames and sequences", nullptr);
-    p.Row(v, &V::default_start_number);
-    p.Row(v, &V::sequence_default_fps);
-    p.Row(v, &V::auto_detect_sequence);
+    p.Rows(v, PageRows::Frames);
     EditSetting(v, &V::still_seconds, [&](int32_t& seconds) {
         p.Choice(PreferenceLabelWithId(&V::still_seconds, "##still_seconds_page").c_str(), seconds,
                  {"Off", "1 s", "2 s", "3 s", "4 s", "5 s", "6 s", "7 s", "8 s", "9 s", "10 s"});
@@ -109,7 +103,7 @@ void PlaybackPage(Page& p, PreferenceValues& v) {
         ImGui::SetTooltip(
             "How long Play shows a still (a picture of one frame) before the next shot, with Play All on. "
             "Off: Play stays on the still; with Play All, Off goes on to the next shot at once, as before.");
-    p.Row(v, &V::timecode_drop_frame);
+    p.Rows(v, PageRows::FramesEnd);
     p.EndCardHere();
 }
 
@@ -124,11 +118,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
     p.Hint("Essential: the shots, the picture, notes, paint-overs and the session. Complete: every panel.");
     p.EndCardHere();
     p.BeginCardWith("##card_panels", "Panels and picture", nullptr);
-    p.Row(v, &V::show_hover_indicators);
-    p.Row(v, &V::auto_hide_panels);
-    p.Row(v, &V::double_click_fullscreen);
-    p.Row(v, &V::bilinear_filtering);
-    p.Row(v, &V::dpi_scale, "", p.ButtonRoom("Reset"));
+    p.Rows(v, PageRows::Panels);
     ImGui::SameLine();
     if (p.Button("Reset##ui_scale")) {
         v.dpi_scale = 1.0f;
@@ -141,7 +131,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
 
 void InfoBarPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_info_bar", "Info bar", "Tokens such as {clip}, {frame}, {timecode} are filled in.");
-    p.Row(v, &V::info_bar_enabled);
+    p.Rows(v, PageRows::InfoBarShown);
     static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
                                     "Bottom Left", "Bottom Center", "Bottom Right"};
     for (int i = 0; i < 6; ++i)
@@ -152,8 +142,7 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
         p.Edited(true);
     }
     p.Hint(("Tokens: " + BracedTokenList(p.facts_.burn_in_token_names)).c_str());
-    p.Row(v, In(&V::info_bar, &BurnInSpec::scale));
-    p.Row(v, In(&V::info_bar, &BurnInSpec::background));
+    p.Rows(v, PageRows::InfoBarLook);
     int32_t place = v.info_bar_on_top ? 1 : 0;
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), place == 0)) place = 0;
     p.Mark(PreferenceLabel(&V::info_bar_on_top));
@@ -167,7 +156,7 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     p.EndCardHere();
     p.BeginCardWith("##card_ab", "A/B labels", nullptr);
     p.Choice(v, &V::ab_label_mode, {"Always", "On interaction", "Never"});
-    p.Row(v, &V::ab_label_show_clip_name);
+    p.Rows(v, PageRows::AbLabels);
     p.Hint(("Versions on B: " + p.facts_.previous_version_shortcut + " / " + p.facts_.next_version_shortcut).c_str());
     p.EndCardHere();
 }
@@ -184,7 +173,7 @@ void ColorPage(Page& p, PreferenceValues& v) {
 }
 
 void WatermarkPage(Page& p, PreferenceValues& v) {
-    p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
+    p.BeginCardWith("##card_watermark", "Watermark Overlay", "The same controls as the Watermark Settings window.");
     ViewerWatermarkControlsContext context{p.state_.watermark, p.s_, [&p](const char* label) { p.Mark(label); }};
     // Each group of the watermark's settings on a card of its own, as the other pages stand theirs.
     context.section = [&p](const char* title) {
@@ -219,19 +208,15 @@ void TrackersPage(Page& p, PreferenceValues& v) {
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
     p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected."
                                           : ("Connected to " + p.facts_.tracker_label).c_str());
-    p.Row(v, &V::tracker_cache_days);
+    p.Rows(v, PageRows::TrackerPreviews);
     p.EndCardHere();
 }
 
 void NotificationsPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_notifications", "Notifications", nullptr);
-    p.Row(v, &V::enable_chat_notifications, "##all");
+    p.Rows(v, PageRows::NotificationsAll);
     ImGui::BeginDisabled(!v.enable_chat_notifications);
-    p.Row(v, &V::notify_chat_messages);
-    p.Row(v, &V::notify_hand_raises);
-    p.Row(v, &V::notify_presence);
-    p.Row(v, &V::notify_driver_changes);
-    p.Row(v, &V::notify_reactions);
+    p.Rows(v, PageRows::NotificationEvents);
     ImGui::EndDisabled();
     if (p.Button("Reset Dismissed Notices")) p.requests_.reset_dismissed_notices = true;
     p.EndCardHere();

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "settings/preference_keys.h"
 
@@ -133,6 +134,38 @@ const PreferencePlace& PreferencePlaceOf(PreferencesSetting setting) {
     for (const PreferencePlace& item : Items())
         if (item.label != nullptr && item.setting == setting) return item;
     return kNowhere;
+}
+
+namespace {
+
+// Each run's declared controls, ordered once: `run_of` and `turn_of` read a
+// control's run and turn for one layout.
+template <typename Rows>
+std::vector<std::vector<const PreferencePlace*>> GatherRuns(Rows (*run_of)(const PreferenceControl&),
+                                                            int8_t (*turn_of)(const PreferenceControl&)) {
+    std::vector<std::vector<const PreferencePlace*>> runs(static_cast<size_t>(Rows::Count));
+    for (const PreferenceKey& row : PreferenceKeys())
+        if (row.place.label != nullptr) runs[static_cast<size_t>(run_of(row.place.control))].push_back(&row.place);
+    for (auto& run : runs)
+        std::stable_sort(run.begin(), run.end(), [&](const PreferencePlace* a, const PreferencePlace* b) {
+            return turn_of(a->control) < turn_of(b->control);
+        });
+    runs[static_cast<size_t>(Rows::None)].clear();
+    return runs;
+}
+
+}  // namespace
+
+std::span<const PreferencePlace* const> DeclaredControls(PageRows rows) {
+    static const auto runs = GatherRuns<PageRows>([](const PreferenceControl& c) { return c.page; },
+                                                  [](const PreferenceControl& c) { return c.page_turn; });
+    return runs[static_cast<size_t>(rows)];
+}
+
+std::span<const PreferencePlace* const> DeclaredControls(TabRows rows) {
+    static const auto runs = GatherRuns<TabRows>([](const PreferenceControl& c) { return c.tab; },
+                                                 [](const PreferenceControl& c) { return c.tab_turn; });
+    return runs[static_cast<size_t>(rows)];
 }
 
 std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id) {

@@ -36,6 +36,10 @@ const char* PreferenceLabel(PreferencesSetting setting);
 // and the control it is drawn as; no page and no label for a setting no
 // control names.
 const PreferencePlace& PreferencePlaceOf(PreferencesSetting setting);
+// The declared controls of one run of a page, or of a tab, in the order they
+// stand: by their turn, then as declared.
+std::span<const PreferencePlace* const> DeclaredControls(PageRows rows);
+std::span<const PreferencePlace* const> DeclaredControls(TabRows rows);
 // The label with an interface id after it ("##check"), for a control drawn
 // twice in one window or whose id must stay apart from another's.
 std::string PreferenceLabelWithId(PreferencesSetting setting, std::string_view id);

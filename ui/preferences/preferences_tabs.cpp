@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 #include <imgui.h>
 
@@ -66,11 +69,20 @@ public:
         requests_.changed |= ReadableSliderInt(label, &value, low, high, format, ImGuiSliderFlags_AlwaysClamp);
         Note(label);
     }
-    // A setting declared as a toggle: its check box, labelled as its entry names it.
+    // The declared toggles of the run `rows`: their check boxes, labelled as
+    // their entries name them.
+    void Rows(TabRows rows) {
+        for (const PreferencePlace* place : DeclaredControls(rows))
+            std::visit([&](auto setting) { DeclaredCheck(*place, setting); }, place->setting);
+    }
     template <typename Setting>
-    void Row(Setting setting, const char* tooltip = nullptr) {
-        if (PreferencePlaceOf(setting).control.kind != ControlKind::Toggle) return;
-        EditSetting(v, setting, [&](bool& value) { Check(PreferenceLabel(setting), value, tooltip); });
+    void DeclaredCheck(const PreferencePlace& place, Setting setting) {
+        if constexpr (!std::is_same_v<Setting, std::monostate>) {
+            if constexpr (std::is_same_v<SettingType<Setting>, bool>) {
+                if (place.control.kind == ControlKind::Toggle)
+                    EditSetting(v, setting, [&](bool& value) { Check(place.label, value); });
+            }
+        }
     }
     template <size_t N>
     void Field(const char* label, std::array<char, N>& buffer, std::string& taken, std::string& value) {
@@ -103,7 +115,7 @@ void Tabs::General() {
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
     Combo("##startup", startup, {"Offer to reopen (default)", "Start empty"}, -1.0f);
     v.startup_behavior = startup == 1 ? 2 : 0;
-    Row(&V::open_in_running_player);
+    Rows(TabRows::Startup);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Updates");
     ImGui::SameLine();
@@ -111,12 +123,12 @@ void Tabs::General() {
     Combo("##updates_choice", updates, {"Ask", "Never"}, 3 * ImGui::CalcTextSize("Never").x);
     v.check_for_updates = updates == 0;
     Heading("Playback Options");
-    Row(&V::resume_playback_by_default);
-    Row(&V::start_playback_on_open);
-    Row(&V::realtime_playback);
-    Row(&V::vsync_enabled,
-        "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
-        "(tearing). Leave it on unless you are measuring raw decode speed.");
+    Rows(TabRows::PlaybackOptions);
+    Rows(TabRows::VSync);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(
+            "Waits for the monitor's refresh before showing a frame. Off, fast pans show a sweep\nacross the picture "
+            "(tearing). Leave it on unless you are measuring raw decode speed.");
     Heading("Flash (SWF)");
     Field(PreferenceLabel(&V::ruffle_exporter_path), state_.ruffle_path, state_.ruffle_taken, v.ruffle_exporter_path);
     ImGui::SameLine();
@@ -124,27 +136,25 @@ void Tabs::General() {
     Note("Browse...##ruffle");
     Heading("Defaults & UI");
     ImGui::SetNextItemWidth(100.0f);
-    requests_.changed |= ImGui::InputInt("Default Start Frame:##default_start_frame", &v.default_start_number, 1, 100);
+    const std::string start_frame = PreferenceLabel(&V::default_start_number) + std::string(":");
+    requests_.changed |=
+        ImGui::InputInt((start_frame + "##default_start_frame").c_str(), &v.default_start_number, 1, 100);
     v.default_start_number = std::clamp(v.default_start_number, 0, 10000000);
-    Note("Default Start Frame:");
+    Note(start_frame.c_str());
     ImGui::SetNextItemWidth(100.0f);
+    const std::string sequence_fps = PreferenceLabel(&V::sequence_default_fps) + std::string(":");
     EditSetting(v, &V::sequence_default_fps, [&](float& fps) {
-        requests_.changed |= ImGui::InputFloat("Frame rate for image sequences without one:##sequence_default_fps",
-                                               &fps, 0.0f, 0.0f, "%.3f");
+        requests_.changed |=
+            ImGui::InputFloat((sequence_fps + "##sequence_default_fps").c_str(), &fps, 0.0f, 0.0f, "%.3f");
         fps = ClampSequenceFps(fps);
     });
-    Note("Frame rate for image sequences without one:");
-    Row(&V::auto_detect_sequence);
-    Row(&V::show_hover_indicators);
+    Note(sequence_fps.c_str());
+    Rows(TabRows::Defaults);
     Combo(PreferenceLabel(&V::ab_label_mode), v.ab_label_mode, {"Always", "On interaction", "Never"},
           std::round(160 * s_));
-    Row(&V::ab_label_show_clip_name);
-    Row(&V::preload_b_versions);
-    Row(&V::auto_hide_panels);
-    Row(&V::double_click_fullscreen);
-    Row(&V::bilinear_filtering);
+    Rows(TabRows::DefaultsAfterAbMode);
     Heading("Scaling");
-    ImGui::TextUnformatted("Global UI Scale:");
+    ImGui::TextUnformatted((PreferenceLabel(&V::dpi_scale) + std::string(":")).c_str());
     Slider("##ui_scale", v.dpi_scale, 1.0f, 4.0f, "%.2fx", 150.0f);
     ImGui::SameLine();
     if (ImGui::Button("Reset##ui_scale")) {
@@ -193,24 +203,20 @@ void Tabs::Watermark() {
 
 void Tabs::Notifications() {
     Heading("Review Session Notifications");
-    Row(&V::enable_chat_notifications);
+    Rows(TabRows::Notifications);
     if (ImGui::Button("Reset Dismissed Notices")) requests_.reset_dismissed_notices = true;
     Note("Reset Dismissed Notices");
     if (!v.enable_chat_notifications) return;
     ImGui::Spacing();
     ImGui::TextDisabled("Select Events to Notify:");
     ImGui::Indent(15.0f);
-    Row(&V::notify_chat_messages);
-    Row(&V::notify_hand_raises);
-    Row(&V::notify_presence);
-    Row(&V::notify_driver_changes);
-    Row(&V::notify_reactions);
+    Rows(TabRows::NotificationEvents);
     ImGui::Unindent(15.0f);
 }
 
 void Tabs::InfoBar() {
     Heading("Info Bar Under the Image");
-    Row(&V::info_bar_enabled);
+    Rows(TabRows::InfoBarShown);
     ImGui::TextDisabled("The same layout is burned into exports when \"Burn-in\" is checked in the Export window.");
     ImGui::Spacing();
     static const char* kSlots[6] = {"Top Left",    "Top Center",    "Top Right",
@@ -219,7 +225,7 @@ void Tabs::InfoBar() {
         Field(kSlots[i], state_.info_bar_texts[i], state_.info_bar_taken[i], v.info_bar.slots[i]);
     Slider(PreferenceLabel(In(&V::info_bar, &BurnInSpec::scale)), v.info_bar.scale, 0.5f, 2.5f, "%.2fx",
            std::round(200 * s_));
-    Row(In(&V::info_bar, &BurnInSpec::background));
+    Rows(TabRows::InfoBarLook);
     if (ImGui::RadioButton(PreferenceLabel(&V::info_bar_on_top), !v.info_bar_on_top) && v.info_bar_on_top) {
         v.info_bar_on_top = false;
         requests_.changed = true;
@@ -273,7 +279,7 @@ void Tabs::Cache() {
     if (v.disk_cache_enabled) {
         ImGui::Indent(15.0f);
         Check("Clear disk cache on exit (Keep SSD clean)", v.disk_cache_clear_on_exit, kClearDiskCacheOnExitTooltip);
-        ImGui::TextUnformatted("Disk Quota (GB):");
+        ImGui::TextUnformatted((PreferenceLabel(&V::disk_cache_max_gb) + std::string(":")).c_str());
         SliderInt("##disk_quota", v.disk_cache_max_gb, 5, 250, "%d GB");
         const double used = static_cast<double>(f.disk_cache_bytes) / kGiB;
         ImGui::Text("Disk Cache Usage: %.2f GB / %d GB", used, v.disk_cache_max_gb);

@@ -30,7 +30,7 @@ struct TimelineLayoutFacts {
     int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
     int64_t thumbnails_a = 0;  // track A's timeline thumbnails held for the clip on screen
     bool wipe_shown = false;   // the "A/B Wipe Line" setting
-    float wipe_alpha = 0.0f;   // the wipe line's opacity now (it fades in and out)
+    float wipe_alpha = 0.0f;   // the wipe handle's opacity now (it fades in and out)
     bool wipe_wanted = false;  // the line is wanted in this frame
     // The note passage band last drawn on the ruler, the one-line timeline and
     // the Essential strip, with the interface frame it was drawn in (-1 never).

@@ -245,7 +245,6 @@ void DrawTimelineBody(PlayerContext& context) {
 }
 
 void DrawTimelineTab(PlayerContext& context) {
-    TimelinePanelState& kept = TimelinePanelKept();
     CancelLaserOnClick();
     const bool themed = UsesThemedStyle();
     TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();

@@ -10,6 +10,7 @@
 #include "foundation/utf8_prefix.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/shaped_line.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/kit_scale.h"
 #include "ui/toolkit/text_width_fit.h"
@@ -230,7 +231,7 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     DropCutNumber(kept, text);
     DropTrailingSeparator(kept);
     if (kept.empty() && ellipsis_width > width && overflow == CutOverflow::Nothing) return {};
-    return kept + std::string(ellipsis);
+    return EllipsesReadWithTheirText(kept + std::string(ellipsis), ellipsis);
 }
 
 std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/shaped_line.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/text_width_fit.h"
 
@@ -30,7 +31,10 @@ FittedCaption FitPartsWith(std::string_view text, std::string_view separator, fl
     for (std::size_t end = separator.empty() ? std::string_view::npos : text.rfind(separator);
          end != std::string_view::npos && end > 0; end = text.rfind(separator, end - 1)) {
         fitted.shown = std::string(text.substr(0, end)) + std::string(mark);
-        if (width(fitted.shown) <= max_width) return fitted;
+        if (width(fitted.shown) <= max_width) {
+            fitted.shown = EllipsesReadWithTheirText(fitted.shown);
+            return fitted;
+        }
     }
     fitted.shown = width(mark) <= max_width ? std::string(mark) : std::string();
     return fitted;
@@ -230,30 +234,76 @@ std::size_t KeptLastWord(std::string_view text, const std::vector<NameWord>& wor
     return words.empty() ? 0 : words.size() - 1;
 }
 
-// Cuts the longest word of letters among `words` by one character; false when
-// each is down to its first character.
-bool CutLongestLetterWord(std::vector<NameWord>& words) {
-    NameWord* longest = nullptr;
-    std::size_t longest_chars = 1;
-    for (NameWord& word : words) {
-        if (word.dropped || word.number) continue;
-        const std::string_view kept = word.text.substr(0, std::min(word.kept, word.text.size()));
-        const std::size_t chars = CharacterStarts(kept).size() - 1;
-        if (chars > longest_chars) {
-            longest = &word;
-            longest_chars = chars;
-        }
+std::size_t KeptCharacters(const NameWord& word) {
+    return CharacterStarts(word.text.substr(0, std::min(word.kept, word.text.size()))).size() - 1;
+}
+
+// Shortens `word` by its last kept character.
+void CutOneCharacter(NameWord& word) {
+    word.kept = CharacterStarts(word.text.substr(0, std::min(word.kept, word.text.size())))[KeptCharacters(word) - 1];
+}
+
+// A word cut to one or two letters tells nothing; such a stub is left only
+// where no whole word before it would show instead.
+constexpr std::size_t kShortestCutWord = 3;
+
+// The words of letters between `begin` and `end` that follow one another
+// with no number between them: each such run shows at most one "…".
+std::vector<std::vector<std::size_t>> LetterRuns(const std::vector<NameWord>& words, std::size_t end) {
+    std::vector<std::vector<std::size_t>> runs;
+    bool open = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (words[i].number) open = false;
+        if (words[i].number || words[i].dropped) continue;
+        if (!open) runs.emplace_back();
+        runs.back().push_back(i);
+        open = true;
     }
-    if (longest == nullptr) return false;
-    const std::string_view kept = longest->text.substr(0, std::min(longest->kept, longest->text.size()));
-    longest->kept = CharacterStarts(kept)[longest_chars - 1];
+    return runs;
+}
+
+// Shortens a run from its end by one step: its last kept word loses a
+// character, or goes whole when it would be left a stub after a kept word;
+// false when only the run's first character is left.
+bool ShortenRunEnd(std::vector<NameWord>& words, const std::vector<std::size_t>& run) {
+    std::size_t kept = run.size();
+    while (kept > 0 && words[run[kept - 1]].dropped) --kept;
+    if (kept == 0) return false;
+    NameWord& word = words[run[kept - 1]];
+    const std::size_t chars = KeptCharacters(word);
+    if (kept == 1) {
+        if (chars <= 1) return false;
+        CutOneCharacter(word);
+    } else if (chars > kShortestCutWord) {
+        CutOneCharacter(word);
+    } else {
+        word.dropped = true;
+    }
     return true;
+}
+
+// Shortens the run of letters that shows the most of them by one step;
+// false when every run is down to its first character.
+bool ShortenLongestRun(std::vector<NameWord>& words, std::size_t end) {
+    std::vector<std::vector<std::size_t>> runs = LetterRuns(words, end);
+    const auto shown = [&](const std::vector<std::size_t>& run) {
+        std::size_t chars = 0;
+        for (std::size_t i : run) chars += KeptCharacters(words[i]);
+        return chars;
+    };
+    std::stable_sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) { return shown(a) > shown(b); });
+    for (const std::vector<std::size_t>& run : runs)
+        if (ShortenRunEnd(words, run)) return true;
+    return false;
 }
 
 }  // namespace
 
-FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
-                          std::size_t distinct_start) {
+namespace {
+
+// FitNameWith's cut, its marks in the name's typed order.
+FittedCaption CutName(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
+                      std::size_t distinct_start) {
     FittedCaption fitted;
     fitted.shown = std::string(text);
     if (width(text) <= max_width) return fitted;
@@ -265,8 +315,10 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
         return width(fitted.shown) <= max_width;
     };
     // What the name shares with the names beside it goes first; then what
-    // follows the version (an extension); then the ends of words of letters;
-    // then those words, then whole numbers from the start, the version last.
+    // follows the version (an extension); then the words of letters from
+    // the end of each run of them, so a run reads as whole words and one
+    // cut ("background_ni…v003"), never as a stub of every word; then those
+    // words, then whole numbers from the start, the version last.
     for (NameWord& word : words)
         if (word.begin < distinct_start && &word != &words[last]) word.dropped = true;
     if (fits()) return fitted;
@@ -274,7 +326,7 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
         words[i].dropped = true;
         if (fits()) return fitted;
     }
-    while (CutLongestLetterWord(words))
+    while (ShortenLongestRun(words, last))
         if (fits()) return fitted;
     for (const bool numbers : {false, true})
         for (std::size_t i = 0; i < last; ++i) {
@@ -283,11 +335,22 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
             if (fits()) return fitted;
         }
     if (!words[last].number) {
-        while (CutLongestLetterWord(words))
+        while (KeptCharacters(words[last]) > 1) {
+            CutOneCharacter(words[last]);
             if (fits()) return fitted;
+        }
     }
     fitted.shown = std::string(kMiddleMark);
     if (width(fitted.shown) > max_width) fitted.shown.clear();  // not even the mark fits
+    return fitted;
+}
+
+}  // namespace
+
+FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
+                          std::size_t distinct_start) {
+    FittedCaption fitted = CutName(text, max_width, width, distinct_start);
+    fitted.shown = EllipsesReadWithTheirText(fitted.shown);
     return fitted;
 }
 
@@ -319,10 +382,13 @@ std::size_t FirstLineEnd(std::string_view shown, std::size_t end, float max_widt
 
 }  // namespace
 
-FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
-                                      const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
+namespace {
+
+// FitNameOnTwoLinesWith's lines, their marks in the name's typed order.
+FittedNameLines CutNameOnTwoLines(std::string_view text, float max_width,
+                                  const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
     for (float room = 2.0f * max_width; room > max_width;) {
-        const FittedCaption fitted = FitNameWith(text, room, width, distinct_start);
+        const FittedCaption fitted = CutName(text, room, width, distinct_start);
         const std::string_view shown = fitted.shown;
         if (width(shown) <= max_width) return {fitted.shown, "", fitted.shortened};
         if (const std::size_t word = BreakBeforeVersionedWord(shown);
@@ -347,8 +413,18 @@ FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
         // The second line is still too long: cut the name by what it overflows.
         room -= std::max(width(shown.substr(first_end > 0 ? second_begin : widest)) - max_width, 1.0f);
     }
-    const FittedCaption fitted = FitNameWith(text, max_width, width, distinct_start);
+    const FittedCaption fitted = CutName(text, max_width, width, distinct_start);
     return {fitted.shown, "", fitted.shortened};
+}
+
+}  // namespace
+
+FittedNameLines FitNameOnTwoLinesWith(std::string_view text, float max_width,
+                                      const std::function<float(std::string_view)>& width, std::size_t distinct_start) {
+    FittedNameLines lines = CutNameOnTwoLines(text, max_width, width, distinct_start);
+    lines.first = EllipsesReadWithTheirText(lines.first);
+    lines.second = EllipsesReadWithTheirText(lines.second);
+    return lines;
 }
 
 FittedCaption FitName(ImFont* font, float font_size, std::string_view text, float max_width,

@@ -38,10 +38,13 @@ FittedCaption FitPartsWith(std::string_view text, std::string_view separator, fl
 // A name (a clip, a shot, a metadata key) within `max_width`, cut by its
 // words (split at "_", ".", "-", " " and "/"): first the start it shares with
 // the names beside it (`distinct_start`, from DistinctNameStarts), then what
-// follows its version (".exr"), then the ends of words of letters ("co…"),
-// then those words, then whole numbers from its start; the version goes last. A word holding a
-// digit (a shot, a version) is never cut in its middle, and every cut shows
-// "…": "…sh020_comp_v003", "…sh020_co…_v003". `width` measures a text.
+// follows its version (".exr"), then words of letters from the end of each
+// run of them (a run between numbers shows whole words and at most one cut
+// word, "background_ni…v003", and a word keeps one or two letters only when
+// no whole word before it shows), then those words, then whole numbers from
+// its start; the version goes last. A word holding a digit (a shot, a
+// version) is never cut in its middle, and every cut shows "…":
+// "…sh020_comp_v003", "…sh020_co…v003". `width` measures a text.
 FittedCaption FitNameWith(std::string_view text, float max_width, const std::function<float(std::string_view)>& width,
                           std::size_t distinct_start = 0);
 // The same measured in `font` (current when null) at `font_size`.

@@ -14,6 +14,11 @@ constexpr int kAvatarTextSlot = 74;
 // margin, clear of the corner a badge takes.
 constexpr float kSeatLettersWidth = 1.3f;
 constexpr float kSeatLettersHeight = 0.8f;
+// Below the capitals' box: the legs of a Д, a Ц or a Q and the round
+// letters' overshoot, with their smoothing (as shares of the radius).
+constexpr float kSeatLettersDepth = 0.2f;
+// The clear ring a badge keeps around the letters: never touching them.
+constexpr float kSeatBadgeGap = 0.12f;
 
 }  // namespace
 
@@ -45,11 +50,13 @@ void DrawSeatDisc(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill, con
 }
 
 ImVec2 SeatBadgeCentre(ImVec2 centre, float radius, float badge_radius) {
-    // The nearest point on the disc's lower-right diagonal whose badge misses
-    // the corner of the letters' box: (u - p)^2 + (u - q)^2 = badge^2.
-    const float p = kSeatLettersWidth * radius / 2, q = kSeatLettersHeight * radius / 2;
-    const float c = p * p + q * q - badge_radius * badge_radius;
+    // The nearest point on the disc's lower-right diagonal whose badge, with
+    // its clear ring, misses the corner of the letters' box:
+    // (u - p)^2 + (u - q)^2 = (badge + gap)^2.
+    const float p = kSeatLettersWidth * radius / 2, q = (kSeatLettersHeight / 2 + kSeatLettersDepth) * radius;
+    const float reach = badge_radius + kSeatBadgeGap * radius;
+    const float c = p * p + q * q - reach * reach;
     const float u = ((p + q) + std::sqrt(std::max((p + q) * (p + q) - 2 * c, 0.0f))) / 2;
-    const float along = std::max(u, p);
+    const float along = std::max(u, std::max(p, q));
     return ImVec2(centre.x + along, centre.y + along);
 }

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "ui/shaped_line.h"
+
 namespace {
 
 std::vector<std::size_t> CharacterStarts(std::string_view text) {
@@ -47,7 +49,7 @@ std::string FitTextWithEllipsis(std::string_view text, float max_width, std::str
     }
     std::size_t kept = starts.empty() ? 0 : starts[lo];
     while (kept > 0 && text[kept - 1] == ' ') --kept;
-    return with_ellipsis(kept);
+    return EllipsesReadWithTheirText(with_ellipsis(kept), ellipsis);
 }
 
 std::string FitTextWithEllipsis(std::string_view text, float max_width, std::string_view ellipsis) {

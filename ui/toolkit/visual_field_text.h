@@ -6,7 +6,16 @@
 // field's own text, caret and selection are given no ink and its lines are
 // drawn over it as they are seen (SeeLine: right-to-left runs reversed,
 // Arabic joined), the caret and selection where their typed positions are
-// seen. The text stored, and the caret's movement, stay in typed order.
+// seen. A right-to-left paragraph's line ends at the field's right edge, as
+// shown text does; a click or drag puts the caret where the pointer is over
+// the seen letters, and a line wider than the field scrolls to keep the seen
+// caret in view. The text stored, and the caret's keys, stay in typed order.
+// A field holding letters of the scripts that join or reorder (Devanagari
+// and the other Indic scripts, Thai, Khmer…) is drawn over too, shaped: its
+// caret and selection stand only between the clusters drawn (never between
+// a consonant and its vowel sign or inside a conjunct), Right and Left and
+// a click or drag reach the nearest cluster's edge, Delete takes the
+// cluster after the caret and Backspace the last character typed before it.
 // Main thread, inside a frame.
 #include <cstddef>
 #include <string_view>
@@ -18,8 +27,8 @@ struct VisualField {
     ImU32 ink = 0, selection = 0;
 };
 
-// Before the field, with the text it holds.
-VisualField BeginVisualField(const char* text);
+// Before the field `label`, with the text it holds.
+VisualField BeginVisualField(const char* label, const char* text);
 
 // Right after the field `label` that `field` was begun for (its last item),
 // with the text it holds; draws nothing when the field was left to itself.

@@ -4,25 +4,9 @@
 #include <cfloat>
 
 #include "foundation/text.h"
+#include "ui/shaped_screen_text.h"
 
 namespace {
-
-// Letters of the right-to-left scripts the interface shows (Hebrew, Arabic,
-// Syriac, Thaana, N'Ko and their presentation forms): a line without them
-// reads the same in both orders, and most lines are spared the reordering.
-bool ReadsRightToLeft(char32_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-}
-
-bool HoldsRightToLeft(std::string_view line) {
-    for (const char c : line)
-        if (static_cast<unsigned char>(c) >= 0xD6) {
-            for (const char32_t point : DecodeUtf8CodePoints(line))
-                if (ReadsRightToLeft(point)) return true;
-            return false;
-        }
-    return false;
-}
 
 std::string_view LineAt(std::string_view text, std::size_t& from) {
     const std::size_t end = std::min(text.find('\n', from), text.size());
@@ -42,6 +26,7 @@ std::string VisualLineText(std::string_view line, ParagraphDirection direction) 
 }
 
 ImVec2 VisualTextSize(ImFont* font, float size, std::string_view line) {
+    const TextAlreadySeen already_seen;
     const std::string seen = VisualLineText(line, ParagraphDirection::kOfItsText);
     return font->CalcTextSizeA(size, FLT_MAX, 0.0f, seen.data(), seen.data() + seen.size());
 }
@@ -49,6 +34,7 @@ ImVec2 VisualTextSize(ImFont* font, float size, std::string_view line) {
 void AddVisualLine(ImDrawList* draw, ImFont* font, float size, ImVec2 at, ImU32 ink, std::string_view line,
                    ParagraphDirection direction, float right) {
     if (direction == ParagraphDirection::kOfItsText) direction = DirectionOfParagraph(line);
+    const TextAlreadySeen already_seen;
     const std::string seen = VisualLineText(line, direction);
     if (right >= 0.0f && direction == ParagraphDirection::kRightToLeft)
         at.x = right - font->CalcTextSizeA(size, FLT_MAX, 0.0f, seen.data(), seen.data() + seen.size()).x;

@@ -30,7 +30,7 @@
 #include "playlist/playlist_manager.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ constexpr size_t kLongestCdlId = 128;
 constexpr size_t kLongestCdlFile = 4096;
 
 std::string ColourSpaceRefusal(const std::string& reason) {
-    return json{{"status", "error"}, {"cmd", "set-colorspace"}, {"reason", reason}, {"error", "unknown color space"}}
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    return CommandRefusal("set-colorspace", reason, {{"error", "unknown color space"}});
 }
 
 std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
@@ -63,7 +62,7 @@ std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
         default: return ColourSpaceRefusal(parsed.error);
     }
     MarkTrackAGradeEdited();
-    return R"({"status":"ok","cmd":"set-colorspace"})";
+    return StatusFirstOk("set-colorspace");
 }
 
 std::string FirstViewOf(const OcioConfigListing& listing, const std::string& display) {
@@ -175,18 +174,18 @@ std::string HandleCdlIpc(const json& body, CdlRowRequest& out) {
     return "give slope / offset / power / saturation, file, clear or on";
 }
 
-json ReplySetCdlDone(int32_t row, const ShotCdl& cdl) {
-    return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"cdl", CdlStateToJson(cdl)}};
+std::string ReplySetCdlDone(int32_t row, const ShotCdl& cdl) {
+    return CommandOk("set-cdl", {{"row", row}, {"cdl", CdlStateToJson(cdl)}});
 }
 
-json ReplySetCdlError(const std::string& reason, int32_t row) {
-    json answer = {{"status", "error"}, {"cmd", "set-cdl"}, {"reason", reason}};
-    if (row >= 0) answer["row"] = row;
-    return answer;
+std::string ReplySetCdlError(const std::string& reason, int32_t row) {
+    json extra = json::object();
+    if (row >= 0) extra["row"] = row;
+    return CommandRefusal("set-cdl", reason, extra);
 }
 
-json ReplySetCdlPending(int32_t row, const std::string& path) {
-    return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"pending", true}, {"file", FileNameOf(path)}};
+std::string ReplySetCdlPending(int32_t row, const std::string& path) {
+    return CommandOk("set-cdl", {{"row", row}, {"pending", true}, {"file", FileNameOf(path)}});
 }
 
 std::string HandleSetCdlIpc(IpcRequest& request) {
@@ -196,8 +195,7 @@ std::string HandleSetCdlIpc(IpcRequest& request) {
     const int32_t row = asked.row >= 0 ? asked.row : CurrentRowOnScreen();
     PlaylistManager& playlist = Playlist();
     std::unique_lock<std::recursive_mutex> lock(playlist.RowMutex);
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size())
-        return JsonText(ReplySetCdlError("no such row", asked.row));
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return ReplySetCdlError("no such row", asked.row);
     ShotCdl cdl = playlist.at(static_cast<uint64_t>(row)).cdl;
     switch (asked.kind) {
         case CdlKind::Numbers:
@@ -210,7 +208,7 @@ std::string HandleSetCdlIpc(IpcRequest& request) {
             break;
         case CdlKind::Clear: cdl = ShotCdl{}; break;
         case CdlKind::OnOnly:
-            if (!cdl.present) return JsonText(ReplySetCdlError("the row has no CDL", row));
+            if (!cdl.present) return ReplySetCdlError("the row has no CDL", row);
             cdl.on = asked.on;
             break;
         case CdlKind::File: {
@@ -218,15 +216,15 @@ std::string HandleSetCdlIpc(IpcRequest& request) {
             // A script names the file it means: a relative path would depend on
             // the player's working folder.
             if (!std::filesystem::path(asked.file).is_absolute())
-                return JsonText(ReplySetCdlError("file must be an absolute path", row));
+                return ReplySetCdlError("file must be an absolute path", row);
             CdlLoadAsk ask{asked.file, {row}, asked.id, true, asked.on_given, asked.on};
-            if (!QueueCdlFileLoad(ask)) return JsonText(ReplySetCdlError("busy: files are still being read", row));
-            return JsonText(ReplySetCdlPending(row, asked.file));
+            if (!QueueCdlFileLoad(ask)) return ReplySetCdlError("busy: files are still being read", row);
+            return ReplySetCdlPending(row, asked.file);
         }
     }
     lock.unlock();
     SetRowGrade(row, cdl);
-    return JsonText(ReplySetCdlDone(row, cdl));
+    return ReplySetCdlDone(row, cdl);
 }
 
 // The three colour-space commands take the whole request and answer a text,

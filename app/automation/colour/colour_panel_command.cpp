@@ -19,7 +19,7 @@
 #include "automation/ipc_arguments.h"
 #include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 #include "playback/track_b_loading.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -100,36 +100,30 @@ bool SavePresetForScript(const MainLoopState& state, const std::string& name) {
     return false;
 }
 
-json ColorPanelErrorReply(const std::string& reason) {
-    return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
-}
+std::string ColorPanelErrorReply(const std::string& reason) { return CommandRefusal("color-panel", reason); }
 
 std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     const ColorPanelRequest asked = ParseColorPanelRequest(body);
-    if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
+    if (!asked.valid) return ColorPanelErrorReply(asked.refusal);
     if (asked.target && *asked.target > 0 && !TrackBHasSource())
-        return JsonText(ColorPanelErrorReply("load a clip on track B first"));
+        return ColorPanelErrorReply("load a clip on track B first");
     // A script asks once: it waits a moment for the presets folder's read
     // rather than act on a list that is not whole.
     if ((asked.preset_apply || asked.preset_save) && !WaitForColorPresets(kScriptPresetsWait))
-        return JsonText(ColorPanelErrorReply("the presets are still loading"));
+        return ColorPanelErrorReply("the presets are still loading");
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
-    if (asked.preset_apply && preset < 0)
-        return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
+    if (asked.preset_apply && preset < 0) return ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'");
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
     if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
     if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
     if (asked.preset_save && !SavePresetForScript(state, *asked.preset_save))
-        return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+        return ColorPanelErrorReply(ColourPanel().notice);
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
-    if (asked.levels_auto && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+    if (asked.levels_auto && !RunAutoLevels(state)) return ColorPanelErrorReply(ColourPanel().notice);
     MarkTrackAGradeEdited();
-    json answer = ColorPanelStateJson(state);
-    answer["status"] = "ok";
-    answer["cmd"] = "color-panel";
-    return JsonText(answer);
+    return CommandOk("color-panel", ColorPanelStateJson(state));
 }
 
 constexpr const char* kColorPanelKeys[] = {"target",      "before_after", "picker",        "levels_auto",
@@ -176,10 +170,8 @@ std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerService
     else
         grade.stages_off |= 1 << asked.stage;
     if (asked.track == 0) MarkTrackAGradeEdited();
-    return JsonText(json{{"status", "ok"},
-                         {"cmd", "set-stage"},
-                         {"track", asked.track == 1 ? "B" : "A"},
-                         {"stages_off", StagesOffToJson(grade.stages_off)}});
+    return CommandOk("set-stage",
+                     {{"track", asked.track == 1 ? "B" : "A"}, {"stages_off", StagesOffToJson(grade.stages_off)}});
 }
 
 }  // namespace

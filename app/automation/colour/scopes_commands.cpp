@@ -105,11 +105,9 @@ void ClipStatsJson(const ScopeResults* r, json& object) {
                            {"luma", CountsJson(r->histogram.luma, shown)}};
 }
 
-json ScopesAnswerJson(const ScopesPanelState& settings, const ScopesStatus& status, uint64_t generation,
-                      const ScopeResults* results) {
+json ScopesAnswerMembers(const ScopesPanelState& settings, const ScopesStatus& status, uint64_t generation,
+                         const ScopeResults* results) {
     json answer = ScopesStateJson(settings, status, generation);
-    answer["status"] = "ok";
-    answer["cmd"] = "scopes";
     ClipStatsJson(results, answer);
     return answer;
 }
@@ -131,9 +129,9 @@ json ScopesStatusJson() {
     return out;
 }
 
-json HandleScopesIpc(const json& open, const json& kind, int32_t playhead) {
+std::string HandleScopesIpc(const json& open, const json& kind, int32_t playhead) {
     const ScopesIpcArgs args = ParseScopesIpcArgs(open, kind);
-    if (!args.ok) return {{"status", "error"}, {"cmd", "scopes"}, {"reason", args.refusal}};
+    if (!args.ok) return CommandRefusal("scopes", args.refusal);
     ScopesPanelState& settings = InterfaceState().scopes;
     if (args.kind_given && args.kind != settings.kind) {
         settings.kind = args.kind;
@@ -144,9 +142,9 @@ json HandleScopesIpc(const json& open, const json& kind, int32_t playhead) {
         SaveSessionConfig(playhead);
     }
     const ScopesEngine& engine = TheScopesEngine();
-    json answer = ScopesAnswerJson(settings, engine.GetStatus(), engine.held_generation(), HeldResults());
+    json answer = ScopesAnswerMembers(settings, engine.GetStatus(), engine.held_generation(), HeldResults());
     ProbeStateJson(answer, false);
-    return answer;
+    return CommandOk("scopes", answer);
 }
 
 namespace {
@@ -155,7 +153,7 @@ std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, Playe
     const json& body = request.Json();
     const json open = body.contains("open") ? body["open"] : json(nullptr);
     const json kind = body.contains("kind") ? body["kind"] : json(nullptr);
-    return HandleScopesIpc(open, kind, state.current_frame).dump(-1, ' ', false, json::error_handler_t::replace);
+    return HandleScopesIpc(open, kind, state.current_frame);
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ ScopesIpcArgs ParseScopesIpcArgs(const nlohmann::json& open, const nlohmann::jso
 
 nlohmann::json ScopesStateJson(const ScopesPanelState& settings, const ScopesStatus& status, uint64_t generation);
 void ClipStatsJson(const ScopeResults* results, nlohmann::json& object);
-nlohmann::json ScopesAnswerJson(const ScopesPanelState& settings, const ScopesStatus& status, uint64_t generation,
-                                const ScopeResults* results);
+// The members of the "scopes" answer beside "cmd" and "status".
+nlohmann::json ScopesAnswerMembers(const ScopesPanelState& settings, const ScopesStatus& status, uint64_t generation,
+                                   const ScopeResults* results);
 // The "scopes" member of "status".
 nlohmann::json ScopesStatusJson();
-// The answer object of "scopes"; `save` stores the session configuration.
-nlohmann::json HandleScopesIpc(const nlohmann::json& open, const nlohmann::json& kind, int32_t playhead);
+// The answer line of "scopes"; a change of the scope or of its window is saved.
+std::string HandleScopesIpc(const nlohmann::json& open, const nlohmann::json& kind, int32_t playhead);
 
 std::vector<CommandEntry> ScopesCommands();

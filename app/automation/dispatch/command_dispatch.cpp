@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/console_channel.h"
-#include "app/automation/dispatch/command_answer.h"
+#include "foundation/command_answer.h"
 #include "app/loop/state/main_loop_state.h"
 #include "automation/automation_server.h"
 #include "automation/ipc_answers.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_answer.h"
+#include "foundation/command_answer.h"
 #include "foundation/console_command_line.h"
 
 class IpcRequest;

@@ -24,7 +24,7 @@ bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, i
 // A text; absent leaves `out` unset.
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 
-#include "app/automation/dispatch/command_answer.h"
+#include "foundation/command_answer.h"
 
 // Why a path is never to be opened: a web address, a stream playlist, or
 // something that is neither a regular file nor a folder (a pipe, a device, a

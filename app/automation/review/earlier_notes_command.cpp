@@ -9,7 +9,7 @@
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
 #include "review/notes/earlier_thumbnail_cache.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -29,17 +29,13 @@ std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerSer
     earlier_notes::EarlierNotesStore& store = earlier_notes::TheEarlierNotesStore();
     if (!refusal.empty()) {
         EndTheRefusedAnswersWait(body, refusal);
-        return JsonText(json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}});
+        return CommandRefusal("earlier-notes", refusal);
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
     // Pictures that could not be read are asked again when next drawn: the
     // answer may name them afresh.
     if (outcome.kept) TheEarlierThumbnailCache().ForgetFailed();
-    return JsonText(json{{"status", "ok"},
-                         {"cmd", "earlier-notes"},
-                         {"key", answer.key},
-                         {"kept", outcome.kept},
-                         {"cards", outcome.cards}});
+    return CommandOk("earlier-notes", {{"key", answer.key}, {"kept", outcome.kept}, {"cards", outcome.cards}});
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "playlist/playlist_manager.h"
 #include "review/notes/note_pictures_on_rows.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ using nlohmann::json;
 constexpr size_t kMostPaths = 32;
 constexpr size_t kLongestPath = 4096;
 
-std::string PictureRefusal(const char* command, const std::string& reason) {
-    return JsonText(json{{"cmd", command}, {"status", "error"}, {"reason", reason}});
-}
+std::string PictureRefusal(const char* command, const std::string& reason) { return CommandRefusal(command, reason); }
 
 // "row" as an index of `rows` rows; a refusal text otherwise.
 std::string ReadRow(const json& body, uint64_t rows, int32_t& row) {
@@ -79,7 +77,7 @@ std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerS
     if (const std::string refusal = ParseRowPathsArgs(request.Json(), Playlist().size(), row, paths); !refusal.empty())
         return PictureRefusal("note-attach", refusal);
     for (const std::string& path : paths) TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
-    return JsonText(json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}});
+    return CommandOk("note-attach", {{"row", row}, {"queued", paths.size()}});
 }
 
 std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
@@ -95,7 +93,7 @@ std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerS
         if (static_cast<uint64_t>(row) < playlist.size())
             left = playlist.at(static_cast<uint64_t>(row)).attachments.size();
     }
-    return JsonText(json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}});
+    return CommandOk("note-detach", {{"row", row}, {"count", left}});
 }
 
 std::vector<CommandEntry> NotePictureCommands() {

@@ -133,7 +133,7 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
     const MediaReady ready = ReadMediaReady(body);
     if (ready.complete && ready.error.empty()) {
         if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
-            return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
+            return CommandRefusal("media-ready", refusal, {{"path", ready.path}});
     }
     const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
         return PlayBoardVersion(version_id, track, asked_again, loop);
@@ -144,12 +144,12 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
-    json answer;
-    HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
-        return PlayBoardVersion(id, track, requested, loop);
-    });
+    std::string answer =
+        PlayVersionAnswer(request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
+            return PlayBoardVersion(id, track, requested, loop);
+        });
     RequestMainLoopWake(WakeReason::Ipc);
-    return Written(answer);
+    return answer;
 }
 
 std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
@@ -242,12 +242,8 @@ std::string DistribRefusal(const std::string& command, const json& body) {
 
 }  // namespace
 
-void HandlePlayVersionIpc(json& answer, const json& request, const VersionPlayer& play) {
-    answer = {{"cmd", "play-version"}};
-    const auto refuse = [&answer](const std::string& reason) {
-        answer["status"] = "error";
-        answer["reason"] = reason;
-    };
+std::string PlayVersionAnswer(const json& request, const VersionPlayer& play) {
+    const auto refuse = [](const std::string& reason) { return CommandRefusal("play-version", reason); };
     const auto id = request.find("version_id");
     // An empty id would match the board's versions that have none.
     if (id == request.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
@@ -258,9 +254,7 @@ void HandlePlayVersionIpc(json& answer, const json& request, const VersionPlayer
     bool requested = false;
     if (!play || !play(version_id, track, requested))
         return refuse("no version " + version_id + " on the Version Board, or its format is not in this build");
-    answer["status"] = "ok";
-    answer["requested"] = requested;
-    answer["track"] = track == 1 ? "B" : "A";
+    return CommandOk("play-version", {{"requested", requested}, {"track", track == 1 ? "B" : "A"}});
 }
 
 namespace {

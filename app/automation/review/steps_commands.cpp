@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/command_answer.h"
 #include "app/automation/dispatch/command_readers.h"
 #include "app/loop/state/main_loop_state.h"
 #include "app/steps/steps_report.h"
@@ -113,12 +114,7 @@ StepsStack::Step StepFromSpec(const StepSpec& spec, PlaylistManager* playlist, i
     return StepFromPaths(spec.rows, spec.name, TheStepRules().synonyms, number, refusal);
 }
 
-std::string Ok(const MainLoopState& state) {
-    json answer = StepsStateJson(state);
-    answer["cmd"] = "steps";
-    answer["status"] = "ok";
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string Ok(const MainLoopState& state) { return CommandOk("steps", StepsStateJson(state)); }
 
 std::string StepsErrorAnswer(const std::string& reason) { return CommandRefusal("steps", reason); }
 

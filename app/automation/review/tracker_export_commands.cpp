@@ -14,7 +14,6 @@
 #include "viewer/viewer_cube_lut.h"
 #include "viewer/viewer_draw_state.h"
 #include "app/loop/state/main_loop_state.h"
-#include "automation/ipc_answers.h"
 #include "playback/playlist_access.h"
 #include "foundation/profile_folder.h"
 #include "playlist/playlist_manager.h"
@@ -83,9 +82,9 @@ bool RequestCarriesSecret(const nlohmann::json& request) {
 }
 
 std::string HandleTrackerCommand(std::string_view command, const nlohmann::json& request) {
-    if (RequestCarriesSecret(request)) return IpcErrorAnswer(command, kNoSecretThroughIpc);
+    if (RequestCarriesSecret(request)) return CommandRefusal(command, kNoSecretThroughIpc);
     if (std::find(kTrackerCommands.begin(), kTrackerCommands.end(), command) == kTrackerCommands.end())
-        return IpcErrorAnswer(command, "unknown tracker command");
+        return CommandRefusal(command, "unknown tracker command");
     SetupTracker(ProfileFolder());
     return Tracker().HandleCommand(std::string(command), request);
 }
@@ -93,7 +92,7 @@ std::string HandleTrackerCommand(std::string_view command, const nlohmann::json&
 std::string HandleExportCommand(std::string_view command, const nlohmann::json& request, PlaylistManager* playlist) {
     if (command == "export-notes") return HandleExportNotesCommand(request, playlist);
     if (command == "export-notes-file") return HandleExportNotesFileCommand(request, playlist);
-    return IpcErrorAnswer(command, kNotAvailableInThisBuild);
+    return CommandRefusal(command, kNotAvailableInThisBuild);
 }
 
 namespace {

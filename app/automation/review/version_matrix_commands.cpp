@@ -18,23 +18,20 @@
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
 #include "versions/version_matrix_json.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 namespace {
 
 using nlohmann::json;
 
-const char* const kBuildMatrixAnswer = "{\"status\":\"ok\",\"cmd\":\"build-matrix\"}";
-
 std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    json answer = {{"cmd", "get-matrix"}, {"status", "ok"}};
+    json answer;
     {
         std::lock_guard lock(VersionMatrixMutex());
         answer["sequences"] = VersionMatrixSequencesJson(TheVersionMatrix(), ThePendingMediaRequests());
         answer["naming_regex"] = TheNamingRules().regex;
     }
-    // Written strictly: text that is not UTF-8 throws and becomes the failure answer.
-    return JsonText(answer);
+    return CommandOk("get-matrix", answer);
 }
 
 // The request's types were checked before: nothing here throws part-way.
@@ -51,11 +48,12 @@ void MergeShot(const std::string& sequence, const json& shot, const MatrixPlayli
 }
 
 std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
-    if (skipped.empty()) return kBuildMatrixAnswer;
-    json answer = {{"status", "ok"}, {"cmd", "build-matrix"}, {"skipped", json::array()}};
+    // The plain answer has always put "status" first; one with skipped paths is sorted.
+    if (skipped.empty()) return StatusFirstOk("build-matrix");
+    json paths = json::array();
     for (const SkippedVersionPath& version : skipped)
-        answer["skipped"].push_back({{"path", version.path}, {"reason", version.reason}});
-    return JsonText(answer);
+        paths.push_back({{"path", version.path}, {"reason", version.reason}});
+    return CommandOk("build-matrix", {{"skipped", std::move(paths)}});
 }
 
 std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "app/loop/state/main_loop_state.h"
 #include "model/timecode.h"
 #include "playback/current_edit_model.h"
@@ -33,17 +34,12 @@ json BandJson() {
 }
 
 // The answer of "edit" to `body`: the summary and the shots, or the refusal of any field.
-json EditStateJson(const json& body, int32_t shown_frame) {
-    json answer{{"cmd", "edit"}};
+std::string EditAnswerLine(const json& body, int32_t shown_frame) {
     if (body.is_object()) {
-        for (const auto& [key, value] : body.items()) {
-            if (key == "cmd") continue;
-            answer["status"] = "error";
-            answer["reason"] = "edit reads only: it takes no field";
-            return answer;
-        }
+        for (const auto& [key, value] : body.items())
+            if (key != "cmd") return CommandRefusal("edit", "edit reads only: it takes no field");
     }
-    answer.update(EditSummaryJson(shown_frame));
+    json answer = EditSummaryJson(shown_frame);
     const EditTimeline& model = CurrentEditTimeline();
     json shots = json::array();
     for (std::size_t i = 0; i < model.shots.size() && i < kMostListedShots; ++i) {
@@ -57,12 +53,11 @@ json EditStateJson(const json& body, int32_t shown_frame) {
     }
     answer["shots_listed"] = shots.size();
     answer["shot_list"] = std::move(shots);
-    answer["status"] = "ok";
-    return answer;
+    return CommandOk("edit", answer);
 }
 
 std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    return EditStateJson(request.Json(), state.shown_frame_a).dump(-1, ' ', false, json::error_handler_t::replace);
+    return EditAnswerLine(request.Json(), state.shown_frame_a);
 }
 
 }  // namespace

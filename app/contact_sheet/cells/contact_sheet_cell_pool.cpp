@@ -55,7 +55,7 @@ struct Pool {
     uint64_t epoch = 0;  // raised by a forget: pictures of older work are dropped
     uint64_t decoder_bytes = 256ull << 20;
     std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
-    moodycamel::ConcurrentQueue<ContactSheetCellResult> results;
+    moodycamel::ConcurrentQueue<ContactSheetCellResult> seen_results, unseen_results;
     std::unique_ptr<WorkerPool> threads;  // while started: a loop for each worker
     bool stopping = false;
 };
@@ -360,10 +360,12 @@ ContactSheetCellFacts FactsOf(WorkerTables& tables, const ContactSheetCellJob& j
 void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
             ContactSheetCellResult& result) {
     ContactSheetProduced& produced = ContactSheetProducedCounters();
-    if (job.facts_only) {
-        result.facts_only = true;
-        result.not_graded = true;
+    if (job.facts_only || job.read_facts) {
         result.facts = FactsOf(tables, job, budget);
+        result.facts_read = true;
+    }
+    if (job.facts_only) {
+        result.not_graded = true;
         return;
     }
     if (job.steps_pane) {
@@ -451,13 +453,14 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     result.key = job.key;
     result.generation = job.generation;
     result.frame = frame;
+    result.on_screen = job.on_screen;
     RunJob(tables, job, frame, budget, result);
     {
         std::lock_guard lock(pool.mutex);
         NoteOwnedCells(pool, number, tables, job.key);
         if (epoch != pool.epoch) return;
     }
-    pool.results.enqueue(std::move(result));
+    (result.on_screen ? pool.seen_results : pool.unseen_results).enqueue(std::move(result));
     RequestMainLoopWake(0x10);
 }
 
@@ -587,10 +590,10 @@ void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t dema
     pool.wake.notify_all();
 }
 
-std::optional<ContactSheetCellResult> TakeContactSheetResult() {
+std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen) {
     Pool& pool = ThePool();
     ContactSheetCellResult result;
-    if (!pool.results.try_dequeue(result)) return std::nullopt;
+    if (!(on_screen ? pool.seen_results : pool.unseen_results).try_dequeue(result)) return std::nullopt;
     std::lock_guard lock(pool.mutex);
     pool.claimed.erase(Claim{result.frame, result.generation, result.key});
     return result;
@@ -603,7 +606,7 @@ void ForgetContactSheetJobs() {
     pool.claimed.clear();
     ++pool.epoch;
     ContactSheetCellResult dropped;
-    while (pool.results.try_dequeue(dropped)) {}
+    while (pool.seen_results.try_dequeue(dropped) || pool.unseen_results.try_dequeue(dropped)) {}
 }
 
 ContactSheetProduced& ContactSheetProducedCounters() {

@@ -2,11 +2,12 @@
 // The contact sheet's picture pool: workers "qj-csheet-N" take frames from
 // the job list the main thread replaces each tick (the cards on screen
 // listed first), most wanted frame of every cell before any cell's second,
-// in list order, decode them (a movie stays open and reads
-// forward; an image sequence's files are listed once per frame count), scale
-// them to the cell's tier size, grade them as the row is graded and hand the
-// RGBA8 pictures back through a lock-free queue. Open decoders are bounded by
-// bytes, least recently used closed first, each with one decode thread.
+// in list order, decode them (a movie stays open and reads forward; an image
+// sequence's files are listed once per frame count), scale them to the cell's
+// tier size, grade them as the row is graded and hand the RGBA8 pictures back
+// through lock-free queues, the cards on screen apart from the rest. Open
+// decoders are bounded by bytes, least recently used closed first, each with
+// one decode thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,10 @@ struct ContactSheetCellJob {
     std::vector<int32_t> ranks;   // each frame's place in its cell's wanted list (0: the most wanted)
     bool steps_pane = false;
     bool facts_only = false;  // the media's facts, no picture
+    // A picture whose grade is settled without the facts brings them along
+    // from the decoder it opens, saving the cell a round of its own for them.
+    bool read_facts = false;
+    bool on_screen = true;  // the cell's picture lies within the view
 };
 
 struct ContactSheetCellResult {
@@ -49,8 +54,9 @@ struct ContactSheetCellResult {
     bool from_cache = false;
     int32_t file_frame = -1;
     int32_t missing_before = 0;
-    bool facts_only = false;
-    ContactSheetCellFacts facts;  // a picture result carries the stand-by default
+    bool facts_read = false;      // `facts` were read from the media (a facts job, or a picture's read_facts)
+    bool on_screen = true;        // its job's: which queue it waits in
+    ContactSheetCellFacts facts;  // otherwise the stand-by default
 };
 
 // The job and place in its frames a worker claims next: every cell's most
@@ -75,8 +81,11 @@ void StartContactSheetPool(uint64_t decoder_bytes);
 void StopContactSheetPool();
 // Main thread: the new job list, the demand and the active worker count.
 void ReplaceContactSheetJobs(std::vector<ContactSheetCellJob> jobs, int32_t demand);
-// Main thread: a result taken, its claim released.
-std::optional<ContactSheetCellResult> TakeContactSheetResult();
+// Main thread: a result taken, its claim released. The results of cells on
+// screen wait apart from those out of view, so that the pictures the viewer
+// shows are never queued behind a sheet's worth of unseen ones; `on_screen`
+// says which queue to take from.
+std::optional<ContactSheetCellResult> TakeContactSheetResult(bool on_screen);
 // Forgets every job and claim; pictures of jobs in flight are dropped.
 void ForgetContactSheetJobs();
 

@@ -35,7 +35,7 @@ namespace {
 using nlohmann::json;
 
 constexpr float kPaneMovieScale = 0.5f;
-constexpr int32_t kMostResultsPerTick = 64;
+constexpr int32_t kMostUnseenResultsPerTick = 64;
 constexpr double kForgetAfter = 5.0;
 constexpr double kRingWindow = 0.25;
 constexpr double kUnreadablePause = 3.0;
@@ -113,17 +113,18 @@ void DropTextures(ContactSheetCell& cell) {
     }
 }
 
-// The picture size from the table of probed sizes; a clip not in it yet is
-// measured in the background, asked again at most once a second.
+// The picture size from the table of probed sizes, looked up at every ask so
+// that a card's picture is asked for as soon as its clip is measured; a clip
+// not in it yet is measured in the background, started at most once a second.
 void LookUpSize(ContactSheetCell& cell, double now) {
-    if (cell.size_try >= 0.0 && now - cell.size_try <= 1.0) return;
-    cell.size_try = now;
     MeasuredClipSize size;
     if (FindMeasuredClipSize(ClipPathKey(cell.path), size) && size.width > 0 && size.height > 0) {
         cell.width = size.width;
         cell.height = size.height;
         return;
     }
+    if (cell.size_try >= 0.0 && now - cell.size_try <= 1.0) return;
+    cell.size_try = now;
     StartClipMeasure(cell.path, cell.movie);
 }
 
@@ -274,7 +275,7 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     auto found = ContactSheetCellCache().find(result.key);
     if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
-    if (result.facts_only && (!cell.facts.known || cell.facts.provisional)) cell.facts = result.facts;
+    if (result.facts_read && (!cell.facts.known || cell.facts.provisional)) cell.facts = result.facts;
     if (result.generation != cell.generation || result.not_graded) return;
     if (result.unreadable) {
         cell.unreadable[result.frame] = {result.file_frame, now};
@@ -300,7 +301,10 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.item = cell.item;
     job.grade = cell.grade;
     job.steps_pane = key.rfind("steps:", 0) == 0;
-    job.facts_only = !cell.facts.known;
+    // Facts alone only where the grade waits for them.
+    job.facts_only = !cell.facts.known && !cell.grade.resolved;
+    job.read_facts = !cell.facts.known && cell.grade.resolved;
+    job.on_screen = cell.on_screen;
     for (std::size_t rank = 0; rank < cell.wanted_frames.size(); ++rank) {
         if (job.facts_only && !job.frames.empty()) break;
         const int32_t frame = cell.wanted_frames[rank];
@@ -515,8 +519,11 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
 
 void PumpContactSheetCells() {
     const double now = SecondsSinceStart();
-    for (int32_t i = 0; i < kMostResultsPerTick; ++i) {
-        std::optional<ContactSheetCellResult> result = TakeContactSheetResult();
+    // Every picture made for a card on screen lands in this tick, however
+    // many cards out of view finished before it; those wait their turn.
+    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) FileResult(*result, now);
+    for (int32_t i = 0; i < kMostUnseenResultsPerTick; ++i) {
+        std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false);
         if (!result) break;
         FileResult(*result, now);
     }

@@ -10,7 +10,7 @@
 #include "app/automation/dispatch/command_dispatch.h"
 #include "foundation/main_loop_wake.h"
 #include "review/annotations/pen_input.h"
-#include "foundation/json_text.h"
+#include "foundation/command_answer.h"
 
 using nlohmann::json;
 
@@ -51,8 +51,7 @@ std::string DebugMouseAnswer(const json& request) {
     AutomationPointer& pointer = AutomationPointerState();
     if (request.contains("pen")) {
         std::string error;
-        if (!ParsePenArgument(request["pen"], error))
-            return JsonText(json{{"status", "error"}, {"cmd", "debug-mouse"}, {"reason", error}});
+        if (!ParsePenArgument(request["pen"], error)) return CommandRefusal("debug-mouse", error);
     }
     auto x = request.find("x");
     auto y = request.find("y");
@@ -72,7 +71,7 @@ std::string DebugMouseAnswer(const json& request) {
     // The interface sees the pointer only in the frames it draws.
     RequestAnimation("debug-mouse");
     const bool alt = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().KeyAlt;
-    return JsonText(json{{"status", "ok"}, {"cmd", "debug-mouse"}, {"active", pointer.active}, {"alt", alt}});
+    return CommandOk("debug-mouse", {{"active", pointer.active}, {"alt", alt}});
 }
 
 namespace {

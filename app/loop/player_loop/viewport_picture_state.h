@@ -11,6 +11,12 @@ struct PictureExtent {
 // What the viewport presents this frame.
 enum class PresentKind : int32_t { NewPicture = 0, HeldPicture = 1, BackgroundOnly = 2 };
 
+// One press of the left or middle button as the picture sees it.
+struct PictureDrag {
+    bool press_on_picture = false;  // the press held now began over the picture
+    bool dragging = false;          // and has moved past the drag threshold
+};
+
 // What this part of the frame keeps for the later steps of the frame.
 struct ViewportPictureState {
     bool second_view = false;
@@ -19,6 +25,9 @@ struct ViewportPictureState {
     bool picture_drawn = false;
     PresentKind present_kind = PresentKind::BackgroundOnly;
     bool picture_hovered = false;
+    // A scrub, stroke, grade drag or pan under way on the picture: the
+    // background fills wait while it lasts.
+    PictureDrag drag;
     // The viewport's available size in framebuffer pixels, read by the memory
     // budget's threads.
     std::atomic<int32_t> pixel_width{0};

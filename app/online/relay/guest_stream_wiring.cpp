@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/command_answer.h"
 #include "app/session/state/session_state.h"
 #include "app/online/relay/online_review_address.h"
 #include "app/session/state/session_links.h"
@@ -185,8 +186,7 @@ json StreamMenuJson(const SessionState& session) {
     return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", GuestPictureBanner(session)}};
 }
 
-json StreamEnableReply(const SessionState& session, const json& request) {
-    json reply{{"cmd", "stream-enable"}, {"status", "ok"}};
+std::string StreamEnableReply(const SessionState& session, const json& request) {
     const auto on = request.find("on");
     int32_t width = 1920, height = 1080;
     std::string reason;
@@ -197,12 +197,10 @@ json StreamEnableReply(const SessionState& session, const json& request) {
     } else if (ReadSide(request, "width", 1920, width, reason) && ReadSide(request, "height", 1080, height, reason)) {
         SetRemoteGuestStream(on->get<bool>(), width, height);
     }
-    if (!reason.empty()) {
-        reply["status"] = "error";
-        reply["reason"] = reason;
-    }
-    StreamStatusJson(session, reply);
-    return reply;
+    json record = json::object();
+    StreamStatusJson(session, record);
+    if (!reason.empty()) return CommandRefusal("stream-enable", reason, record);
+    return CommandOk("stream-enable", record);
 }
 
 // A seat that may no longer stream to guests (it stopped driving) turns the

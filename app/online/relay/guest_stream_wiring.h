@@ -24,8 +24,8 @@ void StreamStatusJson(const SessionState& session, nlohmann::json& reply);
 // The stream item's state word and its one-line text.
 StreamStateText StreamMenuTexts(const SessionState& session);
 nlohmann::json StreamMenuJson(const SessionState& session);
-// "stream-enable": the reply (status, reason, full status) after the change.
-nlohmann::json StreamEnableReply(const SessionState& session, const nlohmann::json& request);
+// "stream-enable": the answer line (status, reason, full status) after the change.
+std::string StreamEnableReply(const SessionState& session, const nlohmann::json& request);
 
 // Each tick head: the guest stream stops when this seat may no longer
 // stream to guests, then the stream companion ticks.

@@ -147,7 +147,7 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const bool below = ComposerButtonsBelow(available, s);
     const float field_w = below ? available : available - ComposerButtonsWidth(s);
     // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
-    const VisualField look = BeginVisualField(draft.text);
+    const VisualField look = BeginVisualField("##ChatInput", draft.text);
     if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
                                   ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
                                   ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {

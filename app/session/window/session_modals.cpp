@@ -237,7 +237,7 @@ void DrawJoinNameRow(JoinForm& form, JoinModalOutput& out, float s) {
     const float button_w = ImGui::CalcTextSize(button, nullptr, true).x + Px(20, s);
     ImGui::SetNextItemWidth(signed_in ? -(button_w + ImGui::GetStyle().ItemSpacing.x) : -1.0f);
     if (from_account) ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(64));
-    const VisualField name_look = BeginVisualField(form.name);
+    const VisualField name_look = BeginVisualField("##join_name", form.name);
     ImGui::InputText("##join_name", form.name, sizeof form.name, from_account ? ImGuiInputTextFlags_ReadOnly : 0);
     EndVisualField(name_look, "##join_name", form.name);
     if (from_account) ImGui::PopStyleColor();
@@ -427,7 +427,7 @@ void DrawIdentityCard(const SessionState& session, CreateSessionForm& form, Crea
     if (form.editing_identity) {
         const float field_w = ImGui::GetContentRegionAvail().x;
         ImGui::SetNextItemWidth(field_w);
-        const VisualField look = BeginVisualField(form.host_name);
+        const VisualField look = BeginVisualField("##host_name", form.host_name);
         ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
         EndVisualField(look, "##host_name", form.host_name);
         ImGui::SetNextItemWidth(field_w);
@@ -479,7 +479,7 @@ CreateSessionModalOutput DrawNewSessionModal(SessionState& session, CreateSessio
     BeginModalBody("##new_session_body", body, s);
     DrawFieldLabel("Session name");
     ImGui::SetNextItemWidth(-1);
-    const VisualField look = BeginVisualField(form.session_name);
+    const VisualField look = BeginVisualField("##session_name", form.session_name);
     ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
     EndVisualField(look, "##session_name", form.session_name);
     ImGui::Dummy(ImVec2(0, Px(4, s)));

@@ -23,6 +23,7 @@
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -106,9 +107,7 @@ protected:
 // the panel down.
 TEST_F(ColourPanelEndToEnd, PixelAspectChoiceReshapesThePicture) {
     const std::filesystem::path still = Dir() / "aspect.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     ASSERT_TRUE(ShowInspector()) << player_->Log();
     const auto shape = [] {
@@ -416,9 +415,7 @@ open(out, "w").write(" ".join(str(round(v * 255.0)) for v in enc))
 
 TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColours) {
     const std::filesystem::path still = Dir() / "grey.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     const std::filesystem::path looks = Dir() / "looks.ccc";
     std::ofstream(looks)
@@ -500,9 +497,7 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
 // line and the state report say why.
 TEST_F(ColourPanelEndToEnd, ARowsRefusedCdlIsNamedInThePanel) {
     const std::filesystem::path still = Dir() / "refused.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "64x64", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "64x64"));
     const std::filesystem::path list = Dir() / "refused.qjl";
     testsupport::WriteWholeFile(
         list, json{{"current_idx", 0},
@@ -543,9 +538,7 @@ open(out, "w").write(" ".join(str(round(v * 255.0)) for v in enc))
 // the section into its summary, kept in the settings file.
 TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSection) {
     const std::filesystem::path still = Dir() / "stack_grey.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
     ASSERT_TRUE(ShowInspector()) << player_->Log();
@@ -624,9 +617,7 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
 // reports it. It runs last: the configuration stays loaded.
 TEST_F(ColourPanelEndToEnd, TheDisplayStageShowsTheColourManagementStatusLine) {
     const std::filesystem::path still = Dir() / "status_grey.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "64x64", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "64x64"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
     const std::filesystem::path config = Dir() / "status.ocio";

@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -63,9 +64,7 @@ protected:
 
 TEST_F(ColourPresetsEndToEnd, ASavedPresetBringsItsGradeBackOnScreen) {
     const std::filesystem::path still = Dir() / "grey.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
 
@@ -166,9 +165,7 @@ protected:
 
 TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     const std::filesystem::path still = Dir() / "Shot10.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
+    ASSERT_TRUE(testsupport::CopyGreyTestPicture(still, "320x240"));
     AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
     ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
     AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.5}});

@@ -32,6 +32,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 
 namespace testsupport {
 
@@ -153,11 +154,13 @@ protected:
         // technical check's card over the picture's lower middle, where the
         // flip's band and the laser's dot are looked for.
         const std::filesystem::path clip = Dir() / "halves.mp4";
-        ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                              "color=c=0xC04020:s=320x240:r=24,drawbox=x=160:y=0:w=160:h=240:color=0x2040C0:t=fill,"
-                              "drawbox=x=0:y=0:w=320:h=40:color=0xE8E8E8:t=fill",
-                              "-frames:v", "48", "-pix_fmt", "yuv444p", clip.string()}),
-                  0);
+        ASSERT_TRUE(CopySharedSample(
+            "sweep_halves.mp4",
+            FFmpegRecipe({"-f", "lavfi", "-i",
+                          "color=c=0xC04020:s=320x240:r=24,drawbox=x=160:y=0:w=160:h=240:color=0x2040C0:t=fill,"
+                          "drawbox=x=0:y=0:w=320:h=40:color=0xE8E8E8:t=fill",
+                          "-frames:v", "48", "-pix_fmt", "yuv444p", kSampleOut}),
+            clip));
         Base::FillTheScreen();
         AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
         AskOk(*player_, {{"cmd", "pause"}});

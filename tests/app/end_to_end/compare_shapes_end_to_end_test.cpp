@@ -3,6 +3,7 @@
 // difference, and once B is cleared its half shows nothing of the old B.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -158,6 +159,44 @@ TEST_F(CompareShapesEndToEnd, AClearedTrackBLeavesNothingOfItsPictureInTheWipe) 
     c = WaitForColour(0.75, 0.5, [](Rgb seen) { return !IsBlue(seen) && seen[0] >= 0; });
     EXPECT_FALSE(IsBlue(c)) << "B's half still shows the cleared picture: " << Text(c);
     EXPECT_TRUE(IsGrey(c = At(0.25, 0.5))) << Text(c);
+}
+
+// View > A/B Wipe Line ticked: the line stands between the halves with the
+// pointer away from the picture (the halves used to just meet until the
+// pointer came over the divider). A and B's left half are the same grey, so
+// only the line can light its column.
+TEST_F(CompareShapesEndToEnd, TheTickedWipeLineStandsWithThePointerAway) {
+    ASSERT_NO_FATAL_FAILURE(ShowBOnTrackB());
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.3}, {"angle", 0}});
+    ASSERT_TRUE(Status()["timeline_ui"]["ab_wipe"].value("shown", false)) << "the wipe line starts unticked";
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", "0", "0"}), 0);
+    const auto column_stands_out = [&](std::string& seen) {
+        const auto window = testsupport::WindowBox();
+        const json line = Status()["wipe"]["line"];
+        testsupport::Rgb8Picture screen;
+        if (!window || !line.is_array() || !testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        const int x = window->x + static_cast<int>(std::lround(line[0].get<double>()));
+        const double top = line[1].get<double>(), bottom = line[3].get<double>();
+        seen.clear();
+        for (double v : {0.2, 0.8}) {
+            const int y = window->y + static_cast<int>(std::lround(top + v * (bottom - top)));
+            int brightest = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                brightest = std::max(brightest, testsupport::ScreenPixelAt(screen, x + dx, y)[1]);
+            const Rgb left = testsupport::ScreenPixelAt(screen, x - 8, y),
+                      right = testsupport::ScreenPixelAt(screen, x + 8, y);
+            seen += "line " + std::to_string(brightest) + " between " + Text(left) + " and " + Text(right) + "; ";
+            if (!IsGrey(left) || !IsGrey(right) || brightest < left[1] + 60) return false;
+        }
+        return true;
+    };
+    std::string seen;
+    EXPECT_TRUE(WaitFor([&] { return column_stands_out(seen); }, 20s)) << seen;
+    // Held there, past the handle's fade.
+    ASSERT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["ab_wipe"].value("alpha", 1.0) <= 0.0; }, 20s));
+    EXPECT_TRUE(column_stands_out(seen)) << seen;
+    testsupport::KeepScreenGrab(dir_.Path(), "wipe_line_pointer_away");
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     Quit(*player);
 }
 
-// Each button's key stands in a cap before its name, inside the button, so
-// "1 Not Approved" never reads as a count beside the counts under it; at
-// both window sizes.
+// Each button's key stands in a cap before its name (its icon where the
+// name finds no room), inside the button, so "1 Not Approved" never reads
+// as a count beside the counts under it; at both window sizes.
 TEST_F(DecisionBarEndToEnd, EachButtonShowsItsKeyInACapBesideItsName) {
     if (testsupport::ShellOutput("command -v Xvfb").empty()) SKIP_MISSING() << "needs Xvfb";
     for (const auto& [width, height] : testsupport::kCheckedWindowSizes) {
@@ -116,12 +116,7 @@ TEST_F(DecisionBarEndToEnd, EachButtonShowsItsKeyInACapBesideItsName) {
             << report.dump();
         ASSERT_EQ(report["decision_bar_keys"].size(), 3u) << report.dump();
         testsupport::KeepScreenGrab(dir_.Path(), "decision_keys_" + size);
-        // Too narrow for the words, every button shows its decision's icon alone.
-        if (report["decision_bar"][0][2].get<double>() - report["decision_bar"][0][0].get<double>() < 100) {
-            EXPECT_EQ(report["decision_bar_keys"], json::array({nullptr, nullptr, nullptr}));
-            Quit(*player);
-            continue;
-        }
+        // Too narrow for the words, a button shows its key beside its decision's icon.
         for (size_t i = 0; i < 3; ++i) {
             const json& cap = report["decision_bar_keys"][i];
             const json& column = report["decision_bar"][i];

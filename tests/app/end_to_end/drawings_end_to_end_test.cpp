@@ -20,6 +20,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -53,10 +54,7 @@ class DrawingsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
-                                           (dir_ / "grey.mp4").string()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopyGreyTestClip(dir_ / "grey.mp4"));
     }
 
     std::unique_ptr<PlayerProcess> Start() {

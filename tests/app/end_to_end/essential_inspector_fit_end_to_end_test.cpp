@@ -1,7 +1,8 @@
 // The Essential inspector at 1280x720 and 1920x1080 in each theme: the
 // "Review together" card stands whole between the scroll area and the
-// footer, its button inside it, and the scroll area's bottom edge cuts no
-// block in two (the colour fold was cut there at 1280x720); and each row's
+// footer, its button inside it, its sentence read on screen (it was left to
+// a tooltip at 1280x720), and the scroll area's bottom edge cuts no block in
+// two (the colour fold was cut there at 1280x720); and each row's
 // decision pill shows its word in ink that stands out from its fill (the
 // decision colours give Approved and Not Approved ink and fill alike), beside
 // a version chip with its menu at 1280x720 too.
@@ -69,6 +70,14 @@ TEST(EssentialInspectorFitEndToEnd, TheReviewTogetherCardStandsWholeAndNoBlockIs
                 if (IsRect(head))
                     EXPECT_FALSE(At(head, 1) < At(scroll, 3) && At(scroll, 3) < At(head, 3))
                         << "the colour fold is cut at the scroll area's bottom: " << shown.dump();
+                const std::optional<testsupport::Box> window = testsupport::WindowBox();
+                ASSERT_TRUE(window.has_value());
+                const testsupport::Box words{
+                    window->x + static_cast<int>(At(card, 0)), window->y + static_cast<int>(At(card, 1)),
+                    static_cast<int>(At(card, 2) - At(card, 0)), static_cast<int>(At(button, 1) - At(card, 1))};
+                const std::string read = testsupport::ReadScreenText(look.work, words);
+                EXPECT_NE(read.find("Guests follow your picture"), std::string::npos)
+                    << "the card above its button reads: " << read;
             }
         });
 }

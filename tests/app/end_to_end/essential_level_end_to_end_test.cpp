@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/end_to_end/essential_inspector_scroll.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -72,31 +73,6 @@ protected:
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
         testsupport::WaitForDrawnFrames(player, 2);
         return testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
-    }
-
-    // Scrolls the inspector with the wheel until the rectangle `pick` finds
-    // in it lies inside its scroll area; returns that rectangle.
-    static json ScrolledIntoInspector(PlayerProcess& player, const std::function<json(const json&)>& pick) {
-        json found;
-        WaitFor(
-            [&] {
-                const json inspector = Essential(player)["inspector"];
-                found = pick(inspector);
-                const json scroll = inspector["scroll"];
-                if (!found.is_array() || !scroll.is_array()) return false;
-                if (found[3].get<double>() <= scroll[3].get<double>() &&
-                    found[1].get<double>() >= scroll[1].get<double>())
-                    return true;
-                int x = 0, y = 0;
-                if (!Point(scroll, x, y)) return false;
-                testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-                testsupport::RunProgram(
-                    {"xdotool", "click", found[1].get<double>() < scroll[1].get<double>() ? "4" : "5"});
-                testsupport::WaitForDrawnFrames(player, 2);
-                return false;
-            },
-            20s);
-        return found;
     }
 
     static int CurrentRow(PlayerProcess& player) {
@@ -199,22 +175,22 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     // The colour card: unfolded, its R segment shows the red channel.
     const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
     // With a paint-over listed the fold may stand below the scroll area's edge at 1280x720: scrolled to.
-    ASSERT_TRUE(
-        Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
+    ASSERT_TRUE(Click(*player, testsupport::ScrolledIntoEssentialInspector(
+                                   *player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
         << shown["inspector"].dump();
     // Below the notes the card may open under the scroll area's edge: scrolled to, as a reviewer does.
     const auto channel = [](int i) { return [i](const json& inspector) { return inspector["channels"][i]; }; };
-    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(1))));
+    ASSERT_TRUE(Click(*player, testsupport::ScrolledIntoEssentialInspector(*player, channel(1))));
     EXPECT_TRUE(WaitFor(
         [&] {
             return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before;
         },
         20s))
         << before.dump();
-    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(0))));
-    ASSERT_TRUE(
-        Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
+    ASSERT_TRUE(Click(*player, testsupport::ScrolledIntoEssentialInspector(*player, channel(0))));
+    ASSERT_TRUE(Click(*player, testsupport::ScrolledIntoEssentialInspector(
+                                   *player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
 
     // The paint-over of the first shot, and its cross: one undo step brings it back.
@@ -622,7 +598,12 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
         },
         20s))
         << title_text;
-    ASSERT_TRUE(Click(*player, fold["head"]));
+    // Under the notes and the session card the fold may stand below the scroll area's edge: scrolled to.
+    const auto fold_head = [&] {
+        return testsupport::ScrolledIntoEssentialInspector(
+            *player, [](const json& inspector) { return inspector["earlier"]["head"]; });
+    };
+    ASSERT_TRUE(Click(*player, fold_head()));
     const json request = next_event("earlier-notes-request");
     ASSERT_TRUE(request.is_object()) << player->Log();
     EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010");
@@ -630,12 +611,12 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     AskOk(*player, {{"cmd", "earlier-notes"}, {"key", request.value("key", "")}, {"row", 0}, {"cards", {note}}});
     ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).value("cards", 0) == 1; }, 20s)) << fold.dump();
     EXPECT_EQ(fold["title"], "Earlier notes (1)");
-    ASSERT_TRUE(Click(*player, fold["head"]));
+    ASSERT_TRUE(Click(*player, fold_head()));
     EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
     EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
 
     // Open again, then the inspector hidden: the tool hears that the notes closed.
-    ASSERT_TRUE(Click(*player, fold["head"]));
+    ASSERT_TRUE(Click(*player, fold_head()));
     ASSERT_TRUE(WaitFor([&] { return earlier().value("open", false); }, 20s));
     player->TakeEvents(200ms);
     ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player, "Inspector"));
@@ -683,15 +664,16 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPicture
         30s))
         << pictures.dump();
     testsupport::WaitForDrawnFrames(*player, 2);
-    const json cross =
-        ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
+    const json cross = testsupport::ScrolledIntoEssentialInspector(
+        *player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
     ASSERT_TRUE(Click(*player, cross));
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
         << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
     EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
 
     // The same picture dropped on the notes box goes back onto the note.
-    const json notes = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["notes"]; });
+    const json notes =
+        testsupport::ScrolledIntoEssentialInspector(*player, [](const json& inspector) { return inspector["notes"]; });
     // A drop names its place in the window's terms, not the display's.
     ASSERT_TRUE(notes.is_array()) << Essential(*player)["inspector"].dump();
     const double x = (notes[0].get<double>() + notes[2].get<double>()) / 2;
@@ -748,9 +730,11 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
         << AskOk(*player, {{"cmd", "layer-info"}}).dump();
     ASSERT_TRUE(WaitFor([&] { return Essential(*player)["toolbar"]["layer_items"].empty(); }, 20s));
 
-    json shown = Essential(*player)["inspector"];
-    ASSERT_TRUE(Click(*player, shown["color_head"]));
-    const json field = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_space"]; });
+    json shown;
+    ASSERT_TRUE(Click(*player, testsupport::ScrolledIntoEssentialInspector(
+                                   *player, [](const json& inspector) { return inspector["color_head"]; })));
+    const json field = testsupport::ScrolledIntoEssentialInspector(
+        *player, [](const json& inspector) { return inspector["color_space"]; });
     ASSERT_TRUE(Click(*player, field));
     ASSERT_TRUE(WaitFor(
         [&] {

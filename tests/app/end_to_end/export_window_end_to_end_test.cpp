@@ -24,6 +24,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/own_x_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -39,10 +40,11 @@ class ExportWindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x505050:s=640x360:r=24:d=0.5", "-pix_fmt", "yuv420p",
-                                           (dir_ / "grey.mp4").string()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "export_window_grey.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x505050:s=640x360:r=24:d=0.5", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut}),
+            dir_ / "grey.mp4"));
     }
 
     json Ui(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["export_ui"]; }

@@ -167,6 +167,8 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
               "no hardware video decoder opened (nvdec, vaapi)");
     EXPECT_EQ(Status(*player, "gpu_video_decode").value("summary", ""),
               "Unavailable on this machine: no hardware video decoder opened (nvdec, vaapi)");
+    // Without NVIDIA's decoder driver the capability probe has nothing to ask.
+    EXPECT_EQ(Status(*player, "gpu_video_decode").value("caps_probe", ""), "none");
     EXPECT_EQ(Status(*player, "gpu_prores").value("reason", ""), "this build has no Vulkan support");
     // The .kvbx decoder builds its compute programs on the same context.
     EXPECT_TRUE(WaitFor([&] { return Status(*player, "gpu_decode").value("state", "") == "ready"; }, 30s))

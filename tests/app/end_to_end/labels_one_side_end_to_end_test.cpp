@@ -65,10 +65,18 @@ std::vector<testsupport::ScreenWord> OpenTrackerSiteForm(testsupport::PlayerProc
                                                          const std::filesystem::path& work) {
     std::vector<testsupport::ScreenWord> words;
     EXPECT_TRUE(testsupport::ChooseMenuBarPath(player, {"File", "Tracker..."}));
-    // No site yet: the window offers Add, which opens the site form.
-    std::optional<testsupport::ScreenWord> add;
+    // No site yet: the window offers Add, which opens the site form. It is
+    // clicked once it stands still over two reads: a window still finding its
+    // place on a busy machine would take the click elsewhere.
+    std::optional<testsupport::ScreenWord> add, before;
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return (add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add")).has_value(); }, 30s))
+        [&] {
+            before = add;
+            testsupport::WaitForDrawnFrames(player, 2);
+            add = WordRead(testsupport::ReadScreenWords(work, MiddleOfWindow()), "Add");
+            return add && before && add->x == before->x && add->y == before->y;
+        },
+        30s))
         << testsupport::ReadScreenText(work, MiddleOfWindow());
     if (!add) return words;
     testsupport::HoverAndClick(player, add->x, add->y);

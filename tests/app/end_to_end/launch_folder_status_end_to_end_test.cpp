@@ -228,4 +228,14 @@ TEST_F(LaunchFolderStatusEndToEnd, TimecodeAndDisplayTransformToggleFromTheMenus
     }
 }
 
+TEST_F(LaunchFolderStatusEndToEnd, EscapeClosesTheImportDirectoryListAndAddsNothing) {
+    AskOk(*player_, {{"cmd", "drop"}, {"paths", json::array({folder_.string()})}});
+    ASSERT_TRUE(WaitFor([] { return Import().value("open", false) && Import()["import_button"].is_array(); }, 30s))
+        << Import().dump();
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
+    EXPECT_TRUE(WaitFor([] { return !Import().value("open", true); }, 20s)) << "the list stays open on Escape";
+    EXPECT_EQ(Status().value("/playlist_ui/total"_json_pointer, 0), 2) << "nothing was added";
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -35,10 +36,7 @@ class MarkJumpsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
-                                           (dir_ / "grey.mp4").string()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopyGreyTestClip(dir_ / "grey.mp4"));
         // Drawings on frames 3 and 8, and an empty drawings list on frame 6.
         const json playlist = {{"current_idx", 0},
                                {"playlist",

@@ -236,10 +236,11 @@ TEST(NoticeLayerEndToEnd, TheTechnicalCheckStandsClearOfTheOpenPaintBarAtBothSiz
             json card;
             ASSERT_TRUE(testsupport::WaitFor(
                 [&] {
-                    // Read once the check has gone through every frame: its words change no more.
+                    // Read once the check has measured every frame: its figures change no more
+                    // ("frames" is the clip's count, known long before the last is measured).
                     const json check = status()["technical_check"];
                     card = check.value("card", json());
-                    return card.is_array() && check.value("frames", 0) == 24;
+                    return card.is_array() && check.value("frames", 0) == 24 && check.value("analysed", 0) == 24;
                 },
                 60s));
             testsupport::WaitForDrawnFrames(player, 2);

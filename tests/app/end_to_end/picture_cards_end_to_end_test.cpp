@@ -69,10 +69,13 @@ TEST(PictureCardsEndToEnd, TheCheckStandsInTheNoticeLayerAndTheBannerHasItsPadIn
                         status = Status(player);
                         card = status.value("/technical_check/card"_json_pointer, json());
                         const json bar = status.value("/paint_bar/rect"_json_pointer, json());
-                        return IsRect(card) && IsRect(bar) && !Overlap(card, bar);
+                        // The info line shows the tool's banner from a drawn frame of its own.
+                        const bool banner =
+                            !status["viewport"]["info_line_state"].value("banner", std::string()).empty();
+                        return IsRect(card) && IsRect(bar) && !Overlap(card, bar) && banner;
                     },
                     30s))
-                    << "the card lies under the paint bar: " << card.dump() << " "
+                    << "the card lies under the paint bar, or no banner: " << card.dump() << " "
                     << status.value("/paint_bar/rect"_json_pointer, json()).dump();
                 const json picture = status["viewport"]["picture_rect"];  // x, y, width, height
                 const double top = picture[1].get<double>(), height = picture[3].get<double>();

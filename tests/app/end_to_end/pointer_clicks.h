@@ -135,6 +135,46 @@ inline nlohmann::json SettledRect(PlayerProcess& player,
     return settled ? now : nlohmann::json();
 }
 
+// "status" as read with the playlist row menu open and its entries still,
+// after right-clicking the middle of `target()` (a [x0, y0, x1, y1] status
+// rectangle, read again before each click). A right-click is sent again only
+// when two drawn frames after the last one still show no menu: on a slow frame
+// a second one would close the menu the first opened and open it anew, and
+// the entry clicked then lands on a menu not yet placed, which only closes it.
+// The menu is placed over its first frames, so its entries are taken where
+// two reads a drawn frame apart agree. Null when it never opened and held
+// still within `limit`.
+inline nlohmann::json StatusWithRowMenuOpen(PlayerProcess& player, const std::function<nlohmann::json()>& target,
+                                            std::chrono::seconds limit = std::chrono::seconds(40)) {
+    nlohmann::json status, seen;
+    const bool open = WaitFor(
+        [&] {
+            WaitForDrawnFrames(player, 2);
+            status = AskOk(player, {{"cmd", "status"}});
+            const nlohmann::json entries = status.value("/playlist_row_menu/entries"_json_pointer, nlohmann::json());
+            const bool still = entries.is_array() && entries == seen;
+            seen = entries;
+            if (entries.is_null()) {
+                if (const auto at = CentreOnDisplay(player, target())) {
+                    RunProgram({"xdotool", "mousemove", std::to_string(at->first), std::to_string(at->second)});
+                    WaitForDrawnFrames(player, 1);
+                    RunProgram({"xdotool", "click", "3"});
+                }
+            }
+            return still;
+        },
+        limit);
+    return open ? status : nlohmann::json();
+}
+
+// The rectangle of the entry `words` among a menu's drawn entries ({"words", "rect"} each); null when not drawn.
+inline nlohmann::json MenuEntryRect(const nlohmann::json& entries, const std::string& words) {
+    if (!entries.is_array()) return nullptr;
+    for (const nlohmann::json& entry : entries)
+        if (entry.value("words", "") == words) return entry["rect"];
+    return nullptr;
+}
+
 // ScriptedClickRect on the rectangle `read` finds, once it holds still.
 inline bool ScriptedClickSettled(PlayerProcess& player,
                                  const std::function<nlohmann::json(nlohmann::json& status)>& read) {

@@ -3,7 +3,8 @@
 // row thumbnail worker, never by the interface), each clip's timeline strip
 // is made in the background, "status" reports decode and
 // playback health whose counts add up, the start of the next movie is read
-// into RAM beside the one on screen, and a movie whose header announces
+// into RAM beside the one on screen (its fill waiting while the user scrubs
+// or drags on the picture), and a movie whose header announces
 // more frames than it holds stops where it ends, with its notice. A pipe
 // named like a movie never holds a worker. One player serves the suite.
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
@@ -123,7 +126,86 @@ StripReads StripReadCounts(const std::string& log, const std::string& path) {
     return reads;
 }
 
+// A solid movie on screen and, as the next row, a small intra-only movie
+// whose start a fill of its own reads into RAM.
+void OpenSolidThenIntraOnly(testsupport::PlayerProcess& player, const std::filesystem::path& here,
+                            const std::filesystem::path& next) {
+    ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:duration=3", "-c:v", "mjpeg", "-q:v", "5",
+                                       next.string()}),
+              0);
+    AskOk(player, {{"cmd", "open"}, {"path", here.string()}});
+    AskOk(player, {{"cmd", "playlist-add"}, {"path", next.string()}});
+}
+
 class PreloadEndToEnd : public testsupport::SuitePlayerTest<PreloadEndToEnd> {};
+
+// The pointer pressed at `from` (display pixels) and moved to `to` a step a
+// drawn frame, as a hand drags; the button stays down.
+void PressAndDrag(testsupport::PlayerProcess& player, std::array<int, 2> from, std::array<int, 2> to) {
+    const auto move = [&](int x, int y) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(player, 2);
+    };
+    move(from[0], from[1]);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    for (int step = 1; step <= 5; ++step)
+        move(from[0] + (to[0] - from[0]) * step / 5, from[1] + (to[1] - from[1]) * step / 5);
+}
+
+// A neighbour whose start is in RAM keeps its fill looking in; while the user
+// scrubs the timeline or drags on the picture that fill waits, and once the
+// button is let go it goes back to its own state. A player of its own: with
+// these two rows alone a complete fill looks in again rather than giving its
+// worker to a queued one.
+class FillWaitEndToEnd : public testsupport::SuitePlayerTest<FillWaitEndToEnd> {};
+
+TEST_F(FillWaitEndToEnd, TheNeighboursFillWaitsWhileTheUserScrubsOrDrags) {
+    const std::filesystem::path here = Dir() / "here_while_scrubbed.mp4";
+    const std::filesystem::path next = Dir() / "next_while_scrubbed.mov";
+    OpenSolidThenIntraOnly(*player_, here, next);
+    ASSERT_FALSE(HasFatalFailure());
+    AskOk(*player_, {{"cmd", "pause"}});
+    json row = json::object();
+    const auto next_fill_is = [&](const std::string& state) {
+        return testsupport::WaitFor(
+            [&] {
+                const json items = AskOk(*player_, {{"cmd", "ram-info"}}).value("items", json::array());
+                for (const json& item : items)
+                    if (item.is_object() && item.value("path", "") == next.string()) row = item;
+                return row.value("fill_state", "") == state;
+            },
+            30s);
+    };
+    ASSERT_TRUE(next_fill_is("complete at this proxy scale")) << row.dump();
+
+    testsupport::PicturePlace picture;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player_, picture, 16.0, 9.0, 30s));
+    const json strip = Status().value("/timeline_ui/range_strip/strip"_json_pointer, json());
+    ASSERT_TRUE(strip.is_array() && strip.size() == 4) << Status()["timeline_ui"].dump();
+    const int strip_y = picture.corner[1] + static_cast<int>((strip[1].get<double>() + strip[3].get<double>()) / 2);
+    const auto strip_at = [&](double along) {
+        return std::array<int, 2>{
+            picture.corner[0] +
+                static_cast<int>(strip[0].get<double>() + along * (strip[2].get<double>() - strip[0].get<double>())),
+            strip_y};
+    };
+    const struct {
+        const char* gesture;
+        std::array<int, 2> from, to;
+    } gestures[] = {
+        {"a scrub along the timeline", strip_at(0.25), strip_at(0.75)},
+        {"a drag across the picture", picture.At(0.3, 0.5), picture.At(0.6, 0.5)},
+    };
+    for (const auto& gesture : gestures) {
+        PressAndDrag(*player_, gesture.from, gesture.to);
+        EXPECT_TRUE(next_fill_is("waiting: the user scrubs or draws")) << gesture.gesture << ": " << row.dump();
+        testsupport::RunProgram({"xdotool", "mouseup", "1"});
+        EXPECT_TRUE(next_fill_is("complete at this proxy scale")) << gesture.gesture << ": " << row.dump();
+    }
+}
 
 TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
     const std::filesystem::path red = Dir() / "red.mp4";
@@ -367,13 +449,8 @@ TEST_F(PreloadEndToEnd, ASequenceOnTrackBFillsWholeBesideAMovieOnA) {
 TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
     const std::filesystem::path here = Dir() / "here.mp4";
     const std::filesystem::path next = Dir() / "next_intra.mov";
-    ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "testsrc2=size=320x180:rate=24:duration=3", "-c:v", "mjpeg", "-q:v", "5",
-                                       next.string()}),
-              0);
-    AskOk(*player_, {{"cmd", "open"}, {"path", here.string()}});
-    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", next.string()}});
+    OpenSolidThenIntraOnly(*player_, here, next);
+    ASSERT_FALSE(HasFatalFailure());
     json row = json::object();
     const auto next_row = [&] {
         const json ram = AskOk(*player_, {{"cmd", "ram-info"}});

@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/display_in_use.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -210,52 +210,34 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
     testsupport::WriteWholeFile(dir_ / "case.qjl", document.dump());
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "case.qjl").string()}});
-    json report;
-    const auto entry_rect = [&](const std::string& words) {
-        const json menu = report.value("row_menu", json());
-        if (!menu.is_object()) return json();
-        for (const json& entry : menu.value("entries", json::array()))
-            if (entry.value("words", "") == words) return entry["rect"];
+    const auto first_row = [&] {
+        const json report = Report(*player);
+        for (const json& row : report.value("playlist_rows", json::array()))
+            if (row.value("row", -1) == 0) return row.value("rect", json());
         return json();
     };
-    // Menus and questions size and place themselves during their first
-    // frames: each is clicked once its rectangle stands still.
-    json seen;
-    const auto still = [&](const json& rect) {
-        const bool same = !rect.is_null() && rect == seen;
-        seen = rect;
-        return same;
-    };
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            report = Report(*player);
-            if (still(entry_rect("Delete notes of this clip..."))) return true;
-            if (report.value("row_menu", json()).is_null())
-                for (const json& row : report["playlist_rows"])
-                    if (row.value("row", -1) == 0) ClickRect(row["rect"], "3");
-            return false;
-        },
-        60s))
-        << report.dump() << player->Log();
-    EXPECT_FALSE(AskOk(*player, {{"cmd", "status"}})["media_notes"]["menu_entry"].is_null()) << "the open menu's entry";
-    ASSERT_TRUE(ClickRect(entry_rect("Delete notes of this clip...")));
-    seen = json();
+    const json open = testsupport::StatusWithRowMenuOpen(*player, first_row, 60s);
+    ASSERT_TRUE(open.is_object()) << Report(*player).dump() << player->Log();
+    EXPECT_FALSE(open.value("/media_notes/menu_entry"_json_pointer, json()).is_null()) << "the open menu's entry";
+    const json entries = open.value("/playlist_row_menu/entries"_json_pointer, json());
+    ASSERT_TRUE(
+        testsupport::HoverAndClickCorners(*player, testsupport::MenuEntryRect(entries, "Delete notes of this clip...")))
+        << entries.dump();
+    // The question places itself over its first frames too.
     json media_notes;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            report = Report(*player);
-            media_notes = AskOk(*player, {{"cmd", "status"}})["media_notes"];
-            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]) &&
-                   media_notes["delete_dialog"].value("open", false);
-        },
-        30s))
-        << report.dump() << media_notes.dump();
+    const json delete_button = testsupport::SettledRect(*player, [&](json& status) {
+        media_notes = status.value("media_notes", json());
+        const bool shown = status.value("/review_notes_ui/delete_question/shown"_json_pointer, false) &&
+                           status.value("/media_notes/delete_dialog/open"_json_pointer, false);
+        return shown ? status.value("/review_notes_ui/delete_question/delete"_json_pointer, json()) : json();
+    });
+    ASSERT_TRUE(delete_button.is_array()) << Report(*player).dump() << media_notes.dump() << player->Log();
     // Scripts find the same question, its buttons and its words under the notes' state.
-    EXPECT_EQ(media_notes["delete_dialog"]["delete"], report["delete_question"]["delete"]);
+    EXPECT_EQ(media_notes["delete_dialog"]["delete"], delete_button);
     EXPECT_NE(media_notes["delete_dialog"].value("question", "").find("This cannot be undone."), std::string::npos)
         << media_notes.dump();
     EXPECT_TRUE(media_notes["menu_entry"].is_null()) << "the menu closed with the click";
-    ASSERT_TRUE(ClickRect(report["delete_question"]["delete"]));
+    ASSERT_TRUE(testsupport::HoverAndClickCorners(*player, delete_button));
     ASSERT_TRUE(WaitFor(
         [&] {
             const json saved = ReadJsonOr(Autosave());
@@ -265,7 +247,7 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
         << testsupport::ReadWholeFile(Autosave()) << player->Log();
     EXPECT_EQ(ReadJsonOr(Autosave())["playlist"][1].value("notes", ""), "Keep this one");
     EXPECT_NE(player->Log().find("[Notes] deleted 1 note of " + Media("Shot.mp4")), std::string::npos) << player->Log();
-    report = OpenTab(*player, 2);
+    const json report = OpenTab(*player, 2);
     EXPECT_EQ(report["cards"][0].value("note", "x"), "");
     EXPECT_EQ(report["cards"][1].value("note", ""), "Keep this one");
     Quit(*player);
@@ -949,6 +931,7 @@ TEST_F(ReviewNotesEndToEnd, ADrawingThumbnailWrapsItsTextInsideItsBox) {
             [&] {
                 if (first_paint(report = Report(*player)).is_array()) return true;
                 ClickRect(report["cards"][0].value("card", json()), "5");
+                testsupport::WaitForDrawnFrames(*player, 2);
                 return false;
             },
             60s))

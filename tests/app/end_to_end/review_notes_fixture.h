@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -28,7 +27,7 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-std::string Sha256Of(const std::string& bytes) {
+inline std::string Sha256Of(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
@@ -39,7 +38,7 @@ std::string Sha256Of(const std::string& bytes) {
 }
 
 // Pixels of the screen grab inside the rectangle (main-window pixels) within 40 of the colour.
-int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::array<int, 3> colour) {
+inline int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::array<int, 3> colour) {
     const auto window = testsupport::WindowBox();
     if (!window || !rect.is_array()) return -1;
     int count = 0;
@@ -52,7 +51,7 @@ int PixelsNearIn(const testsupport::Rgb8Picture& screen, const json& rect, std::
     return count;
 }
 
-json ReadJsonOr(const std::filesystem::path& path) {
+inline json ReadJsonOr(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return json();
     return json::parse(testsupport::ReadWholeFile(path), nullptr, false);
@@ -144,7 +143,7 @@ protected:
                     const int x = window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
                     const int y = window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
                     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-                    std::this_thread::sleep_for(300ms);
+                    testsupport::WaitForDrawnFrames(player, 2);
                     return false;
                 }
                 settled = json();
@@ -153,6 +152,9 @@ protected:
                 const bool down = rect[3].get<double>() > list[3].get<double>();
                 testsupport::RunProgram(
                     {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+                // One notch a few drawn frames: notches sent faster than the
+                // list answers them pile up and scroll past the rectangle.
+                testsupport::WaitForDrawnFrames(player, 2);
                 return false;
             },
             30s);

@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -94,10 +95,7 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         for (const char* name : {"grey.mp4", "caf\xC3\xA9 sh 020.mp4"})
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               "color=c=0x808080:s=320x240:r=24", "-frames:v", "12", "-pix_fmt",
-                                               "yuv420p", (dir_ / name).string()}),
-                      0);
+            ASSERT_TRUE(testsupport::CopyGreyTestClip(dir_ / name));
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=64x48",
                                            "-frames:v", "1", (dir_ / "red.png").string()}),
                   0);

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -38,10 +40,11 @@ protected:
         std::vector<std::string> arguments;
         for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
             const std::string path = (dir_.Path() / name).string();
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               "testsrc2=size=160x90:rate=24:duration=1", "-c:v", "libx264", "-pix_fmt",
-                                               "yuv420p", path}),
-                      0);
+            ASSERT_TRUE(testsupport::CopySharedSample(
+                "row_menus_clip.mp4",
+                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=24:duration=1", "-c:v",
+                                           "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+                path));
             paths_.push_back(path);
             arguments.push_back(path);
         }
@@ -101,46 +104,18 @@ protected:
         return row < static_cast<int>(cards.size()) ? cards[static_cast<size_t>(row)] : json();
     }
 
-    // Right-clicks the rectangle until the row menu is open and still, then
-    // clicks its entry `words`; the menu's entries as they were drawn. The
-    // menu is placed over its first frames (it moves to fit the window), so
-    // the entry is taken where two reads a drawn frame apart agree, and a
-    // right-click is sent again only when two drawn frames after the last one
-    // still show no menu.
+    // Opens the row menu on the rectangle `target` finds and clicks its entry
+    // `words`; the menu's entries as they were drawn.
     json ChooseRowMenuEntry(const std::function<json()>& target, const std::string& words) {
-        json entries, seen;
-        const auto entry_rect = [&] {
-            for (const json& entry : entries)
-                if (entry.value("words", "") == words) return entry["rect"];
-            return json();
-        };
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                testsupport::WaitForDrawnFrames(*player_, 2);
-                open_status_ = Status();
-                const json menu = open_status_.value("playlist_row_menu", json());
-                entries = menu.is_object() ? menu.value("entries", json::array()) : json::array();
-                const json rect = entry_rect();
-                const bool still = !rect.is_null() && rect == seen;
-                seen = rect;
-                if (menu.is_null()) ClickRect(target(), "3");
-                return still;
-            },
-            40s))
-            << entries.dump() << player_->Log();
-        EXPECT_TRUE(ClickRect(entry_rect()));
+        open_status_ = testsupport::StatusWithRowMenuOpen(*player_, target);
+        const json entries = open_status_.value("/playlist_row_menu/entries"_json_pointer, json::array());
+        EXPECT_TRUE(entries.is_array() && !entries.empty()) << player_->Log();
+        EXPECT_TRUE(ClickRect(testsupport::MenuEntryRect(entries, words))) << entries.dump();
         return entries;
     }
 
     bool TrackBShows(const std::string& path) {
         return WaitFor([&] { return Status().value("/track_b/path"_json_pointer, "") == path; }, 30s);
-    }
-
-    // The rectangle of the menu entry `words` among the drawn entries.
-    static json EntryRect(const json& entries, const std::string& words) {
-        for (const json& entry : entries)
-            if (entry.value("words", "") == words) return entry["rect"];
-        return json();
     }
 
     json open_status_;  // "status" as last read with the row menu open and still
@@ -160,10 +135,10 @@ TEST_F(RowMenusEndToEnd, ThePlaylistRowMenuStartsACompareSelection) {
     const json entries = ChooseRowMenuEntry([&] { return PlaylistRowRect(2); }, "Compare Selection");
     // While the menu is open "status" places its two compare entries.
     EXPECT_EQ(open_status_.value("/track_b/from_playlist/menu_entry"_json_pointer, json()),
-              EntryRect(entries, "Compare as B"))
+              testsupport::MenuEntryRect(entries, "Compare as B"))
         << entries.dump();
     EXPECT_EQ(open_status_.value("/track_b/compare_selection/menu_entry"_json_pointer, json()),
-              EntryRect(entries, "Compare Selection"))
+              testsupport::MenuEntryRect(entries, "Compare Selection"))
         << entries.dump();
     EXPECT_TRUE(TrackBShows(paths_[1])) << Status().value("track_b", json()).dump() << player_->Log();
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));

@@ -13,6 +13,7 @@
 #include "codec/kvor_writer.h"
 #include "tests/app/end_to_end/root_window_grab.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 
 namespace testsupport {
 
@@ -107,8 +108,10 @@ bool WriteTwoLayerPicture(const std::filesystem::path& path) {
 }
 
 bool WriteGreysStill(const std::filesystem::path& path) {
-    return RunProgram({"oiiotool", "--pattern", "constant:color=0.2,0.2,0.2", "320x240", "3",
-                       "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o", path.string()}) == 0;
+    return CopySharedSample("two_greys.png",
+                            {"oiiotool", "--pattern", "constant:color=0.2,0.2,0.2", "320x240", "3",
+                             "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o", kSampleOut},
+                            path);
 }
 
 bool ReadWithOiiotool(const std::filesystem::path& picture, const std::filesystem::path& folder, Rgb8Picture& read) {

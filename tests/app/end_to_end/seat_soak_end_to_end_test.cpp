@@ -6,7 +6,9 @@
 // presence with the session's password, a presence every two seconds, the
 // leaving presence. After every wave the room is full: the host and 31
 // guests, 32 seats. Throughout, the host answers "status"; its resident
-// memory at the end stays within a bound of what it was after the first wave;
+// memory in the last wave stays within a bound of what it was in the wave
+// after the first (the first fills the room, and the host's memory is still
+// settling then; each wave's figure is its lowest reading);
 // and after every wave each seat still in the session holds, as its last
 // frame from the pilot, the host's frame or one next to it.
 //
@@ -48,6 +50,7 @@ constexpr int kRoom = 31;     // guests in beside the host: the server's 32 seat
 constexpr int kLeavers = 8;   // guests leaving each wave, as many join
 constexpr int kJoinStep = 8;  // joined together, within the server's 16 links still signing in
 constexpr uint16_t kSessionPort = 9000;
+constexpr int kLeastWaves = 3;  // the memory's baseline is the second wave's, and a climb needs one more
 constexpr int64_t kResidentSlackKb = 48 * 1024;  // allocator and driver noise
 constexpr auto kHangBound = 20s;                 // an answer later than this is a hung host
 constexpr double kPresenceSeconds = 2.0;
@@ -263,23 +266,125 @@ private:
     std::thread pump_;
 };
 
+// What the soak saw so far: printed when the case ends, passed or not, so a
+// log that keeps only its tail still shows how far the soak got.
+struct SoakFigures {
+    int waves = 0;
+    int most_in = 0;
+    int guests_in = 0;
+    // The host's resident memory while each wave's full room watched: its
+    // lowest and highest readings.
+    std::vector<int64_t> resident_floor_kb;
+    std::vector<int64_t> resident_peak_kb;
+    int widest_gap = 0;  // between a seat's last frame and the pilot's, at the last check
+    double slowest_answer = 0.0;
+    std::string guard;
+
+    std::string Line() const {
+        std::string resident;
+        for (std::size_t i = 0; i < resident_floor_kb.size(); ++i)
+            resident +=
+                (i == 0 ? "" : " ") + std::to_string(resident_floor_kb[i]) + "-" + std::to_string(resident_peak_kb[i]);
+        char figures[256];
+        std::snprintf(figures, sizeof figures,
+                      "%d waves, at most %d seats in at once, %d guests in at the end, widest frame gap %d, slowest "
+                      "status answer %.3f s",
+                      waves, most_in, guests_in, widest_gap, slowest_answer);
+        return std::string(figures) + ", host resident kB in each wave (lowest-highest) [" + resident +
+               "], server guard " + guard;
+    }
+};
+
+// The close reason of the link turned away when nine open together from one
+// address. The server closes a link that says nothing after a few seconds, so
+// on a busy machine the first of the nine can be gone before the last opens,
+// and the last then gets in: a try whose links all end so shows nothing of
+// the guard and is made again, with new links.
+std::string NinthLinkFromOneAddress(const std::string& address, const std::string& fingerprint) {
+    constexpr int kTries = 5;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::vector<std::unique_ptr<LoopbackSeatLink>> links;
+        for (int k = 0; k < 9; ++k) {
+            links.push_back(std::make_unique<LoopbackSeatLink>());
+            EXPECT_TRUE(links.back()->Connect(address, kSessionPort, fingerprint)) << links.back()->CloseReason();
+        }
+        std::string reason;
+        WaitFor(
+            [&] {
+                for (const auto& link : links)
+                    if (link->Finished() && (reason.empty() || link->CloseReason().find("per_ip") != std::string::npos))
+                        reason = link->CloseReason();
+                return !reason.empty();
+            },
+            30s);
+        if (reason.find("auth_timeout") == std::string::npos) return reason.empty() ? "none ended" : reason;
+    }
+    return "auth_timeout in each of " + std::to_string(kTries) +
+           " tries: a ninth link got in, or the nine never stood open together";
+}
+
 class SeatSoakEndToEnd : public testsupport::SessionClipEndToEnd {
 protected:
     void TearDown() override {
+        if (host_ && figures_.guard.empty())
+            if (const std::optional<json> status = host_->Ask({{"cmd", "session-status"}}, kHangBound))
+                figures_.guard = (*status)["server_guard"].dump();
+        std::printf("seat soak: %s\n%s", figures_.Line().c_str(), FailedChecks().c_str());
         if (host_) host_->Ask({{"cmd", "quit"}}, 20s);
+    }
+
+    // The case's failures again, each cut short before the host's log, so the
+    // tail of a long CI log still names them.
+    static std::string FailedChecks() {
+        const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+        std::string text;
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const testing::TestPartResult& part = result->GetTestPartResult(i);
+            if (!part.failed()) continue;
+            std::string message = std::string(part.message()).substr(0, 400);
+            std::replace(message.begin(), message.end(), '\n', ' ');
+            text += "seat soak failed at line " + std::to_string(part.line_number()) + ": " + message + "\n";
+        }
+        return text;
     }
 
     // "status" from the host within the hang bound; the slowest answer is kept.
     void ExpectHostAnswers() {
         const auto asked = std::chrono::steady_clock::now();
-        EXPECT_TRUE(host_->Ask({{"cmd", "status"}}, kHangBound).has_value()) << "the host did not answer\n"
-                                                                             << host_->Log();
-        slowest_ = std::max(slowest_, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        EXPECT_TRUE(host_->Ask({{"cmd", "status"}}, kHangBound).has_value())
+            << "host answers: no \"status\" answer within " << kHangBound.count() << " s\n"
+            << host_->Log();
+        figures_.slowest_answer = std::max(
+            figures_.slowest_answer, std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        if (watching_) NoteResident();
+    }
+
+    // One reading is as likely to catch a join's or a decode's passing
+    // allocations as the memory the host keeps: the wave's lowest of many
+    // readings is what stays, and a climb raises it wave after wave.
+    void NoteResident() {
+        const int64_t kb = testsupport::ProcessStatusFigure(host_->Pid(), "VmRSS");
+        if (kb < 0) return;
+        if (!wave_resident_) {
+            figures_.resident_floor_kb.push_back(kb);
+            figures_.resident_peak_kb.push_back(kb);
+            wave_resident_ = true;
+        }
+        figures_.resident_floor_kb.back() = std::min(figures_.resident_floor_kb.back(), kb);
+        figures_.resident_peak_kb.back() = std::max(figures_.resident_peak_kb.back(), kb);
+    }
+
+    // Readings count from the full room's watch to the wave's last check.
+    void WatchResident(bool on) {
+        watching_ = on;
+        if (on) wave_resident_ = false;
     }
 
     json SessionStatus() {
         const std::optional<json> answer = host_->Ask({{"cmd", "session-status"}}, kHangBound);
-        EXPECT_TRUE(answer.has_value()) << "the host did not answer\n" << host_->Log();
+        EXPECT_TRUE(answer.has_value()) << "host answers: no \"session-status\" answer within " << kHangBound.count()
+                                        << " s\n"
+                                        << host_->Log();
         return answer ? *answer : json::object();
     }
 
@@ -287,8 +392,9 @@ protected:
     int HostFrame() { return SessionStatus()["playhead"].value("frame", -1); }
 
     std::unique_ptr<PlayerProcess> host_;
-    double slowest_ = 0.0;
-    int max_gap_ = 0;  // the widest gap between a seat's last frame and the pilot's at the last check
+    SoakFigures figures_;
+    bool watching_ = false;
+    bool wave_resident_ = false;
 };
 
 TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatKeepsThePilotsFrame) {
@@ -297,12 +403,27 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
     const json created = AskOk(*host_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
     const std::string session_id = created.value("session_id", "");
     ASSERT_FALSE(session_id.empty()) << created.dump();
-    ASSERT_TRUE(WaitFor([&] { return Participants() == 1; }, 30s)) << host_->Log();
-    // The host plays the clip through once first: the frames it keeps are
-    // then all in memory before the first wave, whose figure is the baseline.
+    ASSERT_TRUE(WaitFor([&] { return Participants() == 1; }, 30s))
+        << "session opens: the host lists " << Participants() << " seats, not itself alone\n"
+        << host_->Log();
+    // The host plays the clip through once first and holds every frame in its
+    // cache before the first wave, whose memory is the baseline: a busy
+    // machine's playback skips frames, and a cache still filling during the
+    // waves would read as a climb.
     AskOk(*host_, {{"cmd", "seek"}, {"frame", 0}});
     AskOk(*host_, {{"cmd", "play"}});
-    ASSERT_TRUE(WaitFor([&] { return HostFrame() >= 230; }, 120s)) << host_->Log();
+    ASSERT_TRUE(WaitFor([&] { return HostFrame() >= 230; }, 120s))
+        << "play-through: the host stopped at frame " << HostFrame() << "\n"
+        << host_->Log();
+    json clip_in_cache;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            clip_in_cache = AskOk(*host_, {{"cmd", "ram-info"}})["items"][0];
+            const int frames = clip_in_cache.value("duration", 0);
+            return frames > 0 && clip_in_cache.value("cached_frames", 0) >= frames;
+        },
+        120s))
+        << "clip in cache: " << clip_in_cache.dump();
     AskOk(*host_, {{"cmd", "seek"}, {"frame", 0}});
 
     Guests guests(session_id, created.value("password", ""), SyncTls::LinkFingerprint(created.value("link", "")));
@@ -313,7 +434,7 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
 
     const auto converged = [&](const std::string& when) {
         ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
-            << when << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
+            << "full room, " << when << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
             << host_->Log();
         int host_frame = -1, worst = -1, worst_frame = -1;
         const bool close = WaitFor(
@@ -331,17 +452,16 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
                 return true;
             },
             60s);
-        ASSERT_TRUE(close) << when << ": seat " << worst << " last heard frame " << worst_frame << ", the pilot is on "
-                           << host_frame;
-        max_gap_ = 0;
-        for (const int seat : in) max_gap_ = std::max(max_gap_, std::abs(guests.LastFrame(seat) - host_frame));
+        ASSERT_TRUE(close) << "pilot's frame, " << when << ": seat " << worst << " last heard frame " << worst_frame
+                           << ", the pilot is on " << host_frame;
+        figures_.widest_gap = 0;
+        for (const int seat : in)
+            figures_.widest_gap = std::max(figures_.widest_gap, std::abs(guests.LastFrame(seat) - host_frame));
     };
 
     const double end = Seconds() + SoakSeconds();
-    int64_t first_wave_kb = -1;
-    int waves = 0;
-    int most_in = 0;
-    for (; waves == 0 || Seconds() < end; ++waves) {
+    int& waves = figures_.waves;
+    for (; waves < kLeastWaves || Seconds() < end; ++waves) {
         const std::string wave = "wave " + std::to_string(waves);
         AskOk(*host_, {{"cmd", "play"}});
         for (int k = 0; k < kLeavers && waves > 0 && !in.empty(); ++k) {
@@ -351,7 +471,8 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
             --joined;
         }
         // A full room frees a leaver's seat once its link is closed.
-        ASSERT_TRUE(WaitFor([&] { return guests.LeaversGone(); }, 30s)) << wave << ": the leavers' links stay open";
+        ASSERT_TRUE(WaitFor([&] { return guests.LeaversGone(); }, 30s))
+            << "leavers gone, " << wave << ": the leavers' links stay open";
         ExpectHostAnswers();
         while (static_cast<int>(in.size()) < kRoom && !out.empty()) {
             for (int k = 0; k < kJoinStep && static_cast<int>(in.size()) < kRoom && !out.empty(); ++k) {
@@ -361,12 +482,15 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
                 ++joined;
             }
             ASSERT_TRUE(WaitFor([&] { return Participants() == joined + 1; }, 60s))
-                << wave << ": the host lists " << Participants() << " seats, " << joined + 1 << " are in\n"
+                << "full room, " << wave << ": the host lists " << Participants() << " seats, " << joined + 1
+                << " are in\n"
                 << guests.NotIntroduced() << testing::PrintToString(guests.Lost()) << "\n"
                 << host_->Log();
         }
-        most_in = std::max(most_in, joined + 1);
+        figures_.most_in = std::max(figures_.most_in, joined + 1);
+        figures_.guests_in = joined;
         // The seats watch the pilot play for a while, then it stops and steps a frame.
+        WatchResident(true);
         const double watch_until = Seconds() + 3.0;
         WaitFor(
             [&] {
@@ -377,43 +501,36 @@ TEST_F(SeatSoakEndToEnd, ThirtyTwoSeatsComeAndGoWhileTheHostAnswersAndEverySeatK
         AskOk(*host_, {{"cmd", "pause"}});
         AskOk(*host_, {{"cmd", "step-frame"}, {"delta", waves % 2 == 0 ? 1 : -1}});
         converged(wave);
+        WatchResident(false);
         if (HasFatalFailure()) return;
         if (waves == 0) {
             // The guards hold with the room full: a 33rd seat is turned away,
             // and so is a ninth link from one address.
-            EXPECT_NE(guests.ExtraSeatTurnedAway(kSeats).find("full"), std::string::npos);
-            std::vector<std::unique_ptr<LoopbackSeatLink>> same_address;
-            for (int k = 0; k < 9; ++k) {
-                same_address.push_back(std::make_unique<LoopbackSeatLink>());
-                ASSERT_TRUE(same_address.back()->Connect(GuestAddress(kSeats + 1), kSessionPort, guests.Fingerprint()));
-                EXPECT_TRUE(WaitFor(
-                    [&] { return same_address.back()->IsConnected() || same_address.back()->Finished(); }, 30s));
-            }
-            EXPECT_TRUE(WaitFor([&] { return same_address.back()->Finished(); }, 30s));
-            EXPECT_NE(same_address.back()->CloseReason().find("per_ip"), std::string::npos)
-                << same_address.back()->CloseReason();
-            same_address.clear();
-            first_wave_kb = testsupport::ProcessStatusFigure(host_->Pid(), "VmRSS");
+            const std::string extra = guests.ExtraSeatTurnedAway(kSeats);
+            EXPECT_NE(extra.find("full"), std::string::npos) << "seat guard: a 33rd seat was closed with " << extra;
+            const std::string ninth = NinthLinkFromOneAddress(GuestAddress(kSeats + 1), guests.Fingerprint());
+            EXPECT_NE(ninth.find("per_ip"), std::string::npos)
+                << "address guard: the ninth link from one address: " << ninth;
         }
     }
-    EXPECT_TRUE(guests.Lost().empty()) << "links closed under seats that meant to stay: " << json(guests.Lost()).dump();
+    EXPECT_TRUE(guests.Lost().empty()) << "seats kept: links closed under seats that meant to stay: "
+                                       << json(guests.Lost()).dump();
 
-    // The last check ends with the pilot stepped: every seat in is within a frame of it.
-    const int64_t last_kb = testsupport::ProcessStatusFigure(host_->Pid(), "VmRSS");
-    EXPECT_LE(last_kb, first_wave_kb + kResidentSlackKb)
-        << "the host's resident memory grew from " << first_wave_kb << " kB to " << last_kb << " kB";
     const json guard = SessionStatus()["server_guard"];
-    std::printf(
-        "seat soak: %d waves, at most %d seats in at once, %d guests in at the end, host resident %lld kB after the "
-        "first wave, %lld kB at "
-        "the end, widest frame gap %d, slowest status answer %.3f s, server guard %s\n",
-        waves, most_in, joined, static_cast<long long>(first_wave_kb), static_cast<long long>(last_kb), max_gap_,
-        slowest_, guard.dump().c_str());
+    figures_.guard = guard.dump();
+    ASSERT_EQ(static_cast<int>(figures_.resident_floor_kb.size()), waves)
+        << "memory climb: the host's resident memory could not be read in every wave";
+    const int64_t baseline_kb = figures_.resident_floor_kb[1];
+    const int64_t last_kb = figures_.resident_floor_kb.back();
+    EXPECT_LE(last_kb, baseline_kb + kResidentSlackKb)
+        << "memory climb: the host's lowest resident memory rose from " << baseline_kb << " kB in the second wave to "
+        << last_kb << " kB in the last";
     // The one seat turned away from the full room is the only refusal.
     json refused = guard["refused"];
-    EXPECT_LE(refused.value("full", 0), 1) << guard.dump();
+    EXPECT_LE(refused.value("full", 0), 1) << "guard refusals: more than the 33rd seat turned away: " << guard.dump();
     refused.erase("full");
-    EXPECT_TRUE(refused.empty()) << "the server refused messages of seats in the session: " << guard.dump();
+    EXPECT_TRUE(refused.empty()) << "guard refusals: the server refused messages of seats in the session: "
+                                 << guard.dump();
 }
 
 }  // namespace seat_soak_end_to_end

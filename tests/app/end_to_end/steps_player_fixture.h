@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 
 namespace testsupport {
 
@@ -18,10 +19,10 @@ class StepsPlayerEndToEnd : public ShortClipEndToEnd {
 protected:
     // A two-second 160 x 90 clip of one colour (an ffmpeg colour name), lossless.
     void MakeColourClip(const std::string& name, const std::string& colour) {
-        ASSERT_EQ(
-            RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=" + colour + ":s=160x90:r=24:d=2",
-                        "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media(name)}),
-            0);
+        ASSERT_TRUE(CopySharedSample("steps_" + colour + ".mp4",
+                                     FFmpegRecipe({"-f", "lavfi", "-i", "color=c=" + colour + ":s=160x90:r=24:d=2",
+                                                   "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", kSampleOut}),
+                                     Media(name)));
     }
 
     void StartPlayer(const std::vector<std::string>& media) {

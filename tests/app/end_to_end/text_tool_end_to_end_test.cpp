@@ -17,6 +17,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/display_in_use.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -91,14 +92,20 @@ struct ShownStrokes {
     const std::string& size;
 };
 
+// A mid-grey 1920x1080 clip of four frames, on which a stroke drawn at full size shows.
+bool CopyLargeGreyClip(const std::filesystem::path& destination) {
+    return testsupport::CopySharedSample(
+        "grey_1080p_clip.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4",
+                                   "-pix_fmt", "yuv420p", testsupport::kSampleOut}),
+        destination);
+}
+
 // Shows the strokes on frame 0 of a paused grey movie at each checked window
 // size, hands the check the grabbed screen, then quits the player.
 void CheckShownAtEachWindowSize(const testsupport::TempDir& dir, const json& strokes, const std::string& name,
                                 const std::function<void(const ShownStrokes&)>& check) {
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
-                                       (dir / "grey.mp4").string()}),
-              0);
+    ASSERT_TRUE(CopyLargeGreyClip(dir / "grey.mp4"));
     const json row = {
         {"path", (dir / "grey.mp4").string()}, {"is_video", true}, {"annotations", {{"0", {{"strokes", strokes}}}}}};
     testsupport::WriteWholeFile(dir / "rows.qjl", json{{"current_idx", 0}, {"playlist", json::array({row})}}.dump());
@@ -130,10 +137,7 @@ void CheckShownAtEachWindowSize(const testsupport::TempDir& dir, const json& str
 TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
-                                       (dir / "grey.mp4").string()}),
-              0);
+    ASSERT_TRUE(CopyLargeGreyClip(dir / "grey.mp4"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -195,10 +199,7 @@ TEST(TextToolEndToEnd, AClickNearTheRightEdgePlacesLegibleTextThatEscapeKeeps) {
 TEST(TextToolEndToEnd, ADrawingInAnotherFamilyAndStyleDrawsThatFacesLetters) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display";
     testsupport::TempDir dir;
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=0x808080:s=1920x1080:r=24", "-frames:v", "4", "-pix_fmt", "yuv420p",
-                                       (dir / "grey.mp4").string()}),
-              0);
+    ASSERT_TRUE(CopyLargeGreyClip(dir / "grey.mp4"));
     const std::string word = "Hamburgefonstiv";
     const json strokes = json::array({TextStroke(word, 0, false, 0.05, 0.2), TextStroke(word, 2, true, 0.05, 0.6)});
     const json row = {

@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,13 +35,16 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         // Lossless clips: the boxed one differs from the plain one on frames 8 to 16 only.
         const auto encode = [&](const std::string& filter, const std::string& name) {
-            return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", filter, "-c:v",
-                                            "libx264", "-qp", "0", "-pix_fmt", "yuv420p", Media(name)});
+            return testsupport::CopySharedSample(
+                "track_b_" + name,
+                testsupport::FFmpegRecipe({"-f", "lavfi", "-i", filter, "-c:v", "libx264", "-qp", "0", "-pix_fmt",
+                                           "yuv420p", testsupport::kSampleOut}),
+                Media(name));
         };
         const std::string plain = "testsrc=s=160x90:r=24:d=2";
-        ASSERT_EQ(encode(plain, "first.mp4"), 0);
-        ASSERT_EQ(encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"),
-                  0);
+        ASSERT_TRUE(encode(plain, "first.mp4"));
+        ASSERT_TRUE(
+            encode(plain + ",drawbox=x=10:y=10:w=60:h=50:color=red:t=fill:enable='between(n,8,16)'", "boxed.mp4"));
         std::filesystem::copy_file(Media("first.mp4"), Media("second.mp4"));
         std::filesystem::copy_file(Media("first.mp4"), Media("other.mp4"));
     }

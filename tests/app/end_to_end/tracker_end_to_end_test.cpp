@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/app/end_to_end/essential_inspector_scroll.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
@@ -892,7 +893,10 @@ TEST_F(TrackerPublishEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughT
         30s))
         << shown.dump();
     EXPECT_EQ(shown["link_pill"], "Connected to studio");
-    ASSERT_TRUE(testsupport::ScriptedClickRect(*player, shown["publish"]));
+    // Under the notes and the session card, Publish may stand below the scroll area's edge: scrolled to.
+    const json publish = testsupport::ScrolledIntoEssentialInspector(
+        *player, [](const json& inspector) { return inspector["publish"]; });
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*player, publish));
     json dialog;
     ASSERT_TRUE(WaitFor(
         [&] { return (dialog = inspector()["publish_dialog"]).is_object() && dialog["publish"].is_array(); }, 20s))

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,28 @@ bool Overlap(const json& a, const json& b) {
 }
 
 bool IsRect(const json& rect) { return rect.is_array() && rect.size() == 4; }
+
+struct PixelsChanged {
+    int changed = 0, all = 0;
+};
+
+// How many pixels inside the window's rectangle [x0, y0, x1, y1] (less its
+// edge pixels) differ between two grabs by more than a smoothing step.
+PixelsChanged PixelsChangedIn(const testsupport::Rgb8Picture& a, const testsupport::Rgb8Picture& b,
+                              const testsupport::Box& window, const json& rect) {
+    PixelsChanged count;
+    for (int y = rect[1].get<int>() + 1; y < rect[3].get<int>() - 1; ++y)
+        for (int x = rect[0].get<int>() + 1; x < rect[2].get<int>() - 1; ++x, ++count.all) {
+            const auto before = testsupport::ScreenPixelAt(a, window.x + x, window.y + y);
+            const auto after = testsupport::ScreenPixelAt(b, window.x + x, window.y + y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(before[c] - after[c]) > 8) {
+                    ++count.changed;
+                    break;
+                }
+        }
+    return count;
+}
 
 // A member of an object, null where there is no object or no member.
 json Member(const json& object, const char* key) {
@@ -302,20 +325,94 @@ TEST(CompareLabelsEndToEnd, TheBLabelStandsClearOfTheSizeLabelAtBothSizes) {
             const auto window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             const auto changed_share = [&](const json& rect) {
-                int changed = 0, all = 0;
-                for (int y = rect[1].get<int>() + 1; y < rect[3].get<int>() - 1; ++y)
-                    for (int x = rect[0].get<int>() + 1; x < rect[2].get<int>() - 1; ++x, ++all) {
-                        const auto a = testsupport::ScreenPixelAt(without, window->x + x, window->y + y);
-                        const auto b = testsupport::ScreenPixelAt(with, window->x + x, window->y + y);
-                        for (int c = 0; c < 3; ++c)
-                            if (std::abs(a[c] - b[c]) > 8) {
-                                ++changed;
-                                break;
-                            }
-                    }
-                return all > 0 ? static_cast<double>(changed) / all : 0.0;
+                const PixelsChanged changed = PixelsChangedIn(without, with, *window, rect);
+                return changed.all > 0 ? static_cast<double>(changed.changed) / changed.all : 0.0;
             };
             EXPECT_GT(changed_share(label), 0.5) << "the B label is hidden " << label.dump();
             EXPECT_EQ(changed_share(size_label), 0.0) << "the size label changed " << size_label.dump();
+        });
+}
+
+// A window laid over the viewer covers the viewer's overlays: the Essential
+// title strip's version chooser (drawn over every window, it showed through
+// Preferences at 1280x720) stays under a panel copy dragged over it, at both
+// sizes. Under the copy's title bar the screen is the same whichever
+// version the chooser names.
+TEST(ViewerOverlaysUnderWindowsEndToEnd, AWindowOverTheViewerCoversTheVersionChooserAtBothSizes) {
+    testsupport::AtEachScreenSize(
+        "overlay_versions_640.mp4", "testsrc=s=640x360:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& player = look.player;
+            AskOk(player, {{"cmd", "playlist-clear"}});
+            for (const char* name : {"sq010_sh010_comp_v001.mp4", "sq010_sh010_comp_v002.mp4"}) {
+                std::filesystem::copy_file(look.clip, look.work / name,
+                                           std::filesystem::copy_options::overwrite_existing);
+                AskOk(player, {{"cmd", "playlist-add"}, {"path", (look.work / name).string()}});
+            }
+            AskOk(player, {{"cmd", "playlist-play"}, {"index", 0}});
+            AskOk(player, {{"cmd", "pause"}});
+            AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            const auto to_screen = [&](double x, double y) {
+                return std::vector<std::string>{std::to_string(window->x + static_cast<int>(x)),
+                                                std::to_string(window->y + static_cast<int>(y))};
+            };
+            // The chooser is drawn once the pointer over the version finds its window.
+            json chip;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    chip = AskOk(player, {{"cmd", "status"}})
+                               .value("/ui_level_ui/essential/context_line/version"_json_pointer, json());
+                    if (!IsRect(chip)) return false;
+                    const auto at = to_screen((chip[0].get<double>() + chip[2].get<double>()) / 2,
+                                              (chip[1].get<double>() + chip[3].get<double>()) / 2);
+                    testsupport::RunProgram({"xdotool", "mousemove", at[0], at[1]});
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    return AskOk(player, {{"cmd", "windows"}})["hovered"].value("window", "") ==
+                           "##EssentialContextVersion";
+                },
+                60s));
+            // A copy of the timeline, dragged by its title bar until the bar lies over the chooser.
+            const json made = AskOk(player, {{"cmd", "new-window"}, {"view", "timeline"}});
+            json copy = made["rect"];
+            ASSERT_TRUE(copy.is_object()) << made.dump();
+            const double grab_x = copy["x"].get<double>() + 200.0, grab_y = copy["y"].get<double>() + 8.0;
+            const double drop_y = grab_y + (chip[1].get<double>() - 4.0 - copy["y"].get<double>());
+            const auto grab = to_screen(grab_x, grab_y);
+            testsupport::RunProgram({"xdotool", "mousemove", grab[0], grab[1], "mousedown", "1"});
+            testsupport::WaitForDrawnFrames(player, 3);
+            for (const double share : {0.25, 0.5, 0.75, 1.0}) {
+                const auto step = to_screen(grab_x, grab_y + share * (drop_y - grab_y));
+                testsupport::RunProgram({"xdotool", "mousemove", step[0], step[1]});
+                testsupport::WaitForDrawnFrames(player, 3);
+            }
+            testsupport::RunProgram({"xdotool", "mouseup", "1"});
+            const auto away = to_screen(4.0, look.height - 4.0);
+            testsupport::RunProgram({"xdotool", "mousemove", away[0], away[1]});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    testsupport::WaitForDrawnFrames(player, 2);
+                    copy = AskOk(player, {{"cmd", "windows"}})["copies"][0]["rect"];
+                    return copy.is_object() && copy["y"].get<double>() <= chip[1].get<double>() &&
+                           copy["x"].get<double>() <= chip[0].get<double>() &&
+                           copy["x"].get<double>() + copy["w"].get<double>() >= chip[2].get<double>();
+                },
+                20s))
+                << copy.dump() << " over " << chip.dump();
+
+            testsupport::Rgb8Picture first, second;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, first));
+            AskOk(player, {{"cmd", "playlist-play"}, {"index", 1}});
+            AskOk(player, {{"cmd", "pause"}});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1) == 1 &&
+                           testsupport::WaitForDrawnFrames(player, 3);
+                },
+                30s));
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, second));
+            testsupport::KeepScreenGrab(look.work, "version_chooser_under_copy_" + look.size);
+            EXPECT_EQ(PixelsChangedIn(first, second, *window, chip).changed, 0)
+                << "the version chooser shows through the window over it " << chip.dump();
         });
 }

@@ -9,6 +9,7 @@
 
 #include "app/thumbnails/thumbnail_strip_store.h"
 #include "app/thumbnails/thumbnail_strips.h"
+#include "media/cache/texture_guard.h"
 #include "model/playlist_item.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_cache.h"  // kKeptThumbnailBytesLimit
@@ -111,17 +112,21 @@ TEST_F(ThumbnailIntakeTest, UngradedCopiesStopAtTheRowsBudgetButTheirPicturesSti
         thumbnail.kept_height = 1;
         return thumbnail;
     };
-    // Row 0 holds a copy of frame 1 already; row 1 holds all of the budget but 32 bytes.
+    // Row 0 holds a copy of frame 1 already; row 1 holds all of the budget but
+    // 32 bytes and the two 8-byte textures that frames 2 and 3 bring (each
+    // texture counts from its upload, before its copy is judged).
     timeline = {with_copy(0, "/shots/a.mov", 1)};
     ASSERT_EQ(TakeAll().timeline_filed, 1);
-    playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 64;
+    constexpr int64_t kTextureBytes = 2 * 1 * 4;
+    playlist.at(1).kept_thumb_bytes = kKeptThumbnailBytesLimit - 64 - AdoptedTextureBytes() - 2 * kTextureBytes;
 
     timeline = {with_copy(0, "/shots/a.mov", 2), with_copy(0, "/shots/a.mov", 3), with_copy(0, "/shots/a.mov", 1)};
     EXPECT_EQ(TakeAll().timeline_filed, 3) << "every picture reaches the timeline";
     const PlaylistItem& row = playlist.at(0);
-    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(2), 1u) << "exactly the budget fits";
-    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(3), 0u) << "past the budget: no copy";
-    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(1), 1u) << "a replaced copy counts only the difference";
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(2), 1u) << "within the budget";
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(3), 0u) << "past the budget with frame 3's texture: no copy";
+    EXPECT_EQ(row.kept_thumb_pixels.at(0).count(1), 1u)
+        << "exactly the budget: a replaced copy and texture count only the difference";
     EXPECT_EQ(row.kept_thumb_bytes, 64);
     EXPECT_EQ(row.timeline_textures.at(0).size(), 3u);
 }
@@ -201,8 +206,8 @@ TEST_F(ThumbnailIntakeTest, AStripPictureMadeUnderAnOlderGradeAsksForARegrade) {
 // movies' pictures always replace; a row target found by its path when the
 // row moved, and the path compared exactly (only slashes are read alike).
 TEST_F(ThumbnailIntakeTest, AHeldPictureIsFoundByItsTargetAndAMoviesNever) {
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/shots/a.mov", 0, 10, 70));
-    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/shots/b.mov", 2, 20, 71));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/shots/a.mov", 0, 10, 70, 0));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/shots/b.mov", 2, 20, 71, 0));
     StoreStripTexture(strip, 1, 30, 72);
     const auto row_picture = [](int32_t row, const char* path, int32_t frame, int32_t layer, bool exact) {
         ReadyTimelineThumbnail thumbnail = Timeline(row, path, frame, layer);

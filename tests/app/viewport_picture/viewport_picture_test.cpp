@@ -341,4 +341,36 @@ TEST(ViewportPictureDrag, TheFirstModeOnWins) {
     EXPECT_EQ(DragAdjustMode(false, false, false, true), 4);
 }
 
+// Frame by frame: where the press began decides, not where the pointer is now.
+TEST(ViewportPictureDrag, OnlyAPressThatBeganOnThePictureDragsIt) {
+    struct Frame {
+        PictureDragFacts facts;  // pressed, down, past the threshold, over the picture
+        bool dragging;
+    };
+    const struct {
+        const char* gesture;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"pressed on the picture, moved off it and back",
+         {{{true, true, false, true}, false},
+          {{false, true, true, true}, true},
+          {{false, true, true, false}, true},
+          {{false, true, true, true}, true},
+          {{false, false, false, true}, false}}},
+        {"pressed on a panel, moved onto the picture",
+         {{{true, true, false, false}, false}, {{false, true, true, true}, false}, {{false, true, true, true}, false}}},
+        {"a click on the picture that never moved",
+         {{{true, true, false, true}, false}, {{false, false, false, true}, false}}},
+        {"released, then the next press on a panel",
+         {{{true, true, true, true}, true}, {{false, false, false, true}, false}, {{true, true, true, false}, false}}},
+    };
+    for (const auto& gesture : cases) {
+        PictureDrag drag;
+        for (size_t frame = 0; frame < gesture.frames.size(); ++frame) {
+            drag = FollowPictureDrag(drag, gesture.frames[frame].facts);
+            EXPECT_EQ(drag.dragging, gesture.frames[frame].dragging) << gesture.gesture << ", frame " << frame;
+        }
+    }
+}
+
 }  // namespace

@@ -105,6 +105,30 @@ TEST(RecipeTabLayout, NothingInTheBarIsDrawnOverAnythingElseAtEveryWidth) {
         }
 }
 
+// However short the panel, the clip list shows whole rows only, so the
+// "+ N more" under it counts every row the user does not see (a row cut at
+// the list's bottom was counted as hidden under its own visible name).
+TEST(RecipeTabLayout, TheClipListShowsWholeRowsAndCountsTheRestAsMore) {
+    for (const float height : {200.0f, 230.0f, 250.0f, 275.0f, 320.0f, 500.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(height)) + " px high");
+        testsupport::HeadlessFrames frames(ImVec2(1024, height));
+        Fixture fixture = TwentyFourClips(2);
+        RecipeTabLayout layout;
+        for (int i = 0; i < 2; ++i)
+            frames.Step(ImVec2(-100, -100), false, [&] { layout = DrawRecipeTab(fixture.model, fixture.editor, {}); });
+        ASSERT_TRUE(layout.sources_list.valid);
+        const float bottom = layout.sources_list.box[3];
+        int32_t seen = 0;
+        for (const RecipeClipRow& row : layout.rows) {
+            if (row.rect.box[1] >= bottom) continue;
+            EXPECT_LE(row.rect.box[3], bottom) << row.name << " is cut by the list's edge " << Describe(row.rect);
+            ++seen;
+        }
+        EXPECT_GE(seen, 1);
+        EXPECT_EQ(layout.sources_line, RecipeSelectionLine(seen, 24, 24));
+    }
+}
+
 // A bottom panel of a 1280x720 window: without outputs the tile that adds
 // one is seen whole in its column, and the bar's hint is not cut.
 TEST(RecipeTabLayout, AShortPanelShowsTheAddTileAndTheHintWhole) {

@@ -253,7 +253,7 @@ TEST_F(MemoryBudgetTest, TheRamLimitCommandClampsStoresAndRecomputes) {
     }
     RAMCache cache(kGiB, nullptr);
     const RamLimitCommandResult eight = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", 8}}, cache);
-    EXPECT_EQ(RamLimitCommandAnswer(eight).dump(), R"({"cmd":"set-ram-limit-gb","status":"ok","value":8})");
+    EXPECT_EQ(RamLimitCommandAnswer(eight), R"({"cmd":"set-ram-limit-gb","status":"ok","value":8})");
 }
 
 TEST_F(MemoryBudgetTest, TheRamLimitCommandWithoutANumberChangesNothing) {
@@ -267,7 +267,7 @@ TEST_F(MemoryBudgetTest, TheRamLimitCommandWithoutANumberChangesNothing) {
     const RamLimitCommandResult text = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", "8"}}, cache);
     EXPECT_TRUE(text.answered);
     EXPECT_EQ(text.error, "type must be number, but is string");
-    const nlohmann::json answer = RamLimitCommandAnswer(text);
+    const nlohmann::json answer = nlohmann::json::parse(RamLimitCommandAnswer(text));
     EXPECT_EQ(answer["status"], "error");
     EXPECT_EQ(answer["cmd"], "set-ram-limit-gb");
     EXPECT_EQ(answer["reason"], "type must be number, but is string");

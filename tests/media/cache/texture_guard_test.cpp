@@ -29,7 +29,7 @@ protected:
 
 TEST_F(TextureGuardTest, ASecondReleaseIsRefusedAsAlreadyFreed) {
     live_[7] = PackTextureFingerprint(160, 90, 0x8058);
-    guard_.Adopt(7);
+    guard_.Adopt(7, 0);
     EXPECT_TRUE(guard_.CheckAndDelete(7, "PlaylistManager::erase"));
     EXPECT_FALSE(guard_.CheckAndDelete(7, "PlaylistManager::erase"));
     EXPECT_EQ(guard_.LastRefusal(), "texture 7 freed at PlaylistManager::erase: already freed");
@@ -38,7 +38,7 @@ TEST_F(TextureGuardTest, ASecondReleaseIsRefusedAsAlreadyFreed) {
 
 TEST_F(TextureGuardTest, ANameReusedForAnotherPictureIsKeptForItsNewOwner) {
     live_[3] = PackTextureFingerprint(160, 90, 0x8058);
-    guard_.Adopt(3);
+    guard_.Adopt(3, 0);
     live_[3] = PackTextureFingerprint(1920, 1080, 0x8058);  // freed elsewhere, then handed out again
     EXPECT_FALSE(guard_.CheckAndDelete(3, "track B"));
     EXPECT_EQ(guard_.LastRefusal(), "texture 3 freed at track B: given to another owner since it was adopted");
@@ -58,11 +58,33 @@ TEST_F(TextureGuardTest, ALiveTextureNeverAdoptedAndTextureZero) {
 
 TEST_F(TextureGuardTest, ADisabledGuardFingerprintsNothingAndDeletesEveryRelease) {
     guard_.enabled = false;
-    guard_.Adopt(4);
+    guard_.Adopt(4, 0);
     EXPECT_TRUE(guard_.adopted.empty());
     EXPECT_TRUE(guard_.CheckAndDelete(4, "test"));
     EXPECT_TRUE(guard_.CheckAndDelete(4, "test"));
     EXPECT_EQ(deleted_, (std::vector<uint32_t>{4, 4}));
+}
+
+// The thumbnails' budget reads these bytes: each texture counts once, from
+// its adoption until it is really deleted, enabled guard or not.
+TEST_F(TextureGuardTest, AdoptedBytesCountUntilTheTextureIsDeleted) {
+    live_[3] = PackTextureFingerprint(160, 90, 0x8058);
+    guard_.Adopt(3, 1000);
+    guard_.Adopt(3, 600);  // adopted again: replaced, not added
+    live_[4] = PackTextureFingerprint(8, 8, 0x8058);
+    guard_.Adopt(4, 256);
+    EXPECT_EQ(guard_.adopted_bytes_total.load(), 856);
+    live_[3] = PackTextureFingerprint(1920, 1080, 0x8058);
+    EXPECT_FALSE(guard_.CheckAndDelete(3, "refused"));
+    EXPECT_EQ(guard_.adopted_bytes_total.load(), 856) << "a refused release deletes nothing";
+    EXPECT_TRUE(guard_.CheckAndDelete(4, "card"));
+    EXPECT_EQ(guard_.adopted_bytes_total.load(), 600);
+    guard_.enabled = false;
+    guard_.Adopt(9, 50);
+    EXPECT_TRUE(guard_.CheckAndDelete(3, "strip"));
+    EXPECT_TRUE(guard_.CheckAndDelete(9, "strip"));
+    EXPECT_EQ(guard_.adopted_bytes_total.load(), 0);
+    EXPECT_TRUE(guard_.adopted_bytes.empty());
 }
 
 TEST(TextureGuardSwitch, OnlyAValueStartingWithOneTurnsItOn) {

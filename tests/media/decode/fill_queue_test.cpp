@@ -15,6 +15,7 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/intra_fill.h"
+#include "media/decode/track_movie_state.h"
 #include "tests/media/decode/movie_fixtures.h"
 
 namespace {
@@ -101,6 +102,35 @@ TEST_F(FillWorkersOverAQueue, EightWorkersTakeTheFillsTheClipOnScreenFirstAndThe
     const std::string before = IntraFillStateOf(paths_.front());
     StartIntraFill(paths_.front(), false);
     EXPECT_EQ(IntraFillStateOf(paths_.front()), before) << "no fill is queued once the close stopped them";
+}
+
+// Track B's clip went (a playlist clear) with a seek still asked of it: its
+// film thread idles and never serves it, so the next row's fill must not wait
+// on it as on a clip switch.
+TEST(OffScreenFillWaits, ASeekLeftOnATrackWithoutAMovieHoldsNoFillBack) {
+    FilmThreadHooks hooks;
+    hooks.preload_window_entry = [](const std::string&, PreloadWindowEntry& entry) {
+        entry.listed = true;
+        return true;
+    };
+    SetFilmThreadHooks(hooks);
+    RAMCache cache{1ull << 30, nullptr};
+    FilmThreads().ram_cache.store(&cache);
+    FilmThreads().preferences.preload_all_to_ram.store(true);
+    TrackMovies().SetMovie(1, false, std::string());
+    FilmThreads().Track(kFilmTrackB).seek_requested.store(true);
+    const std::string path = moviefixtures::ScratchFolder() + "/fill_after_b_went.mov";
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(moviefixtures::PathOf(moviefixtures::Clip::ProRes422), path);
+
+    const uint64_t before = IntraFillFrames();
+    StartIntraFill(path, false);
+    EXPECT_TRUE(WaitFor([&] { return IntraFillFrames() > before; })) << IntraFillStateOf(path);
+
+    detail::StopIntraFillsForTest();
+    FilmThreads().Track(kFilmTrackB).seek_requested.store(false);
+    FilmThreads().ram_cache.store(nullptr);
+    SetFilmThreadHooks({});
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "review/reports/notes_files.h"
 #include "review/reports/pdf_text.h"
 #include "review/reports/review_record.h"
+#include "tests/review/reports/html_blocks.h"
 #include "tests/support/dropped_signal.h"
 #include "tests/support/run_program.h"
 #include "tests/support/small_filesystem.h"
@@ -102,8 +103,26 @@ TEST(NotesHtml, SelfContainedPageWithoutScript) {
     EXPECT_NE(page.find("<a download=\"frame.exr\" href=\"data:application/octet-stream;base64,RVhS\">frame.exr</a>"),
               std::string::npos);
     EXPECT_NE(page.find("<em>missing</em><div class=\"cap\" dir=\"auto\">Frame 3</div>"), std::string::npos);
-    EXPECT_NE(page.find("<div class=\"note\" dir=\"auto\">a &amp; b</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"note\"><div dir=\"ltr\">a &amp; b</div></div>"), std::string::npos);
     EXPECT_EQ(WriteNotesHtml(json::array(), loader, {}).find("<h1>Review</h1>") != std::string::npos, true);
+}
+
+// Each paragraph of a note, its own or a guest's, is set in the direction
+// of its own first strong letter, as the PDF sets it, whatever an author's
+// name or the paragraph before reads in; read by Python's HTML parser as a
+// browser would nest the blocks.
+TEST(NotesHtml, EachParagraphTakesTheDirectionOfItsOwnLetters) {
+    json shot = Shot("sh010", "Latin first\n\u05E9\u05DC\u05D5\u05DD\n\n\u0645\u0631\u062D\u0628\u0627 Dovrane");
+    shot["frame_in"] = 1001;
+    shot["frame_out"] = 1010;
+    shot["guest_notes"] = {{{"author", "Ana"}, {"text", "\u05E9\u05DC\u05D5\u05DD"}},
+                           {{"author", "\u05D3\u05E0\u05D4"}, {"text", "Latin"}}};
+    const std::string blocks = NoteBlocks(WriteNotesHtml(json{{"shots", {shot}}}, nullptr, {}), "note");
+    EXPECT_EQ(blocks,
+              "note\nltr|1001-1010 \u00B7 Latin "
+              "first\nrtl|\u05E9\u05DC\u05D5\u05DD\nltr|\nrtl|\u0645\u0631\u062D\u0628\u0627 Dovrane\n"
+              "note\nrtl|Ana: \u05E9\u05DC\u05D5\u05DD\n"
+              "note\nltr|\u05D3\u05E0\u05D4: Latin\n");
 }
 
 TEST(PdfText, EachCharacterGoesToTheFaceThatHoldsIt) {

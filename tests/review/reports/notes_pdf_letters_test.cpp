@@ -17,6 +17,7 @@
 
 #include "foundation/text.h"
 #include "review/reports/notes_files.h"
+#include "tests/support/ink_shape.h"
 #include "tests/support/run_program.h"
 #include "tests/support/skip_kind.h"
 #include "tests/support/temp_dir.h"
@@ -25,6 +26,11 @@
 #include "ui/shaped_line.h"
 
 namespace {
+
+using testsupport::InkShape;
+using testsupport::ShapedLineInk;
+using testsupport::ShapeOf;
+using testsupport::StrayInk;
 
 constexpr int kDotsPerInch = 288;  // 4 pixels a point: a note's 11 pt letter is 44 pixels an em
 constexpr float kPixelsPerPoint = kDotsPerInch / 72.0f;
@@ -53,32 +59,6 @@ GreyPicture ReadPgm(const std::string& path) {
     return in ? picture : GreyPicture{};
 }
 
-// The inked pixels of a region, moved so that the ink's box starts at 0, 0.
-struct InkShape {
-    int width = 0, height = 0;
-    std::vector<bool> ink;
-    bool At(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<std::size_t>(y) * width + x];
-    }
-};
-
-template <typename Inked>
-InkShape ShapeOf(int left, int top, int right, int bottom, const Inked& inked) {
-    int x0 = right, y0 = bottom, x1 = left - 1, y1 = top - 1;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (inked(x, y)) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-    InkShape shape;
-    if (x1 < x0) return shape;
-    shape.width = x1 - x0 + 1;
-    shape.height = y1 - y0 + 1;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) shape.ink.push_back(inked(x, y));
-    return shape;
-}
-
 // The glyph of `c` as its face draws it at the note's size on the rendered page.
 InkShape FaceShape(const std::vector<char>& face_bytes, int face_index, char32_t c) {
     const auto* data = reinterpret_cast<const unsigned char*>(face_bytes.data());
@@ -92,22 +72,6 @@ InkShape FaceShape(const std::vector<char>& face_bytes, int face_index, char32_t
     const InkShape shape = ShapeOf(0, 0, width, height, [&](int x, int y) { return bitmap[y * width + x] >= 128; });
     stbtt_FreeBitmap(bitmap, nullptr);
     return shape;
-}
-
-// The share of `a`'s ink with no ink of `b` within a pixel: the two
-// rasterisers place edges up to a pixel apart, a lost stroke is far more.
-double StrayInk(const InkShape& a, const InkShape& b) {
-    int ink = 0, stray = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            if (!a.At(x, y)) continue;
-            ++ink;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx) near = b.At(x + dx, y + dy);
-            stray += near ? 0 : 1;
-        }
-    return ink == 0 ? 1.0 : static_cast<double>(stray) / ink;
 }
 
 struct WordBox {
@@ -174,8 +138,9 @@ struct RenderedNotePage {
     GreyPicture picture;
     std::vector<WordBox> words;
 
-    explicit RenderedNotePage(const std::string& note) {
-        const nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
+    explicit RenderedNotePage(const std::string& note, const nlohmann::json& more = nlohmann::json::object()) {
+        nlohmann::json shot = {{"name", "sh010"}, {"status", "Pending"}, {"note", note}};
+        shot.update(more);
         const std::string pdf = WriteNotesPdf(nlohmann::json{{"shots", {shot}}}, nullptr, {});
         if (pdf.empty()) return;
         const auto path = dir / "note.pdf";
@@ -186,6 +151,16 @@ struct RenderedNotePage {
                                             " " + quoted_pdf + " '" + page + "' 2>&1");
         picture = ReadPgm(page + ".pgm");
         words = WordBoxes(quoted_pdf);
+    }
+
+    // Where a note's lines must end: the page's right edge less its margin.
+    float RightMargin() const { return picture.width / kPixelsPerPoint - 36.0f; }
+
+    // The note's words: those after the status, the last word above it.
+    std::vector<WordBox> NoteWords() const {
+        const auto status =
+            std::find_if(words.begin(), words.end(), [](const WordBox& box) { return box.text == "Pending"; });
+        return status == words.end() ? std::vector<WordBox>{} : std::vector<WordBox>(status + 1, words.end());
     }
 };
 
@@ -251,31 +226,234 @@ TEST(NotesPdfLetters, RightToLeftNotesReadFromThePage) {
     }
 }
 
+// A note of every script a user types reads back from the PDF's text as
+// typed, in each of pdftotext's modes, so a search for a typed word finds
+// it: Arabic as its letters, not the joined forms it is drawn in (lam with
+// alef one glyph), Devanagari as typed though drawn shaped, Thai's sara am
+// as one letter though drawn as two glyphs.
+TEST(NotesPdfLetters, EveryScriptReadsBackAsTyped) {
+    struct Word {
+        const char* text;
+        char32_t needs;  // a letter whose face must be installed
+    };
+    const Word words[] = {
+        {"مرحبا", U'م'},   {"سلام", U'ل'},    {"שלום", U'ש'},  {"Ελληνικά", U'Ε'},
+        {"Русский", U'Р'}, {"日本語", U'語'}, {"हिन्दी", U'ह'}, {"กำลัง", U'ก'},
+    };
+    std::string note = "Latin";
+    for (const Word& word : words) note += std::string(" ") + word.text;
+    const RenderedNotePage rendered(note);
+    ASSERT_FALSE(rendered.quoted_pdf.empty());
+    for (const char* mode : {"", "-layout", "-raw"}) {
+        const std::string text =
+            testsupport::ShellOutput(std::string("pdftotext ") + mode + " " + rendered.quoted_pdf + " - 2>&1");
+        for (const Word& word : words) {
+            if (!PdfFaceOf(word.needs)) continue;  // drawn as "?" without a face
+            EXPECT_NE(text.find(word.text), std::string::npos)
+                << word.text << " in pdftotext " << mode << ", which read:\n"
+                << text;
+        }
+    }
+}
+
+// A long note wraps at the width it is drawn at: joined Arabic and shaped
+// Devanagari are narrower than their letters set one by one, so a line
+// measured letter by letter ends a word or more short of the margin. Each
+// line but the last is filled to within a word of the margin, no ink passes
+// it, and every word reads back whole.
+TEST(NotesPdfLetters, LongNotesWrapAtTheMarginAsDrawn) {
+    struct Case {
+        const char* word;
+        char32_t needs;
+    };
+    const Case cases[] = {
+        {"Dovrane", U'D'},
+        {"بالعالم", U'ب'},
+        {"हिन्दी", U'ह'},
+    };
+    constexpr int kWords = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        if (!PdfFaceOf(c.needs)) continue;
+        std::string note = c.word;
+        for (int k = 1; k < kWords; ++k) note += std::string(" ") + c.word;
+        const RenderedNotePage rendered(note);
+        ASSERT_GT(rendered.picture.width, 0) << rendered.warnings;
+        const float margin = rendered.RightMargin();
+        const std::vector<WordBox> words = rendered.NoteWords();
+        // pdftotext -bbox lists a right-to-left word's letters as they are seen.
+        std::u32string seen = DecodeUtf8CodePoints(c.word);
+        if (DirectionOfParagraph(c.word) == ParagraphDirection::kRightToLeft) std::reverse(seen.begin(), seen.end());
+        EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                                [&](const WordBox& box) { return DecodeUtf8CodePoints(box.text) == seen; }),
+                  kWords)
+            << "a word cut or lost at a line's end";
+        if (words.empty()) continue;
+
+        const int first_ink_column = static_cast<int>(std::ceil((margin + 0.5f) * kPixelsPerPoint));
+        int ink_past = 0;
+        for (int y = 0; y < rendered.picture.height; ++y)
+            for (int x = first_ink_column; x < rendered.picture.width; ++x) ink_past += rendered.picture.Ink(x, y);
+        EXPECT_EQ(ink_past, 0) << "ink past the right margin";
+
+        // Lines by their words' tops; a word and a space more would not fit on any but the last.
+        const float word_width = words.front().right - words.front().left;
+        std::vector<std::pair<float, float>> lines;  // top, right end
+        for (const WordBox& box : words) {
+            if (lines.empty() || std::abs(lines.back().first - box.top) > 2.0f) lines.emplace_back(box.top, box.right);
+            lines.back().second = std::max(lines.back().second, box.right);
+        }
+        ASSERT_GE(lines.size(), 2u) << "the note fills more than a line";
+        for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+            EXPECT_GT(lines[k].second, margin - word_width - 5.0f) << "line " << k << " ends early";
+    }
+}
+
+// Where the ink of each of a note's lines lies across the page, in points:
+// the lines found by their words' tops, the ink searched over their rows.
+std::vector<std::pair<float, float>> NoteLineInk(const RenderedNotePage& rendered) {
+    std::vector<std::pair<float, float>> bands;  // top, bottom
+    for (const WordBox& box : rendered.NoteWords()) {
+        if (bands.empty() || std::abs(bands.back().first - box.top) > 2.0f) bands.emplace_back(box.top, box.bottom);
+        bands.back().second = std::max(bands.back().second, box.bottom);
+    }
+    const GreyPicture& picture = rendered.picture;
+    std::vector<std::pair<float, float>> ink;  // left, right
+    for (const auto& [top, bottom] : bands) {
+        int left = picture.width, right = -1;
+        for (int y = static_cast<int>(top * kPixelsPerPoint); y < static_cast<int>(bottom * kPixelsPerPoint); ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.Ink(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        ink.emplace_back(left / kPixelsPerPoint, right / kPixelsPerPoint);
+    }
+    return ink;
+}
+
+// A paragraph whose first strong letter is Hebrew or Arabic stands against
+// the right margin, a Latin one against the left, each paragraph of a note
+// by its own letters; the text still reads back as typed.
+TEST(NotesPdfLetters, RightToLeftParagraphsEndAtTheRightMargin) {
+    enum Side { kLeftSide, kRightSide };
+    struct Case {
+        const char* note;
+        std::vector<Side> lines;
+    };
+    const Case cases[] = {
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", {kRightSide}},                          // Hebrew
+        {"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", {kRightSide}},  // Arabic
+        {"Dovrane review", {kLeftSide}},
+        {"Dovrane review\n\u05E9\u05DC\u05D5\u05DD Dovrane", {kLeftSide, kRightSide}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        if (!PdfFaceOf(U'\u05E9') || !PdfFaceOf(U'\u0645')) SKIP_MISSING() << "needs faces for Hebrew and Arabic";
+        const RenderedNotePage rendered(c.note);
+        ASSERT_GT(rendered.picture.width, 0) << rendered.warnings;
+        const float margin = rendered.RightMargin(), middle = rendered.picture.width / kPixelsPerPoint / 2.0f;
+        const std::vector<std::pair<float, float>> ink = NoteLineInk(rendered);
+        ASSERT_EQ(ink.size(), c.lines.size());
+        for (std::size_t k = 0; k < ink.size(); ++k) {
+            if (c.lines[k] == kRightSide) {
+                EXPECT_NEAR(ink[k].second, margin, 1.5f) << "line " << k << " ends at the right margin";
+                EXPECT_GT(ink[k].first, middle) << "line " << k << " starts past the page's middle";
+            } else {
+                EXPECT_NEAR(ink[k].first, 36.0f, 1.5f) << "line " << k << " starts at the left margin";
+            }
+        }
+        std::string typed = c.note;
+        std::replace(typed.begin(), typed.end(), '\n', ' ');
+        for (const char* mode : {"", "-layout", "-raw"}) {
+            const std::string text =
+                testsupport::ShellOutput(std::string("pdftotext ") + mode + " " + rendered.quoted_pdf + " - 2>&1");
+            for (std::size_t at = 0, end = 0; at < typed.size(); at = end + 1) {
+                end = std::min(typed.find(' ', at), typed.size());
+                const std::string word = typed.substr(at, end - at);
+                EXPECT_NE(text.find(word), std::string::npos) << word << " in pdftotext " << mode << ":\n" << text;
+            }
+        }
+    }
+    // The frame range is read first: in a right-to-left note it stands at the right end.
+    const RenderedNotePage ranged("\u05E9\u05DC\u05D5\u05DD", {{"frame_in", 1001}, {"frame_out", 1010}});
+    const std::vector<WordBox> words = ranged.NoteWords();
+    const auto range = std::find_if(words.begin(), words.end(), [](const WordBox& w) { return w.text == "1001-1010"; });
+    ASSERT_NE(range, words.end());
+    EXPECT_NEAR(range->right, ranged.RightMargin(), 1.5f);
+}
+
+// A word longer than a line is cut where the margin falls: every letter
+// kept, each line but the last filled to within a letter of the margin.
+TEST(NotesPdfLetters, AWordLongerThanALineIsCutAtTheMargin) {
+    const std::string word(400, 'x');
+    const RenderedNotePage rendered(word);
+    ASSERT_GT(rendered.picture.width, 0) << rendered.warnings;
+    const float margin = rendered.RightMargin();
+    const std::vector<WordBox> lines = rendered.NoteWords();
+    ASSERT_GE(lines.size(), 2u);
+    std::string read;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        read += lines[k].text;
+        EXPECT_LE(lines[k].right, margin + 0.01f) << "line " << k;
+        if (k + 1 < lines.size()) EXPECT_GT(lines[k].right, margin - 7.0f) << "line " << k << " ends early";
+    }
+    EXPECT_EQ(read, word);
+}
+
+// A word of a shaped script longer than a line is cut between what is drawn
+// as one: no line starts with a vowel sign or mark that would sit on
+// nothing, none ends in a virama that joins the next line's consonant or a
+// vowel written before a consonant left on the next line; every letter is kept.
+TEST(NotesPdfLetters, AWordLongerThanALineIsCutBetweenClusters) {
+    struct Case {
+        const char* word;
+        std::u32string never_first;  // signs that sit on the letter before
+        std::u32string never_last;   // letters bound to the one after
+    };
+    const Case cases[] = {
+        // क्ष त्रि य: two conjuncts, the i sign on the second
+        {"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F", U"\u094D\u093F", U"\u094D"},
+        // किताबें: each consonant with its vowel sign, the last nasalised
+        {"\u0915\u093F\u0924\u093E\u092C\u0947\u0902", U"\u093F\u093E\u0947\u0902", U""},
+        // กำลังเรียน: sara am, mai han-akat and sara ii on their consonants, sara e before its own
+        {"\u0E01\u0E33\u0E25\u0E31\u0E07\u0E40\u0E23\u0E35\u0E22\u0E19", U"\u0E33\u0E31\u0E35", U"\u0E40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        if (!PdfFaceOf(DecodeUtf8CodePoints(c.word).front())) continue;
+        std::string word;
+        for (int k = 0; k < 300; ++k) word += c.word;
+        const RenderedNotePage rendered(word);
+        ASSERT_GT(rendered.picture.width, 0) << rendered.warnings;
+        std::vector<std::u32string> lines;
+        float top = -100.0f;
+        for (const WordBox& box : rendered.NoteWords()) {
+            if (std::abs(box.top - top) > 2.0f) lines.emplace_back();
+            top = box.top;
+            lines.back() += DecodeUtf8CodePoints(box.text);
+        }
+        ASSERT_GE(lines.size(), 2u) << "the word fills more than a line";
+        std::u32string read;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            ASSERT_FALSE(lines[k].empty());
+            read += lines[k];
+            const char32_t first = lines[k].front(), last = lines[k].back();
+            EXPECT_EQ(c.never_first.find(first), std::u32string::npos) << "line " << k << " starts with a sign";
+            if (k + 1 < lines.size())
+                EXPECT_EQ(c.never_last.find(last), std::u32string::npos) << "line " << k << " ends bound";
+        }
+        EXPECT_EQ(read, DecodeUtf8CodePoints(word)) << "every letter kept in order";
+    }
+}
+
 // The word as its face's shaper lays it out, drawn glyph by glyph at the
 // note's size on the rendered page.
 InkShape ShapedWordShape(const CoveringFace& face, const std::string& word) {
     const std::unique_ptr<RasterFace> shaper = RasterFace::Load(face.path, face.index);
     if (!shaper) return {};
-    const stbtt_fontinfo& info = shaper->Info();
-    const float scale = stbtt_ScaleForMappingEmToPixels(&info, kNoteSize * kPixelsPerPoint);
-    const ShapedLine line = ShapeLine({{shaper.get(), scale}}, word);
-    const int em = static_cast<int>(kNoteSize * kPixelsPerPoint), width = static_cast<int>(line.width) + 2 * em;
-    std::vector<uint8_t> canvas(static_cast<std::size_t>(width) * 3 * em, 0);
-    for (const ShapedGlyph& glyph : line.glyphs) {
-        int w = 0, h = 0, left = 0, top = 0;
-        unsigned char* bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, glyph.glyph, &w, &h, &left, &top);
-        const int x0 = em + static_cast<int>(std::lround(glyph.x)) + left;
-        const int y0 = 2 * em + static_cast<int>(std::lround(glyph.y)) + top;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (x0 + x >= 0 && x0 + x < width && y0 + y >= 0 && y0 + y < 3 * em) {
-                    uint8_t& at = canvas[static_cast<std::size_t>(y0 + y) * width + x0 + x];
-                    at = std::max<uint8_t>(at, bitmap[y * w + x]);
-                }
-        stbtt_FreeBitmap(bitmap, nullptr);
-    }
-    return ShapeOf(0, 0, width, 3 * em,
-                   [&](int x, int y) { return canvas[static_cast<std::size_t>(y) * width + x] >= 128; });
+    const float scale = stbtt_ScaleForMappingEmToPixels(&shaper->Info(), kNoteSize * kPixelsPerPoint);
+    return ShapedLineInk(ShapeLine({{shaper.get(), scale}}, word), static_cast<int>(kNoteSize * kPixelsPerPoint));
 }
 
 // Devanagari is drawn as its face's shaper forms it (the i sign before its

@@ -12,6 +12,7 @@
 #include "review/reports/review_folder.h"
 #include "review/reports/review_page.h"
 #include "review/reports/review_record.h"
+#include "tests/review/reports/html_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace review_folder_test {
@@ -148,6 +149,22 @@ TEST(ReviewPage, RowsShowDecisionsNotesImagesAndDrawings) {
     EXPECT_NE(page.find("<text x=\"192\" y=\"570\" font-size=\"30\""), std::string::npos);
     EXPECT_NE(page.find("Frame 1001 - Ann</div>"), std::string::npos);
     EXPECT_EQ(PercentEncodeFileName("a b#\xC3\xA9.jpg"), "a%20b%23%C3%A9.jpg");
+}
+
+// The review page's notes, the row's and a guest's, set each paragraph in
+// the direction of its own first letter, as the notes files do.
+TEST(ReviewPage, NoteParagraphsTakeTheDirectionOfTheirOwnLetters) {
+    PlaylistItem row = Row("sh010");
+    row.notes = "Latin\n\u05E9\u05DC\u05D5\u05DD";
+    GuestNote guest;
+    guest.author_name = "Ana";
+    guest.text = "\u0645\u0631\u062D\u0628\u0627";
+    row.guest_notes = {guest};
+    const std::vector<PlaylistItem> rows = {row};
+    ReviewPageInput input;
+    input.rows = &rows;
+    EXPECT_EQ(NoteBlocks(BuildReviewPage(input), "general-note"),
+              "note\nltr|Latin\nrtl|\u05E9\u05DC\u05D5\u05DD\nnote\nrtl|\u0645\u0631\u062D\u0628\u0627\n");
 }
 
 TEST(ReviewFolder, WritesEveryFileAndReportsWhatItCouldNot) {

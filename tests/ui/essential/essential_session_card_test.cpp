@@ -80,6 +80,50 @@ TEST(EssentialSessionCardView, TheHostGetsFourButtonsAndEndTheGuestThreeAndLeave
     }
 }
 
+// A seat row gives its room to the name first: the pill goes from the whole
+// role to its state to a bare mark before the name loses its first word.
+TEST(EssentialSessionCardView, ASeatRowShortensItsPillBeforeTheName) {
+    testsupport::HeadlessFrames frames(ImVec2(420.0f, 300.0f));
+    InspectorPersonRow guest = Seat("guest", false, false, true);
+    guest.label = "Dmitri Orlov";
+    guest.hand_raised = true;
+    guest.pill = "Guest \u00b7 Hand up";
+    InspectorPersonRow long_name = guest;
+    long_name.label = "Dmitri Alexandrovich Orlov";
+    InspectorPersonRow pilot = Seat("pilot", true, false, false);
+    pilot.label = "Ana Muller";
+    pilot.role = pilot.pill = "Pilot \u00b7 in control";
+    frames.Step(ImVec2(0, 0), false, [&] {
+        ImFont* font = ImGui::GetFont();
+        const float size = ImGui::GetFontSize();
+        const auto width = [&](const std::string& text, float factor) {
+            return font->CalcTextSizeA(size * factor, 1e9f, 0.0f, text.c_str()).x;
+        };
+        // The room a name needs beside a pill of `text` (the pill's padding and its gap included).
+        const auto beside = [&](const std::string& name, const std::string& pill) {
+            return width(name, 1.0f) + (pill.empty() ? 0.8f * size + 2.0f : 16.0f + width(pill, 0.8f)) + 6.0f + 1.0f;
+        };
+        struct Case {
+            const InspectorPersonRow* row;
+            float room;
+            const char *label, *pill;
+        };
+        const Case cases[] = {
+            {&guest, beside("Dmitri Orlov", guest.pill), "Dmitri Orlov", "Guest \u00b7 Hand up"},
+            {&guest, beside("Dmitri Orlov", "Hand up"), "Dmitri Orlov", "Hand up"},
+            {&guest, beside("Dmitri Orlov", ""), "Dmitri Orlov", ""},
+            {&long_name, beside("Dmitri...", "Hand up"), "Dmitri...", "Hand up"},
+            {&long_name, beside("Dmitri...", ""), "Dmitri...", ""},
+            {&pilot, beside("Ana Muller", "Pilot"), "Ana Muller", "Pilot"},
+        };
+        for (const Case& c : cases) {
+            const SeatRowFit fit = FitSeatRow(*c.row, c.room, 1.0f, font, size);
+            EXPECT_EQ(fit.label, c.label) << c.room;
+            EXPECT_EQ(fit.pill, c.pill) << c.room;
+        }
+    });
+}
+
 TEST(EssentialSessionCardView, AShortPanelKeepsTheFooterUnderTheContent) {
     testsupport::HeadlessFrames frames(ImVec2(420.0f, 120.0f));
     EssentialInspectorModel model;

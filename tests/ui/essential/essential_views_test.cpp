@@ -260,4 +260,30 @@ TEST(EssentialStatusRowView, DecisionKeysAreDrawnAsCapsInTheHintAndTheTooltip) {
     }
 }
 
+// Too narrow for the hint beside the centred buttons (1280x720), each
+// button carries its bound key in a cap, inside it: the keys still show.
+TEST(EssentialStatusRowView, WithoutRoomForTheHintEachButtonShowsItsKey) {
+    for (const float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        testsupport::HeadlessFrames frames(ImVec2(1000.0f, 200.0f));
+        EssentialStatusRowModel model;
+        model.scale = scale;
+        model.shot_on_screen = true;
+        model.centre_x = 500.0f;
+        model.key_labels = {"1", "", "3"};
+        model.hint = DecideKeysSentence(model.key_labels);
+        EssentialStatusRowOutput out;
+        frames.Step(ImVec2(-1.0f, -1.0f), false, [&] { DrawEssentialStatusRow(out, model); });
+        EXPECT_FALSE(out.hint_shown);
+        EXPECT_FALSE(out.segment_caps[1].drawn) << "an unbound key has no cap";
+        for (const size_t i : {size_t{0}, size_t{2}}) {
+            const ItemRect& cap = out.segment_caps[i];
+            ASSERT_TRUE(cap.drawn) << i;
+            EXPECT_GE(cap.min_x, out.segments[i].min_x) << i;
+            EXPECT_LE(cap.max_x, out.segments[i].max_x) << i;
+        }
+        EXPECT_LE(out.segments[2].max_x, out.next_shot.min_x);
+    }
+}
+
 }  // namespace

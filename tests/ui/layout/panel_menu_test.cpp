@@ -4,7 +4,7 @@
 
 #include "ui/layout/panel_menu.h"
 
-#include "bench/headless_imgui.h"
+#include "tests/support/headless_imgui.h"
 
 #include <string>
 

@@ -113,4 +113,19 @@ TEST_F(ImportDirectoryModalTest, CancelAddsNothing) {
     EXPECT_FALSE(Settle().drawn);
 }
 
+TEST_F(ImportDirectoryModalTest, EscapeCancelsLikeTheCancelButton) {
+    constexpr int kEscapeKey = 256;
+    frames_.Io().KeyMap[ImGuiKey_Escape] = kEscapeKey;
+    rows_.assign(2, "/existing.mov");
+    Settle();
+    frames_.Io().KeysDown[kEscapeKey] = true;
+    const ImportDirectoryModalOutput pressed = Frame();
+    frames_.Io().KeysDown[kEscapeKey] = false;
+    EXPECT_TRUE(pressed.closed);
+    EXPECT_EQ(rows_.size(), 2u);
+    EXPECT_EQ(clears_, 0);
+    EXPECT_EQ(deleted_, (std::vector<uint32_t>{21}));
+    EXPECT_FALSE(Settle().drawn);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <string>
@@ -25,6 +26,19 @@ std::vector<PlaylistItem> ThreeRows(const std::string& folder) {
         row.duration = 90;
         row.is_video = true;
         row.status = i == 1 ? 1 : 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Movie rows of 90 frames in `folder`, shown by `names`.
+std::vector<PlaylistItem> MovieRowsNamed(const std::string& folder, const std::vector<std::string>& names) {
+    std::vector<PlaylistItem> rows;
+    for (const std::string& name : names) {
+        PlaylistItem row = PlaylistItemForPath(folder + "/" + name + ".mov");
+        row.display_name = name;
+        row.duration = 90;
+        row.is_video = true;
         rows.push_back(row);
     }
     return rows;
@@ -84,19 +98,14 @@ TEST(DrawPlaylistRowsTest, FilteredRowsAreLaidOutAtThePitchAndDrawn) {
 // 1920 x 1080. Every row still names its shot and version whole, and no two
 // rows read alike.
 TEST(DrawPlaylistRowsTest, TwentyFourShotsStayApartInANarrowPanel) {
-    std::vector<PlaylistItem> rows;
+    std::vector<std::string> names;
     const char* departments[] = {"comp", "roto", "paint"};
     for (int shot = 1; shot <= 4; ++shot)
         for (const char* department : departments)
-            for (int version = 1; version <= 2; ++version) {
-                const std::string name =
-                    "sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" + std::to_string(version);
-                PlaylistItem row = PlaylistItemForPath("/rows_test/dailies/" + name + ".mov");
-                row.display_name = name;
-                row.duration = 90;
-                row.is_video = true;
-                rows.push_back(row);
-            }
+            for (int version = 1; version <= 2; ++version)
+                names.push_back("sq010_sh0" + std::to_string(shot) + "0_" + department + "_v00" +
+                                std::to_string(version));
+    const std::vector<PlaylistItem> rows = MovieRowsNamed("/rows_test/dailies", names);
     for (const float panel : {232.0f, 348.0f}) {
         SCOPED_TRACE(panel);
         PlaylistRowsModel model;
@@ -114,6 +123,53 @@ TEST(DrawPlaylistRowsTest, TwentyFourShotsStayApartInANarrowPanel) {
         ASSERT_GE(shown.size(), 6u) << "rows in sight";
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]);
+    }
+}
+
+// Counts the "…" in `text` and the words cut to a stub of one or two
+// characters before one ("b…", "pa…").
+std::pair<int, int> MarksAndStubs(const std::string& text) {
+    const std::string mark = "\xE2\x80\xA6";
+    int marks = 0, stubs = 0;
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        ++marks;
+        std::size_t begin = at, chars = 0;
+        while (begin > 0 && std::string("_./- \n").find(text[begin - 1]) == std::string::npos &&
+               text.compare(begin - mark.size(), mark.size(), mark) != 0) {
+            --begin;
+            if ((static_cast<unsigned char>(text[begin]) & 0xC0) != 0x80) ++chars;
+        }
+        if (chars == 1 || chars == 2) ++stubs;
+    }
+    return {marks, stubs};
+}
+
+// Long names no other row shares, among a day's dailies, in the panel's
+// width at 1280 x 720 and 1920 x 1080: each keeps its first word and its
+// version whole, with at most one "…" a line and no word cut to a stub.
+TEST(DrawPlaylistRowsTest, ALongUnsharedNameReadsAsWholeWordsInANarrowPanel) {
+    const std::vector<std::string> names = {
+        "background_night_plate_extended_third_pass_v003",
+        "\xD7\xA6\xD7\x99\xD7\x9C\xD7\x95\xD7\x9D_\xD7\xA8\xD7\xA7\xD7\xA2_\xD7\x9C\xD7\x99\xD7\x9C\xD7\x94_"
+        "\xD7\x90\xD7\xA8\xD7\x95\xD7\x9A_\xD7\x9E\xD7\x90\xD7\x95\xD7\x93_\xD7\x92\xD7\xA8\xD7\xA1\xD7\x94_"
+        "\xD7\xA9\xD7\x9C\xD7\x99\xD7\xA9\xD7\x99\xD7\xAA_v003",
+        "sq010_sh010_comp_v001", "sq010_sh020_lgt_v002"};  // rows it is shown among
+    const std::vector<PlaylistItem> rows = MovieRowsNamed("/rows_test/long", names);
+    for (const float panel : {232.0f, 348.0f}) {
+        PlaylistRowsModel model;
+        model.rows = &rows;
+        const RowsRun run = DrawFrames(model, 2, ImVec2(-100.0f, -100.0f), panel);
+        ASSERT_EQ(run.out.rows.size(), rows.size());
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string& drawn = run.out.rows[i].title_shown;
+            SCOPED_TRACE(std::to_string(panel) + ": " + drawn);
+            const std::string& name = names[i];
+            EXPECT_EQ(drawn.find(name.substr(0, name.find('_'))), 0u) << "first word whole";
+            EXPECT_NE(drawn.find("v003"), std::string::npos);
+            const auto [marks, stubs] = MarksAndStubs(drawn);
+            EXPECT_LE(marks, 1 + static_cast<int>(std::count(drawn.begin(), drawn.end(), '\n')));
+            EXPECT_EQ(stubs, 0);
+        }
     }
 }
 

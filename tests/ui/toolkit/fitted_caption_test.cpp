@@ -249,12 +249,11 @@ TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {
         {"sq010_sh010_comp_v003.mov", 13.0f, "\xE2\x80\xA6sh010\xE2\x80\xA6v003\xE2\x80\xA6"},
         {"sq010_sh010_comp_v003.mov", 6.0f, "\xE2\x80\xA6v003\xE2\x80\xA6"},
         {"plate_background_clean", 12.0f,
-         "pla\xE2\x80\xA6"
-         "bac\xE2\x80\xA6"
-         "cle\xE2\x80\xA6"},
+         "plate\xE2\x80\xA6"
+         "clean"},  // one cut between whole words, not "pla…bac…cle…"
         {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1_\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5_"
          "v002",
-         14.0f, "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xE2\x80\xA6\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xE2\x80\xA6v002"},
+         14.0f, "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1\xE2\x80\xA6v002"},
         {"sq010_v003", 0.5f, ""},
     };
     for (const Case& c : cases) {
@@ -262,5 +261,47 @@ TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {
         EXPECT_EQ(fitted.shown, c.shown) << c.name << " in " << c.width;
         EXPECT_LE(Characters(fitted.shown), c.width) << c.name;
         EXPECT_EQ(fitted.shortened, fitted.shown != c.name) << c.name;
+    }
+}
+
+// A long name no other row shares keeps whole words from its start and cuts
+// at most one word before its version, so each run of cut text shows one
+// "…" and no word is left a stub of one or two letters; a right-to-left
+// name's marks read with it.
+TEST(FitNameWith, ALongUnsharedNameKeepsWholeWordsAndOneCut) {
+    const std::string latin = "background_night_plate_extended_third_pass_v003.mov";
+    // "צילום_רקע_לילה_ארוך_מאוד_גרסה_שלישית_v003.mov", word by word.
+    const std::string photo = "\xD7\xA6\xD7\x99\xD7\x9C\xD7\x95\xD7\x9D", back = "\xD7\xA8\xD7\xA7\xD7\xA2",
+                      night = "\xD7\x9C\xD7\x99\xD7\x9C\xD7\x94", longer = "\xD7\x90\xD7\xA8\xD7\x95\xD7\x9A",
+                      very = "\xD7\x9E\xD7\x90\xD7\x95\xD7\x93";
+    const std::string hebrew =
+        photo + "_" + back + "_" + night + "_" + longer + "_" + very +
+        "_\xD7\x92\xD7\xA8\xD7\xA1\xD7\x94_\xD7\xA9\xD7\x9C\xD7\x99\xD7\xA9\xD7\x99\xD7\xAA_v003.mov";
+    const std::string rtl_end = kEllipsis + "\xE2\x80\x8Fv003" + kEllipsis + "\xE2\x80\x8E";
+    struct Case {
+        const std::string& name;
+        float width;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {latin, 40.0f, "background_night_plate_extended" + kEllipsis + "v003" + kEllipsis},
+        {latin, 22.0f, "background_night" + kEllipsis + "v003" + kEllipsis},
+        {latin, 20.0f, "background_nig" + kEllipsis + "v003" + kEllipsis},
+        {latin, 16.0f, "background" + kEllipsis + "v003" + kEllipsis},  // not "background_n…"
+        {latin, 12.0f, "backgr" + kEllipsis + "v003" + kEllipsis},      // a stub only where nothing else fits
+        {hebrew, 30.0f, photo + "_" + back + "_" + night + "_" + longer + "_" + very + rtl_end},
+        {hebrew, 20.0f, photo + "_" + back + "_" + night + rtl_end},
+        {hebrew, 12.0f, photo + rtl_end},
+    };
+    // The direction marks placing "…" take no room.
+    const auto visible = [](std::string text) {
+        for (const char* mark : {"\xE2\x80\x8E", "\xE2\x80\x8F"})
+            for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+        return Characters(text);
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitNameWith(c.name, c.width, Characters);
+        EXPECT_EQ(fitted.shown, c.shown) << c.width;
+        EXPECT_LE(visible(fitted.shown), c.width);
     }
 }

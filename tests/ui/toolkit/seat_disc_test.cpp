@@ -66,7 +66,8 @@ TEST(SeatDisc, TheInitialsReadOnEverySeatColourAndStandInTheMiddle) {
 }
 
 // Initials at the interface's size, even a large one, stay inside a small
-// disc, and a hand badge on it leaves them clear.
+// disc, and a hand badge on it leaves them clear by a pixel: a badge that
+// only touched them covered the smoothed edge of a round letter.
 TEST(SeatDisc, TheInitialsFitInsideTheDiscAndTheBadgeLeavesThemClear) {
     SetActiveThemeId(1);
     const float radius = 10.0f, badge = 8.0f;
@@ -91,7 +92,7 @@ TEST(SeatDisc, TheInitialsFitInsideTheDiscAndTheBadgeLeavesThemClear) {
             const ImVec2 hand = SeatBadgeCentre(centre, radius, badge);
             const float nearest_x = std::clamp(hand.x, letters.min.x, letters.max.x);
             const float nearest_y = std::clamp(hand.y, letters.min.y, letters.max.y);
-            EXPECT_GE(std::hypot(hand.x - nearest_x, hand.y - nearest_y), badge - 0.5f) << "the badge covers a letter";
+            EXPECT_GE(std::hypot(hand.x - nearest_x, hand.y - nearest_y), badge + 1.0f) << "the badge touches a letter";
         }
     }
 }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/automation/dispatch/command_answer.h"
+#include "foundation/command_answer.h"
 #include "app/automation/dispatch/command_entry.h"
 #include "tests/app/automation/command_table_fixture.h"
 
@@ -201,19 +201,6 @@ TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
     EXPECT_EQ(AnswerTo(R"({"cmd":"review-like","action":[]})"),
               R"({"cmd":"review-like","message":"not at this step","status":"error"})");
     EXPECT_EQ(noted, (std::vector<std::string>{"give a mode", "mode: a string", "mode: strictly a text"}));
-}
-
-TEST(CommandAnswer, WritesSortedOrStatusAndCommandFirst) {
-    const json extra = {{"zeta", 1}, {"alpha", "a"}};
-    EXPECT_EQ(CommandOk("go", extra), R"({"alpha":"a","cmd":"go","status":"ok","zeta":1})");
-    EXPECT_EQ(CommandOk("go", extra, AnswerLayout::StatusFirst), R"({"status":"ok","cmd":"go","alpha":"a","zeta":1})");
-    EXPECT_EQ(CommandOk("go"), R"({"cmd":"go","status":"ok"})");
-    EXPECT_EQ(CommandRefusal("go", "no"), R"({"cmd":"go","reason":"no","status":"error"})");
-    EXPECT_EQ(CommandRefusal("go", "no", {{"path", "/a"}}, AnswerLayout::StatusFirst),
-              R"({"status":"error","cmd":"go","path":"/a","reason":"no"})");
-    // A name that is not UTF-8 is written, not thrown.
-    EXPECT_EQ(CommandRefusal("go", "bad \xFF"),
-              "{\"cmd\":\"go\",\"reason\":\"bad \xEF\xBF\xBD\",\"status\":\"error\"}");
 }
 
 TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {

@@ -19,13 +19,11 @@ struct PlayCall {
 };
 
 json Answer(const json& request, bool plays, bool requested, std::vector<PlayCall>* calls = nullptr) {
-    json answer;
-    HandlePlayVersionIpc(answer, request, [&](const std::string& id, int32_t track, bool& asked) {
+    return json::parse(PlayVersionAnswer(request, [&](const std::string& id, int32_t track, bool& asked) {
         if (calls != nullptr) calls->push_back({id, track});
         asked = requested;
         return plays;
-    });
-    return answer;
+    }));
 }
 
 TEST(PlayVersionAnswer, RefusesBadArgumentsWithoutCallingThePlayer) {

@@ -65,6 +65,69 @@ TEST(ContactSheetCellJobsNow, CardsOnScreenComeBeforeTheRest) {
     DropContactSheetCells();
 }
 
+// A cell whose media's facts are not known yet: when its row's grade waits
+// for them it asks for the facts alone, but a row whose input space is
+// settled already asks for its picture at once, the facts brought along.
+TEST(ContactSheetCellJobsNow, OnlyACellWhoseGradeWaitsAsksForItsFactsAlone) {
+    const std::string path = "/shots/facts_jobs_case/plate.mov";
+    StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
+    SetContactSheetCacheBudget(1ull << 30);
+    struct Case {
+        const char* what;
+        bool settled, user_set;
+        bool facts_only, read_facts;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"the grade waits for the facts", false, false, true, false, 1},
+        {"the player settled the row's space", true, false, false, true, 12},
+        {"the user chose the space", false, true, false, true, 12},
+    };
+    for (const Case& c : cases) {
+        PlaylistItem row;
+        row.path = path;
+        row.is_video = true;
+        row.duration = 48;
+        row.input_space_resolved = c.settled;
+        row.color_space_user_set = c.user_set;
+        ContactSheetCellAsk ask;
+        ask.card_w = 64;
+        ask.card_h = 36;
+        ASSERT_NE(RequestContactSheetCell(row, ask), nullptr);
+        int32_t demand = 0;
+        const std::vector<ContactSheetCellJob> jobs = ContactSheetCellJobsNow(SecondsSinceStart(), demand);
+        ASSERT_EQ(jobs.size(), 1u) << c.what;
+        EXPECT_EQ(jobs[0].facts_only, c.facts_only) << c.what;
+        EXPECT_EQ(jobs[0].read_facts, c.read_facts) << c.what;
+        EXPECT_EQ(jobs[0].frames.size(), c.frames) << c.what;
+        DropContactSheetCells();
+    }
+}
+
+// A card asked for before its clip was measured gets its picture size, and so
+// its job, at the first ask after the measure lands, not a second later.
+TEST(ContactSheetCellJobsNow, ACellTakesItsSizeAsSoonAsTheClipIsMeasured) {
+    const std::string path = "/shots/late_measure_case/plate.mov";
+    SetContactSheetCacheBudget(1ull << 30);
+    PlaylistItem row;
+    row.path = path;
+    row.is_video = true;
+    row.duration = 48;
+    row.input_space_resolved = true;
+    ContactSheetCellAsk ask;
+    ask.card_w = 64;
+    ask.card_h = 36;
+    const ContactSheetCell* cell = RequestContactSheetCell(row, ask);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tier_w, 0) << "not measured yet";
+    StoreMeasuredClipSize(ClipPathKey(path), {640, 360});
+    cell = RequestContactSheetCell(row, ask);
+    EXPECT_GT(cell->tier_w, 0);
+    int32_t demand = 0;
+    EXPECT_EQ(ContactSheetCellJobsNow(SecondsSinceStart(), demand).size(), 1u);
+    DropContactSheetCells();
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +38,16 @@ ContactSheetCellJob FactsJob(const std::string& path, bool movie) {
     return job;
 }
 
+// The next result of a cell on screen, waiting up to 20 s for one.
+std::optional<ContactSheetCellResult> NextSeenResult() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(true)) return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+}
+
 TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     testsupport::TempDir dir;
     const std::string picture = (dir / "plate.exr").string();
@@ -53,7 +65,7 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     std::map<std::string, ContactSheetCellResult> results;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (results.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-        if (auto result = TakeContactSheetResult()) results[result->key] = std::move(*result);
+        if (auto result = TakeContactSheetResult(true)) results[result->key] = std::move(*result);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -62,7 +74,7 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     StopContactSheetPool();
     ASSERT_EQ(results.size(), 3u);
     for (const auto& [key, result] : results) {
-        EXPECT_TRUE(result.facts_only) << key;
+        EXPECT_TRUE(result.facts_read) << key;
         EXPECT_TRUE(result.not_graded) << key;
         EXPECT_TRUE(result.pixels.empty()) << key;
         EXPECT_EQ(result.generation, 7u) << key;
@@ -78,6 +90,82 @@ TEST(ContactSheetFactsJob, WorkersReadEachKindsFactsWithoutAPicture) {
     EXPECT_TRUE(gone.known);
     EXPECT_TRUE(gone.provisional);
     EXPECT_EQ(gone.input_space, -1);
+}
+
+// A sheet of many rows finishes far more cells out of view than on screen,
+// and the pump takes only so many of those a tick: a card on screen whose
+// picture was finished last must still be served first.
+TEST(ContactSheetFactsJob, ACellOnScreenIsServedBeforeUnseenCellsFinishedEarlier) {
+    testsupport::TempDir dir;
+    constexpr int kUnseen = 80;
+    std::vector<ContactSheetCellJob> jobs;
+    for (int i = 0; i < kUnseen; ++i) {
+        jobs.push_back(FactsJob((dir / ("unseen" + std::to_string(i) + ".png")).string(), false));
+        jobs.back().on_screen = false;
+    }
+    // Listed last, so the workers take it after every unseen job.
+    jobs.push_back(FactsJob((dir / "seen.png").string(), false));
+    const std::string seen_key = jobs.back().key;
+    StartContactSheetPool(64ull << 20);
+    ReplaceContactSheetJobs(jobs, kUnseen + 1);
+
+    const std::optional<ContactSheetCellResult> first_seen = NextSeenResult();
+    // Nothing more is handed out; results already made stay queued.
+    ReplaceContactSheetJobs({}, 0);
+    ASSERT_TRUE(first_seen.has_value());
+    EXPECT_EQ(first_seen->key, seen_key);
+    EXPECT_TRUE(first_seen->on_screen);
+    int unseen = 0;
+    while (std::optional<ContactSheetCellResult> result = TakeContactSheetResult(false)) {
+        EXPECT_FALSE(result->on_screen) << result->key;
+        ++unseen;
+    }
+    StopContactSheetPool();
+    EXPECT_GT(unseen, 0) << "the unseen cells finished before the seen one and wait apart";
+}
+
+// The one result the pool hands back for `job`, or none within 20 s.
+std::optional<ContactSheetCellResult> OnlyResultOf(const ContactSheetCellJob& job) {
+    ReplaceContactSheetJobs({job}, 1);
+    std::optional<ContactSheetCellResult> result = NextSeenResult();
+    ReplaceContactSheetJobs({}, 0);
+    return result;
+}
+
+// A picture job that reads the facts as well hands back both in one result:
+// the facts from the decoder the picture was read with, and the very picture
+// a job without them makes of that frame.
+TEST(ContactSheetFactsJob, APictureJobBringsTheFactsAlongAndTheSamePicture) {
+    testsupport::TempDir dir;
+    const std::string movie = (dir / "anamorphic.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=s=64x36:r=24:d=0.5,setsar=3/2", "-c:v", "mpeg4", movie}),
+              0);
+    ContactSheetCellJob job = FactsJob(movie, true);
+    job.facts_only = false;
+    job.read_facts = true;
+    job.frames = {5};
+    job.target_w = 32;
+    job.target_h = 18;
+    job.grade.resolved = true;
+    StartContactSheetPool(64ull << 20);
+    const std::optional<ContactSheetCellResult> with_facts = OnlyResultOf(job);
+    job.read_facts = false;
+    ++job.generation;
+    const std::optional<ContactSheetCellResult> plain = OnlyResultOf(job);
+    StopContactSheetPool();
+    ASSERT_TRUE(with_facts.has_value());
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(with_facts->unreadable);
+    EXPECT_FALSE(with_facts->not_graded);
+    EXPECT_EQ(with_facts->frame, 5);
+    EXPECT_EQ(with_facts->width, 32);
+    EXPECT_EQ(with_facts->pixels.size(), 32u * 18u * 4u);
+    EXPECT_EQ(with_facts->pixels, plain->pixels);
+    EXPECT_TRUE(with_facts->facts_read);
+    EXPECT_FALSE(with_facts->facts.provisional);
+    EXPECT_FLOAT_EQ(with_facts->facts.pixel_aspect, 1.5f);
+    EXPECT_FALSE(plain->facts_read);
 }
 
 TEST(ContactSheetFactsRefresh, RecordsAreReadAgainOnlyAfterASecondAndTheSizeGuessesTheAspect) {

@@ -1,0 +1,212 @@
+// The host's view of a guest's raised hand, at 1280x720 and 1920x1080: in the
+// session bar the badge on the guest's avatar leaves the guest's initials
+// whole (it covered the lower right of the "О" in "ДО"; the letters are read
+// with the hand down and raising it must change none of their pixels); in
+// the Essential session card the guest's row keeps the name readable beside
+// its pill and "Give Control" (it was cut to "..." alone).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "tests/app/end_to_end/each_screen_size.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/private_network.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/own_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/skip_kind.h"
+
+namespace session_bar_avatars_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr const char* kDmitri =
+    "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 "
+    "\xD0\x9E\xD1\x80\xD0\xBB\xD0\xBE\xD0\xB2";  // Дмитрий Орлов
+
+json HostBarOf(PlayerProcess& player) {
+    return AskOk(player, {{"cmd", "status"}}).value("/session_ui/bar"_json_pointer, json());
+}
+
+// The guest "Дмитрий Орлов" joins the host's session from a screen of its
+// own, so its window never lies over the host's.
+void JoinAsDmitri(testsupport::ScreenSizeLook& look, const json& created, const testsupport::OwnXServer& screen,
+                  std::unique_ptr<PlayerProcess>& guest) {
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    guest = std::make_unique<PlayerProcess>(
+        look.work / ("guest_" + look.size), std::vector<std::string>{"--ipc-port", std::to_string(port), look.clip},
+        std::vector<std::string>{"DISPLAY=" + screen.Display(), "LIBGL_ALWAYS_SOFTWARE=1"});
+    ASSERT_TRUE(guest->Connect(port, 60s)) << guest->Log();
+    AskOk(*guest, {{"cmd", "pause"}});
+    AskOk(*guest, {{"cmd", "set-window-size"}, {"width", 1280}, {"height", 720}});
+    AskOk(*guest, {{"cmd", "session-join"},
+                   {"address", created.value("link", "")},
+                   {"password", created.value("password", "")},
+                   {"user_name", kDmitri}});
+}
+
+// The guest raises its hand from its own bar.
+void RaiseHandFromBar(PlayerProcess& guest, const std::string& display) {
+    json guest_bar;
+    ASSERT_TRUE(WaitFor([&] { return (guest_bar = HostBarOf(guest)).is_object(); }, 30s)) << guest.Log();
+    json hand;
+    for (const json& button : guest_bar["buttons"])
+        if (button.value("id", "") == "hand") hand = button["rect"];
+    ASSERT_TRUE(hand.is_array()) << guest_bar.dump();
+    const auto middle = [](const json& r, int a, int b) {
+        return std::to_string(static_cast<int>((r[a].get<double>() + r[b].get<double>()) / 2));
+    };
+    testsupport::RunProgram(
+        {"env", "DISPLAY=" + display, "xdotool", "mousemove", middle(hand, 0, 2), middle(hand, 1, 3), "click", "1"});
+}
+
+int AvatarLuma(const std::array<int, 3>& rgb) { return (rgb[0] * 3 + rgb[1] * 6 + rgb[2]) / 10; }
+
+// The guest's avatar in the host's bar: the second of the two discs (the host's own comes first).
+struct AvatarDisc {
+    int centre_x = 0, centre_y = 0, radius = 0;
+};
+
+AvatarDisc GuestDisc(const json& bar, const testsupport::Box& window) {
+    const json& rect = bar["avatars"]["rect"];
+    const double height = rect[3].get<double>() - rect[1].get<double>();
+    return {window.x + static_cast<int>(std::lround(rect[2].get<double>() - height / 2)),
+            window.y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2)),
+            static_cast<int>(height / 2)};
+}
+
+TEST(SessionBarAvatarsEndToEnd, TheRaisedHandBadgeLeavesTheGuestsInitialsWholeAtBothSizes) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    const std::string refusal = testsupport::EnterPrivateNetwork();
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    testsupport::AtEachScreenSize(
+        "session_bar_avatars.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& host = look.player;
+            const json created = AskOk(
+                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
+            testsupport::OwnXServer guest_screen("1280x720");
+            std::unique_ptr<PlayerProcess> guest;
+            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
+            json bar;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    bar = HostBarOf(host);
+                    return bar.is_object() && bar["avatars"].value("shown", 0) == 2 &&
+                           testsupport::WaitForDrawnFrames(host, 3);
+                },
+                60s))
+                << bar.dump() << host.Log();
+            bar = HostBarOf(host);
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            const AvatarDisc disc = GuestDisc(bar, *window);
+            testsupport::Rgb8Picture down, up;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, down));
+
+            ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    bar = HostBarOf(host);
+                    return !bar.value("/raised_hand/badges"_json_pointer, json::array()).empty() &&
+                           testsupport::WaitForDrawnFrames(host, 3);
+                },
+                30s))
+                << bar.dump();
+            bar = HostBarOf(host);
+            const AvatarDisc raised = GuestDisc(bar, *window);
+            ASSERT_EQ(raised.centre_x, disc.centre_x) << "the avatars moved when the hand went up";
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, up));
+            testsupport::KeepScreenGrab(look.work, "host_bar_hand_" + look.size);
+
+            // The disc's fill is its commonest colour; the letters, what stands far from it.
+            const int inner = disc.radius - 3;
+            std::map<std::array<int, 3>, int> counts;
+            for (int y = -inner; y <= inner; ++y)
+                for (int x = -inner; x <= inner; ++x)
+                    if (x * x + y * y <= inner * inner)
+                        ++counts[testsupport::ScreenPixelAt(down, disc.centre_x + x, disc.centre_y + y)];
+            std::array<int, 3> fill{};
+            int most = 0;
+            for (const auto& [colour, count] : counts)
+                if (count > most) std::tie(fill, most) = std::tie(colour, count);
+            int letters = 0, covered = 0;
+            for (int y = -inner; y <= inner; ++y)
+                for (int x = -inner; x <= inner; ++x) {
+                    if (x * x + y * y > inner * inner) continue;
+                    const auto before = testsupport::ScreenPixelAt(down, disc.centre_x + x, disc.centre_y + y);
+                    if (std::abs(AvatarLuma(before) - AvatarLuma(fill)) < 40) continue;
+                    ++letters;
+                    const auto after = testsupport::ScreenPixelAt(up, disc.centre_x + x, disc.centre_y + y);
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(before[c] - after[c]) > 16) {
+                            ++covered;
+                            break;
+                        }
+                }
+            EXPECT_GT(letters, 20) << "no initials read on the guest's disc";
+            EXPECT_EQ(covered, 0) << "the hand badge covers " << covered << " of the initials' " << letters
+                                  << " pixels";
+            AskOk(*guest, {{"cmd", "quit"}});
+            EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
+        });
+}
+
+TEST(SessionBarAvatarsEndToEnd, TheEssentialCardKeepsARaisedHandsNameReadableAtBothSizes) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    const std::string refusal = testsupport::EnterPrivateNetwork();
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    testsupport::AtEachScreenSize(
+        "session_card_rows.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& host = look.player;
+            AskOk(host, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            const json created = AskOk(
+                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
+            testsupport::OwnXServer guest_screen("1280x720");
+            std::unique_ptr<PlayerProcess> guest;
+            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
+            const auto card = [&] {
+                return AskOk(host, {{"cmd", "status"}})
+                    .value("/ui_level_ui/essential/inspector"_json_pointer, json::object());
+            };
+            json shown;
+            ASSERT_TRUE(WaitFor([&] { return (shown = card()).value("seat_labels", json::array()).size() == 2; }, 60s))
+                << shown.dump() << host.Log();
+            ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    shown = card();
+                    return shown.value("seat_pills", json::array()).size() == 2 &&
+                           shown["seat_pills"][1].get<std::string>() != "Guest" &&
+                           testsupport::WaitForDrawnFrames(host, 2);
+                },
+                30s))
+                << shown.dump();
+            shown = card();
+            testsupport::KeepScreenGrab(look.work, "essential_card_hand_" + look.size);
+            // The guest's row: its name at least to the end of the first
+            // word, and a pill that still says the hand is up (or is its mark).
+            const std::string label = shown["seat_labels"][1].get<std::string>();
+            const std::string pill = shown["seat_pills"][1].get<std::string>();
+            EXPECT_EQ(label.rfind("\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9", 0), 0u)
+                << "the name reads \"" << label << "\" beside the pill \"" << pill << "\"";
+            EXPECT_TRUE(pill.empty() || pill.find("Hand up") != std::string::npos) << pill;
+            if (look.width >= 1920) EXPECT_EQ(label, kDmitri) << "the wide card has room for the whole name";
+            AskOk(*guest, {{"cmd", "quit"}});
+            EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
+        });
+}
+
+}  // namespace session_bar_avatars_end_to_end
