@@ -1,12 +1,14 @@
 #include "playlist/ari_sequence_range.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +22,12 @@ size_t TrailingDigitCount(std::string_view text) {
     return count;
 }
 
-bool IsAriExtension(std::string extension) {
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".ari";
+// The file's extension, as the file system takes it, names a clip written one
+// file per frame.
+bool IsFrameOfFramePerFileClip(const fs::path& file) {
+    const std::string extension = file.extension().string();
+    return !extension.empty() &&
+           ExtensionHasRole(ToLowerAscii(std::string_view(extension).substr(1)), kFramePerFileClip);
 }
 
 // The frame number of a sibling's stem, when it is the prefix followed by
@@ -56,7 +60,7 @@ uint64_t AriSequenceRange(const std::string& frame_path, uint64_t& first_frame) 
         std::error_code kind_error;
         if (!entry->is_regular_file(kind_error)) continue;
         const fs::path& name = entry->path();
-        if (!IsAriExtension(name.extension().string())) continue;
+        if (!IsFrameOfFramePerFileClip(name)) continue;
         const std::optional<uint64_t> frame = SiblingFrame(name.stem().string(), prefix, digits);
         if (!frame) continue;
         smallest = smallest ? std::min(*smallest, *frame) : *frame;

@@ -19,6 +19,7 @@ extern "C" {
 #include "media/decode/jpeg_header.h"
 #include "media/decode/media_container.h"
 #include "media/decode/proxy_output_size.h"
+#include "media/kinds/media_kinds.h"
 #include "platform/threads.h"
 
 namespace {
@@ -137,7 +138,8 @@ bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
         metadata = backend.ClipInformation();
         intraOnly = true;
     };
-    if (IsRedClipPath(path)) {
+    const CameraRawKind kind = CameraRawKindOfPath(path);
+    if (kind == CameraRawKind::Red) {
         handled = true;
         if (!r3d) r3d = MakeCameraRawBackend(CameraRawKind::Red);
         if (!r3d || !r3d->Open(path, proxyScale, useHardwareDecode)) {
@@ -148,7 +150,7 @@ bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
         adopt(*r3d);
         return true;
     }
-    if (IsBlackmagicRawPath(path)) {
+    if (kind == CameraRawKind::BlackmagicRaw) {
         handled = true;
         if (!braw) braw = MakeCameraRawBackend(CameraRawKind::BlackmagicRaw);
         if (!braw || !braw->Open(path, proxyScale, false)) {
@@ -159,7 +161,7 @@ bool FFmpegDecoder::OpenCameraRaw(bool& handled) {
         adopt(*braw);
         return true;
     }
-    if (IsArriCandidatePath(path)) {
+    if (kind == CameraRawKind::Arri) {
         if (!arri) arri = MakeCameraRawBackend(CameraRawKind::Arri);
         // A file the ARRI back end refuses is an ordinary MXF: FFmpeg reads it.
         if (!arri || !arri->Open(path, proxyScale, false)) return false;

@@ -66,11 +66,19 @@ inline constexpr MediaRoles kUnprobedPicture = 1u << 13;
 inline constexpr MediaRoles kExportMovieSource = 1u << 14;
 // A camera raw movie: its debayer is decoded one step smaller.
 inline constexpr MediaRoles kCameraRawMovie = 1u << 15;
+// A clip written one file per frame: the numbered files beside it are its frames.
+inline constexpr MediaRoles kFramePerFileClip = 1u << 16;
 
-// One extension of a kind (lower case, without its dot) and its roles.
+// The camera-raw back end a movie decoder hands the file to before it reads
+// the file itself; None for a file the movie decoder reads alone.
+enum class CameraRawKind : int32_t { None, Red, BlackmagicRaw, Arri };
+
+// One extension of a kind (lower case, without its dot), its roles and the
+// camera-raw back end that is offered its files first.
 struct KindExtension {
     std::string_view name;
     MediaRoles roles = 0;
+    CameraRawKind camera_raw = CameraRawKind::None;
 };
 
 inline constexpr std::size_t kMaxKindExtensions = 6;

@@ -87,6 +87,12 @@ bool IsMovieFileName(std::string_view path) {
 
 bool HasOwnPictureExtension(std::string_view path) { return ExtensionHasRole(LowerExtensionOf(path), kOwnPicture); }
 
+CameraRawKind CameraRawKindOfPath(std::string_view path) {
+    if (path.rfind('.') == std::string_view::npos) return CameraRawKind::None;
+    const KindExtension* extension = DeclaredEntryOf(LoweredTextAfterLastDot(path)).extension;
+    return extension == nullptr ? CameraRawKind::None : extension->camera_raw;
+}
+
 int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other) {
     if (path.rfind('.') == std::string_view::npos) return other;
     return ExtensionHasRole(LoweredTextAfterLastDot(path), kLinearLight) ? linear : other;

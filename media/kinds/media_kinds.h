@@ -35,6 +35,10 @@ bool IsMovieFileName(std::string_view path);
 // The file's extension (as LowerExtensionOf reads it) is the program's own
 // picture format.
 bool HasOwnPictureExtension(std::string_view path);
+// The camera-raw back end offered the file first: the one declared for the
+// text after the path's last "." (anywhere in the path), in any letter case;
+// None when the path has no ".".
+CameraRawKind CameraRawKindOfPath(std::string_view path);
 // `linear` for pictures that hold linear light (the text after the path's last
 // ".", in any case, names such a picture), `other` otherwise.
 int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other);

@@ -9,6 +9,7 @@
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
 #include "playback/folder_media_file.h"
+#include "playlist/ari_sequence_range.h"
 #include "playlist/drop_sorting.h"
 #include "playlist/ram_strip_picture.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +39,11 @@ enum Asker {
     kAskExportMovie,      // an export's movie source
     kAskCameraRaw,        // a camera raw movie decoded one step smaller
     kAskBuiltinEightBit,  // the built-in reader at 8 bits
+    kAskRedClip,          // opened by the RED back end (CameraRawKindOfPath), in both letter cases
+    kAskBlackmagicClip,   // opened by the Blackmagic RAW back end, in both letter cases
+    kAskArriCandidate,    // offered to the ARRI back end first, in both letter cases
+    kAskRawCaseDiffers,   // the back end changes with the name's letter case (never)
+    kAskClipFrameFile,    // a frame of a clip written one file per frame (AriSequenceRange), in both letter cases
 };
 
 struct KindAnswers {
@@ -113,8 +119,8 @@ const std::vector<KindAnswers> kAnswers = {
       kAskExportMovie}},
     {"mxf",
      11,
-     {kAskMovie, kAskMovieDotted, kAskMovieName, kAskMovieNameUpper, kAskFolderScan, kAskSessionMedia,
-      kAskExportMovie}},
+     {kAskMovie, kAskMovieDotted, kAskMovieName, kAskMovieNameUpper, kAskFolderScan, kAskSessionMedia, kAskExportMovie,
+      kAskArriCandidate}},
     {"mpg",
      0,
      {kAskMovie, kAskMovieDotted, kAskMovieName, kAskMovieNameUpper, kAskFolderScan, kAskSessionMedia,
@@ -136,9 +142,9 @@ const std::vector<KindAnswers> kAnswers = {
     {"flv", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskExportMovie}},
     {"vob", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia}},
     {"ogv", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia}},
-    {"r3d", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw}},
-    {"braw", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw}},
-    {"ari", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia}},
+    {"r3d", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw, kAskRedClip}},
+    {"braw", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw, kAskBlackmagicClip}},
+    {"ari", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskArriCandidate, kAskClipFrameFile}},
     {"swf", 0, {kAskMovie, kAskFolderScan, kAskSessionMedia}},
     {"webp", 0, {}},
     {"heic", 0, {}},
@@ -158,13 +164,28 @@ bool FolderScanFinds(const std::string& name, bool all_media) {
     return !found.empty();
 }
 
+std::string UpperCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A lower-case and an upper-case frame two apart lie beside the asked name:
+// the range spans both only when each is counted.
+bool CountedAsClipFrames(const std::string& extension) {
+    testsupport::TempDir dir;
+    testsupport::WriteWholeFile(dir / ("clip_0001." + extension), "x");
+    testsupport::WriteWholeFile(dir / ("clip_0003." + UpperCased(extension)), "x");
+    uint64_t first = 0;
+    return AriSequenceRange((dir / "clip_0002.x").string(), first) == 3;
+}
+
 std::set<Asker> AnswersOf(const std::string& extension) {
     const std::string path = "/shots/a." + extension;
-    std::string upper = path;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::string upper_name = "A." + extension;
-    for (char& c : upper_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = UpperCased(path);
+    const std::string upper_name = UpperCased("A." + extension);
     const RamThumbnailQuery strip = RamThumbnailQueryFor(upper, false, false);
+    const CameraRawKind raw = CameraRawKindOfPath(path);
+    const bool raw_same_in_upper = CameraRawKindOfPath(upper) == raw;
     const std::vector<std::pair<Asker, bool>> asked = {
         {kAskDropStill, IsPictureExtension(extension)},
         {kAskMovie, IsMovieExtension(extension)},
@@ -184,6 +205,11 @@ std::set<Asker> AnswersOf(const std::string& extension) {
         {kAskExportMovie, ExtensionHasRole(extension, kExportMovieSource)},
         {kAskCameraRaw, ExtensionHasRole(extension, kCameraRawMovie)},
         {kAskBuiltinEightBit, ExtensionHasRole(extension, kBuiltinEightBit)},
+        {kAskRedClip, raw_same_in_upper && raw == CameraRawKind::Red},
+        {kAskBlackmagicClip, raw_same_in_upper && raw == CameraRawKind::BlackmagicRaw},
+        {kAskArriCandidate, raw_same_in_upper && raw == CameraRawKind::Arri},
+        {kAskRawCaseDiffers, !raw_same_in_upper},
+        {kAskClipFrameFile, CountedAsClipFrames(extension)},
     };
     std::set<Asker> yes;
     for (const auto& [asker, answer] : asked)

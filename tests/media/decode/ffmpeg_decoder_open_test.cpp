@@ -7,6 +7,7 @@
 
 #include "media/decode/camera_raw_backends.h"
 #include "media/decode/proxy_output_size.h"
+#include "media/kinds/media_kinds.h"
 #include "tests/media/decode/movie_fixtures.h"
 
 using moviefixtures::Clip;
@@ -160,14 +161,26 @@ protected:
 };
 
 TEST_F(CameraRawRouting, PathsGoToTheirBackEndsByExtension) {
-    EXPECT_TRUE(IsRedClipPath("/clips/A001.R3D"));
-    EXPECT_TRUE(IsRedClipPath("/clips/A001.r3D"));
-    EXPECT_FALSE(IsRedClipPath("/clips/A001.rd3"));
-    EXPECT_FALSE(IsRedClipPath("/clips.r3d/A001"));
-    EXPECT_TRUE(IsBlackmagicRawPath("/clips/A.BRAW"));
-    EXPECT_TRUE(IsArriCandidatePath("/clips/A.Mxf"));
-    EXPECT_TRUE(IsArriCandidatePath("/clips/A.ari"));
-    EXPECT_FALSE(IsArriCandidatePath("/clips/A.mov"));
+    struct Case {
+        const char* path;
+        CameraRawKind kind;
+    };
+    const Case cases[] = {
+        {"/clips/A001.R3D", CameraRawKind::Red},
+        {"/clips/A001.r3D", CameraRawKind::Red},
+        {"/clips/A001.rd3", CameraRawKind::None},
+        {"/clips.r3d/A001", CameraRawKind::None},
+        {"C:\\clips.braw\\A001", CameraRawKind::None},
+        {"r3d", CameraRawKind::None},
+        {"/clips/A.BRAW", CameraRawKind::BlackmagicRaw},
+        {".braw", CameraRawKind::BlackmagicRaw},
+        {"/clips/A.braw.mov", CameraRawKind::None},
+        {"/clips/A.Mxf", CameraRawKind::Arri},
+        {"/clips/A.ari", CameraRawKind::Arri},
+        {"/clips/A.mov", CameraRawKind::None},
+        {"/clips/A.", CameraRawKind::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CameraRawKindOfPath(c.path), c.kind) << c.path;
 }
 
 TEST_F(CameraRawRouting, ARedClipDecodesThroughItsBackEndAndSeeksExactly) {
