@@ -68,6 +68,8 @@ inline constexpr MediaRoles kExportMovieSource = 1u << 14;
 inline constexpr MediaRoles kCameraRawMovie = 1u << 15;
 // A clip written one file per frame: the numbered files beside it are its frames.
 inline constexpr MediaRoles kFramePerFileClip = 1u << 16;
+// Drawn to numbered pictures by its renderer before it plays (the Flash renderer).
+inline constexpr MediaRoles kRenderedToFrames = 1u << 17;
 
 // The camera-raw back end a movie decoder hands the file to before it reads
 // the file itself; None for a file the movie decoder reads alone.

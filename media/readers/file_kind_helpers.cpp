@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include "foundation/text.h"
+#include "media/kinds/media_kinds.h"
 
 bool IsSwfPath(const std::string& path) {
     const std::string extension = std::filesystem::path(path).extension().string();
-    return ToLowerAscii(extension) == ".swf";
+    return !extension.empty() &&
+           ExtensionHasRole(ToLowerAscii(std::string_view(extension).substr(1)), kRenderedToFrames);
 }
 
 PictureMimeKind PictureKindFromMime(std::string_view mime) {

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // True when the path's extension, taken as the file system takes it (a name
-// that starts with its only '.' has none), lower-cased, is ".swf".
+// that starts with its only '.' has none), lower-cased, names a kind its
+// renderer draws to pictures first (kRenderedToFrames: ".swf").
 bool IsSwfPath(const std::string& path);
 
 // Picture kinds of MIME types, a numbering of their own.

@@ -8,6 +8,7 @@
 #include "media/decode/decode_scratch_depth.h"
 #include "media/kinds/media_kinds.h"
 #include "media/readers/file_kind.h"
+#include "media/readers/file_kind_helpers.h"
 #include "playback/folder_media_file.h"
 #include "playlist/ari_sequence_range.h"
 #include "playlist/drop_sorting.h"
@@ -39,10 +40,11 @@ enum Asker {
     kAskExportMovie,      // an export's movie source
     kAskCameraRaw,        // a camera raw movie decoded one step smaller
     kAskBuiltinEightBit,  // the built-in reader at 8 bits
-    kAskRedClip,          // opened by the RED back end (CameraRawKindOfPath), in both letter cases
-    kAskBlackmagicClip,   // opened by the Blackmagic RAW back end, in both letter cases
-    kAskArriCandidate,    // offered to the ARRI back end first, in both letter cases
-    kAskRawCaseDiffers,   // the back end changes with the name's letter case (never)
+    kAskRedClip,          // opened by the RED back end (CameraRawKindOfPath)
+    kAskBlackmagicClip,   // opened by the Blackmagic RAW back end
+    kAskArriCandidate,    // offered to the ARRI back end first
+    kAskFlashRender,      // rendered to frames before it plays (IsSwfPath)
+    kAskCaseDiffers,      // one of the four above answers otherwise for the upper-cased name (never)
     kAskClipFrameFile,    // a frame of a clip written one file per frame (AriSequenceRange), in both letter cases
 };
 
@@ -145,7 +147,7 @@ const std::vector<KindAnswers> kAnswers = {
     {"r3d", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw, kAskRedClip}},
     {"braw", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskCameraRaw, kAskBlackmagicClip}},
     {"ari", 0, {kAskMovie, kAskMovieDotted, kAskFolderScan, kAskSessionMedia, kAskArriCandidate, kAskClipFrameFile}},
-    {"swf", 0, {kAskMovie, kAskFolderScan, kAskSessionMedia}},
+    {"swf", 0, {kAskMovie, kAskFolderScan, kAskSessionMedia, kAskFlashRender}},
     {"webp", 0, {}},
     {"heic", 0, {}},
     {"kvor", 0, {}},
@@ -185,7 +187,7 @@ std::set<Asker> AnswersOf(const std::string& extension) {
     const std::string upper_name = UpperCased("A." + extension);
     const RamThumbnailQuery strip = RamThumbnailQueryFor(upper, false, false);
     const CameraRawKind raw = CameraRawKindOfPath(path);
-    const bool raw_same_in_upper = CameraRawKindOfPath(upper) == raw;
+    const bool same_in_upper = CameraRawKindOfPath(upper) == raw && IsSwfPath(upper) == IsSwfPath(path);
     const std::vector<std::pair<Asker, bool>> asked = {
         {kAskDropStill, IsPictureExtension(extension)},
         {kAskMovie, IsMovieExtension(extension)},
@@ -205,10 +207,11 @@ std::set<Asker> AnswersOf(const std::string& extension) {
         {kAskExportMovie, ExtensionHasRole(extension, kExportMovieSource)},
         {kAskCameraRaw, ExtensionHasRole(extension, kCameraRawMovie)},
         {kAskBuiltinEightBit, ExtensionHasRole(extension, kBuiltinEightBit)},
-        {kAskRedClip, raw_same_in_upper && raw == CameraRawKind::Red},
-        {kAskBlackmagicClip, raw_same_in_upper && raw == CameraRawKind::BlackmagicRaw},
-        {kAskArriCandidate, raw_same_in_upper && raw == CameraRawKind::Arri},
-        {kAskRawCaseDiffers, !raw_same_in_upper},
+        {kAskRedClip, raw == CameraRawKind::Red},
+        {kAskBlackmagicClip, raw == CameraRawKind::BlackmagicRaw},
+        {kAskArriCandidate, raw == CameraRawKind::Arri},
+        {kAskFlashRender, IsSwfPath(path)},
+        {kAskCaseDiffers, !same_in_upper},
         {kAskClipFrameFile, CountedAsClipFrames(extension)},
     };
     std::set<Asker> yes;
