@@ -7,7 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
 
 namespace fs = std::filesystem;
@@ -20,14 +19,6 @@ size_t TrailingDigitCount(std::string_view text) {
     size_t count = 0;
     while (count < text.size() && IsDigit(text[text.size() - 1 - count])) ++count;
     return count;
-}
-
-// The file's extension, as the file system takes it, names a clip written one
-// file per frame.
-bool IsFrameOfFramePerFileClip(const fs::path& file) {
-    const std::string extension = file.extension().string();
-    return !extension.empty() &&
-           ExtensionHasRole(ToLowerAscii(std::string_view(extension).substr(1)), kFramePerFileClip);
 }
 
 // The frame number of a sibling's stem, when it is the prefix followed by
@@ -60,7 +51,7 @@ uint64_t AriSequenceRange(const std::string& frame_path, uint64_t& first_frame) 
         std::error_code kind_error;
         if (!entry->is_regular_file(kind_error)) continue;
         const fs::path& name = entry->path();
-        if (!IsFrameOfFramePerFileClip(name)) continue;
+        if (!FileSystemExtensionHasRole(name.string(), kFramePerFileClip)) continue;
         const std::optional<uint64_t> frame = SiblingFrame(name.stem().string(), prefix, digits);
         if (!frame) continue;
         smallest = smallest ? std::min(*smallest, *frame) : *frame;

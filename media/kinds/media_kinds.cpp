@@ -1,5 +1,6 @@
 #include "media/kinds/media_kinds.h"
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/paths.h"
@@ -86,6 +87,11 @@ bool IsMovieFileName(std::string_view path) {
 }
 
 bool HasOwnPictureExtension(std::string_view path) { return ExtensionHasRole(LowerExtensionOf(path), kOwnPicture); }
+
+bool FileSystemExtensionHasRole(std::string_view path, MediaRoles roles) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return !extension.empty() && ExtensionHasRole(ToLowerAscii(std::string_view(extension).substr(1)), roles);
+}
 
 CameraRawKind CameraRawKindOfPath(std::string_view path) {
     if (path.rfind('.') == std::string_view::npos) return CameraRawKind::None;

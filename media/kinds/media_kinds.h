@@ -35,6 +35,10 @@ bool IsMovieFileName(std::string_view path);
 // The file's extension (as LowerExtensionOf reads it) is the program's own
 // picture format.
 bool HasOwnPictureExtension(std::string_view path);
+// True when the path's extension as std::filesystem takes it (a name that
+// starts with its only "." has none), lower-cased and without its dot, was
+// declared with every role of `roles`.
+bool FileSystemExtensionHasRole(std::string_view path, MediaRoles roles);
 // The camera-raw back end offered the file first: the one declared for the
 // text after the path's last "." (anywhere in the path), in any letter case;
 // None when the path has no ".".

@@ -1,15 +1,8 @@
 #include "media/readers/file_kind_helpers.h"
 
-#include <filesystem>
-
-#include "foundation/text.h"
 #include "media/kinds/media_kinds.h"
 
-bool IsSwfPath(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    return !extension.empty() &&
-           ExtensionHasRole(ToLowerAscii(std::string_view(extension).substr(1)), kRenderedToFrames);
-}
+bool IsSwfPath(const std::string& path) { return FileSystemExtensionHasRole(path, kRenderedToFrames); }
 
 PictureMimeKind PictureKindFromMime(std::string_view mime) {
     if (mime == "image/png") return PictureMimeKind::Png;
