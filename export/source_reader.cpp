@@ -478,10 +478,7 @@ bool MovieSource::ExtractAudio(double first_second, double seconds, std::vector<
 
 }  // namespace
 
-bool IsMovieSourcePath(const std::string& path) {
-    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
-    return !extension.empty() && ExtensionHasRole(std::string_view(extension).substr(1), kExportMovieSource);
-}
+bool IsMovieSourcePath(const std::string& path) { return FileSystemExtensionHasRole(path, kExportMovieSource); }
 
 float SmartTierScale(int32_t full_width, int32_t full_height, int32_t resize_w, int32_t resize_h) {
     if ((resize_w <= 0 && resize_h <= 0) || full_width <= 0 || full_height <= 0) return 1.0f;

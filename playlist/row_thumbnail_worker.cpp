@@ -108,14 +108,7 @@ bool IsThumbnailSourcePath(const std::string& path) {
     return type == FileEntryType::RegularFile || type == FileEntryType::Folder;
 }
 
-bool IsMovieThumbnailPath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return IsMovieExtension(extension);
-}
+bool IsMovieThumbnailPath(const std::string& path) { return EndsWithExtensionWithRole(path, kMovie); }
 
 FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame, int32_t channels) {
     if (frame < 0) return {};

@@ -123,14 +123,7 @@ std::string GuessStepName(const std::vector<StepsStack::Row>& rows, const std::s
     return SanitizeStepName(name, kStepNameBytes);
 }
 
-bool IsMoviePath(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot + 1 >= path.size()) return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return IsMovieExtension(extension);
-}
+bool IsMoviePath(const std::string& path) { return EndsWithExtensionWithRole(path, kMovie); }
 
 std::string StepRowPath(const std::string& path, const std::string& base_folder, std::string& reason) {
     if (path.empty()) return {};

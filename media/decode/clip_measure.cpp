@@ -67,12 +67,7 @@ std::string LowerTextAfterLastDot(const std::string& path) {
 
 // Camera-raw clips are decoded one step smaller again: their debayer costs
 // far more per pixel than a movie's decode.
-bool IsCameraRawPath(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
-    return ExtensionHasRole(extension, kCameraRawMovie);
-}
+bool IsCameraRawPath(const std::string& path) { return EndsWithExtensionWithRole(path, kCameraRawMovie); }
 
 // Media paths may come from documents made elsewhere: an address or a pipe,
 // device or socket is never handed to a decoder or a picture reader.

@@ -1,8 +1,6 @@
 #include "app/session/chat/chat_media.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,14 +54,7 @@ std::string ReactionsLine(const ChatMessage& entry) {
 
 }  // namespace
 
-bool IsChatImageExtension(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ExtensionHasRole(extension, kChatPicture);
-}
+bool IsChatImageExtension(const std::string& name) { return EndsWithExtensionWithRole(name, kChatPicture); }
 
 std::string FileCitationText(const std::string& name) { return std::string(kCitationOpen) + name + "] "; }
 

@@ -76,11 +76,7 @@ int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::s
     return -1;
 }
 
-bool HasMediaExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    return ExtensionHasRole(ToLowerAscii(std::string_view(path).substr(dot + 1)), kSessionMedia);
-}
+bool HasMediaExtension(const std::string& path) { return EndsWithExtensionWithRole(path, kSessionMedia); }
 
 bool IsSessionMediaPathShape(const std::string& path) {
     if (path.empty() || path.size() > kMaxPathBytes || path.front() != '/') return false;
