@@ -223,11 +223,11 @@ bool SearchEntryMatches(const PreferencesSearchEntry& entry, std::string_view qu
                        [&](const std::string& word) { return TextMatchesQuery(word, query); });
 }
 
-bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> index, int32_t section, std::string_view label,
+bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> searched, int32_t section, std::string_view label,
                               std::string_view query) {
     const std::string visible = StripImGuiId(label);
     if (TextMatchesQuery(visible, query)) return true;
-    for (const PreferencesSearchEntry& entry : index)
+    for (const PreferencesSearchEntry& entry : searched)
         if (entry.section == section && StripImGuiId(entry.label) == visible && SearchEntryMatches(entry, query))
             return true;
     return false;

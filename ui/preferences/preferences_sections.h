@@ -58,8 +58,8 @@ std::vector<std::string> DeclaredSearchWords(const PreferencesSearchEntry& entry
 // (the platform is not looked at).
 bool SearchEntryMatches(const PreferencesSearchEntry& entry, std::string_view query);
 // A control drawn on `section` with `label` matches the query: by its visible
-// label, or by the words `index` declares for the control of that label there.
-bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> index, int32_t section, std::string_view label,
+// label, or by the words `searched` declares for the control of that label there.
+bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> searched, int32_t section, std::string_view label,
                               std::string_view query);
 // The visible part of a label: what stands before "##", trailing blanks removed.
 std::string StripImGuiId(std::string_view label);
