@@ -192,4 +192,13 @@ struct PreferencePlace {
     PreferencesSetting setting{};          // none: the window edits it by controls of its own, no reset touches it
     PreferenceControl control{};           // how a page draws it when the declaration says
     const char* platform = nullptr;        // null: every platform
+    // Words a user may type for it that its label does not hold, ", " apart
+    // ("repeat, loop"); the search finds the control by them as by its label.
+    const char* search_words = nullptr;
+
+    constexpr PreferencePlace FoundBy(const char* words) const {
+        PreferencePlace placed = *this;
+        placed.search_words = words;
+        return placed;
+    }
 };

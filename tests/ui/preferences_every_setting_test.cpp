@@ -265,13 +265,18 @@ TEST(PreferencesEveryControl, TheIndexHoldsEachOnItsPageAndTheSearchFindsIt) {
         {10, "Emoji Reactions", nullptr},
     };
     // Every entry, one added since included, is found on its page by the
-    // search, and a control of one system only on that system.
+    // search, by its label and by each word declared for it, and a control of
+    // one system only on that system.
     const auto index = PreferencesSearchIndex();
     for (const PreferencesSearchEntry& entry : index) {
         SCOPED_TRACE(entry.label);
         const std::string platform = entry.platform == nullptr ? kPreferencesPlatform : entry.platform;
         const std::vector<int32_t> found = FilterPreferencesSections(StripImGuiId(entry.label), platform);
         EXPECT_NE(std::find(found.begin(), found.end(), entry.section), found.end()) << "on page " << entry.section;
+        for (const std::string& word : DeclaredSearchWords(entry)) {
+            const std::vector<int32_t> by_word = FilterPreferencesSections(word, platform);
+            EXPECT_NE(std::find(by_word.begin(), by_word.end(), entry.section), by_word.end()) << word;
+        }
         if (entry.platform == nullptr) continue;
         const std::vector<int32_t> here = FilterPreferencesSections(StripImGuiId(entry.label), kPreferencesPlatform);
         EXPECT_EQ(std::find(here.begin(), here.end(), entry.section), here.end()) << "another system's control";

@@ -43,6 +43,49 @@ TEST(PreferencesSearchTest, TheVisibleLabelLeavesTheHiddenPartOut) {
     EXPECT_TRUE(TextMatchesQuery("Real-Time Playback (Drop Frames)", "drop FRAMES"));
 }
 
+// A control's declared words find it as its label does: each word whole or
+// in part, in any case, through the synonyms too, never across two words.
+TEST(PreferencesSearchTest, DeclaredWordsFindTheControlAsItsLabelDoes) {
+    const PreferencesSearchEntry worded{kPrefsPlayback, "Pause at the end##p", nullptr,
+                                        "repeat, stop at end,ram limit"};
+    const PreferencesSearchEntry plain{kPrefsGeneral, "Updates", nullptr, nullptr};
+    const struct {
+        const char* query;
+        bool worded;
+        bool plain;
+    } cases[] = {
+        {"pause", true, false},          // the label
+        {"REPEAT", true, false},         // a word, in any case
+        {" stop at ", true, false},      // part of a word
+        {"memory", true, false},         // a synonym's expansion found in a word
+        {"repeat, stop", false, false},  // never across two words
+        {",", false, false},
+        {"##p", false, false},  // the label's hidden id
+        {"update", false, true},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchEntryMatches(worded, c.query), c.worded) << '"' << c.query << '"';
+        EXPECT_EQ(SearchEntryMatches(plain, c.query), c.plain) << '"' << c.query << '"';
+    }
+    EXPECT_EQ(DeclaredSearchWords(worded), (std::vector<std::string>{"repeat", "stop at end", "ram limit"}));
+    EXPECT_TRUE(DeclaredSearchWords(plain).empty());
+    EXPECT_TRUE(DeclaredSearchWords({kPrefsGeneral, "Updates", nullptr, " , ,"}).empty()) << "no empty word";
+}
+
+// A drawn control takes the words declared for its label on its own page
+// only: the same label elsewhere keeps its own.
+TEST(PreferencesSearchTest, ADrawnControlIsMarkedByTheWordsOfItsPage) {
+    const PreferencesSearchEntry index[] = {
+        {kPrefsGeneral, "Browse...", nullptr, nullptr},
+        {kPrefsWatermark, "Browse...", nullptr, "logo picture"},
+    };
+    EXPECT_TRUE(PreferenceControlMatches(index, kPrefsWatermark, "Browse...##logo", "logo"));
+    EXPECT_FALSE(PreferenceControlMatches(index, kPrefsGeneral, "Browse...", "logo"));
+    EXPECT_TRUE(PreferenceControlMatches(index, kPrefsGeneral, "Browse...", "brow")) << "the label itself";
+    EXPECT_FALSE(PreferenceControlMatches(index, kPrefsWatermark, "Clear", "logo")) << "another control";
+}
+
 TEST(PreferencesResetTest, PutsBackOnlyThePagesOwnSettings) {
     const PreferenceValues defaults;
     PreferenceValues values;

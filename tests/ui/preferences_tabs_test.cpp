@@ -225,10 +225,15 @@ TEST_F(PreferencesSidebarTest, EveryControlTheSearchFindsStandsOnItsPage) {
         if (entry.section == kPrefsWatermark) continue;
         if (entry.platform != nullptr && std::string(entry.platform) != kPreferencesPlatform) continue;
         const std::string label = StripImGuiId(entry.label);
-        Type(label.c_str());
-        state_.section = entry.section;
-        Frame();
-        EXPECT_TRUE(Drawn(state_.matched, label) != nullptr) << label << " on page " << entry.section;
+        std::vector<std::string> queries = DeclaredSearchWords(entry);
+        queries.insert(queries.begin(), label);
+        for (const std::string& query : queries) {
+            Type(query.c_str());
+            state_.section = entry.section;
+            Frame();
+            EXPECT_TRUE(Drawn(state_.matched, label) != nullptr)
+                << label << " on page " << entry.section << " by " << query;
+        }
     }
 }
 

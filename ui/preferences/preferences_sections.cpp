@@ -83,7 +83,7 @@ const std::vector<PreferencePlace>& Items() {
 std::vector<PreferencesSearchEntry> BuildIndex() {
     std::vector<PreferencesSearchEntry> index;
     for (const PreferencePlace& item : Items())
-        if (item.label != nullptr) index.push_back({item.section, item.label, item.platform});
+        if (item.label != nullptr) index.push_back({item.section, item.label, item.platform, item.search_words});
     return index;
 }
 
@@ -202,6 +202,37 @@ std::string StripImGuiId(std::string_view label) {
     return visible.empty() ? std::string(label) : std::string(visible);
 }
 
+std::vector<std::string> DeclaredSearchWords(const PreferencesSearchEntry& entry) {
+    std::vector<std::string> found;
+    std::string_view words = entry.search_words != nullptr ? entry.search_words : "";
+    while (!words.empty()) {
+        const size_t comma = words.find(',');
+        std::string_view word = words.substr(0, comma);
+        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+        if (!word.empty()) found.emplace_back(word);
+        words = comma == std::string_view::npos ? std::string_view() : words.substr(comma + 1);
+    }
+    return found;
+}
+
+bool SearchEntryMatches(const PreferencesSearchEntry& entry, std::string_view query) {
+    if (TextMatchesQuery(StripImGuiId(entry.label), query)) return true;
+    const std::vector<std::string> words = DeclaredSearchWords(entry);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return TextMatchesQuery(word, query); });
+}
+
+bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> searched, int32_t section, std::string_view label,
+                              std::string_view query) {
+    const std::string visible = StripImGuiId(label);
+    if (TextMatchesQuery(visible, query)) return true;
+    for (const PreferencesSearchEntry& entry : searched)
+        if (entry.section == section && StripImGuiId(entry.label) == visible && SearchEntryMatches(entry, query))
+            return true;
+    return false;
+}
+
 std::vector<int32_t> FilterPreferencesSections(std::string_view query, std::string_view platform) {
     std::vector<int32_t> ids;
     const bool blank = Folded(query).empty();
@@ -211,7 +242,7 @@ std::vector<int32_t> FilterPreferencesSections(std::string_view query, std::stri
             if (listed) break;
             if (entry.section != section.id) continue;
             if (entry.platform != nullptr && platform != entry.platform) continue;
-            listed = TextMatchesQuery(StripImGuiId(entry.label), query);
+            listed = SearchEntryMatches(entry, query);
         }
         if (listed) ids.push_back(section.id);
     }

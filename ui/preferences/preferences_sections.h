@@ -22,7 +22,8 @@ struct PreferencesSection {
 struct PreferencesSearchEntry {
     int32_t section = 0;
     const char* label = "";
-    const char* platform = nullptr;  // null: every platform
+    const char* platform = nullptr;      // null: every platform
+    const char* search_words = nullptr;  // the declared words beside the label, ", " apart; null: none
 };
 
 inline constexpr const char* kPreferencesGroups[3] = {"Player", "Image", "Work"};
@@ -51,6 +52,15 @@ const PreferencesSection& PreferencesSectionAt(int32_t id);  // clamped into 0..
 // Lower-cased and trimmed, `text` contains the whole query or one of the
 // expansions of a query equal to a known phrase; an empty query matches nothing.
 bool TextMatchesQuery(std::string_view text, std::string_view query);
+// The entry's declared words, each without the blanks around it.
+std::vector<std::string> DeclaredSearchWords(const PreferencesSearchEntry& entry);
+// The entry's visible label or one of its declared words matches the query
+// (the platform is not looked at).
+bool SearchEntryMatches(const PreferencesSearchEntry& entry, std::string_view query);
+// A control drawn on `section` with `label` matches the query: by its visible
+// label, or by the words `searched` declares for the control of that label there.
+bool PreferenceControlMatches(std::span<const PreferencesSearchEntry> searched, int32_t section, std::string_view label,
+                              std::string_view query);
 // The visible part of a label: what stands before "##", trailing blanks removed.
 std::string StripImGuiId(std::string_view label);
 // The sections to list for a query: all for a blank one, else those whose

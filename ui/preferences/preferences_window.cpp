@@ -319,7 +319,7 @@ void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const Pre
 
 bool MarkPreferenceItem(PreferencesWindowState& state, const char* label, float scale) {
     const std::string visible = StripImGuiId(label);
-    if (!TextMatchesQuery(visible, state.query.data())) return false;
+    if (!PreferenceControlMatches(PreferencesSearchIndex(), state.section, visible, state.query.data())) return false;
     const ItemRect item = PrefsItemRect();
     if (state.scroll_pending && !state.match_found) state.target_y = item.min_y;
     state.match_found = true;

@@ -15,7 +15,7 @@
 inline constexpr std::uint64_t kChatMediaCopyLimitBytes = 512ull << 20;
 
 // True for a name whose extension (from its last dot, any case) is a picture
-// the chat shows: .png .jpg .jpeg .bmp .tga .gif .exr .dpx .tif .tiff.
+// the chat shows: one a reader declares with kChatPicture.
 bool IsChatImageExtension(const std::string& name);
 // "[File: name] ".
 std::string FileCitationText(const std::string& name);
