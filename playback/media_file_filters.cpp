@@ -1,8 +1,7 @@
 #include "playback/media_file_filters.h"
 
+#include "media/kinds/media_kinds.h"
+
 std::vector<FileDialogFilter> MediaFileFilters() {
-    return {{"Media Files",
-             "*.png *.jpg *.jpeg *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.tiff *.tif *.mp4 *.mov *.avi *.mkv *.webm "
-             "*.mpg *.mpeg *.wmv *.flv *.ts *.m4v *.mxf *.vob *.3gp *.ogv *.swf"},
-            {"All Files", "*"}};
+    return {{"Media Files", DialogPatternsWithRole(kOpenDialogMedia)}, {"All Files", "*"}};
 }

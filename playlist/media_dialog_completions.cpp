@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "foundation/debug_log.h"
+#include "media/kinds/media_kinds.h"
 #include "playlist/drop_sorting.h"
 
 namespace {
@@ -41,10 +42,7 @@ std::string FirstPath(const ChosenPaths& paths) { return paths.empty() ? std::st
 // ---- What each dialog asks for ----------------------------------------------
 
 std::vector<FileDialogFilter> MainMenuMediaFileFilters() {
-    return {{"Media Files",
-             "*.mp4 *.mov *.avi *.mkv *.webm *.mxf *.exr *.kvbx *.dpx *.r3d *.braw *.ari *.jpg *.png "
-             "*.jpeg *.tif *.tiff"},
-            {"All Files", "*"}};
+    return {{"Media Files", DialogPatternsWithRole(kMenuOpenMedia)}, {"All Files", "*"}};
 }
 
 namespace {

@@ -70,6 +70,10 @@ inline constexpr MediaRoles kCameraRawMovie = 1u << 15;
 inline constexpr MediaRoles kFramePerFileClip = 1u << 16;
 // Drawn to numbered pictures by its renderer before it plays (the Flash renderer).
 inline constexpr MediaRoles kRenderedToFrames = 1u << 17;
+// Listed in the open dialogs' "Media Files" filter.
+inline constexpr MediaRoles kOpenDialogMedia = 1u << 18;
+// Listed in the File menu's shorter "Media Files" filter as well.
+inline constexpr MediaRoles kMenuOpenMedia = 1u << 19;
 
 // The camera-raw back end a movie decoder hands the file to before it reads
 // the file itself; None for a file the movie decoder reads alone.

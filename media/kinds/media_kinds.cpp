@@ -52,6 +52,15 @@ MediaRoles RolesOfExtension(std::string_view lower_extension) {
     return extension == nullptr ? 0 : extension->roles;
 }
 
+std::string DialogPatternsWithRole(MediaRoles roles) {
+    std::string patterns;
+    AnyDottedExtensionWithRoles(roles, [&](const std::string& dotted) {
+        patterns += (patterns.empty() ? "*" : " *") + dotted;
+        return false;  // every one, not the first
+    });
+    return patterns;
+}
+
 bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles) {
     return roles != 0 && (RolesOfExtension(lower_extension) & roles) == roles;
 }

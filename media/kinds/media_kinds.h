@@ -4,6 +4,7 @@
 // lower-cased and without their dot, unless a function says otherwise.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "media/kinds/media_kind.h"
@@ -17,6 +18,9 @@ const MediaKind* MediaKindOfExtension(std::string_view lower_extension);
 MediaRoles RolesOfExtension(std::string_view lower_extension);
 // True when the extension was declared with every role of `roles`.
 bool ExtensionHasRole(std::string_view lower_extension, MediaRoles roles);
+// A file dialog filter's patterns for every extension with `roles`, in the
+// list's order: "*.png *.jpg".
+std::string DialogPatternsWithRole(MediaRoles roles);
 // True when the text holds "." followed by an extension with `roles`, in any
 // letter case, anywhere in it.
 bool NameMentionsExtensionWithRole(std::string_view name, MediaRoles roles);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,23 @@ TEST(MediaDialogRequests, TitlesKindsAndFiltersOfEveryDialog) {
     EXPECT_NE(MediaFileFilters().front().patterns.find("*.swf"), std::string::npos);
     EXPECT_EQ(MainMenuMediaFileFilters().front().patterns.find("*.swf"), std::string::npos);
     EXPECT_EQ(MainMenuMediaFileFilters().back().patterns, "*");
+}
+
+// The filters are read from the readers' declarations; these are the kinds they
+// have always offered, so a declaration that loses its place in one shows here.
+TEST(MediaDialogRequests, TheMediaFiltersOfferTheDeclaredKinds) {
+    const auto words_of = [](const std::string& text, const std::string& prefix) {
+        std::istringstream words(text);
+        std::set<std::string> found;
+        for (std::string word; words >> word;) found.insert(prefix + word);
+        return found;
+    };
+    EXPECT_EQ(words_of(MediaFileFilters().front().patterns, ""),
+              words_of("png jpg jpeg exr kvbx dpx r3d braw ari tiff tif mp4 mov avi mkv webm mpg mpeg wmv flv ts m4v "
+                       "mxf vob 3gp ogv swf",
+                       "*."));
+    EXPECT_EQ(words_of(MainMenuMediaFileFilters().front().patterns, ""),
+              words_of("mp4 mov avi mkv webm mxf exr kvbx dpx r3d braw ari jpg png jpeg tif tiff", "*."));
 }
 
 TEST(MediaDialogRequests, PlaylistExtensionRule) {
