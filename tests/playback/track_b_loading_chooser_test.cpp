@@ -84,13 +84,11 @@ TEST_F(VersionBChooserTest, TheFileChooserHandsTheChosenFileToTheMainThread) {
     // Each extension in either letter case.
     EXPECT_EQ(arguments[4],
               "--file-filter=Media Files | "
-              "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[eE][xX][rR] "
-              "*.[kK][vV][bB][xX] *.[dD][pP][xX] *.[rR]3[dD] *.[bB][rR][aA][wW] "
-              "*.[aA][rR][iI] *.[tT][iI][fF][fF] *.[tT][iI][fF] *.[mM][pP]4 "
-              "*.[mM][oO][vV] *.[aA][vV][iI] *.[mM][kK][vV] *.[wW][eE][bB][mM] "
-              "*.[mM][pP][gG] *.[mM][pP][eE][gG] *.[wW][mM][vV] *.[fF][lL][vV] "
-              "*.[tT][sS] *.[mM]4[vV] *.[mM][xX][fF] *.[vV][oO][bB] *.3[gG][pP] "
-              "*.[oO][gG][vV] *.[sS][wW][fF]");
+              "*.[eE][xX][rR] *.[dD][pP][xX] *.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[tT][iI][fF] "
+              "*.[tT][iI][fF][fF] *.[mM][oO][vV] *.[mM][pP]4 *.[mM]4[vV] *.3[gG][pP] *.[mM][kK][vV] "
+              "*.[wW][eE][bB][mM] *.[aA][vV][iI] *.[mM][xX][fF] *.[kK][vV][bB][xX] *.[mM][pP][gG] "
+              "*.[mM][pP][eE][gG] *.[tT][sS] *.[wW][mM][vV] *.[fF][lL][vV] *.[vV][oO][bB] *.[oO][gG][vV] "
+              "*.[rR]3[dD] *.[bB][rR][aA][wW] *.[aA][rR][iI] *.[sS][wW][fF]");
     EXPECT_EQ(arguments[5], "--file-filter=All Files | *");
 }
 
