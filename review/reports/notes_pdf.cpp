@@ -284,24 +284,32 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
             if (IsJoinedForm(seen.seen[k])) d.glyph_codes[font].ReadAs(seen.seen[k], typed_as[k]);
         const std::u32string letters = seen.seen.substr(start, i - start);
         const int32_t face = items[start].face;
+        const auto first_typed = [&](std::size_t from, std::size_t to) {
+            return *std::min_element(typed_of_seen.begin() + from, typed_of_seen.begin() + to);
+        };
         const std::size_t shaped_from = out.pieces.size();
         if (face > 0 && font != d.regular && HoldsShapedScript(letters) &&
             LayOutGlyphs(d, static_cast<std::size_t>(face - 1), font, letters, size, out)) {
             for (std::size_t k = shaped_from; k < out.pieces.size(); ++k)
-                out.pieces[k].typed_at = *std::min_element(typed_of_seen.begin() + start, typed_of_seen.begin() + i);
+                out.pieces[k].typed_at = first_typed(start, i);
             continue;
         }
+        // Each piece starts where the characters before it end, measured
+        // together as one string would set them.
+        const float run_x = out.width;
+        std::string before;
         for (const SeenRun& run : runs) {
             const std::size_t from = std::max(run.from, start), to = std::min(run.to, i);
             if (from >= to) continue;
             PdfPiece& piece = out.pieces.emplace_back();
             piece.font = font;
-            piece.x = out.width;
-            piece.typed_at = *std::min_element(typed_of_seen.begin() + from, typed_of_seen.begin() + to);
+            piece.x = run_x + CharactersWidth(font, before, size);
+            piece.typed_at = first_typed(from, to);
             piece.reversed = run.reversed;
             for (std::size_t k = from; k < to; ++k) piece.text += items[k].bytes;
-            out.width += CharactersWidth(font, piece.text, size);
+            before += piece.text;
         }
+        out.width = run_x + CharactersWidth(font, before, size);
     }
     return out;
 }

@@ -34,11 +34,10 @@ std::vector<SeenRun> SeenRuns(const SeenLine& line) {
     const std::vector<std::size_t> typed = FirstTypedOfSeen(line);
     std::vector<SeenRun> runs;
     for (std::size_t from = 0; from < typed.size();) {
-        SeenRun run{from, from + 1, typed[from], ReadRightToLeft(line, typed[from])};
+        SeenRun run{from, from + 1, ReadRightToLeft(line, typed[from])};
         while (run.to < typed.size() && TypedNext(line, typed, run.to - 1, run.reversed) &&
                !(run.reversed && run.to - 1 > from && line.seen[run.to - 1] == U' '))
             ++run.to;
-        if (run.reversed) run.typed_at = typed[run.to - 1];
         runs.push_back(run);
         from = run.to;
     }

@@ -12,12 +12,10 @@
 #include "ui/shaped_line.h"
 
 // Seen characters `from` to `to` (exclusive) written as one string: in the
-// typed order or, `reversed`, in its reverse; `typed_at` is the first of
-// them typed, which orders the strings of a line. A reversed string holds a
+// typed order or, `reversed`, in its reverse. A reversed string holds a
 // space at an end only, never between its letters.
 struct SeenRun {
     std::size_t from = 0, to = 0;
-    std::size_t typed_at = 0;
     bool reversed = false;
 };
 
