@@ -17,6 +17,7 @@
 #include "review/reports/pdf_glyph_codes.h"
 #include "review/reports/pdf_glyph_parts.h"
 #include "review/reports/pdf_text.h"
+#include "review/reports/pdf_text_order.h"
 #include "review/reports/pdf_to_unicode.h"
 #include "ui/face_lookup.h"
 #include "ui/fonts_files.h"
@@ -141,6 +142,8 @@ struct PdfPiece {
     // instead, its last glyph closes it.
     std::u32string span_letters;
     bool span_end = false;
+    std::size_t typed_at = 0;  // the first of its letters typed: pieces are written in that order
+    bool reversed = false;     // its characters stand in the reverse of their typed order
 };
 
 struct PdfLine {
@@ -270,6 +273,8 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
     for (const char32_t c : seen.seen) AppendUtf8(seen_text, c);
     const std::vector<PdfGlyph> items = ItemsOf(d, seen_text);
     if (items.size() != count) return out;
+    const std::vector<SeenRun> runs = SeenRuns(seen);
+    const std::vector<std::size_t> typed_of_seen = FirstTypedOfSeen(seen);
     std::size_t i = 0;
     while (i < count) {
         const HPDF_Font font = PdfFontOf(d, items[i], bold);
@@ -279,14 +284,32 @@ PdfLine LayOutLine(PdfNotesDoc& d, const std::vector<PdfGlyph>& logical_items, s
             if (IsJoinedForm(seen.seen[k])) d.glyph_codes[font].ReadAs(seen.seen[k], typed_as[k]);
         const std::u32string letters = seen.seen.substr(start, i - start);
         const int32_t face = items[start].face;
+        const auto first_typed = [&](std::size_t from, std::size_t to) {
+            return *std::min_element(typed_of_seen.begin() + from, typed_of_seen.begin() + to);
+        };
+        const std::size_t shaped_from = out.pieces.size();
         if (face > 0 && font != d.regular && HoldsShapedScript(letters) &&
-            LayOutGlyphs(d, static_cast<std::size_t>(face - 1), font, letters, size, out))
+            LayOutGlyphs(d, static_cast<std::size_t>(face - 1), font, letters, size, out)) {
+            for (std::size_t k = shaped_from; k < out.pieces.size(); ++k)
+                out.pieces[k].typed_at = first_typed(start, i);
             continue;
-        PdfPiece& piece = out.pieces.emplace_back();
-        piece.font = font;
-        piece.x = out.width;
-        for (std::size_t k = start; k < i; ++k) piece.text += items[k].bytes;
-        out.width += CharactersWidth(font, piece.text, size);
+        }
+        // Each piece starts where the characters before it end, measured
+        // together as one string would set them.
+        const float run_x = out.width;
+        std::string before;
+        for (const SeenRun& run : runs) {
+            const std::size_t from = std::max(run.from, start), to = std::min(run.to, i);
+            if (from >= to) continue;
+            PdfPiece& piece = out.pieces.emplace_back();
+            piece.font = font;
+            piece.x = run_x + CharactersWidth(font, before, size);
+            piece.typed_at = first_typed(from, to);
+            piece.reversed = run.reversed;
+            for (std::size_t k = from; k < to; ++k) piece.text += items[k].bytes;
+            before += piece.text;
+        }
+        out.width = run_x + CharactersWidth(font, before, size);
     }
     return out;
 }
@@ -307,11 +330,19 @@ void WriteSpanStart(HPDF_Page page, const std::u32string& letters) {
     HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(page->attr)->stream, operators.c_str());
 }
 
+// Draws the line's pieces where they are seen, written in the order typed;
+// a reversed piece is marked so, for the readers that put it back.
 void DrawLaidOut(PdfNotesDoc& d, const PdfLine& line, float x, float y, float size) {
     if (line.pieces.empty()) return;
+    std::vector<const PdfPiece*> typed_order;
+    for (const PdfPiece& piece : line.pieces) typed_order.push_back(&piece);
+    std::stable_sort(typed_order.begin(), typed_order.end(),
+                     [](const PdfPiece* a, const PdfPiece* b) { return a->typed_at < b->typed_at; });
+    HPDF_Stream content = static_cast<HPDF_PageAttr>(d.page->attr)->stream;
     HPDF_Page_BeginText(d.page);
     HPDF_Font current = nullptr;
-    for (const PdfPiece& piece : line.pieces) {
+    for (const PdfPiece* written : typed_order) {
+        const PdfPiece& piece = *written;
         if (piece.font != current) HPDF_Page_SetFontAndSize(d.page, current = piece.font, size);
         std::string text = piece.text;
         if (text.empty()) {
@@ -320,9 +351,11 @@ void DrawLaidOut(PdfNotesDoc& d, const PdfLine& line, float x, float y, float si
             for (const char32_t c : code != 0 ? std::u32string(1, code) : piece.letters) AppendUtf8(text, c);
         }
         if (!piece.span_letters.empty()) WriteSpanStart(d.page, piece.span_letters);
+        if (piece.reversed) HPDF_Stream_WriteStr(content, "/ReversedChars BMC\n");
         HPDF_Page_SetTextMatrix(d.page, 1, 0, 0, 1, x + piece.x, y + piece.y);
         HPDF_Page_ShowText(d.page, text.c_str());
-        if (piece.span_end) HPDF_Stream_WriteStr(static_cast<HPDF_PageAttr>(d.page->attr)->stream, "EMC\n");
+        if (piece.reversed) HPDF_Stream_WriteStr(content, "EMC\n");
+        if (piece.span_end) HPDF_Stream_WriteStr(content, "EMC\n");
     }
     HPDF_Page_EndText(d.page);
 }

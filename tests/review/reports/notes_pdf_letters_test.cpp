@@ -256,6 +256,41 @@ TEST(NotesPdfLetters, EveryScriptReadsBackAsTyped) {
     }
 }
 
+// `text` without the direction marks a reader puts around right-to-left
+// runs (or a writer between them), each run of blanks, line breaks among
+// them, made one space.
+std::string WithoutDirectionMarks(const std::string& text) {
+    std::string out;
+    for (const char32_t c : DecodeUtf8CodePoints(text)) {
+        if (c == U'\u200E' || c == U'\u200F' || (c >= U'\u202A' && c <= U'\u202E')) continue;
+        const bool blank = c == U' ' || c == U'\n' || c == U'\f';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        AppendUtf8(out, blank ? U' ' : c);
+    }
+    return out;
+}
+
+// A line of mixed scripts is written in the order it was typed, each run
+// still drawn where it is seen, so a reader that keeps the order written
+// (pdftotext -raw) reads it as typed, its line breaks aside. The other modes
+// order a line by where its letters stand and by their own guess at its
+// direction, whatever order the file gives (their words are checked above).
+TEST(NotesPdfLetters, MixedLinesAreWrittenInTheOrderTyped) {
+    if (!PdfFaceOf(U'\u05E9') || !PdfFaceOf(U'\u0645')) SKIP_MISSING() << "needs faces for Hebrew and Arabic";
+    const char* const lines[] = {
+        "Русский שלום مرحبا — edge of matte soft",  // runs of both directions, neutrals between
+        "שלום مرحبا — edge of matte",               // a line that starts right to left
+        "שלום 1001-1010 עולם",                      // numbers inside a right-to-left run
+        "مرحبا 24 fps شكرا جدا",                    // a number and Latin inside an Arabic one
+    };
+    for (const char* line : lines) {
+        const RenderedNotePage rendered(line);
+        ASSERT_FALSE(rendered.quoted_pdf.empty());
+        const std::string raw = testsupport::ShellOutput("pdftotext -raw " + rendered.quoted_pdf + " - 2>&1");
+        EXPECT_NE(WithoutDirectionMarks(raw).find(line), std::string::npos) << line << " in pdftotext -raw:\n" << raw;
+    }
+}
+
 // A long note wraps at the width it is drawn at: joined Arabic and shaped
 // Devanagari are narrower than their letters set one by one, so a line
 // measured letter by letter ends a word or more short of the margin. Each
