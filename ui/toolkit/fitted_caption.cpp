@@ -371,8 +371,7 @@ std::size_t FirstLineEnd(std::string_view shown, std::size_t at, float max_width
 // Of the breaks between words whose two lines fit, the one with the lines
 // most nearly equal (the narrowest wider line; a tie goes to the longer
 // first line). With none that fits, `widest` tells how far the best misses.
-LineBreak BalancedBreak(std::string_view shown, float max_width,
-                        const std::function<float(std::string_view)>& width) {
+LineBreak BalancedBreak(std::string_view shown, float max_width, const std::function<float(std::string_view)>& width) {
     LineBreak best{0, 0, FLT_MAX};
     for (std::size_t at = 1; at < shown.size(); ++at) {
         if (!StartsSecondLine(shown, at)) continue;
