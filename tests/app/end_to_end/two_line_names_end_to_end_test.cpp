@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"

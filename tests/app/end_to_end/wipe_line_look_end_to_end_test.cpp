@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "tests/app/end_to_end/each_screen_size.h"
@@ -125,7 +124,7 @@ void CompareTheBands(testsupport::ScreenSizeLook& look) {
 
 // The screen with the handle shown whole: the pointer moves over the
 // picture, away from the divider, and the grab counts once the handle has
-// faded in and is still wanted after it.
+// faded in and is still whole after it.
 bool GrabWithTheHandleShown(testsupport::ScreenSizeLook& look, double position, testsupport::Rgb8Picture& screen) {
     const json picture = Status(look.player)["wipe"]["picture"];
     const testsupport::Box window = testsupport::WindowBox().value_or(testsupport::Box{});
