@@ -14,6 +14,7 @@
 #include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
+#include "ui/theme_colour_lookup.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -53,6 +54,20 @@ WipeViewGeometry ViewAt(float x, float y, float w, float h) {
 
 WipeViewGeometry ViewOf(const MainLoopState& state) {
     return ViewAt(state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height);
+}
+
+// The divider's inks, from the overlay palette (the dark theme's in every
+// theme, so it looks alike over any picture): the line and the handle's ring
+// in the text colour, in the accent while dragged, each over a dark halo so
+// that it reads on bright pictures as on dark ones and on mid-grey between.
+struct DividerInks {
+    ImU32 line, ring, halo, fill;
+};
+constexpr float kHaloWidth = 3.0f;
+
+DividerInks DividerInksWhile(bool dragging) {
+    const ImU32 ink = dragging ? ThemeColor(kThemeAccent, 255) : ThemeColor(kThemeText, 230);
+    return {ink, ink, ThemeColor(kThemeDeepestBackground, 170), ThemeColor(kThemeDeepestBackground, 140)};
 }
 
 WipeSegment LineOf(const MainLoopState& state) {
@@ -181,21 +196,25 @@ void DrawWipeDivider(const MainLoopState& state) {
     // The line stands whenever the switch is on, so the halves never just
     // meet; only the handle and its label come and go with the pointer.
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    const DividerInks inks = DividerInksWhile(divider.drag.pressed);
     const WipeSegment line = LineOf(state);
-    draw->AddLine(ImVec2(line.a.x, line.a.y), ImVec2(line.b.x, line.b.y), IM_COL32(255, 255, 255, 230), 1.0f);
+    const ImVec2 a(line.a.x, line.a.y), b(line.b.x, line.b.y);
+    draw->AddLine(a, b, inks.halo, kHaloWidth);
+    draw->AddLine(a, b, inks.line, 1.0f);
     if (divider.fade <= 0.0f) return;
 
-    const float scale = state.ui_scale;
-    const ImU32 light = ScaleColourAlpha(divider.fade, IM_COL32(255, 255, 255, 230));
-    const ImU32 dark = ScaleColourAlpha(divider.fade, IM_COL32(0, 0, 0, 160));
+    const auto faded = [&](ImU32 colour) { return ScaleColourAlpha(divider.fade, colour); };
     const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
-    const float radius = WipeHandleRadius(scale);
-    draw->AddCircleFilled(ImVec2(handle.x, handle.y), radius, dark, 48);
-    draw->AddCircle(ImVec2(handle.x, handle.y), radius, light, 48, 1.0f);
+    const ImVec2 centre(handle.x, handle.y);
+    const float radius = WipeHandleRadius(state.ui_scale);
+    draw->AddCircleFilled(centre, radius, faded(inks.fill), 48);
+    draw->AddCircle(centre, radius, faded(inks.halo), 48, kHaloWidth);
+    draw->AddCircle(centre, radius, faded(inks.ring), 48, 1.0f);
     const std::string label = WipeLabelText(divider.drag.moved && divider.drag.pressed, state.wipe_position);
     const float font_size = std::round(0.75f * ImGui::GetFontSize());
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(font_size, 1e9f, 0.0f, label.c_str());
-    draw->AddText(ImGui::GetFont(), font_size, ImVec2(handle.x - size.x * 0.5f, handle.y - size.y * 0.5f), light,
+    draw->AddText(ImGui::GetFont(), font_size,
+                  ImVec2(std::round(handle.x - size.x * 0.5f), std::round(handle.y - size.y * 0.5f)), faded(inks.ring),
                   label.c_str());
 }
 

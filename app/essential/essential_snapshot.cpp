@@ -196,6 +196,7 @@ json InspectorJson(const EssentialDrawn& d) {
             {"give_control", RectList(i.session.give_control)},
             {"seat_labels", i.session.seat_labels},
             {"seat_pills", i.session.seat_pills},
+            {"seat_discs", RectList(i.session.seat_discs)},
             {"footer", ItemRectJson(i.session.footer)},
             {"session_card", ItemRectJson(i.session.card)},
             {"session_card_pinned", i.session_card_pinned},

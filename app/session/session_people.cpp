@@ -179,7 +179,7 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
         right_most = x1;
         if (hosting && !row.is_local && !row.is_pilot) {
             const ImVec2 badge(x1 - Px(4, s) - Px(8, s), middle);
-            DrawHandBadge(draw, badge, s);
+            DrawHandBadge(draw, badge, Px(8, s));
             RaisedHandUiThisFrame().badges.push_back(
                 {row.sender_id,
                  {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true}});
@@ -335,25 +335,6 @@ void ApplyParticipantChanges(SessionState& session, const std::vector<Participan
             case ParticipantChangeKind::NotNow: AnswerRaisedHandNotNow(session, change.sender_id); break;
         }
     }
-}
-
-void DrawHandIcon(ImDrawList* draw, const ImVec2& centre, float size, unsigned int colour, float thickness) {
-    const float tops[4] = {-0.18f, -0.42f, -0.38f, -0.26f};
-    for (int i = 0; i < 4; ++i) {
-        const float x = centre.x + (0.14f * static_cast<float>(i) - 0.20f) * size;
-        draw->AddLine(ImVec2(x, centre.y + 0.04f * size), ImVec2(x, centre.y + tops[i] * size), colour, thickness);
-    }
-    draw->AddRect(ImVec2(centre.x - 0.26f * size, centre.y), ImVec2(centre.x + 0.28f * size, centre.y + 0.44f * size),
-                  colour, 0.16f * size, 0, thickness);
-    draw->AddLine(ImVec2(centre.x - 0.26f * size, centre.y + 0.14f * size),
-                  ImVec2(centre.x - 0.44f * size, centre.y - 0.02f * size), colour, thickness);
-}
-
-void DrawHandBadge(ImDrawList* draw, const ImVec2& centre, float scale) {
-    const float radius = Px(8, scale);
-    draw->AddCircleFilled(centre, radius, ThemeColorU32(kHandColourSlot));
-    DrawHandIcon(draw, ImVec2(centre.x + 0.05f * radius, centre.y - 0.18f * radius), 1.45f * radius, ThemeColorU32(74),
-                 std::max(1.1f * scale, 1.0f));
 }
 
 bool RaisedHandBadge(const std::string& sender_id, const std::string& name, const ImVec2& centre, float scale,

@@ -19,9 +19,6 @@ struct Participant;
 
 inline constexpr const char* kPeoplePopup = "##session_people";
 inline constexpr const char* kPersonMenuPopup = "##person_menu";
-// Raised hands are drawn in the theme's warning amber: its slot 247 reads as
-// dark grey on the dark panels.
-inline constexpr int kHandColourSlot = 21;
 
 // This seat's microphone and hand: the flags change and the room hears it
 // through a presence.
@@ -36,10 +33,6 @@ void ApplyParticipantChanges(SessionState& session, const std::vector<Participan
 
 // The first raised hand the host has not answered: not the local seat, not
 // the pilot. Empty sender id when none.
-
-// The hand icon and its round badge.
-void DrawHandIcon(ImDrawList* draw, const ImVec2& centre, float size, unsigned int colour, float thickness);
-void DrawHandBadge(ImDrawList* draw, const ImVec2& centre, float scale);
 
 // Raised-hand controls. The badge registers its hit area for the frame and
 // reports a click (opening the confirmation when asked to).

@@ -18,11 +18,20 @@ namespace {
 
 constexpr int kLiveSlot = 25, kHandFillSlot = 79, kHandTextSlot = 80, kEndTextSlot = 21;
 
-// The seat's disc with its letters in the card's smaller text.
-void DiscOfRow(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor) {
+// The seat's avatar with its letters in the card's smaller text, and its
+// hand badge of `badge_radius` while the hand is up.
+void DiscOfRow(ImDrawList* list, ImVec2 centre, float diameter, const InspectorPersonRow& row, float font_factor,
+               float badge_radius) {
     PushFontScaled(nullptr, font_factor);
-    DrawSeatDisc(list, centre, diameter / 2.0f, SeatDiscFill(row.colour), row.initials);
+    DrawSeatAvatar(list, centre, diameter / 2.0f, SeatDiscFill(row.colour), row.initials,
+                   row.hand_raised ? badge_radius : 0.0f);
     PopFontScaled();
+}
+
+// How far right of its disc's centre a seat row's avatar reaches with a
+// hand badge, so every row's name starts clear of it, hand up or down.
+float AvatarReach(float radius, float badge_radius) {
+    return SeatBadgeCentre(ImVec2(0.0f, 0.0f), radius, badge_radius).x + badge_radius;
 }
 
 void DrawPill(ImDrawList* list, ImVec2 at, float width, float height, const std::string& text,
@@ -92,10 +101,12 @@ void DrawSeatRow(const EssentialSessionModel& model, size_t i, float inner, Esse
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImGui::PushID(static_cast<int>(i));
     ImGui::Dummy(ImVec2(rh, rh));
-    DiscOfRow(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f);
+    out.seat_discs.push_back(LastItemRect());
+    const float badge = ScaledPixels(8, s);
+    DiscOfRow(list, ImVec2(at.x + rh / 2, at.y + rh / 2), rh, row, 0.72f, badge);
     const float give_w = row.can_give_control ? ScaledPixels(12, s) + ImGui::CalcTextSize("Give Control").x : 0.0f;
     const float gap = give_w > 0.0f ? ScaledPixels(6, s) : 0.0f;
-    const float label_x = at.x + rh + ScaledPixels(8, s);
+    const float label_x = at.x + rh / 2 + std::max(rh / 2, AvatarReach(rh / 2, badge)) + ScaledPixels(6, s);
     const SeatRowFit fit =
         FitSeatRow(row, at.x + inner - give_w - gap - label_x, s, ImGui::GetFont(), ImGui::GetFontSize());
     const float pill_x = std::round(at.x + inner - give_w - gap - fit.pill_width);
@@ -212,10 +223,8 @@ void AvatarStrip(const EssentialSessionModel& model, float x, float top, float w
         list->AddCircleFilled(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeWindowBackground), 24);
         if (row.pilot)
             list->AddCircle(centre, n / 2 + ScaledPixels(2, s), ThemeColorU32(kThemeAccent), 24, ScaledPixels(2, s));
-        DiscOfRow(list, centre, n, row, 0.62f);
-        if (row.hand_raised)
-            list->AddCircleFilled(ImVec2(centre.x + 0.36f * n, centre.y + 0.36f * n), ScaledPixels(6, s),
-                                  ThemeColorU32(kHandFillSlot), 12);
+        // The strip's gap holds a smaller badge than a row's.
+        DiscOfRow(list, centre, n, row, 0.62f, ScaledPixels(6, s));
         ImGui::PopID();
     }
     if (fit.left_out <= 0) return;

@@ -61,6 +61,7 @@ struct EssentialSessionOutput {
     std::vector<ItemRect> avatars;
     std::vector<std::string> avatar_ids;
     std::vector<std::string> seat_labels, seat_pills;  // each seat row's name and pill as drawn
+    std::vector<ItemRect> seat_discs;                  // each seat row's disc
 };
 
 // The avatar strip's height: its avatars and the padding around them.

@@ -65,6 +65,7 @@ json RowJson(const PlaylistPanelRowLayout& r, bool skinned) {
         row["pill_words"] = r.full_pill;
         row["lines"] = json::array({r.title_text, r.second_text, r.third_text});
         row["title_shown"] = r.title_shown;
+        row["title"] = Rect(r.title_rect);
     }
     return row;
 }

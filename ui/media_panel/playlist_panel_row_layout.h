@@ -20,6 +20,7 @@ struct PlaylistPanelRowLayout {
     // The row's three text lines on the skinned layout; empty on the classic one.
     std::string title_text;
     std::string title_shown;  // the title as drawn
+    ItemRect title_rect;      // around its one or two lines
     std::string second_text;
     std::string third_text;
 

@@ -182,6 +182,7 @@ void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, int32_t r, bool cu
                                                             g.text_width, g.facts_width, g.line_gap);
     layout.title_text = text.title;
     layout.title_shown = drawn.title_shown;
+    layout.title_rect = drawn.title;
     layout.second_text = text.second_line;
     if (text.facts_shown) {
         layout.third_text = JoinFactsLine(text.first_fact, text.second_fact, text.third_fact, text.third_fact_shown);

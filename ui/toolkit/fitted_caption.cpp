@@ -121,26 +121,6 @@ bool EndsInMark(std::string_view text, std::size_t end) {
     return end >= kMiddleMark.size() && text.substr(end - kMiddleMark.size(), kMiddleMark.size()) == kMiddleMark;
 }
 
-// The first byte from `at` that is no separator.
-std::size_t AfterSeparators(std::string_view text, std::size_t at) {
-    while (at < text.size() && StartsSeparator(text, at)) at += text[at] == kPartDot[0] ? kPartDot.size() : 1;
-    return at;
-}
-
-// The longest start of `text` within `max_width`, in whole characters; 0 when not even one fits.
-std::size_t LongestStartWithin(std::string_view text, float max_width,
-                               const std::function<float(std::string_view)>& width) {
-    const std::vector<std::size_t> starts = CharacterStarts(text);
-    std::size_t lo = 0, hi = starts.size() - 1;  // starts[lo] fits; find the last that does
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (width(text.substr(0, starts[mid])) <= max_width) lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return starts[lo];
-}
-
 }  // namespace
 
 std::vector<std::size_t> DistinctNameStarts(const std::vector<std::string>& names) {
@@ -356,33 +336,52 @@ FittedCaption FitNameWith(std::string_view text, float max_width, const std::fun
 
 namespace {
 
-// The break that puts a versioned name's last word before its version on
-// the second line with the version ("sq010_sh020_" over "comp · v002"), so
-// that names shown together all break alike; npos without a version, or
-// when that word starts the name or follows a cut.
-std::size_t BreakBeforeVersionedWord(std::string_view shown) {
-    const std::size_t version = VersionStart(shown);
-    if (version == std::string_view::npos) return std::string_view::npos;
-    std::size_t word = version;
-    while (word > 0 && (IsWordEnd(shown[word - 1]) || IsContinuationByte(shown[word - 1]) ||
-                        shown.substr(word - 1, kPartDot.size()) == kPartDot))
-        --word;
-    while (word > 0 && !IsWordEnd(shown[word - 1])) --word;
-    return word > 0 ? word : std::string_view::npos;
+// One way of laying a shown name on two lines.
+struct LineBreak {
+    std::size_t first_end = 0, second_begin = 0;
+    float widest = 0.0f;  // the wider of the two lines
+};
+
+bool EndsInPartDot(std::string_view text, std::size_t end) {
+    return end >= kPartDot.size() && text.substr(end - kPartDot.size(), kPartDot.size()) == kPartDot;
 }
 
-// The first line ending at `end`, without the separators before `end` when
-// they alone keep it from fitting; npos when even that does not fit.
-std::size_t FirstLineEnd(std::string_view shown, std::size_t end, float max_width,
+// Whether a second line may start at `at`: a word's first byte after a
+// separator or after the "…" of a cut, never inside a word, and never
+// leaving the first line with a mark alone.
+bool StartsSecondLine(std::string_view shown, std::size_t at) {
+    if (at == 0 || at >= shown.size() || IsContinuationByte(shown[at]) || StartsSeparator(shown, at)) return false;
+    if (EndsInMark(shown, at)) return at > kMiddleMark.size();
+    return IsWordEnd(shown[at - 1]) || EndsInPartDot(shown, at);
+}
+
+// The first line of a break before `at`: the " · " before the next word
+// goes with the break, a "_" stays to say the name goes on unless only its
+// absence lets the line fit.
+std::size_t FirstLineEnd(std::string_view shown, std::size_t at, float max_width,
                          const std::function<float(std::string_view)>& width) {
+    std::size_t end = at;
+    while (end > 0 && (shown[end - 1] == ' ' || EndsInPartDot(shown, end)))
+        end -= shown[end - 1] == ' ' ? 1 : kPartDot.size();
     if (width(shown.substr(0, end)) <= max_width) return end;
     while (end > 0 && IsWordEnd(shown[end - 1])) --end;
-    return end > 0 && width(shown.substr(0, end)) <= max_width ? end : std::string_view::npos;
+    return end;
 }
 
-}  // namespace
-
-namespace {
+// Of the breaks between words whose two lines fit, the one with the lines
+// most nearly equal (the narrowest wider line; a tie goes to the longer
+// first line). With none that fits, `widest` tells how far the best misses.
+LineBreak BalancedBreak(std::string_view shown, float max_width, const std::function<float(std::string_view)>& width) {
+    LineBreak best{0, 0, FLT_MAX};
+    for (std::size_t at = 1; at < shown.size(); ++at) {
+        if (!StartsSecondLine(shown, at)) continue;
+        const std::size_t end = FirstLineEnd(shown, at, max_width, width);
+        if (end == 0) continue;
+        const float widest = std::max(width(shown.substr(0, end)), width(shown.substr(at)));
+        if (widest <= best.widest) best = {end, at, widest};
+    }
+    return best;
+}
 
 // FitNameOnTwoLinesWith's lines, their marks in the name's typed order.
 FittedNameLines CutNameOnTwoLines(std::string_view text, float max_width,
@@ -391,27 +390,13 @@ FittedNameLines CutNameOnTwoLines(std::string_view text, float max_width,
         const FittedCaption fitted = CutName(text, room, width, distinct_start);
         const std::string_view shown = fitted.shown;
         if (width(shown) <= max_width) return {fitted.shown, "", fitted.shortened};
-        if (const std::size_t word = BreakBeforeVersionedWord(shown);
-            word != std::string_view::npos && width(shown.substr(word)) <= max_width) {
-            if (const std::size_t end = FirstLineEnd(shown, word, max_width, width); end != std::string_view::npos)
-                return {std::string(shown.substr(0, end)), std::string(shown.substr(word)), fitted.shortened};
-        }
-        const std::size_t widest = LongestStartWithin(shown, max_width, width);
-        if (widest == 0) break;
-        // Lines break between words, never inside one: after the separator
-        // that ends the first line, or in its place where the first line has
-        // no room for it (the separator then goes, as a wrapped space does).
-        std::size_t at_word = widest;
-        while (at_word > 0 && !IsWordEnd(shown[at_word - 1]) && !EndsInMark(shown, at_word)) --at_word;
-        std::size_t first_end = at_word, second_begin = at_word;
-        if (widest < shown.size() && StartsSeparator(shown, widest)) {
-            first_end = widest;
-            second_begin = AfterSeparators(shown, widest);
-        }
-        if (first_end > 0 && width(shown.substr(second_begin)) <= max_width)
-            return {std::string(shown.substr(0, first_end)), std::string(shown.substr(second_begin)), fitted.shortened};
-        // The second line is still too long: cut the name by what it overflows.
-        room -= std::max(width(shown.substr(first_end > 0 ? second_begin : widest)) - max_width, 1.0f);
+        const LineBreak line = BalancedBreak(shown, max_width, width);
+        if (line.widest <= max_width)
+            return {std::string(shown.substr(0, line.first_end)), std::string(shown.substr(line.second_begin)),
+                    fitted.shortened};
+        // No break lets both lines fit: cut the name by what the best one overflows.
+        const float over = line.widest < FLT_MAX ? line.widest - max_width : width(shown) - room;
+        room -= std::max(over, 1.0f);
     }
     const FittedCaption fitted = CutName(text, max_width, width, distinct_start);
     return {fitted.shown, "", fitted.shortened};

@@ -52,11 +52,10 @@ FittedCaption FitName(ImFont* font, float font_size, std::string_view text, floa
                       std::size_t distinct_start = 0);
 
 // A name on at most two lines of `max_width` each (a card's title beside
-// its picture): whole on one line when it fits; else broken before the word
-// that goes with its version ("sq010_sh020_" over "comp · v002", so names
-// shown together break alike), else after another word end, or inside a
-// word when only that keeps it whole; cut by FitNameWith only as far as two
-// lines need.
+// its picture): whole on one line when it fits; else broken between two of
+// its words where the two lines come out most nearly equal ("sq010_sh020_"
+// over "comp · v002"), never inside a word; cut by FitNameWith only as far
+// as two lines need.
 struct FittedNameLines {
     std::string first;
     std::string second;      // empty when the name fits on one line

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kAvatarTextSlot = 74;
+// The hand's strokes on a badge, as a share of the badge's radius.
+constexpr float kHandStrokeShare = 1.1f / 8.0f;
 // The initials' box as shares of the disc's radius: inside the ring with a
 // margin, clear of the corner a badge takes.
 constexpr float kSeatLettersWidth = 1.3f;
@@ -59,4 +61,30 @@ ImVec2 SeatBadgeCentre(ImVec2 centre, float radius, float badge_radius) {
     const float u = ((p + q) + std::sqrt(std::max((p + q) * (p + q) - 2 * c, 0.0f))) / 2;
     const float along = std::max(u, std::max(p, q));
     return ImVec2(centre.x + along, centre.y + along);
+}
+
+void DrawHandIcon(ImDrawList* list, ImVec2 centre, float size, ImU32 colour, float thickness) {
+    const float tops[4] = {-0.18f, -0.42f, -0.38f, -0.26f};
+    for (int i = 0; i < 4; ++i) {
+        const float x = centre.x + (0.14f * static_cast<float>(i) - 0.20f) * size;
+        list->AddLine(ImVec2(x, centre.y + 0.04f * size), ImVec2(x, centre.y + tops[i] * size), colour, thickness);
+    }
+    list->AddRect(ImVec2(centre.x - 0.26f * size, centre.y), ImVec2(centre.x + 0.28f * size, centre.y + 0.44f * size),
+                  colour, 0.16f * size, 0, thickness);
+    list->AddLine(ImVec2(centre.x - 0.26f * size, centre.y + 0.14f * size),
+                  ImVec2(centre.x - 0.44f * size, centre.y - 0.02f * size), colour, thickness);
+}
+
+void DrawHandBadge(ImDrawList* list, ImVec2 centre, float radius) {
+    list->AddCircleFilled(centre, radius, ThemeColorU32(kHandColourSlot));
+    DrawHandIcon(list, ImVec2(centre.x + 0.05f * radius, centre.y - 0.18f * radius), 1.45f * radius,
+                 ReadableInkOn(ThemeColorU32(kHandColourSlot), ThemeColorU32(kAvatarTextSlot)),
+                 std::max(kHandStrokeShare * radius, 1.0f));
+}
+
+void DrawSeatAvatar(ImDrawList* list, ImVec2 centre, float radius, ImU32 fill, const std::string& initials,
+                    float hand_badge_radius, ImFont* font, float font_size) {
+    DrawSeatDisc(list, centre, radius, fill, initials, font, font_size);
+    if (hand_badge_radius > 0.0f)
+        DrawHandBadge(list, SeatBadgeCentre(centre, radius, hand_badge_radius), hand_badge_radius);
 }

@@ -129,8 +129,8 @@ ImVec2 AvatarBadgeCentre(ImVec2 centre, float diameter, float s) {
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
     draw->AddCircleFilled(centre, diameter / 2, row.is_pilot ? ThemeColorU32(11) : ThemeColorU32(63));
-    DrawSeatDisc(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials);
-    if (row.hand_up) DrawHandBadge(draw, AvatarBadgeCentre(centre, diameter, scale), scale);
+    DrawSeatAvatar(draw, centre, diameter / 2 - Px(2, scale), SeatDiscFill(row.colour), row.initials,
+                   row.hand_up ? Px(8, scale) : 0.0f);
 }
 
 // The "+N" disc after the avatars that did not fit.

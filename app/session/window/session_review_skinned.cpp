@@ -196,10 +196,10 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
     const float middle = at.y + height / 2, diameter = Px(36, s);
     const ImVec2 centre(at.x + Px(10, s) + Px(18, s), middle);
     draw->AddCircleFilled(centre, diameter / 2, seat.is_driver ? ThemeColorU32(11) : ThemeColorU32(1));
-    DrawSeatDisc(draw, centre, diameter / 2 - Px(2, s), SeatDiscFill(seat.colour), seat.initials, Brand(), Px(12, s));
+    DrawSeatAvatar(draw, centre, diameter / 2 - Px(2, s), SeatDiscFill(seat.colour), seat.initials,
+                   seat.hand_raised ? Px(8, s) : 0.0f, Brand(), Px(12, s));
     if (seat.hand_raised) {
         const ImVec2 badge = SeatBadgeCentre(centre, diameter / 2 - Px(2, s), Px(8, s));
-        DrawHandBadge(draw, badge, s);
         if (model.hosting && !facts.local && !seat.is_driver) {
             drawn.hand_badge = {badge.x - Px(8, s), badge.y - Px(8, s), badge.x + Px(8, s), badge.y + Px(8, s), true};
             if (RaisedHandBadge(seat.sender_id, seat.name, badge, s, false))

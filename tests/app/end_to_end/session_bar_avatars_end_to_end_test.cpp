@@ -3,7 +3,9 @@
 // whole (it covered the lower right of the "О" in "ДО"; the letters are read
 // with the hand down and raising it must change none of their pixels); in
 // the Essential session card the guest's row keeps the name readable beside
-// its pill and "Give Control" (it was cut to "..." alone).
+// its pill and "Give Control" (it was cut to "..." alone), and its avatar,
+// in the row and in the footer's strip, wears the same hand badge as in the
+// bar in every theme.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -204,6 +206,81 @@ TEST(SessionBarAvatarsEndToEnd, TheEssentialCardKeepsARaisedHandsNameReadableAtB
                 << "the name reads \"" << label << "\" beside the pill \"" << pill << "\"";
             EXPECT_TRUE(pill.empty() || pill.find("Hand up") != std::string::npos) << pill;
             if (look.width >= 1920) EXPECT_EQ(label, kDmitri) << "the wide card has room for the whole name";
+            AskOk(*guest, {{"cmd", "quit"}});
+            EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
+        });
+}
+
+// The amber of a raised hand in each theme, as the screen shows it.
+struct ThemeHand {
+    const char* theme;
+    std::array<int, 3> amber;
+};
+constexpr ThemeHand kThemeHands[] = {
+    {"dark", {0xF2, 0xB3, 0x7A}}, {"light", {0x56, 0x29, 0x08}}, {"neon", {0xFF, 0x3E, 0xA5}}};
+
+// The pixels of the hand's amber over the lower right of a disc, where its badge stands.
+int HandPixelsOnDisc(const testsupport::Rgb8Picture& screen, const testsupport::Box& window, const json& disc,
+                     const std::array<int, 3>& amber) {
+    const int x0 = window.x + static_cast<int>(disc[0].get<double>()),
+              y0 = window.y + static_cast<int>(disc[1].get<double>());
+    const int x1 = window.x + static_cast<int>(disc[2].get<double>()),
+              y1 = window.y + static_cast<int>(disc[3].get<double>());
+    const int reach = (x1 - x0) / 2;
+    return testsupport::CountPixelsNearIn(screen, (x0 + x1) / 2, (y0 + y1) / 2, x1 + reach, y1 + reach, amber, 24);
+}
+
+TEST(SessionBarAvatarsEndToEnd, TheEssentialCardsAvatarsWearTheRaisedHandBadgeInEveryTheme) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    const std::string refusal = testsupport::EnterPrivateNetwork();
+    if (!refusal.empty()) SKIP_MISSING() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+    testsupport::AtEachScreenSize(
+        "session_card_badge.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            PlayerProcess& host = look.player;
+            AskOk(host, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+            const json created = AskOk(
+                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
+            testsupport::OwnXServer guest_screen("1280x720");
+            std::unique_ptr<PlayerProcess> guest;
+            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
+            const auto card = [&] {
+                return AskOk(host, {{"cmd", "status"}})
+                    .value("/ui_level_ui/essential/inspector"_json_pointer, json::object());
+            };
+            json shown;
+            ASSERT_TRUE(WaitFor([&] { return (shown = card()).value("seat_discs", json::array()).size() == 2; }, 60s))
+                << shown.dump() << host.Log();
+            ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    shown = card();
+                    return shown.value("seat_pills", json::array()).size() == 2 &&
+                           shown["seat_pills"][1].get<std::string>() != "Guest";
+                },
+                30s))
+                << shown.dump();
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            for (const ThemeHand& hand : kThemeHands) {
+                SCOPED_TRACE(hand.theme);
+                AskOk(host, {{"cmd", "set-theme"}, {"value", hand.theme}});
+                ASSERT_TRUE(testsupport::WaitForDrawnFrames(host, 3));
+                shown = card();
+                ASSERT_EQ(shown.value("seat_discs", json::array()).size(), 2u) << shown.dump();
+                testsupport::Rgb8Picture screen;
+                ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+                testsupport::KeepScreenGrab(look.work,
+                                            std::string("essential_card_badge_") + hand.theme + "_" + look.size);
+                // The host's own row and avatar show no hand; the guest's show its badge.
+                EXPECT_EQ(HandPixelsOnDisc(screen, *window, shown["seat_discs"][0], hand.amber), 0);
+                EXPECT_GT(HandPixelsOnDisc(screen, *window, shown["seat_discs"][1], hand.amber), 40)
+                    << "no hand badge on the guest's row";
+                const json& avatars = shown["avatars"];
+                ASSERT_EQ(avatars.size(), 2u) << shown.dump();
+                // The strip shows the local seat first.
+                EXPECT_GT(HandPixelsOnDisc(screen, *window, avatars[1], hand.amber), 20)
+                    << "no hand badge on the guest's avatar in the strip";
+            }
             AskOk(*guest, {{"cmd", "quit"}});
             EXPECT_EQ(guest->WaitForExit(30s), std::optional<int>(0)) << guest->Log();
         });

@@ -236,6 +236,28 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
     EXPECT_EQ(card.second, "comp \xC2\xB7 v001");
 }
 
+// The break goes where the two lines come out most nearly equal, whatever
+// the name's words: a long first line over a stub, or a stub over a long
+// second line, tells the rows apart worse than two even lines.
+TEST(FitNameOnTwoLinesWith, BalancesTheTwoLines) {
+    struct Case {
+        const char* name;
+        float width;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"sq010_sh010_lgt_key_v001", 17.0f, "sq010_sh010_", "lgt_key_v001"},
+        {"sq010_sh010_comp_plate", 17.0f, "sq010_sh010_", "comp_plate"},
+    };
+    for (const Case& c : cases) {
+        const FittedNameLines lines = FitNameOnTwoLinesWith(c.name, c.width, Characters, 0);
+        EXPECT_EQ(lines.first, c.first) << c.name << " in " << c.width;
+        EXPECT_EQ(lines.second, c.second) << c.name << " in " << c.width;
+        EXPECT_FALSE(lines.shortened) << c.name;
+    }
+}
+
 TEST(FitNameWith, CutsWholeWordsKeepingTheVersion) {
     struct Case {
         const char* name;
