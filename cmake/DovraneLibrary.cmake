@@ -86,12 +86,40 @@ endfunction()
 # test file's anonymous namespace therefore need names unique in its folder;
 # NO_UNITY compiles a folder file by file; APART_REGEX compiles the files it
 # matches outside the units (those that read Xlib, whose macros must reach no other file).
+# IMAGE_LIBRARY_REGEX: the files that call OpenImageIO themselves (to write or
+# read their fixtures) make a second program, <folder>_image_library_tests,
+# the folder's only one that links the library. The loader binds its symbols
+# and those of the hundred-odd libraries it brings at every start, about a
+# third of a processor-second, and each suite is a process of its own; the
+# product itself loads the library only through its module, on first use.
+# IMAGE_LIBRARY_HELPERS_REGEX: helper files that both programs compile.
 function(dovrane_test_folder name)
-  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX;APART_REGEX" "DEPENDS;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY" "EXCLUDE_REGEX;APART_REGEX;IMAGE_LIBRARY_REGEX;IMAGE_LIBRARY_HELPERS_REGEX"
+                        "DEPENDS;ISOLATED_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_EXCLUDE_REGEX)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
   endif()
+  if(ARG_IMAGE_LIBRARY_REGEX)
+    set(image_sources ${sources})
+    set(image_regex "${ARG_IMAGE_LIBRARY_REGEX}")
+    if(ARG_IMAGE_LIBRARY_HELPERS_REGEX)
+      string(APPEND image_regex "|${ARG_IMAGE_LIBRARY_HELPERS_REGEX}")
+    endif()
+    list(FILTER image_sources INCLUDE REGEX "${image_regex}")
+    list(FILTER sources EXCLUDE REGEX "${ARG_IMAGE_LIBRARY_REGEX}")
+    string(REGEX REPLACE "_tests$" "" folder_name "${name}")
+    dovrane_test_program(${folder_name}_image_library_tests "${image_sources}" ${ARGN} LINK_IMAGE_LIBRARY)
+  endif()
+  dovrane_test_program(${name} "${sources}" ${ARGN})
+endfunction()
+
+# One test program of `sources` (none when empty), with dovrane_test_folder's
+# options; LINK_IMAGE_LIBRARY links OpenImageIO too.
+function(dovrane_test_program name sources)
+  cmake_parse_arguments(ARG "NO_UNITY;OWN_DISPLAY;LINK_IMAGE_LIBRARY"
+                        "EXCLUDE_REGEX;APART_REGEX;IMAGE_LIBRARY_REGEX;IMAGE_LIBRARY_HELPERS_REGEX"
+                        "DEPENDS;ISOLATED_SUITES" ${ARGN})
   if(NOT sources)
     return()
   endif()
@@ -102,6 +130,9 @@ function(dovrane_test_folder name)
   endif()
   add_executable(${name} ${sources} ${apart})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} test_support test_main GTest::gtest GTest::gmock)
+  if(ARG_LINK_IMAGE_LIBRARY)
+    target_link_libraries(${name} PRIVATE OpenImageIO::OpenImageIO)
+  endif()
   dovrane_test_compile_options(${name})
   # The image library's module, which the programs load from the build.
   add_dependencies(${name} dovrane_images)
