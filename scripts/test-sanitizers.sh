@@ -12,9 +12,11 @@
 #     count is left to the other two trees: its threads are mostly FFmpeg's,
 #     and ThreadSanitizer slows it past a suite's time.
 # Only the targets those runs need are built, so the trees cost a fraction of
-# the normal build; the address tree compiles the large libraries its suites
-# only link (the interface, the notes) at -O0, still instrumented
-# (DOVRANE_UNOPTIMISED_LIBRARIES in CMakePresets.json). Any report fails its case (halt_on_error). Prints each
+# the normal build; the address tree compiles the feature libraries (the
+# interface, the notes, the viewer, the network, sessions, trackers, export,
+# updates, the relay) at -O0, still instrumented, and keeps the engine's
+# readers and decoders at -O1 (DOVRANE_UNOPTIMISED_LIBRARIES in
+# CMakePresets.json). Any report fails its case (halt_on_error). Prints each
 # tree's build and test times.
 # --build-only builds the trees and runs nothing; --test-only runs the suites
 # of trees built before.

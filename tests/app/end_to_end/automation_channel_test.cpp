@@ -22,6 +22,7 @@
 #include "tests/platform/other_account.h"
 #include "tests/support/loopback_client.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -34,11 +35,12 @@ using testsupport::PlayerProcess;
 
 // Three seconds of a moving test picture at 24 fps with a tone.
 bool MakeClip(const std::filesystem::path& path) {
-    return testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
-                                    "-f",     "lavfi",   "-i",        "testsrc=s=160x90:r=24:d=3",
-                                    "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=3",
-                                    "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
-                                    "-c:a",   "aac",     "-shortest", path.string()}) == 0;
+    return testsupport::CopySharedSample(
+        "automation_tone_clip.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=3", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
+                                   "aac", "-shortest", testsupport::kSampleOut}),
+        path);
 }
 
 class AutomationChannel : public ::testing::Test {

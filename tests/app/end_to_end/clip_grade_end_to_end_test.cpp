@@ -15,6 +15,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -28,8 +29,10 @@ using testsupport::WaitFor;
 constexpr int kLinearSrgbInput = 5;  // "Input Space: Linear sRGB / Rec.709", F5
 
 bool MakeFlatPicture(const std::filesystem::path& path, const char* colour) {
-    return testsupport::RunProgram({"oiiotool", "--pattern", std::string("constant:color=") + colour, "160x120", "3",
-                                    "-d", "uint8", "-o", path.string()}) == 0;
+    return testsupport::CopySharedSample(std::string("clip_grade_") + colour + ".png",
+                                         {"oiiotool", "--pattern", std::string("constant:color=") + colour, "160x120",
+                                          "3", "-d", "uint8", "-o", testsupport::kSampleOut},
+                                         path);
 }
 
 json ReadJsonFile(const std::filesystem::path& path) {

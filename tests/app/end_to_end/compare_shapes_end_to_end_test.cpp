@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -39,12 +40,15 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         // A is 16:9 and grey; B is 2048x858 in shape (2.39:1), grey on its
         // left half like A and blue on its right.
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "320x180", "3", "--fill:color=0.5,0.5,0.5",
-                                           "320x180", "-d", "uint8", "-o", A()}),
-                  0);
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "512x214", "3", "--fill:color=0.5,0.5,0.5",
-                                           "512x214", "--fill:color=0,0,1", "256x214+256+0", "-d", "uint8", "-o", B()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample("compare_shapes_a.png",
+                                                  {"oiiotool", "--create", "320x180", "3", "--fill:color=0.5,0.5,0.5",
+                                                   "320x180", "-d", "uint8", "-o", testsupport::kSampleOut},
+                                                  A()));
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "compare_shapes_b.png",
+            {"oiiotool", "--create", "512x214", "3", "--fill:color=0.5,0.5,0.5", "512x214", "--fill:color=0,0,1",
+             "256x214+256+0", "-d", "uint8", "-o", testsupport::kSampleOut},
+            B()));
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         player_ = std::make_unique<testsupport::PlayerProcess>(
             dir_.Path(), std::vector<std::string>{A(), "--ipc-port", std::to_string(port)});

@@ -18,6 +18,7 @@
 
 #include "tests/app/end_to_end/contact_sheet_fixture.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/shared_sample.h"
 
 namespace {
 
@@ -27,16 +28,17 @@ protected:
         ReviewNotesEndToEnd::SetUp();
         if (IsSkipped()) return;
         // Grey 2 * frame: the picture a card shows tells its frame.
-        ASSERT_EQ(
-            testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                     "color=c=black:s=320x180:r=24:d=4,format=yuv444p,geq=lum='2*N':cb=128:cr=128",
-                                     "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media("grey.mp4")}),
-            0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "contact_cells_frame_greys.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i",
+                                       "color=c=black:s=320x180:r=24:d=4,format=yuv444p,geq=lum='2*N':cb=128:cr=128",
+                                       "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", testsupport::kSampleOut}),
+            Media("grey.mp4")));
         for (const char* number : {"1001", "1002", "1004"})
-            ASSERT_EQ(
-                testsupport::RunProgram({"oiiotool", "--create", "64x36", "3", "--fill:color=0.5,0.5,0.5", "64x36",
-                                         "-d", "uint8", "-o", Media(std::string("seq.") + number + ".png")}),
-                0);
+            ASSERT_TRUE(testsupport::CopySharedSample("contact_cells_grey_64x36.png",
+                                                      {"oiiotool", "--create", "64x36", "3", "--fill:color=0.5,0.5,0.5",
+                                                       "64x36", "-d", "uint8", "-o", testsupport::kSampleOut},
+                                                      Media(std::string("seq.") + number + ".png")));
         testsupport::WriteWholeFile(dir_ / "seq.1005.png", "this file was cut short by a full disk");
     }
 

@@ -10,6 +10,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -117,39 +118,36 @@ std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, con
 }
 
 std::string MakeSourceMovie(const std::filesystem::path& folder, const std::string& name) {
-    const std::string path = (folder / name).string();
-    const CapturedRun run = RunCaptured({"ffmpeg",
-                                         "-v",
-                                         "error",
-                                         "-y",
-                                         "-f",
-                                         "lavfi",
-                                         "-i",
-                                         "testsrc2=size=320x240:rate=24:duration=1",
-                                         "-f",
-                                         "lavfi",
-                                         "-i",
-                                         "sine=frequency=440:sample_rate=48000:duration=1",
-                                         "-vf",
-                                         "scale=out_color_matrix=bt709,format=yuv420p",
-                                         "-colorspace",
-                                         "bt709",
-                                         "-color_primaries",
-                                         "bt709",
-                                         "-color_trc",
-                                         "bt709",
-                                         "-c:v",
-                                         "libx264",
-                                         "-crf",
-                                         "4",
-                                         "-c:a",
-                                         "aac",
-                                         "-movflags",
-                                         "+faststart",
-                                         "-shortest",
-                                         path},
-                                        folder);
-    return run.status == 0 ? path : std::string();
+    const std::filesystem::path path = folder / name;
+    const bool made = CopySharedSample("export_source.mov",
+                                       FFmpegRecipe({"-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "testsrc2=size=320x240:rate=24:duration=1",
+                                                     "-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "sine=frequency=440:sample_rate=48000:duration=1",
+                                                     "-vf",
+                                                     "scale=out_color_matrix=bt709,format=yuv420p",
+                                                     "-colorspace",
+                                                     "bt709",
+                                                     "-color_primaries",
+                                                     "bt709",
+                                                     "-color_trc",
+                                                     "bt709",
+                                                     "-c:v",
+                                                     "libx264",
+                                                     "-crf",
+                                                     "4",
+                                                     "-c:a",
+                                                     "aac",
+                                                     "-movflags",
+                                                     "+faststart",
+                                                     "-shortest",
+                                                     kSampleOut}),
+                                       path);
+    return made ? path.string() : std::string();
 }
 
 }  // namespace testsupport

@@ -18,6 +18,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -49,12 +50,13 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
         for (const Film& film : kFilms) {
-            std::vector<std::string> arguments = {
-                "ffmpeg", "-v",    "error", "-y",
-                "-f",     "lavfi", "-i",    std::string("color=c=") + film.colour + ":s=320x180:r=24:d=2"};
+            std::vector<std::string> arguments = {"-f", "lavfi", "-i",
+                                                  std::string("color=c=") + film.colour + ":s=320x180:r=24:d=2"};
             arguments.insert(arguments.end(), film.codec.begin(), film.codec.end());
-            arguments.push_back(Media(film.name));
-            ASSERT_EQ(testsupport::RunProgram(arguments), 0) << film.name;
+            arguments.push_back(testsupport::kSampleOut);
+            ASSERT_TRUE(testsupport::CopySharedSample("gpu_yuv_" + std::string(film.name),
+                                                      testsupport::FFmpegRecipe(arguments), Media(film.name)))
+                << film.name;
         }
     }
 

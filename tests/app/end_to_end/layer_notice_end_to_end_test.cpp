@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -85,11 +86,16 @@ json SavedConfig(const std::filesystem::path& home) {
 
 // A two-layer picture (RGB and "diffuse") and a one-layer one.
 bool MakeLayeredAndPlainExr(const std::string& layered, const std::string& plain) {
-    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
-                                    "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
-                                    "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}) == 0 &&
-           testsupport::RunProgram(
-               {"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half", "-o", plain}) == 0;
+    return testsupport::CopySharedSample(
+               "layer_notice_layered.exr",
+               {"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames", "R,G,B", "--pattern",
+                "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames", "diffuse.R,diffuse.G,diffuse.B", "--chappend",
+                "-d", "half", "-o", testsupport::kSampleOut},
+               layered) &&
+           testsupport::CopySharedSample("layer_notice_plain.exr",
+                                         {"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d",
+                                          "half", "-o", testsupport::kSampleOut},
+                                         plain);
 }
 
 TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {

@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -34,10 +35,13 @@ constexpr double kClipRate = 24.0;
 // A 160x90 movie of 72 frames whose frame N is one flat colour: red 4N,
 // green 128, blue 255 - 4N, so any frame can be told from the others.
 bool MakeRampMovie(const std::filesystem::path& path) {
-    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "nullsrc=s=160x90:r=24:d=3,format=rgb24,"
-                                    "geq=r='min(255\\,N*4)':g=128:b='max(0\\,255-N*4)'",
-                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24", path.string()}) == 0;
+    return testsupport::CopySharedSample(
+        "player_ramp.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i",
+                                   "nullsrc=s=160x90:r=24:d=3,format=rgb24,"
+                                   "geq=r='min(255\\,N*4)':g=128:b='max(0\\,255-N*4)'",
+                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "24", testsupport::kSampleOut}),
+        path);
 }
 
 bool MakeSequence(const std::filesystem::path& pattern) {

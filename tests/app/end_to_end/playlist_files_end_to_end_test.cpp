@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -30,9 +31,10 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         std::filesystem::create_directories(dir_ / "cut");
         std::filesystem::copy_file(Media("shot.mp4"), dir_ / "cut" / "shot.mp4");
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
-                                           "uint8", "-o", Media("ref.png")}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample("playlist_files_orange_48x32.png",
+                                                  {"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0",
+                                                   "48x32", "-d", "uint8", "-o", testsupport::kSampleOut},
+                                                  Media("ref.png")));
     }
 
     void Start(const std::filesystem::path& profile_home) {

@@ -21,6 +21,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -88,10 +89,11 @@ protected:
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) SKIP_MISSING() << "needs xdotool";
         // A flat blue clip of the screen's shape: in full screen it covers the
         // whole window, so where it shows, no panel is drawn.
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0x2040C0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
-                                           "yuv444p", (dir_ / "blue.mp4").string()}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "presentation_blue.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0x2040C0:s=320x180:r=24:d=2", "-c:v", "libx264",
+                                       "-pix_fmt", "yuv444p", testsupport::kSampleOut}),
+            dir_ / "blue.mp4"));
     }
 
     void Start() {

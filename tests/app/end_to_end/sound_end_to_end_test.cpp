@@ -17,6 +17,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/process_figures.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip_kind.h"
 
@@ -105,14 +106,15 @@ bool DeclareLongSound(const std::string& path, uint32_t seconds) {
 }
 
 // Six seconds of the test picture at `rate` frames a second with a 440 Hz
-// tone; ffmpeg's exit status.
-int MakeToneMovie(const std::string& path, int rate) {
-    return testsupport::RunProgram(
-        {"ffmpeg", "-v",      "error",     "-y",
-         "-f",     "lavfi",   "-i",        "testsrc2=size=160x90:rate=" + std::to_string(rate) + ":duration=6",
-         "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=6",
-         "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
-         "-c:a",   "aac",     "-shortest", path});
+// tone; false when ffmpeg failed.
+bool MakeToneMovie(const std::string& path, int rate) {
+    return testsupport::CopySharedSample(
+        "sound_tone_" + std::to_string(rate) + "fps.mp4",
+        testsupport::FFmpegRecipe({"-f", "lavfi", "-i",
+                                   "testsrc2=size=160x90:rate=" + std::to_string(rate) + ":duration=6", "-f", "lavfi",
+                                   "-i", "sine=frequency=440:duration=6", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                   "-c:a", "aac", "-shortest", testsupport::kSampleOut}),
+        path);
 }
 
 // A player on SDL's dummy sound driver with a clip with sound beside it; the
@@ -121,7 +123,7 @@ class SoundEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(MakeToneMovie(movie_, 24), 0);
+        ASSERT_TRUE(MakeToneMovie(movie_, 24));
     }
 
     // False (the test skipped) when the dummy device cannot be opened here.
@@ -216,7 +218,7 @@ TEST_F(SoundEndToEnd, TrackBIsHeardWhileCompared) {
 // rate, so it plays at its own speed beside the picture.
 TEST_F(SoundEndToEnd, TheSoundFollowsTheClipsOwnRate) {
     const std::string thirty = (dir_ / "thirty.mp4").string();
-    ASSERT_EQ(MakeToneMovie(thirty, 30), 0);
+    ASSERT_TRUE(MakeToneMovie(thirty, 30));
     if (!Start(false)) SKIP_MISSING() << "needs a sound device (the dummy one SDL_AUDIODRIVER names)";
     PlayerProcess& player = *player_;
     ASSERT_TRUE(player.Ask({{"cmd", "open"}, {"path", thirty}}, 20s));

@@ -21,6 +21,7 @@
 #include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ protected:
         SetUpWithClip("unused.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
         // A flat grey picture: the guides' bands show as darker grey.
-        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
-                                           "yuv444p", Media("grey.mp4")}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "timeline_grey.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-c:v", "libx264",
+                                       "-pix_fmt", "yuv444p", testsupport::kSampleOut}),
+            Media("grey.mp4")));
     }
 
     void Start(bool with_clip, const std::vector<std::string>& clips = {"grey.mp4"}) {

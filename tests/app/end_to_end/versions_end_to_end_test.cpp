@@ -207,9 +207,10 @@ protected:
     void SetUp() override {
         SetUpWithClip("SQ.sh010.anim.v003.mp4");
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8", "160x90",
-                                           "-o", Media("sh030_anim_v001.exr")}),
-                  0);
+        ASSERT_TRUE(testsupport::CopySharedSample("versions_blue_160x90.exr",
+                                                  {"oiiotool", "--create", "160x90", "3", "--fill:color=0.2,0.5,0.8",
+                                                   "160x90", "-o", testsupport::kSampleOut},
+                                                  Media("sh030_anim_v001.exr")));
     }
 
     // The studio's own naming: sequence.shot.department.vNNN, groups in another order than the built-in rule's.
