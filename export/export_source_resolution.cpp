@@ -65,7 +65,7 @@ void TakeSpaceNames(ExportJob& job) {
     const GradingParams grade = job.color == kColorSource ? GradingParams{} : job.cc;
     const auto name = [](const std::vector<std::string>& names, int32_t index) {
         return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)]
-                                                                             : std::string();
+                                                                            : std::string();
     };
     BurnInValues& values = job.burn_in_values;
     if (values.input_space.empty()) values.input_space = name(BuiltinInputSpaceNames(), grade.input_space);

@@ -244,8 +244,9 @@ std::vector<CommandEntry> ExportEngineCommands() {
                       .RefusedAs("clips: an array of playlist indices (0-based)")
                       .Doc("array of row indices; default every row", "the rows"),
                   TextMember("recipient")
-                      .Doc("text; optional", "who the export is for: the watermark's {recipient} and the file "
-                                             "names' <recipient>"),
+                      .Doc("text; optional",
+                           "who the export is for: the watermark's {recipient} and the file "
+                           "names' <recipient>"),
                   TextMember("session").Doc("text; optional", "the session's name, likewise"),
                   TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
                  {"action", "recipes", "recipes_dir"},

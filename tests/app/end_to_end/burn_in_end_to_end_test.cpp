@@ -58,7 +58,8 @@ TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
     EXPECT_NE(ReadBurntInText(first, "300:22:660:518", dir_.Path()).find("REVIEW COPY"), std::string::npos);
     // The watermark: 8 % of 540 lines, centred.
     EXPECT_NE(ReadBurntInText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
-    EXPECT_NE(ReadBurntInText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1002"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1002"),
+              std::string::npos);
 }
 
 // An image sequence is burnt in by its files' numbers, as the player and the
@@ -68,15 +69,15 @@ TEST_F(BurnInEndToEnd, ASequenceIsBurntInByItsFileNumbers) {
     const std::filesystem::path plates = dir_ / "plates";
     std::filesystem::create_directories(plates);
     for (int number = 1001; number <= 1003; ++number)
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1",
-                                           "960x540", "-d", "half", "-o",
-                                           (plates / ("sh030_plate_v001." + std::to_string(number) + ".exr")).string()}),
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1", "960x540", "-d", "half",
+                       "-o", (plates / ("sh030_plate_v001." + std::to_string(number) + ".exr")).string()}),
                   0);
     const std::string pattern = (dir_ / "burnt.####.jpg").string();
-    const CapturedRun run = testsupport::RunPlayerHeadless(
-        {"--source", (plates / "sh030_plate_v001.1001.exr").string(), "--output", pattern, "--burn-in",
-         "tl={frame} {timecode};tr={codec} {range};bl=BY {user}"},
-        dir_ / "home", {"USER=ANA"});
+    const CapturedRun run =
+        testsupport::RunPlayerHeadless({"--source", (plates / "sh030_plate_v001.1001.exr").string(), "--output",
+                                        pattern, "--burn-in", "tl={frame} {timecode};tr={codec} {range};bl=BY {user}"},
+                                       dir_ / "home", {"USER=ANA"});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const struct {
         const char* file;

@@ -134,9 +134,9 @@ TEST_F(ExportAutomation, ARowsSequenceIsBurntInWithItsNumbersDecisionAndNote) {
     const std::filesystem::path plates = dir_ / "plates";
     std::filesystem::create_directories(plates);
     for (int number = 1001; number <= 1003; ++number)
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1",
-                                           "960x540", "-d", "half", "-o",
-                                           (plates / ("sh010_plate_v001." + std::to_string(number) + ".exr")).string()}),
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1", "960x540", "-d", "half",
+                       "-o", (plates / ("sh010_plate_v001." + std::to_string(number) + ".exr")).string()}),
                   0);
     const json playlist = {{"current_idx", 0},
                            {"playlist",
@@ -145,8 +145,8 @@ TEST_F(ExportAutomation, ARowsSequenceIsBurntInWithItsNumbersDecisionAndNote) {
                               {"notes", "SOFT EDGE\nthen the grain"}}}}};
     testsupport::WriteWholeFile(dir_ / "plates.qjl", playlist.dump());
     AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "plates.qjl").string()}});
-    const json slots = {{"top_left", "{frame} {timecode}"}, {"top_center", ""},     {"top_right", "{status}"},
-                        {"bottom_left", "{notes}"},          {"bottom_center", ""}, {"bottom_right", "{codec} {range}"}};
+    const json slots = {{"top_left", "{frame} {timecode}"}, {"top_center", ""},    {"top_right", "{status}"},
+                        {"bottom_left", "{notes}"},         {"bottom_center", ""}, {"bottom_right", "{codec} {range}"}};
     json answer;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
