@@ -184,8 +184,10 @@ TEST_F(ExportSourceResolution, ARowsDecisionNoteUserAndSpacesReachTheBurnIn) {
         int32_t status;
         const char* word;
     };
-    const Case cases[] = {{kStatusPending, "Pending"}, {kStatusApproved, "Approved"},
-                          {kStatusNotApproved, "Not Approved"}, {7, "Pending"}};
+    const Case cases[] = {{kStatusPending, "Pending"},
+                          {kStatusApproved, "Approved"},
+                          {kStatusNotApproved, "Not Approved"},
+                          {7, "Pending"}};
     for (const Case& c : cases) {
         PlaylistItem row = playlist_.CopyItemAt(0);
         row.status = c.status;

@@ -149,8 +149,8 @@ protected:
                                     "[ -s \"$FAKE_ANSWER\" ] || exit 1\ncat \"$FAKE_ANSWER\"\n");
         std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
         std::vector<std::string> environment{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
-                                                   "FAKE_SHOWN=" + Shown().string(), "FAKE_ASKED=" + Asked().string(),
-                                                   "FAKE_ANSWER=" + (dir_ / "answer.txt").string()};
+                                             "FAKE_SHOWN=" + Shown().string(), "FAKE_ASKED=" + Asked().string(),
+                                             "FAKE_ANSWER=" + (dir_ / "answer.txt").string()};
         environment.insert(environment.end(), more_environment.begin(), more_environment.end());
         auto player = std::make_unique<PlayerProcess>(
             dir_.Path(), std::vector<std::string>{(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)},
