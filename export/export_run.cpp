@@ -178,7 +178,9 @@ private:
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
         if (job_.burn_in || job_.watermark.enabled)
             marks_ = std::make_unique<ExportFrameMarks>(
-                job_, FrameMarkSource{clip_, VersionTextOf(job_), fps_, reader_->frame_count, first_, ""},
+                job_,
+                FrameMarkSource{clip_, VersionTextOf(job_), fps_, reader_->frame_count, first_, last_,
+                                is_movie_ ? ExportCodecKey(job_.codec) : ExportFormatKey(job_.format)},
                 TheBurnInFontStore());
         return is_movie_ ? OpenMovie(error) : CheckFramePaths(error);
     }

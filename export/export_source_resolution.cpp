@@ -9,6 +9,8 @@
 
 #include "export/output_names.h"
 #include "export/source_reader.h"
+#include "colour/builtin_colour_spaces.h"
+#include "foundation/interface_helpers.h"
 #include "foundation/paths.h"
 #include "foundation/sequence_frame_digits.h"
 #include "playlist/playlist_manager.h"
@@ -38,13 +40,36 @@ std::map<int32_t, std::vector<Stroke>> DrawingsByShownFrame(
     return shown;
 }
 
+const char* DecisionWord(int32_t status) {
+    if (status == kStatusApproved) return "Approved";
+    if (status == kStatusNotApproved) return "Not Approved";
+    return "Pending";
+}
+
+std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // The row's facts that an export of its media takes.
 void TakeRow(const PlaylistItem& row, ExportJob& job) {
     if (job.color == kColorViewer || job.color == kColorClip) job.cc = row.grading;
-    if (job.burn_in_values.clip.empty())
-        job.burn_in_values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
-    if (job.burn_in_values.version.empty()) job.burn_in_values.version = row.version_label;
+    BurnInValues& values = job.burn_in_values;
+    if (values.clip.empty()) values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
+    if (values.version.empty()) values.version = row.version_label;
+    values.status = DecisionWord(row.status);
+    values.notes = FirstLineOf(row.notes);
     if (job.annotations) job.drawings = DrawingsByShownFrame(row.annotations);
+}
+
+// The names of the spaces the grade reads and writes; an export of the
+// source goes through no grade and names the default ones.
+void TakeSpaceNames(ExportJob& job) {
+    const GradingParams grade = job.color == kColorSource ? GradingParams{} : job.cc;
+    const auto name = [](const std::vector<std::string>& names, int32_t index) {
+        return index >= 0 && static_cast<std::size_t>(index) < names.size() ? names[static_cast<std::size_t>(index)]
+                                                                            : std::string();
+    };
+    BurnInValues& values = job.burn_in_values;
+    if (values.input_space.empty()) values.input_space = name(BuiltinInputSpaceNames(), grade.input_space);
+    if (values.display_space.empty()) values.display_space = name(DisplaySpaceNames(), grade.display_space);
 }
 
 // The CDL a graded export applies: for the view as shown, the one track A
@@ -91,13 +116,19 @@ int32_t FirstShownNumber(const ExportJob& job, const PlaylistItem* row) {
     return RowFrameNumbering::FirstFrameNumber(numbering);
 }
 
+void TakeFrameOffset(ExportJob& job, const PlaylistItem* row) {
+    if (!job.frame_offset_given) job.frame_offset = FirstShownNumber(job, row);
+}
+
 // Burn-ins print the numbers the player shows, and the written files start
 // at the shown number of the first frame exported.
 void TakeNumbering(ExportJob& job, const PlaylistItem* row) {
-    const int32_t first = FirstShownNumber(job, row);
-    if (!job.frame_offset_given) job.frame_offset = first;
+    TakeFrameOffset(job, row);
     if (job.start_number_auto)
-        job.start_number = static_cast<int32_t>(std::min<int64_t>(int64_t{first} + std::max(job.in, 0), INT32_MAX));
+        job.start_number = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{FirstShownNumber(job, row)} + std::max(job.in, 0), INT32_MAX));
+    if (job.burn_in_values.user.empty()) job.burn_in_values.user = LocalUserName();
+    TakeSpaceNames(job);
 }
 
 bool MediaIsHere(const PlaylistItem& row) {
@@ -111,6 +142,12 @@ bool MediaIsHere(const PlaylistItem& row) {
 }
 
 }  // namespace
+
+void TakeSourceBurnInFacts(ExportJob& job) {
+    TakeFrameOffset(job, nullptr);
+    if (job.burn_in_values.user.empty()) job.burn_in_values.user = LocalUserName();
+    TakeSpaceNames(job);
+}
 
 bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int32_t current_row, std::string& error) {
     const uint64_t rows = playlist ? playlist->size() : 0;

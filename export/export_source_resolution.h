@@ -15,6 +15,13 @@ class PlaylistManager;
 // source and no row is on screen.
 bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int32_t current_row, std::string& error);
 
+// What a job without a playlist takes from its source alone, as a job whose
+// source no row holds does: its frames are burnt in by the numbers the player
+// shows (a sequence's file numbers, a movie from the default start), by the
+// local user's name and by the names of its colour spaces. Its written files
+// keep the job's own start number.
+void TakeSourceBurnInFacts(ExportJob& job);
+
 // One job per row whose media is on this machine, from the template job.
 bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* playlist, std::vector<ExportJob>& jobs,
                                  std::string& error);

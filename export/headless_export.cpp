@@ -18,6 +18,7 @@
 #include "export/export_recipes.h"
 #include "export/export_redaction.h"
 #include "export/export_run.h"
+#include "export/export_source_resolution.h"
 #include "export/grade_text.h"
 #include "platform/folders.h"
 #include "platform/regular_file_reader.h"
@@ -327,6 +328,7 @@ std::string OutputDescription(const ExportJob& job) {
 }
 
 int RunOne(ExportJob& job) {
+    TakeSourceBurnInFacts(job);
     std::printf("export: %s -> %s (%s)\n", job.source.c_str(), job.output.c_str(), OutputDescription(job).c_str());
     std::fflush(stdout);
     ExportProgress progress;
@@ -349,6 +351,7 @@ int RunEach(const ExportJob& job) {
         ExportJob one = job;
         one.source = clip;
         one.sources.clear();
+        TakeSourceBurnInFacts(one);
         jobs.push_back(std::move(one));
     }
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty()) return Refuse({clash}, kJobRefused);
@@ -461,6 +464,7 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
     bool told_custom = false;
     for (ExportJob& job : jobs) {
         job.program_folder = ExecutableFolder();
+        TakeSourceBurnInFacts(job);
         if (job.color == kColorViewer || job.color == kColorClip) {
             job.color = kColorCustom;
             if (!told_custom)

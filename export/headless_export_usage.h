@@ -71,8 +71,9 @@ inline std::vector<CommandLineOption> HeadlessExportOptions() {
          "bottom_right or tiled."},
         {"--watermark-opacity", "10..100", "The watermark's opacity in percent."},
         {"--watermark-size", "PERCENT", "The watermark's text height in percent of the picture's."},
-        {"--recipient", "NAME", "Who the export is for, in the watermark and the burn-in."},
-        {"--studio", "NAME", "The studio, in the watermark and the burn-in."},
+        {"--recipient", "NAME",
+         "Who the export is for: the watermark's {recipient} and the output name's <recipient>."},
+        {"--studio", "NAME", "The studio: the watermark's {studio}."},
     };
 }
 

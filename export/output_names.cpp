@@ -111,3 +111,5 @@ std::string ExportFramePath(const std::string& pattern, const std::string& clip,
     }
     return NumberFramePlaceholder(path, frame_number);
 }
+
+bool IsFullOutputPath(const std::string& path) { return path.starts_with('/'); }

@@ -31,6 +31,10 @@ std::string RecipientFileNameForm(const std::string& recipient);
 std::string ExportFramePath(const std::string& pattern, const std::string& clip, int32_t format, int32_t frame_number,
                             int32_t padding);
 
+// True for a path from the root ("/..."): an export started inside the player
+// must not land under whatever folder the player happened to be started from.
+bool IsFullOutputPath(const std::string& path);
+
 // The last component of a path, "/" and "\" both taken as separators.
 std::string ExportFileName(const std::string& path);
 

@@ -18,6 +18,7 @@
 #include "export/export_redaction.h"
 #include "export/export_tasks.h"
 #include "export/headless_export.h"
+#include "export/output_names.h"
 #include "export/export_source_resolution.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -44,6 +45,10 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
     }
     ExportJobFromJson(request, job, reasons);
     ReadExportIdentityKeys(request, job);
+    // The player's working folder is not the script's: a relative path would
+    // land wherever the player happened to be started.
+    if (!job.output.empty() && !IsFullOutputPath(job.output))
+        reasons.push_back("'output' needs a full path, starting with /: " + job.output + " is relative");
     const bool whole_playlist = JsonFlagIsTrue(request, "playlist");
     if (!reasons.empty()) return Refusal(reasons, "");
     std::string error;
@@ -169,7 +174,7 @@ std::vector<CommandEntry> ExportEngineCommands() {
                   .Doc("true or false; default false",
                        "one job for each clip of the playlist; the output then names <clip> "
                        "(dailies_<clip>.mov) or is a folder"),
-              TextMember("output").Doc("text, required",
+              TextMember("output").Doc("text, required; a full path, from /",
                                        "a file for a movie, a pattern (shot.####.exr) or a folder for a sequence"),
               TextMember("format")
                   .RefusedAs("format: exr, dpx, tiff, jpg, png, kvbx, mov or mp4")
@@ -238,7 +243,10 @@ std::vector<CommandEntry> ExportEngineCommands() {
                   ArrayMember("clips", WholeMember("clip", 0, INT32_MAX))
                       .RefusedAs("clips: an array of playlist indices (0-based)")
                       .Doc("array of row indices; default every row", "the rows"),
-                  TextMember("recipient").Doc("text; optional", "who the export is for, for its burn-in and watermark"),
+                  TextMember("recipient")
+                      .Doc("text; optional",
+                           "who the export is for: the watermark's {recipient} and the file "
+                           "names' <recipient>"),
                   TextMember("session").Doc("text; optional", "the session's name, likewise"),
                   TextMember("studio").Doc("text; optional", "the studio's name, likewise")},
                  {"action", "recipes", "recipes_dir"},

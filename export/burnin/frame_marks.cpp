@@ -35,6 +35,8 @@ BurnInValues ExportFrameMarks::ValuesOf(int32_t n) const {
     values.fps = source_.fps;
     values.path = job_.source;
     values.duration = source_.duration;
+    values.range_first = Saturated(static_cast<int64_t>(job_.frame_offset) + source_.first_frame);
+    values.range_last = Saturated(static_cast<int64_t>(job_.frame_offset) + source_.last_frame);
     if (!job_.layer.empty()) values.layer = job_.layer;
     values.codec = source_.codec;
     if (!job_.input_space.empty()) values.input_space = job_.input_space;

@@ -19,7 +19,8 @@ struct FrameMarkSource {
     double fps = 24.0;
     int32_t duration = 0;
     int32_t first_frame = 0;  // the first source frame exported
-    std::string codec;
+    int32_t last_frame = 0;   // and the last
+    std::string codec;        // the movie's codec key, or a sequence's format key
 };
 
 class ExportFrameMarks {

@@ -12,6 +12,7 @@
 #include "export/output_names.h"
 #include "export/video_encoders.h"
 #include "foundation/text.h"
+#include "platform/folders.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -49,6 +50,16 @@ std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count) {
     return form.whole_playlist ? "Export " + Plural(clip_count, " clip", " clips") : "Export";
 }
 
+std::string SaveToPathProblem(const std::string& output) {
+    if (IsFullOutputPath(output) || output == "~" || output.starts_with("~/")) return "";
+    return "Save to needs a full path, starting with / or ~/: " + output + " is relative.";
+}
+
+std::string SaveToPathInHome(const std::string& output, const std::string& home) {
+    if (home.empty() || (output != "~" && !output.starts_with("~/"))) return output;
+    return home + output.substr(1);
+}
+
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered) {
     if (form.whole_playlist && clip_count <= 0) return "The playlist is empty.";
@@ -56,6 +67,7 @@ std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool cl
         return "No clip on screen: open one, or export a clip from the playlist.";
     const std::string output = form.output_text.data();
     if (output.empty()) return kExportAskWhereToSave;
+    if (const std::string problem = SaveToPathProblem(output); !problem.empty()) return problem;
     // Every clip of a playlist needs its own name, or each would overwrite the last.
     const bool names_clip = output.find("<clip>") != std::string::npos;
     if (form.whole_playlist && IsMovieExportFormat(form.job.format) && !names_clip)
@@ -114,7 +126,12 @@ bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::
 bool QueueExportForm(ExportForm& form, const std::string& preset_label, const PlaylistManager* playlist,
                      int32_t current_row, int32_t& queued, std::string& error) {
     ExportJob job = form.job;
-    job.output = form.output_text.data();
+    job.output = SaveToPathInHome(form.output_text.data(), UserHomeFolder({}));
+    if (!IsFullOutputPath(job.output)) {
+        error = SaveToPathProblem(job.output);
+        if (error.empty()) error = "Save to names the home folder, and this user has none.";
+        return false;
+    }
     std::vector<ExportJob> jobs;
     if (form.whole_playlist) {
         job.source.clear();

@@ -53,6 +53,12 @@ std::string ExportButtonLabel(const ExportForm& form, int32_t clip_count);
 // encoders that opened here for the form's codec (null while unknown).
 // The blocker of a form with no place to save; the footer makes it a link to Browse....
 inline constexpr char kExportAskWhereToSave[] = "Choose where to save: a folder and a file name (Browse...).";
+// Save to takes a full path, or one in the home folder written "~/..." (the
+// field's hint shows that form); the blocker for any other text, else empty.
+std::string SaveToPathProblem(const std::string& output);
+// "~" and "~/..." with the home folder in the tilde's place; other texts as
+// they are. The field shows the result, so the folder is seen before Export.
+std::string SaveToPathInHome(const std::string& output, const std::string& home);
 std::string ExportRunBlocker(const ExportForm& form, int32_t clip_count, bool clip_on_screen,
                              const std::vector<std::string>* offered = nullptr);
 

@@ -2,6 +2,7 @@
 // the name's tokens until it is clicked for typing, "Browse...", and the
 // summary of what the export makes.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "export/dialogs/export_grid_parts.h"
+#include "platform/folders.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "ui/typed_ahead.h"
@@ -68,6 +70,15 @@ void DrawReadOnlyOutput(Grid& g, const ImVec2& size, const std::string& placehol
     draw->PopClipRect();
 }
 
+// A path typed from the home folder ("~/...") is shown with the folder put
+// in as soon as the typing ends, so the place is seen before Export.
+void TakeHomeFolderIn(ExportForm& form) {
+    const std::string typed = form.output_text.data();
+    const std::string full = SaveToPathInHome(typed, UserHomeFolder({}));
+    if (full != typed && full.size() < form.output_text.size())
+        std::snprintf(form.output_text.data(), form.output_text.size(), "%s", full.c_str());
+}
+
 }  // namespace
 
 void export_grid::DrawSaveTo(Grid& g) {
@@ -87,7 +98,10 @@ void export_grid::DrawSaveTo(Grid& g) {
         PopPillButtonStyle();
         g.layout.grid.output_active = ImGui::IsItemActive();
         KeepTypedAhead(form.output_typed, g.layout.grid.output_active);
-        if (ImGui::IsItemDeactivated()) form.output_editing = false;
+        if (ImGui::IsItemDeactivated()) {
+            form.output_editing = false;
+            TakeHomeFolderIn(form);
+        }
     } else {
         DrawReadOnlyOutput(g, field, placeholder);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "colour/builtin_colour_spaces.h"
 #include "export/export_source_resolution.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
@@ -173,3 +174,55 @@ TEST_F(ExportSourceResolution, AGradedExportTakesTheCdlThePictureIsSeenWith) {
 }
 
 }  // namespace
+
+// The burn-in's words of a row: its decision in every state, the first line
+// of its note, who exports it and the spaces of its grade, however the job
+// reaches the row; a source outside the playlist still has its user, spaces
+// and frame numbers.
+TEST_F(ExportSourceResolution, ARowsDecisionNoteUserAndSpacesReachTheBurnIn) {
+    struct Case {
+        int32_t status;
+        const char* word;
+    };
+    const Case cases[] = {{kStatusPending, "Pending"},
+                          {kStatusApproved, "Approved"},
+                          {kStatusNotApproved, "Not Approved"},
+                          {7, "Pending"}};
+    for (const Case& c : cases) {
+        PlaylistItem row = playlist_.CopyItemAt(0);
+        row.status = c.status;
+        row.notes = "soften the edge\nand the grain";
+        row.grading.input_space = 2;
+        row.grading.display_space = 3;
+        PlaylistManager one;
+        one.AppendRowAsIs(row);
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(c.word) + (named ? ", named" : ", on screen"));
+            ExportJob job;
+            job.color = kColorClip;
+            if (named) job.source = row.path;
+            std::string error;
+            ASSERT_TRUE(ResolveExportJobSource(job, &one, named ? -1 : 0, error));
+            const BurnInValues& values = job.burn_in_values;
+            EXPECT_EQ(values.status, c.word);
+            EXPECT_EQ(values.notes, "soften the edge");
+            EXPECT_FALSE(values.user.empty());
+            EXPECT_EQ(values.input_space, BuiltinInputSpaceNames()[2]);
+            EXPECT_EQ(values.display_space, DisplaySpaceNames()[3]);
+        }
+    }
+
+    ExportJob loose;
+    loose.source = (dir_ / "loose.0042.exr").string();
+    TakeSourceBurnInFacts(loose);
+    EXPECT_EQ(loose.frame_offset, 42);
+    EXPECT_EQ(loose.start_number, 1001) << "the files written keep the job's own numbers";
+    EXPECT_TRUE(loose.burn_in_values.status.empty()) << "no row, no decision";
+    EXPECT_FALSE(loose.burn_in_values.user.empty());
+    EXPECT_EQ(loose.burn_in_values.display_space, DisplaySpaceNames()[GradingParams{}.display_space]);
+    ExportJob offset_given = loose;
+    offset_given.frame_offset = 0;
+    offset_given.frame_offset_given = true;
+    TakeSourceBurnInFacts(offset_given);
+    EXPECT_EQ(offset_given.frame_offset, 0);
+}

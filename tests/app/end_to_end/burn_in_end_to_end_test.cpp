@@ -18,20 +18,7 @@ namespace {
 
 using nlohmann::json;
 using testsupport::CapturedRun;
-
-// The words tesseract reads in a region of a picture in a language's model,
-// Latin letters upper-cased.
-std::string ReadText(const std::filesystem::path& picture, const std::string& crop, const std::filesystem::path& dir,
-                     const std::string& language = "eng") {
-    const std::filesystem::path region = dir / "region.png";
-    if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
-                                 "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
-        return "";
-    std::string text = testsupport::ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - -l " +
-                                                language + " --psm 7 2>/dev/null");
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+using testsupport::ReadBurntInText;
 
 bool HasLanguage(const std::string& language) {
     return testsupport::ShellOutput("tesseract --list-langs 2>/dev/null").find("\n" + language + "\n") !=
@@ -65,12 +52,45 @@ TEST_F(BurnInEndToEnd, SlotsAndTheWatermarkAreBurntInAndReadBack) {
     const std::filesystem::path first = dir_ / "marked.1001.jpg";
     ASSERT_TRUE(std::filesystem::exists(first));
 
-    // 540 lines: text of 13.5 pixels in bands of 21.6 along both edges.
-    EXPECT_NE(ReadText(first, "300:22:0:0", dir_.Path()).find("SHOT 0"), std::string::npos);
-    EXPECT_NE(ReadText(first, "300:22:660:518", dir_.Path()).find("REVIEW COPY"), std::string::npos);
+    // 540 lines: text of 13.5 pixels in bands of 21.6 along both edges. A
+    // movie is numbered from the default start, as the player shows it.
+    EXPECT_NE(ReadBurntInText(first, "300:22:0:0", dir_.Path()).find("SHOT 1001"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(first, "300:22:660:518", dir_.Path()).find("REVIEW COPY"), std::string::npos);
     // The watermark: 8 % of 540 lines, centred.
-    EXPECT_NE(ReadText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
-    EXPECT_NE(ReadText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(first, "600:80:180:230", dir_.Path()).find("FOR ACME"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(dir_ / "marked.1002.jpg", "300:22:0:0", dir_.Path()).find("SHOT 1002"),
+              std::string::npos);
+}
+
+// An image sequence is burnt in by its files' numbers, as the player and the
+// Export window number it: frame 1001 reads 1001 and its timecode, and the
+// range, the codec and the user are printed too.
+TEST_F(BurnInEndToEnd, ASequenceIsBurntInByItsFileNumbers) {
+    const std::filesystem::path plates = dir_ / "plates";
+    std::filesystem::create_directories(plates);
+    for (int number = 1001; number <= 1003; ++number)
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1", "960x540", "-d", "half",
+                       "-o", (plates / ("sh030_plate_v001." + std::to_string(number) + ".exr")).string()}),
+                  0);
+    const std::string pattern = (dir_ / "burnt.####.jpg").string();
+    const CapturedRun run =
+        testsupport::RunPlayerHeadless({"--source", (plates / "sh030_plate_v001.1001.exr").string(), "--output",
+                                        pattern, "--burn-in", "tl={frame} {timecode};tr={codec} {range};bl=BY {user}"},
+                                       dir_ / "home", {"USER=ANA"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const struct {
+        const char* file;
+        const char* frame;
+    } frames[] = {{"burnt.1001.jpg", "1001 00:00:41:17"}, {"burnt.1003.jpg", "1003 00:00:41:19"}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.file);
+        const std::filesystem::path picture = dir_ / frame.file;
+        ASSERT_TRUE(std::filesystem::exists(picture)) << run.out;
+        EXPECT_NE(ReadBurntInText(picture, "300:22:0:0", dir_.Path()).find(frame.frame), std::string::npos);
+        EXPECT_NE(ReadBurntInText(picture, "300:22:660:0", dir_.Path()).find("JPG 1001-1003"), std::string::npos);
+        EXPECT_NE(ReadBurntInText(picture, "300:22:0:518", dir_.Path()).find("BY ANA"), std::string::npos);
+    }
 }
 
 // Hebrew and Arabic read from the right, Arabic's letters joined: read
@@ -91,8 +111,8 @@ TEST_F(BurnInEndToEnd, RightToLeftScriptsAreBurntInAsTheyAreRead) {
     const std::filesystem::path first = dir_ / "words.1001.png";
     ASSERT_TRUE(std::filesystem::exists(first));
     // 1080 lines: text of 27 pixels in a band of 43 along the top.
-    EXPECT_NE(ReadText(first, "600:44:0:0", dir_.Path(), "heb").find("שלום עולם"), std::string::npos);
-    EXPECT_NE(ReadText(first, "600:44:1320:0", dir_.Path(), "ara").find("مرحبا بالعالم"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(first, "600:44:0:0", dir_.Path(), "heb").find("שלום עולם"), std::string::npos);
+    EXPECT_NE(ReadBurntInText(first, "600:44:1320:0", dir_.Path(), "ara").find("مرحبا بالعالم"), std::string::npos);
 }
 
 TEST_F(BurnInEndToEnd, AWatermarkThatCannotBeDrawnWritesNothing) {

@@ -115,6 +115,68 @@ TEST_F(ExportAutomation, AnExportRunsOnItsThreadAndEndsWithItsEvent) {
     EXPECT_EQ((*refused)["reasons"].size(), 2u);
 }
 
+// A script's working folder is not the player's: a relative output is
+// refused, and nothing is written under the folder the player was started from.
+TEST_F(ExportAutomation, ARelativeOutputIsRefusedAndNothingIsWritten) {
+    const std::string relative = "export105_relative_out/review.mov";
+    const auto refused = player_->Ask({{"cmd", "export"}, {"source", source_}, {"output", relative}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ((*refused)["status"], "error");
+    EXPECT_EQ((*refused)["reason"], "'output' needs a full path, starting with /: " + relative + " is relative");
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "export-status"}})["state"], "idle");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "export105_relative_out"));
+}
+
+// The burn-in of a plate sequence's row, exported by the command: its frame
+// and timecode by the file's number, the row's decision (Pending too), the
+// first line of its note, the output's format and the range written.
+TEST_F(ExportAutomation, ARowsSequenceIsBurntInWithItsNumbersDecisionAndNote) {
+    const std::filesystem::path plates = dir_ / "plates";
+    std::filesystem::create_directories(plates);
+    for (int number = 1001; number <= 1003; ++number)
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"oiiotool", "--create", "960x540", "3", "--fill:color=0.1,0.1,0.1", "960x540", "-d", "half",
+                       "-o", (plates / ("sh010_plate_v001." + std::to_string(number) + ".exr")).string()}),
+                  0);
+    const json playlist = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", (plates / "sh010_plate_v001.1001.exr").string()},
+                              {"is_video", false},
+                              {"notes", "SOFT EDGE\nthen the grain"}}}}};
+    testsupport::WriteWholeFile(dir_ / "plates.qjl", playlist.dump());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", (dir_ / "plates.qjl").string()}});
+    const json slots = {{"top_left", "{frame} {timecode}"}, {"top_center", ""},    {"top_right", "{status}"},
+                        {"bottom_left", "{notes}"},         {"bottom_center", ""}, {"bottom_right", "{codec} {range}"}};
+    json answer;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto asked = player_->Ask({{"cmd", "export"},
+                                             {"output", (dir_ / "burnt.####.jpg").string()},
+                                             {"format", "jpg"},
+                                             {"color", "source"},
+                                             {"burn_in", slots}},
+                                            20s);
+            if (asked) answer = *asked;
+            return asked && (*asked)["status"] == "ok";
+        },
+        60s))
+        << answer;
+    const json done = WaitForExportDone();
+    ASSERT_TRUE(done.is_object() && done["ok"].get<bool>()) << done << player_->Log();
+    const std::filesystem::path first = dir_ / "burnt.1001.jpg";
+    ASSERT_TRUE(std::filesystem::exists(first)) << done;
+    const struct {
+        const char* crop;
+        const char* words;
+    } slots_read[] = {{"300:22:0:0", "1001 00:00:41:17"},
+                      {"300:22:660:0", "PENDING"},
+                      {"300:22:0:518", "SOFT EDGE"},
+                      {"300:22:660:518", "JPG 1001-1003"}};
+    for (const auto& slot : slots_read)
+        EXPECT_NE(testsupport::ReadBurntInText(first, slot.crop, dir_.Path()).find(slot.words), std::string::npos)
+            << slot.words << " read as " << testsupport::ReadBurntInText(first, slot.crop, dir_.Path());
+}
+
 TEST_F(ExportAutomation, TheClipsDrawingsAreBurntIntoTheFramesTheyAreOn) {
     // A playlist of the source whose frame 1 carries a thick red line across the middle.
     const json line = {{"points", {{{"x", 0.1}, {"y", 0.5}}, {{"x", 0.9}, {"y", 0.5}}}},

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
@@ -148,6 +150,18 @@ std::string MakeSourceMovie(const std::filesystem::path& folder, const std::stri
                                                      kSampleOut}),
                                        path);
     return made ? path.string() : std::string();
+}
+
+std::string ReadBurntInText(const std::filesystem::path& picture, const std::string& crop,
+                            const std::filesystem::path& dir, const std::string& language) {
+    const std::filesystem::path region = dir / "region.png";
+    if (RunProgram({"ffmpeg", "-v", "error", "-y", "-i", picture.string(), "-vf",
+                    "crop=" + crop + ",scale=iw*2:ih*2,negate", region.string()}) != 0)
+        return "";
+    std::string text =
+        ShellOutput("OMP_THREAD_LIMIT=1 tesseract '" + region.string() + "' - -l " + language + " --psm 7 2>/dev/null");
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 }  // namespace testsupport

@@ -48,6 +48,12 @@ nlohmann::json LastJsonLine(const std::string& text);
 std::vector<double> FramePsnrs(const std::vector<std::string>& output_input, const std::string& source,
                                int source_offset, const std::filesystem::path& folder);
 
+// The words tesseract reads in a region ("w:h:x:y") of a picture in a
+// language's model, Latin letters upper-cased; the region is enlarged and
+// negated first, as burn-ins are light letters on a dark band.
+std::string ReadBurntInText(const std::filesystem::path& picture, const std::string& crop,
+                            const std::filesystem::path& dir, const std::string& language = "eng");
+
 // A 24 fps movie of moving colour bars with a 440 Hz tone, 1 s long,
 // tagged BT.709, in `folder`.
 std::string MakeSourceMovie(const std::filesystem::path& folder, const std::string& name = "source.mov");

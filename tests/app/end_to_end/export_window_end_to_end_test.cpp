@@ -137,7 +137,7 @@ protected:
     std::filesystem::path Shown() const { return dir_ / "shown.txt"; }
     std::filesystem::path Asked() const { return dir_ / "asked.txt"; }
 
-    std::unique_ptr<PlayerProcess> StartOnClip() {
+    std::unique_ptr<PlayerProcess> StartOnClip(const std::vector<std::string>& more_environment = {}) {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         // The file manager: a fake xdg-open that notes what it was asked to show.
         std::filesystem::create_directories(dir_ / "bin");
@@ -148,9 +148,10 @@ protected:
                                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$FAKE_ASKED\"\n"
                                     "[ -s \"$FAKE_ANSWER\" ] || exit 1\ncat \"$FAKE_ANSWER\"\n");
         std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
-        const std::vector<std::string> environment{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
-                                                   "FAKE_SHOWN=" + Shown().string(), "FAKE_ASKED=" + Asked().string(),
-                                                   "FAKE_ANSWER=" + (dir_ / "answer.txt").string()};
+        std::vector<std::string> environment{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
+                                             "FAKE_SHOWN=" + Shown().string(), "FAKE_ASKED=" + Asked().string(),
+                                             "FAKE_ANSWER=" + (dir_ / "answer.txt").string()};
+        environment.insert(environment.end(), more_environment.begin(), more_environment.end());
         auto player = std::make_unique<PlayerProcess>(
             dir_.Path(), std::vector<std::string>{(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)},
             environment);
@@ -374,6 +375,52 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         differing += std::abs(marked.pixels[i] - unmarked.pixels[i]) > 30;
     EXPECT_GT(differing, 100) << "the watermark's text at the bottom right";
 
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+// A path typed without its leading "/" would land under the folder the
+// player was started from: the window refuses it and says why; a path from
+// the home folder is shown whole once typed, and the movie goes there.
+TEST_F(ExportWindowEndToEnd, SaveToRefusesARelativePathAndShowsAHomePathWhole) {
+    const std::filesystem::path home = dir_ / "home_folder";
+    std::filesystem::create_directories(home);
+    const auto started = StartOnClip({"HOME=" + home.string()});
+    PlayerProcess& player = *started;
+    ASSERT_TRUE(OpenFromFileMenu(player).is_object()) << player.Log();
+
+    const std::string relative = "ork/export105/fresh.mov";
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["save_to"]["editing"] == true; }, 20s));
+    ASSERT_TRUE(Type(relative));
+    json window;
+    ASSERT_TRUE(WaitFor([&] { return (window = Window(player))["output"] == relative; }, 20s)) << window.dump();
+    EXPECT_EQ(window["blocker"], "Save to needs a full path, starting with / or ~/: " + relative + " is relative.");
+    EXPECT_EQ(window["blocker_is_error"], true);
+    EXPECT_FALSE(window["export_enabled"]);
+    ASSERT_TRUE(Click(player, "export_window", "/buttons/export"));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    EXPECT_EQ(Window(player).value("status", "?"), "") << "nothing was queued";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "ork"));
+
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/field"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["save_to"]["editing"] == true; }, 20s));
+    ASSERT_TRUE(testsupport::TypeKeys("ctrl+a"));
+    Ui(player);
+    ASSERT_TRUE(Type("~/out/fresh.mov"));
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));
+    const std::string movie = (home / "out" / "fresh.mov").string();
+    ASSERT_TRUE(WaitFor([&] { return (window = Window(player))["output"] == movie; }, 20s)) << window.dump();
+    EXPECT_EQ(window["blocker"], "");
+    window = WindowAfterClick(player, "/buttons/export",
+                              [](const json& w) { return w.value("status", "") == "Export queued"; });
+    ASSERT_EQ(window["status"], "Export queued") << window.dump();
+    json queue;
+    ASSERT_TRUE(FirstTaskFinished(player, queue));
+    EXPECT_EQ(queue["rows"][0]["state"], "done") << queue.dump();
+    const json streams = testsupport::ProbeStreams(movie);
+    ASSERT_FALSE(streams.empty()) << "the movie lies in the home folder";
+    EXPECT_EQ(streams[0]["codec_type"], "video");
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
 }

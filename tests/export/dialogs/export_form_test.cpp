@@ -90,4 +90,45 @@ TEST_F(ExportFormQueueing, TheQueuedSequenceKeepsTheNumberTheWindowShowed) {
     }
 }
 
+// Save to takes a full path or one from the home folder; any other text is
+// refused in the window, as its footer says, and queueing refuses it too, so
+// nothing lands under the folder the player was started from.
+TEST_F(ExportFormQueueing, SaveToTakesAFullPathOrOneFromTheHomeFolder) {
+    struct Case {
+        const char* typed;
+        const char* in_home;  // as the field shows it once the typing ends
+        bool refused;
+    };
+    const Case cases[] = {
+        {"/out/review.mov", "/out/review.mov", false},
+        {"~/exports/review.mov", "/home/ana/exports/review.mov", false},
+        {"~", "/home/ana", false},
+        {"ork/t105/out/fresh.mov", "ork/t105/out/fresh.mov", true},
+        {"./review.mov", "./review.mov", true},
+        {"~ana/review.mov", "~ana/review.mov", true},
+        {"review.mov", "review.mov", true},
+    };
+    PlaylistManager playlist;
+    playlist.AppendRowAsIs(PlaylistItemForPath("/show/a.mov"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(SaveToPathInHome(c.typed, "/home/ana"), c.in_home);
+        ExportForm form = NewExportForm();
+        form.job.color = kColorSource;
+        std::snprintf(form.output_text.data(), form.output_text.size(), "%s", c.typed);
+        const std::string blocker = ExportRunBlocker(form, 1, true);
+        EXPECT_EQ(blocker, c.refused ? "Save to needs a full path, starting with / or ~/: " + std::string(c.typed) +
+                                           " is relative."
+                                     : "");
+        if (!c.refused) continue;
+        const std::size_t before = CopyExportTasks().size();
+        int32_t queued = 0;
+        std::string error;
+        EXPECT_FALSE(QueueExportForm(form, "Custom", &playlist, 0, queued, error));
+        EXPECT_EQ(error, blocker);
+        EXPECT_EQ(CopyExportTasks().size(), before);
+    }
+    EXPECT_EQ(SaveToPathInHome("~/a.mov", ""), "~/a.mov") << "no home folder, nothing put in";
+}
+
 }  // namespace
