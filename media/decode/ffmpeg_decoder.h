@@ -102,6 +102,8 @@ public:
     // A frame outside the clip is an error (status 1), never the nearest frame.
     // When no frame carries the number (a variable frame rate, or a frame lost
     // to damage), the next frame comes with its own number in `frameNumber`.
+    // Pictures before it that nothing refers to are not decoded at all
+    // (`skipUnreferencedEnabled`); the frame's pixels are the same.
     bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
                      const std::function<bool()>& keepGoing);
     // Positions the decoder so that the next DecodeNextFrame delivers `frame`,
@@ -190,6 +192,10 @@ public:
     bool allowRgbaIntermediate = true;
     bool scaledJpegEnabled = true;
     bool fullChromaEnabled = true;  // off: every frame through swscale (the measures' reference)
+    // ReadFrameAt leaves the pictures nothing refers to undecoded on its way to
+    // the wanted frame (unreferenced_skip.h); off: it decodes every one (the
+    // measures' reference; the wanted frame's pixels are the same either way).
+    bool skipUnreferencedEnabled = true;
     bool gpuYuvWanted = false;
     uint64_t gpuYuvToken = 0;
     uint8_t gpuYuvRefusal = 1;
@@ -298,7 +304,17 @@ private:
     // after `target`; the frames before it are decoded but not converted.
     bool ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
                        const std::function<bool()>& keepGoing);
+    // ReadFrameAt's seek or forward read, with its skipping already chosen.
+    bool ReadFrameByNumber(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                           int32_t& frameNumber, const std::function<bool()>& keepGoing);
+    // While a read by number runs, packets of frames before `target` may skip
+    // their unreferenced pictures; ending it decodes every picture again.
+    void BeginUnreferencedSkip(int32_t target);
+    void EndUnreferencedSkip();
+    // Sets the codec's discard for the packet about to be sent.
+    void ChooseSkipFor(const AVPacket* source);
 
-    bool switchingPath_ = false;  // a switch's own seek must not switch again
-    int64_t lastPacketDts_;       // the decode timestamp of the last video packet read
+    bool switchingPath_ = false;           // a switch's own seek must not switch again
+    int32_t skipUnreferencedBefore_ = -1;  // the frame a read by number wants; -1: skip nothing
+    int64_t lastPacketDts_;                // the decode timestamp of the last video packet read
 };

@@ -313,6 +313,7 @@ struct DecoderSeek {
                 }
                 continue;
             }
+            d.ChooseSkipFor(d.packet);
             const int sent = avcodec_send_packet(d.videoCodec, d.packet);
             av_packet_unref(d.packet);
             if (sent == AVERROR(ENOMEM)) return SeekOutcome::OutOfMemory;
