@@ -130,7 +130,7 @@ void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoad
                     static_cast<unsigned long long>(made.decodedSkipping));
         std::printf("  every picture decoded: %.1f ms a read (%llu pictures)\n", plain > 0 ? 1000.0 / plain : 0.0,
                     static_cast<unsigned long long>(made.decodedPlain));
-        benchharness::PrintReferenceLine(40, "the same read, every picture decoded", skipping, plain, "reads/s", 1.2);
+        benchharness::PrintReferenceLine(40, "the same read, every picture decoded", skipping, plain, "reads/s", 1.1);
     }
 }
 

@@ -115,6 +115,10 @@ public:
     // Camera-raw clips hold the frame clamped to the clip. Callers that need
     // exactly `frame` compare the number the next read gives.
     bool SeekToFrame(int32_t frame, const std::function<bool()>& stop, bool stopAtKeyframe);
+    // SeekToFrame for a caller that shows the one frame it lands on: the
+    // pictures nothing refers to are left undecoded on the way where that
+    // cannot change the landing, else it seeks again decoding every one.
+    bool SeekToShownFrame(int32_t frame, const std::function<bool()>& stop);
 
     void BuildKeyframeIndex();
     int32_t KeyframeAtOrBefore(int32_t frame);
@@ -316,5 +320,6 @@ private:
 
     bool switchingPath_ = false;           // a switch's own seek must not switch again
     int32_t skipUnreferencedBefore_ = -1;  // the frame a read by number wants; -1: skip nothing
+    int64_t packetsSentInSeek_ = 0;        // to the codec by the last seek's last pass
     int64_t lastPacketDts_;                // the decode timestamp of the last video packet read
 };

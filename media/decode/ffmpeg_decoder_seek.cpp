@@ -238,6 +238,7 @@ struct DecoderSeek {
         int32_t keyNumber = 0;
         int64_t decoded = 0;
         bool draining = false;
+        d.packetsSentInSeek_ = 0;
         for (;;) {
             if (stop && stop()) return SeekOutcome::Stopped;
             if (LimitReached(decoded)) return SeekOutcome::LimitReached;
@@ -314,6 +315,7 @@ struct DecoderSeek {
                 continue;
             }
             d.ChooseSkipFor(d.packet);
+            ++d.packetsSentInSeek_;
             const int sent = avcodec_send_packet(d.videoCodec, d.packet);
             av_packet_unref(d.packet);
             if (sent == AVERROR(ENOMEM)) return SeekOutcome::OutOfMemory;
@@ -345,6 +347,36 @@ bool FFmpegDecoder::SeekToFrame(int32_t target, const std::function<bool()>& sto
 }
 
 bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, nullptr, false, 0); }
+
+// Without the skipped pictures a seek decodes fewer frames before its safety
+// limit, so it could land elsewhere than the seek that decodes every one.
+// That seek decodes no more frames than it sends packets, and sends no more
+// packets before its frame comes out than this one did, give or take the
+// pictures a decoder may come to hold back (the pictures it keeps only release
+// the frame sooner): a landing on the frame within fewer packets than the
+// limit less that is where it lands too. Any other landing is sought again
+// decoding every picture; a frame the key frame index puts that far from its
+// key frame (or a clip without an index) is sought that way at once.
+bool FFmpegDecoder::SeekToShownFrame(int32_t target, const std::function<bool()>& stop) {
+    constexpr int64_t kMostHeldBack = 16;
+    const int32_t key = r3dOpen || brawOpen || arriOpen ? -1 : KeyframeAtOrBefore(target);
+    if (key < 0 || target - key >= kSafetyLimitFrames - kMostHeldBack) return SeekToFrame(target, stop, false);
+    BeginUnreferencedSkip(target);
+    if (skipUnreferencedBefore_ < 0) return SeekToFrame(target, stop, false);
+    bool sought = false;
+    try {
+        sought = SeekWithin(target, stop, false, kSafetyLimitFrames);
+    } catch (...) {
+        EndUnreferencedSkip();
+        throw;
+    }
+    EndUnreferencedSkip();
+    if (sought && seekLanding == kSeekLandedOnTarget && packetsSentInSeek_ < kSafetyLimitFrames - kMostHeldBack) {
+        return true;
+    }
+    if (!sought && lastReadStatus == kReadOk) return false;  // stopped
+    return SeekToFrame(target, stop, false);
+}
 
 bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit) {
     frameAfterLastRead = -1;

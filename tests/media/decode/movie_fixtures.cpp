@@ -85,6 +85,10 @@ std::vector<std::string> RecipeOf(Clip clip) {
         case Clip::Hevc: return LongGopRecipe("libx265", {"-x265-params", kHevcGop});
         case Clip::HevcTwoLayers:
             return LongGopRecipe("libx265", {"-x265-params", std::string(kHevcGop) + ":temporal-layers=1"});
+        case Clip::H264OneGop:
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "400",
+                                              "-c:v", "libx264", "-g", "1000", "-bf", "2", "-x264-params", "scenecut=0",
+                                              "-pix_fmt", "yuv420p", out});
     }
     return {};
 }
@@ -108,6 +112,7 @@ const char* NameOf(Clip clip) {
         case Clip::H264NoBFrames: return "long_gop_p.mp4";
         case Clip::Hevc: return "hevc.mp4";
         case Clip::HevcTwoLayers: return "hevc_two_layers.mp4";
+        case Clip::H264OneGop: return "one_gop_400.mp4";
     }
     return "clip";
 }

@@ -30,6 +30,7 @@ enum class Clip {
     H264NoBFrames,     // 96 frames, key frame every 48, no B-frames: every picture referenced, mp4
     Hevc,              // 96 frames, key frame every 48, three B-frames, one temporal layer, mp4
     HevcTwoLayers,     // Hevc with the unreferenced B-frames on a second temporal layer
+    H264OneGop,        // 400 frames 64x48, one key frame, two B-frames: seeks past 300 frames
 };
 
 // The clip's path (made on first use; the test fails when ffmpeg fails).

@@ -107,12 +107,53 @@ TEST_P(UnreferencedSkip, PlaybackAfterAReadByNumberDecodesEveryPicture) {
     EXPECT_EQ(afterRead, reference);
 }
 
+// A row card's picture: the frame a seek lands on, as the next read gives it.
+ReadFrame LandedFrame(FFmpegDecoder& decoder) {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    ReadFrame read;
+    EXPECT_TRUE(decoder.DecodeNextFrame(pixels, width, height, read.number)) << "status " << decoder.lastReadStatus;
+    read.hash = moviefixtures::PictureHash(pixels, width, height, moviefixtures::OutputChannels(decoder));
+    return read;
+}
+
+// A seek for a shown frame must land where the seek that decodes every
+// picture lands, with the same picture: on the frame, and past 300 decoded
+// frames on the same earlier frame that seek settles on.
+TEST_P(UnreferencedSkip, ShownFrameSeekLandsWhereTheFullSeekLands) {
+    std::vector<int32_t> targets = Targets();
+    for (const int32_t far : {290, 301, 350})
+        if (far < count) targets.push_back(far);
+    uint64_t decodedShown = 0, decodedPlain = 0;
+    for (const int32_t target : targets) {
+        FFmpegDecoder shown, plain;
+        Open(shown, true);
+        Open(plain, false);
+        ASSERT_TRUE(shown.SeekToShownFrame(target, nullptr)) << target;
+        ASSERT_TRUE(plain.SeekToFrame(target, nullptr, false)) << target;
+        EXPECT_EQ(shown.seekLanding, plain.seekLanding) << "frame " << target;
+        const ReadFrame a = LandedFrame(shown), b = LandedFrame(plain);
+        EXPECT_EQ(a.number, b.number) << "frame " << target;
+        EXPECT_EQ(a.hash, b.hash) << "frame " << target;
+        // Near the limit the shown seek decodes every picture too.
+        if (plain.framesDecoded >= 280) continue;
+        decodedShown += shown.framesDecoded;
+        decodedPlain += plain.framesDecoded;
+    }
+    if (GetParam().skips) EXPECT_LT(decodedShown, decodedPlain) << "no picture was left undecoded";
+}
+
 const SkipCase kCases[] = {
-    {Clip::H264LongGop, false, true, "H264BFrames"},      {Clip::H264LongGop, true, true, "H264BFramesFrameThreads"},
-    {Clip::H264NoBFrames, false, false, "H264NoBFrames"}, {Clip::Hevc, false, true, "Hevc"},
-    {Clip::Hevc, true, true, "HevcFrameThreads"},         {Clip::HevcTwoLayers, false, false, "HevcTwoTemporalLayers"},
-    {Clip::H264OpenGop, false, true, "H264OpenGop"},      {Clip::ProRes422, false, false, "ProRes"},
-    {Clip::MotionJpeg420, false, false, "MotionJpeg"},
+    {Clip::H264LongGop, false, true, "H264BFrames"},               // some B-frames referenced, some not
+    {Clip::H264LongGop, true, true, "H264BFramesFrameThreads"},    // the same on frame threads
+    {Clip::H264NoBFrames, false, false, "H264NoBFrames"},          // every picture referenced
+    {Clip::Hevc, false, true, "Hevc"},                             // one temporal layer
+    {Clip::Hevc, true, true, "HevcFrameThreads"},                  // the same on frame threads
+    {Clip::HevcTwoLayers, false, false, "HevcTwoTemporalLayers"},  // not proven exact: never skipped
+    {Clip::H264OpenGop, false, true, "H264OpenGop"},               // leading pictures before each key frame
+    {Clip::H264OneGop, false, true, "H264OneLongGop"},             // seeks past the 300-frame limit
+    {Clip::ProRes422, false, false, "ProRes"},                     // intra: nothing to skip
+    {Clip::MotionJpeg420, false, false, "MotionJpeg"},             // intra
 };
 
 INSTANTIATE_TEST_SUITE_P(Clips, UnreferencedSkip, testing::ValuesIn(kCases),
