@@ -1,8 +1,9 @@
 // A card's first picture: a decoder opened on a clip reads its middle frame
-// by number (a seek to the key frame before it, then forward) on one thread,
-// as the contact sheet's workers read it, with the pictures nothing refers
+// on one thread, by number (a seek to the key frame before it, then forward)
+// as the contact sheet's workers read it, and by a seek for the shown frame
+// as the row cards' worker reads it, each with the pictures nothing refers
 // to left undecoded on the way against the same read decoding every one,
-// side by side. Before the measures, both reads' pictures are compared byte
+// side by side. Before the measures, each pair's pictures are compared byte
 // for byte; the run stops if they differ.
 #include <benchmark/benchmark.h>
 
@@ -25,12 +26,18 @@ struct Clip {
     std::vector<std::string> recipe;
 };
 
+// The two ways a card's picture is read.
+enum Road { kByNumber, kRowCardSeek, kRoads };
+constexpr const char* kRoadNames[kRoads] = {"by_number", "row_card_seek"};
+constexpr const char* kRoadAbout[kRoads] = {"read by number (the contact sheet's cells)",
+                                            "seek for the shown frame (the row cards)"};
+
 // What the preparation found of a clip.
 struct Made {
     std::string path;
     int32_t middle = 0;
-    uint64_t decodedSkipping = 0;  // pictures decoded by one read, each way
-    uint64_t decodedPlain = 0;
+    uint64_t decodedSkipping[kRoads] = {};  // pictures decoded by one read, each way
+    uint64_t decodedPlain[kRoads] = {};
 };
 
 // Each encoder at its own defaults (one key frame in ten seconds): the
@@ -50,28 +57,31 @@ Clip gClips[] = {
 
 Made gMade[std::size(gClips)];
 
-std::string MeasureName(const Clip& clip, bool skipping) {
-    return std::string("middle_frame_") + clip.name + (skipping ? "_skipping" : "_every_picture");
+std::string MeasureName(const Clip& clip, Road road, bool skipping) {
+    return std::string("middle_frame_") + clip.name + "_" + kRoadNames[road] +
+           (skipping ? "_skipping" : "_every_picture");
 }
 
 // One card's read: open, the middle frame, close. The picture in `pixels`.
-bool ReadMiddle(const Made& made, bool skipping, std::vector<uint8_t>& pixels, uint64_t& decoded) {
+bool ReadMiddle(const Made& made, Road road, bool skipping, std::vector<uint8_t>& pixels, uint64_t& decoded) {
     FFmpegDecoder decoder;
     decoder.noAudio = true;
     decoder.skipUnreferencedEnabled = skipping;
     if (!decoder.Open(made.path, 1, 1.0f, false)) return false;
     int32_t width = 0, height = 0, number = -1;
-    const bool read = decoder.ReadFrameAt(made.middle, pixels, width, height, number, {}) && number == made.middle;
+    const bool read = road == kByNumber ? decoder.ReadFrameAt(made.middle, pixels, width, height, number, {})
+                                        : decoder.SeekToShownFrame(made.middle, {}) &&
+                                              decoder.DecodeNextFrame(pixels, width, height, number);
     pixels.resize(static_cast<std::size_t>(width) * height * 3);
     decoded = decoder.framesDecoded;
-    return read;
+    return read && number == made.middle;
 }
 
-void Measure(benchmark::State& state, const Made& made, bool skipping) {
+void Measure(benchmark::State& state, const Made& made, Road road, bool skipping) {
     std::vector<uint8_t> pixels;
     uint64_t decoded = 0;
     for (auto _ : state) {
-        if (!ReadMiddle(made, skipping, pixels, decoded)) {
+        if (!ReadMiddle(made, road, skipping, pixels, decoded)) {
             state.SkipWithError("the middle frame could not be read.");
             break;
         }
@@ -79,8 +89,8 @@ void Measure(benchmark::State& state, const Made& made, bool skipping) {
     benchharness::KeepIterationRate(state, kReadsCounter);
 }
 
-// Makes the clip once, finds its middle frame and checks that both reads give
-// the same picture.
+// Makes the clip once, finds its middle frame and checks that each road's
+// reads give the same picture both ways.
 bool MakeClip(const Clip& clip, Made& made, std::string& error) {
     std::string folder;
     if (!benchmedia::PrivateBenchFolder("dovrane-bench-middle-u", folder, error)) return false;
@@ -94,14 +104,17 @@ bool MakeClip(const Clip& clip, Made& made, std::string& error) {
         return false;
     }
     made.middle = static_cast<int32_t>(probe.frameCount / 2);
-    std::vector<uint8_t> skipped, plain;
-    if (!ReadMiddle(made, true, skipped, made.decodedSkipping) || !ReadMiddle(made, false, plain, made.decodedPlain)) {
-        error = "the middle frame of " + made.path + " could not be read";
-        return false;
-    }
-    if (skipped != plain) {
-        error = "the middle frame of " + made.path + " differs with the unreferenced pictures skipped";
-        return false;
+    for (const Road road : {kByNumber, kRowCardSeek}) {
+        std::vector<uint8_t> skipped, plain;
+        if (!ReadMiddle(made, road, true, skipped, made.decodedSkipping[road]) ||
+            !ReadMiddle(made, road, false, plain, made.decodedPlain[road])) {
+            error = "the middle frame of " + made.path + " could not be read";
+            return false;
+        }
+        if (skipped != plain) {
+            error = "the middle frame of " + made.path + " differs with the unreferenced pictures skipped";
+            return false;
+        }
     }
     return true;
 }
@@ -109,12 +122,15 @@ bool MakeClip(const Clip& clip, Made& made, std::string& error) {
 bool MakeClipsAndMeasures(std::string& error) {
     for (std::size_t i = 0; i < std::size(gClips); ++i) {
         if (!MakeClip(gClips[i], gMade[i], error)) return false;
-        for (const bool skipping : {true, false}) {
-            const Made* made = &gMade[i];
-            benchmark::RegisterBenchmark(MeasureName(gClips[i], skipping).c_str(),
-                                         [made, skipping](benchmark::State& s) { Measure(s, *made, skipping); })
-                ->UseRealTime()
-                ->MinTime(3.0);
+        for (const Road road : {kByNumber, kRowCardSeek}) {
+            for (const bool skipping : {true, false}) {
+                const Made* made = &gMade[i];
+                benchmark::RegisterBenchmark(
+                    MeasureName(gClips[i], road, skipping).c_str(),
+                    [made, road, skipping](benchmark::State& s) { Measure(s, *made, road, skipping); })
+                    ->UseRealTime()
+                    ->MinTime(3.0);
+            }
         }
     }
     return true;
@@ -123,14 +139,17 @@ bool MakeClipsAndMeasures(std::string& error) {
 void Summary(const benchmedia::RateCollector& rates, const benchharness::RunLoads&) {
     for (std::size_t i = 0; i < std::size(gClips); ++i) {
         const Made& made = gMade[i];
-        const double skipping = rates.RateOf(MeasureName(gClips[i], true));
-        const double plain = rates.RateOf(MeasureName(gClips[i], false));
-        std::printf("\nMiddle frame %d of %s, one thread: skipping %.1f ms a read (%llu pictures decoded)\n",
-                    made.middle, gClips[i].about, skipping > 0 ? 1000.0 / skipping : 0.0,
-                    static_cast<unsigned long long>(made.decodedSkipping));
-        std::printf("  every picture decoded: %.1f ms a read (%llu pictures)\n", plain > 0 ? 1000.0 / plain : 0.0,
-                    static_cast<unsigned long long>(made.decodedPlain));
-        benchharness::PrintReferenceLine(40, "the same read, every picture decoded", skipping, plain, "reads/s", 1.1);
+        std::printf("\nMiddle frame %d of %s, one thread\n", made.middle, gClips[i].about);
+        for (const Road road : {kByNumber, kRowCardSeek}) {
+            const double skipping = rates.RateOf(MeasureName(gClips[i], road, true));
+            const double plain = rates.RateOf(MeasureName(gClips[i], road, false));
+            std::printf("  %s: skipping %.1f ms a read (%llu pictures decoded), every picture %.1f ms (%llu)\n",
+                        kRoadAbout[road], skipping > 0 ? 1000.0 / skipping : 0.0,
+                        static_cast<unsigned long long>(made.decodedSkipping[road]), plain > 0 ? 1000.0 / plain : 0.0,
+                        static_cast<unsigned long long>(made.decodedPlain[road]));
+            benchharness::PrintReferenceLine(40, "the same read, every picture decoded", skipping, plain, "reads/s",
+                                             1.1);
+        }
     }
 }
 

@@ -300,8 +300,10 @@ private:
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);
     bool SeekCameraRaw(int32_t target);
-    // SeekToFrame with a limit of decoded frames (0: none).
-    bool SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit);
+    // SeekToFrame with a limit of decoded frames (0: none); the packets its
+    // last pass sent to the codec in `packetsSent` unless it is null.
+    bool SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit,
+                    int64_t* packetsSent);
     // A seek that reaches `target` however far it lies (resuming after an error).
     bool SeekExactly(int32_t target);
     // Reads on from the current position to the first frame numbered at or
@@ -320,6 +322,5 @@ private:
 
     bool switchingPath_ = false;           // a switch's own seek must not switch again
     int32_t skipUnreferencedBefore_ = -1;  // the frame a read by number wants; -1: skip nothing
-    int64_t packetsSentInSeek_ = 0;        // to the codec by the last seek's last pass
     int64_t lastPacketDts_;                // the decode timestamp of the last video packet read
 };
