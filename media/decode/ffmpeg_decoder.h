@@ -196,9 +196,10 @@ public:
     bool allowRgbaIntermediate = true;
     bool scaledJpegEnabled = true;
     bool fullChromaEnabled = true;  // off: every frame through swscale (the measures' reference)
-    // ReadFrameAt leaves the pictures nothing refers to undecoded on its way to
-    // the wanted frame (unreferenced_skip.h); off: it decodes every one (the
-    // measures' reference; the wanted frame's pixels are the same either way).
+    // ReadFrameAt and SeekToShownFrame leave the pictures nothing refers to
+    // undecoded on their way to the wanted frame (unreferenced_skip.h); off:
+    // they decode every one (the measures' reference; the wanted frame's
+    // pixels are the same either way).
     bool skipUnreferencedEnabled = true;
     bool gpuYuvWanted = false;
     uint64_t gpuYuvToken = 0;
@@ -313,8 +314,9 @@ private:
     // ReadFrameAt's seek or forward read, with its skipping already chosen.
     bool ReadFrameByNumber(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                            int32_t& frameNumber, const std::function<bool()>& keepGoing);
-    // While a read by number runs, packets of frames before `target` may skip
-    // their unreferenced pictures; ending it decodes every picture again.
+    // While a read by number or a shown frame's seek runs, packets of frames
+    // before `target` may skip their unreferenced pictures; ending it decodes
+    // every picture again.
     void BeginUnreferencedSkip(int32_t target);
     void EndUnreferencedSkip();
     // Sets the codec's discard for the packet about to be sent.
