@@ -16,7 +16,8 @@
 // DOVRANE_BENCH_WINDOW_ONLY, when set, times only the windows whose names
 // hold one of its comma-separated parts (e.g. "Online Review,Chat"), so a
 // few windows can be measured again without the rest;
-// DOVRANE_BENCH_WINDOW_TRACE, when set, writes the time and rectangle of
+// DOVRANE_BENCH_WINDOW_TRACE, when set, writes the monotonic clock before
+// each timed click (to cut a profile to the opening) and the time and rectangle of
 // every change of the screen after a timed click to stderr (and, when it
 // names a folder, each changed screen there as a PPM picture), to tell
 // what keeps changing.
@@ -415,7 +416,10 @@ void MeasureWindow(Display* display, benchplayer::LineClient& client, const Wind
         return;
     }
     if (gTrace) {
-        std::fprintf(stderr, "%s at %d rows:\n", window.name, gRows);
+        // The monotonic clock's reading lets a profile taken with that clock
+        // (perf record -k CLOCK_MONOTONIC) be cut to the opening.
+        const double clock = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::fprintf(stderr, "%s at %d rows (monotonic clock %.3f s before the click):\n", window.name, gRows, clock);
         gTraceName = std::to_string(gRows) + "-" + window.name;
         std::replace_if(
             gTraceName.begin(), gTraceName.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },

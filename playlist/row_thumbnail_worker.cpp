@@ -143,7 +143,7 @@ FloatThumbnail ReadMovieThumbnail(const std::string& path, int32_t frame) {
     decoder.SetReadDeadline(deadline);
     const int32_t target = frame >= 0 ? frame : static_cast<int32_t>(std::max<int64_t>(0, decoder.frameCount / 2));
     const auto past_deadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
-    if (!decoder.SeekToFrame(target, past_deadline, false)) return {};
+    if (!decoder.SeekToShownFrame(target, past_deadline)) return {};
     std::vector<uint8_t> bytes;
     int32_t width = 0, height = 0, number = -1;
     if (!decoder.DecodeNextFrame(bytes, width, height, number) || width < 1 || height < 1) return {};

@@ -102,6 +102,8 @@ public:
     // A frame outside the clip is an error (status 1), never the nearest frame.
     // When no frame carries the number (a variable frame rate, or a frame lost
     // to damage), the next frame comes with its own number in `frameNumber`.
+    // Pictures before it that nothing refers to are not decoded at all
+    // (`skipUnreferencedEnabled`); the frame's pixels are the same.
     bool ReadFrameAt(int32_t frame, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
                      const std::function<bool()>& keepGoing);
     // Positions the decoder so that the next DecodeNextFrame delivers `frame`,
@@ -113,6 +115,10 @@ public:
     // Camera-raw clips hold the frame clamped to the clip. Callers that need
     // exactly `frame` compare the number the next read gives.
     bool SeekToFrame(int32_t frame, const std::function<bool()>& stop, bool stopAtKeyframe);
+    // SeekToFrame for a caller that shows the one frame it lands on: the
+    // pictures nothing refers to are left undecoded on the way where that
+    // cannot change the landing, else it seeks again decoding every one.
+    bool SeekToShownFrame(int32_t frame, const std::function<bool()>& stop);
 
     void BuildKeyframeIndex();
     int32_t KeyframeAtOrBefore(int32_t frame);
@@ -190,6 +196,11 @@ public:
     bool allowRgbaIntermediate = true;
     bool scaledJpegEnabled = true;
     bool fullChromaEnabled = true;  // off: every frame through swscale (the measures' reference)
+    // ReadFrameAt and SeekToShownFrame leave the pictures nothing refers to
+    // undecoded on their way to the wanted frame (unreferenced_skip.h); off:
+    // they decode every one (the measures' reference; the wanted frame's
+    // pixels are the same either way).
+    bool skipUnreferencedEnabled = true;
     bool gpuYuvWanted = false;
     uint64_t gpuYuvToken = 0;
     uint8_t gpuYuvRefusal = 1;
@@ -290,15 +301,28 @@ private:
     int32_t NumberOfTimestamp(int64_t timestamp) const;
     void FeedAudioPacket(AVPacket* audioPacket);
     bool SeekCameraRaw(int32_t target);
-    // SeekToFrame with a limit of decoded frames (0: none).
-    bool SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit);
+    // SeekToFrame with a limit of decoded frames (0: none); the packets its
+    // last pass sent to the codec in `packetsSent` unless it is null.
+    bool SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit,
+                    int64_t* packetsSent);
     // A seek that reaches `target` however far it lies (resuming after an error).
     bool SeekExactly(int32_t target);
     // Reads on from the current position to the first frame numbered at or
     // after `target`; the frames before it are decoded but not converted.
     bool ReadForwardTo(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber,
                        const std::function<bool()>& keepGoing);
+    // ReadFrameAt's seek or forward read, with its skipping already chosen.
+    bool ReadFrameByNumber(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                           int32_t& frameNumber, const std::function<bool()>& keepGoing);
+    // While a read by number or a shown frame's seek runs, packets of frames
+    // before `target` may skip their unreferenced pictures; ending it decodes
+    // every picture again.
+    void BeginUnreferencedSkip(int32_t target);
+    void EndUnreferencedSkip();
+    // Sets the codec's discard for the packet about to be sent.
+    void ChooseSkipFor(const AVPacket* source);
 
-    bool switchingPath_ = false;  // a switch's own seek must not switch again
-    int64_t lastPacketDts_;       // the decode timestamp of the last video packet read
+    bool switchingPath_ = false;           // a switch's own seek must not switch again
+    int32_t skipUnreferencedBefore_ = -1;  // the frame a read by number wants; -1: skip nothing
+    int64_t lastPacketDts_;                // the decode timestamp of the last video packet read
 };

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "foundation/frame_memory_state.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/unreferenced_skip.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, i
                 if (DecodePictureBatch(true)) continue;
                 return FailForMemory();
             }
+            ChooseSkipFor(packet);
             const int sent = avcodec_send_packet(videoCodec, packet);
             av_packet_unref(packet);
             if (gpuSlot.active && sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
@@ -241,8 +243,42 @@ bool FFmpegDecoder::ReadNextFrame(std::vector<uint8_t>& out, int32_t& width, int
     return true;
 }
 
+void FFmpegDecoder::BeginUnreferencedSkip(int32_t target) {
+    // Without trustworthy timestamps a packet's number may not be its frame's.
+    const bool timed = !frameCountCounted && !seekingDisabled;
+    const bool exact = videoCodec && SkipsUnreferencedExactly(*videoCodec);
+    skipUnreferencedBefore_ = skipUnreferencedEnabled && timed && exact ? target : -1;
+}
+
+void FFmpegDecoder::EndUnreferencedSkip() {
+    skipUnreferencedBefore_ = -1;
+    if (videoCodec) videoCodec->skip_frame = AVDISCARD_DEFAULT;
+}
+
+// A packet numbered before the wanted frame may drop its picture when nothing
+// refers to it. A packet without a timestamp is numbered by guess and may be
+// the wanted frame's, so it is decoded; so is every picture the card decodes.
+void FFmpegDecoder::ChooseSkipFor(const AVPacket* source) {
+    const bool before = skipUnreferencedBefore_ >= 0 && source->pts != AV_NOPTS_VALUE &&
+                        FrameNumberOfPacket(source) < skipUnreferencedBefore_;
+    videoCodec->skip_frame = before && !gpuSlot.active ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 bool FFmpegDecoder::ReadFrameAt(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
                                 int32_t& frameNumber, const std::function<bool()>& keepGoing) {
+    BeginUnreferencedSkip(target);
+    try {
+        const bool read = ReadFrameByNumber(target, out, width, height, frameNumber, keepGoing);
+        EndUnreferencedSkip();
+        return read;
+    } catch (...) {
+        EndUnreferencedSkip();  // whoever reads on next must get every picture
+        throw;
+    }
+}
+
+bool FFmpegDecoder::ReadFrameByNumber(int32_t target, std::vector<uint8_t>& out, int32_t& width, int32_t& height,
+                                      int32_t& frameNumber, const std::function<bool()>& keepGoing) {
     if (target < 0) {  // before the clip: there is no such frame
         lastReadStatus = kReadEndOfClip;
         frameAfterLastRead = -1;

@@ -70,6 +70,7 @@ struct DecoderSeek {
     AVFrame* const fallback;
     int64_t keyTimestamp = AV_NOPTS_VALUE;  // of the first key packet after the seek
     int readError = 0;
+    int64_t packetsSent = 0;  // to the codec by the last pass
     // The last trustworthy picture decoded: in `fallback`, or as the kept packet.
     bool haveFallback = false;
     bool fallbackIsPacket = false;
@@ -238,6 +239,7 @@ struct DecoderSeek {
         int32_t keyNumber = 0;
         int64_t decoded = 0;
         bool draining = false;
+        packetsSent = 0;
         for (;;) {
             if (stop && stop()) return SeekOutcome::Stopped;
             if (LimitReached(decoded)) return SeekOutcome::LimitReached;
@@ -313,6 +315,8 @@ struct DecoderSeek {
                 }
                 continue;
             }
+            d.ChooseSkipFor(d.packet);
+            ++packetsSent;
             const int sent = avcodec_send_packet(d.videoCodec, d.packet);
             av_packet_unref(d.packet);
             if (sent == AVERROR(ENOMEM)) return SeekOutcome::OutOfMemory;
@@ -340,12 +344,44 @@ bool FFmpegDecoder::SeekCameraRaw(int32_t target) {
 }
 
 bool FFmpegDecoder::SeekToFrame(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe) {
-    return SeekWithin(target, stop, stopAtKeyframe, kSafetyLimitFrames);
+    return SeekWithin(target, stop, stopAtKeyframe, kSafetyLimitFrames, nullptr);
 }
 
-bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, nullptr, false, 0); }
+bool FFmpegDecoder::SeekExactly(int32_t target) { return SeekWithin(target, nullptr, false, 0, nullptr); }
 
-bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit) {
+// Without the skipped pictures a seek decodes fewer frames before its safety
+// limit, so it could land elsewhere than the seek that decodes every one.
+// That seek decodes no more frames than it sends packets, and sends no more
+// packets before its frame comes out than this one did, give or take the
+// pictures a decoder may come to hold back (the pictures it keeps only release
+// the frame sooner): a landing on the frame within fewer packets than the
+// limit less that is where it lands too. Any other landing is sought again
+// decoding every picture; a frame the key frame index puts that far from its
+// key frame (or a clip without an index) is sought that way at once.
+bool FFmpegDecoder::SeekToShownFrame(int32_t target, const std::function<bool()>& stop) {
+    constexpr int64_t kMostHeldBack = 16;
+    const int32_t key = r3dOpen || brawOpen || arriOpen ? -1 : KeyframeAtOrBefore(target);
+    if (key < 0 || target - key >= kSafetyLimitFrames - kMostHeldBack) return SeekToFrame(target, stop, false);
+    BeginUnreferencedSkip(target);
+    if (skipUnreferencedBefore_ < 0) return SeekToFrame(target, stop, false);
+    bool sought = false;
+    int64_t packetsSent = 0;
+    try {
+        sought = SeekWithin(target, stop, false, kSafetyLimitFrames, &packetsSent);
+    } catch (...) {
+        EndUnreferencedSkip();
+        throw;
+    }
+    EndUnreferencedSkip();
+    if (sought && seekLanding == kSeekLandedOnTarget && packetsSent < kSafetyLimitFrames - kMostHeldBack) {
+        return true;
+    }
+    if (!sought && lastReadStatus == kReadOk) return false;  // stopped
+    return SeekToFrame(target, stop, false);
+}
+
+bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop, bool stopAtKeyframe, int64_t limit,
+                               int64_t* packetsSent) {
     frameAfterLastRead = -1;
     seekLanding = kSeekLandedNowhere;
     if (r3dOpen || brawOpen || arriOpen) return SeekCameraRaw(target);
@@ -366,5 +402,7 @@ bool FFmpegDecoder::SeekWithin(int32_t target, const std::function<bool()>& stop
     }
     // No frame lies before the first: a negative target asks for the first frame.
     DecoderSeek seek{*this, std::max(target, 0), stop, stopAtKeyframe, limit, fallback.get()};
-    return seek.Run();
+    const bool sought = seek.Run();
+    if (packetsSent != nullptr) *packetsSent = seek.packetsSent;
+    return sought;
 }

@@ -21,6 +21,16 @@ namespace {
 const std::string kTestPattern160 = "testsrc2=size=160x120:rate=24";
 const std::string out = testsupport::kSampleOut;
 
+constexpr const char* kHevcGop = "keyint=48:min-keyint=48:scenecut=0:bframes=3:log-level=error";
+
+// 96 frames of the test pattern in mp4 by `encoder` with its GOP `options`.
+std::vector<std::string> LongGopRecipe(const char* encoder, const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", kTestPattern160, "-frames:v", "96", "-c:v", encoder};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p", out});
+    return testsupport::FFmpegRecipe(arguments);
+}
+
 std::vector<std::string> RecipeOf(Clip clip) {
     switch (clip) {
         case Clip::H264ClosedGop:
@@ -70,6 +80,15 @@ std::vector<std::string> RecipeOf(Clip clip) {
             return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", kTestPattern160 + ":duration=1", "-f", "lavfi", "-i",
                                               "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "libx264",
                                               "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", out});
+        case Clip::H264LongGop: return LongGopRecipe("libx264", {"-bf", "3", "-x264-params", "keyint=48:scenecut=0"});
+        case Clip::H264NoBFrames: return LongGopRecipe("libx264", {"-bf", "0", "-x264-params", "keyint=48:scenecut=0"});
+        case Clip::Hevc: return LongGopRecipe("libx265", {"-x265-params", kHevcGop});
+        case Clip::HevcTwoLayers:
+            return LongGopRecipe("libx265", {"-x265-params", std::string(kHevcGop) + ":temporal-layers=1"});
+        case Clip::H264OneGop:
+            return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=24", "-frames:v", "400",
+                                              "-c:v", "libx264", "-g", "1000", "-bf", "2", "-x264-params", "scenecut=0",
+                                              "-pix_fmt", "yuv420p", out});
     }
     return {};
 }
@@ -89,6 +108,11 @@ const char* NameOf(Clip clip) {
         case Clip::SolidColour8Bit: return "solid8.mp4";
         case Clip::SolidColour10Bit: return "solid10.mov";
         case Clip::WithSound: return "sound.mov";
+        case Clip::H264LongGop: return "long_gop_b.mp4";
+        case Clip::H264NoBFrames: return "long_gop_p.mp4";
+        case Clip::Hevc: return "hevc.mp4";
+        case Clip::HevcTwoLayers: return "hevc_two_layers.mp4";
+        case Clip::H264OneGop: return "one_gop_400.mp4";
     }
     return "clip";
 }

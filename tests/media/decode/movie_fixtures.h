@@ -26,6 +26,11 @@ enum class Clip {
     SolidColour8Bit,   // 6 frames 64x48 of 0x3366CC, H.264 4:2:0
     SolidColour10Bit,  // 6 frames 64x48 of 0x3366CC, ProRes 10-bit
     WithSound,         // 24 frames with a 48 kHz stereo sine
+    H264LongGop,       // 96 frames, key frame every 48, three B-frames (some referenced, some not), mp4
+    H264NoBFrames,     // 96 frames, key frame every 48, no B-frames: every picture referenced, mp4
+    Hevc,              // 96 frames, key frame every 48, three B-frames, one temporal layer, mp4
+    HevcTwoLayers,     // Hevc with the unreferenced B-frames on a second temporal layer
+    H264OneGop,        // 400 frames 64x48, one key frame, two B-frames: seeks past 300 frames
 };
 
 // The clip's path (made on first use; the test fails when ffmpeg fails).
