@@ -75,6 +75,40 @@ void RaiseHandFromBar(PlayerProcess& guest, const std::string& display) {
         {"env", "DISPLAY=" + display, "xdotool", "mousemove", middle(hand, 0, 2), middle(hand, 1, 3), "click", "1"});
 }
 
+// The host's Essential inspector, as "status" reports it.
+json EssentialCard(PlayerProcess& host) {
+    return AskOk(host, {{"cmd", "status"}}).value("/ui_level_ui/essential/inspector"_json_pointer, json::object());
+}
+
+// The host (Ana) in Essential with Dmitri joined from his own screen and his
+// hand raised from his bar; `shown` is the host's card once it shows both
+// seats and the raised hand, drawn.
+void RaiseTheGuestsHandInEssential(testsupport::ScreenSizeLook& look, const testsupport::OwnXServer& guest_screen,
+                                   std::unique_ptr<PlayerProcess>& guest, json& shown) {
+    PlayerProcess& host = look.player;
+    AskOk(host, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const json created =
+        AskOk(host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
+    ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = EssentialCard(host);
+            return shown.value("seat_labels", json::array()).size() == 2 &&
+                   shown.value("seat_discs", json::array()).size() == 2;
+        },
+        60s))
+        << shown.dump() << host.Log();
+    ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = EssentialCard(host);
+            return shown.value("seat_pills", json::array()).size() == 2 &&
+                   shown["seat_pills"][1].get<std::string>() != "Guest" && testsupport::WaitForDrawnFrames(host, 2);
+        },
+        30s))
+        << shown.dump();
+}
+
 int AvatarLuma(const std::array<int, 3>& rgb) { return (rgb[0] * 3 + rgb[1] * 6 + rgb[2]) / 10; }
 
 // The guest's avatar in the host's bar: the second of the two discs (the host's own comes first).
@@ -173,29 +207,11 @@ TEST(SessionBarAvatarsEndToEnd, TheEssentialCardKeepsARaisedHandsNameReadableAtB
     testsupport::AtEachScreenSize(
         "session_card_rows.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             PlayerProcess& host = look.player;
-            AskOk(host, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-            const json created = AskOk(
-                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
             testsupport::OwnXServer guest_screen("1280x720");
             std::unique_ptr<PlayerProcess> guest;
-            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
-            const auto card = [&] {
-                return AskOk(host, {{"cmd", "status"}})
-                    .value("/ui_level_ui/essential/inspector"_json_pointer, json::object());
-            };
             json shown;
-            ASSERT_TRUE(WaitFor([&] { return (shown = card()).value("seat_labels", json::array()).size() == 2; }, 60s))
-                << shown.dump() << host.Log();
-            ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    shown = card();
-                    return shown.value("seat_pills", json::array()).size() == 2 &&
-                           shown["seat_pills"][1].get<std::string>() != "Guest" &&
-                           testsupport::WaitForDrawnFrames(host, 2);
-                },
-                30s))
-                << shown.dump();
+            ASSERT_NO_FATAL_FAILURE(RaiseTheGuestsHandInEssential(look, guest_screen, guest, shown));
+            const auto card = [&] { return EssentialCard(host); };
             shown = card();
             testsupport::KeepScreenGrab(look.work, "essential_card_hand_" + look.size);
             // The guest's row: its name at least to the end of the first
@@ -237,28 +253,11 @@ TEST(SessionBarAvatarsEndToEnd, TheEssentialCardsAvatarsWearTheRaisedHandBadgeIn
     testsupport::AtEachScreenSize(
         "session_card_badge.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
             PlayerProcess& host = look.player;
-            AskOk(host, {{"cmd", "set-ui-level"}, {"value", "essential"}});
-            const json created = AskOk(
-                host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Ana M\xC3\xBCller"}});
             testsupport::OwnXServer guest_screen("1280x720");
             std::unique_ptr<PlayerProcess> guest;
-            ASSERT_NO_FATAL_FAILURE(JoinAsDmitri(look, created, guest_screen, guest));
-            const auto card = [&] {
-                return AskOk(host, {{"cmd", "status"}})
-                    .value("/ui_level_ui/essential/inspector"_json_pointer, json::object());
-            };
             json shown;
-            ASSERT_TRUE(WaitFor([&] { return (shown = card()).value("seat_discs", json::array()).size() == 2; }, 60s))
-                << shown.dump() << host.Log();
-            ASSERT_NO_FATAL_FAILURE(RaiseHandFromBar(*guest, guest_screen.Display()));
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    shown = card();
-                    return shown.value("seat_pills", json::array()).size() == 2 &&
-                           shown["seat_pills"][1].get<std::string>() != "Guest";
-                },
-                30s))
-                << shown.dump();
+            ASSERT_NO_FATAL_FAILURE(RaiseTheGuestsHandInEssential(look, guest_screen, guest, shown));
+            const auto card = [&] { return EssentialCard(host); };
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             for (const ThemeHand& hand : kThemeHands) {
