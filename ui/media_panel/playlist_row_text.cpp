@@ -115,7 +115,21 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     }
     // Rows of one shot differ by their version, at the end of the name: the cut
     // keeps it; rows of other shots differ earlier, and the cut keeps that part.
-    const FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
+    FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
+    // The dot of a name on two lines stands beside whichever line leaves it
+    // room: the name is fitted to the widest room where one line does, so
+    // the dot takes no word from a name the row barely holds.
+    float dot_line = 0.0f;
+    const float dot_room = width - gap * 0.5f - dot_side;
+    for (float room = width; badge_as_dot && model.title_two_lines && room > title_room; room -= 1.0f) {
+        const FittedNameLines lines = FitRowTitle(model, font, title_size, room);
+        const bool beside_first = RowTextWidth(font, title_size, lines.first) <= dot_room;
+        if (!beside_first && (lines.second.empty() || RowTextWidth(font, title_size, lines.second) > dot_room))
+            continue;
+        fitted_title = lines;
+        dot_line = beside_first ? 0.0f : 1.0f;
+        break;
+    }
     out.title_cut = fitted_title.shortened;
     const std::string& title = fitted_title.first;
     const uint32_t ink = ThemeColorU32(kThemeText);
@@ -124,7 +138,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     if (!second_title.empty())
         draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
     out.title_shown = second_title.empty() ? title : title + "\n" + second_title;
-    // The badge stands beside the first line.
+    // The badge word stands beside the first line.
     const float title_width = RowTextWidth(font, title_size, title);
     const float title_lines = model.title_two_lines ? 2.0f : 1.0f;
     const float widest_line = std::max(title_width, RowTextWidth(font, title_size, second_title));
@@ -132,8 +146,9 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     if (out.title_cut) TooltipOver(model.title, out.title.min_x, out.title.min_y, out.title.max_x, out.title.max_y);
 
     if (model.playing && badge_as_dot) {
-        const float left = x + title_width + gap * 0.5f;
-        const float top = std::round(y + (title_size - dot_side) / 2.0f);
+        const std::string& dot_beside = dot_line > 0.0f ? second_title : title;
+        const float left = x + RowTextWidth(font, title_size, dot_beside) + gap * 0.5f;
+        const float top = std::round(y + title_size * dot_line + (title_size - dot_side) / 2.0f);
         draw_list->AddCircleFilled(ImVec2(left + dot_side / 2.0f, top + dot_side / 2.0f), dot_side / 2.0f,
                                    ThemeColorU32(kThemeAccent), 12);
         out.badge = TextRectOf(left, top, left + dot_side, top + dot_side);
