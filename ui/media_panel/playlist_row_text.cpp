@@ -82,6 +82,29 @@ FittedNameLines FitRowTitle(const PlaylistRowFacts& model, ImFont* font, float s
     return {one.shown, "", one.shortened};
 }
 
+// The rooms a playing row's name may take beside its dot.
+struct DotRooms {
+    float widest = 0.0f;     // the row's whole text width
+    float narrowest = 0.0f;  // the name's room with the dot beside its first line
+    float beside = 0.0f;     // the widest line the dot still stands beside
+};
+
+// The dot of a name on two lines stands beside whichever line leaves it
+// room: the name is fitted to the widest room where one line does, so the
+// dot takes no word from a name the row barely holds. `dot_line` is the
+// line it stands beside (0 or 1); `title` stays as it is when no room does.
+void PlaceTitleBesideDot(const PlaylistRowFacts& model, ImFont* font, float size, const DotRooms& rooms,
+                         FittedNameLines& title, float& dot_line) {
+    for (float room = rooms.widest; room > rooms.narrowest; room -= 1.0f) {
+        const FittedNameLines lines = FitRowTitle(model, font, size, room);
+        const bool beside_first = RowTextWidth(font, size, lines.first) <= rooms.beside;
+        if (!beside_first && (lines.second.empty() || RowTextWidth(font, size, lines.second) > rooms.beside)) continue;
+        title = lines;
+        dot_line = beside_first ? 0.0f : 1.0f;
+        return;
+    }
+}
+
 }  // namespace
 
 PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 position, float width,
@@ -116,20 +139,10 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     // Rows of one shot differ by their version, at the end of the name: the cut
     // keeps it; rows of other shots differ earlier, and the cut keeps that part.
     FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
-    // The dot of a name on two lines stands beside whichever line leaves it
-    // room: the name is fitted to the widest room where one line does, so
-    // the dot takes no word from a name the row barely holds.
     float dot_line = 0.0f;
-    const float dot_room = width - gap * 0.5f - dot_side;
-    for (float room = width; badge_as_dot && model.title_two_lines && room > title_room; room -= 1.0f) {
-        const FittedNameLines lines = FitRowTitle(model, font, title_size, room);
-        const bool beside_first = RowTextWidth(font, title_size, lines.first) <= dot_room;
-        if (!beside_first && (lines.second.empty() || RowTextWidth(font, title_size, lines.second) > dot_room))
-            continue;
-        fitted_title = lines;
-        dot_line = beside_first ? 0.0f : 1.0f;
-        break;
-    }
+    if (badge_as_dot && model.title_two_lines)
+        PlaceTitleBesideDot(model, font, title_size, {width, title_room, width - gap * 0.5f - dot_side}, fitted_title,
+                            dot_line);
     out.title_cut = fitted_title.shortened;
     const std::string& title = fitted_title.first;
     const uint32_t ink = ThemeColorU32(kThemeText);
