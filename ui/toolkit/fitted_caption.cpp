@@ -154,7 +154,7 @@ struct NameWord {
     std::size_t begin = 0;  // byte of the word in the name
     bool number = false;
     bool dropped = false;
-    bool shared = false;  // before the name's distinct start: what every name beside it has too
+    bool shared = false;                        // before the name's distinct start: what every name beside it has too
     std::size_t kept = std::string_view::npos;  // bytes kept of a word of letters being cut
 };
 

@@ -212,7 +212,7 @@ void NarrowTheMediaPanel(PlayerProcess& player, int width) {
 
 // Shots of one sequence in three departments, as a day's dailies.
 const std::vector<std::string> kDailies = {"sq010_sh010_comp_v001", "sq010_sh010_comp_v002", "sq010_sh020_comp_v001",
-                                           "sq010_sh020_lgt_v001",  "sq010_sh030_plate_v002"};
+                                           "sq010_sh020_lgt_v001", "sq010_sh030_plate_v002"};
 
 // The panel dragged narrow (212 px, a text column of about 60): every row
 // in view still names its shot and its version, the playing row with its
@@ -247,7 +247,8 @@ TEST(TwoLineNamesEndToEnd, InANarrowPanelEveryRowKeepsItsShotAndVersion) {
             testsupport::Rgb8Picture screen;
             ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
             testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + look.size);
-            const double list_top = view["search"][3].get<double>(), list_bottom = view["footer"]["box"][1].get<double>();
+            const double list_top = view["search"][3].get<double>(),
+                         list_bottom = view["footer"]["box"][1].get<double>();
             int judged = 0;
             for (const json& row : view["rows"]) {
                 const json& title = row["title"];
