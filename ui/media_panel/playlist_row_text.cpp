@@ -82,6 +82,29 @@ FittedNameLines FitRowTitle(const PlaylistRowFacts& model, ImFont* font, float s
     return {one.shown, "", one.shortened};
 }
 
+// The rooms a playing row's name may take beside its dot.
+struct DotRooms {
+    float widest = 0.0f;     // the row's whole text width
+    float narrowest = 0.0f;  // the name's room with the dot beside its first line
+    float beside = 0.0f;     // the widest line the dot still stands beside
+};
+
+// The dot of a name on two lines stands beside whichever line leaves it
+// room: the name is fitted to the widest room where one line does, so the
+// dot takes no word from a name the row barely holds. `dot_line` is the
+// line it stands beside (0 or 1); `title` stays as it is when no room does.
+void PlaceTitleBesideDot(const PlaylistRowFacts& model, ImFont* font, float size, const DotRooms& rooms,
+                         FittedNameLines& title, float& dot_line) {
+    for (float room = rooms.widest; room > rooms.narrowest; room -= 1.0f) {
+        const FittedNameLines lines = FitRowTitle(model, font, size, room);
+        const bool beside_first = RowTextWidth(font, size, lines.first) <= rooms.beside;
+        if (!beside_first && (lines.second.empty() || RowTextWidth(font, size, lines.second) > rooms.beside)) continue;
+        title = lines;
+        dot_line = beside_first ? 0.0f : 1.0f;
+        return;
+    }
+}
+
 }  // namespace
 
 PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 position, float width,
@@ -115,7 +138,11 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     }
     // Rows of one shot differ by their version, at the end of the name: the cut
     // keeps it; rows of other shots differ earlier, and the cut keeps that part.
-    const FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
+    FittedNameLines fitted_title = FitRowTitle(model, font, title_size, std::max(title_room, 0.0f));
+    float dot_line = 0.0f;
+    if (badge_as_dot && model.title_two_lines)
+        PlaceTitleBesideDot(model, font, title_size, {width, title_room, width - gap * 0.5f - dot_side}, fitted_title,
+                            dot_line);
     out.title_cut = fitted_title.shortened;
     const std::string& title = fitted_title.first;
     const uint32_t ink = ThemeColorU32(kThemeText);
@@ -124,7 +151,7 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     if (!second_title.empty())
         draw_list->AddText(font, title_size, ImVec2(x, y + title_size), ink, second_title.c_str());
     out.title_shown = second_title.empty() ? title : title + "\n" + second_title;
-    // The badge stands beside the first line.
+    // The badge word stands beside the first line.
     const float title_width = RowTextWidth(font, title_size, title);
     const float title_lines = model.title_two_lines ? 2.0f : 1.0f;
     const float widest_line = std::max(title_width, RowTextWidth(font, title_size, second_title));
@@ -132,8 +159,9 @@ PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 
     if (out.title_cut) TooltipOver(model.title, out.title.min_x, out.title.min_y, out.title.max_x, out.title.max_y);
 
     if (model.playing && badge_as_dot) {
-        const float left = x + title_width + gap * 0.5f;
-        const float top = std::round(y + (title_size - dot_side) / 2.0f);
+        const std::string& dot_beside = dot_line > 0.0f ? second_title : title;
+        const float left = x + RowTextWidth(font, title_size, dot_beside) + gap * 0.5f;
+        const float top = std::round(y + title_size * dot_line + (title_size - dot_side) / 2.0f);
         draw_list->AddCircleFilled(ImVec2(left + dot_side / 2.0f, top + dot_side / 2.0f), dot_side / 2.0f,
                                    ThemeColorU32(kThemeAccent), 12);
         out.badge = TextRectOf(left, top, left + dot_side, top + dot_side);

@@ -154,6 +154,7 @@ struct NameWord {
     std::size_t begin = 0;  // byte of the word in the name
     bool number = false;
     bool dropped = false;
+    bool shared = false;                        // before the name's distinct start: what every name beside it has too
     std::size_t kept = std::string_view::npos;  // bytes kept of a word of letters being cut
 };
 
@@ -185,17 +186,25 @@ std::vector<NameWord> NameWords(std::string_view text) {
 }
 
 // The words as shown: a run of dropped words is one "…" with no separator
-// beside it, a word cut short ends in "…".
-std::string JoinedName(const std::vector<NameWord>& words) {
+// beside it, a word cut short ends in "…". With `quiet_shared` the shared
+// start leaves no mark: the name reads from its first word that shows.
+std::string JoinedName(const std::vector<NameWord>& words, bool quiet_shared) {
     std::string shown;
     bool after_mark = false;
+    bool after_quiet = false;
     for (const NameWord& word : words) {
+        if (word.dropped && word.shared && quiet_shared) {
+            after_quiet = true;
+            continue;
+        }
         if (word.dropped) {
             if (!after_mark) shown += kMiddleMark;
             after_mark = true;
+            after_quiet = false;
             continue;
         }
-        if (!after_mark) shown += word.separator;
+        if (!after_mark && !after_quiet) shown += word.separator;
+        after_quiet = false;
         const bool cut = word.kept < word.text.size();
         shown += word.text.substr(0, cut ? word.kept : word.text.size());
         if (cut) shown += kMiddleMark;
@@ -290,17 +299,28 @@ FittedCaption CutName(std::string_view text, float max_width, const std::functio
     fitted.shortened = true;
     std::vector<NameWord> words = NameWords(text);
     const std::size_t last = KeptLastWord(text, words);
+    bool quiet_shared = false;
     const auto fits = [&] {
-        fitted.shown = JoinedName(words);
+        fitted.shown = JoinedName(words, quiet_shared);
         return width(fitted.shown) <= max_width;
+    };
+    const auto drop_words_before_last = [&](bool numbers) {
+        for (std::size_t i = 0; i < last; ++i) {
+            if (words[i].number != numbers || words[i].dropped) continue;
+            words[i].dropped = true;
+            if (fits()) return true;
+        }
+        return false;
     };
     // What the name shares with the names beside it goes first; then what
     // follows the version (an extension); then the words of letters from
     // the end of each run of them, so a run reads as whole words and one
     // cut ("background_ni…v003"), never as a stub of every word; then those
-    // words, then whole numbers from the start, the version last.
+    // words; then the mark of the shared start, which tells no row from
+    // another ("sh020…v003" before "…v003"); then whole numbers from the
+    // start, the version last.
     for (NameWord& word : words)
-        if (word.begin < distinct_start && &word != &words[last]) word.dropped = true;
+        if (word.begin < distinct_start && &word != &words[last]) word.dropped = word.shared = true;
     if (fits()) return fitted;
     for (std::size_t i = words.size(); i-- > last + 1;) {
         words[i].dropped = true;
@@ -308,12 +328,9 @@ FittedCaption CutName(std::string_view text, float max_width, const std::functio
     }
     while (ShortenLongestRun(words, last))
         if (fits()) return fitted;
-    for (const bool numbers : {false, true})
-        for (std::size_t i = 0; i < last; ++i) {
-            if (words[i].number != numbers || words[i].dropped) continue;
-            words[i].dropped = true;
-            if (fits()) return fitted;
-        }
+    if (drop_words_before_last(false)) return fitted;
+    quiet_shared = true;
+    if (fits() || drop_words_before_last(true)) return fitted;
     if (!words[last].number) {
         while (KeptCharacters(words[last]) > 1) {
             CutOneCharacter(words[last]);

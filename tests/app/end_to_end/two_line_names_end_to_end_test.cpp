@@ -14,9 +14,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/skip_kind.h"
@@ -39,19 +41,19 @@ constexpr double kLeastBalance = 0.7;
 
 json Status(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}); }
 
-// The playlist of kNames, each a link (or a copy) of the sample.
-void LoadTheNames(testsupport::ScreenSizeLook& look) {
+// The playlist of `names`, each a link (or a copy) of the sample.
+void LoadTheNames(testsupport::ScreenSizeLook& look, const std::vector<std::string>& names) {
     AskOk(look.player, {{"cmd", "playlist-clear"}});
     const fs::path folder = look.work / ("names_" + look.size);
     fs::create_directories(folder);
-    for (const char* name : kNames) {
+    for (const std::string& name : names) {
         const fs::path file = folder / (std::string(name) + ".mp4");
         std::error_code linked;
         fs::create_hard_link(look.clip, file, linked);
         if (linked) fs::copy_file(look.clip, file, fs::copy_options::overwrite_existing);
         AskOk(look.player, {{"cmd", "playlist-add"}, {"path", file.string()}});
     }
-    ASSERT_TRUE(WaitFor([&] { return Status(look.player)["playlist"].size() == std::size(kNames); }, 30s))
+    ASSERT_TRUE(WaitFor([&] { return Status(look.player)["playlist"].size() == names.size(); }, 30s))
         << Status(look.player)["playlist"].dump();
 }
 
@@ -121,7 +123,7 @@ TEST(TwoLineNamesEndToEnd, RowsAndNotesCardsBreakANameIntoTwoAboutEqualLines) {
     if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
     testsupport::AtEachScreenSize(
         "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
-            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look));
+            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, {std::begin(kNames), std::end(kNames)}));
             const std::optional<testsupport::Box> window = testsupport::WindowBox();
             ASSERT_TRUE(window.has_value());
             ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + window->w - 2),
@@ -181,6 +183,93 @@ TEST(TwoLineNamesEndToEnd, RowsAndNotesCardsBreakANameIntoTwoAboutEqualLines) {
                 if (end == std::string::npos) continue;
                 EXPECT_GE(CharacterBalance(drawn.substr(0, end), drawn.substr(end + 1)), kLeastBalance) << drawn;
             }
+        });
+}
+
+// The layout's dock node `id` (1 the media column's split, 2 its leaf); empty when none.
+json DockNode(const json& status, int id) {
+    for (const json& node : status["density_ui"]["dock"]["nodes"])
+        if (node.value("id", 0) == id) return node;
+    return json::object();
+}
+
+// The media column's split band dragged left until the column is `width` wide.
+void NarrowTheMediaPanel(PlayerProcess& player, int width) {
+    const json band = DockNode(Status(player), 1).value("band", json());
+    ASSERT_TRUE(band.is_array()) << Status(player)["density_ui"]["dock"].dump();
+    const int x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2), y = 400;
+    testsupport::PointerToInWindow(player, x, y);
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::PointerToInWindow(player, (x + width) / 2, y);
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::PointerToInWindow(player, width, y);
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    testsupport::WaitForDrawnFrames(player, 3);
+}
+
+// Shots of one sequence in three departments, as a day's dailies.
+const std::vector<std::string> kDailies = {"sq010_sh010_comp_v001", "sq010_sh010_comp_v002", "sq010_sh020_comp_v001",
+                                           "sq010_sh020_lgt_v001", "sq010_sh030_plate_v002"};
+
+// The panel dragged narrow (212 px, a text column of about 60): every row
+// in view still names its shot and its version, the playing row with its
+// dot too, and draws what it says it drew.
+TEST(TwoLineNamesEndToEnd, InANarrowPanelEveryRowKeepsItsShotAndVersion) {
+    if (std::getenv("DISPLAY") == nullptr) SKIP_MISSING() << "needs a display (run under xvfb-run)";
+    testsupport::AtEachScreenSize(
+        "two_line_names.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"}, [](testsupport::ScreenSizeLook& look) {
+            if (look.width != 1280) return;
+            ASSERT_NO_FATAL_FAILURE(LoadTheNames(look, kDailies));
+            AskOk(look.player, {{"cmd", "playlist-play"}, {"index", 1}});
+            AskOk(look.player, {{"cmd", "pause"}});
+            const std::optional<testsupport::Box> window = testsupport::WindowBox();
+            ASSERT_TRUE(window.has_value());
+            ASSERT_NO_FATAL_FAILURE(NarrowTheMediaPanel(look.player, 212));
+            testsupport::PointerToInWindow(look.player, look.width - 2, look.height - 2);
+            json rows;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const json status = Status(look.player);
+                    rows = status["playlist_ui"]["views"][0]["rows"];
+                    const json column = DockNode(status, 2).value("rect", json());
+                    return rows.size() == kDailies.size() && rows[1].value("playing", false) &&
+                           !rows[1].value("title_shown", "").empty() && column.is_array() &&
+                           std::abs(column[2].get<double>() - column[0].get<double>() - 212.0) <= 2.0;
+                },
+                30s))
+                << rows.dump() << DockNode(Status(look.player), 2).dump();
+            testsupport::KeepScreenGrab(look.work, "narrowest_rows_wait");
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(look.player, 3));
+            const json view = Status(look.player)["playlist_ui"]["views"][0];
+            testsupport::Rgb8Picture screen;
+            ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
+            testsupport::KeepScreenGrab(look.work, "narrowest_rows_" + look.size);
+            const double list_top = view["search"][3].get<double>(),
+                         list_bottom = view["footer"]["box"][1].get<double>();
+            int judged = 0;
+            for (const json& row : view["rows"]) {
+                const json& title = row["title"];
+                if (!title.is_array() || title[1].get<double>() < list_top || title[3].get<double>() > list_bottom)
+                    continue;
+                const std::string name = row["lines"][0].get<std::string>(), drawn = row.value("title_shown", "");
+                SCOPED_TRACE(name);
+                EXPECT_NE(drawn.find(name.substr(6, 5)), std::string::npos) << "shot gone from \"" << drawn << "\"";
+                EXPECT_NE(drawn.find(name.substr(name.size() - 4)), std::string::npos)
+                    << "version gone from \"" << drawn << "\"";
+                // The ink fills the box the row reports: the name it says is the one on screen.
+                const int x0 = window->x + static_cast<int>(title[0].get<double>()) - 1;
+                const int x1 = window->x + static_cast<int>(std::ceil(title[2].get<double>())) + 1;
+                const int top = window->y + static_cast<int>(title[1].get<double>());
+                const int bottom = window->y + static_cast<int>(std::ceil(title[3].get<double>()));
+                const int ink = InkWidth(screen, x0, top, x1, bottom);
+                EXPECT_GE(ink, 0.8 * (title[2].get<double>() - title[0].get<double>())) << drawn;
+                EXPECT_LE(ink, x1 - x0) << drawn;
+                ++judged;
+            }
+            EXPECT_GE(judged, 2) << view["rows"].dump();
         });
 }
 

@@ -190,6 +190,34 @@ TEST(FitNameWith, RowsOfManyShotsStayApartWhenCut) {
     }
 }
 
+// As a row's room shrinks, the shared start goes first, then the department,
+// then the mark of the shared start, and only then the shot: at the
+// narrowest a row still says which shot and version it is.
+TEST(FitNameWith, TheShotOutlastsTheDepartmentAndTheSharedStartsMark) {
+    struct Case {
+        const char* name;
+        float width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"sq010_sh020_comp_v001", 16.0f, "\xE2\x80\xA6sh020_comp_v001"},
+        {"sq010_sh020_comp_v001", 14.0f, "\xE2\x80\xA6sh020_co\xE2\x80\xA6v001"},
+        {"sq010_sh020_comp_v001", 11.0f, "\xE2\x80\xA6sh020\xE2\x80\xA6v001"},
+        {"sq010_sh020_comp_v001", 10.0f, "sh020\xE2\x80\xA6v001"},
+        {"sq010_sh020_comp_v001", 9.0f, "\xE2\x80\xA6v001"},
+        {"sq010_sh020_comp \xC2\xB7 v001", 10.0f, "sh020\xE2\x80\xA6v001"},
+        {"sq010_sh030_plate_v002.exr", 11.0f, "sh030\xE2\x80\xA6v002\xE2\x80\xA6"},
+    };
+    for (const Case& c : cases) {
+        const FittedCaption fitted = FitNameWith(c.name, c.width, Characters, 6);
+        EXPECT_EQ(fitted.shown, c.shown) << c.name << " in " << c.width;
+        EXPECT_LE(Characters(fitted.shown), c.width) << c.name;
+        EXPECT_TRUE(fitted.shortened) << c.name;
+    }
+    // A name that shares no start with its neighbours keeps every mark of its cut.
+    EXPECT_EQ(FitNameWith("sq010_sh020_comp_v001", 11.0f, Characters).shown, "\xE2\x80\xA6sh020\xE2\x80\xA6v001");
+}
+
 // A card's title beside its picture: a second line before any cut, broken
 // after a word, inside one only to keep the name whole.
 TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
@@ -205,6 +233,9 @@ TEST(FitNameOnTwoLinesWith, BreaksAfterAWordAndCutsOnlyWhatTwoLinesCannotHold) {
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 15.0f, "sq010_sh020_", "comp \xC2\xB7 v002"},
         {"sq010_sh020_comp \xC2\xB7 v002", 6, 8.0f, "\xE2\x80\xA6sh020_", "com\xE2\x80\xA6v002"},
         {"sq010_sh010_comp \xC2\xB7 v001", 6, 8.0f, "\xE2\x80\xA6sh010_", "com\xE2\x80\xA6v001"},
+        // The narrowest card or row: shot over version, not the version alone.
+        {"sq010_sh020_comp \xC2\xB7 v001", 6, 6.0f, "sh020\xE2\x80\xA6", "v001"},
+        {"sq010_sh020_comp_v001", 6, 6.0f, "sh020\xE2\x80\xA6", "v001"},
         // Never inside a word: a long one is cut where two lines cannot hold it.
         {"averyveryverylongname_v001", 0, 14.0f, "averyveryvery\xE2\x80\xA6", "v001"},
         {"sq010_averyverylongname_v001", 0, 14.0f, "sq010_", "averyvery\xE2\x80\xA6v001"},
