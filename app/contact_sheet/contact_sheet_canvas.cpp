@@ -480,7 +480,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         if (state.pictures_only) grid.label_h = 0.0f;
         const bool show_labels_in_viewer = labels && !state.pictures_only;
         // Labelled cards are made at least as wide as their names need.
-        const float smallest = show_labels_in_viewer ? ContactSheetNamesOf(rows).room : 0.0f;
+        const float smallest = show_labels_in_viewer ? ContactSheetNameRoom(rows) : 0.0f;
         drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h, smallest);
         grid.columns = drawn.fit.columns;
         grid.card_w = drawn.fit.card_w;

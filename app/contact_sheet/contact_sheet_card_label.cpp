@@ -25,22 +25,41 @@ TextMeasure MeasureAt(float size) {
 
 }  // namespace
 
-const ContactSheetNames& ContactSheetNamesOf(const std::vector<ContactSheetCardRow>& rows) {
-    static std::vector<std::string> labels;
+namespace {
+
+// Every card of a frame asks; the rows are read once a frame, and the names
+// worked out again only when a label or the face changed.
+ContactSheetNames& KeptNames(const std::vector<ContactSheetCardRow>& rows) {
     static const ImFont* face = nullptr;
+    static int frame = -1;
     static ContactSheetNames names;
-    std::vector<std::string> now;
-    now.reserve(rows.size());
-    for (const ContactSheetCardRow& row : rows) now.push_back(row.label);
-    if (now == labels && face == ImGui::GetFont()) return names;
-    labels = std::move(now);
+    const bool same_frame = frame == ImGui::GetFrameCount() && names.labels.size() == rows.size();
+    if (same_frame && face == ImGui::GetFont()) return names;
+    frame = ImGui::GetFrameCount();
+    std::vector<std::string> labels;
+    labels.reserve(rows.size());
+    for (const ContactSheetCardRow& row : rows) labels.push_back(row.label);
+    if (labels == names.labels && face == ImGui::GetFont()) return names;
     face = ImGui::GetFont();
     names.distinct_starts = DistinctNameStarts(labels);
+    names.labels = std::move(labels);
+    names.room = -1.0f;
+    return names;
+}
+
+}  // namespace
+
+const ContactSheetNames& ContactSheetNamesOf(const std::vector<ContactSheetCardRow>& rows) { return KeptNames(rows); }
+
+float ContactSheetNameRoom(const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetNames& names = KeptNames(rows);
+    if (names.room >= 0.0f) return names.room;
     names.room = 0.0f;
     const TextMeasure measure = MeasureAt(LabelSize(1.0f));
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        names.room = std::max(names.room, CardNameRoom(labels[i], measure, kWidestNameRoom, names.distinct_starts[i]));
-    return names;
+    for (std::size_t i = 0; i < names.labels.size(); ++i)
+        names.room =
+            std::max(names.room, CardNameRoom(names.labels[i], measure, kWidestNameRoom, names.distinct_starts[i]));
+    return names.room;
 }
 
 CardNameLines FitCardLabel(const ContactSheetCardRects& rects, const ContactSheetNames& names, int32_t index,

@@ -12,13 +12,16 @@
 
 struct ImDrawList;
 
-// The cards' labels as this frame reads them: their shared starts, and the
-// width every name needs at zoom 1 (kept while the labels stay the same).
+// The cards' labels as this frame reads them and their shared starts (kept
+// while the labels stay the same).
 struct ContactSheetNames {
+    std::vector<std::string> labels;
     std::vector<std::size_t> distinct_starts;
-    float room = 0.0f;
+    float room = -1.0f;  // the width every name needs at zoom 1; below 0 until asked
 };
 const ContactSheetNames& ContactSheetNamesOf(const std::vector<ContactSheetCardRow>& rows);
+// The width every card needs at zoom 1 for its name to keep its words.
+float ContactSheetNameRoom(const std::vector<ContactSheetCardRow>& rows);
 
 // Row `index`'s name fitted to its slot at zoom `zoom`.
 CardNameLines FitCardLabel(const ContactSheetCardRects& rects, const ContactSheetNames& names, int32_t index,
