@@ -357,6 +357,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     if (state.pending_zoom > 0.0f) {
         zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
         state.pending_zoom = -1.0f;
+        state.zoom_chosen = true;
         RequestMainLoopWake(WakeReason::Other);
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -371,7 +372,18 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     if (hovered && wheel != 0.0f) {
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         zoom_about(state.zoom + 0.12f * wheel * state.zoom, mouse.x - origin.x, mouse.y - origin.y);
+        state.zoom_chosen = true;
     }
+}
+
+// Until a zoom is chosen, the window host shows its first row of cards down
+// to their names in a panel too short for them at full size (a 1280x720
+// window's timeline panel), as small as half size.
+void FitWindowCanvasZoom(ContactSheetCanvasState& state, const ContactSheetGridGeometry& grid, float height,
+                         bool labels) {
+    if (state.zoom_chosen) return;
+    const float row = grid.top + grid.card_w * 0.5625f + CardLabelBandHeight(1.0f, labels, 2) + kGap * 0.5f;
+    state.zoom = row > 0.0f ? std::clamp(height / row, 0.5f, 1.0f) : 1.0f;
 }
 
 // The in-viewer layout: the automation's zoom about the centre; the wheel
@@ -491,6 +503,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
         grid.top = header + kGap;
+        FitWindowCanvasZoom(state, grid, cards_size.y, labels);
         grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;

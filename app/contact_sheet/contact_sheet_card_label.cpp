@@ -86,7 +86,8 @@ std::vector<ContactSheetRect> DrawCardLabel(ImDrawList* draw, const ContactSheet
         draw->AddText(ImGui::GetFont(), size, ImVec2(x, y), ThemeColorU32(colour), text.c_str());
         drawn.push_back({x, y, x + w, y + size});
     };
-    draw->PushClipRect(ImVec2(slot.x0, y), ImVec2(slot.x1, y + CardLabelLines(lines) * step + size * 0.5f), true);
+    // From the slot's foot: a face drawn below its own size reaches above its line's top.
+    draw->PushClipRect(ImVec2(slot.x0, slot.y1), ImVec2(slot.x1, y + CardLabelLines(lines) * step + size * 0.5f), true);
     put(slot.x0, lines.first, kLabelShot);
     if (!lines.version.empty()) put(std::max(slot.x0, slot.x1 - measure(lines.version)), lines.version, kLabelVersion);
     y += step;
