@@ -618,10 +618,15 @@ nlohmann::json ContactSheetStateJson() {
     answer["layout"] = json();
     if (current) {
         const ContactSheetGridGeometry& g = drawn.grid;
-        answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
-                          {"cols", g.columns},        {"col_w", g.ColumnStep()},
-                          {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
-                          {"lines_y", drawn.lines_y}, {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"}};
+        answer["grid"] = {{"zoom", g.zoom},
+                          {"scroll", {g.scroll_x, g.scroll_y}},
+                          {"cols", g.columns},
+                          {"col_w", g.ColumnStep()},
+                          {"row_h", g.RowStep()},
+                          {"lines_x", drawn.lines_x},
+                          {"lines_y", drawn.lines_y},
+                          {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"},
+                          {"rect", RectJson(drawn.region)}};
     }
     if (current && drawn.viewer_host) {
         const ContactSheetLayoutFit& fit = drawn.fit;

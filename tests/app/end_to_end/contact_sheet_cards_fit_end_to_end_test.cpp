@@ -3,7 +3,8 @@
 // button and name stay inside the card and off each other, the name keeps
 // its shot, department and version whole, and on the screen nothing is
 // drawn in the canvas between two cards (where a pill too wide for a narrow
-// card once ran over into the next one).
+// card once ran over into the next one). In the timeline panel's Contact
+// Sheet tab the first row's names show above the panel's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace contact_sheet_cards_fit {
@@ -119,10 +121,65 @@ int MarksBetween(const testsupport::Rgb8Picture& screen, const testsupport::Box&
     return marks;
 }
 
+// A click on the timeline panel's tab labelled `label`, as drawn.
+bool ClickBottomTab(testsupport::PlayerProcess& player, const testsupport::Box& window, const std::string& label) {
+    json rect;
+    const bool drawn = testsupport::WaitFor(
+        [&] {
+            const json panels =
+                testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
+            for (const json& panel : panels)
+                if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
+                    for (const json& tab : panel["tab_bar"]["tabs"])
+                        if (tab.value("label", "") == label) rect = tab["rect"];
+            return IsRect(rect);
+        },
+        20s);
+    if (!drawn) return false;
+    const int x = window.x + static_cast<int>((At(rect, 0) + At(rect, 2)) / 2);
+    const int y = window.y + static_cast<int>((At(rect, 1) + At(rect, 3)) / 2);
+    return testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+}
+
+// The tab's first row of cards: each name's lines end above the canvas's
+// foot, and the words stand out from the card on the screen.
+void ExpectFirstRowNamesShowInTheTab(testsupport::PlayerProcess& player, const testsupport::Box& window,
+                                     const std::filesystem::path& work) {
+    ASSERT_TRUE(testsupport::AskOk(player, {{"cmd", "contact-sheet"}, {"layout_view", false}}).is_object());
+    ASSERT_TRUE(ClickBottomTab(player, window, "Contact Sheet"));
+    json sheet;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::WaitForDrawnFrames(player, 2);
+            sheet = testsupport::AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json());
+            return sheet.is_object() && sheet["grid"].is_object() && !sheet["cards"].empty() &&
+                   sheet["grid"].value("host", "") == "Contact Sheet 2D";
+        },
+        30s))
+        << sheet.dump();
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(work, screen));
+    const json region = sheet["grid"]["rect"];
+    ASSERT_TRUE(IsRect(region)) << sheet["grid"];
+    const double first_row = At(sheet["cards"][0]["card"], 1);
+    for (const json& card : sheet["cards"]) {
+        if (At(card["card"], 1) != first_row || At(card["card"], 2) > At(region, 2)) continue;
+        ASSERT_FALSE(card["name_rects"].empty()) << card;
+        for (const json& line : card["name_rects"]) {
+            EXPECT_LE(At(line, 3), At(region, 3)) << "name below the panel's edge " << card;
+            const testsupport::Box box{
+                window.x + static_cast<int>(At(line, 0)), window.y + static_cast<int>(At(line, 1)),
+                static_cast<int>(At(line, 2) - At(line, 0)), static_cast<int>(At(line, 3) - At(line, 1))};
+            EXPECT_GE(testsupport::WordsContrast(screen, box), 3.0) << card;
+        }
+    }
+}
+
 TEST(ContactSheetCardsFitEndToEnd, EveryCardKeepsItsPartsAndItsNameInsideItAtBothSizesInEveryTheme) {
     const std::vector<Shot> shots = DaysShots();
     testsupport::AtEachScreenSize(
-        "contact_sheet_cards_fit.mp4", "testsrc=s=320x180:r=24:d=1", {}, [&](testsupport::ScreenSizeLook& look) {
+        "contact_sheet_cards_fit.mp4", "testsrc=s=320x180:r=24:d=1", {"xdotool"},
+        [&](testsupport::ScreenSizeLook& look) {
             testsupport::PlayerProcess& player = look.player;
             const std::filesystem::path media = look.work / (look.size + "_day");
             std::filesystem::create_directories(media);
@@ -166,6 +223,8 @@ TEST(ContactSheetCardsFitEndToEnd, EveryCardKeepsItsPartsAndItsNameInsideItAtBot
                     }
                 }
             }
+            ExpectFirstRowNamesShowInTheTab(player, *window, look.work);
+            testsupport::KeepScreenGrab(look.work, "contact_sheet_tab_" + look.size);
         });
 }
 
