@@ -15,6 +15,7 @@
 #include "app/contact_sheet/contact_sheet_bar.h"
 #include "app/contact_sheet/contact_sheet_canvas_menu.h"
 #include "app/contact_sheet/contact_sheet_card_buttons.h"
+#include "app/contact_sheet/contact_sheet_card_label.h"
 #include "app/contact_sheet/contact_sheet_paint.h"
 #include "app/contact_sheet/contact_sheet_quick_grade.h"
 #include "app/contact_sheet/contact_sheet_selection_bar.h"
@@ -56,7 +57,6 @@ constexpr int kCardGround = 280;
 constexpr int kPickedGround = 281;
 constexpr int kCurrentGround = 282;
 constexpr int kCardOutline = 274;
-constexpr int kLabelShot = 7, kLabelVersion = 9;
 constexpr int kPickedOutline = 273;
 constexpr int kCurrentOutline = 272;
 
@@ -72,6 +72,9 @@ struct DrawnCard {
     ContactSheetRect chip;  // the frame-state mark
     std::string mark;
     ContactSheetRect card;  // ground and outline
+    int32_t status = 0;
+    std::vector<std::string> name_lines;  // as drawn: the first line, the version beside it, the second line
+    std::vector<ContactSheetRect> name_rects;
 };
 
 // What the last canvas frame drew.
@@ -138,38 +141,19 @@ void ReleaseOnCard(ContactSheetCanvasState& state, int32_t index) {
     state.pending_select_only = picks.pending_select_only;
 }
 
-// The label band: the name.
-// The label row under the picture: the shot at the left, the version
-// right-aligned, both kept within the slot's width.
-void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom) {
-    const float z = zoom > 0.0f ? zoom : 1.0f;
-    const ContactSheetRect& slot = rects.slot;
-    const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
-    if (rects.label_band.y1 - slot.y1 < size) return;
-    ImFont* font = ImGui::GetFont();
-    const SplitLabel label = SplitCellLabel(row.label);
-    draw->PushClipRect(ImVec2(slot.x0, y), ImVec2(slot.x1, y + size * 1.5f), true);
-    draw->AddText(font, size, ImVec2(slot.x0, y), ThemeColorU32(kLabelShot), label.shot.c_str());
-    if (!label.version.empty()) {
-        const float w = font->CalcTextSizeA(size, 10000.0f, 0.0f, label.version.c_str()).x;
-        draw->AddText(font, size, ImVec2(std::max(slot.x0, slot.x1 - w), y), ThemeColorU32(kLabelVersion),
-                      label.version.c_str());
+// The row under the picture and the items on it: the name, the decision
+// pill and the chip saying why the picture is not the frame wanted.
+void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const CardNameLines* name,
+                    const CardFooterLayout& footer, float zoom, const std::string& mark, DrawnCard& drawn) {
+    if (name != nullptr) {
+        drawn.name_rects = DrawCardLabel(draw, rects, *name, zoom);
+        drawn.name_lines = {name->first};
+        if (!name->version.empty()) drawn.name_lines.push_back(name->version);
+        if (!name->second.empty()) drawn.name_lines.push_back(name->second);
     }
-    draw->PopClipRect();
-}
-
-// A card dragged in the window host moves its free position with the
-// pointer; letting go writes the positions.
-// The row under the picture: the label, the decision pill and the chip saying
-// why the picture is not the frame wanted.
-void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom,
-                    bool labels, bool bare, const std::string& mark, DrawnCard& drawn) {
-    if (labels) DrawCardLabel(draw, rects, row, zoom);
-    if (bare) return;
-    if (Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, zoom);
-    if (mark.empty()) return;
-    drawn.chip = DrawCardStateChip(draw, rects, mark, drawn.pill.x1 - drawn.pill.x0, zoom);
-    drawn.mark = mark;
+    drawn.pill = DrawDecisionPillOnCard(draw, rects, footer, drawn.status, zoom);
+    drawn.chip = DrawCardStateChip(draw, rects, footer, mark, zoom);
+    if (drawn.chip.x1 > drawn.chip.x0) drawn.mark = mark;
 }
 
 // A double click loads the card's row and stops on the frame the card shows.
@@ -274,14 +258,24 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
     const bool bare = grid.label_h == 0.0f;
     const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
     const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
-    // The card: the slot grown to the sides and top, down to the label row's end.
+    const std::optional<CardNameLines> name =
+        labels ? std::optional(FitCardLabel(rects, ContactSheetNamesOf(all_rows), index, row.label, z)) : std::nullopt;
+    // The card: the slot grown to the sides and top, down to the label's end.
     const float grow = std::round(8 * z), radius = std::round(10 * z);
     const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
-                               rects.slot.y1 + CardLabelBandHeight(z, labels)};
+                               rects.slot.y1 + CardLabelBandHeight(z, labels, name ? CardLabelLines(*name) : 0)};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(player, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
+    drawn.status = row.status;
+    CardFooterItems items;
+    items.pill = !bare && Preferences().contact_sheet.badges;
+    items.status = row.status;
+    items.mark = bare ? std::string() : shown.mark;
+    items.grade = !bare;
+    items.saved = row.saved_settings;
+    const CardFooterLayout footer = LayOutCardFooter(rects, items, z);
+    DrawCardFooter(draw, rects, name ? &*name : nullptr, footer, z, items.mark, drawn);
     // Only the current and the picked cards are outlined.
     if ((!bare && current) || picked)
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
@@ -291,7 +285,7 @@ void DrawContactSheetCard(const ContactSheetPlayer& player, ImDrawList* draw, co
 
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
-    if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
+    drawn.grade = DrawGradeButton(draw, rects, footer, index, row.saved_settings, z);
     if (drawn.pill.x1 > drawn.pill.x0)
         DrawDecisionBadgeButton(drawn.pill, index, row.status, player.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
@@ -363,6 +357,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     if (state.pending_zoom > 0.0f) {
         zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
         state.pending_zoom = -1.0f;
+        state.zoom_chosen = true;
         RequestMainLoopWake(WakeReason::Other);
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -377,7 +372,18 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     if (hovered && wheel != 0.0f) {
         const ImVec2 mouse = ImGui::GetIO().MousePos;
         zoom_about(state.zoom + 0.12f * wheel * state.zoom, mouse.x - origin.x, mouse.y - origin.y);
+        state.zoom_chosen = true;
     }
+}
+
+// Until a zoom is chosen, the window host shows its first row of cards down
+// to their names in a panel too short for them at full size (a 1280x720
+// window's timeline panel), as small as half size.
+void FitWindowCanvasZoom(ContactSheetCanvasState& state, const ContactSheetGridGeometry& grid, float height,
+                         bool labels) {
+    if (state.zoom_chosen) return;
+    const float row = grid.top + grid.card_w * 0.5625f + CardLabelBandHeight(1.0f, labels, 2) + kGap * 0.5f;
+    state.zoom = row > 0.0f ? std::clamp(height / row, 0.5f, 1.0f) : 1.0f;
 }
 
 // The in-viewer layout: the automation's zoom about the centre; the wheel
@@ -484,7 +490,10 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
     draw->PushClipRect(visible_origin, ImVec2(origin.x + avail.x, origin.y + avail.y), true);
     if (viewer_host) {
         if (state.pictures_only) grid.label_h = 0.0f;
-        drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h);
+        const bool show_labels_in_viewer = labels && !state.pictures_only;
+        // Labelled cards are made at least as wide as their names need.
+        const float smallest = show_labels_in_viewer ? ContactSheetNameRoom(rows) : 0.0f;
+        drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h, smallest);
         grid.columns = drawn.fit.columns;
         grid.card_w = drawn.fit.card_w;
         grid.top = 12.0f;
@@ -494,6 +503,7 @@ void DrawContactSheetCanvas(const ContactSheetPlayer& player, bool viewer_host) 
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
         grid.top = header + kGap;
+        FitWindowCanvasZoom(state, grid, cards_size.y, labels);
         grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
@@ -583,7 +593,11 @@ nlohmann::json ContactSheetStateJson() {
                           {"ground", RectJson(card.rects.ground)},
                           {"decision", card.decision},
                           {"badge_text", card.mark},
-                          {"card", RectJson(card.card)}};
+                          {"card", RectJson(card.card)},
+                          {"name_lines", card.name_lines}};
+            json name_rects = json::array();
+            for (const ContactSheetRect& rect : card.name_rects) name_rects.push_back(RectJson(rect));
+            entry["name_rects"] = std::move(name_rects);
             auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
             entry["pill"] = drawn_or_null(card.pill);
             entry["badge"] = drawn_or_null(card.chip);
@@ -604,10 +618,15 @@ nlohmann::json ContactSheetStateJson() {
     answer["layout"] = json();
     if (current) {
         const ContactSheetGridGeometry& g = drawn.grid;
-        answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
-                          {"cols", g.columns},        {"col_w", g.ColumnStep()},
-                          {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
-                          {"lines_y", drawn.lines_y}, {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"}};
+        answer["grid"] = {{"zoom", g.zoom},
+                          {"scroll", {g.scroll_x, g.scroll_y}},
+                          {"cols", g.columns},
+                          {"col_w", g.ColumnStep()},
+                          {"row_h", g.RowStep()},
+                          {"lines_x", drawn.lines_x},
+                          {"lines_y", drawn.lines_y},
+                          {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"},
+                          {"rect", RectJson(drawn.region)}};
     }
     if (current && drawn.viewer_host) {
         const ContactSheetLayoutFit& fit = drawn.fit;

@@ -30,6 +30,9 @@ struct ContactSheetPlayer {
 // preferences' contact-sheet record.
 struct ContactSheetCanvasState {
     float zoom = 1.0f;  // the window host's zoom, [0.15, 5]
+    // The zoom was set by the wheel or by automation; until then it follows
+    // the panel's height, so that the first row of cards shows whole.
+    bool zoom_chosen = false;
     float scroll_x = 0.0f, scroll_y = 0.0f;
     float pending_zoom = -1.0f;  // asked by automation; applied by the next frame
     std::set<int32_t> selection;

@@ -3,32 +3,89 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
+#include "ui/toolkit/fitted_caption.h"
 
-float CardLabelBandHeight(float z, bool labels) {
+float CardLabelBandHeight(float z, bool labels, int lines) {
     const float margin = std::round(8 * z);
-    return labels ? margin + std::round(12 * z) + margin : margin;
+    if (!labels || lines < 1) return margin;
+    const auto n = static_cast<float>(lines);
+    return margin + n * std::round(12 * z) + (n - 1) * std::round(2 * z) + margin;
 }
+
+namespace {
+
+bool NoFooterItem(const ContactSheetRect& r) { return r.x1 <= r.x0; }
+
+bool FooterItemsMeet(const ContactSheetRect& a, const ContactSheetRect& b) {
+    return !NoFooterItem(a) && !NoFooterItem(b) && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool FooterItemWithin(const ContactSheetRect& r, float w, float h) {
+    return r.x0 >= 0 && r.y0 >= 0 && r.x1 <= w && r.y1 <= h;
+}
+
+struct FooterMetrics {
+    float b, pill_h, chip_h, grade_h;
+};
+
+ContactSheetRect PlacePill(const CardFooterSizes& s, const FooterMetrics& m, bool& short_form) {
+    if (s.pill_w <= 0.0f) return {};
+    const float room = s.slot_w - 2 * m.b;
+    const float short_w = s.pill_short_w > 0.0f ? s.pill_short_w : s.pill_w;
+    short_form = s.pill_w > room;
+    const float w = short_form ? short_w : s.pill_w;
+    const ContactSheetRect pill{m.b, m.b, m.b + w, m.b + m.pill_h};
+    if (!FooterItemWithin(pill, s.slot_w - m.b, s.slot_h)) {
+        short_form = false;
+        return {};
+    }
+    return pill;
+}
+
+ContactSheetRect PlaceChip(const CardFooterSizes& s, const FooterMetrics& m, const ContactSheetRect& pill) {
+    if (s.chip_text_w < 0.0f) return {};
+    const float w = std::min(2 * m.b + s.chip_text_w, s.slot_w - 2 * m.b);
+    if (w <= 0.0f) return {};
+    const float x = std::max(m.b, s.slot_w - m.b - w);
+    // A chip that would touch the pill drops to the line under it.
+    const bool under = !NoFooterItem(pill) && x < pill.x1 + m.b;
+    const float y = under ? std::round(m.b / 2) + m.b + m.pill_h : m.b;
+    const ContactSheetRect chip{x, y, x + w, y + m.chip_h};
+    return FooterItemWithin(chip, s.slot_w, s.slot_h) ? chip : ContactSheetRect{};
+}
+
+// The grade button at the bottom right, as tall as the items above it
+// leave (down to the pill's height), else on the top line right of the pill.
+ContactSheetRect PlaceGrade(const CardFooterSizes& s, const FooterMetrics& m, float w, const ContactSheetRect& pill,
+                            const ContactSheetRect& chip) {
+    const float x = s.slot_w - m.b - w;
+    if (x < 0.0f) return {};
+    float top = 0.0f;
+    for (const ContactSheetRect& above : {pill, chip})
+        if (!NoFooterItem(above) && above.x0 < x + w && x < above.x1)
+            top = std::max(top, above.y1 + std::round(m.b / 2));
+    const float h = std::min(m.grade_h, s.slot_h - m.b - top);
+    if (h >= m.pill_h) return {x, s.slot_h - m.b - h, x + w, s.slot_h - m.b};
+    const ContactSheetRect beside{x, m.b, x + w, m.b + m.pill_h};
+    const bool clear = (NoFooterItem(pill) || x >= pill.x1 + m.b) && !FooterItemsMeet(beside, chip);
+    return clear && FooterItemWithin(beside, s.slot_w, s.slot_h) ? beside : ContactSheetRect{};
+}
+
+}  // namespace
 
 CardFooterLayout LayoutCardFooter(const CardFooterSizes& s) {
     const float z = s.zoom > 0.0f ? s.zoom : 1.0f;
-    const float b = std::round(6 * z);
-    const float pill_h = std::round(15 * z);
+    const FooterMetrics m{std::round(6 * z), std::round(15 * z), std::round(12 * z), std::round(22 * z)};
     CardFooterLayout out;
-    if (s.pill_w > 0.0f) out.pill = {b, b, b + s.pill_w, b + pill_h};
-    if (s.chip_text_w >= 0.0f) {
-        const float chip_w = 2 * std::round(6 * z) + s.chip_text_w;
-        const float x = std::max(b, s.slot_w - b - chip_w);
-        // A chip that would touch the pill drops to the line under it.
-        const bool under = s.pill_w > 0.0f && x < s.pill_w + 2 * b;
-        const float y = under ? std::round(b / 2) + b + pill_h : b;
-        out.chip = {x, y, x + chip_w, y + std::round(12 * z)};
-    }
+    out.pill = PlacePill(s, m, out.pill_short);
+    out.chip = PlaceChip(s, m, out.pill);
     if (s.grade_w > 0.0f) {
-        const float h = std::round(22 * z);
-        const float x = std::max(0.0f, s.slot_w - b - s.grade_w), y = std::max(0.0f, s.slot_h - b - h);
-        out.grade = {x, y, x + s.grade_w, y + h};
+        const float short_w = s.grade_short_w > 0.0f ? s.grade_short_w : s.grade_w;
+        out.grade_short = s.grade_w > s.slot_w / 2;
+        out.grade = PlaceGrade(s, m, out.grade_short ? short_w : s.grade_w, out.pill, out.chip);
     }
     return out;
 }
@@ -115,4 +172,69 @@ SplitLabel SplitCellLabel(const std::string& label) {
     const std::size_t at = label.find(kLabelDot);
     if (at == std::string::npos) return {label, {}};
     return {label.substr(0, at), label.substr(at + std::char_traits<char>::length(kLabelDot))};
+}
+
+namespace {
+
+// Bytes that end a word: the name rule's separators, the label's dot and the
+// cut mark (a word beside "…" is a word cut).
+std::size_t CardNameSeparatorLength(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (c == '_' || c == '.' || c == '-' || c == ' ' || c == '/') return 1;
+    if (text.substr(at, 2) == "\xC2\xB7") return 2;
+    if (text.substr(at, 3) == "\xE2\x80\xA6") return 3;
+    return 0;
+}
+
+std::vector<std::string> CardNameWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = CardNameSeparatorLength(text, i); n > 0) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+            i += n;
+        } else {
+            word += text[i++];
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+CardNameLines FitCardName(const std::string& label, float width, const TextMeasure& measure,
+                          std::size_t distinct_start) {
+    const SplitLabel split = SplitCellLabel(label);
+    if (!split.version.empty() && measure(split.shot) + measure("  ") + measure(split.version) <= width)
+        return {split.shot, "", split.version};
+    const FittedNameLines lines = FitNameOnTwoLinesWith(label, std::max(width, 0.0f), measure, distinct_start);
+    return {lines.first, lines.second, ""};
+}
+
+bool CardNameKeepsItsWords(const std::string& label, const CardNameLines& lines, std::size_t distinct_start) {
+    const std::vector<std::string> all = CardNameWords(label);
+    const std::size_t wanted =
+        CardNameWords(std::string_view(label).substr(std::min(distinct_start, label.size()))).size();
+    std::vector<std::string> shown = CardNameWords(lines.first);
+    for (const std::string* more : {&lines.second, &lines.version})
+        for (std::string& word : CardNameWords(*more)) shown.push_back(std::move(word));
+    // Each line's words, separately, so that a word broken over the lines reads as two.
+    if (shown.size() < wanted || shown.size() > all.size()) return false;
+    return std::equal(shown.begin(), shown.end(), all.end() - static_cast<std::ptrdiff_t>(shown.size()));
+}
+
+float CardNameRoom(const std::string& label, const TextMeasure& measure, float widest, std::size_t distinct_start) {
+    auto keeps = [&](float w) {
+        return CardNameKeepsItsWords(label, FitCardName(label, w, measure, distinct_start), distinct_start);
+    };
+    auto hi = static_cast<int>(std::ceil(widest));
+    if (!keeps(static_cast<float>(hi))) return widest;
+    int lo = 0;  // never keeps
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (keeps(static_cast<float>(mid)) ? hi : lo) = mid;
+    }
+    return static_cast<float>(hi);
 }

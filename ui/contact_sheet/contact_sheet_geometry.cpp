@@ -88,8 +88,11 @@ ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& g,
     return rects;
 }
 
-ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h) {
+ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h,
+                                            float smallest) {
     ContactSheetLayoutFit fit;
+    // A wanted width the area cannot hold gives way to the area.
+    const float least = std::max(std::min(smallest, width - gap), kSmallestFittedCard);
     if (count <= 0 || width <= 0.0f || height <= 0.0f) return fit;
     float best = -1.0f;
     int32_t best_columns = 1;
@@ -103,11 +106,9 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
         }
     }
     fit.columns = best_columns;
-    fit.card_w = std::max(best, kSmallestFittedCard);
-    if (best < kSmallestFittedCard) {
-        fit.columns =
-            std::max(std::min(static_cast<int32_t>(std::floor(width / (gap + kSmallestFittedCard))), count), 1);
-    }
+    fit.card_w = std::max(best, least);
+    if (best < least)
+        fit.columns = std::max(std::min(static_cast<int32_t>(std::floor(width / (gap + least))), count), 1);
     fit.rows = (count + fit.columns - 1) / fit.columns;
     fit.total_w = (fit.card_w + gap) * static_cast<float>(fit.columns);
     fit.total_h = (fit.card_w * 0.5625f + label_h + gap) * static_cast<float>(fit.rows);

@@ -64,8 +64,11 @@ int32_t ContactSheetColumnsFor(float width, float card_w, float gap);
 ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& geometry, float x, float y);
 
 // Every card fitted into a viewer area of width x height: the column count that
-// gives the widest card (the first such count), cards at least 48 wide.
-ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h);
+// gives the widest card (the first such count), cards at least `smallest`
+// wide (never below 48), as many columns of those as fit when the area is
+// too small for all of them: the block then scrolls.
+ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h,
+                                            float smallest = 48.0f);
 
 // The in-viewer layout's own zoom and pan over the fitted block. (fx, fy) is
 // the fitted block's offset from the canvas origin; points are relative to it.

@@ -120,6 +120,21 @@ TEST(ContactSheetGeometry, FitPicksTheWidestCardAndCentresTheBlock) {
     EXPECT_EQ(crowd.rows, 125);
 }
 
+TEST(ContactSheetGeometry, FitKeepsCardsAsWideAsAskedAndScrollsTheRest) {
+    // 25 shots in a 1280x720 viewer beside the inspector: narrower cards would fit them all.
+    EXPECT_LT(FitContactSheetLayout(704, 354, 25, 24, 60).card_w, 65);
+    const ContactSheetLayoutFit wide = FitContactSheetLayout(704, 354, 25, 24, 60, 65);
+    EXPECT_FLOAT_EQ(wide.card_w, 65);
+    EXPECT_EQ(wide.columns, 7);  // floor(704 / (65 + 24))
+    EXPECT_EQ(wide.rows, 4);
+    EXPECT_GT(wide.total_h, 354);  // the block scrolls
+    // A wish below the fitted width changes nothing; one wider than the area gives way.
+    EXPECT_FLOAT_EQ(FitContactSheetLayout(1280, 600, 4, 24, 60, 100).card_w, 384);
+    const ContactSheetLayoutFit narrow = FitContactSheetLayout(200, 354, 3, 24, 60, 400);
+    EXPECT_FLOAT_EQ(narrow.card_w, 176);
+    EXPECT_EQ(narrow.columns, 1);
+}
+
 TEST(ContactSheetGeometry, LayoutZoomKeepsThePointStillAndFallsBackToTheFit) {
     ContactSheetLayoutZoom zoom;
     zoom.PanBy(100, 50, 30, 30);  // the fit does not pan

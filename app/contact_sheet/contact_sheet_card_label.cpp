@@ -1,0 +1,97 @@
+#include "app/contact_sheet/contact_sheet_card_label.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/fitted_caption.h"
+#include "ui/toolkit/text_width_fit.h"
+
+namespace {
+
+constexpr int kLabelShot = 7, kLabelVersion = 9;
+// A card is never laid out wider than this for its name's sake.
+constexpr float kWidestNameRoom = 400.0f;
+
+float LabelZoom(float zoom) { return zoom > 0.0f ? zoom : 1.0f; }
+float LabelSize(float z) { return std::round(12 * z); }
+
+TextMeasure MeasureAt(float size) {
+    ImFont* font = ImGui::GetFont();
+    return [font, size](std::string_view text) { return TextWidthWith(font, size, text); };
+}
+
+}  // namespace
+
+namespace {
+
+// Every card of a frame asks; the rows are read once a frame, and the names
+// worked out again only when a label or the face changed.
+ContactSheetNames& KeptNames(const std::vector<ContactSheetCardRow>& rows) {
+    static const ImFont* face = nullptr;
+    static int frame = -1;
+    static ContactSheetNames names;
+    const bool same_frame = frame == ImGui::GetFrameCount() && names.labels.size() == rows.size();
+    if (same_frame && face == ImGui::GetFont()) return names;
+    frame = ImGui::GetFrameCount();
+    std::vector<std::string> labels;
+    labels.reserve(rows.size());
+    for (const ContactSheetCardRow& row : rows) labels.push_back(row.label);
+    if (labels == names.labels && face == ImGui::GetFont()) return names;
+    face = ImGui::GetFont();
+    names.distinct_starts = DistinctNameStarts(labels);
+    names.labels = std::move(labels);
+    names.room = -1.0f;
+    return names;
+}
+
+}  // namespace
+
+const ContactSheetNames& ContactSheetNamesOf(const std::vector<ContactSheetCardRow>& rows) { return KeptNames(rows); }
+
+float ContactSheetNameRoom(const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetNames& names = KeptNames(rows);
+    if (names.room >= 0.0f) return names.room;
+    names.room = 0.0f;
+    const TextMeasure measure = MeasureAt(LabelSize(1.0f));
+    for (std::size_t i = 0; i < names.labels.size(); ++i)
+        names.room =
+            std::max(names.room, CardNameRoom(names.labels[i], measure, kWidestNameRoom, names.distinct_starts[i]));
+    return names.room;
+}
+
+CardNameLines FitCardLabel(const ContactSheetCardRects& rects, const ContactSheetNames& names, int32_t index,
+                           const std::string& label, float zoom) {
+    const auto i = static_cast<std::size_t>(index);
+    const std::size_t start = i < names.distinct_starts.size() ? names.distinct_starts[i] : 0;
+    return FitCardName(label, rects.slot.x1 - rects.slot.x0, MeasureAt(LabelSize(LabelZoom(zoom))), start);
+}
+
+int CardLabelLines(const CardNameLines& lines) { return lines.second.empty() ? 1 : 2; }
+
+std::vector<ContactSheetRect> DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects,
+                                            const CardNameLines& lines, float zoom) {
+    const float z = LabelZoom(zoom);
+    const ContactSheetRect& slot = rects.slot;
+    const float size = LabelSize(z), step = size + std::round(2 * z);
+    float y = slot.y1 + std::round(8 * z);
+    if (rects.label_band.y1 - slot.y1 < size) return {};
+    const TextMeasure measure = MeasureAt(size);
+    std::vector<ContactSheetRect> drawn;
+    auto put = [&](float x, const std::string& text, int colour) {
+        if (text.empty()) return;
+        const float w = std::min(measure(text), slot.x1 - x);
+        draw->AddText(ImGui::GetFont(), size, ImVec2(x, y), ThemeColorU32(colour), text.c_str());
+        drawn.push_back({x, y, x + w, y + size});
+    };
+    // From the slot's foot: a face drawn below its own size reaches above its line's top.
+    draw->PushClipRect(ImVec2(slot.x0, slot.y1), ImVec2(slot.x1, y + CardLabelLines(lines) * step + size * 0.5f), true);
+    put(slot.x0, lines.first, kLabelShot);
+    if (!lines.version.empty()) put(std::max(slot.x0, slot.x1 - measure(lines.version)), lines.version, kLabelVersion);
+    y += step;
+    put(slot.x0, lines.second, kLabelShot);
+    draw->PopClipRect();
+    return drawn;
+}
