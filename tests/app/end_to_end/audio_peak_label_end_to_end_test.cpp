@@ -33,10 +33,11 @@ TEST(AudioPeakLabelEndToEnd, ThePeakLevelReadsOnBothTracksInEachThemeAtBothSizes
         [](testsupport::ScreenSizeLook& look) {
             testsupport::PlayerProcess& player = look.player;
             const std::string tone = (look.work / "tone.mp4").string();
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               "testsrc=s=320x180:r=24:d=2", "-f", "lavfi", "-i",
-                                               "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt",
-                                               "yuv420p", "-c:a", "aac", "-shortest", tone}),
+            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v",      "error",     "-y",
+                                               "-f",     "lavfi",   "-i",        "testsrc=s=320x180:r=24:d=2",
+                                               "-f",     "lavfi",   "-i",        "sine=frequency=440:duration=2",
+                                               "-c:v",   "libx264", "-pix_fmt",  "yuv420p",
+                                               "-c:a",   "aac",     "-shortest", tone}),
                       0);
             testsupport::AskOk(player, {{"cmd", "open"}, {"path", tone}});
             testsupport::AskOk(player, {{"cmd", "set-track-b"}, {"path", tone}});
@@ -62,9 +63,9 @@ TEST(AudioPeakLabelEndToEnd, ThePeakLevelReadsOnBothTracksInEachThemeAtBothSizes
                     ASSERT_TRUE(testsupport::GrabScreen(look.work, screen));
                     testsupport::KeepScreenGrab(look.work, std::string("peak_") + theme + "_" + look.size);
                     // Inside the pill's rounded corners.
-                    const testsupport::Box inside{window->x + rect[0].get<int>() + 2, window->y + rect[1].get<int>() + 1,
-                                                  rect[2].get<int>() - rect[0].get<int>() - 4,
-                                                  rect[3].get<int>() - rect[1].get<int>() - 2};
+                    const testsupport::Box inside{
+                        window->x + rect[0].get<int>() + 2, window->y + rect[1].get<int>() + 1,
+                        rect[2].get<int>() - rect[0].get<int>() - 4, rect[3].get<int>() - rect[1].get<int>() - 2};
                     ASSERT_GT(inside.w, 0);
                     ASSERT_GT(inside.h, 0);
                     EXPECT_GE(testsupport::WordsContrast(screen, inside), 4.5)

@@ -28,9 +28,9 @@ Rgb CommonestIn(const testsupport::Rgb8Picture& picture, const testsupport::Box&
     std::map<Rgb, int> counts;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) ++counts[testsupport::ScreenPixelAt(picture, x, y)];
-    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-               return a.second < b.second;
-           })->first;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 bool RowHasInk(const testsupport::Rgb8Picture& picture, const testsupport::Box& box, int y, const Rgb& fill) {
@@ -86,9 +86,9 @@ TEST(NoticeStackHeaderEndToEnd, HeaderWordsStandWholeAndReadableOnTheirCardInEac
             // A picture with two layers brings a notice card, and with it the header.
             const std::string layered = (look.work / "layered.exr").string();
             ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3",
-                                               "--chnames", "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3",
-                                               "64x48", "3", "--chnames", "diffuse.R,diffuse.G,diffuse.B",
-                                               "--chappend", "-d", "half", "-o", layered}),
+                                               "--chnames", "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48",
+                                               "3", "--chnames", "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d",
+                                               "half", "-o", layered}),
                       0);
             testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
             const auto window = testsupport::WindowBox();
