@@ -8,12 +8,15 @@
 
 #include "ui/theme_palette.h"
 #include "ui/toolkit/field_popups.h"
+#include "ui/toolkit/packed_colour_math.h"
 #include "foundation/json_text.h"
 #include "viewer/viewer_notice.h"
 
 namespace {
 
 constexpr double kPostedNoticeSeconds = 30.0;
+// The header's words are text on a card: they read as the cards' words do.
+constexpr float kHeaderWordsContrast = 4.5f;
 constexpr uint32_t kAlphaDismissedBit = 1u << 3;
 constexpr uint32_t kLayersDismissedBit = 1u << 4;
 
@@ -66,14 +69,16 @@ void LayoutNoticeCards(NoticeStackLayout& layout, const ViewerNoticesModel& mode
                        float right, float top, float width) {
     const float s = model.scale;
     const float left = right - width;
-    const float row = Px(18, s), inner = Px(12, s), button_row = Px(26, s), button_gap = Px(6, s);
+    const float inner = Px(12, s), button_row = Px(26, s), button_gap = Px(6, s);
     const std::string count = NoticeCountLabel(model.notices.size());
-    const float collapse_width = measure.label_width("Collapse");
+    // The header is a card too: its words, as large as the cards', sit
+    // in its middle, clear of its edges.
+    const float line = measure.text_height(count, FLT_MAX);
+    const float pad = Px(8, s), row = line + 2 * Px(5, s);
+    const float words_top = top + std::round((row - line) / 2);
     layout.header = Rect(left, top, right, top + row);
-    // The header is a card too: its words keep off the card's edge.
-    const float pad = Px(8, s);
-    layout.count_text = Rect(left + pad, top, left + pad + measure.label_width(count), top + row);
-    layout.collapse = Rect(right - pad - collapse_width, top, right - pad, top + row);
+    layout.count_text = Rect(left + pad, words_top, left + pad + measure.words_width(count), words_top + line);
+    layout.collapse = Rect(right - pad - measure.words_width("Collapse"), words_top, right - pad, words_top + line);
     layout.cards.clear();
     float y = top + row + Px(8, s);
     for (const ViewerNotice& notice : model.notices) {
@@ -383,6 +388,9 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
     measure.label_width = [font](const std::string& text) {
         return ImGui::GetFont()->CalcTextSizeA(font * 0.75f, FLT_MAX, 0.0f, text.c_str()).x;
     };
+    measure.words_width = [font](const std::string& text) {
+        return ImGui::GetFont()->CalcTextSizeA(font * 0.8125f, FLT_MAX, 0.0f, text.c_str()).x;
+    };
     const float scale = model.scale;
     measure.button_width = [font, scale](const std::string& label) {
         return std::round(2 * Px(10, scale) +
@@ -406,10 +414,13 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
             ImDrawList* draw = ImGui::GetWindowDrawList();
             // The count and Collapse sit on a card of their own, readable on any picture.
             DrawNoticeBackdrop(draw, layout.header, Px(6, model.scale), model.scale);
-            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.count_text), Packed(9),
+            const ImU32 fill = NoticeBackdropFill();
+            draw->AddText(ImGui::GetFont(), font * 0.8125f, Min(layout.count_text),
+                          InkWithContrastOn(fill, Packed(9), kHeaderWordsContrast),
                           NoticeCountLabel(model.notices.size()).c_str());
             out.collapse_clicked = InvisibleButtonOver("Collapse", layout.collapse);
-            draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.collapse), Packed(11), "Collapse");
+            draw->AddText(ImGui::GetFont(), font * 0.8125f, Min(layout.collapse),
+                          InkWithContrastOn(fill, Packed(11), kHeaderWordsContrast), "Collapse");
         }
         ImGui::PopClipRect();
     }

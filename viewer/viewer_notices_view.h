@@ -79,6 +79,7 @@ using ViewerNoticesState = ViewerNoticeCardState;
 struct ViewerNoticeMeasure {
     std::function<float(const std::string& text, float wrap_width)> text_height;
     std::function<float(const std::string& text)> label_width;
+    std::function<float(const std::string& text)> words_width;  // at the cards' text size
     std::function<float(const std::string& label)> button_width;
 };
 

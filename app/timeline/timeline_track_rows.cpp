@@ -469,10 +469,14 @@ nlohmann::json TrackHeadersJson() {
                                {"right_x", cache.right_x}};
         const AudioRowSummary& audio = LastAudioRow(track);
         if (now - audio.frame < 4)
-            json["audio_row"] = {{"rect", nlohmann::json::array({audio.x0, audio.y0, audio.x1, audio.y1})},
-                                 {"peak", audio.peak},
-                                 {"label", audio.label},
-                                 {"label_drawn", audio.label_drawn}};
+            json["audio_row"] = {
+                {"rect", nlohmann::json::array({audio.x0, audio.y0, audio.x1, audio.y1})},
+                {"peak", audio.peak},
+                {"label", audio.label},
+                {"label_drawn", audio.label_drawn},
+                {"label_rect", audio.label_drawn ? nlohmann::json::array(
+                                                       {audio.label_x0, audio.label_y0, audio.label_x1, audio.label_y1})
+                                                 : nlohmann::json()}};
         const TrackViewFlags& flags = TimelineTracks().tracks[track == 1 ? 1 : 0];
         json["audio_on"] = flags.audio_on;
         json["equalizer_shown"] = flags.equalizer_shown;

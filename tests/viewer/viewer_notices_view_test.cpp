@@ -18,6 +18,7 @@ ViewerNoticeMeasure FixedMeasure() {
     ViewerNoticeMeasure m;
     m.text_height = [](const std::string&, float) { return 20.0f; };
     m.label_width = [](const std::string& text) { return 8.0f * static_cast<float>(text.size()); };
+    m.words_width = m.label_width;
     m.button_width = [](const std::string& label) { return 20.0f + 8.0f * static_cast<float>(label.size()); };
     return m;
 }

@@ -9,12 +9,16 @@
 #include "playback/audio_waveforms.h"
 #include "playback/frame_counter_texts.h"
 #include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/packed_colour_math.h"
 
 namespace {
 
 constexpr float kSilentPeak = 1.0f / 4096.0f;  // 2^-12
 constexpr int kUpperTop = 244, kUpperBottom = 243, kLowerTop = 245, kLowerBottom = 246;
 constexpr int kHoveredRow = 241, kLabelText = 9;
+// Body-text contrast (4.5) with room for the small glyphs' softened strokes.
+constexpr float kLabelContrast = 5.0f;
 
 struct CachedColumns {
     size_t size = 0;
@@ -57,12 +61,16 @@ void DrawLevelLabel(ImDrawList* draw, const WaveformRowPlace& place, AudioRowSum
     const float top = std::ceil(place.top) + one;
     const float bottom = top + std::ceil(text.y) + 2.0f * one;
     if (text.x <= 0.0f || left < place.left || bottom > place.top + place.height) return;
-    const uint32_t box = place.hovered ? ThemeColorU32(kHoveredRow) : place.row_colour;
-    draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), (box & 0x00FFFFFFu) | (204u << 24),
-                        std::round(3.0f * s));
-    draw->AddText(font, size, ImVec2(left + pad, top + one),
-                  DimColorUnlessActive(ThemeColorU32(kLabelText), place.audio_on), summary.label.c_str());
+    // The row's tint laid opaque on the card colour: the waveform never
+    // shows through, and the words are measured against what they stand on.
+    const uint32_t tint = place.hovered ? ThemeColorU32(kHoveredRow) : place.row_colour;
+    const uint32_t box = PackedColourOver(tint, ThemeColorU32(kThemeRaisedSurface));
+    draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), box, std::round(3.0f * s));
+    const uint32_t ink = InkWithContrastOn(box, ThemeColorU32(kLabelText), kLabelContrast);
+    draw->AddText(font, size, ImVec2(left + pad, top + one), DimColorUnlessActive(ink, place.audio_on),
+                  summary.label.c_str());
     summary.label_drawn = true;
+    summary.label_x0 = left, summary.label_y0 = top, summary.label_x1 = right, summary.label_y1 = bottom;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct AudioRowSummary {
     float peak = 0.0f, gain = 0.0f;
     std::string label;
     bool label_drawn = false;
+    float label_x0 = 0.0f, label_y0 = 0.0f, label_x1 = 0.0f, label_y1 = 0.0f;  // where it was drawn
     bool operator==(const AudioRowSummary&) const = default;
 };
 

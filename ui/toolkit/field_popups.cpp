@@ -165,6 +165,8 @@ bool DrawNoticeAction(const NoticeAction& action, const SessionUiRect& rect, flo
     return clicked;
 }
 
+ImU32 NoticeBackdropFill() { return SlotPacked(kPopupCardFillSlot); }
+
 void DrawNoticeBackdrop(ImDrawList* draw, const SessionUiRect& box, float rounding, float scale, float opacity) {
     const ThemeColour fill = CurrentThemePalette().style[kPopupCardFillSlot];
     draw->AddRectFilled(RectMin(box), RectMax(box), ImGui::GetColorU32(ImVec4(fill.r, fill.g, fill.b, opacity)),

@@ -74,6 +74,8 @@ struct NoticeCardRects {
 // nothing under it shows through the words, and its outline. `opacity`
 // fades the whole card with a fading notice.
 void DrawNoticeBackdrop(ImDrawList* draw, const SessionUiRect& box, float rounding, float scale, float opacity = 1.0f);
+// That card's opaque fill, for words drawn on it to be measured against.
+ImU32 NoticeBackdropFill();
 
 // Draws the card; the action id clicked in this frame, or 0. Actions without
 // a rectangle are not drawn.
