@@ -135,7 +135,7 @@ std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&
 }
 
 std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return AnswerSetTheme(request.Json(), [] { return SaveSessionConfigNow(); });
+    return AnswerSetTheme(request.Args().Text("value"), [] { return SaveSessionConfigNow(); });
 }
 
 }  // namespace
@@ -170,17 +170,20 @@ std::vector<CommandEntry> InterfaceCommands() {
               R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
               R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
             "writes a PNG file"),
-        {"set-theme",
-         IpcSetTheme,
-         {TextMember("value")
-              .RefusedBy([](const json&) { return ParseThemeChoice("").error; })
-              .Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
-                   "the display mode")},
-         {"value"},
-         {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
-          "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "
-          "the mode in force.",
-          R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+        TakingOnlyDeclared(
+            {"set-theme",
+             IpcSetTheme,
+             {TextMember("value")
+                  .RefusedBy([](const json&) { return ParseThemeChoice("").error; })
+                  .Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; "
+                       "optional",
+                       "the display mode")},
+             {"value"},
+             {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its "
+              "settings name. A member other than \"value\" is refused. A save that fails answers an error with the "
+              "reason and the mode in force.",
+              R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+            ": " + OfferedThemeListLower()),
         {"get-guides",
          IpcGuides,
          {},

@@ -13,6 +13,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "review/notes/earlier_notes_store.h"
+#include "settings/interface_state_appearance.h"
 #include "tests/app/recording_sink.h"
 
 namespace {
@@ -70,9 +71,28 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
         {R"({"cmd":"dictation","enabled":"on"})", "\"enabled\" must be true or false"},
         {R"({"cmd":"build-matrix","sequence":5})", "build-matrix failed: \"sequence\" is not a text"},
         {R"({"cmd":"set-theme","value":5})", "unknown display mode \"\": dark, light, neon or system"},
+        {R"({"cmd":"set-theme","value":null})", "unknown display mode \"\": dark, light, neon or system"},
         {R"({"cmd":"set-cdl","slope":[1,2]})", "slope is not a list of three numbers"},
         {R"({"cmd":"note-attach","row":"0","path":"/tmp/a.png"})", "row (an integer) is required"},
     });
+}
+
+// A misspelt or unknown member of a command that takes only its own is
+// refused, never read as a question answered ok, and named before a refused
+// member the command does take.
+TEST(TypedMembers, AMemberTheCommandDoesNotTakeIsRefused) {
+    const int32_t chosen = ChosenThemeId();
+    const std::string takes = "set-theme takes \"value\": dark, light, neon or system";
+    const std::string theme = "unknown member \"theme\": " + takes;
+    const std::string capital = "unknown member \"Value\": " + takes;
+    const std::string mode = "unknown member \"mode\": " + takes;
+    ExpectRefusals({
+        {R"({"cmd":"set-theme","theme":"light"})", theme.c_str()},
+        {R"({"cmd":"set-theme","Value":"light"})", capital.c_str()},
+        {R"({"cmd":"set-theme","value":"light","mode":"now"})", mode.c_str()},
+        {R"({"cmd":"set-theme","value":5,"mode":"now"})", mode.c_str()},
+    });
+    EXPECT_EQ(ChosenThemeId(), chosen);
 }
 
 // An earlier-notes answer the dispatcher refuses still ends the wait of the
