@@ -41,9 +41,9 @@ std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, Play
     return CommandOk("toggle-ab", {{"value", state.ab_compare_on}});
 }
 
-std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcAbFlip(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     AbCompareState compare = IpcCompareOfLoop(state);
-    const json answer = HandleAbFlipCommand(compare, request.Json());
+    const json answer = HandleAbFlipCommand(compare);
     StoreCompare(state, compare);
     return JsonText(answer);
 }
@@ -53,7 +53,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
     hooks.save_preferences = [] { SaveSessionConfigNow(); };
-    const nlohmann::json answer = HandleSetAbLabelModeCommand(compare, request.Json(), hooks);
+    const nlohmann::json answer = HandleSetAbLabelModeCommand(compare, *request.Args().Text("value"), hooks);
     StampAbLabelInteraction(compare.label_interaction_time);
     return JsonText(answer);
 }
@@ -219,15 +219,17 @@ std::vector<CommandEntry> CompareSettingsCommands() {
          {"Shows B alone, or A alone when B alone is shown, and ends a difference view; refused while compare "
           "is off.",
           R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"}},
-        {"set-ab-label-mode",
-         IpcSetAbLabelMode,
-         {TextMember("value")
-              .RefusedAs("value must be \"always\", \"interaction\" or \"never\"")
-              .Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
-         {"value"},
-         {"When the A and B labels show; the choice is saved with the preferences.",
-          R"({"cmd":"set-ab-label-mode","value":"never"})",
-          R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
+        WithMissingAnswer({"set-ab-label-mode",
+                           IpcSetAbLabelMode,
+                           {TextMember("value")
+                                .Required()
+                                .RefusedAs(kAbLabelModeWordsRefusal)
+                                .Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
+                           {"value"},
+                           {"When the A and B labels show; the choice is saved with the preferences.",
+                            R"({"cmd":"set-ab-label-mode","value":"never"})",
+                            R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
+                          kAbLabelModeWordsRefusal),
         {"set-metadata-track",
          IpcSetMetadataTrack,
          {TextMember("value")

@@ -77,6 +77,37 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
     });
 }
 
+// The compare commands' members are refused before their handlers, which
+// take the checked values; compare being off is said only of a request whose
+// members are fine.
+TEST(TypedMembers, TheCompareCommandsMembersAreRefusedBeforeTheirHandlers) {
+    const char* const view = "value must be \"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\"";
+    const char* const gain = "gain must be a whole number from 1 to 16";
+    const char* const label = "value must be \"always\", \"interaction\" or \"never\"";
+    ExpectRefusals({
+        {R"({"cmd":"set-ab-mode","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-ab-mode","value":"true"})", "value must be true or false"},
+        {R"({"cmd":"set-ab-mode"})", "value must be true or false"},
+        {R"({"cmd":"set-ab-view","value":2})", view},
+        {R"({"cmd":"set-ab-view"})", view},
+        {R"({"cmd":"set-ab-view","gain":4})", view},
+        {R"({"cmd":"set-ab-view","value":"a","gain":2.5})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":0})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":17})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":-3})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":"2"})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":true})", gain},
+        {R"({"cmd":"set-ab-view","value":"a"})", "A/B mode is off (set-ab-mode first)"},
+        {R"({"cmd":"set-ab-label-mode","value":0})", label},
+        {R"({"cmd":"set-ab-label-mode"})", label},
+        {R"({"cmd":"set-ab-label-mode","value":"sometimes"})", label},
+        {R"({"cmd":"set-wipe","position":"0.2"})", "position must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":true,"position":null})", "position must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":true})", "angle must be a finite number"},
+        {R"({"cmd":"ab-flip"})", "A/B mode is off (set-ab-mode first)"},
+    });
+}
+
 // A misspelt or unknown member of a command that takes only its own is
 // refused, never read as a question answered ok, and named before a refused
 // member the command does take.

@@ -206,14 +206,14 @@ TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
 // An entry that takes only its declared members refuses any other before it
 // reads its own, a missing required one included; "cmd" is always taken.
 TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
-    RegisterCommand(table_, TakingOnlyDeclared({"strict",
-                                                [this](IpcRequest& request, MainLoopState&, PlayerServices&,
-                                                       PlayerLoop&) {
-                                                    ++handled_;
-                                                    return CommandOk(request.Command());
-                                                },
-                                                {WholeMember("n", 0, 4).Required(), TextMember("t"), FlagMember("b")}},
-                                               ": see the guide"));
+    RegisterCommand(table_,
+                    TakingOnlyDeclared({"strict",
+                                        [this](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+                                            ++handled_;
+                                            return CommandOk(request.Command());
+                                        },
+                                        {WholeMember("n", 0, 4).Required(), TextMember("t"), FlagMember("b")}},
+                                       ": see the guide"));
     const std::string takes = R"(strict takes \"n\", \"t\" and \"b\": see the guide)";
     struct Case {
         std::string line;
