@@ -56,18 +56,13 @@ std::string RamLimitRefusal(const json&) {
 }
 
 std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    std::optional<int64_t> value;
-    if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
-        return CommandRefusal("set-ram-limit-gb", RamLimitRefusal(body));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
-    const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
+    const int32_t limit = SetRamLimitGb(*request.Args().Whole("value"), *loop.owner.ram_cache);
     // The limit is a setting like any other: kept in the file at once, and a
     // save that failed is the answer rather than an "ok".
-    if (result.error.empty() && !SaveSessionConfigNow()) {
-        return CommandRefusal("set-ram-limit-gb", SettingsNotSavedReason(), {{"value", result.value}});
-    }
-    return RamLimitCommandAnswer(result);
+    if (!SaveSessionConfigNow())
+        return CommandRefusal("set-ram-limit-gb", SettingsNotSavedReason(), {{"value", limit}});
+    return RamLimitCommandAnswer(limit);
 }
 
 // A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the
@@ -94,8 +89,8 @@ std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, Play
 
 // The four beta GPU switches; a change is saved with the session configuration.
 std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json answer =
-        HandleGpuBetaCommand(request.Command(), request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
+    const json answer = HandleGpuBetaCommand(request.Command(), request.Args().Flag("value"),
+                                             [&state] { SaveSessionConfig(state.current_frame); });
     return answer.dump();
 }
 

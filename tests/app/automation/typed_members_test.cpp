@@ -12,8 +12,10 @@
 #include "app/automation/command_wiring.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
+#include "media/cache/memory_budget.h"
 #include "review/notes/earlier_notes_store.h"
 #include "settings/interface_state_appearance.h"
+#include "settings/preference_store.h"
 #include "tests/app/recording_sink.h"
 
 namespace {
@@ -105,6 +107,33 @@ TEST(TypedMembers, TheCompareCommandsMembersAreRefusedBeforeTheirHandlers) {
         {R"({"cmd":"set-wipe","angle":true,"position":null})", "position must be a finite number"},
         {R"({"cmd":"set-wipe","angle":true})", "angle must be a finite number"},
         {R"({"cmd":"ab-flip"})", "A/B mode is off (set-ab-mode first)"},
+    });
+}
+
+// The RAM limit is a whole number of GiB: a fraction, a boolean, a text or a
+// number past 32 bits is refused, never cut or clamped into a limit.
+TEST(TypedMembers, TheRamLimitTakesOnlyAWholeNumber) {
+    const int32_t kept = Preferences().ram_limit_gb;
+    const std::string whole = "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB());
+    ExpectRefusals({
+        {R"({"cmd":"set-ram-limit-gb","value":8.9})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":true})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":"8"})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":4000000000})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":-1e300})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb"})",
+         "set-ram-limit-gb: a required field is missing, nothing was done (see docs/automation.md)"},
+    });
+    EXPECT_EQ(Preferences().ram_limit_gb, kept);
+}
+
+// The beta GPU switches take only a boolean, refused before any switch moves.
+TEST(TypedMembers, TheGpuSwitchesTakeOnlyABoolean) {
+    ExpectRefusals({
+        {R"({"cmd":"set-gpu-yuv","value":"yes"})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-decode","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-prores","value":null})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-video-decode","value":[true]})", "value must be true or false"},
     });
 }
 
