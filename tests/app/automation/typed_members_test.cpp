@@ -13,6 +13,7 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
 #include "media/cache/memory_budget.h"
+#include "playback/loop_settings.h"
 #include "review/notes/earlier_notes_store.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
@@ -125,6 +126,64 @@ TEST(TypedMembers, TheRamLimitTakesOnlyAWholeNumber) {
          "set-ram-limit-gb: a required field is missing, nothing was done (see docs/automation.md)"},
     });
     EXPECT_EQ(Preferences().ram_limit_gb, kept);
+}
+
+// The settings' and track B's commands refuse a member of the wrong type
+// through their entries, in the words their handlers used to say.
+TEST(TypedMembers, TheSettingsMembersAreRefusedInTheirOwnWords) {
+    const char* const missing = ": a required field is missing, nothing was done (see docs/automation.md)";
+    const std::string vram_missing = std::string("set-vram-ring-limit-gb") + missing;
+    const std::string track_b_missing = std::string("set-track-b") + missing;
+    ExpectRefusals({
+        {R"({"cmd":"set-vram-ring-limit-gb","value":"8"})", "value must be a number of GiB, 0 (automatic) to 256"},
+        {R"({"cmd":"set-vram-ring-limit-gb"})", vram_missing.c_str()},
+        {R"({"cmd":"set-slow-decode-tier","value":5})", "unknown value \"\": auto or off"},
+        {R"({"cmd":"set-slow-decode-tier","value":"Fast"})", "unknown value \"Fast\": auto or off"},
+        {R"({"cmd":"full-quality","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-metadata-track","value":5})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"set-metadata-track"})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"set-metadata-track","value":"c"})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"cycle-b","direction":5})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"cycle-b","direction":"up"})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"cycle-b"})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"set-track-b","path":""})", track_b_missing.c_str()},
+    });
+}
+
+// A setting refused by its entry answers the settings in force, which the
+// refused request left as they were.
+TEST(TypedMembers, ARefusedSettingAnswersTheSettingsInForce) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    const auto answer = [&](const char* line) {
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, line, sink, 0, state, services, loop, dispatch);
+        return sink.lines.size() == 1 ? nlohmann::json::parse(sink.lines.front()) : nlohmann::json();
+    };
+    const bool aligned = Preferences().align_start_frames;
+    const nlohmann::json align = {{"cmd", "set-align-start-frames"},
+                                  {"reason", "value must be true or false"},
+                                  {"status", "error"},
+                                  {"value", aligned}};
+    EXPECT_EQ(answer(R"({"cmd":"set-align-start-frames","value":"yes"})"), align);
+    EXPECT_EQ(answer(R"({"cmd":"set-align-start-frames"})"), align);
+    EXPECT_EQ(Preferences().align_start_frames, aligned);
+
+    const int32_t loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    const int32_t other_mode = (loop_mode + 1) % 4;
+    const std::string refused =
+        R"({"cmd":"set-playlist-playback","loop_mode":)" + std::to_string(other_mode) + R"(,"continuous":"yes"})";
+    EXPECT_EQ(answer(refused.c_str()),
+              (nlohmann::json{{"cmd", "set-playlist-playback"},
+                              {"reason", "continuous must be true or false"},
+                              {"status", "error"},
+                              {"loop_mode", loop_mode},
+                              {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
+                              {"continuous", state.playlist_playback}}));
+    EXPECT_EQ(static_cast<int32_t>(PlaybackLoopSettings().loop_mode), loop_mode);
 }
 
 // The beta GPU switches take only a boolean, refused before any switch moves.
