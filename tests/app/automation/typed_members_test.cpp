@@ -150,6 +150,32 @@ TEST(TypedMembers, TheSettingsMembersAreRefusedInTheirOwnWords) {
     });
 }
 
+// The viewer's, the window's and the session tools' commands: a member of the
+// wrong type is refused by the entry, a value out of the handler's range by
+// the handler, in the same words.
+TEST(TypedMembers, TheWindowAndSessionToolMembersAreRefusedBeforeTheirHandlers) {
+    const char* const start = "value: an integer up to 10000000 (a negative one takes the shot's start away)";
+    const std::string presentation_missing =
+        "set-presentation: a required field is missing, nothing was done (see docs/automation.md)";
+    ExpectRefusals({
+        {R"({"cmd":"set-start","value":"1001"})", start},
+        {R"({"cmd":"set-start","value":10.5})", start},
+        {R"({"cmd":"set-start"})", start},
+        {R"({"cmd":"set-start","value":10000001})", start},
+        {R"({"cmd":"set-ui-level","value":5})", "unknown interface level 5: essential or complete"},
+        {R"({"cmd":"set-ui-level","value":"basic"})", "unknown interface level \"basic\": essential or complete"},
+        {R"({"cmd":"set-presentation","value":"yes"})", "value must be true or false"},
+        {R"({"cmd":"set-presentation"})", presentation_missing.c_str()},
+        {R"({"cmd":"close-window","title":5})", "title: a string"},
+        {R"({"cmd":"close-window","all":"yes"})", "all must be true or false"},
+        {R"j({"cmd":"close-window","title":"Nothing (Copy 9)"})j", "no copy open by that name (windows lists them)"},
+        {R"({"cmd":"chat-send","text":5})", "text: a string"},
+        {R"({"cmd":"chat-log","last":1.5})", "last must be a whole number from -2147483648 to 2147483647"},
+        {R"({"cmd":"laser","x":"left"})", "x must be a finite number"},
+        {R"({"cmd":"laser","active":1})", "active must be true or false"},
+    });
+}
+
 // A setting refused by its entry answers the settings in force, which the
 // refused request left as they were.
 TEST(TypedMembers, ARefusedSettingAnswersTheSettingsInForce) {
