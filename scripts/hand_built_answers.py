@@ -14,7 +14,8 @@ These forms are caught, however they are laid out:
     .emplace("status", ...) to a value naming "ok" or "error";
   - a string literal holding "status":"ok" or "status":"error", alone or as
     a piece of a concatenation, that is not a reference example (the answer
-    that follows an entry's example request after a comma).
+    that follows an entry's example request after a comma) or reference
+    text (a literal that goes on from the literal before it).
 A value names "ok" or "error" when it holds either literal, or a constant of
 the product initialised to one of them. A "status" member of a record that
 is not an answer (a row's review status, the export window's status line)
@@ -202,7 +203,7 @@ def findings(text, constants=frozenset(), toks=None):
             start = status_member_value(toks, k)
             if start is not None and value_names_outcome(toks, start, constants):
                 yield offset, MEMBER_FORMS[toks[k - 1][1]]
-        elif ANSWER_TEXT.search(value) and toks[k - 1][0] != "lit" and not is_reference_example(toks, k):
+        elif ANSWER_TEXT.search(value) and token_at(toks, k - 1)[0] != "lit" and not is_reference_example(toks, k):
             yield offset, "answer text in a literal"
 
 

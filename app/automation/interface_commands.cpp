@@ -8,11 +8,9 @@
 
 #include <imgui.h>
 
-#include "automation/ipc_arguments.h"
 #include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/dispatch/command_dispatch.h"
 #include "ui/theme_names.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/loop/state/main_loop_state.h"
@@ -33,17 +31,13 @@ namespace {
 
 using nlohmann::json;
 
-// An optional layout field: true when absent or a known name.
-bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mode, std::string& reason) {
+// An optional layout member, a text its entry checked: true when absent or a known name.
+bool ReadLayoutArg(const CommandArgs& args, const char* field, bool& given, int32_t& mode, std::string& reason) {
     given = false;
-    const auto value = body.find(field);
-    if (value == body.end()) return true;
-    if (!value->is_string()) {
-        reason = std::string(field) + " must be a text, one of: " + ViewLayoutNamesList();
-        return false;
-    }
+    const std::optional<std::string> value = args.Text(field);
+    if (!value) return true;
     std::string message;
-    if (!ParseViewLayoutName(value->get<std::string>(), mode, message)) {
+    if (!ParseViewLayoutName(*value, mode, message)) {
         reason = std::string(field) + ": " + message;
         return false;
     }
@@ -70,14 +64,14 @@ std::string PressLayoutKey(int32_t mode) {
 }
 
 std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
+    const CommandArgs& args = request.Args();
     bool layout_given = false;
     bool key_given = false;
     int32_t layout = kViewPicture;
     int32_t key = kViewPicture;
     std::string reason;
-    if (!ReadLayoutArg(body, "layout", layout_given, layout, reason) ||
-        !ReadLayoutArg(body, "press_key", key_given, key, reason))
+    if (!ReadLayoutArg(args, "layout", layout_given, layout, reason) ||
+        !ReadLayoutArg(args, "press_key", key_given, key, reason))
         return ViewRefusal(reason);
     if (layout_given && key_given) return ViewRefusal("layout and press_key cannot be asked together");
     if (layout_given) {
@@ -117,12 +111,8 @@ std::string HandleGuidesCommand(const std::string& command, const json& body, co
 }
 
 std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const int track = ParseIpcTrackArg(body);
-    if (track < 0) return CommandRefusal("dump-thumbnails", "unknown track (A or B)", {}, AnswerLayout::StatusFirst);
-    std::optional<std::string> output;
-    if (std::string refusal = ReadText(body, "output", output); !refusal.empty())
-        return CommandRefusal("dump-thumbnails", refusal);
+    const int64_t track = *request.Args().Whole("track");
+    const std::optional<std::string> output = request.Args().Text("output");
     return track == 1 ? DumpTrackBThumbnails(output.value_or("")) : DumpTrackAThumbnails(output.value_or(""));
 }
 
@@ -145,10 +135,10 @@ std::vector<CommandEntry> InterfaceCommands() {
         {"view",
          IpcView,
          {TextMember("layout")
-              .RefusedAs("layout must be a text, one of: picture, contact-sheet, edit, steps")
+              .RefusedAs("layout must be a text, one of: " + ViewLayoutNamesList())
               .Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional", "the layout to show"),
           TextMember("press_key")
-              .RefusedAs("press_key must be a text, one of: picture, contact-sheet, edit, steps")
+              .RefusedAs("press_key must be a text, one of: " + ViewLayoutNamesList())
               .Doc("\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press")},
          {"layout", "layouts"},
          {"Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "

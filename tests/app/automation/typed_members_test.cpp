@@ -158,6 +158,10 @@ TEST(TypedMembers, TheWindowAndSessionToolMembersAreRefusedBeforeTheirHandlers) 
     const std::string presentation_missing =
         "set-presentation: a required field is missing, nothing was done (see docs/automation.md)";
     ExpectRefusals({
+        {R"({"cmd":"view","layout":5})", "layout must be a text, one of: picture, contact-sheet, edit, steps"},
+        {R"({"cmd":"view","press_key":true})", "press_key must be a text, one of: picture, contact-sheet, edit, steps"},
+        {R"({"cmd":"dump-thumbnails","track":"C"})", "unknown track (A or B)"},
+        {R"({"cmd":"dump-thumbnails","output":5})", "output: a string"},
         {R"({"cmd":"set-start","value":"1001"})", start},
         {R"({"cmd":"set-start","value":10.5})", start},
         {R"({"cmd":"set-start"})", start},
