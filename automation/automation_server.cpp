@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/ipc_answers.h"
 #include "automation/ipc_intake.h"
 #include "automation/ipc_line_screen.h"
 #include "foundation/debug_log.h"
@@ -26,8 +27,8 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 const std::string& TooLongLineAnswer() {
     static const std::string answer =
-        "{\"reason\":\"the request line is longer than " + std::to_string(kMaxIpcLineBytes) +
-        " bytes and was skipped: send one JSON object per line, each shorter than that\",\"status\":\"error\"}";
+        IpcErrorAnswer("", "the request line is longer than " + std::to_string(kMaxIpcLineBytes) +
+                               " bytes and was skipped: send one JSON object per line, each shorter than that");
     return answer;
 }
 

@@ -8,14 +8,18 @@ which keep every command's answer in one voice: the members' order, the
 libraries below app/ answer commands too (the cache, the tracker,
 dictation, ...), so every product folder is read.
 
-Three forms are caught, however they are laid out:
+These forms are caught, however they are laid out:
   - a JSON member written as {"status", ...} whose value names "ok" or "error";
-  - a member set as ["status"] = ... to a value naming "ok" or "error";
-  - a string literal holding "status":"ok" or "status":"error" that is not a
-    reference example or text (those follow the example request in an
-    entry after a comma, or a piece of their text after "+" or a literal).
-A "status" member of a record that is not an answer (a row's review status,
-the export window's status line) has other values and is not caught.
+  - a member set as ["status"] = ..., .at("status") = ... or
+    .emplace("status", ...) to a value naming "ok" or "error";
+  - a string literal holding "status":"ok" or "status":"error", alone or as
+    a piece of a concatenation, that is not a reference example (the answer
+    that follows an entry's example request after a comma) or reference
+    text (a literal that goes on from the literal before it).
+A value names "ok" or "error" when it holds either literal, or a constant of
+the product initialised to one of them. A "status" member of a record that
+is not an answer (a row's review status, the export window's status line)
+has other values and is not caught.
 
 Usage: scripts/hand_built_answers.py [FILE...]. Without files it reads every
 .cpp and .h of the product (not tests/, bench/, fuzz/, build/ or hidden
@@ -40,6 +44,9 @@ EXEMPT = {
 
 RAW = re.compile(r'R"([^(\s]{0,16})\(')
 ANSWER_TEXT = re.compile(r'"status"\s*:\s*"(ok|error)"')
+OUTCOMES = ("ok", "error")
+# How a constant's value is written: = value; (or , for the next name), {value}, (value).
+DECLARED = {("=", ";"), ("=", ","), ("{", "}"), ("(", ")")}
 
 
 def tokens(text):
@@ -84,9 +91,35 @@ def tokens(text):
             i += 1
 
 
-def value_names_outcome(toks, start):
+def declared_constant(toks, k):
+    """Whether the name toks[k] is declared const or constexpr: a word of
+    that name among the type's words before it."""
+    while k > 0 and (toks[k - 1][0] == "word" or toks[k - 1][1] in "*&:<>"):
+        k -= 1
+        if toks[k][1] in ("const", "constexpr"):
+            return True
+    return False
+
+
+def outcome_constants(toks):
+    """Constants declared with "ok" or "error" as their value: NAME = "ok";,
+    NAME[] = "ok";, NAME{"ok"} or NAME("ok")."""
+    names = set()
+    for k, (kind, name, _) in enumerate(toks):
+        if kind != "word":
+            continue
+        at = k + 1 + (2 if [token_at(toks, k + 1)[1], token_at(toks, k + 2)[1]] == ["[", "]"] else 0)
+        opener, literal, closer = token_at(toks, at), token_at(toks, at + 1), token_at(toks, at + 2)
+        if (literal[0] == "lit" and literal[1] in OUTCOMES and (opener[1], closer[1]) in DECLARED
+                and declared_constant(toks, k)):
+            names.add(name)
+    return names
+
+
+def value_names_outcome(toks, start, constants):
     """Whether the value from `start` (after {"status", or ["status"] =) up to
-    the end of the member or statement names "ok" or "error"."""
+    the end of the member or statement names "ok" or "error", as a literal
+    or through a constant that holds one."""
     depth = 0
     for kind, value, _ in toks[start:]:
         if kind == "punct" and value in "{([":
@@ -97,30 +130,86 @@ def value_names_outcome(toks, start):
             depth -= 1
         elif kind == "punct" and value in ",;" and depth == 0:
             return False
-        elif kind == "lit" and value in ("ok", "error"):
+        elif kind == "lit" and value in OUTCOMES:
+            return True
+        elif kind == "word" and value in constants:
             return True
     return False
 
 
-def findings(text):
-    toks = list(tokens(text))
+def token_at(toks, k):
+    return toks[k] if 0 <= k < len(toks) else ("", "", 0)
+
+
+def expression_start(toks, k):
+    """The first token of the concatenation that holds toks[k]: back over
+    literals, names, "+", "." and "::" and whole bracketed groups."""
+    depth = 0
+    while k > 0:
+        kind, value, _ = toks[k - 1]
+        if kind == "punct" and value in ")]":
+            depth += 1
+        elif kind == "punct" and value in "([" and depth > 0:
+            depth -= 1
+        elif depth == 0 and not (kind in ("lit", "word") or value in "+.:"):
+            break
+        k -= 1
+    return k
+
+
+def is_example_request(toks, comma):
+    """Whether the expression before the comma at toks[comma] starts with a
+    request line ({"cmd":... without a status), as an entry's example does."""
+    first = token_at(toks, expression_start(toks, comma - 1) if comma > 0 else 0)
+    return first[0] == "lit" and first[1].lstrip().startswith('{"cmd"') and not ANSWER_TEXT.search(first[1])
+
+
+def is_reference_example(toks, k):
+    """Whether the literal toks[k] is a piece of an entry's example answer."""
+    start = expression_start(toks, k)
+    return token_at(toks, start - 1)[1] == "," and is_example_request(toks, start - 1)
+
+
+def status_member_value(toks, k):
+    """Where the value set to the "status" literal at toks[k] starts, when
+    toks[k] names a member being written; None otherwise."""
+    before, after = token_at(toks, k - 1), token_at(toks, k + 1)
+    if before[1] == "{" and after[1] == ",":
+        return k + 2
+    if before[1] == "[" and after[1] == "]" and token_at(toks, k + 2)[1] == "=" and token_at(toks, k + 3)[1] != "=":
+        return k + 3
+    if before[1] == "(" and token_at(toks, k - 2)[0] == "word":
+        call = token_at(toks, k - 2)[1]
+        if call in ("emplace", "try_emplace") and after[1] == ",":
+            return k + 2
+        if (call == "at" and after[1] == ")" and token_at(toks, k + 2)[1] == "="
+                and token_at(toks, k + 3)[1] != "="):
+            return k + 3
+    return None
+
+
+MEMBER_FORMS = {"{": '{"status", ...} member', "[": '["status"] = ...', "(": '.emplace/.at("status") ...'}
+
+
+def findings(text, constants=frozenset(), toks=None):
+    """(offset, form) of each answer built by hand in `text`; `constants` are
+    the outcome constants declared in other files."""
+    toks = list(tokens(text)) if toks is None else toks
+    constants = set(constants) | outcome_constants(toks)
     for k, (kind, value, offset) in enumerate(toks):
-        before = toks[k - 1] if k > 0 else ("", "", 0)
-        after = toks[k + 1] if k + 1 < len(toks) else ("", "", 0)
-        if kind == "lit" and value == "status":
-            if before[1] == "{" and after[1] == "," and value_names_outcome(toks, k + 2):
-                yield offset, '{"status", ...} member'
-            elif (before[1] == "[" and after[1] == "]" and k + 2 < len(toks) and toks[k + 2][1] == "="
-                  and toks[k + 3][1] != "=" and value_names_outcome(toks, k + 3)):
-                yield offset, '["status"] = ...'
-        elif kind == "lit" and ANSWER_TEXT.search(value) and not (before[0] == "lit" or before[1] in ",+"):
+        if kind != "lit":
+            continue
+        if value == "status":
+            start = status_member_value(toks, k)
+            if start is not None and value_names_outcome(toks, start, constants):
+                yield offset, MEMBER_FORMS[toks[k - 1][1]]
+        elif ANSWER_TEXT.search(value) and token_at(toks, k - 1)[0] != "lit" and not is_reference_example(toks, k):
             yield offset, "answer text in a literal"
 
 
-def check(path):
-    text = open(path, encoding="utf-8", errors="replace").read()
+def check(path, text, toks, constants):
     rel = os.path.relpath(path, ROOT)
-    for offset, what in findings(text):
+    for offset, what in findings(text, constants, toks):
         yield f"{rel}:{text.count(chr(10), 0, offset) + 1}: {what}"
 
 
@@ -136,11 +225,16 @@ def product_files(root):
 
 
 def main(argv):
-    paths = argv[1:] or product_files(ROOT)
+    paths = sorted({os.path.abspath(path) for path in argv[1:] or product_files(ROOT)})
+    # A constant declared in a header counts in every file that reads it.
+    texts = {path: open(path, encoding="utf-8", errors="replace").read()
+             for path in set(paths) | set(product_files(ROOT))}
+    toks = {path: list(tokens(text)) for path, text in texts.items()}
+    constants = set().union(*(outcome_constants(t) for t in toks.values()))
     found = []
-    for path in sorted(paths):
-        if os.path.relpath(os.path.abspath(path), ROOT) not in EXEMPT:
-            found += check(path)
+    for path in paths:
+        if os.path.relpath(path, ROOT) not in EXEMPT:
+            found += check(path, texts[path], toks[path], constants)
     for line in found:
         print(line)
     if found:

@@ -12,7 +12,6 @@
 #include "app/loop/player_loop/player_loop.h"
 #include "app/compare/track_b_version_step.h"
 #include <GLFW/glfw3.h>
-#include "automation/ipc_arguments.h"
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_words.h"
@@ -41,9 +40,9 @@ std::string IpcToggleAb(IpcRequest&, MainLoopState& state, PlayerServices&, Play
     return CommandOk("toggle-ab", {{"value", state.ab_compare_on}});
 }
 
-std::string IpcAbFlip(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
+std::string IpcAbFlip(IpcRequest&, MainLoopState& state, PlayerServices&, PlayerLoop&) {
     AbCompareState compare = IpcCompareOfLoop(state);
-    const json answer = HandleAbFlipCommand(compare, request.Json());
+    const json answer = HandleAbFlipCommand(compare);
     StoreCompare(state, compare);
     return JsonText(answer);
 }
@@ -53,7 +52,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
     hooks.save_preferences = [] { SaveSessionConfigNow(); };
-    const nlohmann::json answer = HandleSetAbLabelModeCommand(compare, request.Json(), hooks);
+    const nlohmann::json answer = HandleSetAbLabelModeCommand(compare, *request.Args().Text("value"), hooks);
     StampAbLabelInteraction(compare.label_interaction_time);
     return JsonText(answer);
 }
@@ -61,8 +60,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
 // The inspector's Metadata tab lists the chosen track until the A/B view
 // or switch changes.
 std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const std::string word = JsonStringField(request.Json(), "value");
-    const int32_t track = ParseMetadataTrackArg(word);
+    const int32_t track = ParseMetadataTrackArg(request.Args().Text("value").value_or(""));
     if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
     if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
     ChooseMetadataTrack(state, track);
@@ -70,42 +68,28 @@ std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, Playe
 }
 
 std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    std::optional<bool> value;
-    // The setting in force is answered, refused or not.
-    if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
-        return CommandRefusal("set-align-start-frames", "value must be true or false",
-                              {{"value", Preferences().align_start_frames}});
-    Preferences().align_start_frames = *value;
+    // A refused value is answered by the entry, with the setting in force.
+    Preferences().align_start_frames = *request.Args().Flag("value");
     SaveSessionConfigNow();
     return CommandOk("set-align-start-frames", {{"value", Preferences().align_start_frames}});
-}
-
-// "continuous" plays the playlist on from one row to the next; a value that
-// is not a boolean is refused unless an earlier member already was.
-void TakeContinuousPlayback(const json& request, std::string& reason, bool& continuous) {
-    const auto given = request.find("continuous");
-    if (given == request.end()) return;
-    if (given->is_boolean()) continuous = given->get<bool>();
-    else if (reason.empty())
-        reason = "continuous must be true or false";
 }
 
 // Each given member is applied in turn; the first refused one is reported
 // in the same answer, with the settings in force.
 std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
+    const CommandArgs& args = request.Args();
     std::string reason;
-    if (const auto mode = body.find("loop_mode"); mode != body.end() && mode->is_number_integer()) {
-        const int64_t value = mode->get<int64_t>();
-        if (value >= 0 && value <= 3) SetLoopMode(PlaybackLoopSettings(), static_cast<int32_t>(value));
+    if (const std::optional<int64_t> mode = args.Whole("loop_mode")) {
+        if (*mode >= 0 && *mode <= 3) SetLoopMode(PlaybackLoopSettings(), static_cast<int32_t>(*mode));
         else
             reason = "loop_mode must be 0, 1, 2 or 3";
     }
-    if (const auto wait = body.find("dont_wait_incomplete_shots"); wait != body.end() && wait->is_boolean()) {
-        Preferences().dont_wait_incomplete_shots = wait->get<bool>();
+    if (const std::optional<bool> wait = args.Flag("dont_wait_incomplete_shots")) {
+        Preferences().dont_wait_incomplete_shots = *wait;
         SaveSessionConfigNow();
     }
-    TakeContinuousPlayback(body, reason, state.playlist_playback);
+    // "continuous" plays the playlist on from one row to the next.
+    if (const std::optional<bool> continuous = args.Flag("continuous")) state.playlist_playback = *continuous;
     // The settings in force are answered, refused or not.
     const json settings = {{"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
                            {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
@@ -121,8 +105,8 @@ std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState&, PlayerSer
 }
 
 std::string IpcSetTrackB(IpcRequest& request, PlayerLoop& loop) {
-    std::optional<std::string> path;
-    if (!ReadText(request.Json(), "path", path).empty() || !path || path->empty()) return {};
+    const std::optional<std::string> path = request.Args().Text("path");
+    if (!path || path->empty()) return {};
     std::string reason = PipelinePathRefusal(*path);
     if (reason.empty() && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, *path, reason))
         return CommandOk("set-track-b", json::object(), AnswerLayout::StatusFirst);
@@ -148,12 +132,11 @@ std::string IpcClearTrackB(IpcRequest&, PlayerLoop& loop) {
 }
 
 std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
-    const auto direction = request.Json().find("direction");
-    const bool known =
-        direction != request.Json().end() && direction->is_string() && (*direction == "prev" || *direction == "next");
-    if (!known) return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
+    const std::string direction = request.Args().Text("direction").value_or("");
+    if (direction != "prev" && direction != "next")
+        return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
     if (!loop.owner.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
-    const TrackBVersionStep step = StepTrackB(loop.state, *loop.owner.ram_cache, *direction == "next" ? 1 : -1,
+    const TrackBVersionStep step = StepTrackB(loop.state, *loop.owner.ram_cache, direction == "next" ? 1 : -1,
                                               AutomationEventSender(&loop.owner.ipc));
     if (!step.ok) return CommandRefusal("cycle-b", step.reason);
     return CommandOk("cycle-b", {{"from", step.step.from},
@@ -219,15 +202,17 @@ std::vector<CommandEntry> CompareSettingsCommands() {
          {"Shows B alone, or A alone when B alone is shown, and ends a difference view; refused while compare "
           "is off.",
           R"({"cmd":"ab-flip"})", R"({"cmd":"ab-flip","status":"ok","value":"b"})"}},
-        {"set-ab-label-mode",
-         IpcSetAbLabelMode,
-         {TextMember("value")
-              .RefusedAs("value must be \"always\", \"interaction\" or \"never\"")
-              .Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
-         {"value"},
-         {"When the A and B labels show; the choice is saved with the preferences.",
-          R"({"cmd":"set-ab-label-mode","value":"never"})",
-          R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
+        WithMissingAnswer({"set-ab-label-mode",
+                           IpcSetAbLabelMode,
+                           {TextMember("value")
+                                .Required()
+                                .RefusedAs(kAbLabelModeWordsRefusal)
+                                .Doc("\"always\", \"interaction\" or \"never\", required", "the label mode")},
+                           {"value"},
+                           {"When the A and B labels show; the choice is saved with the preferences.",
+                            R"({"cmd":"set-ab-label-mode","value":"never"})",
+                            R"({"cmd":"set-ab-label-mode","status":"ok","value":"never"})"}},
+                          kAbLabelModeWordsRefusal),
         {"set-metadata-track",
          IpcSetMetadataTrack,
          {TextMember("value")

@@ -8,11 +8,9 @@
 
 #include <imgui.h>
 
-#include "automation/ipc_arguments.h"
 #include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/dispatch/command_dispatch.h"
 #include "ui/theme_names.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "foundation/main_loop_wake.h"
 #include "app/framing_guides/framing_guides_view.h"
 #include "app/loop/state/main_loop_state.h"
@@ -33,17 +31,13 @@ namespace {
 
 using nlohmann::json;
 
-// An optional layout field: true when absent or a known name.
-bool ReadLayoutArg(const json& body, const char* field, bool& given, int32_t& mode, std::string& reason) {
+// An optional layout member, a text its entry checked: true when absent or a known name.
+bool ReadLayoutArg(const CommandArgs& args, const char* field, bool& given, int32_t& mode, std::string& reason) {
     given = false;
-    const auto value = body.find(field);
-    if (value == body.end()) return true;
-    if (!value->is_string()) {
-        reason = std::string(field) + " must be a text, one of: " + ViewLayoutNamesList();
-        return false;
-    }
+    const std::optional<std::string> value = args.Text(field);
+    if (!value) return true;
     std::string message;
-    if (!ParseViewLayoutName(value->get<std::string>(), mode, message)) {
+    if (!ParseViewLayoutName(*value, mode, message)) {
         reason = std::string(field) + ": " + message;
         return false;
     }
@@ -70,14 +64,14 @@ std::string PressLayoutKey(int32_t mode) {
 }
 
 std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
+    const CommandArgs& args = request.Args();
     bool layout_given = false;
     bool key_given = false;
     int32_t layout = kViewPicture;
     int32_t key = kViewPicture;
     std::string reason;
-    if (!ReadLayoutArg(body, "layout", layout_given, layout, reason) ||
-        !ReadLayoutArg(body, "press_key", key_given, key, reason))
+    if (!ReadLayoutArg(args, "layout", layout_given, layout, reason) ||
+        !ReadLayoutArg(args, "press_key", key_given, key, reason))
         return ViewRefusal(reason);
     if (layout_given && key_given) return ViewRefusal("layout and press_key cannot be asked together");
     if (layout_given) {
@@ -117,12 +111,8 @@ std::string HandleGuidesCommand(const std::string& command, const json& body, co
 }
 
 std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const int track = ParseIpcTrackArg(body);
-    if (track < 0) return CommandRefusal("dump-thumbnails", "unknown track (A or B)", {}, AnswerLayout::StatusFirst);
-    std::optional<std::string> output;
-    if (std::string refusal = ReadText(body, "output", output); !refusal.empty())
-        return CommandRefusal("dump-thumbnails", refusal);
+    const int64_t track = *request.Args().Whole("track");
+    const std::optional<std::string> output = request.Args().Text("output");
     return track == 1 ? DumpTrackBThumbnails(output.value_or("")) : DumpTrackAThumbnails(output.value_or(""));
 }
 
@@ -135,7 +125,7 @@ std::string IpcGuides(IpcRequest& request, MainLoopState& state, PlayerServices&
 }
 
 std::string IpcSetTheme(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return AnswerSetTheme(request.Json(), [] { return SaveSessionConfigNow(); });
+    return AnswerSetTheme(request.Args().Text("value"), [] { return SaveSessionConfigNow(); });
 }
 
 }  // namespace
@@ -145,10 +135,10 @@ std::vector<CommandEntry> InterfaceCommands() {
         {"view",
          IpcView,
          {TextMember("layout")
-              .RefusedAs("layout must be a text, one of: picture, contact-sheet, edit, steps")
+              .RefusedAs("layout must be a text, one of: " + ViewLayoutNamesList())
               .Doc("\"picture\", \"contact-sheet\", \"edit\" or \"steps\"; optional", "the layout to show"),
           TextMember("press_key")
-              .RefusedAs("press_key must be a text, one of: picture, contact-sheet, edit, steps")
+              .RefusedAs("press_key must be a text, one of: " + ViewLayoutNamesList())
               .Doc("\"contact-sheet\" or \"edit\"; optional, not with \"layout\"", "the layout whose key to press")},
          {"layout", "layouts"},
          {"Switches the viewer's layout, or presses the layout's key as a person would (it acts on the next frame); "
@@ -170,17 +160,20 @@ std::vector<CommandEntry> InterfaceCommands() {
               R"j({"cmd":"dump-thumbnails","output":"/tmp/thumbs.png"})j",
               R"j({"checksum":"654f503fe315a4a8","cmd":"dump-thumbnails","count":33,"frames":[{"checksum":"e6269bfdc3a300d9","frame":0,"height":89,"mean_rgb":[126.4,132.7,126.8],"raw_height":89,"raw_width":160,"width":160},...],"mean_rgb":[...],"missing_raw_pixels":0,"output":"/tmp/thumbs.png","raw_size_refusals":0,"status":"ok","thumb_height":89,"thumb_width":160,"track":"A"})j"}},
             "writes a PNG file"),
-        {"set-theme",
-         IpcSetTheme,
-         {TextMember("value")
-              .RefusedBy([](const json&) { return ParseThemeChoice("").error; })
-              .Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; optional",
-                   "the display mode")},
-         {"value"},
-         {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its settings "
-          "name. A member other than \"value\" is refused. A save that fails answers an error with the reason and "
-          "the mode in force.",
-          R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+        TakingOnlyDeclared(
+            {"set-theme",
+             IpcSetTheme,
+             {TextMember("value")
+                  .RefusedBy([](const json&) { return ParseThemeChoice("").error; })
+                  .Doc("\"dark\", \"light\", \"neon\" or \"system\" (letter case free), or a settings name; "
+                       "optional",
+                       "the display mode")},
+             {"value"},
+             {"Chooses the display mode and saves it; without \"value\" only answers the mode chosen, as its "
+              "settings name. A member other than \"value\" is refused. A save that fails answers an error with the "
+              "reason and the mode in force.",
+              R"({"cmd":"set-theme","value":"light"})", R"({"cmd":"set-theme","status":"ok","value":"clair"})"}},
+            ": " + OfferedThemeListLower()),
         {"get-guides",
          IpcGuides,
          {},

@@ -14,7 +14,6 @@
 #include "app/memory/memory_upkeep.h"
 #include "media/cache/memory_accounts.h"
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/preload/slow_decode_tick.h"
 #include "app/preload/track_fill_status.h"
@@ -56,29 +55,20 @@ std::string RamLimitRefusal(const json&) {
 }
 
 std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    std::optional<int64_t> value;
-    if (std::string refusal = ReadWholeInRange(body, "value", INT32_MIN, INT32_MAX, value); !refusal.empty())
-        return CommandRefusal("set-ram-limit-gb", RamLimitRefusal(body));
     if (!loop.owner.ram_cache) return CommandRefusal("set-ram-limit-gb", "the RAM cache is not running");
-    const RamLimitCommandResult result = HandleSetRamLimitGbCommand(body, *loop.owner.ram_cache);
+    const int32_t limit = SetRamLimitGb(*request.Args().Whole("value"), *loop.owner.ram_cache);
     // The limit is a setting like any other: kept in the file at once, and a
     // save that failed is the answer rather than an "ok".
-    if (result.error.empty() && !SaveSessionConfigNow()) {
-        return CommandRefusal("set-ram-limit-gb", SettingsNotSavedReason(), {{"value", result.value}});
-    }
-    return RamLimitCommandAnswer(result);
+    if (!SaveSessionConfigNow())
+        return CommandRefusal("set-ram-limit-gb", SettingsNotSavedReason(), {{"value", limit}});
+    return RamLimitCommandAnswer(limit);
 }
 
 // A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the
 // budget is worked out again at once.
 std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
-    if (!value->is_number())
-        return CommandRefusal("set-vram-ring-limit-gb", "value must be a number of GiB, 0 (automatic) to " +
-                                                            std::to_string(kLargestVramRingLimitGb));
-    const double wanted = std::clamp(value->get<double>(), 0.0, static_cast<double>(kLargestVramRingLimitGb));
+    const double wanted =
+        std::clamp(*request.Args().Number("value"), 0.0, static_cast<double>(kLargestVramRingLimitGb));
     Preferences().vram_ring_manual_gb = static_cast<int32_t>(wanted);
     ComputeVramRingBudget();
     return CommandOk("set-vram-ring-limit-gb",
@@ -94,17 +84,16 @@ std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, Play
 
 // The four beta GPU switches; a change is saved with the session configuration.
 std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json answer =
-        HandleGpuBetaCommand(request.Command(), request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
+    const json answer = HandleGpuBetaCommand(request.Command(), request.Args().Flag("value"),
+                                             [&state] { SaveSessionConfig(state.current_frame); });
     return answer.dump();
 }
 
 std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
+    const std::optional<std::string> value = request.Args().Text("value");
     auto word = [] { return IsSlowDecodeOff() ? "off" : "auto"; };
-    if (value == body.end()) return CommandOk("set-slow-decode-tier", {{"value", word()}});
-    std::string text = value->is_string() ? value->get<std::string>() : "";
+    if (!value) return CommandOk("set-slow-decode-tier", {{"value", word()}});
+    const std::string& text = *value;
     std::string lower = text;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower != "auto" && lower != "off")
@@ -114,21 +103,19 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
     return CommandOk("set-slow-decode-tier", {{"value", word()}});
 }
 
-// A boolean "value" is the wanted state; anything else flips the mode.
+// A given "value" is the wanted state; without one the mode flips.
 std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const auto value = request.Json().find("value");
     const bool on = WholePlaylistPrecacheOn();
-    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !on;
+    const bool wanted = request.Args().Flag("value").value_or(!on);
     if (wanted != on) ToggleWholePlaylistPrecacheWithNotice();
     return CommandOk("precache-playlist", {{"value", WholePlaylistPrecacheOn()}});
 }
 
-// A boolean "value" is the wanted state; anything else flips it. Without a
-// clip on screen nothing changes and the answer is false.
+// A given "value" is the wanted state; without one it flips. Without a clip
+// on screen nothing changes and the answer is false.
 std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const auto value = request.Json().find("value");
     const bool forced = CurrentClipFullQualityForced();
-    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !forced;
+    const bool wanted = request.Args().Flag("value").value_or(!forced);
     if (wanted != forced) ToggleFullQualityForCurrentClip();
     return CommandOk("full-quality", {{"value", CurrentClipFullQualityForced()}});
 }

@@ -29,6 +29,12 @@
 
 namespace {
 
+// A start that is no integer, or past the largest a shot may start at.
+std::string StartFrameRefusal() {
+    return "value: an integer up to " + std::to_string(kMaxStartFrame) +
+           " (a negative one takes the shot's start away)";
+}
+
 using nlohmann::json;
 
 constexpr double kLeastZoom = 0.01;
@@ -78,13 +84,10 @@ std::string IpcSetFps(IpcRequest& request, MainLoopState&, PlayerServices&, Play
 }
 
 std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
-    if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() > kMaxStartFrame)
-        return CommandRefusal("set-start",
-                              "value: an integer up to 10000000 (a negative one takes the shot's start away)");
+    const std::optional<int64_t> value = request.Args().Whole("value");
+    if (!value || *value > kMaxStartFrame) return CommandRefusal("set-start", StartFrameRefusal());
     if (CurrentRowOnScreen() < 0) return CommandRefusal("set-start", "no shot on screen");
-    const int64_t start = value->get<int64_t>();
+    const int64_t start = *value;
     SetRowStartFrameNumber(start < 0 ? kNoStartFrame : start);
     return CommandOk("set-start", {{"start_frame", CurrentRowStartFrame()}});
 }
@@ -270,7 +273,7 @@ std::vector<CommandEntry> ViewerCommands() {
         {"set-start",
          IpcSetStart,
          {IntegerMember("value")
-              .RefusedAs("value: an integer up to 10000000 (a negative one takes the shot's start away)")
+              .RefusedAs(StartFrameRefusal())
               .Doc("integer, required; at most 10000000, a negative one takes the shot's own start back",
                    "the number of its first frame")},
          {"start_frame"},

@@ -12,13 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/player_loop/window_full_screen.h"
 
 #include "app/layout/window_layout.h"
 #include "app/panel_chrome/panel_window_frame.h"
-#include "automation/ipc_arguments.h"
 #include "foundation/debug_log.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -70,12 +68,12 @@ std::optional<Area> WorkAreaOfWindow(GLFWwindow* window) {
     return Area{area->x, area->y, area->w, area->h};
 }
 
-// The window's width or height, checked against the least window and the work area.
-std::string ReadWindowDimension(const json& body, const char* name, int least, int largest, int& out) {
-    const auto value = body.find(name);
-    if (value == body.end()) return std::string(name) + " is required, a whole number of pixels";
-    if (!value->is_number_integer()) return std::string(name) + " must be a whole number of pixels";
-    const int64_t number = value->get<int64_t>();
+// The window's width or height, a whole number its entry checked, held to
+// the least window and the work area.
+std::string ReadWindowDimension(const CommandArgs& args, const char* name, int least, int largest, int& out) {
+    const std::optional<int64_t> given = args.Whole(name);
+    if (!given) return std::string(name) + " is required, a whole number of pixels";
+    const int64_t number = *given;
     if (number < least || number > largest)
         return std::string(name) + " " + std::to_string(number) + " is out of bounds: " + std::to_string(least) +
                " to " + std::to_string(largest) + " (" +
@@ -112,8 +110,8 @@ std::string IpcSetWindowSize(IpcRequest& request, GLFWwindow* window, bool full_
                                      std::to_string(kLeastWidth) + " x " + std::to_string(kLeastHeight),
                                  area);
     int width = 0, height = 0;
-    std::string reason = ReadWindowDimension(request.Json(), "width", kLeastWidth, area->width, width);
-    if (reason.empty()) reason = ReadWindowDimension(request.Json(), "height", kLeastHeight, area->height, height);
+    std::string reason = ReadWindowDimension(request.Args(), "width", kLeastWidth, area->width, width);
+    if (reason.empty()) reason = ReadWindowDimension(request.Args(), "height", kLeastHeight, area->height, height);
     if (!reason.empty()) return WindowSizeRefusal(reason, area);
 
     const bool maximized = glfwGetWindowAttrib(window, GLFW_MAXIMIZED) == GLFW_TRUE;
@@ -151,13 +149,11 @@ std::string UiLevelRefusal(const json& body) {
 }
 
 std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto percent = body.find("percent");
+    const std::optional<int64_t> percent = request.Args().Whole("percent");
     const int previous = Percent(UiScale());
-    const bool given = percent != body.end();
+    const bool given = percent.has_value();
     if (given) {
-        if (!percent->is_number_integer()) return CommandRefusal("set-ui-scale", UiScalePercentRefusal(body));
-        const int64_t asked = percent->get<int64_t>();
+        const int64_t asked = *percent;
         if (std::find(std::begin(kUiScaleSteps), std::end(kUiScaleSteps), asked) == std::end(kUiScaleSteps))
             return CommandRefusal("set-ui-scale", "percent " + std::to_string(asked) +
                                                       " is not a step of the interface: " + UiScaleStepsText());
@@ -182,12 +178,10 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
 }
 
 std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
-    if (value != body.end()) {
+    if (const std::optional<std::string> value = request.Args().Text("value")) {
         int32_t level = 0;
-        if (!value->is_string() || !ParseInterfaceLevelWord(value->get<std::string>(), level))
-            return CommandRefusal("set-ui-level", UiLevelRefusal(body));
+        if (!ParseInterfaceLevelWord(*value, level))
+            return CommandRefusal("set-ui-level", UiLevelRefusal(request.Json()));
         if (level != InterfaceLevel()) {
             StoreInterfaceLevel(level);
             WriteDebugLog(std::string("[UI] interface level: ") + InterfaceLevelName(level) + " (IPC)");
@@ -206,7 +200,7 @@ std::string ViewKeysList() {
 json CopyRectJson(const PanelRect& rect) { return {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}}; }
 
 std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
-    const std::string key = JsonStringField(request.Json(), "view");
+    const std::string key = request.Args().Text("view").value_or("");
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
@@ -222,14 +216,13 @@ std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcCloseWindow(IpcRequest& request) {
-    if (JsonFlagIsTrue(request.Json(), "all")) {
+    if (request.Args().Flag("all").value_or(false)) {
         const auto closed = static_cast<int32_t>(OpenPanelCopies().size());
         CloseAllPanelCopies();
         return CommandOk("close-window", {{"closed", closed}});
     }
-    const auto title = request.Json().find("title");
-    if (title != request.Json().end() && title->is_string() && ClosePanelCopy(title->get<std::string>()))
-        return CommandOk("close-window", {{"closed", 1}});
+    const std::optional<std::string> title = request.Args().Text("title");
+    if (title && ClosePanelCopy(*title)) return CommandOk("close-window", {{"closed", 1}});
     return CommandRefusal("close-window", "no copy open by that name (windows lists them)");
 }
 

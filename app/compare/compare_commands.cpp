@@ -20,7 +20,7 @@
 
 namespace {
 
-using CompareHandler = std::function<nlohmann::json(AbCompareState&, const nlohmann::json&)>;
+using CompareHandler = std::function<nlohmann::json(AbCompareState&, const CommandArgs&)>;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ namespace {
 CommandHandler OnCompare(CompareHandler handler) {
     return [handler](IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
         AbCompareState compare = CompareOf(state);
-        const nlohmann::json answer = handler(compare, request.Json());
+        const nlohmann::json answer = handler(compare, request.Args());
         StoreCompare(state, compare);
         return JsonText(answer);
     };
@@ -61,14 +61,26 @@ CommandHandler OnCompare(CompareHandler handler) {
 
 namespace {
 
-constexpr const char* kAbViewWords = "value must be \"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\"";
+nlohmann::json SetAbMode(AbCompareState& compare, const CommandArgs& args) {
+    return HandleSetAbModeCommand(compare, *args.Flag("value"));
+}
+
+nlohmann::json SetAbView(AbCompareState& compare, const CommandArgs& args) {
+    const std::optional<int64_t> gain = args.Whole("gain");
+    return HandleSetAbViewCommand(compare, *args.Text("value"),
+                                  gain ? std::optional<int32_t>(static_cast<int32_t>(*gain)) : std::nullopt);
+}
+
+nlohmann::json SetWipe(AbCompareState& compare, const CommandArgs& args) {
+    return HandleSetWipeCommand(compare, args.Number("position"), args.Number("angle"));
+}
 
 }  // namespace
 
 std::vector<CommandEntry> CompareCommands() {
     return {
         WithMissingAnswer({"set-ab-mode",
-                           OnCompare(HandleSetAbModeCommand),
+                           OnCompare(SetAbMode),
                            {FlagMember("value").Required().Doc("true or false, required", "compare on")},
                            {"value"},
                            {"Switches A/B compare on or off.", R"j({"cmd":"set-ab-mode","value":true})j",
@@ -76,12 +88,12 @@ std::vector<CommandEntry> CompareCommands() {
                           "value must be true or false"),
         WithMissingAnswer(
             {"set-ab-view",
-             OnCompare(HandleSetAbViewCommand),
+             OnCompare(SetAbView),
              {TextMember("value")
                   .Required()
-                  .RefusedAs(kAbViewWords)
+                  .RefusedAs(kAbViewWordsRefusal)
                   .Doc("\"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\", required", "the view"),
-              WholeMember("gain", 1, 16)
+              WholeMember("gain", kAbDifferenceGainMin, kAbDifferenceGainMax)
                   .RefusedAs("gain must be a whole number from 1 to 16")
                   .Doc("integer, 1 to 16, optional",
                        "checked and answered in \"gain\", which is otherwise 1; the viewer's "
@@ -90,9 +102,9 @@ std::vector<CommandEntry> CompareCommands() {
              {"Chooses what compare shows; refused with \"A/B mode is off (set-ab-mode first)\" while compare is off.",
               R"j({"cmd":"set-ab-view","value":"wipe"})j",
               R"j({"cmd":"set-ab-view","gain":1,"status":"ok","value":"wipe"})j"}},
-            kAbViewWords),
+            kAbViewWordsRefusal),
         {"set-wipe",
-         OnCompare(HandleSetWipeCommand),
+         OnCompare(SetWipe),
          {NumberMember("position")
               .Doc("number, optional; held to 0 to 1, 0.5 when not finite", "where the line crosses"),
           NumberMember("angle").Doc("number, optional; kept in 0 to 360 (-90 gives 270)",

@@ -58,11 +58,9 @@ void PressPlay(PlayerLoop& loop) {
     ApplyToolbarOutput(loop, out);
 }
 
-// A required bool "value": its request, or nothing (the fallback answer).
+// The required "value", checked by the entry, as the request of the next frame.
 std::string SetRequest(IpcRequest& request, int32_t& target) {
-    const auto value = request.Json().find("value");
-    if (value == request.Json().end() || !value->is_boolean()) return {};
-    const bool on = value->get<bool>();
+    const bool on = *request.Args().Flag("value");
     target = on ? 1 : 0;
     RequestMainLoopWake(WakeReason::Input);
     return CommandOk(request.Command(), {{"value", on}});

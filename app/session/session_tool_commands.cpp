@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/session/state/session_chat.h"
 #include "app/session/chat/session_chat_view.h"
@@ -52,9 +51,7 @@ void SendToSession(const json& message, const char* what) {
 // The chat keeps texts of at most its limit from peers; a script's text is
 // held to the same limit, refused rather than cut so nothing is lost unseen.
 std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
-    std::optional<std::string> text;
-    if (std::string refusal = ReadText(request.Json(), "text", text); !refusal.empty())
-        return CommandRefusal("chat-send", refusal);
+    const std::optional<std::string> text = request.Args().Text("text");
     if (!text || text->empty())
         return CommandRefusal("chat-send", "empty text", json::object(), AnswerLayout::SortedAsMessage);
     if (text->size() > kChatTextLimitBytes)
@@ -66,9 +63,7 @@ std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
 
 std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
     const std::deque<ChatMessage>& history = loop.session.chat.history;
-    std::optional<int64_t> last;
-    if (std::string refusal = ReadWholeInRange(request.Json(), "last", INT32_MIN, INT32_MAX, last); !refusal.empty())
-        return CommandRefusal("chat-log", refusal);
+    const std::optional<int64_t> last = request.Args().Whole("last");
     size_t first = 0;
     if (last && *last >= 1 && static_cast<size_t>(*last) < history.size()) first = history.size() - *last;
     json messages = json::array();
@@ -98,14 +93,10 @@ float LaserSizeForPlate(float size, float plate_height) {
 }
 
 std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    std::optional<bool> active;
-    std::optional<double> x;
-    std::optional<double> y;
-    for (std::string refusal :
-         {ReadBoolean(body, "active", active), ReadFiniteNumber(body, "x", x), ReadFiniteNumber(body, "y", y)}) {
-        if (!refusal.empty()) return CommandRefusal("laser", refusal);
-    }
+    const CommandArgs& args = request.Args();
+    const std::optional<bool> active = args.Flag("active");
+    const std::optional<double> x = args.Number("x");
+    const std::optional<double> y = args.Number("y");
     const SessionState& session = loop.session;
     if (session.opening_presence_sent) {
         const std::array<float, 4>& colour = Preferences().laser_color;
@@ -120,10 +111,8 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const auto given = body.find("max_age_ms");
-    const bool numeric = given != body.end() && given->is_number();
-    const double limit = LaserStatusMaxAge(numeric, numeric ? given->get<double>() : 0.0);
+    const std::optional<double> given = request.Args().Number("max_age_ms");
+    const double limit = LaserStatusMaxAge(given.has_value(), given.value_or(0.0));
     const SessionState& session = loop.session;
     std::map<std::string, std::string> names;
     for (const Participant& person : session.participants)

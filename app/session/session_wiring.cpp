@@ -171,9 +171,8 @@ std::string SessionRefusal(const std::string& command, const std::string& messag
     return CommandRefusal(command, message, json::object(), AnswerLayout::SortedWithMessage);
 }
 
-std::string TextOr(const json& request, const char* key, const std::string& fallback) {
-    const auto it = request.find(key);
-    return it != request.end() && it->is_string() ? it->get<std::string>() : fallback;
+std::string TextOr(const CommandArgs& args, const char* key, const std::string& fallback) {
+    return args.Text(key).value_or(fallback);
 }
 
 json ParticipantsJson(const SessionState& session) {
@@ -280,20 +279,20 @@ json SessionStatusJson(const PlayerLoop& loop) {
 }
 
 std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    const json& r = request.Json();
+    const CommandArgs& r = request.Args();
     const std::string reach_text = TextOr(r, "reach", "");
     SessionReach reach = SessionReach::Network;
     if (reach_text == "this_computer") reach = SessionReach::ThisComputer;
     else if (!reach_text.empty() && reach_text != "network")
         return SessionRefusal("session-create", "reach must be \"network\" or \"this_computer\"");
     // No password given: the session gets a generated one, never none by accident.
-    const bool given = r.contains("password") && r["password"].is_string();
-    const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
+    const std::optional<std::string> asked_password = r.Text("password");
+    const bool given = asked_password.has_value();
+    const std::string password = given ? *asked_password : MakeSessionPassword(SecureRandomBytes());
     std::string error;
     SessionState& session = loop.session;
     // The New review session dialog's proxy choice, for scripts.
-    if (r.contains("transcode_proxies") && r["transcode_proxies"].is_boolean())
-        TranscodeProxiesForUpload() = r["transcode_proxies"].get<bool>();
+    if (const std::optional<bool> transcode = r.Flag("transcode_proxies")) TranscodeProxiesForUpload() = *transcode;
     if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
                          TextOr(r, "user_email", session.local.email), password, reach, error))
         return SessionRefusal("session-create", error);
@@ -308,7 +307,7 @@ std::string SessionCreateCommand(IpcRequest& request, MainLoopState&, PlayerServ
 }
 
 std::string SessionJoinCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    const json& r = request.Json();
+    const CommandArgs& r = request.Args();
     SessionState& session = loop.session;
     const std::string address = TextOr(r, "address", "");
     std::string error;
@@ -325,8 +324,7 @@ std::string SessionLeaveCommand(IpcRequest&, MainLoopState&, PlayerServices&, Pl
 }
 
 std::string VoiceTestCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& r = request.Json();
-    double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
+    double seconds = request.Args().Number("seconds").value_or(1.0);
     std::string error;
     if (!PlayVoiceTestTone(seconds, error)) return SessionRefusal("voice-test", error);
     return CommandOk("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
@@ -337,7 +335,7 @@ std::string SessionStatusCommand(IpcRequest&, MainLoopState&, PlayerServices&, P
 }
 
 std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop& loop) {
-    const std::string target = TextOr(request.Json(), "participant_id", "");
+    const std::string target = TextOr(request.Args(), "participant_id", "");
     if (!loop.session.session_active || !LocalSeatHosts(loop.session))
         return SessionRefusal("session-pass-baton", "only the host can pass the baton");
     if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
@@ -346,9 +344,7 @@ std::string SessionPassBatonCommand(IpcRequest& request, MainLoopState&, PlayerS
 }
 
 std::string SessionSetSyncCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    const auto locked_member = request.Json().find("locked");
-    const bool locked =
-        locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
+    const bool locked = request.Args().Flag("locked").value_or(true);
     SessionState& session = loop.session;
     session.sync_locked = locked;
     if (!locked) {

@@ -19,7 +19,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMeasured = "still being measured on more graphics cards";
-constexpr const char* kValueError = "value must be true or false";
 
 std::string Capitals(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -54,8 +53,6 @@ const char* YuvRouteWord(int32_t code) { return code == 1 ? "planes" : code == 2
 json SwitchAnswer(const std::string& name, const char* status_key, bool value, json status) {
     return CommandOkObject(name, {{"value", value}, {status_key, std::move(status)}});
 }
-
-json ValueError(const std::string& name) { return CommandRefusalObject(name, kValueError); }
 
 }  // namespace
 
@@ -279,20 +276,10 @@ json GpuProResStatusJson() {
     return out;
 }
 
-int ReadBoolValue(const json& request) {
-    if (!request.is_object()) return 0;
-    const auto found = request.find("value");
-    if (found == request.end()) return 0;
-    if (!found->is_boolean()) return 3;
-    return found->get<bool>() ? 1 : 2;
-}
-
-json HandleGpuBetaCommand(const std::string& name, const json& request, const std::function<void()>& save) {
-    const int value = ReadBoolValue(request);
-    if (value == 3) return ValueError(name);
-    const bool on = value == 1;
+json HandleGpuBetaCommand(const std::string& name, std::optional<bool> value, const std::function<void()>& save) {
+    const bool on = value.value_or(false);
     if (name == "set-gpu-video-decode") {
-        if (value != 0) {
+        if (value) {
             GpuDecode().gpu_video_decode_chosen = true;
             SetGpuVideoDecodeEnabled(on);
             if (save) save();
@@ -300,20 +287,20 @@ json HandleGpuBetaCommand(const std::string& name, const json& request, const st
         return SwitchAnswer(name, "gpu_video_decode", GpuDecode().gpu_video_decode.load(), GpuVideoDecodeStatusJson());
     }
     if (name == "set-gpu-yuv") {
-        if (value != 0) {
+        if (value) {
             SetGpuYuvUpload(on);
             if (save) save();
         }
         return SwitchAnswer(name, "gpu_yuv", GpuDecode().gpu_yuv_upload.load(), GpuYuvStatusJson());
     }
     if (name == "set-gpu-decode") {
-        if (value != 0) {
+        if (value) {
             SetGpuKvbxDecode(on);
             if (save) save();
         }
         return SwitchAnswer(name, "gpu_decode", GpuDecode().kvor_gpu_decode.load(), GpuKvbxDecodeStatusJson());
     }
-    if (value != 0) {
+    if (value) {
         SetGpuProResDecode(on);
         if (save) save();
     }

@@ -4,6 +4,7 @@
 // "set-gpu-video-decode", "set-gpu-yuv", "set-gpu-decode" and "set-gpu-prores".
 // Main thread only; everything is computed from the live state on demand.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,10 +37,8 @@ struct ProResTrackStatus {
 };
 ProResTrackStatus ProResStatusOfTrack(bool trackB);
 
-// 0 no "value" (or not an object), 1 true, 2 false, 3 not a boolean.
-int ReadBoolValue(const nlohmann::json& request);
-
-// Answers one of the four commands by its exact name; `save` writes the
-// session configuration after a switch changed.
-nlohmann::json HandleGpuBetaCommand(const std::string& name, const nlohmann::json& request,
+// Answers one of the four commands by its exact name: a given value sets the
+// switch and `save` writes the session configuration; without one the
+// answer only tells.
+nlohmann::json HandleGpuBetaCommand(const std::string& name, std::optional<bool> value,
                                     const std::function<void()>& save);

@@ -205,8 +205,9 @@ TEST_F(AutomationServerTest, HugeLineIsAnsweredWithAnErrorAndTheConnectionGoesOn
     for (int i = 0; i < 2; ++i) {
         auto answer = client.ReadLine(5000ms);
         ASSERT_TRUE(answer.has_value());
-        EXPECT_NE(answer->find("\"status\":\"error\""), std::string::npos) << *answer;
-        EXPECT_NE(answer->find("longer than 16777216 bytes"), std::string::npos) << *answer;
+        EXPECT_EQ(*answer,
+                  "{\"reason\":\"the request line is longer than 16777216 bytes and was skipped: send one JSON "
+                  "object per line, each shorter than that\",\"status\":\"error\"}");
     }
     auto taken = TakeLineWithin(5000ms);
     ASSERT_TRUE(taken.has_value());

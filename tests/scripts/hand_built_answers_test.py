@@ -12,8 +12,8 @@ check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
 
 
-def found(code):
-    return [what for _, what in check.findings(code)]
+def found(code, *constants):
+    return [what for _, what in check.findings(code, *constants)]
 
 
 class AnswerShapes(unittest.TestCase):
@@ -24,6 +24,21 @@ class AnswerShapes(unittest.TestCase):
             ('answer["status"] = "error";', '["status"] = ...'),
             ('reply["status"] = saved ? "ok" : "error";', '["status"] = ...'),
             ('return R"({"cmd":"x","status":"ok"})";', "answer text in a literal"),
+            ('answer.emplace("status", "ok");', '.emplace/.at("status") ...'),
+            ('answer.try_emplace("status", failed ? "error" : "ok");', '.emplace/.at("status") ...'),
+            ('answer.at("status") = "error";', '.emplace/.at("status") ...'),
+            # the outcome held in a named constant
+            ('constexpr const char* kOk = "ok"; json Ok() { return {{"cmd", "x"}, {"status", kOk}}; }',
+             '{"status", ...} member'),
+            ('static const std::string kFailed{"error"}; void F(json& r) { r["status"] = kFailed; }',
+             '["status"] = ...'),
+            ('constexpr char kDone[] = "ok"; void F(json& r) { r.emplace("status", kDone); }',
+             '.emplace/.at("status") ...'),
+            # pieces of a concatenation, and a literal handed on after another argument
+            ('return "{\\"cmd\\":\\"" + name + "\\",\\"status\\":\\"ok\\"}";', "answer text in a literal"),
+            ('return "{\\"reason\\":\\"" + std::to_string(n) + " bytes\\",\\"status\\":\\"error\\"}";',
+             "answer text in a literal"),
+            ('Send(client, R"({"cmd":"x","status":"ok"})");', "answer text in a literal"),
         ]
         for code, what in cases:
             with self.subTest(code=code):
@@ -38,10 +53,24 @@ class AnswerShapes(unittest.TestCase):
             'return CommandRefusal("set-wipe", "value must be a number");',
             '// {"cmd":"x","status":"ok"} as the comment shows',
             '{"example", R"({"cmd":"x"})", R"({"cmd":"x","status":"ok"})"},',
+            # an example answer written from the entry's name, after its example request
+            '{"Switches.", R"({"cmd":")" + name + R"("})", R"({"cmd":")" + name + R"(","status":"ok"})"},',
+            '{"Answers.", R"j({"cmd":"status"})j", R"j({"status":"ok","cmd":"status"})j"},',
+            'if (answer.at("status") == "ok") Done();',
+            'std::string word = Read(); out.emplace("status", word);',
+            'const std::string kLabel = "ready"; json row = {{"status", kLabel}};',
         ]
         for code in cases:
             with self.subTest(code=code):
                 self.assertEqual(found(code), [])
+
+
+    def test_a_constant_declared_in_another_file_names_the_outcome(self):
+        header = 'inline constexpr char kAnswerOk[] = "ok";'
+        constants = check.outcome_constants(list(check.tokens(header)))
+        code = 'json Ok() { return {{"cmd", "x"}, {"status", kAnswerOk}}; }'
+        self.assertEqual(found(code, constants), ['{"status", ...} member'])
+        self.assertEqual(found(code), [])
 
 
 class ProductFolders(unittest.TestCase):

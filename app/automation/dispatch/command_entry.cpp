@@ -1,5 +1,6 @@
 #include "app/automation/dispatch/command_entry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -203,6 +204,33 @@ std::string ReadMember(const CommandMember& arg, const json& request, CommandArg
     return refusal;
 }
 
+// The first member of the request the entry does not declare, beside "cmd",
+// for an entry that takes only its own; empty otherwise.
+std::string UndeclaredMember(const CommandEntry& entry, const json& request) {
+    if (!entry.only_declared || !request.is_object()) return {};
+    for (auto it = request.begin(); it != request.end(); ++it) {
+        if (it.key() == "cmd") continue;
+        const auto declared = [&](const CommandMember& arg) { return arg.name == it.key(); };
+        if (std::none_of(entry.members.begin(), entry.members.end(), declared)) return it.key();
+    }
+    return {};
+}
+
+// The entry's members as a sentence names them: "a", "b" and "c".
+std::string DeclaredNames(const CommandEntry& entry) {
+    std::string names;
+    for (std::size_t i = 0; i < entry.members.size(); ++i) {
+        if (i > 0) names += i + 1 == entry.members.size() ? " and " : ", ";
+        names += "\"" + entry.members[i].name + "\"";
+    }
+    return names;
+}
+
+std::string UndeclaredRefusal(const CommandEntry& entry, const std::string& member) {
+    return "unknown member \"" + member + "\": " + entry.name + " takes " + DeclaredNames(entry) +
+           entry.undeclared_hint;
+}
+
 std::string WholeRangeText(const CommandMember& arg) {
     return "integer, " + std::to_string(arg.whole_lo) + " to " + std::to_string(arg.whole_hi);
 }
@@ -338,6 +366,12 @@ CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::opti
     return entry;
 }
 
+CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint) {
+    entry.only_declared = true;
+    entry.undeclared_hint = std::move(hint);
+    return entry;
+}
+
 CommandEntry Changing(CommandEntry entry, std::string what, std::vector<std::string> when_given) {
     entry.changes = ConsoleAskFirst{std::move(what), std::move(when_given)};
     return entry;
@@ -376,6 +410,12 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal,
                                 AnswerLayout* layout, std::string* member) {
     refusal.clear();
+    if (std::string undeclared = UndeclaredMember(entry, request); !undeclared.empty()) {
+        refusal = UndeclaredRefusal(entry, undeclared);
+        if (layout != nullptr) *layout = entry.refusal_layout;
+        if (member != nullptr) *member = std::move(undeclared);
+        return MemberCheck::Refused;
+    }
     for (const CommandMember& arg : entry.members)
         if (arg.required && !request.contains(arg.name)) return MemberCheck::Missing;
     for (const CommandMember& arg : entry.members) {

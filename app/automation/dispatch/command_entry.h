@@ -139,6 +139,11 @@ struct CommandEntry {
     // only for some refusals).
     RefusalMembers refusal_members{};
     std::vector<std::string> refusal_answer{};
+    // Whether a member the entry does not declare is refused (a misspelt
+    // member would otherwise read as absent and be answered ok with nothing
+    // done), and what that refusal says after the members the entry takes.
+    bool only_declared = false;
+    std::string undeclared_hint{};
     // What the command does beside its answer when the dispatcher refuses a
     // request of it (a pipeline's answer that ends a wait when refused).
     std::function<void(const nlohmann::json& request, const std::string& refusal)> on_refusal{};
@@ -152,6 +157,10 @@ struct CommandEntry {
 // The entry with the refusal a missing required member gets, and its layout
 // where it is not the entry's.
 CommandEntry WithMissingAnswer(CommandEntry entry, std::string answer, std::optional<AnswerLayout> layout = {});
+
+// The entry that refuses any member it does not declare beside "cmd", in
+// the words `unknown member "x": <name> takes <its members>` and `hint`.
+CommandEntry TakingOnlyDeclared(CommandEntry entry, std::string hint = {});
 
 // The entry that changes what `what` says, for every request or, with
 // `when_given`, for those that give one of its conditions ("member" given a

@@ -12,7 +12,11 @@
 #include "app/automation/command_wiring.h"
 #include "app/loop/player_loop/player_loop.h"
 #include "app/loop/state/main_loop_state.h"
+#include "media/cache/memory_budget.h"
+#include "playback/loop_settings.h"
 #include "review/notes/earlier_notes_store.h"
+#include "settings/interface_state_appearance.h"
+#include "settings/preference_store.h"
 #include "tests/app/recording_sink.h"
 
 namespace {
@@ -70,9 +74,174 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
         {R"({"cmd":"dictation","enabled":"on"})", "\"enabled\" must be true or false"},
         {R"({"cmd":"build-matrix","sequence":5})", "build-matrix failed: \"sequence\" is not a text"},
         {R"({"cmd":"set-theme","value":5})", "unknown display mode \"\": dark, light, neon or system"},
+        {R"({"cmd":"set-theme","value":null})", "unknown display mode \"\": dark, light, neon or system"},
         {R"({"cmd":"set-cdl","slope":[1,2]})", "slope is not a list of three numbers"},
         {R"({"cmd":"note-attach","row":"0","path":"/tmp/a.png"})", "row (an integer) is required"},
     });
+}
+
+// The compare commands' members are refused before their handlers, which
+// take the checked values; compare being off is said only of a request whose
+// members are fine.
+TEST(TypedMembers, TheCompareCommandsMembersAreRefusedBeforeTheirHandlers) {
+    const char* const view = "value must be \"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\"";
+    const char* const gain = "gain must be a whole number from 1 to 16";
+    const char* const label = "value must be \"always\", \"interaction\" or \"never\"";
+    ExpectRefusals({
+        {R"({"cmd":"set-ab-mode","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-ab-mode","value":"true"})", "value must be true or false"},
+        {R"({"cmd":"set-ab-mode"})", "value must be true or false"},
+        {R"({"cmd":"set-ab-view","value":2})", view},
+        {R"({"cmd":"set-ab-view"})", view},
+        {R"({"cmd":"set-ab-view","gain":4})", view},
+        {R"({"cmd":"set-ab-view","value":"a","gain":2.5})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":0})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":17})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":-3})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":"2"})", gain},
+        {R"({"cmd":"set-ab-view","value":"a","gain":true})", gain},
+        {R"({"cmd":"set-ab-view","value":"a"})", "A/B mode is off (set-ab-mode first)"},
+        {R"({"cmd":"set-ab-label-mode","value":0})", label},
+        {R"({"cmd":"set-ab-label-mode"})", label},
+        {R"({"cmd":"set-ab-label-mode","value":"sometimes"})", label},
+        {R"({"cmd":"set-wipe","position":"0.2"})", "position must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":true,"position":null})", "position must be a finite number"},
+        {R"({"cmd":"set-wipe","angle":true})", "angle must be a finite number"},
+        {R"({"cmd":"ab-flip"})", "A/B mode is off (set-ab-mode first)"},
+    });
+}
+
+// The RAM limit is a whole number of GiB: a fraction, a boolean, a text or a
+// number past 32 bits is refused, never cut or clamped into a limit.
+TEST(TypedMembers, TheRamLimitTakesOnlyAWholeNumber) {
+    const int32_t kept = Preferences().ram_limit_gb;
+    const std::string whole = "value must be a whole number of GiB, 1 to " + std::to_string(HardCeilingGiB());
+    ExpectRefusals({
+        {R"({"cmd":"set-ram-limit-gb","value":8.9})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":true})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":"8"})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":4000000000})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb","value":-1e300})", whole.c_str()},
+        {R"({"cmd":"set-ram-limit-gb"})",
+         "set-ram-limit-gb: a required field is missing, nothing was done (see docs/automation.md)"},
+    });
+    EXPECT_EQ(Preferences().ram_limit_gb, kept);
+}
+
+// The settings' and track B's commands refuse a member of the wrong type
+// through their entries, in the words their handlers used to say.
+TEST(TypedMembers, TheSettingsMembersAreRefusedInTheirOwnWords) {
+    const char* const missing = ": a required field is missing, nothing was done (see docs/automation.md)";
+    const std::string vram_missing = std::string("set-vram-ring-limit-gb") + missing;
+    const std::string track_b_missing = std::string("set-track-b") + missing;
+    ExpectRefusals({
+        {R"({"cmd":"set-vram-ring-limit-gb","value":"8"})", "value must be a number of GiB, 0 (automatic) to 256"},
+        {R"({"cmd":"set-vram-ring-limit-gb"})", vram_missing.c_str()},
+        {R"({"cmd":"set-slow-decode-tier","value":5})", "unknown value \"\": auto or off"},
+        {R"({"cmd":"set-slow-decode-tier","value":"Fast"})", "unknown value \"Fast\": auto or off"},
+        {R"({"cmd":"full-quality","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-metadata-track","value":5})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"set-metadata-track"})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"set-metadata-track","value":"c"})", "value must be \"a\", \"b\" or \"ab\""},
+        {R"({"cmd":"cycle-b","direction":5})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"cycle-b","direction":"up"})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"cycle-b"})", "direction must be \"prev\" or \"next\""},
+        {R"({"cmd":"set-track-b","path":""})", track_b_missing.c_str()},
+    });
+}
+
+// The viewer's, the window's and the session tools' commands: a member of the
+// wrong type is refused by the entry, a value out of the handler's range by
+// the handler, in the same words.
+TEST(TypedMembers, TheWindowAndSessionToolMembersAreRefusedBeforeTheirHandlers) {
+    const char* const start = "value: an integer up to 10000000 (a negative one takes the shot's start away)";
+    const std::string presentation_missing =
+        "set-presentation: a required field is missing, nothing was done (see docs/automation.md)";
+    ExpectRefusals({
+        {R"({"cmd":"view","layout":5})", "layout must be a text, one of: picture, contact-sheet, edit, steps"},
+        {R"({"cmd":"view","press_key":true})", "press_key must be a text, one of: picture, contact-sheet, edit, steps"},
+        {R"({"cmd":"dump-thumbnails","track":"C"})", "unknown track (A or B)"},
+        {R"({"cmd":"dump-thumbnails","output":5})", "output: a string"},
+        {R"({"cmd":"set-start","value":"1001"})", start},
+        {R"({"cmd":"set-start","value":10.5})", start},
+        {R"({"cmd":"set-start"})", start},
+        {R"({"cmd":"set-start","value":10000001})", start},
+        {R"({"cmd":"set-ui-level","value":5})", "unknown interface level 5: essential or complete"},
+        {R"({"cmd":"set-ui-level","value":"basic"})", "unknown interface level \"basic\": essential or complete"},
+        {R"({"cmd":"set-presentation","value":"yes"})", "value must be true or false"},
+        {R"({"cmd":"set-presentation"})", presentation_missing.c_str()},
+        {R"({"cmd":"close-window","title":5})", "title: a string"},
+        {R"({"cmd":"close-window","all":"yes"})", "all must be true or false"},
+        {R"j({"cmd":"close-window","title":"Nothing (Copy 9)"})j", "no copy open by that name (windows lists them)"},
+        {R"({"cmd":"chat-send","text":5})", "text: a string"},
+        {R"({"cmd":"chat-log","last":1.5})", "last must be a whole number from -2147483648 to 2147483647"},
+        {R"({"cmd":"laser","x":"left"})", "x must be a finite number"},
+        {R"({"cmd":"laser","active":1})", "active must be true or false"},
+    });
+}
+
+// A setting refused by its entry answers the settings in force, which the
+// refused request left as they were.
+TEST(TypedMembers, ARefusedSettingAnswersTheSettingsInForce) {
+    MainLoopState state;
+    PlayerServices services;
+    PlayerLoop loop{state, nullptr};
+    RegisterAutomationCommands(loop);
+    DispatchState dispatch;
+    const auto answer = [&](const char* line) {
+        testsupport::RecordingSink sink;
+        HandleAutomationLine(loop.commands, line, sink, 0, state, services, loop, dispatch);
+        return sink.lines.size() == 1 ? nlohmann::json::parse(sink.lines.front()) : nlohmann::json();
+    };
+    const bool aligned = Preferences().align_start_frames;
+    const nlohmann::json align = {{"cmd", "set-align-start-frames"},
+                                  {"reason", "value must be true or false"},
+                                  {"status", "error"},
+                                  {"value", aligned}};
+    EXPECT_EQ(answer(R"({"cmd":"set-align-start-frames","value":"yes"})"), align);
+    EXPECT_EQ(answer(R"({"cmd":"set-align-start-frames"})"), align);
+    EXPECT_EQ(Preferences().align_start_frames, aligned);
+
+    const int32_t loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    const int32_t other_mode = (loop_mode + 1) % 4;
+    const std::string refused =
+        R"({"cmd":"set-playlist-playback","loop_mode":)" + std::to_string(other_mode) + R"(,"continuous":"yes"})";
+    EXPECT_EQ(answer(refused.c_str()),
+              (nlohmann::json{{"cmd", "set-playlist-playback"},
+                              {"reason", "continuous must be true or false"},
+                              {"status", "error"},
+                              {"loop_mode", loop_mode},
+                              {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
+                              {"continuous", state.playlist_playback}}));
+    EXPECT_EQ(static_cast<int32_t>(PlaybackLoopSettings().loop_mode), loop_mode);
+}
+
+// The beta GPU switches take only a boolean, refused before any switch moves.
+TEST(TypedMembers, TheGpuSwitchesTakeOnlyABoolean) {
+    ExpectRefusals({
+        {R"({"cmd":"set-gpu-yuv","value":"yes"})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-decode","value":1})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-prores","value":null})", "value must be true or false"},
+        {R"({"cmd":"set-gpu-video-decode","value":[true]})", "value must be true or false"},
+    });
+}
+
+// A misspelt or unknown member of a command that takes only its own is
+// refused, never read as a question answered ok, and named before a refused
+// member the command does take.
+TEST(TypedMembers, AMemberTheCommandDoesNotTakeIsRefused) {
+    const int32_t chosen = ChosenThemeId();
+    const std::string takes = "set-theme takes \"value\": dark, light, neon or system";
+    const std::string theme = "unknown member \"theme\": " + takes;
+    const std::string capital = "unknown member \"Value\": " + takes;
+    const std::string mode = "unknown member \"mode\": " + takes;
+    ExpectRefusals({
+        {R"({"cmd":"set-theme","theme":"light"})", theme.c_str()},
+        {R"({"cmd":"set-theme","Value":"light"})", capital.c_str()},
+        {R"({"cmd":"set-theme","value":"light","mode":"now"})", mode.c_str()},
+        {R"({"cmd":"set-theme","value":5,"mode":"now"})", mode.c_str()},
+    });
+    EXPECT_EQ(ChosenThemeId(), chosen);
 }
 
 // An earlier-notes answer the dispatcher refuses still ends the wait of the

@@ -234,46 +234,20 @@ TEST_F(MemoryBudgetTest, TheGpuVerdictIsStoredAndLogged) {
 TEST_F(MemoryBudgetTest, TheRamLimitCommandClampsStoresAndRecomputes) {
     detail::DetectMachineRamFrom(32 * kGiB, 0);  // hard ceiling 25 GiB
     struct Case {
-        nlohmann::json value;
+        int64_t value;
         int32_t stored;
     };
     const Case cases[] = {
-        {8, 8}, {0, 1}, {-5, 1}, {1000, 25}, {8.9, 8}, {true, 1}, {4000000000ull, 25}, {-1e300, 1}, {1e300, 25},
+        {8, 8}, {0, 1}, {-5, 1}, {1000, 25}, {INT32_MAX, 25}, {INT32_MIN, 1}, {4000000000ll, 25}, {-4000000000ll, 1},
     };
     for (const Case& c : cases) {
         RAMCache cache(kGiB, nullptr);
-        const RamLimitCommandResult result =
-            HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", c.value}}, cache);
-        EXPECT_TRUE(result.answered) << c.value;
-        EXPECT_TRUE(result.error.empty()) << c.value;
-        EXPECT_EQ(result.value, c.stored) << c.value;
+        EXPECT_EQ(SetRamLimitGb(c.value, cache), c.stored) << c.value;
         EXPECT_EQ(Preferences().ram_limit_gb, c.stored) << c.value;
         EXPECT_EQ(cache.Limit(), CacheAllowance()) << c.value;
         EXPECT_EQ(MemoryCeiling(), detail::BudgetFor(32 * kGiB, c.stored, false, VramRingBudget()).ceiling);
     }
-    RAMCache cache(kGiB, nullptr);
-    const RamLimitCommandResult eight = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", 8}}, cache);
-    EXPECT_EQ(RamLimitCommandAnswer(eight), R"({"cmd":"set-ram-limit-gb","status":"ok","value":8})");
-}
-
-TEST_F(MemoryBudgetTest, TheRamLimitCommandWithoutANumberChangesNothing) {
-    detail::DetectMachineRamFrom(32 * kGiB, 0);
-    Preferences().ram_limit_gb = 12;
-    RAMCache cache(kGiB, nullptr);
-
-    const RamLimitCommandResult missing = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}}, cache);
-    EXPECT_FALSE(missing.answered);
-
-    const RamLimitCommandResult text = HandleSetRamLimitGbCommand({{"cmd", "set-ram-limit-gb"}, {"value", "8"}}, cache);
-    EXPECT_TRUE(text.answered);
-    EXPECT_EQ(text.error, "type must be number, but is string");
-    const nlohmann::json answer = nlohmann::json::parse(RamLimitCommandAnswer(text));
-    EXPECT_EQ(answer["status"], "error");
-    EXPECT_EQ(answer["cmd"], "set-ram-limit-gb");
-    EXPECT_EQ(answer["reason"], "type must be number, but is string");
-
-    EXPECT_EQ(Preferences().ram_limit_gb, 12);
-    EXPECT_EQ(cache.Limit(), kGiB);
+    EXPECT_EQ(RamLimitCommandAnswer(8), R"({"cmd":"set-ram-limit-gb","status":"ok","value":8})");
 }
 
 TEST(MemoryTexts, GigabytesAndCommitFree) {

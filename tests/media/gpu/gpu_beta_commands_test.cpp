@@ -32,37 +32,35 @@ bool DeviceAttemptEnded() {
 
 }  // namespace
 
-TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
+TEST(GpuBetaCommands, AQueryChangesNothingAndASwitchIsSaved) {
     detail::ResetGpuYuvUploadForTest();
     int saves = 0;
     const auto save = [&saves] { ++saves; };
     for (const char* name : {"set-gpu-yuv", "set-gpu-decode", "set-gpu-prores", "set-gpu-video-decode"}) {
         SCOPED_TRACE(name);
-        const json wrong = HandleGpuBetaCommand(name, {{"value", "yes"}}, save);
-        EXPECT_EQ(wrong, (json{{"cmd", name}, {"status", "error"}, {"reason", "value must be true or false"}}));
-        const json query = HandleGpuBetaCommand(name, json::object(), save);
+        const json query = HandleGpuBetaCommand(name, std::nullopt, save);
         EXPECT_EQ(query.value("status", ""), "ok");
         EXPECT_EQ(query.value("value", true), false);
     }
     EXPECT_EQ(saves, 0);
 
-    const json on = HandleGpuBetaCommand("set-gpu-yuv", {{"value", true}}, save);
+    const json on = HandleGpuBetaCommand("set-gpu-yuv", true, save);
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(on.value("value", false));
     EXPECT_EQ(on["gpu_yuv"].value("setting", ""), "user");
     EXPECT_EQ(on["gpu_yuv"].value("state", ""), "off");  // the converter comes at the next upkeep
     EXPECT_EQ(on["gpu_yuv"].value("summary", ""), "Starting...");
-    HandleGpuBetaCommand("set-gpu-yuv", {{"value", false}}, save);
+    HandleGpuBetaCommand("set-gpu-yuv", false, save);
     EXPECT_EQ(GpuYuvStatusText(), "Off (your choice): the processor converts movie frames to RGB.");
     const json off = GpuYuvStatusJson();
     EXPECT_EQ(off.value("clip", ""), "cpu-rgb");
     EXPECT_EQ(off.value("clip_reason", ""), "the beta is off");
 
-    HandleGpuBetaCommand("set-gpu-prores", {{"value", true}}, save);
+    HandleGpuBetaCommand("set-gpu-prores", true, save);
     TickGpuProRes(Preferences().gpu_prores_decode, 25.0, nullptr);
     EXPECT_EQ(GpuProResStatusText(), "Unavailable on this computer: this build has no Vulkan support");
     EXPECT_FALSE(GpuProResStatusJson().value("engine_allocated", true));
-    HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, save);
+    HandleGpuBetaCommand("set-gpu-prores", false, save);
     EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
     EXPECT_EQ(OffStatusText(false, "why", "instead."), "Off by default (why): instead.");
     detail::ResetGpuYuvUploadForTest();
@@ -90,7 +88,7 @@ TEST(GpuProRes, WithoutVulkanTheBetaIsUnavailableForTheRun) {
     EXPECT_FALSE(prores.usable.load());
     EXPECT_FALSE(prores.DecodeOnCard(nullptr, 0, 0, false, true));
 
-    HandleGpuBetaCommand("set-gpu-prores", {{"value", true}}, nullptr);
+    HandleGpuBetaCommand("set-gpu-prores", true, nullptr);
     TickGpuProRes(Preferences().gpu_prores_decode, 0.0, nullptr);
     json status = GpuProResStatusJson();
     EXPECT_EQ(status.value("state", ""), "unavailable");
@@ -99,7 +97,7 @@ TEST(GpuProRes, WithoutVulkanTheBetaIsUnavailableForTheRun) {
     EXPECT_EQ(status.value("vulkan_devices_created", -1), 0);
     EXPECT_FALSE(status.contains("device"));
     EXPECT_EQ(TheGpuProRes().frame_rate, 24.0);  // a clip without a rate counts as 24
-    HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, nullptr);
+    HandleGpuBetaCommand("set-gpu-prores", false, nullptr);
     TickGpuProRes(Preferences().gpu_prores_decode, 0.0, nullptr);
     EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
     EXPECT_FALSE(GpuProResStatusJson().value("enabled", true));

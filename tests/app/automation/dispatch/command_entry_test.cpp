@@ -203,6 +203,39 @@ TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
     EXPECT_EQ(noted, (std::vector<std::string>{"give a mode", "mode: a string", "mode: strictly a text"}));
 }
 
+// An entry that takes only its declared members refuses any other before it
+// reads its own, a missing required one included; "cmd" is always taken.
+TEST_F(DeclaredMembers, AnEntryTakingOnlyItsMembersRefusesAnyOther) {
+    RegisterCommand(table_,
+                    TakingOnlyDeclared({"strict",
+                                        [this](IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
+                                            ++handled_;
+                                            return CommandOk(request.Command());
+                                        },
+                                        {WholeMember("n", 0, 4).Required(), TextMember("t"), FlagMember("b")}},
+                                       ": see the guide"));
+    const std::string takes = R"(strict takes \"n\", \"t\" and \"b\": see the guide)";
+    struct Case {
+        std::string line;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {R"({"cmd":"strict","n":1,"extra":2})",
+         R"({"cmd":"strict","reason":"unknown member \"extra\": )" + takes + R"(","status":"error"})"},
+        {R"({"cmd":"strict","N":1})",
+         R"({"cmd":"strict","reason":"unknown member \"N\": )" + takes + R"(","status":"error"})"},
+        {R"({"cmd":"strict","n":9,"b":true,"a":0})",
+         R"({"cmd":"strict","reason":"unknown member \"a\": )" + takes + R"(","status":"error"})"},
+        {R"({"cmd":"strict","n":9})",
+         R"({"cmd":"strict","reason":"n must be a whole number from 0 to 4, not 9","status":"error"})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnswerTo(c.line), c.answer) << c.line;
+    EXPECT_EQ(handled_, 0) << "a refused request reached the handler";
+    EXPECT_EQ(AnswerTo(R"({"cmd":"strict","n":1,"t":"a","b":false})"), R"({"cmd":"strict","status":"ok"})");
+    // Another entry still passes over a member it does not declare.
+    EXPECT_EQ(AnswerTo(R"({"cmd":"kinds","n":1,"extra":2})"), R"({"cmd":"kinds","f":7,"n":1,"status":"ok","track":0})");
+}
+
 TEST(CommandMemberText, SaysTheRangeFromTheKindWhenTheEntryGivesNone) {
     EXPECT_EQ(MemberRangeText(WholeMember("n", 0, 4).Required()), "integer, 0 to 4, required");
     EXPECT_EQ(MemberRangeText(NumberMember("x").Between(0.5, 2).Default(1)), "number, 0.5 to 2; default 1");
