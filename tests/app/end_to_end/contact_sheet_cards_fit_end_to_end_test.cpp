@@ -17,6 +17,7 @@
 
 #include "tests/app/end_to_end/each_screen_size.h"
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -124,17 +125,8 @@ int MarksBetween(const testsupport::Rgb8Picture& screen, const testsupport::Box&
 // A click on the timeline panel's tab labelled `label`, as drawn.
 bool ClickBottomTab(testsupport::PlayerProcess& player, const testsupport::Box& window, const std::string& label) {
     json rect;
-    const bool drawn = testsupport::WaitFor(
-        [&] {
-            const json panels =
-                testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
-            for (const json& panel : panels)
-                if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
-                    for (const json& tab : panel["tab_bar"]["tabs"])
-                        if (tab.value("label", "") == label) rect = tab["rect"];
-            return IsRect(rect);
-        },
-        20s);
+    const bool drawn =
+        testsupport::WaitFor([&] { return IsRect(rect = testsupport::BottomTabRect(player, label)); }, 20s);
     if (!drawn) return false;
     const int x = window.x + static_cast<int>((At(rect, 0) + At(rect, 2)) / 2);
     const int y = window.y + static_cast<int>((At(rect, 1) + At(rect, 3)) / 2);

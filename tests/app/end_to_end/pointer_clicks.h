@@ -317,4 +317,17 @@ inline bool AwaitPicturePlace(PlayerProcess& player, PicturePlace& place, double
     return true;
 }
 
+// The rectangle "status" gives the timeline panel's tab labelled `label`, as
+// drawn; null before the tab is drawn.
+inline nlohmann::json BottomTabRect(PlayerProcess& player, const std::string& label) {
+    nlohmann::json rect;
+    const nlohmann::json panels =
+        AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", nlohmann::json::array());
+    for (const nlohmann::json& panel : panels)
+        if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
+            for (const nlohmann::json& tab : panel["tab_bar"]["tabs"])
+                if (tab.value("label", "") == label) rect = tab["rect"];
+    return rect;
+}
+
 }  // namespace testsupport

@@ -317,17 +317,7 @@ protected:
     static std::function<void(PlayerProcess&)> OpenBottomTab(const std::string& label) {
         return [label](PlayerProcess& player) {
             json rect;
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    const json panels =
-                        testsupport::AskOk(player, {{"cmd", "status"}})["density_ui"].value("panels", json::array());
-                    for (const json& panel : panels)
-                        if (panel.value("window", "") == "Timeline & Version Board" && panel.contains("tab_bar"))
-                            for (const json& tab : panel["tab_bar"]["tabs"])
-                                if (tab.value("label", "") == label) rect = tab["rect"];
-                    return rect.is_array();
-                },
-                20s))
+            EXPECT_TRUE(WaitFor([&] { return (rect = testsupport::BottomTabRect(player, label)).is_array(); }, 20s))
                 << "no " << label << " tab drawn";
             if (!rect.is_array()) return;
             const auto [x, y] = RectCentre(rect);
