@@ -132,8 +132,7 @@ std::string PlaylistAdd(IpcRequest& request, MainLoopState&, PlayerServices& ser
     AddMediaProbedInBackground(path);
     json answer = json::object();
     if (playlist.size() == before + 1) {
-        const json& body = request.Json();
-        if (const auto tracking = body.find("x_tracking"); tracking != body.end() && tracking->is_object()) {
+        if (const json* tracking = request.Args().Value("x_tracking")) {
             std::lock_guard lock(playlist.RowMutex);
             playlist.at(before).x_tracking = TrackingMetadataFromJson(*tracking);
         }
@@ -155,7 +154,7 @@ std::optional<int32_t> RowIndexArgument(const json& value, const PlaylistManager
 
 std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(request.Json().at("index"), *services.playlist);
+        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *services.playlist);
         if (row) LoadPlaylistItem(loop, *row, false);
     }
     return StatusFirstOk("playlist-play");
@@ -163,7 +162,7 @@ std::string PlaylistPlay(IpcRequest& request, MainLoopState&, PlayerServices& se
 
 std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop& loop) {
     if (services.playlist != nullptr) {
-        const std::optional<int32_t> row = RowIndexArgument(request.Json().at("index"), *services.playlist);
+        const std::optional<int32_t> row = RowIndexArgument(*request.Args().Value("index"), *services.playlist);
         // The removal holds the frame-request lock and keeps the current row sane.
         if (row) RemovePlaylistRowForAutomation(*row, RowLoader(loop, false), loop.state.playing);
     }
@@ -171,29 +170,28 @@ std::string PlaylistRemove(IpcRequest& request, MainLoopState&, PlayerServices& 
 }
 
 std::string PlaylistMove(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    const json& body = request.Json();
-    const int32_t from = body["from"].get<int32_t>();
-    const int32_t to = body["to"].get<int32_t>();
+    const auto from = static_cast<int32_t>(*request.Args().Whole("from"));
+    const auto to = static_cast<int32_t>(*request.Args().Whole("to"));
     if (services.playlist == nullptr) return StatusFirstOk("playlist-move");
     // "to" is the place before which the row goes, counted with the row still in.
     MovePlaylistRow(*services.playlist, from, to, RowOrderHooks{DropImGuiActiveItem});
     return StatusFirstOk("playlist-move");
 }
 
-std::vector<std::string> DroppedPaths(const json& body) {
+// The texts of "paths" (an item of another kind is passed over), then "path".
+std::vector<std::string> DroppedPaths(const CommandArgs& args) {
     std::vector<std::string> paths;
-    if (const auto list = body.find("paths"); list != body.end() && list->is_array()) {
+    if (const json* list = args.Value("paths")) {
         for (const json& element : *list)
             if (element.is_string()) paths.push_back(element.get<std::string>());
     }
-    if (const auto single = body.find("path"); single != body.end() && single->is_string())
-        paths.push_back(single->get<std::string>());
+    if (std::optional<std::string> single = args.Text("path")) paths.push_back(std::move(*single));
     return paths;
 }
 
 // The named target's point on screen as last drawn (none while it is not
 // shown), else the request's own "x" and "y".
-std::optional<DropPoint> DropTargetPoint(const json& body, const std::string& at, const MainLoopState& state) {
+std::optional<DropPoint> DropTargetPoint(const CommandArgs& args, const std::string& at, const MainLoopState& state) {
     if (at == "track_a" || at == "track_b") {
         const auto centre = TrackHeaderCentre(at == "track_a" ? 0 : 1);
         if (!centre) return std::nullopt;
@@ -204,7 +202,9 @@ std::optional<DropPoint> DropTargetPoint(const json& body, const std::string& at
         if (!side) return std::nullopt;
         return DropPoint{side->x, side->y};
     }
-    if (body.contains("x") && body.contains("y")) return DropPoint{body["x"].get<float>(), body["y"].get<float>()};
+    const std::optional<double> x = args.Number("x");
+    const std::optional<double> y = args.Number("y");
+    if (x && y) return DropPoint{static_cast<float>(*x), static_cast<float>(*y)};
     return std::nullopt;
 }
 
@@ -217,10 +217,10 @@ const char* DropTargetName(int32_t drop_mode) {
 }
 
 std::string Drop(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop& loop) {
-    const json& body = request.Json();
-    const std::vector<std::string> paths = DroppedPaths(body);
-    const std::string at = body.contains("at") ? body["at"].get<std::string>() : std::string();
-    const std::optional<DropPoint> point = DropTargetPoint(body, at, state);
+    const CommandArgs& args = request.Args();
+    const std::vector<std::string> paths = DroppedPaths(args);
+    const std::string at = args.Text("at").value_or("");
+    const std::optional<DropPoint> point = DropTargetPoint(args, at, state);
     if (paths.empty()) return CommandRefusal("drop", "missing 'paths'");
     if (!at.empty() && !point) return CommandRefusal("drop", "'" + at + "' is not on screen");
     const bool was_pending = state.drop.pending.pending;
@@ -254,8 +254,13 @@ std::vector<CommandEntry> LoadingCommands() {
     auto path = [](std::string range, std::string meaning) {
         return TextMember("path").TypedByLibrary().Doc(std::move(range), std::move(meaning));
     };
-    const CommandMember row =
-        NumberMember("index").Required().Doc("number, a row index: 0 to the last row, required", "the row");
+    // A whole number names a row; any other number changes nothing, so the
+    // handler sees whether it was written whole.
+    const CommandMember row = OneOfMember("index", {IntegerMember("index"), NumberMember("index")})
+                                  .Required()
+                                  .RefusedAs("index must be a finite number")
+                                  .Doc("integer, a row index: 0 to the last row (another number changes nothing), required",
+                                       "the row");
     CommandEntry load_playlist{
         "load-playlist",
         LoadPlaylist,
@@ -319,6 +324,7 @@ std::vector<CommandEntry> LoadingCommands() {
          {ArrayMember("paths")
               .RefusedAs("missing 'paths'")
               .Doc("array of texts; or \"path\", one text; required", "the files"),
+          TextMember("path").Doc("text; in place of \"paths\"", "one file"),
           TextMember("at").Doc("\"track_a\", \"track_b\" or \"viewport_b\"; optional",
                                "a place on screen; refused while not shown"),
           NumberMember("x").Doc("number, with \"y\"; optional", "window pixels"),

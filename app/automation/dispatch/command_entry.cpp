@@ -407,6 +407,11 @@ std::optional<std::string> CommandArgs::Text(const std::string& name) const {
     return found->get<std::string>();
 }
 
+const json* CommandArgs::Value(const std::string& name) const {
+    const auto found = values_.find(name);
+    return found == values_.end() ? nullptr : &*found;
+}
+
 MemberCheck CheckCommandMembers(const CommandEntry& entry, const json& request, CommandArgs& args, std::string& refusal,
                                 AnswerLayout* layout, std::string* member) {
     refusal.clear();

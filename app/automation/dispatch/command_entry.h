@@ -179,6 +179,9 @@ public:
     std::optional<double> Number(const std::string& name) const;
     std::optional<bool> Flag(const std::string& name) const;
     std::optional<std::string> Text(const std::string& name) const;
+    // The checked value as the dispatcher keeps it (an Integer, an Array, an
+    // Object or a OneOf keeps its JSON form); none when absent.
+    const nlohmann::json* Value(const std::string& name) const;
     void Set(const std::string& name, nlohmann::json value) { values_[name] = std::move(value); }
 
 private:

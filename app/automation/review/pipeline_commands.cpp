@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <regex>
 
@@ -153,10 +154,8 @@ std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const auto path = request.Json().find("path");
-    if (path == request.Json().end() || !path->is_string() || path->get<std::string>().empty())
-        return CommandRefusal("save-playlist", "path is required");
-    const std::string target = path->get<std::string>();
+    const std::string target = request.Args().Text("path").value_or("");
+    if (target.empty()) return CommandRefusal("save-playlist", "path is required");
     std::string why;
     if (!Playlist().SaveToFile(target, &why)) {
         return CommandRefusal("save-playlist", "could not write " + target + (why.empty() ? "" : ": " + why));
@@ -170,10 +169,9 @@ size_t CodePoints(const std::string& text) {
     return count;
 }
 
-std::string ContextRow(const json& body, int32_t& row) {
+std::string ContextRow(const CommandArgs& args, int32_t& row) {
     const int32_t rows = static_cast<int32_t>(Playlist().size());
-    if (const auto index = body.find("index"); index != body.end()) {
-        if (!index->is_number_integer()) return "index: a row of the playlist";
+    if (const json* index = args.Value("index")) {
         const int64_t asked = index->get<int64_t>();
         if (asked < 0 || asked >= rows) return "index: no such row in the playlist";
         row = static_cast<int32_t>(asked);
@@ -184,21 +182,20 @@ std::string ContextRow(const json& body, int32_t& row) {
 }
 
 std::string IpcSetReviewContext(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
+    const CommandArgs& args = request.Args();
     std::map<size_t, std::string> given;
     for (size_t i = 0; i < kReviewContextKeys.size(); ++i) {
         const char* key = kReviewContextKeys[i];
-        const auto value = body.find(key);
-        if (value == body.end()) continue;
-        if (!value->is_string()) return CommandRefusal("set-review-context", std::string(key) + ": a string");
-        const std::string text = value->get<std::string>();
+        std::optional<std::string> value = args.Text(key);
+        if (!value) continue;
+        const std::string text = std::move(*value);
         if (!IsValidUtf8(text) || CodePoints(text) > kLongestContextText)
             return CommandRefusal("set-review-context", std::string(key) + ": " + std::to_string(kLongestContextText) +
                                                             " characters at most");
         given[i] = text;
     }
     int32_t row = -1;
-    if (std::string refusal = ContextRow(body, row); !refusal.empty())
+    if (std::string refusal = ContextRow(args, row); !refusal.empty())
         return CommandRefusal("set-review-context", refusal);
     std::string path = Playlist().PathAt(static_cast<uint64_t>(row));
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -213,28 +210,24 @@ constexpr const char* kDistribOpenNeeds =
     "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an index from 0)";
 
 // The secure distribution is not built: each command's members are checked
-// as the distribution would check them, then the command says so.
-std::string DistribRefusal(const std::string& command, const json& body) {
-    if (const auto expiry = body.find("expiry"); expiry != body.end()) {
-        const bool known = expiry->is_string() && (*expiry == "end_of_session" || *expiry == "48h" || *expiry == "7d");
-        if (!known) return CommandRefusal(command, "expiry must be \"end_of_session\", \"48h\" or \"7d\"");
+// as the distribution would check them (their kinds by the entry), then the
+// command says so.
+std::string DistribRefusal(const std::string& command, const CommandArgs& args) {
+    if (const std::optional<std::string> expiry = args.Text("expiry")) {
+        if (!(*expiry == "end_of_session" || *expiry == "48h" || *expiry == "7d"))
+            return CommandRefusal(command, "expiry must be \"end_of_session\", \"48h\" or \"7d\"");
     }
-    if (const auto originals = body.find("allow_originals"); originals != body.end() && !originals->is_boolean())
-        return CommandRefusal(command, "allow_originals must be a boolean");
-    if (command == "distrib-send" && (!body.contains("on") || !body["on"].is_boolean()))
-        return CommandRefusal(command, "missing boolean 'on'");
-    if (command == "distrib-confirm" &&
-        !(body.contains("seat") && body["seat"].is_string() && body.contains("code") && body["code"].is_string()))
+    if (command == "distrib-send" && !args.Has("on")) return CommandRefusal(command, "missing boolean 'on'");
+    if (command == "distrib-confirm" && !(args.Has("seat") && args.Has("code")))
         return CommandRefusal(command, "needs \"seat\" and \"code\" (strings)");
     if (command == "distrib-open") {
         static const std::regex kPackageId("^[0-9a-f]{32}$");
-        const auto package = body.find("package_id");
-        const auto shot = body.find("shot");
-        const bool package_ok =
-            package != body.end() && package->is_string() && std::regex_match(package->get<std::string>(), kPackageId);
-        const bool shot_ok = shot != body.end() && shot->is_number_integer() && shot->get<int64_t>() >= 0;
+        const std::optional<std::string> package = args.Text("package_id");
+        const json* shot = args.Value("shot");
+        const bool package_ok = package && std::regex_match(*package, kPackageId);
+        const bool shot_ok = shot != nullptr && shot->get<int64_t>() >= 0;
         if (!package_ok || !shot_ok) return CommandRefusal(command, kDistribOpenNeeds);
-        if (const auto zoom = body.find("zoom"); zoom != body.end() && !(*zoom == "fit" || *zoom == "100%"))
+        if (const std::optional<std::string> zoom = args.Text("zoom"); zoom && !(*zoom == "fit" || *zoom == "100%"))
             return CommandRefusal(command, "zoom must be \"fit\" or \"100%\"");
     }
     return CommandRefusal(command, "the secure distribution is not in this build");
@@ -260,7 +253,7 @@ std::string PlayVersionAnswer(const json& request, const VersionPlayer& play) {
 namespace {
 
 std::string IpcDistribRefusal(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    return DistribRefusal(request.Command(), request.Json());
+    return DistribRefusal(request.Command(), request.Args());
 }
 
 }  // namespace

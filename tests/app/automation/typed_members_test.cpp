@@ -61,6 +61,8 @@ TEST(TypedMembers, AWrongTypeIsRefusedByTheDispatcher) {
         // Refused in the JSON library's words, or as a missing member, before.
         {R"({"cmd":"drop","path":"/tmp/a.exr","x":"left","y":3})", "x must be a finite number"},
         {R"({"cmd":"set-track-b","path":5})", "path: a string"},
+        // Passed over before, so the drop said "missing 'paths'".
+        {R"({"cmd":"drop","path":5})", "path: a string"},
     };
     ExpectRefusals(cases);
 }
