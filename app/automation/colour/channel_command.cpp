@@ -1,11 +1,11 @@
 #include "app/automation/colour/channel_command.h"
 
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "automation/ipc_arguments.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 #include "foundation/json_text.h"
@@ -23,19 +23,16 @@ json ChannelAsked(const json& body) {
     return {{"value", value.is_string() ? value.get<std::string>() : JsonText(value)}};
 }
 
+// Without a track, both tracks show the channel.
 std::string SetChannel(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
-    if (value == body.end()) return {};
-    json answer = ChannelAsked(body);
-    const bool has_track = body.contains("track");
-    const int track = has_track ? ParseIpcTrackArg(body) : -1;
-    if (has_track && track < 0) return CommandRefusal("set-channel", "track must be \"A\" or \"B\"", answer);
-    const int channel = ChannelViewOfText(answer["value"].get<std::string>());
+    const std::string value = *request.Args().Text("value");
+    const std::optional<int64_t> track = request.Args().Whole("track");
+    json answer = {{"value", value}};
+    const int channel = ChannelViewOfText(value);
     if (channel < 0) return CommandRefusal("set-channel", kUnknownChannel, answer);
-    SetTrackChannelView(channel, track);
+    SetTrackChannelView(channel, track ? static_cast<int>(*track) : -1);
     const ViewerDrawState& draw = MainViewerDrawState();
-    if (has_track) answer["track"] = track == 1 ? "B" : "A";
+    if (track) answer["track"] = *track == 1 ? "B" : "A";
     answer["linked"] = draw.grade_a.mask == draw.grade_b.mask;
     return CommandOk("set-channel", answer);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kLargestCdlRow = 1000000;
+constexpr const char* kCdlValueKeys[] = {"slope", "offset", "power", "saturation"};
 constexpr size_t kLongestCdlId = 128;
 constexpr size_t kLongestCdlFile = 4096;
 
@@ -45,11 +47,9 @@ std::string ColourSpaceRefusal(const std::string& reason) {
 }
 
 std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
-    const json& body = request.Json();
-    const auto value = body.find("value");
-    if (value == body.end()) return {};
     const OcioConfigState& ocio = TheOcioConfigState();
-    const ColorSpaceValue parsed = ParseColorSpaceValue(*value, ocio.loaded ? &ocio.listing : nullptr);
+    const ColorSpaceValue parsed =
+        ParseColorSpaceValue(json(*request.Args().Text("value")), ocio.loaded ? &ocio.listing : nullptr);
     switch (parsed.kind) {
         case 1: SetRowOnScreenSpaceAutomatic(state.current_frame); break;
         case 2: SetRowOnScreenBuiltinSpace(parsed.index); break;
@@ -74,23 +74,22 @@ std::string FirstViewOf(const OcioConfigListing& listing, const std::string& dis
 std::string HandleSetOcioViewIpc(IpcRequest& request, MainLoopState& state) {
     const OcioConfigState& ocio = TheOcioConfigState();
     if (!ocio.loaded) return CommandRefusal("set-ocio-view", "no OCIO config in use");
-    const json& body = request.Json();
+    const CommandArgs& args = request.Args();
     OcioViewChoice choice = EffectiveOcioView();
     for (const char* key : {"display", "view", "look"}) {
+        const std::optional<std::string> given = args.Text(key);
+        if (!given) continue;
         std::string text, error;
         // An empty look is allowed: it clears the look.
-        const bool no_look = std::string(key) == "look" && body.contains(key) && body[key] == "";
-        if (!no_look) {
-            const TextArg read = ReadTextArg(body, key, text, error);
-            if (read == TextArg::Absent) continue;
-            if (read == TextArg::Refused) return CommandRefusal("set-ocio-view", error);
-        }
+        const bool no_look = std::string(key) == "look" && given->empty();
+        if (!no_look && ReadTextArg(json{{key, *given}}, key, text, error) == TextArg::Refused)
+            return CommandRefusal("set-ocio-view", error);
         std::string& part = std::string(key) == "display" ? choice.display
                             : std::string(key) == "view"  ? choice.view
                                                           : choice.look;
         part = text;
     }
-    if (body.contains("display") && !body.contains("view")) choice.view = FirstViewOf(ocio.listing, choice.display);
+    if (args.Has("display") && !args.Has("view")) choice.view = FirstViewOf(ocio.listing, choice.display);
     if (!ocio.listing.HasDisplayView(choice.display, choice.view))
         return CommandRefusal("set-ocio-view", "the OCIO config has no view \"" + choice.view + "\" of the display \"" +
                                                    choice.display + "\"");
@@ -112,11 +111,10 @@ struct CdlRowRequest {
     bool on_given = false;
 };
 
-std::string CheckCdlId(const json& body, CdlRowRequest& out) {
-    const auto id = body.find("id");
-    if (id == body.end()) return {};
-    if (!id->is_string()) return "id is not a string";
-    out.id = id->get<std::string>();
+std::string CheckCdlId(const CommandArgs& args, CdlRowRequest& out) {
+    std::optional<std::string> id = args.Text("id");
+    if (!id) return {};
+    out.id = std::move(*id);
     if (out.id.size() > kLongestCdlId) return "id is longer than " + std::to_string(kLongestCdlId) + " bytes";
     for (unsigned char c : out.id)
         if (c < 0x20 || c == 0x7F) return "id has a control character";
@@ -124,9 +122,9 @@ std::string CheckCdlId(const json& body, CdlRowRequest& out) {
     return {};
 }
 
-std::string CheckCdlFile(const json& file, CdlRowRequest& out) {
-    if (!file.is_string() || file.get<std::string>().empty()) return "file is not a path";
-    out.file = file.get<std::string>();
+std::string CheckCdlFile(const std::string& file, CdlRowRequest& out) {
+    if (file.empty()) return "file is not a path";
+    out.file = file;
     if (out.file.size() > kLongestCdlFile) return "file is longer than " + std::to_string(kLongestCdlFile) + " bytes";
     for (unsigned char c : out.file)
         if (c < 0x20) return "file has a control character";
@@ -135,39 +133,42 @@ std::string CheckCdlFile(const json& file, CdlRowRequest& out) {
     return {};
 }
 
-// Checks the "set-cdl" arguments in their order and fills the request; the
-// first refusal, else empty.
-std::string HandleCdlIpc(const json& body, CdlRowRequest& out) {
-    if (!body.is_object()) return "not an object";
-    if (const auto row = body.find("row"); row != body.end()) {
-        if (!row->is_number_integer() || row->get<int64_t>() < 0 || row->get<int64_t>() > kLargestCdlRow)
-            return "row is not a row number";
-        out.row = static_cast<int32_t>(row->get<int64_t>());
-    }
-    if (const auto on = body.find("on"); on != body.end()) {
-        if (!on->is_boolean()) return "on is not true or false";
-        out.on = on->get<bool>();
+// The CDL values given, as the CDL reader takes them.
+json CdlValuesGiven(const CommandArgs& args) {
+    json values = json::object();
+    for (const char* key : kCdlValueKeys)
+        if (const json* value = args.Value(key)) values[key] = *value;
+    return values;
+}
+
+// Checks how the "set-cdl" members go together (the entry checked each one)
+// and fills the request; the first refusal, else empty.
+std::string HandleCdlIpc(const CommandArgs& args, CdlRowRequest& out) {
+    if (const std::optional<int64_t> row = args.Whole("row")) out.row = static_cast<int32_t>(*row);
+    if (const std::optional<bool> on = args.Flag("on")) {
+        out.on = *on;
         out.on_given = true;
     }
-    if (std::string refusal = CheckCdlId(body, out); !refusal.empty()) return refusal;
-    const bool numbers =
-        body.contains("slope") || body.contains("offset") || body.contains("power") || body.contains("saturation");
-    const bool file = body.contains("file");
-    const bool clear = body.contains("clear");
-    if (int(numbers) + int(file) + int(clear) >= 2) return "give the values, a file or clear, not several";
+    if (std::string refusal = CheckCdlId(args, out); !refusal.empty()) return refusal;
+    const json values = CdlValuesGiven(args);
+    const bool numbers = !values.empty();
+    const std::optional<std::string> file = args.Text("file");
+    const std::optional<bool> clear = args.Flag("clear");
+    if (int(numbers) + int(file.has_value()) + int(clear.has_value()) >= 2)
+        return "give the values, a file or clear, not several";
     if (clear) {
-        if (!body["clear"].is_boolean() || !body["clear"].get<bool>()) return "clear is not true";
-        if (out.on_given || body.contains("id")) return "clear takes no other key";
+        if (!*clear) return "clear is not true";
+        if (out.on_given || args.Has("id")) return "clear takes no other key";
         out.kind = CdlKind::Clear;
         return {};
     }
-    if (file) return CheckCdlFile(body["file"], out);
+    if (file) return CheckCdlFile(*file, out);
     if (numbers) {
         out.kind = CdlKind::Numbers;
-        return CdlValuesFromJson(body, out.values);
+        return CdlValuesFromJson(values, out.values);
     }
     if (out.on_given) {
-        if (body.contains("id")) return "id goes with values or a file";
+        if (args.Has("id")) return "id goes with values or a file";
         out.kind = CdlKind::OnOnly;
         return {};
     }
@@ -190,7 +191,7 @@ std::string ReplySetCdlPending(int32_t row, const std::string& path) {
 
 std::string HandleSetCdlIpc(IpcRequest& request) {
     CdlRowRequest asked;
-    if (std::string refusal = HandleCdlIpc(request.Json(), asked); !refusal.empty())
+    if (std::string refusal = HandleCdlIpc(request.Args(), asked); !refusal.empty())
         return CommandRefusal("set-cdl", refusal);
     const int32_t row = asked.row >= 0 ? asked.row : CurrentRowOnScreen();
     PlaylistManager& playlist = Playlist();
@@ -255,7 +256,7 @@ std::vector<CommandEntry> ColourSpaceCommands() {
     return {
         {"set-cdl",
          HandleColorSpaceIpc,
-         {WholeMember("row", 0, 1000000)
+         {WholeMember("row", 0, kLargestCdlRow)
               .RefusedAs("row is not a row number")
               .Doc("integer, 0 to 1000000; default the row on screen", "the row"),
           ArrayMember("slope", NumberMember("slope"))

@@ -150,10 +150,11 @@ std::string HandleScopesIpc(const json& open, const json& kind, int32_t playhead
 namespace {
 
 std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& body = request.Json();
-    const json open = body.contains("open") ? body["open"] : json(nullptr);
-    const json kind = body.contains("kind") ? body["kind"] : json(nullptr);
-    return HandleScopesIpc(open, kind, state.current_frame);
+    const CommandArgs& args = request.Args();
+    const std::optional<bool> open = args.Flag("open");
+    const std::optional<std::string> kind = args.Text("kind");
+    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr),
+                           state.current_frame);
 }
 
 }  // namespace
