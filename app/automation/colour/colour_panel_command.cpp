@@ -144,25 +144,25 @@ struct SetStageRequest {
     bool on = true;
 };
 
-// Track, then stage, then "on" (required); the first refusal, else empty.
-std::string ParseSetStageRequest(const json& body, SetStageRequest& out) {
-    out.track = GradeTrackOf(body);
-    if (out.track < 0) return "unknown track (A or B)";
-    out.stage =
-        body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+// The stage, then "on" (required); the first refusal, else empty.
+std::string ParseSetStageRequest(const CommandArgs& args, SetStageRequest& out) {
+    out.track = GradeTrackOf(args);
+    const std::optional<std::string> stage = args.Text("stage");
+    out.stage = stage ? GradeStageIndex(*stage) : -1;
     if (out.stage < 0) {
         std::string names;
         for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
         return "'stage' must be one of " + names;
     }
-    if (!body.contains("on") || !body["on"].is_boolean()) return "'on' must be true or false";
-    out.on = body["on"].get<bool>();
+    const std::optional<bool> on = args.Flag("on");
+    if (!on) return "'on' must be true or false";
+    out.on = *on;
     return {};
 }
 
 std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     SetStageRequest asked;
-    if (std::string refusal = ParseSetStageRequest(request.Json(), asked); !refusal.empty())
+    if (std::string refusal = ParseSetStageRequest(request.Args(), asked); !refusal.empty())
         return CommandRefusal("set-stage", refusal);
     ViewerDrawState& draw = MainViewerDrawState();
     GradingParams& grade = asked.track == 1 ? draw.grade_b : draw.grade_a;

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "app/automation/dispatch/command_dispatch.h"
-#include "app/automation/dispatch/command_readers.h"
 #include "app/loop/state/view_segments.h"
-#include "automation/ipc_arguments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"
 #include "colour/grade_json.h"
@@ -21,22 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-bool Missing(const json& body, const char* key) { return !JsonHasValue(body, key); }
-
-}  // namespace
-
-int32_t GradeTrackOf(const json& body) {
-    if (Missing(body, "track")) return 0;
-    const json& track = body["track"];
-    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
-    const std::string t = track.is_string() ? track.get<std::string>() : std::string();
-    if (t == "A" || t == "a") return 0;
-    if (t == "B" || t == "b") return 1;
-    return -1;
-}
-
-namespace {
-
 GradingParams& TrackGrade(int32_t track) {
     ViewerDrawState& draw = MainViewerDrawState();
     return track == 1 ? draw.grade_b : draw.grade_a;
@@ -45,9 +27,8 @@ GradingParams& TrackGrade(int32_t track) {
 const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
 
 // The curve named by "channel", or -1.
-int32_t CurveChannelOf(const json& body) {
-    if (Missing(body, "channel") || !body["channel"].is_string()) return -1;
-    const std::string c = body["channel"].get<std::string>();
+int32_t CurveChannelOf(const CommandArgs& args) {
+    const std::string c = args.Text("channel").value_or("");
     if (c == "master" || c == "rgb" || c == "RGB") return kCurveMaster;
     if (c == "r" || c == "R") return kCurveRed;
     if (c == "g" || c == "G") return kCurveGreen;
@@ -62,18 +43,18 @@ struct SetCurveRequest {
     GradeCurve curve;  // the new curve unless reset
 };
 
-// Track, channel, reset, then the points; the first refusal, else empty.
-std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
-    out.track = GradeTrackOf(body);
-    if (out.track < 0) return "unknown track (A or B)";
-    out.channel = CurveChannelOf(body);
+// Channel, then the points and how they go with a reset (the entry checked
+// each member, a null track or points read as absent); the first refusal,
+// else empty.
+std::string ParseSetCurveRequest(const CommandArgs& args, SetCurveRequest& out) {
+    out.track = GradeTrackOf(args);
+    out.channel = CurveChannelOf(args);
     if (out.channel < 0) return "'channel' must be master, r, g or b";
-    std::optional<bool> reset_asked;
-    if (!ReadBoolean(body, "reset", reset_asked).empty()) return "'reset' must be true or false";
-    out.reset = reset_asked.value_or(false);
-    const bool points_given = !Missing(body, "points");
+    out.reset = args.Flag("reset").value_or(false);
+    const json* points = args.Value("points");
+    const bool points_given = points != nullptr;
     if (out.reset && points_given) return "give 'points' or 'reset', not both";
-    if (points_given && !ReadCurvePointsJson(body["points"], out.curve))
+    if (points_given && !ReadCurvePointsJson(*points, out.curve))
         return "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1";
     if (!points_given && !out.reset) return "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed";
     return {};
@@ -82,7 +63,7 @@ std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
 std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     static constexpr const char* kCmd = "set-curve";
     SetCurveRequest asked;
-    if (std::string refusal = ParseSetCurveRequest(request.Json(), asked); !refusal.empty())
+    if (std::string refusal = ParseSetCurveRequest(request.Args(), asked); !refusal.empty())
         return CommandRefusal(kCmd, refusal);
     GradingParams& grade = TrackGrade(asked.track);
     GradeCurve& target = grade.curves.channels[static_cast<size_t>(asked.channel)];
@@ -103,31 +84,28 @@ struct HueRangeRequest {
     std::array<std::optional<double>, 3> values;  // hue, saturation, lightness
 };
 
-int32_t HueRangeIndexOf(const json& body) {
-    if (Missing(body, "range") || !body["range"].is_string()) return -3;
-    const std::string name = body["range"].get<std::string>();
+int32_t HueRangeIndexOf(const CommandArgs& args) {
+    const std::optional<std::string> name = args.Text("range");
+    if (!name) return -3;
     for (int32_t i = -2; i < HueRanges::kRangeCount; ++i)
-        if (HueRangeName(i) == name) return i;
+        if (HueRangeName(i) == *name) return i;
     return -3;
 }
 
-// Track, range, reset, then the values and how they go together; the first
-// refusal, else empty.
-std::string ParseSetHueRangeRequest(const json& body, HueRangeRequest& out) {
-    out.track = GradeTrackOf(body);
-    if (out.track < 0) return "unknown track (A or B)";
-    out.range = HueRangeIndexOf(body);
+// Range, then the values' ranges and how they go together (the entry
+// checked each member's kind); the first refusal, else empty.
+std::string ParseSetHueRangeRequest(const CommandArgs& args, HueRangeRequest& out) {
+    out.track = GradeTrackOf(args);
+    out.range = HueRangeIndexOf(args);
     if (out.range < -2) return "'range' must be reds, yellows, greens, cyans, blues, magentas, global or all";
-    std::optional<bool> reset;
-    if (!ReadBoolean(body, "reset", reset).empty()) return "'reset' must be true or false";
-    out.reset = reset.value_or(false);
+    out.reset = args.Flag("reset").value_or(false);
     static constexpr const char* kKeys[3] = {"hue", "saturation", "lightness"};
     static constexpr double kLimits[3][2] = {{-180.0, 180.0}, {0.0, 2.0}, {-1.0, 1.0}};
     bool any = false;
     for (size_t k = 0; k < 3; ++k) {
-        if (Missing(body, kKeys[k])) continue;
-        const json& v = body[kKeys[k]];
-        const double x = v.is_number() ? v.get<double>() : NAN;
+        const std::optional<double> given = args.Number(kKeys[k]);
+        if (!given) continue;
+        const double x = *given;
         if (!(x >= kLimits[k][0] && x <= kLimits[k][1])) {
             char text[96];
             std::snprintf(text, sizeof(text), "'%s' must be a number from %g to %g", kKeys[k], kLimits[k][0],
@@ -167,7 +145,7 @@ void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
 std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, PlayerLoop&) {
     static constexpr const char* kCmd = "set-hue-range";
     HueRangeRequest asked;
-    if (std::string refusal = ParseSetHueRangeRequest(request.Json(), asked); !refusal.empty())
+    if (std::string refusal = ParseSetHueRangeRequest(request.Args(), asked); !refusal.empty())
         return CommandRefusal(kCmd, refusal);
     GradingParams& grade = TrackGrade(asked.track);
     ApplyHueRangeRequest(asked, grade.ranges);
@@ -178,6 +156,8 @@ std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServ
 }
 
 }  // namespace
+
+int32_t GradeTrackOf(const CommandArgs& args) { return static_cast<int32_t>(args.Whole("track").value_or(0)); }
 
 std::vector<CommandEntry> GradeEditCommands() {
     return {

@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "app/automation/dispatch/command_entry.h"
 
-// "track" of the grade commands: absent or null A (0); "A"/"a", "B"/"b", 0
-// or 1; else -1.
-int32_t GradeTrackOf(const nlohmann::json& body);
+// The checked "track" of the grade commands: 0 (A) or 1 (B); a null one is A.
+int32_t GradeTrackOf(const CommandArgs& args);
 
 std::vector<CommandEntry> GradeEditCommands();
