@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "foundation/command_answer.h"
 #include "app/automation/dispatch/command_readers.h"
@@ -65,10 +67,24 @@ std::string GetStringArg(const json& body, const char* key, std::size_t limit, s
     return {};
 }
 
-std::string GetIntArg(const json& body, const char* key, int64_t lo, int64_t hi, int32_t& out) {
+// A member of the request as the entry checked it: its kind is right, its
+// length and range are the action's to check.
+std::string GetStringArg(const CommandArgs& args, const char* key, std::size_t limit, std::string& out, bool& given) {
+    given = false;
+    std::optional<std::string> text = args.Text(key);
+    if (!text) return {};
+    out = std::move(*text);
+    if (out.size() > limit) return std::string(key) + " is longer than " + std::to_string(limit) + " bytes";
+    given = true;
+    return {};
+}
+
+std::string GetIntArg(const CommandArgs& args, const char* key, int64_t lo, int64_t hi, int32_t& out) {
+    const json* given = args.Value(key);
     int64_t number = 0;
     std::string error;
-    if (!ReadIntArg(body, key, lo, hi, true, number, error)) return error;
+    if (!ReadIntArg(given != nullptr ? json{{key, *given}} : json::object(), key, lo, hi, true, number, error))
+        return error;
     out = static_cast<int32_t>(number);
     return {};
 }
@@ -118,58 +134,57 @@ std::string Ok(const MainLoopState& state) { return CommandOk("steps", StepsStat
 
 std::string StepsErrorAnswer(const std::string& reason) { return CommandRefusal("steps", reason); }
 
-std::string ReadBuildArgs(const json& body, StepsRequest& request) {
-    if (!body.contains("steps") || !body["steps"].is_array() || body["steps"].empty() || body["steps"].size() > 6)
-        return "steps must be an array of 1 to 6 steps";
+std::string ReadBuildArgs(const CommandArgs& args, StepsRequest& request) {
+    const json* steps = args.Value("steps");
+    if (steps == nullptr || steps->empty() || steps->size() > 6) return "steps must be an array of 1 to 6 steps";
     int currents = 0;
-    for (const json& entry : body["steps"]) {
+    for (const json& entry : *steps) {
         StepSpec spec;
         if (std::string refusal = ParseStepSpec(entry, spec); !refusal.empty()) return refusal;
         currents += spec.current ? 1 : 0;
         request.specs.push_back(std::move(spec));
     }
     if (currents > 1) return "the playlist on screen can be one step only";
-    if (body.contains("current"))
-        return GetIntArg(body, "current", 0, static_cast<int64_t>(request.specs.size()) - 1, request.current);
+    if (args.Has("current"))
+        return GetIntArg(args, "current", 0, static_cast<int64_t>(request.specs.size()) - 1, request.current);
     return {};
 }
 
-std::string ReadSendArgs(const json& body, StepsRequest& request) {
-    if (!body.contains("lines") || !body["lines"].is_array() || body["lines"].empty() ||
-        body["lines"].size() > static_cast<std::size_t>(kMaxStepRows))
+std::string ReadSendArgs(const CommandArgs& args, StepsRequest& request) {
+    const json* lines = args.Value("lines");
+    if (lines == nullptr || lines->empty() || lines->size() > static_cast<std::size_t>(kMaxStepRows))
         return "lines must be an array of 1 to 5000 line numbers";
-    for (const json& line : body["lines"]) {
+    for (const json& line : *lines) {
         if (!line.is_number_integer() || line.get<int64_t>() < 0 || line.get<int64_t>() > 4999)
             return "each line must be an integer in 0..4999";
         request.lines.push_back(line.get<int32_t>());
     }
     std::string value;
     bool given = false;
-    if (std::string refusal = GetStringArg(body, "value", 32, value, given); !refusal.empty()) return refusal;
-    request.new_step = body.contains("value");
+    if (std::string refusal = GetStringArg(args, "value", 32, value, given); !refusal.empty()) return refusal;
+    request.new_step = args.Has("value");
     if (request.new_step && value != "new") return "value must be \"new\" (a new step) or absent (step)";
-    if (!request.new_step) return GetIntArg(body, "step", 0, kMaxSteps - 1, request.step);
-    if (body.contains("step")) return "give step or value \"new\", not both";
-    return GetStringArg(body, "name", kStepNameBytes, request.name, given);
+    if (!request.new_step) return GetIntArg(args, "step", 0, kMaxSteps - 1, request.step);
+    if (args.Has("step")) return "give step or value \"new\", not both";
+    return GetStringArg(args, "name", kStepNameBytes, request.name, given);
 }
 
 // "value" as one of `names`, its index in `index`; -1 when it is none of them.
-int32_t ValueChoice(const json& body, std::initializer_list<const char*> names) {
-    if (!body.contains("value") || !body["value"].is_string() ||
-        body["value"].get_ref<const std::string&>().size() > 32)
-        return -1;
+int32_t ValueChoice(const CommandArgs& args, std::initializer_list<const char*> names) {
+    const std::optional<std::string> value = args.Text("value");
+    if (!value || value->size() > 32) return -1;
     int32_t index = 0;
     for (const char* name : names) {
-        if (body["value"].get_ref<const std::string&>() == name) return index;
+        if (*value == name) return index;
         ++index;
     }
     return -1;
 }
 
 // The action's own arguments, checked in order; the first failure's message.
-std::string ReadActionArgs(const json& body, StepsRequest& request) {
+std::string ReadActionArgs(const CommandArgs& args, StepsRequest& request) {
     const auto existing_step = [&]() -> std::string {
-        if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+        if (std::string refusal = GetIntArg(args, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
             return refusal;
         if (request.step >= static_cast<int32_t>(TheStepsStack().steps.size()))
             return "no step " + std::to_string(request.step);
@@ -177,35 +192,36 @@ std::string ReadActionArgs(const json& body, StepsRequest& request) {
     };
     bool given = false;
     switch (request.action) {
-        case StepsAction::kBuild: return ReadBuildArgs(body, request);
+        case StepsAction::kBuild: return ReadBuildArgs(args, request);
         case StepsAction::kAdd: {
-            if (!body.contains("step")) return "give \"step\"";
+            const json* step = args.Value("step");
+            if (step == nullptr) return "give \"step\"";
             StepSpec spec;
-            if (std::string refusal = ParseStepSpec(body["step"], spec); !refusal.empty()) return refusal;
+            if (std::string refusal = ParseStepSpec(*step, spec); !refusal.empty()) return refusal;
             request.specs.push_back(std::move(spec));
             return {};
         }
         case StepsAction::kSetCurrent:
         case StepsAction::kRemove: return existing_step();
         case StepsAction::kLook:
-            request.look = ValueChoice(body, {"stack", "wipe", "difference"});
+            request.look = ValueChoice(args, {"stack", "wipe", "difference"});
             return request.look < 0 ? "value must be \"stack\", \"wipe\" or \"difference\"" : "";
         case StepsAction::kDisplay:
-            request.display = ValueChoice(body, {"stack", "layout"});
+            request.display = ValueChoice(args, {"stack", "layout"});
             return request.display < 0 ? "value must be \"stack\" or \"layout\"" : "";
         case StepsAction::kRename:
-            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+            if (std::string refusal = GetIntArg(args, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
                 return refusal;
-            if (std::string refusal = GetStringArg(body, "name", kStepNameBytes, request.name, given); !refusal.empty())
+            if (std::string refusal = GetStringArg(args, "name", kStepNameBytes, request.name, given); !refusal.empty())
                 return refusal;
             if (SanitizeStepName(request.name, kStepNameBytes).empty()) return "give a \"name\" that is not empty";
             return {};
         case StepsAction::kMove:
-            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+            if (std::string refusal = GetIntArg(args, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
                 return refusal;
-            if (std::string refusal = GetIntArg(body, "by", -1, 1, request.by); !refusal.empty()) return refusal;
+            if (std::string refusal = GetIntArg(args, "by", -1, 1, request.by); !refusal.empty()) return refusal;
             return request.by == 0 ? "by must be -1 or 1" : "";
-        case StepsAction::kSend: return ReadSendArgs(body, request);
+        case StepsAction::kSend: return ReadSendArgs(args, request);
         default: return {};
     }
 }
@@ -215,16 +231,16 @@ std::string UnknownStepsAction(const std::string& action) {
            "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, display, send, undo)";
 }
 
-// Reads and checks a "steps" request; the refusal, or empty when `request` holds it.
-std::string ParseStepsRequest(const json& body, StepsRequest& request) {
-    if (!body.is_object()) return "the request must be an object";
+// Checks a "steps" request whose members' kinds the entry checked; the
+// refusal, or empty when `request` holds it.
+std::string ParseStepsRequest(const CommandArgs& args, StepsRequest& request) {
     std::string action;
     bool given = false;
-    if (std::string refusal = GetStringArg(body, "action", 32, action, given); !refusal.empty()) return refusal;
+    if (std::string refusal = GetStringArg(args, "action", 32, action, given); !refusal.empty()) return refusal;
     const auto* found = std::find(std::begin(kActions), std::end(kActions), action);
     if (found == std::end(kActions)) return UnknownStepsAction(action);
     request.action = static_cast<StepsAction>(found - std::begin(kActions));
-    return ReadActionArgs(body, request);
+    return ReadActionArgs(args, request);
 }
 
 std::string RunBuild(StepsRequest& request, MainLoopState& state, PlaylistManager* playlist) {
@@ -301,7 +317,7 @@ std::string RunStepsRequest(StepsRequest& request, MainLoopState& state, Playlis
 
 std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, PlayerLoop&) {
     StepsRequest request;
-    if (std::string refusal = ParseStepsRequest(ipc.Json(), request); !refusal.empty())
+    if (std::string refusal = ParseStepsRequest(ipc.Args(), request); !refusal.empty())
         return StepsErrorAnswer(refusal);
     return RunStepsRequest(request, state, services.playlist);
 }
@@ -311,10 +327,11 @@ std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& serv
 namespace {
 
 std::string IpcStepsOf(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    const json& body = request.Json();
-    return StepsOfRowAnswer(services.playlist, [&body](int32_t count, int32_t& row) {
+    const json* given = request.Args().Value("row");
+    const json asked = given != nullptr ? json{{"row", *given}} : json::object();
+    return StepsOfRowAnswer(services.playlist, [&asked](int32_t count, int32_t& row) {
         std::string reason;
-        ReadRowArg(body, count, CurrentRowOnScreen(), row, reason);
+        ReadRowArg(asked, count, CurrentRowOnScreen(), row, reason);
         return reason;
     });
 }
