@@ -129,12 +129,11 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
 constexpr const char* kColorPanelKeys[] = {"target",      "before_after", "picker",        "levels_auto",
                                            "preset_save", "preset_apply", "curves_window", "hue_ranges_window"};
 
-// The panel sees only its own keys of the request.
+// The panel sees only its own keys of the request, as the entry checked them.
 std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, PlayerLoop&) {
-    const json& whole = request.Json();
     json body = json::object();
     for (const char* key : kColorPanelKeys)
-        if (whole.is_object() && whole.contains(key)) body[key] = whole[key];
+        if (const json* value = request.Args().Value(key)) body[key] = *value;
     return HandleColorPanelCommand(body, state);
 }
 

@@ -1,6 +1,7 @@
 #include "app/automation/review/version_matrix_commands.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -56,21 +57,22 @@ std::string BuildMatrixAnswer(const std::vector<SkippedVersionPath>& skipped) {
     return CommandOk("build-matrix", {{"skipped", std::move(paths)}});
 }
 
+// The entry checked the members' kinds; the shots inside are checked whole
+// before any is merged.
 std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& services, PlayerLoop&) {
-    const json& arguments = request.Json();
+    const CommandArgs& args = request.Args();
+    const json* shots = args.Value("shots");
     std::lock_guard lock(VersionMatrixMutex());
-    const auto sequence_member = arguments.find("sequence");
-    if (sequence_member == arguments.end()) return {};  // the fallback answer names the missing field
     VersionMatrix& matrix = TheVersionMatrix();
-    if (const std::string problem = BuildMatrixRequestProblem(arguments, CountMatrixVersions(matrix));
-        !problem.empty()) {
+    const json asked = shots != nullptr ? json{{"shots", *shots}} : json::object();
+    if (const std::string problem = BuildMatrixRequestProblem(asked, CountMatrixVersions(matrix)); !problem.empty()) {
         request.Fail(problem);
         return {};
     }
-    const std::string sequence = sequence_member->get<std::string>();
+    const std::string sequence = *args.Text("sequence");
     std::vector<SkippedVersionPath> skipped;
-    if (arguments.contains("id")) matrix.sequences[sequence].id = arguments.at("id").get<std::string>();
-    if (const auto shots = arguments.find("shots"); shots != arguments.end() && shots->is_array()) {
+    if (const std::optional<std::string> id = args.Text("id")) matrix.sequences[sequence].id = *id;
+    if (shots != nullptr) {
         const MatrixPlaylistHooks playlist = MatrixPlaylistHooksFor(services);
         for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
     }
@@ -115,6 +117,7 @@ std::vector<CommandEntry> VersionMatrixCommands() {
         {"build-matrix",
          BuildMatrix,
          {TextMember("sequence")
+              .Required()
               .RefusedAs("build-matrix failed: \"sequence\" is not a text")
               .Doc("text, required", "the sequence"),
           TextMember("id")

@@ -82,6 +82,59 @@ TEST(TypedMembers, ACommandsOwnRefusalKeepsItsWords) {
     });
 }
 
+// The loading, pipeline, colour and steps commands: a member of the wrong
+// kind is refused by the entry in the words the handler used to say, and a
+// value the handler still judges (a choice, an empty text, how members go
+// together) keeps its own words.
+TEST(TypedMembers, ThePipelineColourAndStepsMembersKeepTheirWords) {
+    ExpectRefusals({
+        {R"({"cmd":"save-playlist","path":5})", "path is required"},
+        {R"({"cmd":"save-playlist","path":""})", "path is required"},
+        {R"({"cmd":"set-review-context","index":"0"})", "index: a row of the playlist"},
+        {R"({"cmd":"set-review-context","project":5})", "project: a string"},
+        {R"({"cmd":"distrib-send","on":true,"allow_originals":"yes"})", "allow_originals must be a boolean"},
+        {R"({"cmd":"distrib-send","on":true,"expiry":"1d"})", "expiry must be \"end_of_session\", \"48h\" or \"7d\""},
+        {R"({"cmd":"distrib-send","expiry":"48h"})", "missing boolean 'on'"},
+        {R"({"cmd":"distrib-confirm","seat":"s1","code":4711})", "needs \"seat\" and \"code\" (strings)"},
+        {R"({"cmd":"distrib-confirm","seat":"s1"})", "needs \"seat\" and \"code\" (strings)"},
+        {R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":-1})",
+         "needs \"package_id\" (32 lowercase hexadecimal digits) and \"shot\" (an index from 0)"},
+        {R"({"cmd":"distrib-open","package_id":"0123456789abcdef0123456789abcdef","shot":0,"zoom":"50%"})",
+         "zoom must be \"fit\" or \"100%\""},
+        {R"({"cmd":"set-cdl","file":5})", "file is not a path"},
+        {R"({"cmd":"set-cdl","file":""})", "file is not a path"},
+        {R"({"cmd":"set-cdl","clear":"yes"})", "clear is not true"},
+        {R"({"cmd":"set-cdl","clear":false})", "clear is not true"},
+        {R"({"cmd":"set-cdl","clear":true,"on":false})", "clear takes no other key"},
+        {R"({"cmd":"set-cdl","slope":[1,1,1],"file":"/a.cdl"})", "give the values, a file or clear, not several"},
+        {R"({"cmd":"set-cdl","on":true,"id":"x"})", "id goes with values or a file"},
+        {R"({"cmd":"set-curve","channel":"master","reset":"yes"})", "'reset' must be true or false"},
+        {R"({"cmd":"set-curve","channel":"master","reset":true,"points":[[0,0],[1,1]]})",
+         "give 'points' or 'reset', not both"},
+        {R"({"cmd":"set-curve","channel":"master","points":null})",
+         "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed"},
+        {R"({"cmd":"set-curve","channel":"m","reset":true})", "'channel' must be master, r, g or b"},
+        {R"({"cmd":"set-hue-range","range":"reds","hue":"x"})", "'hue' must be a number from -180 to 180"},
+        {R"({"cmd":"set-hue-range","range":"reds","hue":200})", "'hue' must be a number from -180 to 180"},
+        {R"({"cmd":"set-hue-range","range":"global","hue":10})",
+         "'global' has the lightness only: the global hue and saturation are the grade's own"},
+        {R"({"cmd":"set-stage","stage":"curves","on":"no"})", "'on' must be true or false"},
+        {R"({"cmd":"set-stage","stage":"curves","track":null})", "'on' must be true or false"},
+        {R"({"cmd":"steps","action":"add","step":"x"})", "a step must be an object"},
+        {R"({"cmd":"steps","action":"add"})", "give \"step\""},
+        {R"({"cmd":"steps","action":"send","lines":[0],"value":5})", "value must be a string"},
+        {R"({"cmd":"steps","action":"send","lines":[0],"value":"old"})",
+         "value must be \"new\" (a new step) or absent (step)"},
+        {R"({"cmd":"steps","action":"send","lines":[0],"value":"new","step":1})",
+         "give step or value \"new\", not both"},
+        {R"({"cmd":"steps","action":"send","lines":"0"})", "lines must be an array of 1 to 5000 line numbers"},
+        {R"({"cmd":"steps","action":"move","step":0,"by":2})", "by 2 is not in -1..1"},
+        {R"({"cmd":"steps","action":"rename","step":0,"name":5})", "name must be a string"},
+        {R"({"cmd":"steps","action":"look","value":"side"})", "value must be \"stack\", \"wipe\" or \"difference\""},
+        {R"({"cmd":"steps","action":"build","steps":[{"current":true}],"current":1})", "current 1 is not in 0..0"},
+    });
+}
+
 // The compare commands' members are refused before their handlers, which
 // take the checked values; compare being off is said only of a request whose
 // members are fine.
