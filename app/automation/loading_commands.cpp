@@ -256,11 +256,11 @@ std::vector<CommandEntry> LoadingCommands() {
     };
     // A whole number names a row; any other number changes nothing, so the
     // handler sees whether it was written whole.
-    const CommandMember row = OneOfMember("index", {IntegerMember("index"), NumberMember("index")})
-                                  .Required()
-                                  .RefusedAs("index must be a finite number")
-                                  .Doc("integer, a row index: 0 to the last row (another number changes nothing), required",
-                                       "the row");
+    const CommandMember row =
+        OneOfMember("index", {IntegerMember("index"), NumberMember("index")})
+            .Required()
+            .RefusedAs("index must be a finite number")
+            .Doc("integer, a row index: 0 to the last row (another number changes nothing), required", "the row");
     CommandEntry load_playlist{
         "load-playlist",
         LoadPlaylist,

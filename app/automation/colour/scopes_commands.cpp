@@ -153,8 +153,7 @@ std::string HandleScopesRequest(IpcRequest& request, MainLoopState& state, Playe
     const CommandArgs& args = request.Args();
     const std::optional<bool> open = args.Flag("open");
     const std::optional<std::string> kind = args.Text("kind");
-    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr),
-                           state.current_frame);
+    return HandleScopesIpc(open ? json(*open) : json(nullptr), kind ? json(*kind) : json(nullptr), state.current_frame);
 }
 
 }  // namespace
