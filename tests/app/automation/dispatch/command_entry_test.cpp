@@ -168,6 +168,29 @@ TEST_F(ShapedMembers, EachShapeIsTakenOrRefusedBeforeTheHandler) {
     EXPECT_EQ(handled_, taken) << "a refused request reached the handler";
 }
 
+// A handler reads a member of several values as the entry checked it: the
+// items as their kind reads them, and a number of several kinds as written,
+// so it can tell 1 from 1.0.
+TEST(CheckedMembers, AHandlerReadsAShapedMemberAsChecked) {
+    const CommandEntry entry{"shaped",
+                             {},
+                             {ArrayMember("rgb", NumberMember("c")),
+                              OneOfMember("at", {IntegerMember("at"), NumberMember("at")}), ObjectMember("o")}};
+    CommandArgs args;
+    std::string refusal;
+    ASSERT_EQ(CheckCommandMembers(entry, json::parse(R"({"rgb":[1,0.5,2],"at":1.0})"), args, refusal),
+              MemberCheck::Fine)
+        << refusal;
+    ASSERT_NE(args.Value("rgb"), nullptr);
+    EXPECT_TRUE((*args.Value("rgb"))[0].is_number_float());
+    EXPECT_TRUE(args.Value("at")->is_number_float());
+    EXPECT_EQ(args.Value("o"), nullptr);
+    CommandArgs whole;
+    ASSERT_EQ(CheckCommandMembers(entry, json::parse(R"({"at":18446744073709551615})"), whole, refusal),
+              MemberCheck::Fine);
+    EXPECT_TRUE(whole.Value("at")->is_number_unsigned());
+}
+
 // A command's refusals keep the words and the members its handler has always
 // answered with, and what it does beside the answer still happens.
 TEST_F(DeclaredMembers, ARefusalKeepsTheCommandsShape) {
