@@ -3,8 +3,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <regex>
 
 #include <nlohmann/json.hpp>
