@@ -76,15 +76,6 @@ std::string ReadFiniteNumber(const json& request, std::string_view member, std::
     return {};
 }
 
-std::string ReadBoolean(const json& request, std::string_view member, std::optional<bool>& out) {
-    out.reset();
-    const json* value = MemberOf(request, member);
-    if (value == nullptr) return {};
-    if (!value->is_boolean()) return std::string(member) + " must be true or false";
-    out = value->get<bool>();
-    return {};
-}
-
 std::string ReadText(const json& request, std::string_view member, std::optional<std::string>& out) {
     out.reset();
     const json* value = MemberOf(request, member);

@@ -16,8 +16,6 @@ std::string ReadWholeInRange(const nlohmann::json& request, std::string_view mem
                              std::optional<int64_t>& out);
 // A finite number; absent leaves `out` unset.
 std::string ReadFiniteNumber(const nlohmann::json& request, std::string_view member, std::optional<double>& out);
-// A boolean; absent leaves `out` unset.
-std::string ReadBoolean(const nlohmann::json& request, std::string_view member, std::optional<bool>& out);
 // The row a request names among `count` rows, or the current one when it
 // names none; false with `reason` when there is no such row.
 bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, int32_t& row, std::string& reason);
