@@ -14,7 +14,7 @@ include(GNUInstallDirs)
 install(TARGETS DovraneReview DovraneUpdateWaiter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS dovrane-stream RUNTIME DESTINATION lib/dovrane-review)
 install(TARGETS dovrane_images LIBRARY DESTINATION lib/dovrane-review)
-install(FILES ${PROJECT_SOURCE_DIR}/maintenance/dovranereview.desktop DESTINATION share/applications)
+install(FILES ${DOVRANE_DESKTOP_ENTRY} DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/dovranereview-mime.xml DESTINATION share/mime/packages
         RENAME dovranereview.xml)
 

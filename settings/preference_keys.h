@@ -90,6 +90,15 @@ using PreferenceField =
                  int32_t LivePreferences::*, AtomicPreference<int32_t> LivePreferences::*, float LivePreferences::*,
                  AtomicPreference<float> LivePreferences::*, std::string LivePreferences::*>;
 
+// How the list of what an apply of the window's copy changed names a change
+// of a preference the window shows as a member of its own (a member of a
+// record, In(...), is never named by its key).
+enum class ChangeNamed : uint8_t {
+    ByKey,         // by its key
+    ByItsOwnStep,  // by the apply's own step for it: under its key or its group's name, or not at all
+    Unnamed,       // not at all: it takes force as it is copied
+};
+
 using SettingsReader = void (*)(const nlohmann::json& settings);
 using SettingsWriter = void (*)(nlohmann::json& settings);
 
@@ -114,6 +123,7 @@ struct PreferenceKey {
     void (*after_read)() = nullptr;
     // Where the Preferences window shows it; no page for a key it never shows.
     PreferencePlace place{};
+    ChangeNamed change_named = ChangeNamed::ByKey;
 };
 
 // Every catalogued key in load order: what each run reads and writes.

@@ -79,12 +79,15 @@ inline constexpr MediaRoles kMenuOpenMedia = 1u << 19;
 // the file itself; None for a file the movie decoder reads alone.
 enum class CameraRawKind : int32_t { None, Red, BlackmagicRaw, Arri };
 
-// One extension of a kind (lower case, without its dot), its roles and the
-// camera-raw back end that is offered its files first.
+// One extension of a kind (lower case, without its dot), its roles, the
+// camera-raw back end that is offered its files first, and the MIME type
+// under which the desktop's file managers offer the player for its files
+// (empty: they do not).
 struct KindExtension {
     std::string_view name;
     MediaRoles roles = 0;
     CameraRawKind camera_raw = CameraRawKind::None;
+    std::string_view desktop_type{};
 };
 
 inline constexpr std::size_t kMaxKindExtensions = 6;

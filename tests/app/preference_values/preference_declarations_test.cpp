@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -203,6 +204,80 @@ TEST_F(PreferenceDeclarationsTest, EveryPreferenceTheWindowShows) {
             row.place.setting);
     }
     EXPECT_GT(walked, 0);
+}
+
+// The names an apply gives the changes of the shown preferences, each changed
+// alone, as the window's callers have always been told them: by the key for
+// the plain ones, by a group's name for the caches, none for a few.
+TEST_F(PreferenceDeclarationsTest, EachChangeIsNamedAsItAlwaysWas) {
+    std::set<std::string> named;
+    for (const PreferenceKey& row : PreferenceKeys()) {
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    const PreferenceValues before = CapturePreferenceValues();
+                    PreferenceValues after = before;
+                    SettingIn(after, member) = OtherValue(row.limits, SettingValue(before, member));
+                    for (const char* name : ApplyPreferenceValues(before, after, {})) named.insert(name);
+                    ApplyPreferenceValues(CapturePreferenceValues(), before, {});
+                }
+            },
+            row.place.setting);
+    }
+    const std::set<std::string> always = {"ab_label_show_clip_name",
+                                          "auto_hide_panels",
+                                          "bilinear_filtering",
+                                          "cache_depth",
+                                          "check_for_updates",
+                                          "default_space_display",
+                                          "default_space_scene_linear",
+                                          "default_start_number",
+                                          "dictated_notes",
+                                          "disk_cache",
+                                          "double_click_fullscreen",
+                                          "dpi_scale",
+                                          "enable_chat_notifications",
+                                          "gpu_prores_decode",
+                                          "gpu_video_decode",
+                                          "gpu_yuv_upload",
+                                          "hardware_decode_enabled",
+                                          "info_bar_enabled",
+                                          "info_bar_on_top",
+                                          "kvor_gpu_decode",
+                                          "notify_chat_messages",
+                                          "notify_driver_changes",
+                                          "notify_hand_raises",
+                                          "notify_presence",
+                                          "notify_reactions",
+                                          "open_in_running_player",
+                                          "preload_all_to_ram",
+                                          "preload_b_versions",
+                                          "present_through_dwm",
+                                          "ram_limit_gb",
+                                          "realtime_playback",
+                                          "resume_playback_by_default",
+                                          "ruffle_exporter_path",
+                                          "show_hover_indicators",
+                                          "show_watermark",
+                                          "slow_decode_tier",
+                                          "start_playback_on_open",
+                                          "startup_behavior",
+                                          "timecode_drop_frame",
+                                          "video_lookahead_frames",
+                                          "vram_ring_manual_gb",
+                                          "vsync_enabled",
+                                          "watermark_fixed_pos",
+                                          "watermark_image_path",
+                                          "watermark_opacity",
+                                          "watermark_pos_mode",
+                                          "watermark_scale",
+                                          "watermark_show_email",
+                                          "watermark_show_ip",
+                                          "watermark_show_name",
+                                          "watermark_show_time",
+                                          "watermark_source",
+                                          "watermark_type"};
+    EXPECT_EQ(named, always);
 }
 
 TEST_F(PreferenceDeclarationsTest, EveryStoredPreferenceTheWindowDoesNotShow) {
