@@ -2,7 +2,8 @@
 // the save writes it, and where and as what control the Preferences window
 // shows it. The load and
 // the save (preference_keys.cpp), the window's pages, its search index and
-// its reset (ui/preferences/preferences_sections.cpp) read these entries.
+// its reset (ui/preferences/preferences_sections.cpp), and the names an apply
+// of the window's copy gives what it changed, read these entries.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -253,21 +254,25 @@ constexpr std::array kKeys{
                   .limits = Within(0, 8),
                   .reader = detail::ReadWatermarkLayoutKeys,
                   .writer = detail::WriteWatermarkLayoutKeys,
-                  .place = {kPrefsWatermark, nullptr, In(&V::watermark_layout, &WatermarkLayout::cell)}},
+                  .place = {kPrefsWatermark, nullptr, In(&V::watermark_layout, &WatermarkLayout::cell)},
+                  .change_named = ChangeNamed::Unnamed},
     PreferenceKey{.key = "watermark_tile_angle",
                   .run = Run::WatermarkAndDecoding,
                   .rule = Rule::Reader,
                   .limits = Within(-90, 90),
-                  .place = {kPrefsWatermark, "Tile Angle", In(&V::watermark_layout, &WatermarkLayout::tile_angle)}},
+                  .place = {kPrefsWatermark, "Tile Angle", In(&V::watermark_layout, &WatermarkLayout::tile_angle)},
+                  .change_named = ChangeNamed::Unnamed},
     PreferenceKey{.key = "watermark_tile_spacing",
                   .run = Run::WatermarkAndDecoding,
                   .rule = Rule::Reader,
                   .limits = Within(0.5, 8),
-                  .place = {kPrefsWatermark, "Tile Spacing", In(&V::watermark_layout, &WatermarkLayout::tile_spacing)}},
+                  .place = {kPrefsWatermark, "Tile Spacing", In(&V::watermark_layout, &WatermarkLayout::tile_spacing)},
+                  .change_named = ChangeNamed::Unnamed},
     PreferenceKey{.key = "watermark_legibility",
                   .run = Run::WatermarkAndDecoding,
                   .rule = Rule::Reader,
-                  .place = {kPrefsWatermark, "Legibility", In(&V::watermark_layout, &WatermarkLayout::legibility)}},
+                  .place = {kPrefsWatermark, "Legibility", In(&V::watermark_layout, &WatermarkLayout::legibility)},
+                  .change_named = ChangeNamed::Unnamed},
 
     // Decoding, caches and display.
     PreferenceKey{.key = "realtime_playback",
@@ -326,12 +331,14 @@ constexpr std::array kKeys{
                   .reader = detail::ReadDictatedNotesKey,
                   .writer = detail::WriteDictatedNotesKey,
                   .place = {kPrefsGeneral, "Dictated notes (local AI)",
-                            In(&V::dictated_notes, &DictationSettings::enabled), Toggle().OnPage(PageRows::Dictation)}},
+                            In(&V::dictated_notes, &DictationSettings::enabled), Toggle().OnPage(PageRows::Dictation)},
+                  .change_named = ChangeNamed::ByItsOwnStep},
     // Its language, read and written with it.
     PreferenceKey{.key = "dictated_notes",
                   .run = Run::DisplayAndCaches,
                   .rule = Rule::Reader,
-                  .place = {kPrefsGeneral, "Dictation language", In(&V::dictated_notes, &DictationSettings::language)}},
+                  .place = {kPrefsGeneral, "Dictation language", In(&V::dictated_notes, &DictationSettings::language)},
+                  .change_named = ChangeNamed::ByItsOwnStep},
     PreferenceKey{.key = "info_bar_enabled",
                   .run = Run::DisplayAndCaches,
                   .field = &P::info_bar_enabled,
@@ -342,18 +349,21 @@ constexpr std::array kKeys{
                   .rule = Rule::Reader,
                   .reader = detail::ReadInfoBarKey,
                   .writer = detail::WriteInfoBarKey,
-                  .place = {kPrefsInfoBar, "Top Left", In(&V::info_bar, &BurnInSpec::slots)}},
+                  .place = {kPrefsInfoBar, "Top Left", In(&V::info_bar, &BurnInSpec::slots)},
+                  .change_named = ChangeNamed::Unnamed},
     // Its text size and its dark band, read and written with it.
     PreferenceKey{.key = "info_bar",
                   .run = Run::DisplayAndCaches,
                   .rule = Rule::Reader,
                   .place = {kPrefsInfoBar, "Text size", In(&V::info_bar, &BurnInSpec::scale),
-                            Slider(0.5f, 3, "%.2f").OnPage(PageRows::InfoBarLook)}},
+                            Slider(0.5f, 3, "%.2f").OnPage(PageRows::InfoBarLook)},
+                  .change_named = ChangeNamed::Unnamed},
     PreferenceKey{.key = "info_bar",
                   .run = Run::DisplayAndCaches,
                   .rule = Rule::Reader,
                   .place = {kPrefsInfoBar, "Dark band behind the text", In(&V::info_bar, &BurnInSpec::background),
-                            Toggle().OnPage(PageRows::InfoBarLook).OnTab(TabRows::InfoBarLook)}},
+                            Toggle().OnPage(PageRows::InfoBarLook).OnTab(TabRows::InfoBarLook)},
+                  .change_named = ChangeNamed::Unnamed},
     PreferenceKey{.key = "info_bar_on_top",
                   .run = Run::DisplayAndCaches,
                   .field = &P::info_bar_on_top,

@@ -91,8 +91,7 @@ using PreferenceField =
                  AtomicPreference<float> LivePreferences::*, std::string LivePreferences::*>;
 
 // How the list of what an apply of the window's copy changed names a change
-// of a preference the window shows as a member of its own (a member of a
-// record, In(...), is never named by its key).
+// of a preference the window shows.
 enum class ChangeNamed : uint8_t {
     ByKey,         // by its key
     ByItsOwnStep,  // by the apply's own step for it: under its key or its group's name, or not at all

@@ -36,7 +36,7 @@ void NoteChangesByKey(const PreferenceValues& before, const PreferenceValues& af
         if (row.change_named != ChangeNamed::ByKey) continue;
         std::visit(
             [&](auto setting) {
-                if constexpr (std::is_member_object_pointer_v<decltype(setting)>)
+                if constexpr (!std::is_same_v<decltype(setting), std::monostate>)
                     if (SettingValue(after, setting) != SettingValue(before, setting)) changed.push_back(row.key);
             },
             row.place.setting);

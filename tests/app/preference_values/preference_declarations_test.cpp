@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -206,78 +206,51 @@ TEST_F(PreferenceDeclarationsTest, EveryPreferenceTheWindowShows) {
     EXPECT_GT(walked, 0);
 }
 
-// The names an apply gives the changes of the shown preferences, each changed
-// alone, as the window's callers have always been told them: by the key for
-// the plain ones, by a group's name for the caches, none for a few.
-TEST_F(PreferenceDeclarationsTest, EachChangeIsNamedAsItAlwaysWas) {
-    std::set<std::string> named;
+// The names an apply gives the change of each shown preference, changed
+// alone: its key as its declaration says, none for one declared unnamed, and
+// for those its own step names, the names they have always been told by.
+TEST_F(PreferenceDeclarationsTest, EachChangeIsNamedAsDeclared) {
+    const std::map<std::string, std::vector<std::string>> named_by_their_steps = {
+        {"dictated_notes", {"dictated_notes"}},
+        {"slow_decode_tier", {"slow_decode_tier"}},
+        {"dpi_scale", {"dpi_scale"}},
+        {"ab_label_mode", {}},
+        {"enable_chat_notifications", {"enable_chat_notifications"}},
+        {"kvor_gpu_decode", {"kvor_gpu_decode"}},
+        {"gpu_yuv_upload", {"gpu_yuv_upload"}},
+        {"gpu_video_decode", {"gpu_video_decode"}},
+        {"ram_limit_gb", {"ram_limit_gb"}},
+        {"vram_ring_manual_gb", {"vram_ring_manual_gb"}},
+        {"disk_cache_enabled", {"disk_cache"}},
+        {"disk_cache_keep_across_sessions", {"disk_cache"}},
+        {"disk_cache_max_gb", {"disk_cache"}},
+        {"cache_bit_depth", {"cache_depth"}},
+        {"cache_float", {"cache_depth"}},
+        {"cache_8bit_save_ram", {"cache_depth"}},
+        {"kvbx_bc6h_vram", {"cache_depth"}},
+        {"load_alpha", {"cache_depth"}},
+    };
     for (const PreferenceKey& row : PreferenceKeys()) {
+        SCOPED_TRACE(row.key);
         std::visit(
             [&](auto member) {
                 if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
                     const PreferenceValues before = CapturePreferenceValues();
                     PreferenceValues after = before;
                     SettingIn(after, member) = OtherValue(row.limits, SettingValue(before, member));
-                    for (const char* name : ApplyPreferenceValues(before, after, {})) named.insert(name);
+                    const std::vector<const char*> told = ApplyPreferenceValues(before, after, {});
                     ApplyPreferenceValues(CapturePreferenceValues(), before, {});
+                    std::vector<std::string> expected;
+                    if (row.change_named == ChangeNamed::ByKey) expected = {row.key};
+                    if (row.change_named == ChangeNamed::ByItsOwnStep) {
+                        ASSERT_TRUE(named_by_their_steps.contains(row.key)) << "named by a step of the apply's own";
+                        expected = named_by_their_steps.at(row.key);
+                    }
+                    EXPECT_EQ(std::vector<std::string>(told.begin(), told.end()), expected);
                 }
             },
             row.place.setting);
     }
-    const std::set<std::string> always = {"ab_label_show_clip_name",
-                                          "auto_hide_panels",
-                                          "bilinear_filtering",
-                                          "cache_depth",
-                                          "check_for_updates",
-                                          "default_space_display",
-                                          "default_space_scene_linear",
-                                          "default_start_number",
-                                          "dictated_notes",
-                                          "disk_cache",
-                                          "double_click_fullscreen",
-                                          "dpi_scale",
-                                          "enable_chat_notifications",
-                                          "gpu_prores_decode",
-                                          "gpu_video_decode",
-                                          "gpu_yuv_upload",
-                                          "hardware_decode_enabled",
-                                          "info_bar_enabled",
-                                          "info_bar_on_top",
-                                          "kvor_gpu_decode",
-                                          "notify_chat_messages",
-                                          "notify_driver_changes",
-                                          "notify_hand_raises",
-                                          "notify_presence",
-                                          "notify_reactions",
-                                          "open_in_running_player",
-                                          "preload_all_to_ram",
-                                          "preload_b_versions",
-                                          "present_through_dwm",
-                                          "ram_limit_gb",
-                                          "realtime_playback",
-                                          "resume_playback_by_default",
-                                          "ruffle_exporter_path",
-                                          "show_hover_indicators",
-                                          "show_watermark",
-                                          "slow_decode_tier",
-                                          "start_playback_on_open",
-                                          "startup_behavior",
-                                          "timecode_drop_frame",
-                                          "video_lookahead_frames",
-                                          "vram_ring_manual_gb",
-                                          "vsync_enabled",
-                                          "watermark_fixed_pos",
-                                          "watermark_image_path",
-                                          "watermark_opacity",
-                                          "watermark_pos_mode",
-                                          "watermark_scale",
-                                          "watermark_show_email",
-                                          "watermark_show_ip",
-                                          "watermark_show_name",
-                                          "watermark_show_time",
-                                          "watermark_source",
-                                          "watermark_type"};
-    EXPECT_EQ(named, always);
 }
 
 TEST_F(PreferenceDeclarationsTest, EveryStoredPreferenceTheWindowDoesNotShow) {
