@@ -78,6 +78,8 @@ inline constexpr MediaRoles kMenuOpenMedia = 1u << 19;
 // The camera-raw back end a movie decoder hands the file to before it reads
 // the file itself; None for a file the movie decoder reads alone.
 enum class CameraRawKind : int32_t { None, Red, BlackmagicRaw, Arri };
+// The kinds, None included: one past the last (a kind added after it moves it).
+inline constexpr std::size_t kCameraRawKindCount = static_cast<std::size_t>(CameraRawKind::Arri) + 1;
 
 // One extension of a kind (lower case, without its dot), its roles, the
 // camera-raw back end that is offered its files first, and the MIME type
