@@ -54,7 +54,7 @@ std::unique_ptr<CameraRawBackend> MakeCameraRawBackend(CameraRawKind kind) {
 std::span<const CameraRawOpening> CameraRawOpenings() { return kOpenings; }
 
 const CameraRawOpening* CameraRawOpeningOf(CameraRawKind kind) {
-    for (const CameraRawOpening& opening : kOpenings)
+    for (const CameraRawOpening& opening : CameraRawOpenings())
         if (opening.kind == kind) return &opening;
     return nullptr;
 }
