@@ -122,6 +122,7 @@ struct PreferenceKey {
     void (*after_read)() = nullptr;
     // Where the Preferences window shows it; no page for a key it never shows.
     PreferencePlace place{};
+    // How an apply of the window's copy names its change, for a key it shows.
     ChangeNamed change_named = ChangeNamed::ByKey;
 };
 

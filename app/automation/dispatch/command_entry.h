@@ -123,7 +123,7 @@ using CommandReach = uint32_t;
 inline constexpr CommandReach kReachesFiles = 1u << 0;
 // Talks to the network or to other programs.
 inline constexpr CommandReach kReachesNetwork = 1u << 1;
-// Changes the window, the sound device or closes the player.
+// Works on the window or the windows, the sound device, or closes the player.
 inline constexpr CommandReach kReachesWindow = 1u << 2;
 // Its answer is read from the window or the interface's frame.
 inline constexpr CommandReach kAnswersFromTheWindow = 1u << 3;
@@ -140,7 +140,8 @@ struct CommandEntry {
 
     std::vector<std::string> answer{};
     CommandDoc doc{};
-    // What the command reaches beyond the player's own state (the bits above).
+    // What the command reaches beyond the player's own state (the bits above),
+    // given after its doc.
     CommandReach reaches = 0;
     // The layout of the refusals the dispatcher gives for the entry, as the
     // command has always refused.
