@@ -2,7 +2,8 @@
 #   bin/                          the player and its update waiter, side by side
 #   lib/dovrane-review/           the streaming companion and the image library's module, where the
 #                                 player looks beside bin/
-#   share/applications/           the desktop entry (the player, its link scheme and .qjl playlists)
+#   share/applications/           the desktop entry (the player, its link scheme, .qjl playlists and the
+#                                 media types the readers declare; written at build time by packaging/)
 #   share/mime/packages/          the .qjl playlist type
 #   share/icons/hicolor/NxN/apps/ the icon in each size
 #   share/man/man1/               the man pages (from docs/generators)
